@@ -1,0 +1,48 @@
+# One static library holds the JUCE modules and all of the program's own code. The modules are
+# linked privately so that their sources compile here once; their include folders and settings
+# are passed on to everything that links the library.
+file(GLOB_RECURSE KELDARA_CORE_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/src/*.cpp")
+list(FILTER KELDARA_CORE_SOURCES EXCLUDE REGEX "/src/app/")
+
+add_library(keldara_core STATIC ${KELDARA_CORE_SOURCES})
+
+target_link_libraries(keldara_core
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_audio_devices
+        juce::juce_gui_extra
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_lto_flags
+    PUBLIC
+        PkgConfig::KELDARA_SYSTEM_LIBS
+        Threads::Threads
+        ${CMAKE_DL_LIBS})
+
+find_package(Threads REQUIRED)
+
+target_compile_definitions(keldara_core
+    PUBLIC
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LADSPA=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_JACK=1
+        JUCE_ALSA=1
+        JUCE_USE_MP3AUDIOFORMAT=1
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_APPLICATION_NAME_STRING="KELDARA"
+        JUCE_APPLICATION_VERSION_STRING="1.3.0")
+
+target_include_directories(keldara_core
+    PUBLIC "${CMAKE_SOURCE_DIR}/src"
+    INTERFACE $<TARGET_PROPERTY:keldara_core,INCLUDE_DIRECTORIES>)
+target_compile_definitions(keldara_core
+    INTERFACE $<TARGET_PROPERTY:keldara_core,COMPILE_DEFINITIONS>)

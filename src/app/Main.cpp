@@ -1,0 +1,3 @@
+#include "core/VhApplication.h"
+
+START_JUCE_APPLICATION (VhApplication)
