@@ -10,3 +10,13 @@ TEST (BuildSmoke, Vst3FormatIsAvailable)
         hasVst3 = hasVst3 || f->getName() == "VST3";
     EXPECT_TRUE (hasVst3);
 }
+
+#include "support/TestPlugins.h"
+
+TEST (BuildSmoke, LoadsAThirdPartyVst3)
+{
+    juce::String error;
+    auto plugin = testplugins::load (testplugins::zam ("ZaMaximX2"), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    EXPECT_EQ (plugin->getLatencySamples(), 480);
+}

@@ -1,0 +1,74 @@
+#include "support/TestPlugins.h"
+
+namespace testplugins
+{
+juce::File ours (const juce::String& bundleName)
+{
+    return juce::File (KELDARA_TEST_PLUGIN_DIR).getChildFile (bundleName + ".vst3");
+}
+
+juce::File zam (const juce::String& bundleName)
+{
+    return juce::File ("/usr/lib/vst3").getChildFile (bundleName + ".vst3");
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
+                                                 int blockSize, juce::String& error)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::KnownPluginList list;
+    for (auto* format : formats.getFormats())
+        if (format->getName() == "VST3")
+            list.scanAndAddFile (bundle.getFullPathName(), true, found, *format);
+
+    if (found.isEmpty())
+    {
+        error = "no VST3 plug-in in " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    auto instance = formats.createPluginInstance (*found.getFirst(), sampleRate, blockSize, error);
+    if (instance != nullptr)
+        instance->prepareToPlay (sampleRate, blockSize);
+    return instance;
+}
+
+static juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* p : processor.getParameters())
+        if (p->getName (64) == name)
+            return p;
+    return nullptr;
+}
+
+bool setNormalised (juce::AudioProcessor& processor, const juce::String& name, float value)
+{
+    auto* p = findParameter (processor, name);
+    if (p == nullptr)
+        return false;
+    p->setValueNotifyingHost (value);
+    return true;
+}
+
+bool setByText (juce::AudioProcessor& processor, const juce::String& name, const juce::String& valueText)
+{
+    auto* p = findParameter (processor, name);
+    if (p == nullptr)
+        return false;
+
+    const int steps = juce::jmax (2, p->getNumSteps());
+    for (int i = 0; i < steps; ++i)
+    {
+        const float v = (float) i / (float) (steps - 1);
+        if (p->getText (v, 64) == valueText)
+        {
+            p->setValueNotifyingHost (v);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace testplugins

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Where the tests find real plug-ins: the project's own VST3 test plug-ins (built into
+// KELDARA_TEST_PLUGIN_DIR) and Debian's zam-plugins.
+namespace testplugins
+{
+/** The bundle of one of our test plug-ins, e.g. "KeldaraTestEffect" -> .../KeldaraTestEffect.vst3 */
+juce::File ours (const juce::String& bundleName);
+
+/** The bundle of an installed zam-plugin, e.g. "ZaMaximX2" -> /usr/lib/vst3/ZaMaximX2.vst3 */
+juce::File zam (const juce::String& bundleName);
+
+/** Loads a VST3 bundle straight through JUCE's hosting (no slot), prepared for playback.
+    Returns nullptr and fills error when it cannot be loaded. */
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
+                                                 int blockSize, juce::String& error);
+
+/** Sets a parameter by its exact name to a normalised value; false when there is no such name. */
+bool setNormalised (juce::AudioProcessor& processor, const juce::String& name, float value);
+
+/** Sets a parameter by its exact name to the normalised value whose text equals valueText
+    (a choice such as "Mode" = "Delay"); false when the name or the text is not found. */
+bool setByText (juce::AudioProcessor& processor, const juce::String& name, const juce::String& valueText);
+} // namespace testplugins
