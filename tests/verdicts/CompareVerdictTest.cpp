@@ -1,0 +1,95 @@
+#include "verdicts/VhCompareVerdict.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double unset = -999.0;
+
+struct Case
+{
+    const char* what;
+    double full;
+    bool inverted;
+    double flipped;
+    bool bandMeasured;
+    double band;
+    double tone;
+    double distortion;
+    int grade;
+    const char* headline;
+    const char* detail;
+};
+
+VhNullResult resultFor (const Case& c)
+{
+    VhNullResult r;
+    r.fullBandNullDb = c.full;
+    r.bInverted = c.inverted;
+    r.flippedNullDb = c.flipped;
+    r.bandMeasured = c.bandMeasured;
+    r.bandNullDb = c.band;
+    r.toneDiffDb = c.tone;
+    r.distortionDiffDb = c.distortion;
+    return r;
+}
+} // namespace
+
+TEST (CompareVerdict, FirstMatchingRuleGivesGradeHeadlineAndDetail)
+{
+    const Case cases[] = {
+        { "polarity flip deepens the null by 15 dB", -20, true, -35, false, unset, unset, unset,
+          3, "One plugin flips the polarity - otherwise they are much closer", "-20.0 dB null, -35.0 dB with B flipped back" },
+        { "flipping gains only 9 dB: no flip, full-band ladder", -20, true, -29, false, unset, unset, unset,
+          3, "Clearly different - press N to hear exactly what differs", "-20.0 dB null" },
+        { "flip rule needs the inverted flag", 6, false, -80, false, unset, unset, unset,
+          3, "Very different (or one modulates - modulated plugins never cancel)", "6.0 dB null" },
+        { "audible band deep, only the ultrasonics differ", -30, false, unset, true, -65, -70, -70,
+          1, "Identical in the audible band - they differ only above 20 kHz", "-65.0 dB null 20 Hz - 20 kHz, -30.0 dB full band" },
+        { "audible band close", -30, false, unset, true, -45, -50, -50,
+          1, "Very close in the audible band - most of the difference is above 20 kHz", "-45.0 dB null 20 Hz - 20 kHz, -30.0 dB full band" },
+        { "band not measured: the split value is ignored", -30, false, unset, false, -65, -70, -70,
+          2, "Similar, but measurably different", "-30.0 dB null" },
+        { "phase only: band and full band close, tone and distortion low", -45, false, unset, true, -50, -45, -55,
+          2, "Same tone, same cleanliness - they differ in PHASE only (matters in parallel, rarely alone)",
+          "-50.0 dB null 20 Hz - 20 kHz, tone -45.0 dB, distortion -55.0 dB" },
+        { "tone part too large for phase only: ladder on the band depth", -45, false, unset, true, -50, -30, -55,
+          2, "Very close - only minor differences remain", "-50.0 dB null" },
+        { "ladder: below -90", -95, false, unset, false, unset, unset, unset,
+          1, "Identical - they cancel to silence", "-95.0 dB null" },
+        { "ladder: exactly -90 is not below it", -90, false, unset, false, unset, unset, unset,
+          1, "Effectively identical - the difference is inaudible", "-90.0 dB null" },
+        { "ladder: -40 exactly", -40, false, unset, false, unset, unset, unset,
+          2, "Similar, but measurably different", "-40.0 dB null" },
+        { "ladder: -25 exactly", -25, false, unset, false, unset, unset, unset,
+          3, "Clearly different - press N to hear exactly what differs", "-25.0 dB null" },
+        { "ladder: exactly -10", -10, false, unset, false, unset, unset, unset,
+          3, "Very different (or one modulates - modulated plugins never cancel)", "-10.0 dB null" },
+        { "identical outputs: both nulls at their floors, which differ", -236, false, unset, true, -371, unset, unset,
+          1, "Identical - they cancel to silence", "-371.0 dB null" },
+        { "full band already silent: no difference above 20 kHz to speak of", -95, false, unset, true, -110, unset, unset,
+          1, "Identical - they cancel to silence", "-110.0 dB null" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const VhVerdict v = compareVerdict (resultFor (c));
+        EXPECT_EQ (v.grade, c.grade);
+        EXPECT_EQ (v.headline, c.headline);
+        EXPECT_EQ (v.detail, c.detail);
+        EXPECT_TRUE (v.problems.isEmpty() && v.notes.isEmpty());
+    }
+}
+
+TEST (CompareVerdict, ErrorWinsOverEveryReading)
+{
+    VhNullResult r;
+    r.error = "test signal is too short";
+    r.fullBandNullDb = -120.0;
+    r.bInverted = true;
+    const VhVerdict v = compareVerdict (r);
+    EXPECT_EQ (v.grade, 3);
+    EXPECT_EQ (v.headline, "Comparison failed");
+    EXPECT_EQ (v.detail, "test signal is too short");
+}
