@@ -1,0 +1,106 @@
+#include "verdicts/VhDistortionVerdict.h"
+
+#include "signal/VhNumberFormat.h"
+#include "verdicts/VhVerdictText.h"
+
+#include <cmath>
+
+namespace
+{
+VhVerdict graded (int grade, const juce::String& headline, const juce::String& detail)
+{
+    VhVerdict v;
+    v.grade = grade;
+    v.headline = headline;
+    v.detail = detail;
+    return v;
+}
+
+// The first branch of the decision tree that applies sets grade, headline and detail.
+VhVerdict mainBranch (const VhHarmonicsResult& r)
+{
+    const bool realSpur = r.spurIsReal();
+    const auto toneKHz = decimalsText (r.aliasToneHz / 1000.0, 1);
+    const auto spurKHz = decimalsText (r.aliasSpurHz / 1000.0, 1);
+
+    if (r.unstable)
+        return graded (vhgrade::info,
+                       "Moves while it plays (modulation or a rhythm) - these readings are a snapshot of one moment",
+                       "two runs differ by " + formatDb (r.instabilityDb, 2));
+    if (realSpur && r.worstSpurDb > -60.0)
+        return graded (vhgrade::bad, "Adds audible digital junk (aliasing) unrelated to the note",
+                       "worst spur " + formatDb (r.worstSpurDb, 1) + " below the tone");
+    if (r.aliasSpurDb > -60.0)
+        return graded (vhgrade::bad, "Adds audible digital junk (aliasing) on high notes",
+                       "a " + toneKHz + " kHz tone comes back with junk at " + spurKHz + " kHz, "
+                           + formatDb (r.aliasSpurDb, 1)
+                           + " below it - not a harmonic of the note; the 1 kHz test shows none");
+    if (realSpur && r.worstSpurDb > -90.0)
+        return graded (vhgrade::warn, "Some aliasing sneaks in - can get audible on bright sources",
+                       "worst spur " + formatDb (r.worstSpurDb, 1));
+    if (r.aliasSpurDb > -90.0)
+        return graded (vhgrade::warn, "Some aliasing on high notes - can get audible on bright sources",
+                       "a " + toneKHz + " kHz tone: worst spur " + formatDb (r.aliasSpurDb, 1) + " at "
+                           + spurKHz + " kHz");
+    if (! std::isfinite (r.thdDb))
+        return graded (vhgrade::ok, "Tone too high for harmonics - judge this one by aliasing only", {});
+    if (r.thdDb <= -100.0)
+        return graded (vhgrade::good, "Transparent: adds practically no distortion",
+                       "THD " + percentOrTiny (r.thdPercent) + ", junk at the noise floor");
+    if (r.thdDb <= -60.0)
+        return graded (vhgrade::good, "Clean: distortion stays below audible territory",
+                       "THD " + percentOrTiny (r.thdPercent));
+    return graded (vhgrade::ok, "Colors the sound with harmonics - character, not a flaw",
+                   "THD " + percentOrTiny (r.thdPercent) + ", no aliasing on top");
+}
+} // namespace
+
+VhVerdict distortionVerdict (const VhHarmonicsResult& r)
+{
+    if (! resultOk (r))
+        return failedVerdict ("Measurement failed", r.error);
+
+    auto verdict = mainBranch (r);
+
+    if (r.settleSeconds > 0.0 && ! r.unstable)
+        appendDetail (verdict.detail, "it adapts to the tone and holds still after "
+                                          + decimalsText (r.settleSeconds, 1) + " s - measured from then on");
+
+    if (r.truePeakDb >= 0.005)
+        addWarning (verdict, "output peaks " + decimalsText (r.truePeakDb, 2) + " dBTP - will clip converters");
+    if (r.dcDb > -60.0)
+        addWarning (verdict, "adds DC offset (" + formatDb (r.dcDb, 1) + ")");
+
+    if (otherChannelWorthNoting (r.thdDb, r.otherChannelThdDb, r.otherChannelLevelDiffDb))
+    {
+        if (r.otherChannelThdDb > r.thdDb + 3.0)
+            verdict.headline = "Clean on the " + r.channel + ", but the other channel distorts";
+        addWarning (verdict, otherChannelThdText (r.otherChannelThdDb, r.otherChannelLevelDiffDb));
+    }
+    return verdict;
+}
+
+bool otherChannelWorthNoting (double thdDb, double otherThdDb, double levelDiffDb)
+{
+    if (levelDiffDb > 0.2)
+        return true;
+    if (otherThdDb <= -999.0)
+        return false;
+    const double thd = std::isfinite (thdDb) ? thdDb : -200.0;
+    return juce::jmax (otherThdDb, thd) > -100.0 && std::abs (otherThdDb - thd) > 3.0;
+}
+
+juce::String otherChannelThdText (double otherThdDb, double levelDiffDb)
+{
+    auto text = "the other channel reads THD " + decimalsText (otherThdDb, 1) + " dB";
+    if (levelDiffDb > 0.2)
+        text << ", " << decimalsText (levelDiffDb, 1) << " dB apart in level";
+    return text + " - set CHANNEL to stereo to see both";
+}
+
+void addWarning (VhVerdict& verdict, const juce::String& text)
+{
+    if (verdict.grade != vhgrade::warn && verdict.grade != vhgrade::bad)
+        verdict.grade = vhgrade::warn;
+    appendDetail (verdict.detail, text);
+}

@@ -1,0 +1,122 @@
+#include "verdicts/VhDistortionVerdict.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace
+{
+// A clean left-channel result: -80 dB THD, no real spur, no aliasing, nothing else to say.
+VhHarmonicsResult cleanResult()
+{
+    VhHarmonicsResult r;
+    r.thdDb = -80.0;
+    r.thdPercent = 0.01;
+    r.thdnDb = -78.0;
+    r.worstSpurDb = -130.0;
+    r.floorDb = -140.0;
+    r.spurAboveLocalFloorDb = 5.0;
+    r.dcDb = -200.0;
+    r.truePeakDb = -6.0;
+    r.instabilityDb = 0.001;
+    return r;
+}
+
+struct Case
+{
+    const char* name;
+    std::function<void (VhHarmonicsResult&)> change;
+    int grade;
+    juce::String headline;
+    juce::String detail;
+};
+
+const juce::String clean = "Clean: distortion stays below audible territory";
+const juce::String movesHeadline =
+    "Moves while it plays (modulation or a rhythm) - these readings are a snapshot of one moment";
+const juce::String otherChannelDistorts = "Clean on the left, but the other channel distorts";
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+} // namespace
+
+TEST (DistortionVerdict, EveryBranchAndWarning)
+{
+    const Case cases[] = {
+        { "error", [] (auto& r) { r.error = "aborted"; r.worstSpurDb = -20.0; r.floorDb = -140.0; r.spurAboveLocalFloorDb = 30.0; },
+          3, "Measurement failed", "aborted" },
+        { "time-variant", [] (auto& r) { r.unstable = true; r.instabilityDb = 1.5; r.worstSpurDb = -40.0; r.spurAboveLocalFloorDb = 30.0; r.settleSeconds = 2.0; },
+          0, movesHeadline, "two runs differ by 1.50 dB" },
+        { "time-variant with DC", [] (auto& r) { r.unstable = true; r.instabilityDb = 1.5; r.dcDb = -40.0; },
+          3, movesHeadline, "two runs differ by 1.50 dB; adds DC offset (-40.0 dB)" },
+        { "loud real spur", [] (auto& r) { r.worstSpurDb = -50.0; r.spurAboveLocalFloorDb = 20.0; },
+          4, "Adds audible digital junk (aliasing) unrelated to the note", "worst spur -50.0 dB below the tone" },
+        { "loud spur only 10 dB over its neighbours", [] (auto& r) { r.worstSpurDb = -59.0; r.spurAboveLocalFloorDb = 10.0; },
+          1, clean, "THD 0.010 %" },
+        { "loud high-note alias", [] (auto& r) { r.aliasSpurDb = -55.0; r.aliasToneHz = 10000.0; r.aliasSpurHz = 14400.0; },
+          4, "Adds audible digital junk (aliasing) on high notes",
+          "a 10.0 kHz tone comes back with junk at 14.4 kHz, -55.0 dB below it - not a harmonic of the note; the 1 kHz test shows none" },
+        { "quieter real spur", [] (auto& r) { r.worstSpurDb = -75.0; r.spurAboveLocalFloorDb = 20.0; },
+          3, "Some aliasing sneaks in - can get audible on bright sources", "worst spur -75.0 dB" },
+        { "quieter high-note alias", [] (auto& r) { r.aliasSpurDb = -80.0; r.aliasToneHz = 6300.0; r.aliasSpurHz = 9000.0; },
+          3, "Some aliasing on high notes - can get audible on bright sources", "a 6.3 kHz tone: worst spur -80.0 dB at 9.0 kHz" },
+        { "no harmonic below Nyquist", [] (auto& r) { r.thdDb = notANumber; r.thdPercent = notANumber; },
+          2, "Tone too high for harmonics - judge this one by aliasing only", "" },
+        { "THD exactly -100", [] (auto& r) { r.thdDb = -100.0; r.thdPercent = 0.001; },
+          1, "Transparent: adds practically no distortion", "THD 0.001 %, junk at the noise floor" },
+        { "THD below 0.001 %", [] (auto& r) { r.thdDb = -150.0; r.thdPercent = 3e-6; },
+          1, "Transparent: adds practically no distortion", "THD < 0.001 %, junk at the noise floor" },
+        { "THD exactly -60", [] (auto& r) { r.thdDb = -60.0; r.thdPercent = 0.1; },
+          1, clean, "THD 0.100 %" },
+        { "audible harmonics", [] (auto& r) { r.thdDb = -40.0; r.thdPercent = 1.0; },
+          2, "Colors the sound with harmonics - character, not a flaw", "THD 1.00 %, no aliasing on top" },
+        { "adaptive plug-in settled", [] (auto& r) { r.settleSeconds = (65536.0 + 48000.0) / 48000.0; },
+          1, clean, "THD 0.010 %; it adapts to the tone and holds still after 2.4 s - measured from then on" },
+        { "true peak just below the limit", [] (auto& r) { r.truePeakDb = 0.0049; },
+          1, clean, "THD 0.010 %" },
+        { "true peak at the limit", [] (auto& r) { r.truePeakDb = 0.005; },
+          3, clean, "THD 0.010 %; output peaks 0.01 dBTP - will clip converters" },
+        { "true peak and DC, in that order", [] (auto& r) { r.truePeakDb = 1.5; r.dcDb = -20.0; },
+          3, clean, "THD 0.010 %; output peaks 1.50 dBTP - will clip converters; adds DC offset (-20.0 dB)" },
+        { "DC at -60 is no warning", [] (auto& r) { r.dcDb = -60.0; },
+          1, clean, "THD 0.010 %" },
+        { "other channel distorts 6 dB more", [] (auto& r) { r.otherChannelThdDb = -74.0; },
+          3, otherChannelDistorts, "THD 0.010 %; the other channel reads THD -74.0 dB - set CHANNEL to stereo to see both" },
+        { "bad stays bad when the other channel distorts", [] (auto& r) { r.worstSpurDb = -50.0; r.spurAboveLocalFloorDb = 20.0; r.otherChannelThdDb = -40.0; },
+          4, otherChannelDistorts, "worst spur -50.0 dB below the tone; the other channel reads THD -40.0 dB - set CHANNEL to stereo to see both" },
+        { "channels apart in level", [] (auto& r) { r.otherChannelThdDb = -80.0; r.otherChannelLevelDiffDb = 0.3; },
+          3, clean, "THD 0.010 %; the other channel reads THD -80.0 dB, 0.3 dB apart in level - set CHANNEL to stereo to see both" },
+        { "other channel cleaner", [] (auto& r) { r.thdDb = -40.0; r.thdPercent = 1.0; r.otherChannelThdDb = -60.0; },
+          3, "Colors the sound with harmonics - character, not a flaw",
+          "THD 1.00 %, no aliasing on top; the other channel reads THD -60.0 dB - set CHANNEL to stereo to see both" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto r = cleanResult();
+        c.change (r);
+        const auto v = distortionVerdict (r);
+        EXPECT_EQ (v.grade, c.grade);
+        EXPECT_EQ (v.headline, c.headline);
+        EXPECT_EQ (v.detail, c.detail);
+        EXPECT_TRUE (v.problems.isEmpty() && v.notes.isEmpty());
+    }
+}
+
+TEST (DistortionVerdict, OtherChannelWorthNoting)
+{
+    struct Row { double thd, other, diff; bool worth; };
+    const Row rows[] = {
+        { -80.0, -999.0, 0.0, false },  // not measured
+        { -80.0, -999.0, 0.3, true },   // level difference alone is enough
+        { -80.0, -80.0, 0.2, false },   // 0.2 dB is not above 0.2
+        { -80.0, -78.0, 0.0, false },   // 2 dB apart
+        { -80.0, -76.5, 0.0, true },    // 3.5 dB apart
+        { -130.0, -110.0, 0.0, false }, // both below -100
+        { notANumber, -90.0, 0.0, true },      // a missing THD counts as -200
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (otherChannelWorthNoting (row.thd, row.other, row.diff), row.worth)
+            << row.thd << " " << row.other << " " << row.diff;
+}
