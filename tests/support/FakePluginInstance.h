@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+// In-process stand-ins for hosted plug-ins: any name, any set of parameter shapes, and a
+// processBlock given by the test. They serve the rules that look only at names and controls.
+namespace testfakes
+{
+/** The shape of one fake control. steps 0 means continuous; choices give a stepped parameter
+    whose value texts are those words; fixedText, when set, is the text of every value. */
+struct ParamSpec
+{
+    juce::String name;
+    int steps = 0;
+    bool boolean = false;
+    juce::StringArray choices;
+    float value = 0.0f;
+    juce::String fixedText;
+};
+
+ParamSpec knob (const juce::String& name, float value = 0.0f);
+ParamSpec toggle (const juce::String& name);
+ParamSpec stepped (const juce::String& name, int steps);
+ParamSpec choice (const juce::String& name, const juce::StringArray& choices, int selected);
+
+class FakePluginInstance : public juce::AudioPluginInstance
+{
+public:
+    explicit FakePluginInstance (const juce::String& name, std::vector<ParamSpec> params = {},
+                                 int inputs = 2, int outputs = 2);
+
+    /** Replaces the pass-through processing. */
+    std::function<void (juce::AudioBuffer<float>&)> process;
+
+    int preparedBlockSize = 0;
+    int largestBlockSeen = 0;
+    int prepareCount = 0;
+
+    const juce::String getName() const override { return pluginName; }
+    void fillInPluginDescription (juce::PluginDescription&) const override;
+    void prepareToPlay (double, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+private:
+    juce::String pluginName;
+};
+} // namespace testfakes
