@@ -1,0 +1,84 @@
+#include "verdicts/VhSweepVerdicts.h"
+
+#include "signal/VhNumberFormat.h"
+#include "verdicts/VhVerdictText.h"
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+/** Index of the largest finite value among the first `count` entries; the first of equal maxima. */
+std::optional<size_t> worstPoint (const std::vector<float>& values, size_t count)
+{
+    std::optional<size_t> worst;
+    for (size_t i = 0; i < juce::jmin (count, values.size()); ++i)
+        if (std::isfinite (values[i]) && (! worst || values[i] > values[*worst]))
+            worst = i;
+    return worst;
+}
+
+VhVerdict makeVerdict (int grade, const juce::String& headline, const juce::String& detail)
+{
+    VhVerdict v;
+    v.grade = grade;
+    v.headline = headline;
+    v.detail = detail;
+    return v;
+}
+} // namespace
+
+juce::String sweepPointText (float value, bool isLevel)
+{
+    if (isLevel)
+        return wholeText (value) + " dBFS";
+    if (value >= 1000.0f)
+        return decimalsText (value / 1000.0, 1) + " kHz";
+    return wholeText (value) + " Hz";
+}
+
+VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
+{
+    if (! resultOk (result))
+        return failedVerdict ("Measurement failed", result.error);
+
+    const auto n = result.axis.size();
+    const auto worstThd = worstPoint (result.thdDb, n);
+    const auto worstSpur = worstPoint (result.worstSpurDb, n);
+
+    if (worstSpur && result.worstSpurDb[*worstSpur] > -60.0f)
+        return makeVerdict (vhgrade::warn,
+                            "Aliasing shows up across the sweep - worst at "
+                                + sweepPointText (result.axis[*worstSpur], result.againstLevel),
+                            formatDb (result.worstSpurDb[*worstSpur], 1) + " below the tone");
+
+    if (! worstThd)
+        return makeVerdict (vhgrade::ok, "No harmonics in range to judge - check the ALIAS lane", {});
+
+    const auto thd = result.thdDb[*worstThd];
+    const auto point = sweepPointText (result.axis[*worstThd], result.againstLevel);
+    const auto db = formatDb (thd, 1);
+
+    if (thd <= -80.0f)
+        return makeVerdict (vhgrade::good, "Stays clean across the whole range", "worst THD " + db + " @ " + point);
+    if (thd <= -60.0f)
+        return makeVerdict (vhgrade::good, "Mostly clean - worst distortion at " + point, db);
+    return makeVerdict (vhgrade::ok, "Distortion is part of this sound - strongest at " + point, db);
+}
+
+VhVerdict imdVerdict (const VhImdResult& result)
+{
+    if (! resultOk (result))
+        return failedVerdict ("Measurement failed", result.error);
+
+    const auto detail = "IMD " + percentOrTiny (result.imdPercent) + " (" + formatDb (result.imdDb, 1) + ")";
+    const double imd = result.imdDb;
+
+    if (imd <= -90.0)
+        return makeVerdict (vhgrade::good, "No audible tone interaction (IMD)", detail);
+    if (imd <= -70.0)
+        return makeVerdict (vhgrade::good, "Very low intermodulation", detail);
+    if (imd <= -50.0)
+        return makeVerdict (vhgrade::ok, "Some intermodulation - dense mixes may smear slightly", detail);
+    return makeVerdict (vhgrade::warn, "Strong intermodulation: complex sources will sound rough", detail);
+}

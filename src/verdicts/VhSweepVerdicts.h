@@ -1,0 +1,14 @@
+#pragma once
+
+#include "signal/VhImdResult.h"
+#include "signal/VhThdSweepResult.h"
+#include "verdicts/VhVerdict.h"
+
+/** Where a sweep point lies, in words: "-6 dBFS", "6.3 kHz" or "250 Hz". */
+juce::String sweepPointText (float value, bool isLevel);
+
+/** Judges a THD sweep by its worst spur and its worst THD point. */
+VhVerdict thdSweepVerdict (const VhThdSweepResult& result);
+
+/** The intermodulation verdict, graded by the total IMD. */
+VhVerdict imdVerdict (const VhImdResult& result);

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "verdicts/VhSweepVerdicts.h"
+
+#include <limits>
+
+namespace
+{
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+VhThdSweepResult sweep (bool againstLevel, std::vector<float> axis, std::vector<float> thd,
+                        std::vector<float> spur = {})
+{
+    VhThdSweepResult r;
+    r.againstLevel = againstLevel;
+    r.axis = std::move (axis);
+    r.thdDb = std::move (thd);
+    r.worstSpurDb = std::move (spur);
+    return r;
+}
+} // namespace
+
+TEST (SweepVerdicts, SweepPointText)
+{
+    struct Case { float value; bool isLevel; const char* text; };
+    const Case cases[] = {
+        { -6.4f, true, "-6 dBFS" },   { 3.5f, true, "4 dBFS" },    { -30.0f, true, "-30 dBFS" },
+        { 6300.0f, false, "6.3 kHz" }, { 1000.0f, false, "1.0 kHz" }, { 19845.0f, false, "19.8 kHz" },
+        { 999.4f, false, "999 Hz" },  { 20.5078f, false, "21 Hz" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (sweepPointText (c.value, c.isLevel), c.text) << c.value;
+}
+
+TEST (SweepVerdicts, ThdSweepBranches)
+{
+    auto failed = sweep (false, {}, {});
+    failed.error = "aborted";
+
+    struct Case { const char* what; VhThdSweepResult result; int grade; const char* headline; const char* detail; };
+    const Case cases[] = {
+        { "error", failed, 3, "Measurement failed", "aborted" },
+        { "a spur above -60 dB warns even when THD is clean",
+          sweep (false, { 100.0f, 6300.0f }, { -110.0f, -100.0f }, { -90.0f, -55.0f }),
+          3, "Aliasing shows up across the sweep - worst at 6.3 kHz", "-55.0 dB below the tone" },
+        { "a spur of exactly -60 dB is no aliasing",
+          sweep (false, { 100.0f, 6300.0f }, { -110.0f, -100.0f }, { -60.0f, -70.0f }),
+          1, "Stays clean across the whole range", "worst THD -100.0 dB @ 6.3 kHz" },
+        { "no finite THD and no spur",
+          sweep (false, { 12000.0f, 18000.0f }, { notANumber, notANumber }, { -120.0f, -118.0f }),
+          2, "No harmonics in range to judge - check the ALIAS lane", "" },
+        { "worst THD of exactly -60 dB, level named in whole dBFS",
+          sweep (true, { -30.0f, -6.4f, 0.0f }, { -90.0f, -60.0f, -61.0f }),
+          1, "Mostly clean - worst distortion at -6 dBFS", "-60.0 dB" },
+        { "distortion as character; the earlier of two equal points is named",
+          sweep (false, { 50.0f, 440.0f, 5000.0f }, { -70.0f, -40.0f, -40.0f }),
+          2, "Distortion is part of this sound - strongest at 440 Hz", "-40.0 dB" },
+        { "a spur list shorter than the points is read as far as it goes",
+          sweep (false, { 50.0f, 5000.0f }, { -85.0f, -95.0f }, { -70.0f }),
+          1, "Stays clean across the whole range", "worst THD -85.0 dB @ 50 Hz" },
+        { "values beyond the point count are not read",
+          sweep (false, { 50.0f }, { -95.0f, -10.0f }, { -90.0f, -20.0f }),
+          1, "Stays clean across the whole range", "worst THD -95.0 dB @ 50 Hz" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto v = thdSweepVerdict (c.result);
+        EXPECT_EQ (v.grade, c.grade) << c.what;
+        EXPECT_EQ (v.headline, c.headline) << c.what;
+        EXPECT_EQ (v.detail, c.detail) << c.what;
+        EXPECT_TRUE (v.problems.isEmpty() && v.notes.isEmpty()) << c.what;
+    }
+}
+
+TEST (SweepVerdicts, ImdGrades)
+{
+    struct Case { double imdDb; int grade; const char* headline; const char* detail; };
+    const Case cases[] = {
+        { -120.0, 1, "No audible tone interaction (IMD)", "IMD < 0.001 % (-120.0 dB)" },
+        { -90.0, 1, "No audible tone interaction (IMD)", "IMD 0.003 % (-90.0 dB)" },
+        { -70.0, 1, "Very low intermodulation", "IMD 0.032 % (-70.0 dB)" },
+        { -50.0, 2, "Some intermodulation - dense mixes may smear slightly", "IMD 0.316 % (-50.0 dB)" },
+        { -49.9, 3, "Strong intermodulation: complex sources will sound rough", "IMD 0.320 % (-49.9 dB)" },
+        { -20.0, 3, "Strong intermodulation: complex sources will sound rough", "IMD 10.00 % (-20.0 dB)" },
+    };
+    for (const auto& c : cases)
+    {
+        VhImdResult r;
+        r.imdDb = c.imdDb;
+        r.imdPercent = 100.0 * std::pow (10.0, c.imdDb / 20.0);
+        const auto v = imdVerdict (r);
+        EXPECT_EQ (v.grade, c.grade) << c.imdDb;
+        EXPECT_EQ (v.headline, c.headline) << c.imdDb;
+        EXPECT_EQ (v.detail, c.detail) << c.imdDb;
+    }
+
+    VhImdResult undefined;
+    undefined.imdDb = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ (imdVerdict (undefined).grade, 3);
+
+    VhImdResult failed;
+    failed.error = "output tones below -100 dB re stimulus (silent or gated output?)";
+    const auto v = imdVerdict (failed);
+    EXPECT_EQ (v.grade, 3);
+    EXPECT_EQ (v.headline, "Measurement failed");
+    EXPECT_EQ (v.detail, failed.error);
+}
