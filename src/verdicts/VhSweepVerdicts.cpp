@@ -1,6 +1,7 @@
 #include "verdicts/VhSweepVerdicts.h"
 
 #include "signal/VhNumberFormat.h"
+#include "verdicts/VhDistortionVerdict.h"
 #include "verdicts/VhVerdictText.h"
 
 #include <cmath>
@@ -64,6 +65,22 @@ VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
     if (thd <= -60.0f)
         return makeVerdict (vhgrade::good, "Mostly clean - worst distortion at " + point, db);
     return makeVerdict (vhgrade::ok, "Distortion is part of this sound - strongest at " + point, db);
+}
+
+VhVerdict thdSweepLaneVerdict (const VhThdSweepResult& result)
+{
+    auto v = thdSweepVerdict (result);
+    if (! resultOk (result))
+        return v;
+
+    double worstThd = -200.0;
+    for (auto thd : result.thdDb)
+        if (std::isfinite (thd))
+            worstThd = juce::jmax (worstThd, (double) thd);
+
+    if (otherChannelWorthNoting (worstThd, result.otherChannelThdDb, result.otherChannelLevelDiffDb))
+        addWarning (v, otherChannelThdText (result.otherChannelThdDb, result.otherChannelLevelDiffDb));
+    return v;
 }
 
 VhVerdict imdVerdict (const VhImdResult& result)

@@ -10,5 +10,8 @@ juce::String sweepPointText (float value, bool isLevel);
 /** Judges a THD sweep by its worst spur and its worst THD point. */
 VhVerdict thdSweepVerdict (const VhThdSweepResult& result);
 
+/** The THD-sweep lane's verdict: thdSweepVerdict, warned when the other channel behaves differently. */
+VhVerdict thdSweepLaneVerdict (const VhThdSweepResult& result);
+
 /** The intermodulation verdict, graded by the total IMD. */
 VhVerdict imdVerdict (const VhImdResult& result);

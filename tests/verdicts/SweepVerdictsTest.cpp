@@ -106,3 +106,37 @@ TEST (SweepVerdicts, ImdGrades)
     EXPECT_EQ (v.headline, "Measurement failed");
     EXPECT_EQ (v.detail, failed.error);
 }
+
+TEST (SweepVerdicts, LaneVerdictNotesTheOtherChannel)
+{
+    struct Case
+    {
+        const char* what;
+        double otherThd, levelDiff;
+        int grade;
+        const char* detail;
+    };
+    const Case cases[] = {
+        { "other channel 5 dB dirtier above -100 dB", -85.0, 0.0, 3,
+          "worst THD -90.0 dB @ 1.0 kHz; the other channel reads THD -85.0 dB - set CHANNEL to stereo to see both" },
+        { "channels agree", -91.0, 0.0, 1, "worst THD -90.0 dB @ 1.0 kHz" },
+        { "other channel not measured", -999.0, 0.0, 1, "worst THD -90.0 dB @ 1.0 kHz" },
+        { "a level difference alone is worth a remark", -90.0, 0.3, 3,
+          "worst THD -90.0 dB @ 1.0 kHz; the other channel reads THD -90.0 dB, 0.3 dB apart in level - set CHANNEL to stereo to see both" },
+    };
+    for (const auto& c : cases)
+    {
+        auto r = sweep (false, { 100.0f, 1000.0f }, { -95.0f, -90.0f });
+        r.otherChannelThdDb = c.otherThd;
+        r.otherChannelLevelDiffDb = c.levelDiff;
+        const auto v = thdSweepLaneVerdict (r);
+        EXPECT_EQ (v.grade, c.grade) << c.what;
+        EXPECT_EQ (v.headline, "Stays clean across the whole range") << c.what;
+        EXPECT_EQ (v.detail, c.detail) << c.what;
+    }
+
+    auto failed = sweep (false, {}, {});
+    failed.error = "aborted";
+    failed.otherChannelLevelDiffDb = 3.0;
+    EXPECT_EQ (thdSweepLaneVerdict (failed).detail, "aborted");
+}
