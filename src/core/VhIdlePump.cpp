@@ -1,0 +1,93 @@
+#include "core/VhIdlePump.h"
+
+#include "core/VhPlayHead.h"
+#include "core/VhSlotManager.h"
+
+class VhIdlePump::Worker : public juce::Thread
+{
+public:
+    Worker (VhSlotManager* manager, std::function<bool()> predicate)
+        : juce::Thread ("KELDARA idle pump"), slotManager (manager), shouldRun (std::move (predicate))
+    {
+    }
+
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+
+        while (! threadShouldExit())
+        {
+            if (! shouldRun || shouldRun())
+                for (int i = 0; i < (int) slotManager->slots.size() && ! threadShouldExit(); ++i)
+                    pumpSlot (*slotManager->slots[(size_t) i], buffer, midi);
+
+            wait (10);
+        }
+    }
+
+    VhSlotManager* slotManager;
+    std::function<bool()> shouldRun;
+
+private:
+    static void pumpSlot (VhPluginSlot& slot, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        if (slot.memberCount() == 0)
+            return;
+
+        const juce::ScopedTryLock sl (slot.lock);
+        if (! sl.isLocked())
+            return;
+
+        auto* processor = slot.currentProcessor();
+        if (processor == nullptr)
+            return;
+
+        // Never more than the block size the slot was prepared with.
+        const int numSamples = juce::jmax (1, slot.blockSize);
+        const int numChannels = juce::jmax (2, processor->getTotalNumInputChannels(),
+                                            processor->getTotalNumOutputChannels());
+
+        if (buffer.getNumChannels() != numChannels || buffer.getNumSamples() != numSamples)
+        {
+            buffer.setSize (numChannels, numSamples);
+            buffer.clear();
+        }
+        else if (! buffer.hasBeenCleared())
+        {
+            buffer.clear();
+        }
+
+        midi.clear();
+        processor->processBlock (buffer, midi);
+        VhPlayHead::advance (*processor, numSamples);
+    }
+};
+
+VhIdlePump::VhIdlePump (VhSlotManager* slotManager, std::function<bool()> shouldRun)
+    : worker (std::make_unique<Worker> (slotManager, std::move (shouldRun)))
+{
+}
+
+VhIdlePump::~VhIdlePump()
+{
+    worker->signalThreadShouldExit();
+    worker->notify();
+
+    if (worker->waitForThreadToExit (2000))
+    {
+        worker->shouldRun = nullptr;
+        worker.reset();
+    }
+    else
+    {
+        // Stuck inside a plug-in: killing it there could leave a slot lock held for ever, so
+        // the thread and its object are left to the process end.
+        [[maybe_unused]] auto* abandoned = worker.release();
+    }
+}
+
+bool VhIdlePump::startThread (juce::Thread::Priority priority)
+{
+    return worker->startThread (priority);
+}

@@ -1,0 +1,460 @@
+#include "core/VhPluginSlot.h"
+
+#include "core/VhChainProcessor.h"
+
+namespace
+{
+juce::String chainFullText()
+{
+    return "A chain holds at most " + juce::String (VhPluginSlot::maxMembers) + " plugins";
+}
+
+const juce::PluginDescription& emptyDescription()
+{
+    static const juce::PluginDescription empty;
+    return empty;
+}
+} // namespace
+
+VhPluginSlot::VhPluginSlot (juce::AudioPluginFormatManager& formats, int slotIndex)
+    : index (slotIndex), formatManager (&formats)
+{
+}
+
+VhPluginSlot::~VhPluginSlot()
+{
+    clear();
+}
+
+//==============================================================================
+juce::AudioPluginInstance* VhPluginSlot::currentProcessor() const
+{
+    if (overrideProcessor != nullptr)
+        return overrideProcessor.get();
+    return chainOrFirstPlugin();
+}
+
+juce::AudioPluginInstance* VhPluginSlot::chainOrFirstPlugin() const
+{
+    if (chainProcessor != nullptr)
+        return chainProcessor.get();
+    return firstPlugin();
+}
+
+juce::AudioPluginInstance* VhPluginSlot::firstPlugin() const
+{
+    return members.empty() ? nullptr : members.front().instance.get();
+}
+
+int VhPluginSlot::memberCount() const
+{
+    return (int) members.size();
+}
+
+bool VhPluginSlot::isMemberBypassed (int i) const
+{
+    return i >= 0 && i < memberCount() && members[(size_t) i].bypassed;
+}
+
+bool VhPluginSlot::isMemberEditorOpen (int i) const
+{
+    return i >= 0 && i < memberCount() && members[(size_t) i].editorWindow != nullptr;
+}
+
+const juce::PluginDescription& VhPluginSlot::getFirstDescription() const
+{
+    return members.empty() ? emptyDescription() : members.front().description;
+}
+
+juce::String VhPluginSlot::getFormatName() const
+{
+    return members.empty() ? juce::String() : members.front().description.pluginFormatName;
+}
+
+int VhPluginSlot::getLatencySamples() const
+{
+    int latency = 0;
+    for (const auto& member : members)
+        if (! member.bypassed)
+            latency += member.instance->getLatencySamples();
+    return latency;
+}
+
+juce::String VhPluginSlot::getDisplayName() const
+{
+    if (overrideName.isNotEmpty())
+        return overrideName;
+
+    juce::StringArray names;
+    for (const auto& member : members)
+        names.add (member.description.name + (member.bypassed && members.size() >= 2 ? " (off)" : ""));
+    return names.joinIntoString (" > ");
+}
+
+void VhPluginSlot::notifyChanged()
+{
+    if (onChange)
+        onChange();
+}
+
+//==============================================================================
+bool VhPluginSlot::loadFromPath (const juce::String& path, juce::String& error, int position)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (path.isEmpty() || ! file.exists())
+    {
+        error = "File not found: " + path;
+        return false;
+    }
+
+    juce::KnownPluginList scanned;
+    juce::OwnedArray<juce::PluginDescription> found;
+    scanned.scanAndAddDragAndDroppedFiles (*formatManager, juce::StringArray (file.getFullPathName()), found);
+
+    if (found.isEmpty())
+    {
+        error = "No plugin found at " + path;
+        return false;
+    }
+
+    const auto& description = *found.getFirst();
+    if (refuseIfChainFull (position, &error))
+        return false;
+
+    juce::String createError;
+    auto instance = formatManager->createPluginInstance (description, sampleRate, blockSize, createError);
+    if (instance == nullptr)
+    {
+        error = createError.isNotEmpty() ? createError : "Could not create an instance of " + description.name;
+        return false;
+    }
+    return addInstance (std::move (instance), description, path, position, &error);
+}
+
+bool VhPluginSlot::loadFromDescription (const juce::PluginDescription& description, juce::String& error, int position)
+{
+    if (refuseIfChainFull (position, &error))
+        return false;
+
+    juce::String createError;
+    auto instance = formatManager->createPluginInstance (description, sampleRate, blockSize, createError);
+    if (instance == nullptr)
+    {
+        error = createError.isNotEmpty() ? createError : "Could not create an instance of " + description.name;
+        return false;
+    }
+
+    const auto path = juce::File::getCurrentWorkingDirectory().getChildFile (description.fileOrIdentifier).getFullPathName();
+    return addInstance (std::move (instance), description, path, position, &error);
+}
+
+bool VhPluginSlot::addInstance (std::unique_ptr<juce::AudioPluginInstance> instance,
+                                const juce::PluginDescription& description, const juce::String& path,
+                                int position, juce::String* error)
+{
+    if (instance == nullptr)
+    {
+        if (error != nullptr)
+            *error = "No plugin was given to load";
+        return false;
+    }
+
+    // Every check runs on the new instance before anything in the slot changes, so a refused
+    // load or replacement leaves the slot exactly as it was.
+    if (refuseIfChainFull (position, error))
+        return false;
+
+    prepareNewInstance (*instance);
+
+    const auto name = description.name.isNotEmpty() ? description.name : instance->getName();
+    juce::String refusal;
+    if (checkStereoLayout (*instance, name, refusal) && ! acceptsIntoChain (*instance, position))
+        refusal = "An instrument is tested on its own, not in a chain";
+
+    if (refusal.isNotEmpty())
+    {
+        instance->releaseResources();
+        if (error != nullptr)
+            *error = refusal;
+        return false;
+    }
+
+    Member member;
+    member.playHead = std::make_unique<VhPlayHead> (sampleRate > 0.0 ? sampleRate : 48000.0, 120.0);
+    member.description = description;
+    if (member.description.name.isEmpty())
+        instance->fillInPluginDescription (member.description);
+    member.path = path;
+    instance->setPlayHead (member.playHead.get());
+    member.instance = std::move (instance);
+
+    if (position < 0)
+        clear();
+    else
+        beginEdit();
+
+    const bool replaces = position >= 0 && position < memberCount();
+    if (replaces)
+        closeEditor (position);
+
+    {
+        const juce::ScopedLock sl (lock);
+        if (replaces)
+        {
+            chainProcessor.reset();
+            members[(size_t) position].instance->releaseResources();
+            members.erase (members.begin() + position);
+            members.insert (members.begin() + position, std::move (member));
+        }
+        else
+        {
+            members.push_back (std::move (member));
+        }
+        rebuildChain();
+    }
+
+    if (position < 0)
+        visible = true;
+
+    notifyChanged();
+    return true;
+}
+
+void VhPluginSlot::setSingleInstance (std::unique_ptr<juce::AudioPluginInstance> instance, double rate)
+{
+    clear();
+    sampleRate = rate;
+    blockSize = 512;
+    addInstance (std::move (instance), {}, {}, -1, nullptr);
+}
+
+void VhPluginSlot::setBypassed (int i, bool flag)
+{
+    if (i < 0 || i >= memberCount() || members[(size_t) i].bypassed == flag)
+        return;
+
+    beginEdit();
+    {
+        const juce::ScopedLock sl (lock);
+        members[(size_t) i].bypassed = flag;
+        rebuildChain();
+    }
+    notifyChanged();
+}
+
+void VhPluginSlot::moveMember (int from, int to)
+{
+    beginEdit();
+    if (from < 0 || to < 0 || from >= memberCount() || to >= memberCount() || from == to)
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+        chainProcessor.reset();
+        auto moving = std::move (members[(size_t) from]);
+        members.erase (members.begin() + from);
+        members.insert (members.begin() + to, std::move (moving));
+        rebuildChain();
+    }
+    notifyChanged();
+}
+
+void VhPluginSlot::removeMember (int i)
+{
+    if (i < 0 || i >= memberCount())
+        return;
+
+    beginEdit();
+    closeEditor (i);
+    {
+        const juce::ScopedLock sl (lock);
+        chainProcessor.reset();
+        members[(size_t) i].instance->releaseResources();
+        members.erase (members.begin() + i);
+        rebuildChain();
+    }
+    notifyChanged();
+}
+
+void VhPluginSlot::clear()
+{
+    closeAllEditors();
+    beginEdit();
+    if (! members.empty())
+    {
+        const juce::ScopedLock sl (lock);
+        chainProcessor.reset();
+        for (auto& member : members)
+            member.instance->releaseResources();
+        members.clear();
+    }
+    notifyChanged();
+}
+
+void VhPluginSlot::setOverride (std::unique_ptr<juce::AudioPluginInstance> processor, const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    overrideProcessor = std::move (processor);
+    overrideName = overrideProcessor != nullptr ? name : juce::String();
+}
+
+void VhPluginSlot::prepare (double rate, int block)
+{
+    sampleRate = rate;
+    blockSize = block;
+    if (members.empty())
+        return;
+
+    const juce::ScopedLock sl (lock);
+    for (auto& member : members)
+    {
+        if (rate > 0.0)
+            member.playHead->sampleRate = rate;
+        member.playHead->position = 0;
+
+        auto& instance = *member.instance;
+        instance.releaseResources();
+        instance.setNonRealtime (nonRealtime);
+        instance.setPlayConfigDetails (2, 2, rate, block);
+        instance.prepareToPlay (rate, block);
+    }
+
+    for (auto* wrapper : { chainProcessor.get(), overrideProcessor.get() })
+    {
+        if (wrapper == nullptr)
+            continue;
+        wrapper->setNonRealtime (nonRealtime);
+        wrapper->setPlayConfigDetails (2, 2, rate, block);
+        wrapper->prepareToPlay (rate, block);
+    }
+}
+
+void VhPluginSlot::resetPlayHeads()
+{
+    const juce::ScopedLock sl (lock);
+    for (auto& member : members)
+        member.playHead->position = 0;
+}
+
+//==============================================================================
+void VhPluginSlot::showEditor (int i)
+{
+    if (i < 0 || i >= memberCount())
+        return;
+
+    auto& member = members[(size_t) i];
+    if (member.editorWindow != nullptr)
+    {
+        member.editorWindow->toFront (true);
+        return;
+    }
+
+    auto* instance = member.instance.get();
+    juce::AudioProcessorEditor* editor = nullptr;
+    {
+        const juce::ScopedLock sl (instance->getCallbackLock());
+        if (instance->getActiveEditor() != nullptr)
+            return;
+        editor = instance->createEditorIfNeeded();
+    }
+    if (editor == nullptr)
+        return;
+
+    auto window = std::make_unique<VhEditorWindow> (member.description.name, editor);
+    window->onClose = [this, instance]
+    {
+        for (auto& m : members)
+            if (m.instance.get() == instance)
+                m.editorWindow.reset();
+        notifyChanged();
+    };
+    member.editorWindow = std::move (window);
+    notifyChanged();
+}
+
+void VhPluginSlot::closeEditor (int i)
+{
+    if (i >= 0 && i < memberCount())
+        members[(size_t) i].editorWindow.reset();
+}
+
+void VhPluginSlot::closeAllEditors()
+{
+    for (auto& member : members)
+        member.editorWindow.reset();
+}
+
+//==============================================================================
+bool VhPluginSlot::checkStereoLayout (juce::AudioPluginInstance& instance, const juce::String& name, juce::String& error)
+{
+    const int ins = instance.getTotalNumInputChannels();
+    const int outs = instance.getTotalNumOutputChannels();
+
+    const bool effect = ins >= 2 && outs >= 2;
+    const bool instrument = ins == 0 && outs >= 2 && instance.acceptsMidi();
+    if (effect || instrument)
+        return true;
+
+    error = name + " does not support a stereo in/out layout (got " + juce::String (ins) + " in / "
+          + juce::String (outs) + " out) - measurements would read channels the plugin never writes";
+    return false;
+}
+
+//==============================================================================
+void VhPluginSlot::beginEdit()
+{
+    setOverride (nullptr, {});
+    if (onAboutToChange)
+        onAboutToChange();
+}
+
+void VhPluginSlot::rebuildChain()
+{
+    if (members.empty() || (members.size() == 1 && ! members.front().bypassed))
+    {
+        chainProcessor.reset();
+        return;
+    }
+
+    std::vector<VhChainProcessor::Entry> entries;
+    for (const auto& member : members)
+        entries.push_back ({ member.instance.get(), member.bypassed });
+
+    auto chain = std::make_unique<VhChainProcessor> (std::move (entries));
+    chain->setNonRealtime (nonRealtime);
+    chain->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    chain->prepareToPlay (sampleRate, blockSize);
+    chainProcessor = std::move (chain);
+}
+
+void VhPluginSlot::prepareNewInstance (juce::AudioPluginInstance& instance)
+{
+    instance.setNonRealtime (nonRealtime);
+    instance.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    instance.prepareToPlay (sampleRate, blockSize);
+}
+
+bool VhPluginSlot::refuseIfChainFull (int position, juce::String* error) const
+{
+    const bool appends = position >= 0 && position >= memberCount();
+    if (! appends || memberCount() < maxMembers)
+        return false;
+    if (error != nullptr)
+        *error = chainFullText();
+    return true;
+}
+
+bool VhPluginSlot::acceptsIntoChain (juce::AudioPluginInstance& instance, int position) const
+{
+    // The members that stay beside the new one: none when the whole slot is replaced.
+    if (position < 0)
+        return true;
+
+    const juce::AudioPluginInstance* firstRemaining = nullptr;
+    for (int i = 0; i < memberCount() && firstRemaining == nullptr; ++i)
+        if (i != position)
+            firstRemaining = members[(size_t) i].instance.get();
+
+    return firstRemaining == nullptr
+        || (instance.getTotalNumInputChannels() >= 1 && firstRemaining->getTotalNumInputChannels() >= 1);
+}
