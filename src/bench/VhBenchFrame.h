@@ -1,0 +1,49 @@
+#pragma once
+
+#include "verdicts/VhVerdict.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VhPluginSlot;
+
+// What every bench handler shares: loading and refusing a plug-in path, "--param" assignments,
+// the instrument gate and the report's line conventions. Reports go to standard output only,
+// one flushed line at a time.
+
+/** Writes text to standard output and flushes it. */
+void benchPrint (const juce::String& text);
+
+/** Prints "error: " + message and returns exit code 1. */
+int benchError (const juce::String& message);
+
+/** Loads the path into the slot as its only plug-in; refuses "native:" sources. A relative path
+    resolves against the current folder. False with the error text on failure. */
+bool loadPluginArg (VhPluginSlot& slot, const juce::String& path, juce::String& error);
+
+/** Applies the value of every "--param" in the argument list to the slot's first plug-in. */
+void collectParamArgs (VhPluginSlot& slot, const juce::StringArray& args);
+
+/** Sets each "name=0..1" assignment (by index, by name ignoring case, else by the first name that
+    contains it), prints what was set or "param not found: ", then lets the plug-in settle on 50
+    silent blocks of 512 frames. */
+void applyParamArgs (juce::AudioPluginInstance* plugin, const juce::StringArray& assignments);
+
+/** Gives the message thread a moment to deliver what plug-ins posted to the host (latency changes,
+    parameter flushes), so that what is read next is current. Bench modes run before the message loop. */
+void deliverPendingMessages();
+
+/** Prepares the slot at the rate with 512-frame blocks, applies the "--param" values and delivers
+    pending messages: the steps between loading and measuring. */
+void prepareBenchSlot (VhPluginSlot& slot, double sampleRate, const juce::StringArray& args);
+
+/** True when the slot holds no plug-in that takes audio in (an instrument). */
+bool isWithoutAudioInput (const VhPluginSlot& slot);
+
+/** The instrument gate's two lines; returns exit code 0. */
+int printInstrumentNotMeasured (const VhPluginSlot& slot);
+
+/** label + headline, then " - " + detail when there is one. */
+void printVerdictLine (const juce::String& label, const VhVerdict& verdict);
+
+/** The value with two decimals and " dB". */
+juce::String benchDbText (double value);
