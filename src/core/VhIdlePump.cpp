@@ -32,11 +32,8 @@ public:
 private:
     static void pumpSlot (VhPluginSlot& slot, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        if (slot.memberCount() == 0)
-            return;
-
         const juce::ScopedTryLock sl (slot.lock);
-        if (! sl.isLocked())
+        if (! sl.isLocked() || slot.memberCount() == 0)
             return;
 
         auto* processor = slot.currentProcessor();

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "core/VhPluginSlot.h"
+#include "support/TestPlugins.h"
+
+TEST (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnce)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+    VhPluginSlot slot (formats, 0);
+
+    juce::String error;
+    ASSERT_TRUE (slot.loadFromPath (testplugins::zam ("ZamCompX2").getFullPathName(), error, -1)) << error;
+
+    int changes = 0;
+    slot.onChange = [&] { ++changes; };
+
+    slot.showEditor (0);
+    ASSERT_TRUE (slot.isMemberEditorOpen (0));
+    EXPECT_EQ (changes, 1);
+
+    auto* window = slot.members[0].editorWindow.get();
+    EXPECT_EQ (window->getName(), "ZamCompX2");
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_NE (slot.firstPlugin()->getActiveEditor(), nullptr);
+    EXPECT_EQ (window->getContentComponent(), slot.firstPlugin()->getActiveEditor());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    slot.showEditor (0); // already open: brought to the front, nothing new
+    slot.showEditor (3); // out of range: ignored
+    EXPECT_EQ (slot.members[0].editorWindow.get(), window);
+    EXPECT_EQ (changes, 1);
+
+    window->closeButtonPressed();
+    EXPECT_FALSE (slot.isMemberEditorOpen (0));
+    EXPECT_EQ (slot.firstPlugin()->getActiveEditor(), nullptr);
+    EXPECT_EQ (changes, 2);
+
+    // Closing through the slot notifies no one.
+    slot.showEditor (0);
+    ASSERT_TRUE (slot.isMemberEditorOpen (0));
+    slot.closeAllEditors();
+    EXPECT_FALSE (slot.isMemberEditorOpen (0));
+    EXPECT_EQ (changes, 3);
+
+    slot.onChange = nullptr;
+}
