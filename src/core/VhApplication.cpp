@@ -1,1 +1,111 @@
 #include "core/VhApplication.h"
+
+#include "core/VhCrashLog.h"
+#include "core/VhModeNotBuilt.h"
+#include "core/VhQuitRequest.h"
+#include "core/VhStartRules.h"
+#include "mainwindow/VhMainWindow.h"
+#include "softwaretests/VhSoftwareChild.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+VhApplication::VhApplication() = default;
+VhApplication::~VhApplication() = default;
+
+bool VhApplication::moreThanOneInstanceAllowed()
+{
+    return allowsSecondCopy (getCommandLineParameters().trimStart());
+}
+
+void VhApplication::initialise (const juce::String&)
+{
+    // Bench reports go to standard output line by line, also into a pipe or a file.
+    std::setvbuf (stdout, nullptr, _IOLBF, BUFSIZ);
+
+    VhCrashLog::install (VhCrashLog::defaultFolder(), getApplicationVersion());
+    applyPalette (housePalette());
+    dispatch (getCommandLineParameterArray());
+}
+
+void VhApplication::dispatch (const juce::StringArray& args)
+{
+    const auto rule = chooseStartRule (args);
+
+    if (auto handler = benchHandlerFor (rule))
+    {
+        setApplicationReturnValue (handler (args));
+        quit();
+        return;
+    }
+
+    switch (rule)
+    {
+        case VhStartRule::softwareChild:
+        {
+            auto folder = argumentAfter (args, modeWordOf (rule));
+            runSoftwareChild (folder.isEmpty() ? juce::File()
+                                               : juce::File::getCurrentWorkingDirectory().getChildFile (folder));
+            return;
+        }
+
+        case VhStartRule::window:
+            mainWindow = std::make_unique<VhMainWindow> (getApplicationName());
+            VhQuitRequest::install ([this] { systemRequestedQuit(); });
+            return;
+
+        default:
+            // The self-test modes are not part of this build yet.
+            endWithError (reportModeNotBuilt (modeWordOf (rule).toRawUTF8()));
+            return;
+    }
+}
+
+void VhApplication::endWithError (int exitCode)
+{
+    setApplicationReturnValue (exitCode);
+    quit();
+}
+
+bool VhApplication::windowBusy()
+{
+    return mainWindow != nullptr && ! mainWindow->readyToQuit();
+}
+
+void VhApplication::systemRequestedQuit()
+{
+    if (windowBusy())
+    {
+        quitDeadline = juce::Time::getMillisecondCounter() + 3000;
+        pollQuit();
+    }
+    else
+    {
+        quit();
+    }
+}
+
+void VhApplication::pollQuit()
+{
+    if (windowBusy() && juce::Time::getMillisecondCounter() <= quitDeadline)
+        juce::Timer::callAfterDelay (20, [app = this] { app->pollQuit(); });
+    else
+        quit();
+}
+
+void VhApplication::shutdown()
+{
+    mainWindow.reset();
+    std::cout.flush();
+    std::fflush (nullptr);
+    std::_Exit (getApplicationReturnValue());
+}
+
+ZuPalette VhApplication::housePalette()
+{
+    return { { 0xff1b1b1b, 0xff252525, 0xff171717, 0xff2d2d2d, 0xff3d3d3d, 0xffffffff, 0xffaab7d6,
+               0xffffffff, 0xffedcc8b, 0xffb0b0b0, 0xffd3d3d3, 0xffd9a24a, 0xffd4ba50, 0xffc25a44,
+               0xff292732 },
+             0.3f };
+}

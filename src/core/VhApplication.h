@@ -1,13 +1,41 @@
 #pragma once
 
+#include "uikit/ZuPalette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class VhMainWindow;
+
+// The application object. From the command line it becomes the window, a headless bench tool,
+// the software tests' child copy or a self-test; it installs the crash log, runs the orderly quit
+// of the window and ends the process with the stored exit code.
 class VhApplication : public juce::JUCEApplication
 {
 public:
+    VhApplication();
+    ~VhApplication() override;
+
     const juce::String getApplicationName() override { return "KELDARA"; }
     const juce::String getApplicationVersion() override { return "1.3.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void initialise (const juce::String&) override { quit(); }
-    void shutdown() override {}
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    /** One step of the quit wait: quits once the window is at rest or the deadline has passed,
+        otherwise looks again 20 ms later. */
+    void pollQuit();
+
+    /** The house colours that the start applies before it looks at the command line. */
+    static ZuPalette housePalette();
+
+private:
+    bool windowBusy();
+    void dispatch (const juce::StringArray& args);
+    void endWithError (int exitCode);
+
+    juce::uint32 quitDeadline = 0;
+    std::unique_ptr<VhMainWindow> mainWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VhApplication)
 };

@@ -1,0 +1,22 @@
+// Bench modes that are not built yet: each says so and ends with exit code 1.
+#include "bench/VhBenchModes.h"
+#include "core/VhModeNotBuilt.h"
+
+int runBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench"); }
+int runCurveBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-curve"); }
+int runNullBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-null"); }
+int runDynBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-dyn"); }
+int runAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-audio"); }
+int runThdBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-thd"); }
+int runImdBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-imd"); }
+int runPerfBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-perf"); }
+int runCheckupBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-checkup"); }
+int runAiReportMode (const juce::StringArray&) { return reportModeNotBuilt ("--ai-report"); }
+int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }
+int runStressBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-stress"); }
+int runChecksBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-checks"); }
+int runLiveBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-live"); }
+int runListParamsMode (const juce::StringArray&) { return reportModeNotBuilt ("--list-params"); }
+int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
+int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }
+int runCardBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card"); }

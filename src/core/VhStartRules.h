@@ -1,0 +1,29 @@
+#pragma once
+
+#include "bench/VhBenchModes.h"
+
+// What the command line makes of this process. Pure functions: the application start calls them,
+// and they can be checked without starting anything.
+enum class VhStartRule
+{
+    bench, benchCurve, benchNull, benchDyn, benchAudio, benchThd, benchImd, benchPerf, benchCheckup,
+    aiReport, softwareChild, benchSoftware, benchStress, benchChecks, benchLive, listParams,
+    benchCardAudio, benchCardAb, benchCard, testTips, testReportTabs, window, uiShot
+};
+
+/** The first rule whose mode word is one whole argument, in the fixed order of the mode words;
+    with none of them, the window unless an argument is "--ui-shot". */
+VhStartRule chooseStartRule (const juce::StringArray& args);
+
+/** The handler of a bench rule, or nullptr for the child copy, the self-tests and the window. */
+VhBenchHandler benchHandlerFor (VhStartRule rule);
+
+/** The mode word of a rule as it stands on the command line; empty for the window. */
+juce::String modeWordOf (VhStartRule rule);
+
+/** The argument that follows the first argument equal to word; empty when there is none. */
+juce::String argumentAfter (const juce::StringArray& args, const juce::String& word);
+
+/** Whether this start may run beside a running copy: the parameter string (the command line after
+    the program's path) contains a mode word anywhere, case-sensitively, even inside a longer word. */
+bool allowsSecondCopy (const juce::String& parameterString);

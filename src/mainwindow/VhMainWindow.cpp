@@ -1,0 +1,33 @@
+#include "mainwindow/VhMainWindow.h"
+#include "uikit/ZuColours.h"
+
+namespace
+{
+class EmptyContent : public juce::Component
+{
+public:
+    EmptyContent() { setSize (1440, 900); }
+    void paint (juce::Graphics& g) override { g.fillAll (ZuColours::background); }
+};
+} // namespace
+
+VhMainWindow::VhMainWindow (const juce::String& title)
+    : DocumentWindow (title, ZuColours::background, DocumentWindow::allButtons)
+{
+    setUsingNativeTitleBar (true);
+    setContentOwned (new EmptyContent(), true);
+    setResizable (true, false);
+    setResizeLimits (1100, 800, 10000, 10000);
+    centreWithSize (getWidth(), getHeight());
+    setVisible (true);
+}
+
+bool VhMainWindow::readyToQuit()
+{
+    return true;
+}
+
+void VhMainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

@@ -1,0 +1,31 @@
+// The built program as a child process: mode words end with their exit code and an error line.
+#include "support/AppProcess.h"
+
+#include <gtest/gtest.h>
+
+TEST (AppStart, ModeWordsEndWithTheirExitCodeAndAnErrorLine)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string expectedStart;
+    };
+    const Case cases[] = {
+        { { "--bench-thd", "/nonexistent/x.vst3" }, "error: the --bench-thd mode " },
+        // "--bench" is tested before every other mode word, wherever it stands.
+        { { "--bench-curve", "/nonexistent/x.vst3", "--bench" }, "error: the --bench mode " },
+        // The child copy wins over "--bench-software" and ends the process itself.
+        { { "--bench-software", "--bench-software-child" }, "error: the --bench-software-child mode " },
+        { { "--test-tips", "/nonexistent/x.vst3" }, "error: the --test-tips mode " },
+        { { "--ui-shot", "shot.png" }, "error: the --ui-shot mode " },
+    };
+
+    for (auto& c : cases)
+    {
+        auto result = appprocess::run (c.args);
+        ASSERT_FALSE (result.ending.timedOut) << c.args[0];
+        EXPECT_TRUE (result.ending.exited) << c.args[0];
+        EXPECT_EQ (result.ending.exitCode, 1) << c.args[0];
+        EXPECT_EQ (result.output.rfind (c.expectedStart, 0), 0u) << result.output;
+    }
+}

@@ -1,0 +1,61 @@
+// A plain start opens the window, a second plain start leaves it alone, SIGTERM closes it in order.
+#include "support/AppProcess.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+
+namespace
+{
+std::string windowsOf (pid_t pid)
+{
+    juce::ChildProcess search;
+    if (! search.start (juce::StringArray { "xdotool", "search", "--pid", juce::String (pid), "--name", "^KELDARA$" }))
+        return {};
+    return search.readAllProcessOutput().trim().toStdString();
+}
+
+std::string waitForWindow (pid_t pid, int timeoutMs)
+{
+    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+         juce::Time::getMillisecondCounter() < end; juce::Thread::sleep (100))
+        if (auto found = windowsOf (pid); ! found.empty())
+            return found;
+    return {};
+}
+
+// The single-copy lock belongs to the whole machine: wait until no other copy (another test run,
+// a developer's window) holds it.
+void waitUntilNoWindowCopyRuns()
+{
+    juce::InterProcessLock lock ("juceAppLock_KELDARA");
+    ASSERT_TRUE (lock.enter (120000));
+    lock.exit();
+}
+} // namespace
+
+TEST (MainWindowStart, PlainStartOpensTheWindowAndClosesWithExitCodeZero)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    waitUntilNoWindowCopyRuns();
+    appprocess::Running app ({});
+    ASSERT_GT (app.pid(), 0);
+
+    auto window = waitForWindow (app.pid(), 30000);
+    ASSERT_FALSE (window.empty()) << "no window titled KELDARA";
+
+    // A second plain start hands over to the running copy and ends at once with exit code 0.
+    auto second = appprocess::run ({}, 15000);
+    EXPECT_TRUE (second.ending.exited);
+    EXPECT_EQ (second.ending.exitCode, 0);
+    EXPECT_EQ (windowsOf (app.pid()), window);
+
+    ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
+    auto ending = app.waitForEnd (10000);
+    EXPECT_FALSE (ending.timedOut);
+    EXPECT_TRUE (ending.exited) << "signal " << ending.signal;
+    EXPECT_EQ (ending.exitCode, 0);
+}

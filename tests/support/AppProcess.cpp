@@ -1,0 +1,119 @@
+#include "support/AppProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace appprocess
+{
+namespace
+{
+std::vector<char*> makeArgv (const std::vector<std::string>& args, std::string& program)
+{
+    program = appPath();
+    std::vector<char*> argv { program.data() };
+    for (auto& a : args)
+        argv.push_back (const_cast<char*> (a.c_str()));
+    argv.push_back (nullptr);
+    return argv;
+}
+
+Ending decode (int status)
+{
+    Ending e;
+    e.exited = WIFEXITED (status);
+    e.exitCode = e.exited ? WEXITSTATUS (status) : -1;
+    e.signal = WIFSIGNALED (status) ? WTERMSIG (status) : 0;
+    return e;
+}
+} // namespace
+
+std::string appPath() { return KELDARA_APP_PATH; }
+
+Ending waitForChild (pid_t pid, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    int status = 0;
+    while (::waitpid (pid, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, &status, 0);
+            auto e = decode (status);
+            e.timedOut = true;
+            return e;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    return decode (status);
+}
+
+Result run (const std::vector<std::string>& args, int timeoutMs)
+{
+    Result result;
+    int out[2];
+    if (::pipe (out) != 0)
+        return result;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose (&actions, out[0]);
+    posix_spawn_file_actions_addclose (&actions, out[1]);
+
+    std::string program;
+    auto argv = makeArgv (args, program);
+    pid_t pid = -1;
+    const bool started = ::posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (out[1]);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    for (char buffer[4096]; started;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        pollfd p { out[0], POLLIN, 0 };
+        if (left.count() <= 0 || ::poll (&p, 1, (int) left.count()) <= 0)
+            break;
+        auto n = ::read (out[0], buffer, sizeof (buffer));
+        if (n <= 0)
+            break;
+        result.output.append (buffer, (size_t) n);
+    }
+    ::close (out[0]);
+
+    if (started)
+        result.ending = waitForChild (pid, std::max (0, (int) std::chrono::duration_cast<std::chrono::milliseconds> (
+                                                           deadline - std::chrono::steady_clock::now()).count()));
+    return result;
+}
+
+Running::Running (const std::vector<std::string>& args)
+{
+    std::string program;
+    auto argv = makeArgv (args, program);
+    if (::posix_spawn (&childPid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        childPid = -1;
+}
+
+Running::~Running()
+{
+    if (childPid > 0 && ! ended)
+        waitForChild (childPid, 0);
+}
+
+Ending Running::waitForEnd (int timeoutMs)
+{
+    if (childPid <= 0 || ended)
+        return {};
+    ended = true;
+    return waitForChild (childPid, timeoutMs);
+}
+} // namespace appprocess

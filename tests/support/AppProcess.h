@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Runs the built KELDARA program (or any program) as a child process of a test.
+namespace appprocess
+{
+/** How a child ended: its exit code, or the signal that ended it; timedOut when it had to be
+    killed because it did not end in time. */
+struct Ending
+{
+    bool exited = false;
+    int exitCode = -1;
+    int signal = 0;
+    bool timedOut = false;
+};
+
+struct Result
+{
+    Ending ending;
+    std::string output; // everything written to standard output
+};
+
+/** The built program's path. */
+std::string appPath();
+
+/** Runs the program with args, collects its standard output and waits at most timeoutMs. */
+Result run (const std::vector<std::string>& args, int timeoutMs = 20000);
+
+/** A running program whose standard output is inherited; killed when still running at the end. */
+class Running
+{
+public:
+    explicit Running (const std::vector<std::string>& args);
+    ~Running();
+
+    pid_t pid() const { return childPid; }
+    /** Waits at most timeoutMs for the program to end; one still running then is killed (timedOut). */
+    Ending waitForEnd (int timeoutMs);
+
+private:
+    pid_t childPid = -1;
+    bool ended = false;
+};
+
+/** Waits at most timeoutMs for a child process to end; kills it when it does not. */
+Ending waitForChild (pid_t pid, int timeoutMs);
+} // namespace appprocess
