@@ -12,13 +12,15 @@ public:
 } // namespace
 
 VhMainWindow::VhMainWindow (const juce::String& title)
-    : DocumentWindow (title, ZuColours::background, DocumentWindow::allButtons)
+    : DocumentWindow (title, ZuColours::background, DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new EmptyContent(), true);
     setResizable (true, false);
     setResizeLimits (1100, 800, 10000, 10000);
     centreWithSize (getWidth(), getHeight());
+    // Made on the desktop only now that it is set up, so that it gets one system window.
+    addToDesktop();
     setVisible (true);
 }
 

@@ -11,7 +11,7 @@ namespace
 std::string windowsOf (pid_t pid)
 {
     juce::ChildProcess search;
-    if (! search.start (juce::StringArray { "xdotool", "search", "--pid", juce::String (pid), "--name", "^KELDARA$" }))
+    if (! search.start (juce::StringArray { "xdotool", "search", "--onlyvisible", "--pid", juce::String (pid), "--name", "^KELDARA$" }))
         return {};
     return search.readAllProcessOutput().trim().toStdString();
 }
@@ -24,15 +24,6 @@ std::string waitForWindow (pid_t pid, int timeoutMs)
             return found;
     return {};
 }
-
-// The single-copy lock belongs to the whole machine: wait until no other copy (another test run,
-// a developer's window) holds it.
-void waitUntilNoWindowCopyRuns()
-{
-    juce::InterProcessLock lock ("juceAppLock_KELDARA");
-    ASSERT_TRUE (lock.enter (120000));
-    lock.exit();
-}
 } // namespace
 
 TEST (MainWindowStart, PlainStartOpensTheWindowAndClosesWithExitCodeZero)
@@ -40,7 +31,8 @@ TEST (MainWindowStart, PlainStartOpensTheWindowAndClosesWithExitCodeZero)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display";
 
-    waitUntilNoWindowCopyRuns();
+    appprocess::WindowCopyTurn turn;
+    ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
     appprocess::Running app ({});
     ASSERT_GT (app.pid(), 0);
 

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <csignal>
 #include <poll.h>
+#include <fcntl.h>
+#include <juce_core/juce_core.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -115,5 +118,38 @@ Ending Running::waitForEnd (int timeoutMs)
         return {};
     ended = true;
     return waitForChild (childPid, timeoutMs);
+}
+WindowCopyTurn::WindowCopyTurn()
+{
+    constexpr int waitMs = 180000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMs);
+    int fd = ::open ("/tmp/keldara-window-copy-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    while (::flock (fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ::close (fd);
+            return;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    // The framework's own single-copy lock: held by a window copy that some other start opened.
+    juce::InterProcessLock copyLock ("juceAppLock_KELDARA");
+    if (! copyLock.enter (waitMs))
+    {
+        ::close (fd);
+        return;
+    }
+    copyLock.exit();
+    lockFd = fd;
+}
+
+WindowCopyTurn::~WindowCopyTurn()
+{
+    if (lockFd >= 0)
+        ::close (lockFd);
 }
 } // namespace appprocess

@@ -45,6 +45,20 @@ private:
     bool ended = false;
 };
 
+/** A turn for a test that starts the window copy. Only one window copy runs per machine (later
+    plain starts hand over to it and end), so such tests from every build on the machine take
+    turns; the turn also waits until no other window copy runs. */
+class WindowCopyTurn
+{
+public:
+    WindowCopyTurn();
+    ~WindowCopyTurn();
+    bool acquired() const { return lockFd >= 0; }
+
+private:
+    int lockFd = -1;
+};
+
 /** Waits at most timeoutMs for a child process to end; kills it when it does not. */
 Ending waitForChild (pid_t pid, int timeoutMs);
 } // namespace appprocess
