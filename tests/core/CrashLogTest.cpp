@@ -143,3 +143,22 @@ TEST (CrashLog, TwoCrashesAppendTwoBlocksWithCrLfLinesAndTheProcessesEnd)
     EXPECT_EQ (std::count (printed.begin(), printed.end(), '='), std::count (log.begin(), log.end(), '='));
     EXPECT_NE (printed.find (lines.front() + "\n"), std::string::npos);
 }
+
+TEST (CrashLog, WithoutAWritableLogTheTextStillReachesStandardOutput)
+{
+    juce::TemporaryFile tempFolder;
+    auto folder = tempFolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    auto stdoutFile = folder.getChildFile ("stdout.txt");
+    auto missingFolder = folder.getChildFile ("no such folder");
+
+    auto ending = crashChild (missingFolder, stdoutFile, segmentationFault);
+    EXPECT_FALSE (ending.timedOut);
+    EXPECT_EQ (ending.signal, SIGSEGV);
+    EXPECT_FALSE (missingFolder.exists());
+
+    auto printed = stdoutFile.loadFileAsString().toStdString();
+    EXPECT_EQ (printed.rfind ("=== KELDARA crash ", 0), 0u) << printed;
+    EXPECT_NE (printed.find (" (v1.3.0) ===\n0: "), std::string::npos) << printed;
+    EXPECT_EQ (printed.substr (printed.size() - 4), "\r\n\n\n");
+}
