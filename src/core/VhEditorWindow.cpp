@@ -1,15 +1,9 @@
 #include "core/VhEditorWindow.h"
 
-namespace
-{
-juce::Colour windowBackground()
-{
-    return juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-}
-} // namespace
+#include "uikit/ZuColours.h"
 
 VhEditorWindow::VhEditorWindow (const juce::String& title, juce::AudioProcessorEditor* editor)
-    : juce::DocumentWindow (title, windowBackground(), juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow (title, ZuColours::background, juce::DocumentWindow::closeButton, true)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (editor, true);

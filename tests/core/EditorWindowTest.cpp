@@ -2,6 +2,7 @@
 
 #include "core/VhPluginSlot.h"
 #include "support/TestPlugins.h"
+#include "uikit/ZuColours.h"
 
 TEST (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnce)
 {
@@ -22,6 +23,7 @@ TEST (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnce)
     auto* window = slot.members[0].editorWindow.get();
     EXPECT_EQ (window->getName(), "ZamCompX2");
     EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getBackgroundColour(), ZuColours::background);
     EXPECT_TRUE (window->isOnDesktop());
     EXPECT_NE (slot.firstPlugin()->getActiveEditor(), nullptr);
     EXPECT_EQ (window->getContentComponent(), slot.firstPlugin()->getActiveEditor());
