@@ -115,6 +115,8 @@ void FakePluginInstance::prepareToPlay (double, int maximumExpectedSamplesPerBlo
 void FakePluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     largestBlockSeen = juce::jmax (largestBlockSeen, buffer.getNumSamples());
+    if (buffer.getNumSamples() > preparedBlockSize)
+        ++oversizeBlocks;
     if (process)
         process (buffer);
 }

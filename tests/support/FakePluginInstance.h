@@ -36,6 +36,7 @@ public:
 
     int preparedBlockSize = 0;
     int largestBlockSeen = 0;
+    int oversizeBlocks = 0;   // blocks larger than the block size last prepared
     int prepareCount = 0;
 
     const juce::String getName() const override { return pluginName; }

@@ -1,0 +1,224 @@
+#include "analyzers/VhPerfAnalyzer.h"
+
+#include "core/VhPlayHead.h"
+#include "core/VhPluginSlot.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhPerformanceCounter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const juce::String nonFiniteMessage { "plugin produced non-finite output (NaN/inf)" };
+
+bool hasNonFinite (const juce::AudioBuffer<float>& buffer)
+{
+    // Both main channels count: a plug-in that breaks only on the right is still broken.
+    for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
+    {
+        const auto* samples = buffer.getReadPointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                return true;
+    }
+    return false;
+}
+
+void fillBlock (juce::AudioBuffer<float>& buffer, juce::int64 position, double phaseStep, double amplitude, bool side)
+{
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float v = amplitude > 0.0 ? (float) (std::sin ((double) (position + i) * phaseStep) * amplitude) : 0.0f;
+        left[i] = v;
+        right[i] = side ? -v : v;
+    }
+}
+
+void prepareAt (juce::AudioProcessor& processor, double sampleRate, int blockSize)
+{
+    processor.releaseResources();
+    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+/** Least-squares line through (block size, ns per block): the slope is the cost per sample, the
+    intercept the fixed cost per block. */
+void fitCostSplit (VhPerfResult& result)
+{
+    const auto n = (double) result.blockSizes.size();
+    if (n < 2)
+        return;
+
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < result.blockSizes.size(); ++i)
+    {
+        const double x = result.blockSizes[i];
+        const double y = x * result.nsPerSample[i];
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+
+    const double denominator = n * sxx - sx * sx;
+    if (std::abs (denominator) <= 1e-9)
+        return;
+    const double slope = (n * sxy - sx * sy) / denominator;
+    result.perSampleNs = std::max (0.0, slope);
+    result.perBlockUs = std::max (0.0, (sy - slope * sx) / n / 1000.0);
+}
+} // namespace
+
+bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSize, int channelMode,
+                 double frequency, double amplitude, int warmUpSamples, int timedSamples,
+                 double& meanNsPerSample, double& p95NsPerSample, double& slowestBlockMs,
+                 juce::String& error, const std::function<bool()>& abort)
+{
+    const int channels = std::max ({ 2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels() });
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    std::vector<double> times;
+    times.reserve ((size_t) (timedSamples / blockSize + 1));
+
+    const bool side = channelMode == VhChannelMode::side;
+    const double phaseStep = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
+    bool nonFinite = false;
+
+    for (juce::int64 pos = 0; pos < (juce::int64) warmUpSamples + timedSamples; pos += blockSize)
+    {
+        if (abort && abort())
+        {
+            error = "aborted";
+            return false;
+        }
+
+        midi.clear();
+        fillBlock (buffer, pos, phaseStep, amplitude, side);
+
+        const auto t0 = vhPerformanceTicks();
+        processor.processBlock (buffer, midi);
+        VhPlayHead::advance (processor, blockSize);
+        const auto t1 = vhPerformanceTicks();
+
+        if (pos >= warmUpSamples)
+            times.push_back ((double) (t1 - t0) / (double) vhPerformanceTicksPerSecond);
+
+        nonFinite = nonFinite || hasNonFinite (buffer);
+    }
+
+    if (nonFinite)
+    {
+        error = nonFiniteMessage;
+        return false;
+    }
+    if (times.empty())
+    {
+        error = "nothing measured";
+        return false;
+    }
+
+    std::sort (times.begin(), times.end());
+    const size_t n = times.size();
+    const size_t keep = std::max<size_t> (1, n - n / 20);
+    double sum = 0.0;
+    for (size_t i = 0; i < keep; ++i)
+        sum += times[i];
+
+    meanNsPerSample = sum / (double) keep * 1e9 / blockSize;
+    p95NsPerSample = times[std::min (n - 1, (size_t) ((double) n * 0.95))] * 1e9 / blockSize;
+    slowestBlockMs = times[n - 1] * 1000.0;
+    return true;
+}
+
+VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
+                                  const std::function<bool()>& cancel)
+{
+    VhPerfResult result;
+    result.slot = slot.index;
+    result.pluginName = slot.getDisplayName();
+    result.sampleRate = params.sampleRate;
+    result.channel = channelModeName (params.channelMode);
+
+    auto* processor = slot.currentProcessor();
+    if (processor == nullptr)
+    {
+        result.error = "no plugin loaded";
+        return result;
+    }
+
+    const double amplitude = std::pow (10.0, params.levelDb / 20.0);
+    const double rate = params.sampleRate;
+    const juce::ScopedLock sl (slot.lock);
+    const int slotBlockSize = slot.blockSize;
+
+    // Whatever happens, the processor goes back to the slot's own block size before the lock
+    // is left. A processor that runs other plug-ins (a chain, A minus B) prepares them with it,
+    // so none of them ever gets a block larger than it was prepared for.
+    struct Restore
+    {
+        juce::AudioProcessor& processor;
+        double rate;
+        int blockSize;
+        ~Restore() { prepareAt (processor, rate, blockSize); }
+    } restore { *processor, rate, slotBlockSize };
+
+    const auto sizes = params.blockSizes;
+    for (size_t i = 0; i < sizes.size(); ++i)
+    {
+        const int b = sizes[i];
+        prepareAt (*processor, rate, b);
+        processor->reset();
+
+        double mean = 0, p95 = 0, slowest = 0;
+        if (! timeBlocks (*processor, rate, b, params.channelMode, params.frequency, amplitude,
+                          (int) (0.25 * rate), (int) (params.seconds * rate), mean, p95, slowest,
+                          result.error, cancel))
+            return result;
+
+        const double percent = mean / (1e9 / rate) * 100.0;
+        result.blockSizes.push_back ((float) b);
+        result.nsPerSample.push_back ((float) mean);
+        result.p95NsPerSample.push_back ((float) p95);
+        result.percentOfRealtime.push_back ((float) percent);
+        if (b == 512)
+        {
+            result.nsPerSampleAt512 = mean;
+            result.percentOfRealtimeAt512 = percent;
+            result.slowestBlockMsAt512 = slowest;
+        }
+
+        if (progress != nullptr)
+            progress->store ((float) (i + 1) / (float) (sizes.size() + 1));
+    }
+
+    if (result.nsPerSampleAt512 <= 0.0 && ! result.nsPerSample.empty())
+    {
+        result.nsPerSampleAt512 = result.nsPerSample.back();
+        result.percentOfRealtimeAt512 = result.percentOfRealtime.back();
+    }
+
+    fitCostSplit (result);
+
+    prepareAt (*processor, rate, 512);
+    processor->reset();
+
+    double toneMean = 0, unusedP95 = 0, unusedSlowest = 0;
+    double silenceMean = 0, silenceP95 = 0;
+    if (timeBlocks (*processor, rate, 512, params.channelMode, params.frequency, amplitude,
+                    (int) (0.25 * rate), (int) rate, toneMean, unusedP95, unusedSlowest, result.error, cancel)
+        && timeBlocks (*processor, rate, 512, params.channelMode, params.frequency, 0.0,
+                       (int) (0.1 * rate), (int) (params.silenceSeconds * rate), silenceMean, silenceP95,
+                       unusedSlowest, result.error, cancel))
+    {
+        result.silenceRatio = toneMean > 0.0 ? std::max (silenceP95, silenceMean) / toneMean : 1.0;
+        result.latencySamples = processor->getLatencySamples();
+        if (progress != nullptr)
+            progress->store (1.0f);
+    }
+    return result;
+}

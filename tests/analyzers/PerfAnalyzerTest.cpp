@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "analyzers/VhPerfAnalyzer.h"
+#include "core/VhSlotManager.h"
+#include "support/FakePluginInstance.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+using testfakes::FakePluginInstance;
+
+namespace
+{
+/** Burns the processor for the given time, as a plug-in's own work would. */
+void spinFor (double microseconds)
+{
+    const auto end = juce::Time::getHighResolutionTicks()
+                     + juce::Time::secondsToHighResolutionTicks (microseconds * 1e-6);
+    while (juce::Time::getHighResolutionTicks() < end) {}
+}
+
+bool isSilent (const juce::AudioBuffer<float>& buffer)
+{
+    return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
+}
+
+/** Timing shares the machine with whatever else runs: a measurement that a busy moment spoilt
+    is taken again, up to three times, and the last one is returned. */
+template <typename Accept>
+VhPerfResult measureWithRetries (VhPluginSlot& slot, const VhPerfAnalyzer::Params& params, Accept accept)
+{
+    VhPerfResult r;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        r = VhPerfAnalyzer::run (slot, params, nullptr, {});
+        if (accept (r))
+            break;
+    }
+    return r;
+}
+
+struct PerfFixture : ::testing::Test
+{
+    VhSlotManager manager;
+    VhPluginSlot& a = *manager.getSlot (0);
+    VhPluginSlot& b = *manager.getSlot (1);
+
+    FakePluginInstance* put (VhPluginSlot& slot, const juce::String& name)
+    {
+        auto fake = std::make_unique<FakePluginInstance> (name);
+        auto* raw = fake.get();
+        juce::String error;
+        EXPECT_TRUE (slot.addInstance (std::move (fake), {}, {}, -1, &error)) << error;
+        return raw;
+    }
+
+    /** Short passes: the timing is real, the test stays quick. */
+    static VhPerfAnalyzer::Params quickParams (std::vector<int> sizes = { 32, 64, 128, 256, 512, 1024 })
+    {
+        VhPerfAnalyzer::Params p;
+        p.seconds = 0.5;
+        p.silenceSeconds = 0.25;
+        p.blockSizes = std::move (sizes);
+        return p;
+    }
+};
+} // namespace
+
+TEST_F (PerfFixture, FindsFixedCostPerBlock)
+{
+    // 100 us per block whatever its size, plus 50 ns per sample: the fit over block sizes must
+    // split the two.
+    auto* fake = put (a, "Fixed");
+    fake->process = [] (juce::AudioBuffer<float>& buffer) { spinFor (100.0 + 0.05 * buffer.getNumSamples()); };
+
+    auto near = [] (double value, double truth, double tolerance) { return std::abs (value - truth) <= tolerance; };
+    const auto r = measureWithRetries (a, quickParams(), [&] (const VhPerfResult& m) {
+        return near (m.perBlockUs, 100.0, 30.0) && near (m.perSampleNs, 50.0, 45.0);
+    });
+    ASSERT_TRUE (r.error.isEmpty()) << r.error;
+    ASSERT_EQ (r.blockSizes.size(), 6u);
+    EXPECT_NEAR (r.perBlockUs, 100.0, 30.0);
+    EXPECT_NEAR (r.perSampleNs, 50.0, 45.0);
+
+    // Each block size's cost per sample is the block's time over its length.
+    for (size_t i = 0; i < r.blockSizes.size(); ++i)
+    {
+        const double expected = (100e3 + 50.0 * r.blockSizes[i]) / r.blockSizes[i];
+        EXPECT_NEAR (r.nsPerSample[i], expected, expected * 0.5) << r.blockSizes[i];
+        EXPECT_GE (r.p95NsPerSample[i], r.nsPerSample[i] * 0.9f);
+        EXPECT_NEAR (r.percentOfRealtime[i], r.nsPerSample[i] / (1e9 / 48000.0) * 100.0, 1e-3);
+    }
+    EXPECT_FLOAT_EQ ((float) r.nsPerSampleAt512, r.nsPerSample[4]);
+    EXPECT_GT (r.slowestBlockMsAt512, 0.1);
+}
+
+TEST_F (PerfFixture, ExpensiveSilenceTripsTheDenormalFlag)
+{
+    auto* fake = put (a, "Denormal");
+    fake->process = [] (juce::AudioBuffer<float>& buffer) { spinFor (isSilent (buffer) ? 400.0 : 40.0); };
+
+    // Ten times the cost on silence. The silence figure is the larger of its mean and its 95th
+    // percentile, so a busy machine can only push the ratio up.
+    auto params = quickParams ({ 512 });
+    params.silenceSeconds = 1.0;
+    const auto r = measureWithRetries (a, params, [] (const VhPerfResult& m) { return m.silenceRatio > 6.0; });
+    ASSERT_TRUE (r.error.isEmpty()) << r.error;
+    EXPECT_GT (r.silenceRatio, 6.0);
+}
+
+TEST_F (PerfFixture, NeverProcessesABlockLargerThanPrepared)
+{
+    struct Case { const char* what; bool difference; };
+    for (const auto& c : { Case { "plain slot", false }, Case { "A minus B", true } })
+    {
+        a.clear();
+        b.clear();
+        auto* fakeA = put (a, "A");
+        auto* fakeB = put (b, "B");
+        manager.differenceMode = c.difference;
+        manager.rebuildDifference();
+        a.prepare (48000.0, 512);
+
+        const auto r = VhPerfAnalyzer::run (a, quickParams ({ 1024, 2048, 32 }), nullptr, {});
+        ASSERT_TRUE (r.error.isEmpty()) << c.what << ": " << r.error;
+        EXPECT_EQ (fakeA->oversizeBlocks, 0) << c.what;
+        EXPECT_EQ (fakeA->largestBlockSeen, 2048) << c.what;
+        EXPECT_EQ (fakeB->oversizeBlocks, 0) << c.what;
+        EXPECT_EQ (fakeB->largestBlockSeen, c.difference ? 2048 : 0) << c.what;
+
+        // Back at the slot's own block size afterwards.
+        EXPECT_EQ (fakeA->preparedBlockSize, 512) << c.what;
+        if (c.difference)
+            EXPECT_EQ (fakeB->preparedBlockSize, 512) << c.what;
+    }
+}
+
+TEST_F (PerfFixture, ProgressAndBlockSizeLists)
+{
+    auto* fake = put (a, "Wire");
+    std::atomic<float> progress { 0.0f };
+    std::set<float> seen;
+    fake->process = [&] (juce::AudioBuffer<float>&) { seen.insert (progress.load()); };
+
+    const auto full = VhPerfAnalyzer::run (a, quickParams(), &progress, {});
+    ASSERT_TRUE (full.error.isEmpty()) << full.error;
+    EXPECT_EQ (progress.load(), 1.0f);
+    std::set<float> expected;
+    for (int i = 0; i <= 6; ++i)
+        expected.insert ((float) i / 7.0f);
+    EXPECT_EQ (seen, expected) << "progress moves in steps of 1/7 while blocks run";
+
+    const auto without512 = VhPerfAnalyzer::run (a, quickParams ({ 64, 256 }), nullptr, {});
+    ASSERT_TRUE (without512.error.isEmpty());
+    EXPECT_FLOAT_EQ ((float) without512.nsPerSampleAt512, without512.nsPerSample.back());
+    EXPECT_FLOAT_EQ ((float) without512.percentOfRealtimeAt512, without512.percentOfRealtime.back());
+    EXPECT_EQ (without512.slowestBlockMsAt512, 0.0);
+
+    const auto single = VhPerfAnalyzer::run (a, quickParams ({ 512 }), nullptr, {});
+    ASSERT_TRUE (single.error.isEmpty());
+    EXPECT_EQ (single.perSampleNs, 0.0);
+    EXPECT_EQ (single.perBlockUs, 0.0);
+
+    const auto none = VhPerfAnalyzer::run (a, quickParams ({}), nullptr, {});
+    ASSERT_TRUE (none.error.isEmpty());
+    EXPECT_TRUE (none.blockSizes.empty());
+    EXPECT_EQ (none.nsPerSampleAt512, 0.0);
+    EXPECT_GT (none.silenceRatio, 0.0);
+}
+
+TEST_F (PerfFixture, Failures)
+{
+    EXPECT_EQ (VhPerfAnalyzer::run (a, quickParams(), nullptr, {}).error, "no plugin loaded");
+
+    auto* fake = put (a, "Broken");
+    int blocks = 0;
+    // A NaN on the right channel only, from the third block of the second block size on.
+    fake->process = [&] (juce::AudioBuffer<float>& buffer) {
+        if (buffer.getNumSamples() == 256 && ++blocks > 2)
+            buffer.setSample (1, 0, std::numeric_limits<float>::quiet_NaN());
+    };
+    a.prepare (48000.0, 512);
+    auto r = VhPerfAnalyzer::run (a, quickParams ({ 64, 256, 512 }), nullptr, {});
+    EXPECT_EQ (r.error, "plugin produced non-finite output (NaN/inf)");
+    EXPECT_EQ (r.blockSizes, std::vector<float> { 64.0f });
+    EXPECT_EQ (fake->preparedBlockSize, 512);
+
+    fake->process = nullptr;
+    int polls = 0;
+    r = VhPerfAnalyzer::run (a, quickParams(), nullptr, [&] { return ++polls > 1000; });
+    EXPECT_EQ (r.error, "aborted");
+    EXPECT_EQ (fake->preparedBlockSize, 512);
+
+    auto tooShort = quickParams ({ 512 });
+    tooShort.seconds = 0.0;
+    EXPECT_EQ (VhPerfAnalyzer::run (a, tooShort, nullptr, {}).error, "nothing measured");
+}
