@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-DEMO_PLUGIN = $(BUILD)/plugins/KeldaraTestEffect.vst3
+DEMO_PLUGIN = $(BUILD)/bin/KeldaraTestEffect.vst3
 
 .PHONY: setup build run test test-sanitize bench clean
 

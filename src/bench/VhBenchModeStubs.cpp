@@ -16,7 +16,6 @@ int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt 
 int runStressBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-stress"); }
 int runChecksBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-checks"); }
 int runLiveBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-live"); }
-int runListParamsMode (const juce::StringArray&) { return reportModeNotBuilt ("--list-params"); }
 int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
 int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }
 int runCardBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card"); }

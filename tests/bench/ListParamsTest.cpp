@@ -1,0 +1,71 @@
+#include "bench/VhBenchModes.h"
+#include "support/CaptureStdout.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Listing
+{
+    int exitCode;
+    juce::StringArray lines;
+};
+
+Listing listParams (const juce::StringArray& args)
+{
+    CaptureStdout out;
+    const int code = runListParamsMode (args);
+    auto lines = juce::StringArray::fromLines (juce::String (out.text()));
+    if (lines.size() > 0 && lines[lines.size() - 1].isEmpty())
+        lines.remove (lines.size() - 1); // what follows the last line end
+    return { code, lines };
+}
+} // namespace
+
+TEST (ListParams, ThirdPartyLimiterInOrderWithStepsAndTexts)
+{
+    const auto path = testplugins::zam ("ZaMaximX2").getFullPathName();
+    const auto listing = listParams ({ "--texts", "--list-params", path });
+    ASSERT_EQ (listing.exitCode, 0);
+
+    // Nine parameters, then nine lines of value texts.
+    const char* names[] = { "Buffer Size", "Sample Rate", "Latency", "Current Program", "Release",
+                            "Output Ceiling", "Threshold", "Gain Reduction", "Output Level" };
+    ASSERT_EQ (listing.lines.size(), 18) << listing.lines.joinIntoString ("\n");
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE (listing.lines[i].startsWith ("[" + juce::String (i) + "]  " + names[i] + "  =  ")) << listing.lines[i];
+
+    // A discrete parameter shows its steps, a read-only meter is marked, a plain knob shows neither.
+    EXPECT_TRUE (listing.lines[0].endsWith (")  steps 32768  not-automatable")) << listing.lines[0];
+    EXPECT_EQ (listing.lines[4], "[4]  Release  =  25.000000   (norm 0.242)");
+    EXPECT_TRUE (listing.lines[7].endsWith ("(norm 0.000)  not-automatable")) << listing.lines[7];
+
+    for (int i = 9; i < 18; ++i)
+    {
+        EXPECT_TRUE (listing.lines[i].startsWith ("   [" + juce::String (i - 9) + "] ")) << listing.lines[i];
+        int separators = 0;
+        for (int at = listing.lines[i].indexOf (" | "); at >= 0; at = listing.lines[i].indexOf (at + 3, " | "))
+            ++separators;
+        EXPECT_EQ (separators, 10) << listing.lines[i];
+    }
+}
+
+TEST (ListParams, FailuresAndTheLastPathWins)
+{
+    struct Case { juce::StringArray args; int code; juce::String firstLine; };
+    const auto limiter = testplugins::zam ("ZaMaximX2").getFullPathName();
+    const Case cases[] = {
+        { { "--list-params" }, 1, "error: File not found: " },
+        { { "--list-params", "Native:Reverb" }, 1, "error: native: sources are not available in this build" },
+        { { "--list-params", "/nowhere/x.vst3", "--list-params", limiter }, 0, "[0]  Buffer Size  =  " },
+    };
+    for (const auto& c : cases)
+    {
+        const auto listing = listParams (c.args);
+        EXPECT_EQ (listing.exitCode, c.code);
+        EXPECT_TRUE (listing.lines[0].startsWith (c.firstLine)) << listing.lines[0];
+    }
+    EXPECT_EQ (listParams ({ "--list-params", limiter, "--param", "Release=1" }).lines[4],
+               "[4]  Release  =  25.000000   (norm 0.242)") << "--param changes nothing here";
+}
