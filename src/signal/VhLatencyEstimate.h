@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+/** How a plug-in's output lines up with its stimulus: delay, polarity and how far to trust it. */
+struct VhLatencyEstimate
+{
+    double delaySamples = 0.0;     // from the excess phase (fractional)
+    double correlationDelay = 0.0; // at the cross-correlation peak (fractional)
+    double bandDelay = 0.0;        // of the 20 Hz .. 500 Hz band alone; 0 when not measured
+    double extraLowDelay = 0.0;    // max(0, bandDelay - delaySamples); 0 when not measured
+    double lowPhaseDegrees = 0.0;  // low-band phase after the delay is removed; 0 when not measured
+    bool phaseMeasured = false;
+    double correlation = 0.0;      // 0 .. 1 at the rounded correlation delay; 0 when either is silent
+    bool consistent = false;       // correlation >= 0.3, or both delays agree within 32 samples
+    bool inverted = false;
+};
+
+/** Compares a response with its stimulus (both cut or zero-padded to the power-of-two size n,
+    which should be at least twice the longer signal) and searches lags 0 .. maxLag - 1. */
+VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const std::vector<double>& response,
+                                   int n, int maxLag, double sampleRate);

@@ -1,0 +1,152 @@
+#include "signal/VhPhaseMaths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+}
+
+std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
+{
+    const int half = n / 2;
+    double largest = 0.0;
+    for (int k = 0; k <= half && k < (int) magnitudes.size(); ++k)
+        largest = std::max (largest, magnitudes[(size_t) k]);
+    const double floor = std::max (1e-12, largest) * relativeFloor;
+
+    auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
+
+    VhComplexSpectrum c ((size_t) n);
+    for (int k = 0; k <= half; ++k)
+        c[(size_t) k] = std::log (std::max (floor, magnitudeAt (k)));
+    for (int k = 1; k < half; ++k)
+        c[(size_t) (n - k)] = c[(size_t) k];
+    fftInPlace (c);
+
+    VhComplexSpectrum folded ((size_t) n);
+    folded[0] = c[0] / (double) n;
+    folded[(size_t) half] = c[(size_t) half] / (double) n;
+    for (int k = 1; k < half; ++k)
+        folded[(size_t) k] = 2.0 * c[(size_t) k] / (double) n;
+    fftInPlace (folded);
+
+    std::vector<double> phase ((size_t) half + 1);
+    for (int k = 0; k <= half; ++k)
+        phase[(size_t) k] = folded[(size_t) k].imag();
+    return phase;
+}
+
+VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n)
+{
+    const int half = n / 2;
+    std::vector<double> magnitude ((size_t) half + 1);
+    double peak = 0.0;
+    for (int k = 0; k <= half; ++k)
+    {
+        magnitude[(size_t) k] = std::abs (spectrum[(size_t) k]);
+        if (k > 0 && k < half)
+            peak = std::max (peak, magnitude[(size_t) k]);
+    }
+    peak = std::max (1e-12, peak);
+
+    const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
+
+    VhComplexSpectrum excess ((size_t) n);
+    for (int k = 1; k < half; ++k)
+    {
+        if (magnitude[(size_t) k] < 0.001 * peak)
+            continue;
+        const auto& x = spectrum[(size_t) k];
+        const double phi = std::atan2 (x.imag(), x.real()) - minPhase[(size_t) k];
+        excess[(size_t) k] = { std::cos (phi), std::sin (phi) };
+        excess[(size_t) (n - k)] = std::conj (excess[(size_t) k]);
+    }
+    return excess;
+}
+
+double impulsePeak (VhComplexSpectrum spectrum, int n, int searchLength, bool* inverted)
+{
+    double sum = 0.0;
+    if (inverted != nullptr)
+        for (const auto& x : spectrum)
+            sum += std::abs (x);
+
+    for (auto& x : spectrum)
+        x = std::conj (x);
+    fftInPlace (spectrum);
+
+    const int limit = std::clamp (searchLength, 1, n);
+    int best = 0;
+    double bestMagnitude = -1.0;
+    for (int i = 0; i < limit; ++i)
+    {
+        const double m = std::abs (spectrum[(size_t) i]);
+        if (m > bestMagnitude)
+        {
+            bestMagnitude = m;
+            best = i;
+        }
+    }
+
+    if (inverted != nullptr)
+        *inverted = spectrum[(size_t) best].real() < -0.8 * sum;
+
+    double offset = 0.0;
+    if (best < searchLength - 1)
+    {
+        const double e = std::abs (spectrum[(size_t) ((best - 1 + n) % n)]);
+        const double f = std::abs (spectrum[(size_t) best]);
+        const double g = std::abs (spectrum[(size_t) (best + 1) % (size_t) n]);
+        const double d = e - 2.0 * f + g;
+        if (std::abs (d) > 1e-12)
+            offset = std::clamp (0.5 * (e - g) / d, -0.5, 0.5);
+    }
+    return best + offset;
+}
+
+double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength)
+{
+    const double coarse = std::round (impulsePeak (excessPhase, n, searchLength));
+    const int half = n / 2;
+
+    int top = 0;
+    for (int j = half - 1; j >= 1; --j)
+        if (isUsableBin (excessPhase, j))
+        {
+            top = j;
+            break;
+        }
+
+    std::vector<std::pair<double, double>> points; // (bin, angle)
+    std::complex<double> phasorSum;
+    for (int c = 1; c <= 0.6 * top; ++c)
+    {
+        if (! isUsableBin (excessPhase, c))
+            continue;
+        const double angle = std::arg (excessPhase[(size_t) c]) + 2.0 * pi * c * coarse / n;
+        points.emplace_back ((double) c, angle);
+        phasorSum += std::polar (1.0, angle);
+    }
+
+    const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
+    const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;
+    double sumCA = 0.0, sumCC = 0.0;
+    for (auto& [c, angle] : points)
+    {
+        angle = std::remainder (angle - offset, 2.0 * pi);
+        sumCA += c * angle;
+        sumCC += c * c;
+    }
+    const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
+
+    double squares = 0.0;
+    for (const auto& [c, angle] : points)
+        squares += (angle - slope * c) * (angle - slope * c);
+    const double rms = points.empty() ? 0.0 : std::sqrt (squares / (double) points.size());
+
+    if (top >= 0.75 * half && ! points.empty() && rms < 0.08726646259971647)
+        return coarse - n * slope / (2.0 * pi);
+    return coarse;
+}

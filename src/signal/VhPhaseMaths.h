@@ -1,0 +1,28 @@
+#pragma once
+
+#include "signal/VhFft.h"
+
+/** The minimum phase (radians, bins 0 .. N/2) of a magnitude response given at bins 0 .. N/2,
+    by the folded real cepstrum. Magnitudes are floored at max(1e-12, largest) * relativeFloor
+    before the logarithm. */
+std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor);
+
+/** Unit phasors of the excess (all-pass) phase of a spectrum at its usable bins, 0 elsewhere.
+    A bin 0 < k < N/2 is usable when it lies within 60 dB of the spectrum's peak; DC and N/2 never
+    are. Usable bins have magnitude 1, so |E[k]| >= 0.5 tells them apart. */
+VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n);
+
+/** Fractional index of the largest magnitude of the inverse transform of the spectrum among
+    indices 0 .. searchLength - 1, refined by a parabola through its neighbours. When inverted
+    is given it tells whether that peak is strongly negative. */
+double impulsePeak (VhComplexSpectrum spectrum, int n, int searchLength, bool* inverted = nullptr);
+
+/** Delay in samples read from an excess-phase spectrum: the impulse peak, refined by the slope
+    of the phase when the usable band is wide and the phase lies on a straight line. */
+double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength);
+
+/** Whether bin k of an excess-phase spectrum carries a phase. */
+inline bool isUsableBin (const VhComplexSpectrum& excessPhase, int k)
+{
+    return std::abs (excessPhase[(size_t) k]) >= 0.5;
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "signal/VhFft.h"
+#include "signal/VhLatencyEstimate.h"
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr double rate = 48000.0;
+
+std::vector<double> whiteNoise (size_t length, double amplitude)
+{
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<double> dist (-amplitude, amplitude);
+    std::vector<double> x (length);
+    for (auto& v : x)
+        v = dist (rng);
+    return x;
+}
+
+std::vector<double> delayed (const std::vector<double>& x, int delay, double gain)
+{
+    std::vector<double> y (x.size() + (size_t) delay);
+    for (size_t i = 0; i < x.size(); ++i)
+        y[i + (size_t) delay] = gain * x[i];
+    return y;
+}
+} // namespace
+
+TEST (LatencyEstimate, FindsTheDelayAndPolarityOfADelayedCopy)
+{
+    const auto stimulus = whiteNoise (8192, 0.5);
+    const int n = 32768;
+    for (double gain : { 1.0, -0.5 })
+    {
+        const auto e = estimateLatency (stimulus, delayed (stimulus, 100, gain), n, 4096, rate);
+        EXPECT_NEAR (e.delaySamples, 100.0, 0.01) << gain;
+        EXPECT_NEAR (e.correlationDelay, 100.0, 0.01) << gain;
+        EXPECT_NEAR (e.correlation, 1.0, 1e-9) << gain;
+        EXPECT_TRUE (e.consistent);
+        EXPECT_EQ (e.inverted, gain < 0.0);
+        EXPECT_TRUE (e.phaseMeasured);
+        EXPECT_NEAR (std::abs (e.lowPhaseDegrees), gain < 0.0 ? 180.0 : 0.0, 1.0);
+        EXPECT_NEAR (e.bandDelay, 100.0, 0.5);
+        EXPECT_LT (e.extraLowDelay, 0.5);
+    }
+}
+
+TEST (LatencyEstimate, FindsAFractionalDelay)
+{
+    // A band-limited delay of 200.5 samples made in the frequency domain: the response's
+    // spectrum is the stimulus's times e^{-i 2 pi k d / N} (the transform itself is checked
+    // against the direct DFT in the FFT tests).
+    const int n = 16384;
+    const double d = 200.5;
+    const auto stimulus = whiteNoise (4096, 0.5);
+    VhComplexSpectrum x (stimulus.begin(), stimulus.end());
+    x.resize ((size_t) n);
+    fftInPlace (x);
+    x[(size_t) n / 2] = 0.0;
+    for (int k = 1; k < n / 2; ++k)
+    {
+        x[(size_t) k] *= std::polar (1.0, -2.0 * pi * k * d / n);
+        x[(size_t) (n - k)] = std::conj (x[(size_t) k]);
+    }
+    for (auto& v : x)
+        v = std::conj (v);
+    fftInPlace (x); // inverse up to conjugation and a factor N
+    std::vector<double> response ((size_t) n);
+    for (int t = 0; t < n; ++t)
+        response[(size_t) t] = x[(size_t) t].real() / n;
+
+    const auto e = estimateLatency (stimulus, response, n, 4096, rate);
+    EXPECT_NEAR (e.delaySamples, d, 0.01);
+    EXPECT_NEAR (e.correlationDelay, d, 0.5);
+    EXPECT_FALSE (e.inverted);
+}
+
+TEST (LatencyEstimate, SilentResponseHasNoCorrelation)
+{
+    const auto stimulus = whiteNoise (4096, 0.5);
+    const auto e = estimateLatency (stimulus, std::vector<double> (4096, 0.0), 8192, 2048, rate);
+    EXPECT_EQ (e.correlation, 0.0);
+    EXPECT_EQ (e.consistent, std::abs (e.correlationDelay - e.delaySamples) <= 32.0);
+    EXPECT_FALSE (e.phaseMeasured);
+}
+
+TEST (LatencyEstimate, WithoutLowBandEnergyPolarityComesFromTheCorrelationPeak)
+{
+    // A stimulus with nothing below 200 Hz: tones from 1.2 kHz up, periodic in the transform
+    // size, and a response that is its inverted circular delay by 64 samples.
+    const int n = 16384;
+    std::vector<double> stimulus ((size_t) n), response ((size_t) n);
+    for (int bin = 400; bin < 7000; bin += 37)
+        for (int i = 0; i < n; ++i)
+        {
+            stimulus[(size_t) i] += 0.01 * std::sin (2.0 * pi * bin * i / n + bin);
+            response[(size_t) i] -= 0.01 * std::sin (2.0 * pi * bin * (i - 64) / n + bin);
+        }
+    const auto e = estimateLatency (stimulus, response, n, 4096, rate);
+    EXPECT_FALSE (e.phaseMeasured);
+    EXPECT_EQ (e.lowPhaseDegrees, 0.0);
+    EXPECT_TRUE (e.inverted);
+    EXPECT_EQ (e.bandDelay, 0.0);      // fewer than 8 usable bins between 20 and 500 Hz
+    EXPECT_EQ (e.extraLowDelay, 0.0);
+    EXPECT_NEAR (e.correlationDelay, 64.0, 0.01);
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "signal/VhPhaseMaths.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+VhComplexSpectrum spectrumOf (const std::vector<double>& samples)
+{
+    VhComplexSpectrum x (samples.begin(), samples.end());
+    fftInPlace (x);
+    return x;
+}
+
+// Spectrum of a delay of d samples (fractional allowed): e^{-i 2 pi k d / N} on 0 < k < N/2 with
+// its conjugate mirror; DC and Nyquist 1, so the magnitude is flat and the minimum phase zero.
+VhComplexSpectrum delaySpectrum (int n, double d)
+{
+    VhComplexSpectrum x ((size_t) n);
+    x[0] = 1.0;
+    x[(size_t) n / 2] = 1.0;
+    for (int k = 1; k < n / 2; ++k)
+    {
+        x[(size_t) k] = std::polar (1.0, -2.0 * pi * k * d / n);
+        x[(size_t) (n - k)] = std::conj (x[(size_t) k]);
+    }
+    return x;
+}
+} // namespace
+
+TEST (MinimumPhase, MatchesTheAnalyticPhaseOfAMinimumPhaseFilter)
+{
+    // H(z) = 1 - a z^-1 with |a| < 1 has its zero inside the unit circle: minimum phase,
+    // with phase arg(1 - a e^{-iw}).
+    const int n = 2048;
+    for (double a : { 0.5, -0.8 })
+    {
+        std::vector<double> magnitude ((size_t) n / 2 + 1);
+        for (int k = 0; k <= n / 2; ++k)
+            magnitude[(size_t) k] = std::abs (1.0 - a * std::polar (1.0, -2.0 * pi * k / n));
+        const auto phase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
+        ASSERT_EQ (phase.size(), (size_t) n / 2 + 1);
+        for (int k = 0; k <= n / 2; k += 7)
+            ASSERT_NEAR (phase[(size_t) k], std::arg (1.0 - a * std::polar (1.0, -2.0 * pi * k / n)), 1e-6)
+                << "a " << a << " bin " << k;
+    }
+}
+
+TEST (ExcessPhase, LeavesOnlyTheDelayOfADelayedMinimumPhaseFilter)
+{
+    const int n = 1024, delay = 20;
+    std::vector<double> h ((size_t) n);
+    h[(size_t) delay] = 1.0;
+    h[(size_t) delay + 1] = -0.5; // (1 - 0.5 z^-1) z^-20
+    const auto excess = excessPhaseSpectrum (spectrumOf (h), n);
+
+    EXPECT_EQ (excess[0], std::complex<double>());
+    EXPECT_EQ (excess[(size_t) n / 2], std::complex<double>());
+    for (int k = 1; k < n / 2; ++k)
+    {
+        ASSERT_TRUE (isUsableBin (excess, k));
+        const auto expected = std::polar (1.0, -2.0 * pi * k * delay / n);
+        ASSERT_NEAR (std::abs (excess[(size_t) k] - expected), 0.0, 1e-6) << k;
+        ASSERT_NEAR (std::abs (excess[(size_t) (n - k)] - std::conj (expected)), 0.0, 1e-12);
+    }
+}
+
+TEST (ExcessPhase, BinsMoreThanSixtyDecibelsDownAreNotUsable)
+{
+    const int n = 256;
+    VhComplexSpectrum x = delaySpectrum (n, 3.0);
+    for (int k = 50; k < n / 2; ++k)
+    {
+        x[(size_t) k] *= 1e-4; // -80 dB
+        x[(size_t) (n - k)] *= 1e-4;
+    }
+    const auto excess = excessPhaseSpectrum (x, n);
+    EXPECT_TRUE (isUsableBin (excess, 49));
+    EXPECT_FALSE (isUsableBin (excess, 50));
+    EXPECT_FALSE (isUsableBin (excess, n - 50));
+}
+
+TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)
+{
+    const int n = 64;
+    struct Case { std::vector<std::pair<int, double>> taps; int search; double expected; bool inverted; };
+    const Case cases[] = {
+        { { { 10, 1.0 } }, n, 10.0, false },
+        { { { 10, -1.0 } }, n, 10.0, true },
+        // Peak at 0: the left neighbour is index N - 1. Offset 0.5 (e - g) / (e - 2f + g).
+        { { { 0, 1.0 }, { n - 1, 0.5 }, { 1, 0.25 } }, n, 0.5 * (0.5 - 0.25) / (0.5 - 2.0 + 0.25), false },
+        { { { 5, 0.5 }, { 6, 1.0 }, { 7, 0.5 } }, n, 6.0, false },
+        { { { 5, 1.0 }, { 6, 0.8 } }, n, 5.0 + 0.5 * (0.0 - 0.8) / (0.0 - 2.0 + 0.8), false },
+        // The peak outside the search range is not seen; the last searched index is not refined.
+        { { { 40, 1.0 }, { 9, 0.3 }, { 8, 0.1 } }, 10, 9.0, false },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<double> x ((size_t) n);
+        for (const auto& [index, value] : c.taps)
+            x[(size_t) index] = value;
+        bool inverted = ! c.inverted;
+        EXPECT_NEAR (impulsePeak (spectrumOf (x), n, c.search, &inverted), c.expected, 1e-12);
+        EXPECT_EQ (inverted, c.inverted);
+    }
+}
+
+TEST (ExcessPhaseDelay, ReadsIntegerAndFractionalDelays)
+{
+    const int n = 4096;
+    for (double d : { 0.0, 1.0, 100.0, 37.25, 480.5, 1000.9 })
+    {
+        const auto excess = excessPhaseSpectrum (delaySpectrum (n, d), n);
+        EXPECT_NEAR (excessPhaseDelay (excess, n, n / 2), d, 1e-6) << d;
+    }
+}
+
+TEST (ExcessPhaseDelay, NarrowBandKeepsTheCoarsePeak)
+{
+    // Usable bins only up to a quarter of the band: the phase slope is not used, so the result
+    // is the rounded peak of the excess phase's impulse, however straight the phase is.
+    const int n = 4096;
+    VhComplexSpectrum excess ((size_t) n);
+    for (int k = 1; k < n / 8; ++k)
+    {
+        excess[(size_t) k] = std::polar (1.0, -2.0 * pi * k * 50.4 / n);
+        excess[(size_t) (n - k)] = std::conj (excess[(size_t) k]);
+    }
+    EXPECT_EQ (excessPhaseDelay (excess, n, n / 2), 50.0);
+
+    // The same phase over the whole band is refined to the fraction.
+    for (int k = 1; k < n / 2; ++k)
+    {
+        excess[(size_t) k] = std::polar (1.0, -2.0 * pi * k * 50.4 / n);
+        excess[(size_t) (n - k)] = std::conj (excess[(size_t) k]);
+    }
+    EXPECT_NEAR (excessPhaseDelay (excess, n, n / 2), 50.4, 1e-9);
+}
