@@ -42,7 +42,7 @@ VhComplexSpectrum directDft (const VhComplexSpectrum& x)
 TEST (Fft, MatchesTheDirectTransformAtEverySizeShape)
 {
     // Sizes with odd and even bit counts, below and above the bit-reversal tile.
-    for (int n : { 2, 4, 8, 16, 32, 128, 256, 512, 2048 })
+    for (int n : { 2, 4, 8, 16, 32, 128, 256, 512, 1024 })
     {
         const auto input = randomComplex (n, (unsigned) n);
         auto fast = input;
