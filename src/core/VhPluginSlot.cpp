@@ -117,21 +117,17 @@ bool VhPluginSlot::loadFromPath (const juce::String& path, juce::String& error, 
         return false;
     }
 
-    const auto& description = *found.getFirst();
-    if (refuseIfChainFull (position, &error))
-        return false;
-
-    juce::String createError;
-    auto instance = formatManager->createPluginInstance (description, sampleRate, blockSize, createError);
-    if (instance == nullptr)
-    {
-        error = createError.isNotEmpty() ? createError : "Could not create an instance of " + description.name;
-        return false;
-    }
-    return addInstance (std::move (instance), description, path, position, &error);
+    return createAndAdd (*found.getFirst(), path, position, error);
 }
 
 bool VhPluginSlot::loadFromDescription (const juce::PluginDescription& description, juce::String& error, int position)
+{
+    const auto path = juce::File::getCurrentWorkingDirectory().getChildFile (description.fileOrIdentifier).getFullPathName();
+    return createAndAdd (description, path, position, error);
+}
+
+bool VhPluginSlot::createAndAdd (const juce::PluginDescription& description, const juce::String& path, int position,
+                                 juce::String& error)
 {
     if (refuseIfChainFull (position, &error))
         return false;
@@ -143,8 +139,6 @@ bool VhPluginSlot::loadFromDescription (const juce::PluginDescription& descripti
         error = createError.isNotEmpty() ? createError : "Could not create an instance of " + description.name;
         return false;
     }
-
-    const auto path = juce::File::getCurrentWorkingDirectory().getChildFile (description.fileOrIdentifier).getFullPathName();
     return addInstance (std::move (instance), description, path, position, &error);
 }
 

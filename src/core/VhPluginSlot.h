@@ -89,6 +89,8 @@ public:
     int blockSize = 512;
 
 private:
+    bool createAndAdd (const juce::PluginDescription& description, const juce::String& path, int position,
+                       juce::String& error);
     void beginEdit();
     void rebuildChain();
     void prepareNewInstance (juce::AudioPluginInstance& instance);

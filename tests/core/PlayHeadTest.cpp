@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/VhPlayHead.h"
+#include "support/FakePluginInstance.h"
 
 namespace
 {
@@ -48,26 +49,6 @@ TEST (PlayHead, ReportsTimeAndMusicalPositionFromTheSampleCount)
 
 namespace
 {
-struct SilentProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "silent"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 struct OtherPlayHead : juce::AudioPlayHead
 {
     juce::Optional<PositionInfo> getPosition() const override { return {}; }
@@ -76,7 +57,7 @@ struct OtherPlayHead : juce::AudioPlayHead
 
 TEST (PlayHead, AdvancesOnlyItsOwnKindAndTheGuardRestoresThePrevious)
 {
-    SilentProcessor processor;
+    testfakes::FakePluginInstance processor ("silent");
     VhPlayHead member (48000.0, 120.0);
     processor.setPlayHead (&member);
 
