@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+// The spectrum arithmetic of single-tone distortion: where the tone sits, which bins are its
+// harmonics, what the rest of the spectrum holds, and how steady two stretches of output are.
+// The tone always sits on an exact FFT bin, so no window is needed.
+
+/** The tone's bin for an N-point analysis: the nearest bin, moved up to the next odd bin when it
+    is even, held within 1 .. N/2 - 1. */
+int coherentBin (double frequency, int fftSize, double sampleRate);
+
+/** The tolerance in bins around each harmonic: 2 % of the tone's bin, at least 3. */
+int harmonicTolerance (int toneBin);
+
+/** Whether a bin lies within tolerance of a harmonic (or the fundamental) of bin k. */
+bool isNearHarmonic (int bin, int toneBin, int tolerance);
+
+struct VhHarmonicSummary
+{
+    double fundamental = 0.0;   // magnitude at the tone's bin
+    double harmonicPower = 0.0; // sum of the squared harmonic magnitudes, H2 upwards
+    int harmonicCount = 0;
+    double otherPower = 0.0;    // every bin from 1 up except the tone's
+    double worstSpur = 0.0;     // largest bin that is no harmonic and not near one
+    int worstSpurBin = 0;
+    double floorMedian = 0.0;   // median of those spur candidates (upper median)
+    int floorBins = 0;
+};
+
+/** Reads a magnitude spectrum (bins 0 .. N/2) around the tone's bin k. */
+VhHarmonicSummary harmonicSummary (const std::vector<double>& magnitudes, int toneBin);
+
+/** Magnitude spectrum of samples[start .. start + N) with DC and the last bin halved, so that
+    they read on the same scale as the other bins. */
+std::vector<double> toneSpectrum (const std::vector<double>& samples, int start, int fftSize);
+
+struct VhWindowChange
+{
+    double levelDb = 0.0; // change of the fundamental
+    double thdnDb = 0.0;  // change of THD+N
+};
+
+/** How far two N-sample windows of one output, starting at a and b, differ. */
+VhWindowChange windowStability (const std::vector<double>& output, int a, int b, int fftSize, int toneBin);
+
+/** Whether a window change counts as steady: level within 0.25 dB and THD+N within 3 dB. */
+bool isSteady (const VhWindowChange& change);
+
+struct VhOtherChannelThd
+{
+    double thdDb = -999.0;
+    double levelDiffDb = 0.0;
+};
+
+/** THD of the channel that was not measured, and how far its tone lies from the main one's. */
+VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin, int fftSize,
+                                   double mainFundamental);
+
+/** Largest absolute value of the signal interpolated 8 times (windowed sinc, 769 taps). */
+double truePeakOversampled (const std::vector<double>& samples);
+
+/** The stimulus: sample n = amplitude x sin(2 pi ((k n) mod N) / N) in integer phase arithmetic,
+    so the phase repeats exactly every N samples however long the render runs. */
+std::function<double (juce::int64)> makeBinSine (double amplitude, int toneBin, int fftSize);

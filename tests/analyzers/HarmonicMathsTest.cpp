@@ -1,0 +1,110 @@
+#include "analyzers/VhHarmonicMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+std::vector<double> sine (int length, double amplitude, double cyclesPerSample, double phase = 0.0)
+{
+    std::vector<double> v ((size_t) length);
+    for (int i = 0; i < length; ++i)
+        v[(size_t) i] = amplitude * std::sin (2.0 * std::numbers::pi * cyclesPerSample * i + phase);
+    return v;
+}
+} // namespace
+
+TEST (HarmonicMaths, ToneBinIsOddAndInsideTheSpectrum)
+{
+    struct Case { double hz; int n; double rate; int bin; };
+    const Case cases[] = {
+        { 1000.0, 65536, 48000.0, 1365 }, // 1365.33 rounds to an odd bin already
+        { 100.0, 1024, 1024.0, 101 },     // even nearest bin moves one up
+        { 99.0, 1024, 1024.0, 99 },
+        { 900.0, 1024, 1024.0, 511 },     // above Nyquist: held at N/2 - 1
+        { 0.0, 1024, 1024.0, 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (coherentBin (c.hz, c.n, c.rate), c.bin) << c.hz;
+
+    EXPECT_NEAR (1365 * 48000.0 / 65536, 999.755859375, 1e-12);
+    EXPECT_EQ (harmonicTolerance (1365), 27);
+    EXPECT_EQ (harmonicTolerance (101), 3);
+    EXPECT_TRUE (isNearHarmonic (2 * 1365 + 27, 1365, 27));
+    EXPECT_FALSE (isNearHarmonic (2 * 1365 + 28, 1365, 27));
+    EXPECT_TRUE (isNearHarmonic (1365 - 3, 1365, 27)) << "bins close to the fundamental are not spurs";
+}
+
+TEST (HarmonicMaths, SummarySeparatesHarmonicsSpursAndFloor)
+{
+    // Bins 0..64 (N = 128), tone at bin 11 with H2 and H3, one spur at bin 50, a flat floor.
+    std::vector<double> x (65, 1e-6);
+    x[0] = 0.5;  // DC is neither spur nor harmonic
+    x[11] = 1.0;
+    x[22] = 0.01;
+    x[33] = 0.001;
+    x[50] = 0.02;
+    const auto s = harmonicSummary (x, 11);
+
+    EXPECT_DOUBLE_EQ (s.fundamental, 1.0);
+    EXPECT_EQ (s.harmonicCount, 4); // 22, 33, 44, 55
+    EXPECT_NEAR (s.harmonicPower, 1e-4 + 1e-6 + 2e-12, 1e-15);
+    EXPECT_EQ (s.worstSpurBin, 50);
+    EXPECT_DOUBLE_EQ (s.worstSpur, 0.02);
+    EXPECT_DOUBLE_EQ (s.floorMedian, 1e-6);
+    EXPECT_NEAR (s.otherPower, 1e-4 + 1e-6 + 4e-4 + 1e-12 * 60, 1e-13);
+
+    EXPECT_EQ (harmonicSummary (x, 0).harmonicCount, 0);
+    EXPECT_EQ (harmonicSummary (x, 65).fundamental, 0.0);
+}
+
+TEST (HarmonicMaths, TruePeakFindsThePeakBetweenSamples)
+{
+    // A quarter-rate sine sampled 45 degrees off its crests never shows a sample above 0.707.
+    const auto x = sine (4096, 1.0, 0.25, std::numbers::pi / 4.0);
+    double samplePeak = 0.0;
+    for (double v : x)
+        samplePeak = std::max (samplePeak, std::abs (v));
+    EXPECT_NEAR (samplePeak, std::sqrt (0.5), 1e-9);
+    EXPECT_NEAR (truePeakOversampled (x), 1.0, 0.01);
+    EXPECT_EQ (truePeakOversampled (std::vector<double> (96, 1.0)), 0.0);
+}
+
+TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
+{
+    const int n = 1024, k = 31;
+    // Generated from the phase modulo one period, so both windows hold the very same samples.
+    std::vector<double> steady ((size_t) (2 * n));
+    for (int i = 0; i < 2 * n; ++i)
+        steady[(size_t) i] = 0.5 * std::sin (2.0 * std::numbers::pi * ((k * i) % n) / n);
+    const auto same = windowStability (steady, 0, n, n, k);
+    EXPECT_LT (same.levelDb, 1e-9);
+    EXPECT_TRUE (isSteady (same));
+
+    for (int i = n; i < 2 * n; ++i)
+        steady[(size_t) i] *= 0.5; // the second window is 6.02 dB down
+    const auto fading = windowStability (steady, 0, n, n, k);
+    EXPECT_NEAR (fading.levelDb, 20.0 * std::log10 (2.0), 1e-6);
+    EXPECT_FALSE (isSteady (fading));
+
+    // Other channel: tone 0.25 with a second harmonic at 0.0025, i.e. THD -40 dB, 6.02 dB below a main tone of 0.5.
+    auto other = sine (n, 0.25, (double) k / n);
+    const auto h2 = sine (n, 0.0025, 2.0 * k / n);
+    for (int i = 0; i < n; ++i)
+        other[(size_t) i] += h2[(size_t) i];
+    const double mainFundamental = 0.5 * n / 2.0;
+    const auto o = otherChannelThd (other, k, n, mainFundamental);
+    EXPECT_NEAR (o.thdDb, -40.0, 1e-6);
+    EXPECT_NEAR (o.levelDiffDb, 20.0 * std::log10 (2.0), 1e-6);
+    EXPECT_EQ (otherChannelThd ({}, k, n, mainFundamental).thdDb, -999.0);
+}
+
+TEST (HarmonicMaths, BinSineRepeatsExactlyEveryAnalysisLength)
+{
+    const auto source = makeBinSine (0.5, 1365, 65536);
+    EXPECT_DOUBLE_EQ (source (0), 0.0);
+    EXPECT_DOUBLE_EQ (source (12345), source (12345 + 65536 * 1000LL));
+    EXPECT_NEAR (source (7), 0.5 * std::sin (2.0 * std::numbers::pi * 1365.0 * 7 / 65536), 1e-15);
+}
