@@ -51,8 +51,8 @@ void VhApplication::dispatch (const juce::StringArray& args)
         }
 
         case VhStartRule::window:
-            mainWindow = std::make_unique<VhMainWindow> (getApplicationName());
             VhQuitRequest::install ([this] { systemRequestedQuit(); });
+            mainWindow = std::make_unique<VhMainWindow> (getApplicationName());
             return;
 
         default:

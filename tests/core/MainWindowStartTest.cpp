@@ -8,12 +8,23 @@
 
 namespace
 {
+// Window ids of the process's visible windows titled KELDARA. A search can fail when another
+// window on the shared display disappears while it looks, so a failed search is repeated.
 std::string windowsOf (pid_t pid)
 {
-    juce::ChildProcess search;
-    if (! search.start (juce::StringArray { "xdotool", "search", "--onlyvisible", "--pid", juce::String (pid), "--name", "^KELDARA$" }))
-        return {};
-    return search.readAllProcessOutput().trim().toStdString();
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        juce::ChildProcess search;
+        if (! search.start (juce::StringArray { "xdotool", "search", "--onlyvisible", "--pid", juce::String (pid),
+                                                "--name", "^KELDARA$" },
+                            juce::ChildProcess::wantStdOut))
+            return {};
+        auto found = search.readAllProcessOutput().trim();
+        if (search.getExitCode() == 0)
+            return found.toStdString();
+        juce::Thread::sleep (20);
+    }
+    return {};
 }
 
 std::string waitForWindow (pid_t pid, int timeoutMs)
