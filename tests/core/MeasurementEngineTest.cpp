@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include "core/VhMeasurementEngine.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+/** Runs the message loop until the condition holds or the time is up. */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+struct Callbacks
+{
+    std::atomic<int> done { 0 };
+    std::atomic<int> finished { 0 };
+    std::atomic<bool> lastCancelled { false };
+    std::atomic<bool> onMessageThread { true };
+
+    void attach (VhMeasurementEngine& engine)
+    {
+        engine.onFinished = [this] (bool cancelled)
+        {
+            lastCancelled = cancelled;
+            onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
+            ++finished;
+        };
+    }
+
+    std::function<void()> onDone()
+    {
+        return [this]
+        {
+            onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
+            ++done;
+        };
+    }
+};
+} // namespace
+
+TEST (MeasurementEngine, RunsTheJobOnItsThreadAndCompletesOnTheMessageThread)
+{
+    VhMeasurementEngine engine;
+    Callbacks calls;
+    calls.attach (engine);
+
+    std::atomic<bool> jobOnOtherThread { false };
+    juce::String threadName;
+    ASSERT_TRUE (engine.start ([&]
+    {
+        jobOnOtherThread = ! juce::MessageManager::existsAndIsCurrentThread();
+        threadName = juce::Thread::getCurrentThread()->getThreadName();
+        engine.stageProgress = 1.0f;
+    }, calls.onDone()));
+    EXPECT_EQ (engine.runCount.load(), 1);
+
+    ASSERT_TRUE (pumpUntil ([&] { return calls.finished == 1; }));
+    EXPECT_TRUE (jobOnOtherThread);
+    EXPECT_EQ (threadName, "KELDARA measurement");
+    EXPECT_EQ (calls.done.load(), 1);
+    EXPECT_FALSE (calls.lastCancelled.load());
+    EXPECT_TRUE (calls.onMessageThread.load());
+    EXPECT_FALSE (engine.cancelled.load());
+}
+
+TEST (MeasurementEngine, RefusesASecondJobWhileOneRuns)
+{
+    VhMeasurementEngine engine;
+    Callbacks calls;
+    calls.attach (engine);
+
+    juce::WaitableEvent release;
+    std::atomic<int> secondJobRan { 0 }, secondDone { 0 };
+    ASSERT_TRUE (engine.start ([&] { release.wait (5000); }, calls.onDone()));
+    EXPECT_FALSE (engine.start ([&] { ++secondJobRan; }, [&] { ++secondDone; }));
+    EXPECT_EQ (engine.runCount.load(), 1);
+
+    release.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return calls.finished == 1; }));
+    // The running job's callbacks stayed in place; the refused ones were dropped.
+    EXPECT_EQ (calls.done.load(), 1);
+    EXPECT_EQ (secondJobRan.load(), 0);
+    EXPECT_EQ (secondDone.load(), 0);
+
+    // Once the thread has ended a new job is accepted.
+    ASSERT_TRUE (pumpUntil ([&] { return ! engine.isThreadRunning(); }));
+    EXPECT_TRUE (engine.start ([&] { ++secondJobRan; }, [&] { ++secondDone; }));
+    ASSERT_TRUE (pumpUntil ([&] { return calls.finished == 2; }));
+    EXPECT_EQ (secondJobRan.load(), 1);
+    EXPECT_EQ (secondDone.load(), 1);
+}
+
+TEST (MeasurementEngine, CancelledJobSkipsCompletionButAlwaysReportsFinished)
+{
+    VhMeasurementEngine engine;
+    Callbacks calls;
+    calls.attach (engine);
+
+    std::atomic<bool> started { false };
+    ASSERT_TRUE (engine.start ([&]
+    {
+        started = true;
+        while (! engine.threadShouldExit())
+            juce::Thread::sleep (1);
+    }, calls.onDone()));
+
+    ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
+    engine.signalThreadShouldExit();
+    ASSERT_TRUE (pumpUntil ([&] { return calls.finished == 1; }));
+    EXPECT_EQ (calls.done.load(), 0);
+    EXPECT_TRUE (calls.lastCancelled.load());
+    EXPECT_TRUE (engine.cancelled.load());
+}
+
+TEST (MeasurementEngine, StagesMapStageProgressOntoOverallProgress)
+{
+    VhMeasurementEngine engine;
+    juce::WaitableEvent step, stepped;
+    std::atomic<int> phase { 0 };
+
+    // The job walks through its stages one step per signal, so the test can read each state.
+    ASSERT_TRUE (engine.start ([&]
+    {
+        auto next = [&] { stepped.signal(); step.wait (5000); };
+        engine.stageProgress = 0.5f;
+        next(); // 1: no stages
+        engine.weightTotal = 4.0;
+        engine.stageCount = 2;
+        engine.beginStage (1.0, "Tone", "1 kHz");
+        next(); // 2: first stage
+        engine.beginStage (3.0, "Sweep", "20 Hz - 20 kHz");
+        engine.stageProgress = 0.5f;
+        next(); // 3: second stage half done
+        engine.setDetail ("5 kHz");
+        engine.beginStage (2.0, "Beyond", "");
+        engine.stageProgress = 0.3f;
+        next(); // 4: weights beyond the total
+        engine.stageProgress = 7.0f;
+        next(); // 5: stage progress out of range
+    }, nullptr));
+
+    struct Expect { float from, to, overall; int index; const char* stage; const char* detail; };
+    const Expect expected[] = {
+        { 0.0f, 1.0f, 0.5f, 0, "", "" },
+        { 0.0f, 0.25f, 0.0f, 1, "Tone", "1 kHz" },
+        { 0.25f, 1.0f, 0.625f, 2, "Sweep", "20 Hz - 20 kHz" },
+        { 1.0f, 1.0f, 1.0f, 3, "Beyond", "" },
+        { 1.0f, 1.0f, 1.0f, 3, "Beyond", "" },
+    };
+    for (const auto& e : expected)
+    {
+        ASSERT_TRUE (stepped.wait (5000));
+        EXPECT_FLOAT_EQ (engine.progressFrom.load(), e.from) << e.stage;
+        EXPECT_FLOAT_EQ (engine.progressTo.load(), e.to) << e.stage;
+        EXPECT_FLOAT_EQ (engine.overallProgress(), e.overall) << e.stage;
+        const auto status = engine.getStatus();
+        EXPECT_EQ (status.stageIndex, e.index);
+        EXPECT_EQ (status.stageCount, e.index == 0 ? 0 : 2);
+        EXPECT_EQ (status.stageText, juce::String (e.stage));
+        EXPECT_EQ (status.detailText, juce::String (e.detail));
+        step.signal();
+    }
+    ASSERT_TRUE (pumpUntil ([&] { return ! engine.isThreadRunning(); }));
+
+    // A new start clears what the last job left.
+    juce::WaitableEvent release;
+    ASSERT_TRUE (engine.start ([&] { release.wait (5000); }, nullptr));
+    EXPECT_EQ (engine.runCount.load(), 2);
+    EXPECT_EQ (engine.getStatus().stageText, "");
+    EXPECT_EQ (engine.getStatus().stageIndex, 0);
+    EXPECT_EQ (engine.stageCount.load(), 0);
+    EXPECT_EQ (engine.progressFrom.load(), 0.0f);
+    EXPECT_EQ (engine.progressTo.load(), 1.0f);
+    EXPECT_EQ (engine.stageProgress.load(), 0.0f);
+    EXPECT_EQ (engine.weightTotal, 1.0);
+    release.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return ! engine.isThreadRunning(); }));
+}
+
+TEST (MeasurementEngine, TextsChangeTogetherUnderTheirLock)
+{
+    VhMeasurementEngine engine;
+    std::atomic<bool> stop { false };
+    ASSERT_TRUE (engine.start ([&]
+    {
+        for (int i = 0; ! stop; ++i)
+            engine.beginStage (0.0, "stage " + juce::String (i), "detail " + juce::String (i));
+    }, nullptr));
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto status = engine.getStatus();
+        ASSERT_EQ (status.stageText.fromFirstOccurrenceOf (" ", false, false),
+                   status.detailText.fromFirstOccurrenceOf (" ", false, false));
+    }
+    stop = true;
+    ASSERT_TRUE (pumpUntil ([&] { return ! engine.isThreadRunning(); }));
+}
+
+TEST (MeasurementEngine, PendingCompletionOfAnEarlierJobIsDroppedByANewStart)
+{
+    VhMeasurementEngine engine;
+    std::atomic<int> firstDone { 0 }, secondDone { 0 };
+    ASSERT_TRUE (engine.start ([] {}, [&] { ++firstDone; }));
+    // Wait for the thread to end without letting the message loop deliver the completion.
+    for (int i = 0; i < 500 && engine.isThreadRunning(); ++i)
+        juce::Thread::sleep (2);
+    ASSERT_FALSE (engine.isThreadRunning());
+
+    ASSERT_TRUE (engine.start ([] {}, [&] { ++secondDone; }));
+    ASSERT_TRUE (pumpUntil ([&] { return secondDone == 1; }));
+    pumpUntil ([] { return false; }, 50);
+    EXPECT_EQ (firstDone.load(), 0);
+}
+
+TEST (MeasurementEngine, DestructionLeavesAStuckJobRunningInsteadOfKillingIt)
+{
+    // A job stuck in a plug-in ignores the stop request. Destruction gives up after its bounded
+    // wait; the job is not killed and finishes later without touching freed memory.
+    auto release = std::make_shared<juce::WaitableEvent>();
+    auto jobEnded = std::make_shared<std::atomic<bool>> (false);
+    auto completionRan = std::make_shared<std::atomic<bool>> (false);
+    {
+        auto engine = std::make_unique<VhMeasurementEngine>();
+        engine->onFinished = [completionRan] (bool) { *completionRan = true; };
+        auto* progress = &engine->stageProgress;
+        ASSERT_TRUE (engine->start ([release, jobEnded, progress]
+        {
+            release->wait (30000);
+            progress->store (1.0f); // still valid memory after the engine is gone
+            *jobEnded = true;
+        }, [completionRan] { *completionRan = true; }));
+
+        const auto t0 = juce::Time::getMillisecondCounter();
+        engine.reset();
+        const auto waited = juce::Time::getMillisecondCounter() - t0;
+        EXPECT_GE (waited, 4900u);
+        EXPECT_LT (waited, 20000u);
+    }
+    EXPECT_FALSE (jobEnded->load()); // not killed, still waiting
+    release->signal();
+    for (int i = 0; i < 1000 && ! jobEnded->load(); ++i)
+        juce::Thread::sleep (5);
+    EXPECT_TRUE (jobEnded->load());
+    pumpUntil ([] { return false; }, 100);
+    EXPECT_FALSE (completionRan->load()); // the owner's callbacks went with the engine
+}
