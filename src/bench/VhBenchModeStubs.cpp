@@ -9,7 +9,6 @@ int runDynBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--b
 int runAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-audio"); }
 int runThdBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-thd"); }
 int runImdBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-imd"); }
-int runPerfBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-perf"); }
 int runCheckupBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-checkup"); }
 int runAiReportMode (const juce::StringArray&) { return reportModeNotBuilt ("--ai-report"); }
 int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }

@@ -1,0 +1,91 @@
+// "--bench-perf": what a plug-in costs on the processor, per block size, with the CPU verdict.
+#include "analyzers/VhPerfAnalyzer.h"
+#include "bench/VhBenchArgs.h"
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModes.h"
+#include "bench/VhPerfBenchReport.h"
+#include "core/VhSlotManager.h"
+#include "verdicts/VhCpuVerdict.h"
+#include "verdicts/VhVerdictText.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double shortestSeconds = 0.25;
+constexpr double longestSeconds = 600.0;
+
+juce::String denormalText (double ratio)
+{
+    if (ratio < 0.0)
+        return "n/a (ARM runs subnormals at full speed)";
+    auto text = juce::String (ratio, 2) + " x";
+    if (ratio > 4.0)
+        text << "  (!) CPU rises on silence - denormal trouble";
+    return text;
+}
+} // namespace
+
+void printPerfReport (const VhPerfResult& r, const juce::String& formatName)
+{
+    benchPrint ("plugin:   " + r.pluginName + " (" + formatName + ")\n");
+    benchPrint ("rate:     " + generalText (r.sampleRate) + " Hz - 5%-trimmed mean block wall time, incl host dispatch\n");
+    benchPrint ("  block   ns/smp   p95 ns/smp   % realtime\n");
+    for (size_t i = 0; i < r.blockSizes.size(); ++i)
+    {
+        const auto p95 = i < r.p95NsPerSample.size() ? juce::String (r.p95NsPerSample[i], 1) : juce::String ("-");
+        benchPrint ("  " + juce::String ((int) r.blockSizes[i]).paddedLeft (' ', 5)
+                    + "  " + juce::String (r.nsPerSample[i], 1).paddedLeft (' ', 7)
+                    + "  " + p95.paddedLeft (' ', 11)
+                    + "  " + juce::String (r.percentOfRealtime[i], 2).paddedLeft (' ', 9) + "\n");
+    }
+    benchPrint ("per sample:      " + juce::String (r.perSampleNs, 1) + " ns  (true per-sample cost, sweep slope)\n");
+    benchPrint ("per block:       " + juce::String (r.perBlockUs, 2) + " us  (fixed dispatch: host wrapper + plugin bookkeeping)\n");
+    benchPrint ("worst 512 block: " + juce::String (r.slowestBlockMsAt512, 3) + " ms\n");
+    benchPrint ("denormal ratio:  " + denormalText (r.silenceRatio) + "\n");
+    benchPrint ("latency:         " + juce::String (r.latencySamples) + " smp\n");
+    printVerdictLine ("verdict:         ", cpuVerdict (r));
+}
+
+int runPerfBenchMode (const juce::StringArray& args)
+{
+    VhPerfAnalyzer::Params params;
+    juce::String path;
+
+    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
+    {
+        const auto& arg = cursor.current();
+        if (arg == "--bench-perf")
+            path = cursor.nextBenchArg();
+        else if (arg == "--sr")
+            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--seconds")
+            params.seconds = juce::jmax (shortestSeconds, cursor.nextBenchArg().getDoubleValue());
+    }
+
+    if (path.isEmpty())
+    {
+        benchPrint ("usage: KELDARA --bench-perf <path> [--sr rate] [--seconds n] [--param name=0..1]...\n");
+        return 1;
+    }
+    if (const auto problem = checkSampleRateOption (params.sampleRate); problem.isNotEmpty())
+        return benchError (problem);
+    if (! (params.seconds <= longestSeconds))
+        return benchError ("--seconds needs a duration between 0.25 and 600 seconds (got "
+                           + juce::String (params.seconds) + ")");
+
+    VhSlotManager manager;
+    auto& slot = *manager.getSlot (0);
+    juce::String error;
+    if (! loadPluginArg (slot, path, error))
+        return benchError (error);
+
+    prepareBenchSlot (slot, params.sampleRate, args);
+
+    const auto result = VhPerfAnalyzer::run (slot, params, nullptr, {});
+    if (! resultOk (result))
+        return benchError (result.error);
+
+    printPerfReport (result, slot.getFormatName());
+    return 0;
+}
