@@ -3,7 +3,6 @@
 #include "core/VhModeNotBuilt.h"
 
 int runBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench"); }
-int runCurveBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-curve"); }
 int runNullBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-null"); }
 int runDynBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-dyn"); }
 int runAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-audio"); }

@@ -41,6 +41,9 @@ struct VhCurveResult : VhResultHead
 
     bool hasMeasurementFloor() const { return floorDb > -998.0; }
 
+    /** Index of the point whose frequency lies nearest (the earlier one on a tie); 0 when empty. */
+    size_t nearestPointTo (double frequencyHz) const;
+
     // Readings shared by the verdict, the report, the charts and the bench report.
     bool hasLevelSpread() const;
     bool clearsFloor (double levelDb) const;

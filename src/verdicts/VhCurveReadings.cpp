@@ -20,6 +20,15 @@ bool residualStandsOut (double residualDb, double floorDb)
 }
 } // namespace
 
+size_t VhCurveResult::nearestPointTo (double frequencyHz) const
+{
+    size_t nearest = 0;
+    for (size_t i = 1; i < hz.size(); ++i)
+        if (std::abs (hz[i] - frequencyHz) < std::abs (hz[nearest] - frequencyHz))
+            nearest = i;
+    return nearest;
+}
+
 bool VhCurveResult::hasLevelSpread() const
 {
     return ! hz.empty() && cellMin.size() == hz.size() && cellMax.size() == hz.size();
@@ -35,11 +44,7 @@ bool VhCurveResult::isAboveAt (double frequencyHz, double boundDb) const
     if (res.empty() || res.size() != hz.size() || hz.empty())
         return true;
 
-    size_t nearest = 0;
-    for (size_t i = 1; i < hz.size(); ++i)
-        if (std::abs (hz[i] - frequencyHz) < std::abs (hz[nearest] - frequencyHz))
-            nearest = i;
-
+    const size_t nearest = nearestPointTo (frequencyHz);
     if (res[nearest] > boundDb)
         return false;
     const auto& response = judgedResponse (*this);

@@ -1,0 +1,429 @@
+#include "analyzers/VhCurveAnalyzer.h"
+
+#include "analyzers/VhCurveMaths.h"
+#include "analyzers/VhCurveRenders.h"
+#include "core/VhPluginSlot.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhHalfSpectrum.h"
+#include "signal/VhLatencyEstimate.h"
+#include "signal/VhPeriodicStimuli.h"
+#include "signal/VhResponseGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace
+{
+constexpr double twoPi = 2.0 * std::numbers::pi;
+
+bool allFinite (const std::vector<float>& samples)
+{
+    return std::all_of (samples.begin(), samples.end(), [] (float s) { return std::isfinite (s); });
+}
+
+// Exponential sweep from 10 Hz to Nyquist at amp, with raised-cosine fades of V samples (at the
+// start only when no pre-roll leads into it), then tailSeconds of silence.
+std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int fade, bool fadeIn)
+{
+    const double rate = p.sampleRate;
+    const int length = (int) (rate * p.sweepSeconds);
+    const double t = p.sweepSeconds / std::log (0.5 * rate / 10.0);
+    std::vector<float> s ((size_t) length + (size_t) (int) (rate * p.tailSeconds), 0.0f);
+    for (int n = 0; n < length; ++n)
+    {
+        double gain = amp;
+        if (n >= length - fade)
+            gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * (length - 1 - n) / fade));
+        if (fadeIn && n < fade)
+            gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * n / fade));
+        s[(size_t) n] = (float) (gain * std::sin (twoPi * 10.0 * t * (std::exp (n / rate / t) - 1.0)));
+    }
+    return s;
+}
+
+// Whole periods of a 10 Hz sine that the sweep continues in phase, faded in over V samples, so
+// that a plug-in with latency has settled before the sweep reaches it.
+std::vector<float> makePreRoll (double rate, double amp, int latency, int fade)
+{
+    if (latency <= 64)
+        return {};
+    const double period = rate / 10.0;
+    const auto length = (int) std::llround (std::ceil ((latency + 16384) / period) * period);
+    std::vector<float> s ((size_t) length);
+    for (int n = 0; n < length; ++n)
+    {
+        const double gain = n < fade ? amp * 0.5 * (1.0 - std::cos (std::numbers::pi * n / fade)) : amp;
+        s[(size_t) n] = (float) (gain * std::sin (twoPi * 10.0 * (n - length) / rate));
+    }
+    return s;
+}
+
+double medianBlockSeconds (std::vector<double> seconds)
+{
+    if (seconds.empty())
+        return 0.0;
+    const auto middle = seconds.begin() + (std::ptrdiff_t) (seconds.size() / 2);
+    std::nth_element (seconds.begin(), middle, seconds.end());
+    return *middle;
+}
+
+// The sweep's transfer function on the grid: dB and phase at the nearest bin, then smoothed.
+struct SweepCurve
+{
+    std::vector<float> hz, db, deg, shown;
+    std::vector<size_t> bins;
+};
+
+// The display grid's spacing stretched to `points` points.
+double sweepGridFrequency (int i, int points, double rate)
+{
+    return responseGridFrequency (i * (responseGridPoints - 1.0) / (points - 1), rate);
+}
+
+int sweepSmoothingWidth (int points, double rate)
+{
+    return std::max (1, (int) (points / std::log2 (0.495 * rate / 20.0) / 48.0 * 0.5));
+}
+
+std::vector<float> gridDb (const VhComplexSpectrum& h, const std::vector<size_t>& bins)
+{
+    std::vector<float> db (bins.size());
+    for (size_t i = 0; i < bins.size(); ++i)
+        db[i] = (float) magnitudeDb (std::abs (h[bins[i]]));
+    return db;
+}
+
+SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnalyzer::Params& p, double latency)
+{
+    SweepCurve c;
+    const int points = std::max (2, p.points);
+    const auto phase = unwrappedPhase (VhComplexSpectrum (h.begin(), h.begin() + n / 2 + 1), n, latency);
+    for (int i = 0; i < points; ++i)
+    {
+        const double f = sweepGridFrequency (i, points, p.sampleRate);
+        const auto bin = (size_t) std::clamp ((int) std::lround (f / (p.sampleRate / n)), 1, n / 2 - 1);
+        c.hz.push_back ((float) f);
+        c.bins.push_back (bin);
+        c.deg.push_back ((float) (phase[bin] * 180.0 / std::numbers::pi));
+    }
+    c.db = gridDb (h, c.bins);
+    c.shown = smoothPowerDb (c.db, sweepSmoothingWidth (points, p.sampleRate));
+    return c;
+}
+
+// Largest |a - b| over the points whose frequency lies in lo .. 0.4 x rate (0 when none).
+double largestDifference (const std::vector<float>& hz, const std::vector<float>& a, const std::vector<float>& b,
+                          double lo, double rate)
+{
+    double largest = 0.0;
+    for (size_t i = 0; i < hz.size() && i < a.size() && i < b.size(); ++i)
+        if (hz[i] >= lo && hz[i] <= 0.4 * rate)
+            largest = std::max (largest, (double) std::abs (a[i] - b[i]));
+    return largest;
+}
+
+std::vector<double> magnitudesOf (const VhComplexSpectrum& h, int bins)
+{
+    std::vector<double> m ((size_t) bins);
+    for (int k = 0; k < bins; ++k)
+        m[(size_t) k] = std::abs (h[(size_t) k]);
+    return m;
+}
+
+// Bins 20 Hz .. min(0.45 x rate, 20 kHz) of a period.
+std::pair<int, int> residualBins (double rate, int period)
+{
+    const double binHz = rate / period;
+    return { std::max (1, (int) std::lround (20.0 / binHz)),
+             std::min ((int) std::lround (std::min (0.45 * rate, 20000.0) / binHz), period / 2 - 1) };
+}
+
+double residualDb (double num, double den) { return 10.0 * std::log10 (std::max (1e-30, num / den)); }
+
+class CurveRun
+{
+public:
+    CurveRun (VhPluginSlot& s, const VhCurveAnalyzer::Params& p, std::atomic<float>* prog, const std::function<bool()>& c)
+        : slot (s), params (p), progress (prog), cancel (c), rate (p.sampleRate), amp (std::pow (10.0, p.levelDb / 20.0))
+    {
+    }
+
+    VhCurveResult run()
+    {
+        result.slot = slot.index;
+        result.pluginName = slot.getDisplayName();
+        result.sampleRate = rate;
+        result.levelDb = params.levelDb;
+        result.channel = channelModeName (params.channelMode);
+        processor = slot.currentProcessor();
+        if (processor == nullptr)
+        {
+            result.error = "no plugin loaded";
+            return std::move (result);
+        }
+        latency = processor->getLatencySamples();
+
+        if (! sweepStage())
+            return std::move (result);
+
+        if (periodicStage())
+        {
+            classifyPhase (result, magnitudesOf (periodic.h, period / 2 + 1), period);
+        }
+        else
+        {
+            classifyPhase (result, magnitudesOf (sweepTransfer, sweepSize / 2 + 1), sweepSize);
+        }
+        return std::move (result);
+    }
+
+private:
+    // Steps 2 to 10: sweeps, deconvolution, latency and polarity, the sweep curve and its repeat.
+    bool sweepStage()
+    {
+        const int fade = (int) (0.005 * rate);
+        sweep = makeSweep (params, amp, fade, latency <= 64);
+        const auto preRoll = makePreRoll (rate, amp, latency, fade);
+        const int captureLength = (int) sweep.size() + (latency >= 1 ? latency : 0);
+        sweepSize = nextPowerOfTwo (captureLength);
+
+        std::vector<float> first, second;
+        {
+            const juce::ScopedLock locked (slot.lock);
+            processor->reset();
+            VhCurveRenderer renderer (*processor, params.blockSize, params.channelMode);
+            std::vector<double> blockSeconds, unused;
+            if (! renderSweep (renderer, preRoll, sweep, captureLength, first, blockSeconds, progress, 0.0f,
+                               params.repeat ? 0.5f : 1.0f, cancel))
+            {
+                result.error = "aborted";
+                return false;
+            }
+            result.cpuNsPerSample = medianBlockSeconds (blockSeconds) * 1e9 / params.blockSize;
+            if (params.repeat
+                && ! renderSweep (renderer, preRoll, sweep, captureLength, second, unused, progress, 0.5f, 1.0f, cancel))
+            {
+                result.error = "aborted";
+                return false;
+            }
+            result.reportedLatency = processor->getLatencySamples();
+        }
+
+        if (! allFinite (first) || ! allFinite (second))
+        {
+            result.error = "plugin produced non-finite output (NaN/inf)";
+            return false;
+        }
+
+        const auto x = spectrumOf (sweep, sweepSize);
+        sweepTransfer = deconvolve (x, spectrumOf (first, sweepSize), sweepSize);
+
+        const auto estimate = estimateLatency (std::vector<double> (sweep.begin(), sweep.end()),
+                                               std::vector<double> (first.begin(), first.end()), sweepSize,
+                                               std::min ((int) (2.0 * rate), sweepSize), rate);
+        result.measuredLatency = estimate.delaySamples;
+        result.groupDelaySpread = estimate.extraLowDelay;
+        result.noDirectPath = ! estimate.consistent;
+        result.inverted = estimate.inverted;
+        const int peak = std::clamp ((int) std::lround (estimate.correlationDelay), 0, sweepSize - 1);
+
+        if (latency > 64)
+            sweepTransfer = gateAroundPeak (sweepTransfer, peak, latency);
+
+        const auto curve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency);
+        result.hz = curve.hz;
+        result.db = curve.db;
+        result.deg = curve.deg;
+        result.shown = curve.shown;
+        result.gainAt1kDb = result.db[result.nearestPointTo (1000.0)];
+        sweepShown = curve.shown;
+
+        if (params.repeat && ! second.empty())
+        {
+            auto again = deconvolve (x, spectrumOf (second, sweepSize), sweepSize);
+            if (latency > 64)
+                again = gateAroundPeak (again, peak, latency);
+            const auto againShown = smoothPowerDb (gridDb (again, curve.bins), sweepSmoothingWidth ((int) curve.hz.size(), rate));
+            result.repeatabilityDb = largestDifference (result.hz, result.shown, againShown, 50.0, rate);
+            result.timeVariant = result.repeatabilityDb > 0.75;
+        }
+        return true;
+    }
+
+    // Step 11 onwards. Returns false when the periodic stage was cancelled before its curve.
+    bool periodicStage()
+    {
+        period = nextPowerOfTwo ((int) (0.68 * rate));
+        const int longest = nextPowerOfTwo ((int) (2.7 * rate));
+        const bool comparesChannels = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
+        const int otherChannel = params.channelMode == VhChannelMode::left ? 1 : 0;
+
+        std::vector<float> captureB, other;
+        VhResponseCurves curves;
+        for (;;)
+        {
+            noise = makePeriodicNoise (period, amp);
+            std::vector<float> captureA;
+            renderPeriodicLocked (noise, captureA, captureB, comparesChannels ? &other : nullptr, otherChannel);
+            if ((int) captureA.size() < period)
+                return false;
+            periodic = transferFunction (noise, captureA, period, latency);
+            curves = buildResponseCurves (periodic.h, period);
+            if (! (curves.diffuse && period < longest))
+                break;
+            period *= 4;
+        }
+
+        measureFloor (captureB);
+        analyseResponse (result, curves, period, result.measuredLatency, smoothingHalfWidth (1.0 / 48.0, rate));
+
+        std::optional<VhPeriodicTransfer> otherTransfer;
+        if (curves.clearImpulse && (int) other.size() == period)
+        {
+            otherTransfer = transferFunction (noise, other, period, latency);
+            result.leftRightDb = bandDifferenceDb (periodic.h, otherTransfer->h, period, rate);
+        }
+        const auto periodicShown = smoothPowerDb (result.shown, sweepSmoothingWidth (params.points, rate));
+        result.adaptivityDb = largestDifference (result.hz, sweepShown, periodicShown, latency > 64 ? 300.0 : 50.0, rate);
+
+        if (curves.clearImpulse)
+        {
+            levelCheck (otherTransfer, otherChannel);
+            musicCheck();
+            offlineCheck();
+        }
+        return true;
+    }
+
+    void renderPeriodicLocked (const std::vector<float>& stimulus, std::vector<float>& captureA, std::vector<float>& captureB,
+                               std::vector<float>* other, int otherChannel)
+    {
+        const juce::ScopedLock locked (slot.lock);
+        processor->reset();
+        VhCurveRenderer renderer (*processor, params.blockSize, params.channelMode);
+        renderPeriodic (renderer, stimulus, latency, captureA, captureB, other, otherChannel, cancel);
+    }
+
+    // The floor: how far a second steady period strays from the first, per unit of excitation.
+    void measureFloor (const std::vector<float>& captureB)
+    {
+        if ((int) captureB.size() != period)
+            return;
+        const auto y2 = spectrumOf (captureB, period);
+        const double binHz = rate / period;
+        const int from = std::max (1, (int) std::lround (20.0 / binHz));
+        const int to = std::min ((int) std::lround (0.495 * rate / binHz), period / 2 - 1);
+        std::vector<double> strays;
+        for (int k = from; k <= to; ++k)
+            if (std::abs (periodic.x[(size_t) k]) > 0.0)
+                strays.push_back (std::abs (y2[(size_t) k] - periodic.y[(size_t) k]) / std::abs (periodic.x[(size_t) k]));
+        if (strays.size() < 17)
+            return;
+        const auto rank = strays.begin() + (std::ptrdiff_t) (strays.size() * 9 / 10);
+        std::nth_element (strays.begin(), rank, strays.end());
+        result.floorDb = magnitudeDb (*rank) + 3.0;
+    }
+
+    void levelCheck (const std::optional<VhPeriodicTransfer>& otherTransfer, int otherChannel)
+    {
+        const double level2 = params.levelDb < -6.0 ? 0.0 : params.levelDb - 12.0;
+        const auto stimulus = makePeriodicNoise (period, std::pow (10.0, level2 / 20.0));
+        std::vector<float> captureA, captureB, other;
+        renderPeriodicLocked (stimulus, captureA, captureB, otherTransfer ? &other : nullptr, otherChannel);
+        if ((int) captureA.size() != period)
+            return;
+        const auto louder = transferFunction (stimulus, captureA, period, latency);
+        double dependence = bandDifferenceDb (periodic.h, louder.h, period, rate);
+        if (otherTransfer && (int) other.size() == period)
+        {
+            const auto louderOther = transferFunction (stimulus, other, period, latency);
+            dependence = std::max (dependence, bandDifferenceDb (otherTransfer->h, louderOther.h, period, rate));
+            result.leftRightDb = std::max (result.leftRightDb, bandDifferenceDb (louder.h, louderOther.h, period, rate));
+        }
+        result.levelCheckDb = level2;
+        result.levelDependenceDb = dependence;
+    }
+
+    void musicCheck()
+    {
+        const auto stimulus = makeCurveStimulus (period, std::min (2.0 * amp, 1.0), rate);
+        std::vector<float> captureA, captureB;
+        renderPeriodicLocked (stimulus, captureA, captureB, nullptr, 0);
+        if ((int) captureA.size() != period)
+            return;
+        const auto music = transferFunction (stimulus, captureA, period, latency);
+        const auto [from, to] = residualBins (rate, period);
+        double num = 0.0, den = 0.0;
+        for (int k = from; k <= to; ++k)
+        {
+            const auto i = (size_t) k;
+            const double weight = std::norm (music.x[i]);
+            num += std::norm (music.h[i] - periodic.h[i]) * weight;
+            den += std::norm (periodic.h[i]) * weight;
+        }
+        if (den > 0.0)
+            result.musicDifferenceDb = residualDb (num, den);
+    }
+
+    // Tells the plug-ins that they render offline, plays the noise again and compares.
+    void offlineCheck()
+    {
+        if (slot.nonRealtime)
+            return;
+        slot.nonRealtime = true;
+        slot.prepare (rate, params.blockSize);
+        processor = slot.currentProcessor();
+
+        std::vector<float> captureA, captureB;
+        if (processor != nullptr)
+            renderPeriodicLocked (noise, captureA, captureB, nullptr, 0);
+        if (processor != nullptr && (int) captureA.size() == period)
+        {
+            const auto offline = transferFunction (noise, captureA, period, latency);
+            result.offlineLevelDb = bandDifferenceDb (periodic.h, offline.h, period, rate);
+            result.offlineLatency = processor->getLatencySamples();
+            const auto [from, to] = residualBins (rate, period);
+            const int shift = result.offlineLatency - result.reportedLatency;
+            double num = 0.0, den = 0.0;
+            for (int k = from; k <= to; ++k)
+            {
+                const auto i = (size_t) k;
+                num += std::norm (offline.h[i] * std::polar (1.0, twoPi * k * shift / period) - periodic.h[i]);
+                den += std::norm (periodic.h[i]);
+            }
+            if (den > 0.0)
+                result.offlineDifferenceDb = residualDb (num, den);
+        }
+
+        slot.nonRealtime = false;
+        slot.prepare (rate, params.blockSize);
+        processor = slot.currentProcessor();
+    }
+
+    VhPluginSlot& slot;
+    const VhCurveAnalyzer::Params& params;
+    std::atomic<float>* progress;
+    const std::function<bool()>& cancel;
+    const double rate;
+    const double amp;
+
+    VhCurveResult result;
+    juce::AudioPluginInstance* processor = nullptr;
+    int latency = 0;
+
+    std::vector<float> sweep, sweepShown, noise;
+    int sweepSize = 0;
+    VhComplexSpectrum sweepTransfer;
+
+    int period = 0;
+    VhPeriodicTransfer periodic;
+};
+} // namespace
+
+VhCurveResult VhCurveAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
+                                    const std::function<bool()>& cancel)
+{
+    return CurveRun (slot, params, progress, cancel).run();
+}

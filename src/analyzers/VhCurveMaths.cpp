@@ -1,0 +1,160 @@
+#include "analyzers/VhCurveMaths.h"
+
+#include "signal/VhHalfSpectrum.h"
+#include "signal/VhPhaseMaths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr double twoPi = 2.0 * std::numbers::pi;
+
+// Whether a grid frequency lies in the judged band, 50 Hz .. 0.4 x the rate.
+bool inJudgedBand (double hz, double rate) { return hz >= 50.0 && hz <= 0.4 * rate; }
+} // namespace
+
+int nextPowerOfTwo (int n)
+{
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+
+VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int bins)
+{
+    const int size = (int) x.size();
+    double peak = 0.0;
+    for (int k = 0; k <= size / 2; ++k)
+        peak = std::max (peak, std::abs (x[(size_t) k]));
+    const double eps = (1e-4 * peak) * (1e-4 * peak);
+
+    VhComplexSpectrum h ((size_t) bins);
+    for (int k = 0; k < bins; ++k)
+        h[(size_t) k] = y[(size_t) k] * std::conj (x[(size_t) k]) / (std::norm (x[(size_t) k]) + eps);
+    return h;
+}
+
+VhComplexSpectrum spectrumOf (const std::vector<float>& samples, int size)
+{
+    VhComplexSpectrum spectrum ((size_t) size);
+    const auto count = std::min (samples.size(), (size_t) size);
+    for (size_t i = 0; i < count; ++i)
+        spectrum[i] = samples[i];
+    fftInPlace (spectrum);
+    return spectrum;
+}
+
+VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const std::vector<float>& capture,
+                                     int period, int latency)
+{
+    const int d = std::max (0, latency) % period;
+    VhPeriodicTransfer t;
+    t.x = spectrumOf (stimulus, period);
+    for (int k = 0; k < period; ++k)
+        t.x[(size_t) k] *= std::polar (1.0, twoPi * k * d / period);
+    t.y = spectrumOf (capture, period);
+    t.h = deconvolve (t.x, t.y, period / 2 + 1);
+    return t;
+}
+
+double bandDifferenceDb (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int period, double sampleRate)
+{
+    const double binHz = sampleRate / period;
+    const double sixthOctave = std::pow (2.0, 1.0 / 6.0);
+    double largest = 0.0;
+    for (int band = 0;; ++band)
+    {
+        const double centre = 63.0 * std::pow (2.0, band / 3.0);
+        if (! (0.4 * sampleRate > sixthOctave * centre))
+            break;
+        const int from = std::max (1, (int) std::lround (centre / sixthOctave / binHz));
+        const int to = std::min ((int) std::lround (centre * sixthOctave / binHz), period / 2 - 1);
+        double energyA = 0.0, energyB = 0.0;
+        for (int k = from; k <= to; ++k)
+        {
+            energyA += std::norm (a[(size_t) k]);
+            energyB += std::norm (b[(size_t) k]);
+        }
+        if (from <= to && energyA > 1e-12 && energyB > 1e-12)
+            largest = std::max (largest, std::abs (10.0 * std::log10 (energyB / energyA)));
+    }
+    return largest;
+}
+
+double lineFitMaxDeviation (const std::vector<double>& x, const std::vector<double>& y)
+{
+    const size_t n = std::min (x.size(), y.size());
+    if (n < 3)
+        return 0.0;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
+    }
+    const double denominator = (double) n * sxx - sx * sx;
+    const double slope = std::abs (denominator) <= 1e-9 ? 0.0 : ((double) n * sxy - sx * sy) / denominator;
+    const double intercept = (sy - slope * sx) / (double) n;
+    double worst = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        worst = std::max (worst, std::abs (y[i] - (intercept + slope * x[i])));
+    return worst;
+}
+
+VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int peak, int latency)
+{
+    const int n = (int) transfer.size();
+    auto h = inverseRealTransform (n, VhComplexSpectrum (transfer));
+
+    constexpr int edge = 512;
+    const int first = peak - (latency + 1024);
+    const int length = (latency + 1024) + (latency + 8192) + 1;
+    VhComplexSpectrum gated ((size_t) n);
+    for (int j = 0; j < length && j < n; ++j)
+    {
+        double w = 1.0;
+        if (j < edge)
+            w = 0.5 * (1.0 - std::cos (std::numbers::pi * j / edge));
+        else if (j >= length - edge)
+            w = 0.5 * (1.0 - std::cos (std::numbers::pi * (length - 1 - j) / edge));
+        const int index = ((first + j) % n + n) % n;
+        gated[(size_t) index] = w * h[(size_t) index];
+    }
+    fftInPlace (gated);
+    return gated;
+}
+
+void classifyPhase (VhCurveResult& r, const std::vector<double>& magnitudes, int size)
+{
+    const double rate = r.sampleRate;
+    double lowest = 1e9, highest = -1e9;
+    for (size_t i = 0; i < r.hz.size(); ++i)
+    {
+        if (! inJudgedBand (r.hz[i], rate))
+            continue;
+        lowest = std::min (lowest, (double) r.shown[i]);
+        highest = std::max (highest, (double) r.shown[i]);
+    }
+    if (! (highest - lowest > 0.75))
+        return;
+
+    const auto minimumPhase = minimumPhaseFromMagnitude (magnitudes, size, 1e-5);
+    std::vector<double> x, linear, excess;
+    for (size_t i = 0; i < r.hz.size(); ++i)
+    {
+        if (! inJudgedBand (r.hz[i], rate) || r.shown[i] < highest - 60.0)
+            continue;
+        const int bin = std::clamp ((int) std::lround (r.hz[i] / (rate / size)), 1, size / 2 - 1);
+        x.push_back (r.hz[i]);
+        linear.push_back (r.deg[i]);
+        excess.push_back (r.deg[i] - minimumPhase[(size_t) bin] * 180.0 / std::numbers::pi);
+    }
+    r.phaseDevLinearDeg = lineFitMaxDeviation (x, linear);
+    r.phaseDevMinPhaseDeg = lineFitMaxDeviation (x, excess);
+    r.phaseCharacter = r.phaseDevLinearDeg < 10.0 ? "linear" : r.phaseDevMinPhaseDeg < 15.0 ? "minimum" : "mixed";
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "signal/VhCurveResult.h"
+#include "signal/VhFft.h"
+
+#include <vector>
+
+// The spectral arithmetic of the response analyzer that is not shared with the live view.
+
+/** The smallest power of two >= n (1 for n <= 1). */
+int nextPowerOfTwo (int n);
+
+/** The transfer function Y conj(X) / (|X|^2 + eps) with eps = (1e-4 x the largest |X| up to N/2)^2,
+    over bins 0..bins-1. */
+VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int bins);
+
+/** Zero-padded forward transform of real samples. */
+VhComplexSpectrum spectrumOf (const std::vector<float>& samples, int size);
+
+struct VhPeriodicTransfer
+{
+    VhComplexSpectrum h; // P/2 + 1 bins, the reported latency put back in
+    VhComplexSpectrum x; // stimulus spectrum, advanced by the latency
+    VhComplexSpectrum y; // capture spectrum
+};
+
+/** The transfer function of one steady period: capture against stimulus, with the latency
+    (samples, taken modulo the period) put back into the response. */
+VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const std::vector<float>& capture,
+                                     int period, int latency);
+
+/** Largest third-octave level difference (dB) between two half spectra, bands 63 Hz up to
+    0.4 x the rate; 0 when no band has energy in both. */
+double bandDifferenceDb (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int period, double sampleRate);
+
+/** Largest |y - fitted line| of a least-squares line through (x, y); 0 for fewer than 3 points. */
+double lineFitMaxDeviation (const std::vector<double>& x, const std::vector<double>& y);
+
+/** Keeps the impulse response from peak - (latency + 1024) to peak + (latency + 8192), modulo N,
+    with 512-sample raised-cosine edges, and returns its full N-bin spectrum. */
+VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int peak, int latency);
+
+/** Sets the phase character and its two deviations from the magnitudes (size/2 + 1 values of a
+    size-point spectrum) and the result's curve; nothing is set for a flat response. */
+void classifyPhase (VhCurveResult& result, const std::vector<double>& magnitudes, int size);

@@ -1,0 +1,41 @@
+#include "bench/VhCurveCsv.h"
+
+juce::String curveCsvText (const VhCurveResult& r)
+{
+    const size_t points = r.hz.size();
+    const bool withCells = points > 0 && r.cellMin.size() == points && r.cellMinHz.size() == points
+                           && r.cellMax.size() == points && r.cellMaxHz.size() == points;
+    const auto at = [] (const std::vector<float>& v, size_t i) { return i < v.size() ? (double) v[i] : 0.0; };
+
+    juce::String text;
+    text.preallocateBytes (points * 80 + 64);
+    text << "hz,db,deg,shown,cellmin,cellminhz,cellmax,cellmaxhz\r\n";
+    for (size_t i = 0; i < points; ++i)
+    {
+        text << juce::String (r.hz[i], 4) << ',' << juce::String (at (r.db, i), 6) << ','
+             << juce::String (at (r.deg, i), 4) << ',' << juce::String (at (r.shown, i), 6);
+        if (withCells)
+            text << ',' << juce::String (r.cellMin[i], 6) << ',' << juce::String (r.cellMinHz[i], 4) << ','
+                 << juce::String (r.cellMax[i], 6) << ',' << juce::String (r.cellMaxHz[i], 4);
+        else
+            text << ",,,,";
+        text << "\r\n";
+    }
+    return text;
+}
+
+bool writeTextFileReplacing (const juce::File& target, const juce::String& text)
+{
+    if (! target.getParentDirectory().createDirectory())
+        return false;
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! out.writeText (text, false, false, nullptr))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}

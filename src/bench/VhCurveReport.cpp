@@ -1,0 +1,92 @@
+#include "bench/VhCurveReport.h"
+
+#include "verdicts/VhVerdictText.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
+
+} // namespace
+
+juce::String curveReportText (const VhCurveResult& r, const juce::String& formatName, double requestedRate)
+{
+    juce::String text;
+    double magLow = 1e9, magHigh = -1e9, phaseLow = 1e9, phaseHigh = -1e9;
+    for (size_t i = 0; i < r.hz.size() && i < r.db.size() && i < r.deg.size(); ++i)
+    {
+        if (r.hz[i] < 50.0 || r.hz[i] > 0.4 * requestedRate)
+            continue;
+        magLow = std::min (magLow, (double) r.db[i]);
+        magHigh = std::max (magHigh, (double) r.db[i]);
+        phaseLow = std::min (phaseLow, (double) r.deg[i]);
+        phaseHigh = std::max (phaseHigh, (double) r.deg[i]);
+    }
+
+    const juce::String groupDelayNote = r.groupDelaySpread > 16.0
+        ? "  (group delay: lows trail highs by ~" + juce::String (std::llround (r.groupDelaySpread)) + " smp - phase character, not PDC)"
+        : juce::String();
+
+    text << ("plugin:        " + r.pluginName + " (" + formatName + ")\n");
+    text << ("channel:       " + r.channel + "\n");
+    text << ("level:         " + generalText (r.levelDb) + " dBFS @ " + generalText (r.sampleRate) + " Hz\n");
+    text << ("gain @ 1 kHz:  " + fixed (r.gainAt1kDb, 2) + " dB\n");
+    text << ("in-band mag:   " + fixed (magLow, 2) + " .. " + fixed (magHigh, 2) + " dB\n");
+    text << ("in-band phase: " + fixed (phaseLow, 1) + " .. " + fixed (phaseHigh, 1) + " deg\n");
+    text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, measured " + fixed (r.measuredLatency, 1)
+                + " smp" + groupDelayNote + "\n");
+    text << ("CPU:           " + fixed (r.cpuNsPerSample, 1) + " ns/smp (median)\n");
+    text << (juce::String ("polarity:      ")
+                + (r.noDirectPath ? "not judged (no direct path)" : r.inverted ? "INVERTED (!)" : "normal") + "\n");
+
+    if (r.phaseCharacter.isNotEmpty())
+        text << ("phase:         " + r.phaseCharacter + " phase (dev vs flat " + fixed (r.phaseDevLinearDeg, 1)
+                    + " deg, vs min-phase " + fixed (r.phaseDevMinPhaseDeg, 1) + " deg)\n");
+    if (r.repeatabilityDb >= 0.0)
+        text << ("repeatability: " + fixed (r.repeatabilityDb, 4) + " dB"
+                    + (r.timeVariant ? "  TIME-VARIANT - H(f) is not a trustworthy linear response" : "  (repeatable)") + "\n");
+    if (r.leftRightDb >= 0.0)
+        text << ("L/R check:     " + fixed (r.leftRightDb, 2) + " dB"
+                    + (r.leftRightDb > 0.2 ? "  LEFT AND RIGHT DIFFER" : "  (same)") + "\n");
+    if (r.offlineLevelDb >= 0.0)
+        text << ("offline check: " + fixed (r.offlineLevelDb, 2) + " dB, latency " + juce::String (r.offlineLatency)
+                    + " smp, difference " + fixed (r.offlineDifferenceDb, 1) + " dB re signal"
+                    + (r.bounceDiffers() ? "  A BOUNCE DIFFERS FROM REAL TIME" : "  (same)") + "\n");
+    if (r.musicDifferenceDb > -998.0)
+        text << ("music check:   " + fixed (r.musicDifferenceDb, 1) + " dB re signal, beyond the curve"
+                    + (r.reactsToMusic() ? "  REACTS TO MUSIC-LIKE AUDIO" : "  (same)") + "\n");
+    if (r.levelDependenceDb >= 0.0)
+        text << ("level check:   " + fixed (r.levelDependenceDb, 2) + " dB at " + generalText (r.levelCheckDb) + " dBFS"
+                    + (r.levelDependenceDb > 0.2 ? "  LEVEL-DEPENDENT - this curve is one level only" : "  (holds)") + "\n");
+    if (r.adaptivityDb >= 0.0)
+        text << ("adaptivity:    " + fixed (r.adaptivityDb, 2) + " dB sweep-vs-multitone"
+                    + (r.adaptivityDb > 2.0 ? "  SIGNAL-ADAPTIVE - curve depends on the program (multitone snapshot shown)"
+                                             : "  (stimulus-independent)")
+                    + "\n");
+    if (r.floorDb > -998.0)
+        text << ("floor:         " + fixed (r.floorDb, 1) + " dB re excitation - the instrument's own floor on this run ("
+                    + juce::String (r.floorClampCount) + " of " + juce::String ((int) r.hz.size())
+                    + " points sat below it and are reported AS the floor, not as a number)\n");
+    else
+        text << ("floor:         not measured (sweep-only run) - treat anything below ~-70 dB as unresolved\n");
+    if (! r.res.empty())
+        text << ("resolution:    " + juce::String (r.unresolvedCount) + " of " + juce::String ((int) r.res.size())
+                    + " points move more than 1 dB across one bin or under the smoothing - the display"
+                      " does not resolve the curve there; read those with a single-tone probe\n");
+    return text;
+}
+
+juce::String curveListingText (const VhCurveResult& r)
+{
+    juce::String text;
+    text << "curve (Hz, dB, deg):\n";
+    if (r.hz.empty())
+        return text;
+    for (int target : { 30, 100, 300, 1000, 3000, 10000, 20000 })
+    {
+        const auto nearest = r.nearestPointTo (target);
+        text << ("  " + juce::String (target) + "  " + fixed (r.db[nearest], 2) + "  " + fixed (r.deg[nearest], 1) + "\n");
+    }
+    return text;
+}

@@ -1,0 +1,84 @@
+#include "signal/VhHalfSpectrum.h"
+
+#include "signal/VhFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+double magnitudeDb (double magnitude) { return 20.0 * std::log10 (std::max (1e-9, magnitude)); }
+
+VhComplexSpectrum hermitianSpectrum (int n, const VhComplexSpectrum& half)
+{
+    VhComplexSpectrum full ((size_t) n);
+    const int halfN = n / 2;
+    for (int k = 0; k <= halfN && k < (int) half.size(); ++k)
+        full[(size_t) k] = half[(size_t) k];
+    for (int k = 1; k < halfN; ++k)
+        full[(size_t) (n - k)] = std::conj (full[(size_t) k]);
+    return full;
+}
+
+std::vector<double> inverseRealTransform (int n, VhComplexSpectrum&& full)
+{
+    for (auto& bin : full)
+        bin = std::conj (bin);
+    fftInPlace (full);
+    std::vector<double> out ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        out[(size_t) i] = full[(size_t) i].real() / n;
+    return out;
+}
+
+std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize, double bin)
+{
+    const int last = fftSize / 2;
+    const double x = std::clamp (bin, 0.0, (double) last);
+    const int i = std::min (last - 1, (int) std::floor (x));
+    const double t = x - i;
+    const auto& p0 = half[(size_t) std::max (i - 1, 0)];
+    const auto& p1 = half[(size_t) i];
+    const auto& p2 = half[(size_t) (i + 1)];
+    const auto& p3 = half[(size_t) std::min (i + 2, last)];
+    return p1 + 0.5 * t * (p2 - p0 + t * (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3 + t * (3.0 * (p1 - p2) + p3 - p0)));
+}
+
+std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fftSize, double frequencyHz, double sampleRate)
+{
+    return interpolateBins (half, fftSize, frequencyHz / sampleRate * fftSize);
+}
+
+std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples)
+{
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+    const int last = fftSize / 2;
+    std::vector<double> out ((size_t) last + 1, 0.0);
+
+    double ref = 1e-12;
+    for (int k = 1; k < last; ++k)
+        ref = std::max (ref, std::abs (half[(size_t) k]));
+
+    double offset = 0.0, previous = 0.0;
+    bool counted = false;
+    for (int k = 1; k < last; ++k)
+    {
+        const auto& x = half[(size_t) k];
+        if (std::abs (x) >= 1e-5 * ref)
+        {
+            const double phi = std::remainder (std::atan2 (x.imag(), x.real()) + twoPi * k * delaySamples / fftSize, twoPi);
+            if (counted)
+            {
+                double delta = phi - previous;
+                while (delta > std::numbers::pi) { delta -= twoPi; offset -= twoPi; }
+                while (delta < -std::numbers::pi) { delta += twoPi; offset += twoPi; }
+            }
+            counted = true;
+            previous = phi;
+        }
+        out[(size_t) k] = previous + offset;
+    }
+    if (last >= 1)
+        out[(size_t) last] = out[(size_t) last - 1];
+    out[0] = 0.0;
+    return out;
+}

@@ -1,0 +1,87 @@
+#include "signal/VhPeriodicStimuli.h"
+
+#include "signal/VhFft.h"
+#include "signal/VhHalfSpectrum.h"
+#include "signal/VhLcg48.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr double twoPi = 2.0 * std::numbers::pi;
+
+std::vector<double> periodicNoiseSamples (int length)
+{
+    VhComplexSpectrum bins ((size_t) length);
+    VhLcg48 random (VhLcg48::seedFromLetters ("MULT"));
+    for (int k = 1; k < length / 2; ++k)
+    {
+        const double angle = twoPi * random.next() / 4294967296.0;
+        bins[(size_t) k] = { std::cos (angle), std::sin (angle) };
+        bins[(size_t) (length - k)] = { std::cos (angle), -std::sin (angle) };
+    }
+    return inverseRealTransform (length, std::move (bins));
+}
+
+double largestMagnitude (const std::vector<double>& samples)
+{
+    double peak = 0.0;
+    for (double s : samples)
+        peak = std::max (peak, std::abs (s));
+    return peak;
+}
+
+std::vector<float> scaledTo (const std::vector<double>& samples, double peak, double divisor)
+{
+    std::vector<float> out (samples.size());
+    std::transform (samples.begin(), samples.end(), out.begin(), [&] (double s) { return (float) (peak * s / divisor); });
+    return out;
+}
+} // namespace
+
+std::vector<float> makePeriodicNoise (int length, double peak)
+{
+    const auto samples = periodicNoiseSamples (length);
+    return scaledTo (samples, peak, std::max (1e-12, largestMagnitude (samples)));
+}
+
+std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate)
+{
+    // Pink tilt: -3 dB per octave above 30 Hz, flat below, unity at 1 kHz.
+    const auto noise = makePeriodicNoise (length, 1.0);
+    VhComplexSpectrum spectrum (noise.begin(), noise.end());
+    fftInPlace (spectrum);
+    for (int k = 1; k < length / 2; ++k)
+    {
+        const double f = k * sampleRate / length;
+        const double gain = std::sqrt (1000.0 / std::max (f, 30.0));
+        spectrum[(size_t) k] *= gain;
+        spectrum[(size_t) (length - k)] *= gain;
+    }
+    const auto tilted = inverseRealTransform (length, std::move (spectrum));
+    const double tiltedPeak = std::max (1e-30, largestMagnitude (tilted));
+
+    struct Partial { double hz, weight, phase; };
+    constexpr std::array<Partial, 4> partials { { { 180.0, 0.35, 0.0 }, { 820.0, 0.5, 1.0 },
+                                                  { 2300.0, 0.6, 2.0 }, { 5100.0, 0.3, 3.0 } } };
+    std::array<double, 4> cycles {};
+    for (size_t p = 0; p < partials.size(); ++p)
+        cycles[p] = std::round (length / sampleRate * partials[p].hz);
+
+    const int segments = std::max (1, (int) std::lround (2.0 * length / sampleRate));
+    const int segmentLength = length / segments;
+
+    std::vector<double> mixed ((size_t) length);
+    for (int n = 0; n < length; ++n)
+    {
+        const double envelope = std::exp (-(n % segmentLength) / (0.25 * sampleRate));
+        double tone = 0.0;
+        for (size_t p = 0; p < partials.size(); ++p)
+            tone += partials[p].weight * std::sin (twoPi * cycles[p] * n / length + partials[p].phase);
+        mixed[(size_t) n] = 0.4 * tilted[(size_t) n] / tiltedPeak + 0.6 * envelope * tone;
+    }
+    return scaledTo (mixed, peak, std::max (1e-30, largestMagnitude (mixed)));
+}

@@ -1,0 +1,138 @@
+#include "signal/VhResponseCurves.h"
+
+#include "signal/VhFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr int stretch = 512; // samples per energy stretch
+constexpr int taper = 256;   // raised-cosine edge of the time window
+
+std::vector<double> slidingEnergies (const std::vector<double>& h)
+{
+    const int n = (int) h.size();
+    std::vector<double> energies ((size_t) n);
+    double sum = 0.0;
+    for (int m = 0; m < stretch; ++m)
+        sum += h[(size_t) (m % n)] * h[(size_t) (m % n)];
+    for (int i = 0; i < n; ++i)
+    {
+        energies[(size_t) i] = std::max (1e-300, sum);
+        const double entering = h[(size_t) ((i + stretch) % n)];
+        const double leaving = h[(size_t) i];
+        sum = std::max (0.0, sum + entering * entering - leaving * leaving);
+    }
+    return energies;
+}
+
+double valueAtRank (std::vector<double> values, int rank)
+{
+    std::nth_element (values.begin(), values.begin() + rank, values.end());
+    return values[(size_t) rank];
+}
+
+double windowAt (int b, int u, int v)
+{
+    if (b < u - taper || b > v + taper)
+        return 0.0;
+    if (b < u)
+        return 0.5 * (1.0 + std::cos ((u - b) * std::numbers::pi / taper));
+    if (b > v)
+        return 0.5 * (1.0 + std::cos ((b - v) * std::numbers::pi / taper));
+    return 1.0;
+}
+} // namespace
+
+VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int period)
+{
+    const int n = period;
+    const int half = n / 2;
+    const int padded = 8 * n;
+
+    VhResponseCurves curves;
+    curves.paddedSize = padded;
+
+    VhComplexSpectrum aligned (transfer.begin(), transfer.begin() + half + 1);
+    aligned[0] = 0.0;
+    aligned[(size_t) half] = 0.0;
+    const auto h = inverseRealTransform (n, hermitianSpectrum (n, aligned));
+
+    int peak = 0;
+    for (int i = 1; i < n; ++i)
+        if (std::abs (h[(size_t) i]) > std::abs (h[(size_t) peak]))
+            peak = i;
+    curves.peakIndex = peak;
+
+    // Advance the response so that its peak sits at sample 0.
+    for (int k = 1; k < half; ++k)
+        aligned[(size_t) k] *= std::polar (1.0, 2.0 * std::numbers::pi * k * (double) peak / n);
+    aligned[0] = { aligned[1].real(), 0.0 };
+    aligned[(size_t) half] = { aligned[(size_t) half - 1].real(), 0.0 };
+    const auto h2 = inverseRealTransform (n, hermitianSpectrum (n, aligned));
+
+    const auto energies = slidingEnergies (h2);
+    const auto [minIt, maxIt] = std::minmax_element (energies.begin(), energies.end());
+    const int quietest = (int) (minIt - energies.begin());
+    const double quietEnergy = *minIt;
+    const double loudEnergy = *maxIt;
+    curves.noiseRms = std::sqrt (quietEnergy / stretch);
+
+    const double q10 = valueAtRank (energies, n / 10);
+    const double median = valueAtRank (energies, n / 2);
+
+    // Samples after the middle of the quiet gap read as negative time: the part before the peak.
+    const int split = std::max (1, (quietest + taper) % n);
+    const auto signedTime = [&] (int m) { return m < split ? m : m - n; };
+
+    curves.diffuse = quietEnergy > 1e-11 * loudEnergy && median > 2.0 * q10;
+
+    int u = 0, v = 0;
+    for (int m = 0; m < n; ++m)
+    {
+        if (energies[(size_t) m] > 15.85 * q10)
+        {
+            u = std::min (u, signedTime (m));
+            v = std::max (v, signedTime (m) + stretch);
+        }
+    }
+
+    curves.clearImpulse = 0.01 * loudEnergy > q10;
+
+    if (curves.diffuse)
+    {
+        curves.rawSpectrum.resize ((size_t) padded / 2 + 1);
+        for (int m = 0; m <= padded / 2; ++m)
+            curves.rawSpectrum[(size_t) m] = interpolateBins (aligned, n, m / 8.0);
+        curves.windowedSpectrum = curves.rawSpectrum;
+        return curves;
+    }
+
+    VhComplexSpectrum plain ((size_t) padded), windowed ((size_t) padded);
+    for (int m = 0; m < n; ++m)
+    {
+        const int b = signedTime (m);
+        const int index = b < 0 ? b + padded : b;
+        const double w = curves.clearImpulse ? windowAt (b, u, v) : 1.0;
+        plain[(size_t) index] = h2[(size_t) m];
+        windowed[(size_t) index] = w * h2[(size_t) m];
+    }
+    fftInPlace (plain);
+    fftInPlace (windowed);
+    plain.resize ((size_t) padded / 2 + 1);
+    windowed.resize ((size_t) padded / 2 + 1);
+
+    // Where the window moves a bin by more than three times the expected noise, the unwindowed
+    // value returns (fully at six times): the window may only remove noise, never response.
+    const double expectedNoise = 3.0 * std::sqrt (q10 / stretch) * std::sqrt ((double) n);
+    for (size_t k = 0; k < windowed.size(); ++k)
+    {
+        const double a = std::clamp ((std::abs (windowed[k] - plain[k]) - expectedNoise) / (expectedNoise + 1e-30), 0.0, 1.0);
+        windowed[k] += a * (plain[k] - windowed[k]);
+    }
+    curves.rawSpectrum = std::move (plain);
+    curves.windowedSpectrum = std::move (windowed);
+    return curves;
+}

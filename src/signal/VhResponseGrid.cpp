@@ -1,0 +1,155 @@
+#include "signal/VhResponseGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+struct CellExtreme
+{
+    double value, hz;
+    int bin = -1; // the bin that set it, -1 while it is the grid point itself
+};
+} // namespace
+
+double responseGridFrequency (double index, double sampleRate)
+{
+    const double low = std::log10 (20.0);
+    const double high = std::log10 (0.495 * sampleRate);
+    return std::pow (10.0, low + index * (high - low) / (responseGridPoints - 1));
+}
+
+int smoothingHalfWidth (double octaveFraction, double sampleRate)
+{
+    const double pointsPerOctave = responseGridPoints / std::log2 (0.495 * sampleRate / 20.0);
+    return std::max (1, (int) std::lround (pointsPerOctave * octaveFraction * 0.5));
+}
+
+std::vector<float> smoothPowerDb (const std::vector<float>& curveDb, int halfWidth)
+{
+    const int n = (int) curveDb.size();
+    std::vector<float> out ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const int from = std::max (0, i - halfWidth);
+        const int to = std::min (i + halfWidth, n - 1);
+        double power = 0.0;
+        for (int j = from; j <= to; ++j)
+            power += std::pow (10.0, curveDb[(size_t) j] / 10.0);
+        out[(size_t) i] = (float) (10.0 * std::log10 (std::max (1e-30, power / (to - from + 1))));
+    }
+    return out;
+}
+
+void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int period,
+                      double delaySamples, int smoothHalfWidth)
+{
+    const int n = period;
+    const int m = curves.paddedSize;
+    const double rate = result.sampleRate;
+    const double binHz = rate / m;
+    const bool floorMeasured = result.hasMeasurementFloor();
+    const auto floorRaised = [&] (double db) { return floorMeasured ? std::max (db, result.floorDb) : db; };
+    const auto rawDbAt = [&] (double hz) {
+        return floorRaised (magnitudeDb (std::abs (interpolateSpectrum (curves.rawSpectrum, m, hz, rate))));
+    };
+    const auto windowedBinDb = [&] (int k) { return floorRaised (magnitudeDb (std::abs (curves.windowedSpectrum[(size_t) k]))); };
+
+    const double turns = std::round ((delaySamples - curves.peakIndex) / n);
+    const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n);
+
+    const auto points = (size_t) responseGridPoints;
+    result.floorClampCount = 0;
+    for (auto* curve : { &result.hz, &result.db, &result.shown, &result.deg,
+                         &result.cellMin, &result.cellMax, &result.cellMinHz, &result.cellMaxHz })
+        curve->assign (points, 0.0f);
+    result.res.assign (points, 0.0f);
+    result.unresolvedCount = 0;
+
+    for (int i = 0; i < responseGridPoints; ++i)
+    {
+        const double f = responseGridFrequency (i, rate);
+        const auto raw = interpolateSpectrum (curves.rawSpectrum, m, f, rate);
+        const auto win = interpolateSpectrum (curves.windowedSpectrum, m, f, rate);
+
+        double db = magnitudeDb (std::abs (raw));
+        if (floorMeasured && result.floorDb > db)
+        {
+            db = result.floorDb;
+            ++result.floorClampCount;
+        }
+        const double shown = floorRaised (magnitudeDb (std::abs (win)));
+
+        const double bin = std::clamp (f / binHz, 0.0, (double) (m / 2 - 1));
+        const int below = (int) std::floor (bin);
+        const double frac = bin - below;
+        const double radians = phase[(size_t) below] + frac * (phase[(size_t) below + 1] - phase[(size_t) below]);
+
+        // Extremes inside the grid cell, refined by a parabola through the neighbouring bins.
+        const double cellLowHz = responseGridFrequency (i - 0.5, rate);
+        const double cellHighHz = responseGridFrequency (i + 0.5, rate);
+        CellExtreme low { shown, f }, high { shown, f };
+        const int firstBin = std::max (1, (int) std::ceil (cellLowHz / binHz));
+        const int lastBin = std::min ((int) std::floor (cellHighHz / binHz), m / 2);
+        for (int k = firstBin; k <= lastBin; ++k)
+        {
+            const double value = windowedBinDb (k);
+            if (value < low.value)
+                low = { value, k * binHz, k };
+            if (value > high.value)
+                high = { value, k * binHz, k };
+        }
+        for (auto* extreme : { &low, &high })
+        {
+            const int k = extreme->bin;
+            if (k <= 0 || k >= m / 2)
+                continue;
+            const double yMinus = windowedBinDb (k - 1), y0 = windowedBinDb (k), yPlus = windowedBinDb (k + 1);
+            const double curvature = yMinus - 2.0 * y0 + yPlus;
+            if (std::abs (curvature) < 1e-12)
+                continue;
+            const double p = std::clamp (0.5 * (yMinus - yPlus) / curvature, -0.5, 0.5);
+            extreme->hz = std::clamp ((k + p) * binHz, cellLowHz, cellHighHz);
+            extreme->value = y0 - 0.25 * (yMinus - yPlus) * p;
+        }
+
+        double resolution;
+        if (curves.diffuse)
+            resolution = 0.5 * std::abs (rawDbAt (f + rate / n) - rawDbAt (std::max (0.0, f - rate / n)));
+        else
+            resolution = 20.0 * std::log10 (1.0 + std::sqrt ((double) n) * curves.noiseRms / std::max (1e-9, std::abs (raw)));
+        resolution = std::max (std::abs (shown - db), resolution);
+        if (resolution > 1.0)
+            ++result.unresolvedCount;
+
+        const auto idx = (size_t) i;
+        result.hz[idx] = (float) f;
+        result.db[idx] = (float) db;
+        result.shown[idx] = (float) shown;
+        result.deg[idx] = (float) (radians * 180.0 / std::numbers::pi);
+        result.cellMin[idx] = (float) low.value;
+        result.cellMinHz[idx] = (float) low.hz;
+        result.cellMax[idx] = (float) high.value;
+        result.cellMaxHz[idx] = (float) high.hz;
+        result.res[idx] = (float) resolution;
+    }
+
+    // Noise-like or gated output: the display shows the curve smoothed in power.
+    if (! curves.clearImpulse)
+    {
+        const auto smoothed = smoothPowerDb (result.shown, smoothHalfWidth);
+        for (size_t i = 0; i < points; ++i)
+        {
+            const float s = smoothed[i];
+            result.shown[i] = result.cellMin[i] = result.cellMax[i] = s;
+            result.cellMinHz[i] = result.cellMaxHz[i] = result.hz[i];
+            const double d = std::abs ((double) s - result.db[i]);
+            if (result.res[i] <= 1.0f && d > 1.0)
+                ++result.unresolvedCount;
+            result.res[i] = std::max (result.res[i], (float) d);
+        }
+    }
+
+    result.gainAt1kDb = rawDbAt (1000.0);
+}

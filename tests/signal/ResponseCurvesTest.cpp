@@ -1,0 +1,211 @@
+#include "signal/VhHalfSpectrum.h"
+#include "signal/VhPeriodicStimuli.h"
+#include "signal/VhResponseGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace
+{
+constexpr double pi = std::numbers::pi;
+constexpr double rate = 48000.0;
+
+double decibels (double x) { return 20.0 * std::log10 (x); }
+
+// The half spectrum (bins 0..n/2) of a gain g delayed by d samples: g e^(-j 2 pi k d / n).
+VhComplexSpectrum pureDelay (int n, double d, double g)
+{
+    VhComplexSpectrum h ((size_t) n / 2 + 1);
+    for (int k = 0; k <= n / 2; ++k)
+        h[(size_t) k] = std::polar (g, -2.0 * pi * k * d / n);
+    return h;
+}
+
+// Cookbook peaking EQ at 48 kHz, written out here as the independent reference.
+std::complex<double> peakingEq (double hz, double gainDb, double q, double omega)
+{
+    const double a = std::pow (10.0, gainDb / 40.0);
+    const double w0 = 2.0 * pi * hz / rate;
+    const double alpha = std::sin (w0) / (2.0 * q);
+    const auto z1 = std::polar (1.0, -omega);
+    const auto z2 = z1 * z1;
+    return ((1.0 + alpha * a) - 2.0 * std::cos (w0) * z1 + (1.0 - alpha * a) * z2)
+         / ((1.0 + alpha / a) - 2.0 * std::cos (w0) * z1 + (1.0 - alpha / a) * z2);
+}
+
+VhCurveResult analysed (const VhComplexSpectrum& transfer, int period, double delay, double floorDb = -999.0)
+{
+    VhCurveResult r;
+    r.floorDb = floorDb;
+    analyseResponse (r, buildResponseCurves (transfer, period), period, delay, smoothingHalfWidth (1.0 / 48.0, rate));
+    return r;
+}
+} // namespace
+
+TEST (ResponseMaths, UnwrappedPhaseFollowsADelayAndRemovesIt)
+{
+    const int n = 1024;
+    auto spectrum = pureDelay (n, 37.25, 1.0);
+    spectrum[10] = 0.0; // too quiet to count: repeats the bin before it
+
+    const auto raw = unwrappedPhase (spectrum, n, 0.0);
+    const auto removed = unwrappedPhase (spectrum, n, 37.25);
+    for (int k = 1; k < n / 2; ++k)
+    {
+        const double expected = k == 10 ? -2.0 * pi * 9 * 37.25 / n : -2.0 * pi * k * 37.25 / n;
+        ASSERT_NEAR (raw[(size_t) k], expected, 1e-9) << "bin " << k;
+        ASSERT_NEAR (removed[(size_t) k], 0.0, 1e-9) << "bin " << k;
+    }
+    EXPECT_EQ (raw[0], 0.0);
+    EXPECT_EQ (raw[n / 2], raw[n / 2 - 1]);
+}
+
+TEST (ResponseMaths, CatmullRomIsExactOnQuadratics)
+{
+    const int n = 64;
+    VhComplexSpectrum half ((size_t) n / 2 + 1);
+    for (int k = 0; k <= n / 2; ++k)
+        half[(size_t) k] = { k * k - 3.0 * k, 2.0 * k + 1.0 };
+
+    for (double bin : { 2.3, 7.5, 20.01 })
+    {
+        const auto v = interpolateSpectrum (half, n, bin * rate / n, rate);
+        EXPECT_NEAR (v.real(), bin * bin - 3.0 * bin, 1e-9) << bin;
+        EXPECT_NEAR (v.imag(), 2.0 * bin + 1.0, 1e-9) << bin;
+    }
+    EXPECT_NEAR (interpolateSpectrum (half, n, rate, rate).real(), half[n / 2].real(), 1e-12) << "clamped to the top bin";
+}
+
+TEST (ResponseMaths, PeriodicNoiseIsFlatAndRepeatable)
+{
+    const int n = 4096;
+    const auto noise = makePeriodicNoise (n, 0.25);
+    EXPECT_EQ (noise, makePeriodicNoise (n, 0.25));
+
+    float peak = 0.0f;
+    for (float s : noise)
+        peak = std::max (peak, std::abs (s));
+    EXPECT_FLOAT_EQ (peak, 0.25f);
+
+    VhComplexSpectrum spectrum (noise.begin(), noise.end());
+    fftInPlace (spectrum);
+    const double reference = std::abs (spectrum[1]);
+    for (int k = 1; k < n / 2; ++k)
+        ASSERT_NEAR (std::abs (spectrum[(size_t) k]) / reference, 1.0, 1e-5) << "bin " << k;
+    EXPECT_LT (std::abs (spectrum[0]), 1e-5 * reference);
+    EXPECT_LT (std::abs (spectrum[n / 2]), 1e-5 * reference);
+
+    const auto music = makeCurveStimulus (32768, 0.5, rate);
+    float musicPeak = 0.0f;
+    for (float s : music)
+        musicPeak = std::max (musicPeak, std::abs (s));
+    EXPECT_FLOAT_EQ (musicPeak, 0.5f);
+}
+
+TEST (ResponseMaths, PureDelayReadsFlatWithZeroPhase)
+{
+    // The transfer function of one period cannot tell d from d mod N: 20000 samples read as 3616,
+    // and the phase, referred to the delay given, is still zero.
+    const int n = 16384;
+    for (double delay : { 100.0, 20000.0 })
+    {
+        const auto curves = buildResponseCurves (pureDelay (n, delay, 0.5), n);
+        EXPECT_EQ (curves.peakIndex, (int) delay % n);
+        EXPECT_TRUE (curves.clearImpulse);
+        EXPECT_FALSE (curves.diffuse);
+
+        VhCurveResult r;
+        analyseResponse (r, curves, n, delay, smoothingHalfWidth (1.0 / 48.0, rate));
+        ASSERT_EQ (r.hz.size(), 2048u);
+        EXPECT_NEAR (r.hz.front(), 20.0, 1e-3);
+        EXPECT_NEAR (r.hz.back(), 0.495 * rate, 0.01);
+        for (size_t i = 0; i < r.hz.size(); ++i)
+        {
+            ASSERT_NEAR (r.db[i], decibels (0.5), 1e-3) << r.hz[i] << " Hz";
+            ASSERT_NEAR (r.shown[i], decibels (0.5), 1e-3) << r.hz[i] << " Hz";
+            ASSERT_NEAR (r.deg[i], 0.0, 1e-3) << r.hz[i] << " Hz";
+            ASSERT_LE (r.res[i], 1e-3) << r.hz[i] << " Hz";
+        }
+        EXPECT_NEAR (r.gainAt1kDb, decibels (0.5), 1e-3);
+        EXPECT_EQ (r.unresolvedCount, 0);
+        EXPECT_EQ (r.floorClampCount, 0);
+    }
+}
+
+TEST (ResponseMaths, PeakingEqReadsItsAnalyticResponse)
+{
+    const int n = 32768;
+    VhComplexSpectrum transfer ((size_t) n / 2 + 1);
+    for (int k = 0; k <= n / 2; ++k)
+        transfer[(size_t) k] = peakingEq (1000.0, 6.0, 1.0, 2.0 * pi * k / n);
+
+    const auto r = analysed (transfer, n, 0.0);
+    for (size_t i = 0; i < r.hz.size(); ++i)
+    {
+        const auto truth = peakingEq (1000.0, 6.0, 1.0, 2.0 * pi * r.hz[i] / rate);
+        ASSERT_NEAR (r.db[i], decibels (std::abs (truth)), 0.01) << r.hz[i] << " Hz";
+        ASSERT_NEAR (r.shown[i], decibels (std::abs (truth)), 0.01) << r.hz[i] << " Hz";
+        ASSERT_NEAR (r.deg[i], std::arg (truth) * 180.0 / pi, 0.1) << r.hz[i] << " Hz";
+        ASSERT_LE (r.cellMin[i], r.shown[i] + 1e-4);
+        ASSERT_GE (r.cellMax[i], r.shown[i] - 1e-4);
+    }
+    EXPECT_NEAR (r.gainAt1kDb, 6.0, 0.01);
+
+    // A grid cell at the low end is narrower than one bin: its extremes are the point itself.
+    EXPECT_EQ (r.cellMin[0], r.shown[0]);
+    EXPECT_EQ (r.cellMax[0], r.shown[0]);
+    EXPECT_EQ (r.cellMinHz[0], r.hz[0]);
+}
+
+TEST (ResponseMaths, FloorRaisesAndCountsQuietPoints)
+{
+    const int n = 16384;
+    const auto quiet = pureDelay (n, 0.0, 1e-4); // -80 dB
+
+    const auto unfloored = analysed (quiet, n, 0.0);
+    EXPECT_EQ (unfloored.floorClampCount, 0);
+    EXPECT_NEAR (unfloored.db[1000], -80.0, 1e-3);
+
+    const auto floored = analysed (quiet, n, 0.0, -60.0);
+    EXPECT_EQ (floored.floorClampCount, 2048);
+    for (size_t i = 0; i < floored.hz.size(); ++i)
+    {
+        ASSERT_EQ (floored.db[i], -60.0f);
+        ASSERT_EQ (floored.shown[i], -60.0f);
+    }
+    EXPECT_EQ (floored.gainAt1kDb, -60.0);
+}
+
+TEST (ResponseMaths, NoiseInsteadOfAResponseIsSmoothedNotWindowed)
+{
+    const int n = 16384;
+    std::mt19937 random (7);
+    std::normal_distribution<double> gauss;
+    VhComplexSpectrum noise ((size_t) n);
+    for (auto& x : noise)
+        x = gauss (random);
+    fftInPlace (noise);
+    noise.resize ((size_t) n / 2 + 1);
+
+    const auto curves = buildResponseCurves (noise, n);
+    EXPECT_FALSE (curves.clearImpulse);
+    EXPECT_FALSE (curves.diffuse);
+    EXPECT_EQ (curves.rawSpectrum, curves.windowedSpectrum) << "no window and nothing blended";
+
+    const int w = smoothingHalfWidth (1.0 / 48.0, rate);
+    VhCurveResult r;
+    analyseResponse (r, curves, n, 0.0, w);
+    for (int i : { 0, 1, 1000, 2047 })
+    {
+        const int from = std::max (0, i - w), to = std::min (2047, i + w);
+        double power = 0.0;
+        for (int j = from; j <= to; ++j)
+            power += std::pow (10.0, r.db[(size_t) j] / 10.0);
+        EXPECT_NEAR (r.shown[(size_t) i], 10.0 * std::log10 (power / (to - from + 1)), 1e-3) << "point " << i;
+        EXPECT_EQ (r.cellMin[(size_t) i], r.shown[(size_t) i]);
+        EXPECT_EQ (r.cellMaxHz[(size_t) i], r.hz[(size_t) i]);
+    }
+}
