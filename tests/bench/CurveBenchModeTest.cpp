@@ -1,24 +1,9 @@
 #include "bench/VhBenchArgs.h"
 #include "support/AppProcess.h"
+#include "support/ReportLines.h"
 #include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-juce::StringArray outputLines (const appprocess::Result& r)
-{
-    return juce::StringArray::fromLines (juce::String (r.output).trimEnd());
-}
-
-juce::String lineStartingWith (const juce::StringArray& lines, const juce::String& label)
-{
-    for (const auto& line : lines)
-        if (line.startsWith (label))
-            return line;
-    return {};
-}
-} // namespace
 
 TEST (CurveBenchMode, LimiterEndToEndWithCsv)
 {
@@ -30,12 +15,12 @@ TEST (CurveBenchMode, LimiterEndToEndWithCsv)
     ASSERT_TRUE (r.ending.exited) << r.output;
     ASSERT_EQ (r.ending.exitCode, 0) << r.output;
 
-    const auto lines = outputLines (r);
+    const auto lines = reportlines::split (r.output);
     EXPECT_EQ (lines[0], "plugin:        ZaMaximX2 (VST3)");
-    EXPECT_EQ (lineStartingWith (lines, "latency:"), "latency:       reported 480 smp, measured 480.0 smp");
-    EXPECT_NEAR (lineStartingWith (lines, "gain @ 1 kHz:").fromFirstOccurrenceOf (":", false, false).getDoubleValue(), 0.0, 0.02);
-    EXPECT_EQ (lineStartingWith (lines, "polarity:"), "polarity:      normal");
-    EXPECT_EQ (lineStartingWith (lines, "csv:"), "csv:           " + csv.getFullPathName() + "  (2048 points)");
+    EXPECT_EQ (reportlines::startingWith (lines, "latency:"), "latency:       reported 480 smp, measured 480.0 smp");
+    EXPECT_NEAR (reportlines::startingWith (lines, "gain @ 1 kHz:").fromFirstOccurrenceOf (":", false, false).getDoubleValue(), 0.0, 0.02);
+    EXPECT_EQ (reportlines::startingWith (lines, "polarity:"), "polarity:      normal");
+    EXPECT_EQ (reportlines::startingWith (lines, "csv:"), "csv:           " + csv.getFullPathName() + "  (2048 points)");
     EXPECT_EQ (lines.indexOf ("curve (Hz, dB, deg):"), lines.size() - 9) << "seven listing rows and the verdict follow";
     EXPECT_TRUE (lines[lines.size() - 1].startsWith ("verdict:       Does not change the tone - flat response"));
 

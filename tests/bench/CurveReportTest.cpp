@@ -1,5 +1,6 @@
 #include "bench/VhCurveCsv.h"
 #include "bench/VhCurveReport.h"
+#include "support/ReportLines.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,7 @@ VhCurveResult smallResult()
 
 juce::StringArray reportLines (const VhCurveResult& r)
 {
-    return juce::StringArray::fromLines (curveReportText (r, "VST3", 48000.0).trimEnd());
-}
-
-juce::String lineStartingWith (const juce::StringArray& lines, const juce::String& label)
-{
-    for (const auto& line : lines)
-        if (line.startsWith (label))
-            return line;
-    return {};
+    return reportlines::split (curveReportText (r, "VST3", 48000.0));
 }
 } // namespace
 
@@ -108,7 +101,7 @@ TEST (CurveReport, OptionalLinesAtTheirThresholds)
     {
         auto r = smallResult();
         c.change (r);
-        EXPECT_EQ (lineStartingWith (reportLines (r), c.label), c.expected) << c.name;
+        EXPECT_EQ (reportlines::startingWith (reportLines (r), c.label), c.expected) << c.name;
     }
 }
 
