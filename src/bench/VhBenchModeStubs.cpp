@@ -3,7 +3,6 @@
 #include "core/VhModeNotBuilt.h"
 
 int runBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench"); }
-int runNullBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-null"); }
 int runDynBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-dyn"); }
 int runAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-audio"); }
 int runThdBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-thd"); }

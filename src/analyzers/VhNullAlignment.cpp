@@ -1,0 +1,75 @@
+#include "analyzers/VhNullAlignment.h"
+
+#include "signal/VhFft.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+VhComplexSpectrum transformOf (const std::vector<float>& x, size_t n)
+{
+    VhComplexSpectrum s (n);
+    const size_t used = std::min (n, x.size());
+    for (size_t i = 0; i < used; ++i)
+        s[i] = { (double) x[i], 0.0 };
+    fftInPlace (s);
+    return s;
+}
+} // namespace
+
+int coarseLag (const std::vector<float>& signal, const std::vector<float>& output, int maxLag)
+{
+    size_t n = 1;
+    while (n < output.size())
+        n <<= 1;
+
+    const auto s = transformOf (signal, n);
+    auto z = transformOf (output, n);
+    for (size_t k = 0; k < n; ++k)
+        z[k] = std::conj (std::conj (s[k]) * z[k]);
+    fftInPlace (z);
+
+    const size_t searched = std::min (n, (size_t) std::max (0, maxLag));
+    int best = 0;
+    double bestMagnitude = -1.0;
+    for (size_t i = 0; i < searched; ++i)
+    {
+        const double m = std::abs (z[i]);
+        if (m > bestMagnitude)
+        {
+            bestMagnitude = m;
+            best = (int) i;
+        }
+    }
+    return best;
+}
+
+double fineLag (const std::vector<float>& a, const std::vector<float>& b)
+{
+    const size_t m = std::min (a.size(), b.size());
+    std::array<double, 9> c {};
+
+    if (m > 8)
+        for (size_t j = 0; j < 9; ++j)
+            for (size_t i = 4; i + 5 <= m; ++i)
+                c[j] += (double) a[i] * (double) b[i + j - 4];
+
+    size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;
+    for (size_t j = 1; j <= 7; ++j)
+        if (std::abs (c[j]) > std::abs (c[choice]))
+            choice = j;
+
+    if (std::abs (c[8]) > std::abs (c[choice]))
+        return 4.0;
+    if (choice == 0)
+        return -4.0;
+
+    const double p = std::abs (c[choice - 1]), q = std::abs (c[choice]), u = std::abs (c[choice + 1]);
+    const double den = p - 2.0 * q + u;
+    double offset = 0.0;
+    if (std::abs (den) > 1.0e-12 && p <= q && q >= u)
+        offset = std::clamp (0.5 * (p - u) / den, -0.5, 0.5);
+    return (double) choice - 4.0 + offset;
+}

@@ -1,0 +1,237 @@
+#include "analyzers/VhNullAnalyzer.h"
+
+#include "analyzers/VhFractionalDelay.h"
+#include "analyzers/VhNullAlignment.h"
+#include "analyzers/VhNullSignal.h"
+#include "analyzers/VhNullSpectra.h"
+#include "core/VhPlayHead.h"
+#include "core/VhPluginSlot.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhLoudnessMeter.h"
+#include "verdicts/VhCompareVerdict.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double lowestRate = 8000.0;
+constexpr double highestRate = 768000.0;
+
+bool allFinite (const std::vector<float>& v)
+{
+    return std::all_of (v.begin(), v.end(), [] (float x) { return std::isfinite (x); });
+}
+
+void storeProgress (std::atomic<float>* progress, float value)
+{
+    if (progress != nullptr)
+        progress->store (value);
+}
+
+// Renders one slot under its own lock. Slot A is always played through its own chain: with the
+// difference mode on, its current processor is the A-minus-B override, which would compare A - B
+// with B.
+bool renderSlot (VhPluginSlot& slot, const VhNullAnalyzer::Params& params, const std::vector<float>& signal,
+                 std::vector<float>& output, std::atomic<float>* progress, float offset,
+                 const std::function<bool()>& cancel)
+{
+    const juce::ScopedLock lock (slot.lock);
+    auto* processor = slot.chainOrFirstPlugin();
+    return processor != nullptr
+        && renderSignal (*processor, params.blockSize, signal, (int) params.sampleRate, params.channelMode,
+                         output, progress, offset, 0.45f, cancel);
+}
+
+// Lines a and b up to the sample by the fine lag f, then to the fraction by reading b between
+// its samples.
+void alignFine (std::vector<float>& a, std::vector<float>& b, double f)
+{
+    const long k = std::lround (f);
+    const double d = f - (double) k;
+    const long n = (long) a.size();
+
+    if (k != 0 && std::abs (k) < n)
+    {
+        const long kept = n - std::abs (k);
+        a.erase (a.begin(), a.begin() + std::max (0L, -k));
+        b.erase (b.begin(), b.begin() + std::max (0L, k));
+        a.resize ((size_t) kept);
+        b.resize ((size_t) kept);
+    }
+
+    if (std::abs (d) >= 0.02)
+        b = fractionalDelay (b, d);
+}
+
+void measureNull (const std::vector<float>& a, const std::vector<float>& b, double g, VhNullResult& result)
+{
+    std::vector<float> residual (a.size());
+    double r2 = 0.0, peak = 0.0, a2 = 0.0, ab = 0.0, flipped = 0.0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const double x = a[i], y = g * (double) b[i];
+        const double r = x - y;
+        residual[i] = (float) r;
+        r2 += r * r;
+        peak = std::max (peak, std::abs (r));
+        a2 += x * x;
+        ab += x * (double) b[i];
+        flipped += (x + y) * (x + y);
+    }
+
+    result.fullBandNullDb = 10.0 * std::log10 (std::max (r2, 1.0e-20) / std::max (a2, 1.0e-20));
+    result.residualPeakDb = 20.0 * std::log10 (std::max (peak, 1.0e-10));
+    result.bInverted = ab < 0.0;
+    if (result.bInverted)
+        result.flippedNullDb = 10.0 * std::log10 (std::max (flipped, 1.0e-20) / std::max (a2, 1.0e-20));
+    result.residual = std::move (residual);
+}
+} // namespace
+
+bool renderSignal (juce::AudioPluginInstance& processor, int blockSize, const std::vector<float>& signal,
+                   int tail, int channelMode, std::vector<float>& output, std::atomic<float>* progress,
+                   float offset, float span, const std::function<bool()>& cancel)
+{
+    const auto length = (juce::int64) signal.size();
+    const juce::int64 total = length + std::max (0, tail);
+    output.clear();
+    output.reserve ((size_t) total);
+
+    const int channels = std::max ({ 2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels() });
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.reset();
+
+    for (juce::int64 p = 0; p < total; p += blockSize)
+    {
+        if (cancel && cancel())
+            return false;
+
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const float x = p + i < length ? signal[(size_t) (p + i)] : 0.0f;
+            left[i] = x;
+            right[i] = channelMode == VhChannelMode::side ? -x : x;
+        }
+
+        processor.processBlock (buffer, midi);
+        VhPlayHead::advance (processor, blockSize);
+        midi.clear();
+
+        const auto* outL = buffer.getReadPointer (0);
+        const auto* outR = buffer.getReadPointer (1);
+        for (int i = 0; i < blockSize && p + i < total; ++i)
+        {
+            switch (channelMode)
+            {
+                case VhChannelMode::right: output.push_back (outR[i]); break;
+                case VhChannelMode::mid:   output.push_back ((outL[i] + outR[i]) * 0.5f); break;
+                case VhChannelMode::side:  output.push_back ((outL[i] - outR[i]) * 0.5f); break;
+                default:                   output.push_back (outL[i]); break;
+            }
+        }
+
+        storeProgress (progress, offset + span * (float) std::clamp ((double) (p + blockSize) / (double) total, 0.0, 1.0));
+    }
+    return true;
+}
+
+VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, const Params& params,
+                                  std::atomic<float>* progress, const std::function<bool()>& cancel)
+{
+    VhNullResult result;
+    const double rate = params.sampleRate;
+    result.sampleRate = rate;
+    result.nameA = slotA.getDisplayName();
+    result.nameB = slotB.getDisplayName();
+    result.channel = channelModeName (params.channelMode);
+
+    if (slotA.memberCount() == 0 || slotB.memberCount() == 0)
+    {
+        result.error = "A vs B needs plugins in both slot A and slot B";
+        return result;
+    }
+
+    if (! (rate >= lowestRate && rate <= highestRate))
+    {
+        result.error = "the sample rate must lie between 8000 and 768000 Hz";
+        return result;
+    }
+
+    std::vector<float> signal;
+    if (params.file.existsAsFile())
+    {
+        if (! readNullSignalFile (params.file, rate, signal, result.source, result.error))
+            return result;
+    }
+    else
+    {
+        signal = makeNullPinkNoise (rate, params.seconds, params.levelDb);
+        result.source = "pink noise";
+    }
+
+    if ((juce::int64) signal.size() < (juce::int64) rate)
+    {
+        result.error = "test signal is too short";
+        return result;
+    }
+
+    // A, then B, each under its own lock; the two locks are never held together.
+    std::vector<float> outA, outB;
+    if (! renderSlot (slotA, params, signal, outA, progress, 0.0f, cancel)
+        || ! renderSlot (slotB, params, signal, outB, progress, 0.45f, cancel))
+    {
+        result.error = "aborted";
+        return result;
+    }
+
+    if (! allFinite (outA) || ! allFinite (outB))
+    {
+        result.error = "a plugin produced non-finite output (NaN/inf)";
+        return result;
+    }
+
+    // A lag on the last index searched means the true one lies beyond it: nothing lines up.
+    const int maxLag = (int) rate;
+    const int lagA = coarseLag (signal, outA, maxLag);
+    const int lagB = coarseLag (signal, outB, maxLag);
+    for (auto [lag, name] : { std::pair { lagA, "A" }, std::pair { lagB, "B" } })
+    {
+        if (lag >= maxLag - 1)
+        {
+            result.error = juce::String ("the latency of slot ") + name
+                         + " is beyond what the test lines up (one second or more)";
+            return result;
+        }
+    }
+
+    const size_t n = std::min ({ outA.size() - (size_t) lagA, outB.size() - (size_t) lagB, signal.size() });
+    std::vector<float> a (outA.begin() + lagA, outA.begin() + lagA + (long) n);
+    std::vector<float> b (outB.begin() + lagB, outB.begin() + lagB + (long) n);
+    signal.resize (n);
+
+    result.incoherentADb = incoherentFractionDb (crossSpectra (signal, a), rate);
+    result.incoherentBDb = incoherentFractionDb (crossSpectra (signal, b), rate);
+
+    const double f = fineLag (a, b);
+    alignFine (a, b, f);
+    result.offsetSamples = (double) (lagB - lagA) + f;
+
+    result.loudnessALufs = integratedLoudness (a, rate);
+    result.loudnessBLufs = integratedLoudness (b, rate);
+    result.gainMatchDb = result.loudnessALufs - result.loudnessBLufs;
+    const double g = std::pow (10.0, result.gainMatchDb / 20.0);
+
+    measureNull (a, b, g, result);
+    compareSpectra (crossSpectra (a, b), g, rate, result);
+    result.verdictText = compareVerdict (result).headline;
+    fillDisplaySpectra (a, b, result.residual, rate, result);
+
+    storeProgress (progress, 1.0f);
+    return result;
+}

@@ -1,0 +1,232 @@
+#include "analyzers/VhNullSpectra.h"
+
+#include "signal/VhFft.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int fftSize = 8192;
+constexpr int hop = fftSize / 2;
+constexpr int bins = fftSize / 2 + 1;
+constexpr double notMeasured = -999.0;
+
+std::vector<double> hannWindow()
+{
+    std::vector<double> w (fftSize);
+    for (int i = 0; i < fftSize; ++i)
+        w[(size_t) i] = (1.0 - std::cos (2.0 * M_PI * i / (fftSize - 1))) / 2.0;
+    return w;
+}
+
+void transformSegment (const std::vector<float>& signal, size_t start, const std::vector<double>& window,
+                       VhComplexSpectrum& work)
+{
+    for (int i = 0; i < fftSize; ++i)
+        work[(size_t) i] = { window[(size_t) i] * (double) signal[start + (size_t) i], 0.0 };
+    fftInPlace (work);
+}
+
+double dbRatio (double part, double reference)
+{
+    return (reference > 0.0 && part > 0.0) ? 10.0 * std::log10 (part / reference) : notMeasured;
+}
+
+// |z|^2 written out, so that a cross spectrum of a signal with itself equals its power exactly.
+double squared (std::complex<double> z)
+{
+    return z.real() * z.real() + z.imag() * z.imag();
+}
+
+// Bin l's share of the residual a - g b that no linear difference of B explains:
+// Saa - |Sab|^2 / Sbb, written so that it is exactly 0 when B is A.
+double incoherentPart (double saa, double sbb, std::complex<double> sab, double g)
+{
+    if (g * g * sbb <= 1.0e-300)
+        return saa;
+    return std::max (0.0, (saa * sbb - squared (sab)) / sbb);
+}
+
+void splitResidual (const VhCrossSpectra& ab, double g, double sampleRate, VhNullResult& result)
+{
+    const double df = sampleRate / fftSize;
+    double incoherent = 0.0, tone = 0.0, phase = 0.0, reference = 0.0;
+
+    for (int l = 1; l < bins; ++l)
+    {
+        const double hz = l * df;
+        if (hz < 20.0 || hz > 20000.0)
+            continue;
+
+        const double saa = ab.powerX[(size_t) l];
+        const auto sab = ab.cross[(size_t) l];
+        const double c = g * std::abs (sab);
+        const double q = g * g * ab.powerY[(size_t) l];
+
+        incoherent += incoherentPart (saa, ab.powerY[(size_t) l], sab, g);
+        if (q > 1.0e-300)
+            tone += (q - c) * (q - c) / q; // (sqrt(q) - c / sqrt(q))^2
+        phase += std::max (0.0, 2.0 * (c - g * sab.real()));
+        reference += saa;
+    }
+
+    result.bandNullDb = reference > 0.0 ? 10.0 * std::log10 (std::max (incoherent + tone + phase, 1.0e-30) / reference)
+                                        : notMeasured;
+    result.toneDiffDb = dbRatio (tone, reference);
+    result.phaseDiffDb = dbRatio (phase, reference);
+    result.distortionDiffDb = dbRatio (incoherent, reference);
+    result.bestLinearNullDb = result.distortionDiffDb;
+    result.segments = ab.segments;
+    result.windowSeconds = fftSize / sampleRate;
+    result.bandMeasured = ab.segments > 0;
+}
+
+void thirdOctaveBands (const VhCrossSpectra& ab, double g, double sampleRate, VhNullResult& result)
+{
+    const double df = sampleRate / fftSize;
+    const double edge = std::pow (2.0, 1.0 / 6.0);
+
+    for (int k = -16; k <= 13; ++k)
+    {
+        const double fc = 1000.0 * std::pow (2.0, k / 3.0);
+        if (fc * edge > 0.49 * sampleRate)
+            break;
+
+        const int lo = std::max (1, (int) std::ceil (fc / edge / df));
+        const int hi = std::min ((int) std::floor (fc * edge / df), bins - 2);
+        if (hi < lo)
+            continue;
+
+        double sa = 0.0, sb = 0.0, si = 0.0, re = 0.0, im = 0.0, w = 0.0, f = 0.0;
+        for (int l = lo; l <= hi; ++l)
+        {
+            const auto sab = ab.cross[(size_t) l];
+            sa += ab.powerX[(size_t) l];
+            sb += g * g * ab.powerY[(size_t) l];
+            si += incoherentPart (ab.powerX[(size_t) l], ab.powerY[(size_t) l], sab, g);
+            re += sab.real();
+            im += sab.imag();
+
+            const auto z = std::conj (sab) * ab.cross[(size_t) l + 1];
+            w += std::abs (z);
+            f += std::arg (z) * std::abs (z);
+        }
+
+        if (sa <= 0.0)
+            continue;
+
+        result.bandHz.push_back ((float) fc);
+        result.bandLevelDb.push_back ((float) (10.0 * std::log10 (std::max (sb, 1.0e-300) / sa)));
+        result.bandPhaseDeg.push_back ((float) (std::atan2 (im, re) * 180.0 / M_PI));
+        result.bandDelaySamples.push_back ((float) (w > 0.0 ? -(f / w) * fftSize / (2.0 * M_PI) : 0.0));
+        result.bandDistortionDb.push_back ((float) (si > 0.0 ? 10.0 * std::log10 (si / sa) : notMeasured));
+    }
+}
+} // namespace
+
+VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<float>& y)
+{
+    VhCrossSpectra s;
+    s.powerX.assign (bins, 0.0);
+    s.powerY.assign (bins, 0.0);
+    s.cross.assign (bins, {});
+
+    const auto window = hannWindow();
+    VhComplexSpectrum X (fftSize), Y (fftSize);
+    const size_t n = std::min (x.size(), y.size());
+
+    for (size_t start = 0; start + fftSize <= n; start += hop)
+    {
+        transformSegment (x, start, window, X);
+        transformSegment (y, start, window, Y);
+        for (int k = 0; k < bins; ++k)
+        {
+            const auto x = X[(size_t) k], y = Y[(size_t) k];
+            s.powerX[(size_t) k] += squared (x);
+            s.powerY[(size_t) k] += squared (y);
+            s.cross[(size_t) k] += std::complex<double> (x.real() * y.real() + x.imag() * y.imag(),
+                                                         x.real() * y.imag() - x.imag() * y.real()); // conj(x) y
+        }
+        ++s.segments;
+    }
+    return s;
+}
+
+double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate)
+{
+    double s = 0.0, t = 0.0;
+    for (int k = 1; k < bins - 1; ++k)
+    {
+        const double hz = k * sampleRate / fftSize;
+        if (hz < 20.0 || hz > 0.49 * sampleRate)
+            continue;
+
+        const double p = spectra.powerY[(size_t) k];
+        const double c = p * spectra.powerX[(size_t) k];
+        const double coherence = c > 1.0e-300 ? std::clamp (squared (spectra.cross[(size_t) k]) / c, 0.0, 1.0) : 1.0;
+        s += (1.0 - coherence) * p;
+        t += p;
+    }
+    return (t > 0.0 && s > 0.0) ? 10.0 * std::log10 (s / t) : notMeasured;
+}
+
+std::vector<double> averagedSpectrumDb (const std::vector<float>& signal)
+{
+    std::vector<double> power (bins, 0.0);
+    const auto window = hannWindow();
+    VhComplexSpectrum X (fftSize);
+    int count = 0;
+
+    for (size_t start = 0; start + fftSize <= signal.size(); start += hop)
+    {
+        transformSegment (signal, start, window, X);
+        for (int k = 0; k < bins; ++k)
+        {
+            double m = std::abs (X[(size_t) k]);
+            if (k == 0 || k == bins - 1)
+                m *= 0.5;
+            power[(size_t) k] += m * m;
+        }
+        ++count;
+    }
+
+    std::vector<double> db (bins, -200.0);
+    if (count > 0)
+        for (int k = 0; k < bins; ++k)
+            db[(size_t) k] = 20.0 * std::log10 (std::max (1.0e-10, std::sqrt (power[(size_t) k] / count) / 2048.0));
+    return db;
+}
+
+void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNullResult& result)
+{
+    splitResidual (ab, g, sampleRate, result);
+    thirdOctaveBands (ab, g, sampleRate, result);
+}
+
+void fillDisplaySpectra (const std::vector<float>& a, const std::vector<float>& b,
+                         const std::vector<float>& residual, double sampleRate, VhNullResult& result)
+{
+    const auto spA = averagedSpectrumDb (a);
+    const auto spB = averagedSpectrumDb (b);
+    const auto spR = averagedSpectrumDb (residual);
+
+    constexpr int points = 1024;
+    const double lo = std::log10 (20.0);
+    const double hi = std::log10 (0.5 * 0.99 * sampleRate);
+    for (auto* v : { &result.spectrumHz, &result.spectrumADb, &result.spectrumBDb, &result.spectrumResidualDb })
+    {
+        v->clear();
+        v->reserve (points);
+    }
+
+    for (int i = 0; i < points; ++i)
+    {
+        const double f = std::pow (10.0, lo + i * (hi - lo) / (points - 1));
+        const auto bin = (size_t) std::clamp<long> (std::lround (f * fftSize / sampleRate), 1, bins - 1);
+        result.spectrumHz.push_back ((float) f);
+        result.spectrumADb.push_back ((float) spA[bin]);
+        result.spectrumBDb.push_back ((float) (spB[bin] + result.gainMatchDb));
+        result.spectrumResidualDb.push_back ((float) spR[bin]);
+    }
+}

@@ -1,0 +1,139 @@
+#include "signal/VhLoudnessMeter.h"
+
+#include "signal/VhKWeighting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double noReading = -100.0;
+constexpr double silentMeanSquare = 1.0e-15;
+constexpr size_t blocksPerWindow = 4;       // 400 ms
+constexpr size_t blocksShortTerm = 30;      // 3 s
+constexpr size_t historyLimit = 144000;     // four hours of 100 ms steps
+constexpr size_t historyTrim = 36000;
+constexpr double absoluteGateLufs = -70.0;
+
+double lufsFromMeanSquare (double meanSquare)
+{
+    return meanSquare <= silentMeanSquare ? noReading : 10.0 * std::log10 (meanSquare) - 0.691;
+}
+
+double gatedLoudness (const std::vector<double>& history)
+{
+    double sum = 0.0;
+    for (double ms : history)
+        sum += ms;
+
+    const double threshold = 0.1 * sum / (double) history.size();
+    double kept = 0.0;
+    size_t keptCount = 0;
+    for (double ms : history)
+    {
+        if (ms > threshold)
+        {
+            kept += ms;
+            ++keptCount;
+        }
+    }
+
+    if (keptCount == 0)
+        return noReading;
+
+    return lufsFromMeanSquare (kept / (double) keptCount);
+}
+} // namespace
+
+void VhLoudnessMeter::addEnergy (double energy, int64_t count)
+{
+    while (count > 0)
+    {
+        const int64_t m = std::min (blockLength - samplesInBlock, count);
+        const double share = ((double) m / (double) count) * energy;
+        blockEnergy += share;
+        energy -= share;
+        samplesInBlock += m;
+
+        if (samplesInBlock >= blockLength)
+            finishBlock();
+
+        count -= m;
+    }
+}
+
+void VhLoudnessMeter::finishBlock()
+{
+    blockEnergies.push_back (blockEnergy);
+    blockEnergy = 0.0;
+    samplesInBlock = 0;
+    if (blockEnergies.size() > blocksShortTerm)
+        blockEnergies.erase (blockEnergies.begin());
+
+    const size_t n = blockEnergies.size();
+    if (n >= blocksPerWindow)
+    {
+        double recent = 0.0;
+        for (size_t i = n - blocksPerWindow; i < n; ++i)
+            recent += blockEnergies[i];
+
+        const double meanSquare = recent / (double) (blocksPerWindow * (size_t) blockLength);
+        momentaryLufs = lufsFromMeanSquare (meanSquare);
+
+        if (momentaryLufs > absoluteGateLufs)
+        {
+            if (gatedHistory.size() > historyLimit)
+                gatedHistory.erase (gatedHistory.begin(), gatedHistory.begin() + (std::ptrdiff_t) historyTrim);
+
+            gatedHistory.push_back (meanSquare);
+            integratedLufs = gatedLoudness (gatedHistory);
+        }
+    }
+
+    if (n >= blocksShortTerm)
+    {
+        double all = 0.0;
+        for (double e : blockEnergies)
+            all += e;
+        shortTermLufs = lufsFromMeanSquare (all / (double) (n * (size_t) blockLength));
+    }
+}
+
+double integratedLoudness (const std::vector<float>& samples, double sampleRate)
+{
+    if (samples.empty() || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return noReading;
+
+    VhKWeightingFilter f;
+    kWeightingCoefficients (f, sampleRate);
+
+    VhLoudnessMeter meter;
+    meter.blockLength = std::max<int64_t> (1, std::llround (0.1 * sampleRate));
+
+    // One channel: the shelf, then the high-pass, each in transposed direct form II.
+    constexpr size_t chunk = 1024;
+
+    for (size_t start = 0; start < samples.size(); start += chunk)
+    {
+        const size_t end = std::min (samples.size(), start + chunk);
+        double energy = 0.0;
+
+        for (size_t i = start; i < end; ++i)
+        {
+            const double x = samples[i];
+            const double s = f.shelfB0 * x + f.shelfZ1[0];
+            f.shelfZ1[0] = f.shelfB1 * x - f.shelfA1 * s + f.shelfZ2[0];
+            f.shelfZ2[0] = f.shelfB2 * x - f.shelfA2 * s;
+
+            const double y = f.highPassB0 * s + f.highPassZ1[0];
+            f.highPassZ1[0] = f.highPassB1 * s - f.highPassA1 * y + f.highPassZ2[0];
+            f.highPassZ2[0] = f.highPassB2 * s - f.highPassA2 * y;
+
+            energy += y * y;
+        }
+
+        meter.addEnergy (energy, (int64_t) (end - start));
+    }
+
+    return meter.integratedLufs;
+}

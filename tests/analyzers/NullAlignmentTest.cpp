@@ -1,0 +1,75 @@
+#include "analyzers/VhFractionalDelay.h"
+#include "analyzers/VhNullAlignment.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+std::vector<float> noise (size_t n)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> u (-0.5f, 0.5f);
+    std::vector<float> s (n);
+    for (auto& x : s)
+        x = u (random);
+    return s;
+}
+
+// Noise through three one-pole low-passes: its correlation peak is broad and rounded, as with
+// music, so a parabola through three lags finds the fraction.
+std::vector<float> smoothNoise (size_t n)
+{
+    auto s = noise (n);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        float y = 0.0f;
+        for (auto& x : s)
+            x = y += 0.1f * (x - y);
+    }
+    return s;
+}
+
+std::vector<float> delayedBy (const std::vector<float>& s, int delay, size_t length, float gain = 1.0f)
+{
+    std::vector<float> out (length);
+    for (size_t i = 0; i < s.size() && i + (size_t) delay < length; ++i)
+        out[i + (size_t) delay] = gain * s[i];
+    return out;
+}
+} // namespace
+
+TEST (NullAlignment, CoarseLagFindsTheWholeSampleDelay)
+{
+    const auto signal = noise (20000);
+    struct Case { int delay; float gain; };
+    for (const auto& c : { Case { 0, 1.0f }, Case { 1, 1.0f }, Case { 480, 1.0f }, Case { 4000, -0.5f }, Case { 9999, 1.0f } })
+    {
+        SCOPED_TRACE (c.delay);
+        EXPECT_EQ (coarseLag (signal, delayedBy (signal, c.delay, 30000, c.gain), 10000), c.delay);
+    }
+
+    // A delay past the search reads somewhere inside it, never past it.
+    const int lag = coarseLag (signal, delayedBy (signal, 12000, 30000), 10000);
+    EXPECT_GE (lag, 0);
+    EXPECT_LT (lag, 10000);
+}
+
+TEST (NullAlignment, FineLagReadsFractionsAndSaturatesAtFourSamples)
+{
+    const auto a = smoothNoise (8000);
+    struct Case { double shift; double expected; double tolerance; };
+    const Case cases[] = {
+        { 0.0, 0.0, 0.01 }, { 2.0, 2.0, 0.01 }, { -3.0, -3.0, 0.01 },
+        { 0.25, 0.25, 0.05 }, { -1.5, -1.5, 0.05 }, { 3.6, 4.0, 0.0 },
+        { 6.0, 4.0, 0.0 }, { -6.0, -4.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shift);
+        const auto b = fractionalDelay (a, -c.shift); // b[i] = a[i - shift]: b is later by shift
+        EXPECT_NEAR (fineLag (a, b), c.expected, c.tolerance);
+    }
+    EXPECT_EQ (fineLag ({ 1, 2, 3 }, { 1, 2, 3 }), 0.0) << "too short to correlate";
+}

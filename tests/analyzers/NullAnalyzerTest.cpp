@@ -1,0 +1,198 @@
+#include "analyzers/VhNullAnalyzer.h"
+#include "core/VhSlotManager.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+// A private slot manager with both slots loaded and prepared as a measurement prepares them.
+struct Slots
+{
+    Slots (const juce::File& a, const juce::File& b)
+    {
+        for (auto [index, file] : { std::pair { 0, a }, std::pair { 1, b } })
+        {
+            if (file == juce::File())
+                continue;
+            juce::String error;
+            EXPECT_TRUE (slot (index).loadFromPath (file.getFullPathName(), error, -1)) << error;
+            slot (index).prepare (rate, 512);
+        }
+    }
+
+    VhPluginSlot& slot (int index) { return *manager.getSlot (index); }
+
+    VhNullResult run (const VhNullAnalyzer::Params& params = {}, std::atomic<float>* progress = nullptr,
+                      const std::function<bool()>& cancel = {})
+    {
+        return VhNullAnalyzer::run (slot (0), slot (1), params, progress, cancel);
+    }
+
+    VhSlotManager manager;
+};
+
+// A 16-bit PCM WAV written byte by byte, so that a test can also write a header that lies.
+struct WavHeader
+{
+    uint32_t rate = 44100;
+    uint16_t channels = 2;
+    uint32_t frames = 0;
+    uint32_t claimedDataBytes = 0; // 0: the true size
+};
+
+juce::File writeWav (const juce::File& file, const WavHeader& h, double toneHz = 997.0)
+{
+    juce::MemoryOutputStream out;
+    const uint32_t dataBytes = h.frames * h.channels * 2u;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + dataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) h.channels);
+    out.writeInt ((int) h.rate);
+    out.writeInt ((int) (h.rate * h.channels * 2u));
+    out.writeShort ((short) (h.channels * 2));
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt ((int) (h.claimedDataBytes != 0 ? h.claimedDataBytes : dataBytes));
+    for (uint32_t i = 0; i < h.frames; ++i)
+        for (uint16_t c = 0; c < h.channels; ++c)
+            out.writeShort ((short) std::lround (8000.0 * std::sin (2.0 * M_PI * toneHz * i / (double) h.rate)));
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+} // namespace
+
+TEST (NullAnalyzer, SamePlugInInBothSlotsCancelsToSilence)
+{
+    Slots slots (testplugins::zam ("ZaMaximX2"), testplugins::zam ("ZaMaximX2"));
+    std::atomic<float> progress { 0.0f };
+    const auto r = slots.run ({}, &progress);
+
+    ASSERT_EQ (r.error, "");
+    EXPECT_EQ (r.nameA, "ZaMaximX2");
+    EXPECT_EQ (r.source, "pink noise");
+    EXPECT_EQ (r.channel, "left");
+    EXPECT_NEAR (r.offsetSamples, 0.0, 1e-3);
+    EXPECT_NEAR (r.gainMatchDb, 0.0, 1e-4);
+    EXPECT_LT (r.fullBandNullDb, -200.0);
+    EXPECT_FALSE (r.bInverted);
+    EXPECT_EQ (r.verdictText, "Identical - they cancel to silence");
+    EXPECT_EQ (progress.load(), 1.0f);
+
+    // Pink noise at -18 dB: 8 s, lined up past the limiter's 480 samples of latency.
+    EXPECT_EQ (r.residual.size(), (size_t) (8 * rate));
+    EXPECT_TRUE (r.bandMeasured);
+    EXPECT_EQ (r.spectrumHz.size(), 1024u);
+    EXPECT_EQ (r.bandHz.size(), 30u);
+    EXPECT_LT (r.incoherentADb, -40.0) << "a limiter that is not limiting is linear";
+}
+
+TEST (NullAnalyzer, DifferenceModeDoesNotStandInForSlotA)
+{
+    Slots slots (testplugins::zam ("ZaMaximX2"), testplugins::zam ("ZaMaximX2"));
+    slots.manager.differenceMode = true;
+    slots.manager.rebuildDifference();
+    ASSERT_NE (slots.slot (0).currentProcessor(), slots.slot (0).chainOrFirstPlugin()) << "override installed";
+
+    const auto r = slots.run();
+    ASSERT_EQ (r.error, "");
+    EXPECT_EQ (r.verdictText, "Identical - they cancel to silence");
+    EXPECT_NEAR (r.gainMatchDb, 0.0, 1e-4);
+}
+
+TEST (NullAnalyzer, RefusesWhatItCannotMeasure)
+{
+    const auto folder = juce::File::createTempFile ("null-files");
+    folder.createDirectory();
+    const auto shortFile = writeWav (folder.getChildFile ("half second.wav"), { 48000, 2, 24000 });
+
+    {
+        Slots slots (testplugins::zam ("ZaMaximX2"), {});
+        const auto r = slots.run();
+        EXPECT_EQ (r.error, "A vs B needs plugins in both slot A and slot B");
+        EXPECT_EQ (r.nameA, "ZaMaximX2");
+        EXPECT_EQ (r.nameB, "");
+    }
+
+    Slots slots (testplugins::zam ("ZaMaximX2"), testplugins::zam ("ZaMaximX2"));
+    VhNullAnalyzer::Params params;
+    params.file = shortFile;
+    auto r = slots.run (params);
+    EXPECT_EQ (r.error, "test signal is too short");
+    EXPECT_EQ (r.source, "half second.wav");
+
+    params.file = juce::File();
+    int blocks = 0;
+    std::atomic<float> progress { 0.0f };
+    r = slots.run (params, &progress, [&blocks] { return ++blocks > 300; });
+    EXPECT_EQ (r.error, "aborted");
+    EXPECT_GT (progress.load(), 0.0f);
+    EXPECT_LT (progress.load(), 1.0f);
+    EXPECT_EQ (r.residualPeakDb, -999.0);
+
+    params.sampleRate = 0.0;
+    EXPECT_EQ (slots.run (params).error, "the sample rate must lie between 8000 and 768000 Hz");
+
+    folder.deleteRecursively();
+}
+
+TEST (NullAnalyzer, UserFileIsResampledAndNamed)
+{
+    const auto folder = juce::File::createTempFile ("null-files");
+    folder.createDirectory();
+    const auto file = writeWav (folder.getChildFile ("take 1.wav"), { 44100, 2, 88200 });
+
+    Slots slots (testplugins::zam ("ZaMaximX2"), testplugins::zam ("ZaMaximX2"));
+    VhNullAnalyzer::Params params;
+    params.file = file;
+    const auto r = slots.run (params);
+
+    ASSERT_EQ (r.error, "");
+    EXPECT_EQ (r.source, "take 1.wav (resampled from 44100 Hz)");
+    EXPECT_EQ (r.residual.size(), (size_t) (88200LL * 48000 / 44100)) << "the signal's resampled length";
+    EXPECT_EQ (r.verdictText, "Identical - they cancel to silence");
+    // The file's 997 Hz tone at 8000 / 32768 of full scale, K-weighted (about +0.7 dB at 1 kHz).
+    EXPECT_NEAR (r.loudnessALufs, 20.0 * std::log10 (8000.0 / 32768.0) - 3.01 - 0.691 + 0.69, 0.1);
+
+    folder.deleteRecursively();
+}
+
+TEST (NullAnalyzer, CraftedFileHeadersEndInAnErrorText)
+{
+    const auto folder = juce::File::createTempFile ("null-files");
+    folder.createDirectory();
+
+    struct Case { const char* name; WavHeader header; const char* error; };
+    const Case cases[] = {
+        { "slow.wav", { 4000, 2, 8000 }, "could not read slow.wav: its sample rate of 4000 Hz is outside 8000..768000 Hz" },
+        { "fast.wav", { 1000000, 1, 8000 }, "could not read fast.wav: its sample rate of 1e+06 Hz is outside 8000..768000 Hz" },
+        { "wide.wav", { 48000, 3000, 4 }, "could not read wide.wav: its header claims 3000 channels" },
+        { "long.wav", { 48000, 2, 4800, 0x7ffffff0 }, "could not read long.wav: its header claims more audio than the file holds" },
+        { "empty.wav", { 48000, 0, 0 }, "could not read empty.wav" },
+    };
+
+    Slots slots (testplugins::zam ("ZaMaximX2"), testplugins::zam ("ZaMaximX2"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VhNullAnalyzer::Params params;
+        params.file = writeWav (folder.getChildFile (c.name), c.header);
+        const auto r = slots.run (params);
+        EXPECT_EQ (r.error, c.error);
+        EXPECT_EQ (r.source, "");
+    }
+
+    VhNullAnalyzer::Params params;
+    params.file = folder.getChildFile ("notes.txt");
+    params.file.replaceWithText ("not audio");
+    EXPECT_EQ (slots.run (params).error, "could not read notes.txt");
+
+    folder.deleteRecursively();
+}

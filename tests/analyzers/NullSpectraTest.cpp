@@ -1,0 +1,171 @@
+#include "analyzers/VhFractionalDelay.h"
+#include "analyzers/VhNullSpectra.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+std::vector<float> whiteNoise (size_t n, unsigned seed, double amplitude)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> u (-amplitude, amplitude);
+    std::vector<float> s (n);
+    for (auto& x : s)
+        x = (float) u (random);
+    return s;
+}
+
+// A first-order high shelf: y = x + k (x - lowpass(x)), a gentle lift of the top octaves.
+std::vector<float> highShelf (const std::vector<float>& x, double k)
+{
+    std::vector<float> y (x.size());
+    double lp = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        lp += 0.05 * ((double) x[i] - lp);
+        y[i] = (float) ((double) x[i] + k * ((double) x[i] - lp));
+    }
+    return y;
+}
+
+VhNullResult compare (const std::vector<float>& a, const std::vector<float>& b, double g = 1.0, double rate = 48000.0)
+{
+    VhNullResult r;
+    compareSpectra (crossSpectra (a, b), g, rate, r);
+    return r;
+}
+
+double maxOf (const std::vector<float>& v) { return *std::max_element (v.begin(), v.end()); }
+} // namespace
+
+TEST (NullSpectra, IdenticalSignalsLeaveNoPartAndFloorTheBandNull)
+{
+    const auto a = whiteNoise (48000, 1, 0.3);
+    const auto spectra = crossSpectra (a, a);
+    EXPECT_EQ (spectra.segments, (48000 - 8192) / 4096 + 1);
+
+    double reference = 0.0;
+    for (int l = 1; l <= 4096; ++l)
+        if (l * 48000.0 / 8192 >= 20.0 && l * 48000.0 / 8192 <= 20000.0)
+            reference += spectra.powerX[(size_t) l];
+
+    VhNullResult r;
+    compareSpectra (spectra, 1.0, 48000, r);
+    EXPECT_TRUE (r.bandMeasured);
+    EXPECT_EQ (r.toneDiffDb, -999.0);
+    EXPECT_EQ (r.phaseDiffDb, -999.0);
+    EXPECT_EQ (r.distortionDiffDb, -999.0);
+    EXPECT_EQ (r.bestLinearNullDb, -999.0);
+    EXPECT_NEAR (r.bandNullDb, 10.0 * std::log10 (1e-30 / reference), 1e-9);
+    EXPECT_NEAR (r.windowSeconds, 8192.0 / 48000.0, 1e-12);
+}
+
+TEST (NullSpectra, EachKindOfDifferenceLandsInItsOwnPart)
+{
+    const auto a = whiteNoise (96000, 2, 0.3);
+    const auto delayed = fractionalDelay (a, -0.3); // B reads A 0.3 samples earlier: B is 0.3 later
+    const auto shelved = highShelf (a, 0.3);
+    auto noisy = a;
+    const auto noise = whiteNoise (a.size(), 3, 0.03);
+    for (size_t i = 0; i < a.size(); ++i)
+        noisy[i] += noise[i];
+
+    const auto rDelay = compare (a, delayed);
+    EXPECT_GT (rDelay.phaseDiffDb, rDelay.toneDiffDb + 10.0);
+    EXPECT_GT (rDelay.phaseDiffDb, rDelay.distortionDiffDb + 10.0);
+    ASSERT_FALSE (rDelay.bandDelaySamples.empty());
+    for (size_t i = 0; i < rDelay.bandHz.size(); ++i)
+        if (rDelay.bandHz[i] > 100.0f && rDelay.bandHz[i] < 15000.0f)
+            EXPECT_NEAR (rDelay.bandDelaySamples[i], 0.3, 0.02) << rDelay.bandHz[i] << " Hz";
+
+    const auto rShelf = compare (a, shelved);
+    EXPECT_GT (rShelf.toneDiffDb, rShelf.phaseDiffDb);
+    EXPECT_GT (rShelf.toneDiffDb, rShelf.distortionDiffDb + 10.0);
+    EXPECT_LT (std::abs (rShelf.bandLevelDb.front()), 0.1) << "the lows are untouched";
+    EXPECT_GT (rShelf.bandLevelDb.back(), 1.5) << "the top band is lifted";
+
+    const auto rNoise = compare (a, noisy);
+    EXPECT_GT (rNoise.distortionDiffDb, rNoise.toneDiffDb + 10.0);
+    EXPECT_GT (rNoise.distortionDiffDb, rNoise.phaseDiffDb + 10.0);
+    EXPECT_NEAR (rNoise.distortionDiffDb, -20.0, 1.0) << "noise 20 dB below the signal";
+    EXPECT_EQ (rNoise.bestLinearNullDb, rNoise.distortionDiffDb);
+    EXPECT_NEAR (maxOf (rNoise.bandDistortionDb), -20.0, 2.0);
+
+    // The input signal against each output: only the noisy one carries incoherent power.
+    const double coherent = incoherentFractionDb (crossSpectra (a, shelved), 48000);
+    const double incoherent = incoherentFractionDb (crossSpectra (a, noisy), 48000);
+    EXPECT_LT (coherent, -60.0);
+    EXPECT_NEAR (incoherent, -20.0, 1.0);
+}
+
+TEST (NullSpectra, GainAppliedToBIsPartOfTheComparison)
+{
+    const auto a = whiteNoise (48000, 4, 0.3);
+    std::vector<float> half (a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        half[i] = 0.5f * a[i];
+
+    EXPECT_NEAR (compare (a, half, 1.0).toneDiffDb, 20.0 * std::log10 (0.5), 0.01);
+    EXPECT_LT (compare (a, half, 2.0).bandNullDb, -200.0) << "matched by g, the null is at its floor";
+    for (float level : compare (a, half, 2.0).bandLevelDb)
+        EXPECT_NEAR (level, 0.0, 1e-6);
+}
+
+TEST (NullSpectra, BandsStopBelowTheUpperEdge)
+{
+    const auto a = whiteNoise (48000, 5, 0.3);
+    const auto at48 = compare (a, a, 1.0, 48000);
+    const auto at44 = compare (a, a, 1.0, 44100);
+    EXPECT_EQ (at48.bandHz.size(), 30u);
+    EXPECT_EQ (at44.bandHz.size(), 29u);
+    EXPECT_NEAR (at48.bandHz.front(), 1000.0 * std::pow (2.0, -16.0 / 3.0), 1e-3);
+    EXPECT_NEAR (at48.bandHz.back(), 1000.0 * std::pow (2.0, 13.0 / 3.0), 1e-2);
+}
+
+TEST (NullSpectra, TooShortForOneSegmentMeasuresNothing)
+{
+    const auto a = whiteNoise (8191, 6, 0.3);
+    VhNullResult r;
+    r.gainMatchDb = 3.0;
+    compareSpectra (crossSpectra (a, a), 1.0, 48000, r);
+    fillDisplaySpectra (a, a, a, 48000, r);
+    EXPECT_FALSE (r.bandMeasured);
+    EXPECT_EQ (r.segments, 0);
+    EXPECT_EQ (r.bandNullDb, -999.0);
+    EXPECT_EQ (r.toneDiffDb, -999.0);
+    EXPECT_TRUE (r.bandHz.empty());
+    ASSERT_EQ (r.spectrumHz.size(), 1024u);
+    EXPECT_EQ (r.spectrumADb[500], -200.0f);
+    EXPECT_EQ (r.spectrumBDb[500], -197.0f) << "B's display carries the gain match";
+}
+
+TEST (NullSpectra, DisplaySpectraReadSineLevelsOnALogGrid)
+{
+    // A sine exactly on bin 512 (3 kHz at 48 kHz) at full scale reads 0 dBFS; at half scale -6 dBFS.
+    std::vector<float> full (48000), half (48000), silence (48000);
+    for (size_t i = 0; i < full.size(); ++i)
+    {
+        full[i] = (float) std::sin (2.0 * M_PI * 512.0 * (double) i / 8192.0);
+        half[i] = 0.5f * full[i];
+    }
+    const auto spectrum = averagedSpectrumDb (full);
+    ASSERT_EQ (spectrum.size(), 4097u);
+    EXPECT_NEAR (spectrum[512], 0.0, 0.01);
+
+    VhNullResult r;
+    fillDisplaySpectra (full, half, silence, 48000, r);
+    ASSERT_EQ (r.spectrumHz.size(), 1024u);
+    EXPECT_NEAR (r.spectrumHz.front(), 20.0f, 1e-3);
+    EXPECT_NEAR (r.spectrumHz.back(), 0.495f * 48000.0f, 0.1f);
+    // The grid point that reads bin 512.
+    size_t at = 0;
+    while (at < r.spectrumHz.size() && std::lround (r.spectrumHz[at] * 8192.0 / 48000.0) != 512)
+        ++at;
+    ASSERT_LT (at, r.spectrumHz.size());
+    EXPECT_NEAR (r.spectrumADb[at], 0.0, 0.01);
+    EXPECT_NEAR (r.spectrumBDb[at], -6.02, 0.01);
+    EXPECT_EQ (r.spectrumResidualDb[at], -200.0f);
+}

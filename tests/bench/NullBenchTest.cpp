@@ -1,0 +1,55 @@
+#include "support/AppProcess.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string zam (const char* name)
+{
+    return testplugins::zam (name).getFullPathName().toStdString();
+}
+} // namespace
+
+TEST (NullBench, ReportsTheComparisonLineByLine)
+{
+    const auto maxim = zam ("ZaMaximX2");
+    const auto r = appprocess::run ({ "--bench-null", maxim, maxim, "--param", "0=1", "--file", "/no/such/file.wav" }, 60000);
+    ASSERT_TRUE (r.ending.exited);
+    EXPECT_EQ (r.ending.exitCode, 0);
+
+    juce::StringArray lines;
+    lines.addLines (juce::String (r.output).trimEnd());
+    ASSERT_EQ (lines.size(), 8) << r.output;
+    EXPECT_EQ (lines[0], "A:          ZaMaximX2");
+    EXPECT_EQ (lines[1], "B:          ZaMaximX2");
+    EXPECT_EQ (lines[2], "signal:     pink noise @ 48000 Hz") << "a missing file plays pink noise";
+    EXPECT_TRUE (lines[3].startsWith ("LUFS:       A -")) << lines[3];
+    EXPECT_TRUE (lines[3].endsWith ("  (match 0.00 dB)")) << lines[3];
+    EXPECT_TRUE (lines[4].startsWith ("lat delta:  ") && lines[4].endsWith (" smp")) << lines[4];
+    EXPECT_NEAR (lines[4].substring (12).getDoubleValue(), 0.0, 1e-3);
+    EXPECT_TRUE (lines[5].startsWith ("null depth: -")) << lines[5];
+    EXPECT_LT (lines[5].substring (12).getDoubleValue(), -200.0);
+    EXPECT_EQ (lines[6], "diff peak:  -200.0 dBFS") << "an all-zero residual sits at its floor";
+    EXPECT_EQ (lines[7], "verdict:    Identical - they cancel to silence");
+}
+
+TEST (NullBench, LoadFailuresNameTheirSlot)
+{
+    const auto maxim = zam ("ZaMaximX2");
+    struct Case { std::vector<std::string> args; std::string output; };
+    const Case cases[] = {
+        { { "--bench-null", maxim }, "error B: File not found: \n" },
+        { { "--bench-null" }, "error A: File not found: \n" },
+        { { "--bench-null", "NATIVE:thing", maxim }, "error A: native: sources are not available in this build\n" },
+        { { "--bench-null", maxim, "/no/such.vst3" }, "error B: File not found: /no/such.vst3\n" },
+        { { "--bench-null", maxim, maxim, "--sr", "1000" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 1000)\n" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = appprocess::run (c.args, 60000);
+        EXPECT_TRUE (r.ending.exited);
+        EXPECT_EQ (r.ending.exitCode, 1);
+        EXPECT_EQ (r.output, c.output);
+    }
+}

@@ -1,0 +1,146 @@
+#include "signal/VhLoudnessMeter.h"
+
+#include <ebur128.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+// The meter's readings against libebur128, an independent implementation of the same gated
+// loudness, on the same samples.
+namespace
+{
+std::vector<float> tone (double rate, double seconds, double hz, double dbfs)
+{
+    std::vector<float> s ((size_t) (rate * seconds));
+    const double amplitude = std::pow (10.0, dbfs / 20.0);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = (float) (amplitude * std::sin (2.0 * M_PI * hz * (double) i / rate));
+    return s;
+}
+
+// Pink-ish noise from a small bank of one-pole filters over white noise.
+std::vector<float> pinkNoise (double rate, double seconds, double gain)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<double> white (-1.0, 1.0);
+    std::vector<float> s ((size_t) (rate * seconds));
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (auto& x : s)
+    {
+        const double w = white (random);
+        b0 = 0.99886 * b0 + w * 0.0555179;
+        b1 = 0.99332 * b1 + w * 0.0750759;
+        b2 = 0.96900 * b2 + w * 0.1538520;
+        x = (float) (gain * (b0 + b1 + b2 + w * 0.1848));
+    }
+    return s;
+}
+
+std::vector<float> joined (std::initializer_list<std::vector<float>> parts)
+{
+    std::vector<float> all;
+    for (const auto& p : parts)
+        all.insert (all.end(), p.begin(), p.end());
+    return all;
+}
+
+double referenceLoudness (const std::vector<float>& samples, double rate, unsigned channels)
+{
+    ebur128_state* state = ebur128_init (channels, (unsigned long) rate, EBUR128_MODE_I);
+    std::vector<float> frames;
+    frames.reserve (samples.size() * channels);
+    for (float x : samples)
+        for (unsigned c = 0; c < channels; ++c)
+            frames.push_back (x);
+    ebur128_add_frames_float (state, frames.data(), samples.size());
+    double lufs = 0.0;
+    ebur128_loudness_global (state, &lufs);
+    ebur128_destroy (&state);
+    return lufs;
+}
+} // namespace
+
+TEST (LoudnessMeter, AgreesWithAnIndependentMeter)
+{
+    struct Case { const char* what; double rate; std::vector<float> samples; };
+    const Case cases[] = {
+        { "1 kHz at -23 dBFS", 48000, tone (48000, 10, 1000, -23) },
+        { "1 kHz at -20 dBFS", 48000, tone (48000, 10, 1000, -20) },
+        { "1 kHz at -23 dBFS, 44.1 kHz", 44100, tone (44100, 10, 1000, -23) },
+        { "pink noise", 48000, pinkNoise (48000, 10, 0.1) },
+        { "100 Hz and 10 kHz tones", 48000, joined ({ tone (48000, 4, 100, -12), tone (48000, 4, 10000, -18) }) },
+        { "silent gaps (absolute gate)", 48000,
+          joined ({ tone (48000, 3, 1000, -20), std::vector<float> (96000), tone (48000, 3, 500, -26),
+                    std::vector<float> (144000) }) },
+        { "5 s of noise, then 5 s of a tone about 30 dB below it (relative gate)", 48000,
+          joined ({ pinkNoise (48000, 5, 0.1), tone (48000, 5, 1000, -50) }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const double ours = integratedLoudness (c.samples, c.rate);
+        EXPECT_NEAR (ours, referenceLoudness (c.samples, c.rate, 1), 0.05);
+    }
+}
+
+TEST (LoudnessMeter, QuietPartBelowTheRelativeGateDoesNotPullTheReading)
+{
+    const auto loud = pinkNoise (48000, 5, 0.1);
+    const auto both = joined ({ loud, tone (48000, 5, 1000, -50) });
+    EXPECT_NEAR (integratedLoudness (both, 48000), integratedLoudness (loud, 48000), 0.2);
+}
+
+TEST (LoudnessMeter, ReferenceSineReadsItsLevelInStereo)
+{
+    // A sine at -23 dBFS in both channels reads -23.0 LUFS; one channel carries half the power.
+    for (double level : { -23.0, -20.0 })
+    {
+        const auto sine = tone (48000, 20, 1000, level);
+        EXPECT_NEAR (integratedLoudness (sine, 48000) + 10.0 * std::log10 (2.0), level, 0.05);
+        EXPECT_NEAR (referenceLoudness (sine, 48000, 2), level, 0.05);
+    }
+}
+
+TEST (LoudnessMeter, NoReadingWithoutAWholeGatedWindow)
+{
+    EXPECT_EQ (integratedLoudness ({}, 48000), -100.0);
+    EXPECT_EQ (integratedLoudness (tone (48000, 0.39, 1000, -10), 48000), -100.0) << "less than 400 ms";
+    EXPECT_EQ (integratedLoudness (std::vector<float> (480000), 48000), -100.0) << "digital silence";
+    EXPECT_EQ (integratedLoudness (tone (48000, 2, 1000, -80), 48000), -100.0) << "below the absolute gate";
+    EXPECT_EQ (integratedLoudness (tone (48000, 2, 1000, -10), 0.0), -100.0) << "no sample rate";
+}
+
+TEST (LoudnessMeter, SteadyToneReadsItsMomentaryLoudness)
+{
+    VhLoudnessMeter meter;
+    meter.blockLength = 4800;
+    for (int i = 0; i < 100; ++i)
+        meter.addEnergy (0.01 * 1000, 1000); // mean square 0.01 throughout
+    const double expected = 10.0 * std::log10 (0.01) - 0.691;
+    EXPECT_NEAR (meter.momentaryLufs, expected, 1e-9);
+    EXPECT_NEAR (meter.shortTermLufs, -100.0, 0.0) << "fewer than 30 blocks";
+    EXPECT_NEAR (meter.integratedLufs, expected, 1e-9);
+}
+
+TEST (LoudnessMeter, ChunkAcrossABlockBoundaryIsSharedByItsSamples)
+{
+    VhLoudnessMeter meter;
+    meter.blockLength = 10;
+    meter.addEnergy (30.0, 15); // 10 samples close block one, 5 start block two
+    ASSERT_EQ (meter.blockEnergies.size(), 1u);
+    EXPECT_DOUBLE_EQ (meter.blockEnergies[0], 20.0);
+    EXPECT_DOUBLE_EQ (meter.blockEnergy, 10.0);
+    EXPECT_EQ (meter.samplesInBlock, 5);
+
+    meter.addEnergy (2.0, 5);
+    ASSERT_EQ (meter.blockEnergies.size(), 2u);
+    EXPECT_DOUBLE_EQ (meter.blockEnergies[1], 12.0);
+
+    for (int i = 0; i < 40; ++i)
+        meter.addEnergy (1.0, 10);
+    EXPECT_EQ (meter.blockEnergies.size(), 30u) << "at most three seconds of blocks are kept";
+    EXPECT_NEAR (meter.shortTermLufs, 10.0 * std::log10 (0.1) - 0.691, 1e-9);
+}
