@@ -181,6 +181,13 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
         return result;
     }
 
+    // Silence cancels to nothing whatever the plug-ins do: there would be no null to measure.
+    if (std::all_of (signal.begin(), signal.end(), [] (float x) { return x == 0.0f; }))
+    {
+        result.error = "test signal is silent";
+        return result;
+    }
+
     // A, then B, each under its own lock; the two locks are never held together.
     std::vector<float> outA, outB;
     if (! renderSlot (slotA, params, signal, outA, progress, 0.0f, cancel)

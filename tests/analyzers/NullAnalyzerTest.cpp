@@ -128,6 +128,11 @@ TEST (NullAnalyzer, RefusesWhatItCannotMeasure)
     EXPECT_EQ (r.error, "test signal is too short");
     EXPECT_EQ (r.source, "half second.wav");
 
+    params.file = writeWav (folder.getChildFile ("silence.wav"), { 48000, 2, 96000 }, 0.0);
+    r = slots.run (params);
+    EXPECT_EQ (r.error, "test signal is silent");
+    EXPECT_EQ (r.source, "silence.wav");
+
     params.file = juce::File();
     int blocks = 0;
     std::atomic<float> progress { 0.0f };
