@@ -36,6 +36,8 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
     return instance;
 }
 
+static constexpr int maximumStepsToSearch = 4096;
+
 static juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
 {
     for (auto* p : processor.getParameters())
@@ -59,7 +61,15 @@ bool setByText (juce::AudioProcessor& processor, const juce::String& name, const
     if (p == nullptr)
         return false;
 
-    const int steps = juce::jmax (2, p->getNumSteps());
+    // A continuous parameter (a VST3 parameter without steps reports the default, huge number)
+    // is set through the plug-in's own text-to-value conversion, e.g. "-6" for -6 dB.
+    const int steps = p->getNumSteps();
+    if (steps <= 1 || steps > maximumStepsToSearch)
+    {
+        p->setValueNotifyingHost (p->getValueForText (valueText));
+        return true;
+    }
+
     for (int i = 0; i < steps; ++i)
     {
         const float v = (float) i / (float) (steps - 1);

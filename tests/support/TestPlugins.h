@@ -23,6 +23,8 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
 bool setNormalised (juce::AudioProcessor& processor, const juce::String& name, float value);
 
 /** Sets a parameter by its exact name to the normalised value whose text equals valueText
-    (a choice such as "Mode" = "Delay"); false when the name or the text is not found. */
+    (a choice such as "Mode" = "Delay"); false when the name or the text is not found. A
+    continuous parameter takes the plug-in's own reading of the text instead ("Gain" = "-6"
+    gives -6 dB on our test effect). */
 bool setByText (juce::AudioProcessor& processor, const juce::String& name, const juce::String& valueText);
 } // namespace testplugins

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "common/DelayLine.h"
+#include "common/TestPluginBase.h"
+#include "common/WhiteNoise.h"
+#include "effect/TestEffectParameters.h"
+#include "effect/TestSynth.h"
+
+#include <array>
+
+/** The test effect and its flavours (mono, instrument, 2 in / 4 out, single precision only),
+    chosen at compile time. Every behaviour is exact and stateless unless it says otherwise; the
+    modes and parameters are described in README.md. */
+class TestEffectProcessor final : public TestPluginBase,
+                                  private juce::AudioProcessorParameter::Listener
+{
+public:
+    TestEffectProcessor();
+    ~TestEffectProcessor() override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    bool supportsDoublePrecisionProcessing() const override;
+    double getTailLengthSeconds() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    void reset() override;
+
+private:
+    static constexpr int maximumChannels = 2;
+
+    static BusesProperties flavourBuses();
+
+    /** Per-block constants derived from the settings. */
+    struct BlockConstants
+    {
+        double gain = 1.0;
+        double rightGain = 1.0;
+        double clipLevel = 1.0;
+        double noiseAmplitude = 0.0;
+        double offlineGain = 1.0;
+    };
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void render (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+
+    template <typename Sample>
+    void renderBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi);
+
+    template <typename Sample>
+    void runBlockEvents (const TestEffectSettings& settings, juce::AudioBuffer<Sample>& buffer, int channels);
+
+    double processSample (const TestEffectSettings& settings, const BlockConstants& constants,
+                          int channel, double input, double seconds);
+    double bypassedSample (const TestEffectSettings& settings, int channel) const;
+    void reportLatency (int samples);
+
+    // A new "Latency" is reported at once, as a plug-in with a look-ahead setting would.
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void restart();
+
+    TestEffectParameters parameters { *this };
+    TestSynth synth;
+
+    std::array<DelayLine, maximumChannels> wetLines, dryLines, echoLines;
+    std::array<WhiteNoise, maximumChannels> seededNoise, randomNoise;
+
+    double sampleRate = 48000.0;
+    juce::int64 samplesDone = 0;
+    juce::int64 blocksDone = 0;
+    bool hangDone = false;
+};
