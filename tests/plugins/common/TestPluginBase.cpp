@@ -57,7 +57,8 @@ void TestPluginBase::processChecked (juce::AudioBuffer<Sample>& buffer, juce::Mi
         broken = true;
     }
 
-    publishViolations();
+    if (violationsParameter->get() != juce::jmin (violations.load(), ViolationsParameter::maximumCount))
+        triggerAsyncUpdate();
 
     if (broken)
     {
@@ -72,7 +73,7 @@ void TestPluginBase::processChecked (juce::AudioBuffer<Sample>& buffer, juce::Mi
     render (buffer, midi);
 }
 
-void TestPluginBase::publishViolations()
+void TestPluginBase::handleAsyncUpdate()
 {
     const int count = juce::jmin (violations.load(), ViolationsParameter::maximumCount);
     if (violationsParameter->get() != count)

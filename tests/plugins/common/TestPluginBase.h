@@ -7,12 +7,15 @@
 /** Base of every test plug-in. It checks each block against what the host promised when it
     prepared the plug-in (the largest block and the sample precision) and turns a broken promise
     into something every test notices: the output becomes NaN until the next prepareToPlay, and
-    the read-only parameter "Contract Violations" counts the offending blocks.
+    the read-only parameter "Contract Violations" counts the offending blocks. The count is
+    published from the plug-in's message thread, because JUCE's VST3 wrapper passes a parameter
+    change on to the host's parameter only from there.
 
     It also keeps the plug-in's state (all parameter values by ID) and answers the plain
     questions (name, no editor, one program), so a derived plug-in only adds its parameters and
     its processing. */
-class TestPluginBase : public juce::AudioProcessor
+class TestPluginBase : public juce::AudioProcessor,
+                       private juce::AsyncUpdater
 {
 public:
     explicit TestPluginBase (const BusesProperties& buses);
@@ -55,7 +58,7 @@ private:
     template <typename Sample>
     void processChecked (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi, bool doubleCall);
 
-    void publishViolations();
+    void handleAsyncUpdate() override;
 
     class ViolationsParameter;
     ViolationsParameter* violationsParameter = nullptr;
