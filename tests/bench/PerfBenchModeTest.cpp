@@ -3,21 +3,10 @@
 #include "bench/VhPerfBenchReport.h"
 #include "support/AppProcess.h"
 #include "support/CaptureStdout.h"
+#include "support/ReportLines.h"
 #include "support/TestPlugins.h"
 
 #include <regex>
-
-namespace
-{
-std::vector<std::string> lines (const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream stream (text);
-    for (std::string line; std::getline (stream, line);)
-        result.push_back (line);
-    return result;
-}
-} // namespace
 
 TEST (PerfBenchMode, ReportLines)
 {
@@ -41,8 +30,8 @@ TEST (PerfBenchMode, ReportLines)
         r.silenceRatio = c.ratio;
         CaptureStdout out;
         printPerfReport (r, "VST3");
-        const auto got = lines (out.text());
-        ASSERT_EQ (got.size(), 11u) << out.text();
+        const auto got = reportlines::split (out.text());
+        ASSERT_EQ (got.size(), 11) << out.text();
         EXPECT_EQ (got[0], "plugin:   Fx (VST3)");
         EXPECT_EQ (got[1], "rate:     48000 Hz - 5%-trimmed mean block wall time, incl host dispatch");
         EXPECT_EQ (got[2], "  block   ns/smp   p95 ns/smp   % realtime");
@@ -53,7 +42,7 @@ TEST (PerfBenchMode, ReportLines)
         EXPECT_EQ (got[7], "worst 512 block: 0.013 ms");
         EXPECT_EQ (got[8], c.line);
         EXPECT_EQ (got[9], "latency:         64 smp");
-        EXPECT_EQ (got[10].rfind ("verdict:         ", 0), 0u);
+        EXPECT_TRUE (got[10].startsWith ("verdict:         "));
     }
 }
 
@@ -83,18 +72,19 @@ TEST (PerfBenchMode, MeasuresARealPlugin)
     ASSERT_TRUE (run.ending.exited);
     ASSERT_EQ (run.ending.exitCode, 0) << run.output;
 
-    const auto got = lines (run.output);
-    ASSERT_EQ (got.size(), 15u) << run.output;
+    const auto got = reportlines::split (run.output);
+    ASSERT_EQ (got.size(), 15) << run.output;
     EXPECT_EQ (got[0], "plugin:   ZaMaximX2 (VST3)");
     const std::regex row ("  +(32|64|128|256|512|1024)  +[0-9]+\\.[0-9]  +[0-9]+\\.[0-9]  +[0-9]+\\.[0-9]{2}");
     const char* sizes[] = { "32", "64", "128", "256", "512", "1024" };
     for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ (got[(size_t) (3 + i)].size(), 40u) << got[(size_t) (3 + i)];
+        const auto line = got[3 + i].toStdString();
+        EXPECT_EQ (line.size(), 40u) << line;
         std::smatch m;
-        ASSERT_TRUE (std::regex_match (got[(size_t) (3 + i)], m, row)) << got[(size_t) (3 + i)];
+        ASSERT_TRUE (std::regex_match (line, m, row)) << line;
         EXPECT_EQ (m[1], sizes[i]);
     }
     EXPECT_EQ (got[13], "latency:         480 smp");
-    EXPECT_EQ (got[14].rfind ("verdict:         ", 0), 0u);
+    EXPECT_TRUE (got[14].startsWith ("verdict:         "));
 }
