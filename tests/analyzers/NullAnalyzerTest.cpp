@@ -201,3 +201,75 @@ TEST (NullAnalyzer, CraftedFileHeadersEndInAnErrorText)
 
     folder.deleteRecursively();
 }
+
+namespace
+{
+struct EffectSetting
+{
+    const char* mode;
+    const char* gainDb;
+    int delay;
+};
+
+// Both slots hold our test effect, each set as given.
+struct EffectPair : Slots
+{
+    EffectPair (EffectSetting a, EffectSetting b) : Slots (testplugins::ours ("KeldaraTestEffect"), testplugins::ours ("KeldaraTestEffect"))
+    {
+        for (auto [index, s] : { std::pair { 0, a }, std::pair { 1, b } })
+        {
+            auto* plugin = slot (index).firstPlugin();
+            EXPECT_NE (plugin, nullptr);
+            if (plugin == nullptr)
+                continue;
+            EXPECT_TRUE (testplugins::setByText (*plugin, "Mode", s.mode));
+            EXPECT_TRUE (testplugins::setByText (*plugin, "Gain", s.gainDb));
+            EXPECT_TRUE (testplugins::setByText (*plugin, "Delay", juce::String (s.delay)));
+        }
+    }
+};
+} // namespace
+
+TEST (NullAnalyzer, KnownDifferencesReadAsTheyWereMade)
+{
+    {
+        SCOPED_TRACE ("B is A 100 samples later");
+        const auto r = EffectPair ({ "Wire", "0", 0 }, { "Wire", "0", 100 }).run();
+        ASSERT_EQ (r.error, "");
+        EXPECT_NEAR (r.offsetSamples, 100.0, 1e-3);
+        EXPECT_NEAR (r.gainMatchDb, 0.0, 1e-6);
+        EXPECT_LT (r.fullBandNullDb, -100.0);
+        EXPECT_EQ (r.verdictText, "Identical - they cancel to silence");
+    }
+    {
+        SCOPED_TRACE ("A is B at half its level, 20 log10 (0.5) = -6.02 dB");
+        const auto r = EffectPair ({ "Gain", "-6.02", 0 }, { "Wire", "0", 0 }).run();
+        ASSERT_EQ (r.error, "");
+        EXPECT_NEAR (r.gainMatchDb, -6.02, 0.001);
+        EXPECT_NEAR (r.loudnessALufs - r.loudnessBLufs, -6.02, 0.001);
+        EXPECT_LT (r.fullBandNullDb, -100.0);
+        EXPECT_FALSE (r.bInverted);
+    }
+    {
+        SCOPED_TRACE ("B inverts the polarity");
+        const auto r = EffectPair ({ "Wire", "0", 0 }, { "Invert", "0", 0 }).run();
+        ASSERT_EQ (r.error, "");
+        EXPECT_TRUE (r.bInverted);
+        EXPECT_NEAR (r.fullBandNullDb, 20.0 * std::log10 (2.0), 0.01) << "A - (-A) is twice A";
+        EXPECT_LT (r.flippedNullDb, -100.0);
+        EXPECT_EQ (r.verdictText, "One plugin flips the polarity - otherwise they are much closer");
+    }
+    {
+        SCOPED_TRACE ("a latency just inside the search");
+        const auto r = EffectPair ({ "Wire", "0", 0 }, { "Wire", "0", 47000 }).run();
+        ASSERT_EQ (r.error, "");
+        EXPECT_NEAR (r.offsetSamples, 47000.0, 1e-3);
+    }
+}
+
+TEST (NullAnalyzer, LatencyBeyondTheSearchIsAnErrorNotANull)
+{
+    const auto r = EffectPair ({ "Wire", "0", 0 }, { "Wire", "0", 48100 }).run();
+    EXPECT_EQ (r.error, "the latency of slot B is beyond what the test lines up (one second or more)");
+    EXPECT_EQ (r.residualPeakDb, -999.0);
+}

@@ -53,3 +53,13 @@ TEST (NullBench, LoadFailuresNameTheirSlot)
         EXPECT_EQ (r.output, c.output);
     }
 }
+
+TEST (NullBench, AnInstrumentIsNotMeasured)
+{
+    const auto effect = testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
+    const auto instrument = testplugins::ours ("KeldaraTestInstrument").getFullPathName().toStdString();
+    const auto r = appprocess::run ({ "--bench-null", effect, instrument }, 60000);
+    EXPECT_EQ (r.ending.exitCode, 0);
+    EXPECT_EQ (r.output, "plugin:   KeldaraTestInstrument (VST3)\n"
+                         "verdict:  not measured - an instrument has no audio input; --bench-software and --bench-checkup cover it\n");
+}
