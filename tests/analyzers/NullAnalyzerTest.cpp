@@ -273,3 +273,38 @@ TEST (NullAnalyzer, LatencyBeyondTheSearchIsAnErrorNotANull)
     EXPECT_EQ (r.error, "the latency of slot B is beyond what the test lines up (one second or more)");
     EXPECT_EQ (r.residualPeakDb, -999.0);
 }
+
+TEST (NullAnalyzer, RenderKeepsTheChannelItsModeNames)
+{
+    // Left at unity, right at half: every mode reads a known multiple of the signal.
+    juce::String error;
+    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestEffect"), rate, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    ASSERT_TRUE (testplugins::setByText (*plugin, "Mode", "Right Gain"));
+    ASSERT_TRUE (testplugins::setByText (*plugin, "Right Gain", "-6.02"));
+    const double half = std::pow (10.0, -6.02 / 20.0);
+
+    std::vector<float> signal (1000);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] = (float) std::sin (0.01 * (double) i);
+
+    struct Case { int mode; double factor; };
+    // Side feeds the right input inverted: ((x) - (-half x)) / 2.
+    for (const auto& c : { Case { 0, 1.0 }, Case { 1, half }, Case { 2, (1.0 + half) / 2 }, Case { 3, (1.0 + half) / 2 },
+                           Case { 4, 1.0 }, Case { 9, 1.0 } })
+    {
+        SCOPED_TRACE (c.mode);
+        std::vector<float> out;
+        std::atomic<float> progress { 0.0f };
+        ASSERT_TRUE (renderSignal (*plugin, 512, signal, 300, c.mode, out, &progress, 0.2f, 0.5f, {}));
+        ASSERT_EQ (out.size(), 1300u) << "signal plus tail, not whole blocks";
+        EXPECT_FLOAT_EQ (progress.load(), 0.7f);
+        for (size_t i = 0; i < signal.size(); i += 97)
+            EXPECT_NEAR (out[i], c.factor * signal[i], 1e-6);
+        EXPECT_EQ (out[1200], 0.0f) << "the tail is silence";
+    }
+
+    std::vector<float> out;
+    EXPECT_FALSE (renderSignal (*plugin, 512, signal, 0, 0, out, nullptr, 0.0f, 1.0f, [] { return true; }));
+    EXPECT_TRUE (out.empty());
+}
