@@ -2,6 +2,7 @@
 
 #include "core/VhIdlePump.h"
 #include "core/VhSlotManager.h"
+#include "support/HostContract.h"
 #include "support/TestPlugins.h"
 
 #include <atomic>
@@ -95,14 +96,17 @@ TEST_F (PumpFixture, DoesNothingWhileTheOwnerIsBusy)
 TEST_F (PumpFixture, NeverHandsABlockLargerThanPrepared)
 {
     a.prepare (48000.0, 8);
-    load (a, "ZamCompX2");
+    juce::String error;
+    ASSERT_TRUE (a.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
 
     VhIdlePump pump (&manager, {});
     pump.startThread();
 
     // Eight samples a pass: the position reaches odd multiples of eight.
     EXPECT_TRUE (eventually ([&] { return position (a) % 16 == 8; }));
+    EXPECT_TRUE (eventually ([&] { return position (a) >= 20 * 8; }));
     EXPECT_EQ (position (a) % 8, 0);
+    EXPECT_EQ (hostcontract::violations (*a.firstPlugin()), 0);
 }
 
 TEST_F (PumpFixture, EmptySlotsAreSkippedWithoutHoldingTheirLock)

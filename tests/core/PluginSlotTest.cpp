@@ -5,6 +5,7 @@
 
 #include <thread>
 
+using testplugins::ours;
 using testplugins::zam;
 
 namespace
@@ -294,4 +295,63 @@ TEST_F (SlotFixture, ALoadedDescriptionKeepsItsFilePath)
     ASSERT_TRUE (slot.loadFromDescription (description, error, 1)) << error;
     EXPECT_EQ (slot.members[1].path, description.fileOrIdentifier);
     EXPECT_EQ (slot.getDisplayName(), "ZamVerb > ZamVerb");
+}
+
+TEST_F (SlotFixture, AnInstrumentIsTestedOnItsOwn)
+{
+    const auto instrumentText = juce::String ("An instrument is tested on its own, not in a chain");
+
+    load (ours ("KeldaraTestInstrument"));
+    EXPECT_EQ (slot.memberCount(), 1);
+    EXPECT_EQ (slot.firstPlugin()->getTotalNumInputChannels(), 0);
+
+    struct Case
+    {
+        juce::File bundle;
+        int position;
+    };
+    for (const auto& c : { Case { ours ("KeldaraTestEffect"), 1 }, Case { ours ("KeldaraTestInstrument"), 1 } })
+    {
+        juce::String error;
+        EXPECT_FALSE (slot.loadFromPath (pathOf (c.bundle), error, c.position));
+        EXPECT_EQ (error, instrumentText);
+        EXPECT_EQ (slot.memberCount(), 1);
+    }
+
+    // Replacing the only member leaves no chain to join.
+    load (ours ("KeldaraTestEffect"), 0);
+    EXPECT_EQ (slot.getDisplayName(), "KeldaraTestEffect");
+
+    load (ours ("KeldaraTestEffect"), 1);
+    for (int position : { 0, 1, 2 })
+    {
+        juce::String error;
+        EXPECT_FALSE (slot.loadFromPath (pathOf (ours ("KeldaraTestInstrument")), error, position)) << position;
+        EXPECT_EQ (error, instrumentText);
+    }
+    EXPECT_EQ (slot.getDisplayName(), "KeldaraTestEffect > KeldaraTestEffect");
+}
+
+TEST_F (SlotFixture, OnlyStereoCapableEffectsAreMeasured)
+{
+    struct Case
+    {
+        juce::String name;
+        bool accepted;
+        juce::String error;
+    };
+    const Case cases[] = {
+        { "KeldaraTestMono", false, "KeldaraTestMono does not support a stereo in/out layout (got 1 in / 1 out)"
+                                    " - measurements would read channels the plugin never writes" },
+        { "KeldaraTestQuad", true, "" },
+        { "KeldaraTestSingle", true, "" },
+        { "KeldaraTestEffect", true, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        EXPECT_EQ (slot.loadFromPath (pathOf (ours (c.name)), error, -1), c.accepted) << c.name;
+        EXPECT_EQ (error, c.error);
+    }
 }
