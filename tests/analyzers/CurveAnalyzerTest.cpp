@@ -1,11 +1,21 @@
 #include "analyzers/VhCurveAnalyzer.h"
+#include "bench/VhBenchFrame.h"
+#include "bench/VhCurveReport.h"
 #include "core/VhSlotManager.h"
+#include "support/CookbookPeak.h"
+#include "support/ReportLines.h"
 #include "support/TestPlugins.h"
+#include "support/TestEq.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <numbers>
+
 namespace
 {
+constexpr double rate = 48000.0;
+
 struct CurveFixture : ::testing::Test
 {
     VhSlotManager manager;
@@ -15,34 +25,168 @@ struct CurveFixture : ::testing::Test
     {
         juce::String error;
         ASSERT_TRUE (slot.loadFromPath (bundle.getFullPathName(), error, -1)) << error;
-        slot.prepare (48000.0, 512);
+        slot.prepare (rate, 512);
     }
 
-    static VhCurveAnalyzer::Params params (bool repeat = true)
+    // Settings reach a hosted plug-in with its next blocks, and the latency they bring reaches the
+    // host through the message thread: play a few silent blocks, then deliver the messages.
+    void settle()
+    {
+        applyParamArgs (slot.firstPlugin(), {});
+        deliverPendingMessages();
+    }
+
+    VhCurveResult measure (bool repeat = true)
     {
         VhCurveAnalyzer::Params p;
         p.repeat = repeat;
-        return p;
+        return VhCurveAnalyzer::run (slot, p, nullptr, {});
     }
 };
 
-// Largest |db| over 20 Hz .. 20 kHz.
-double largestDeviationDb (const VhCurveResult& r, const std::vector<float>& curve)
+// Largest |curve - truth(hz)| over 20 Hz .. 20 kHz.
+double worstError (const VhCurveResult& r, const std::vector<float>& curve, const std::function<double (double)>& truth)
 {
     double worst = 0.0;
     for (size_t i = 0; i < r.hz.size(); ++i)
         if (r.hz[i] >= 20.0f && r.hz[i] <= 20000.0f)
-            worst = std::max (worst, (double) std::abs (curve[i]));
+            worst = std::max (worst, std::abs (curve[i] - truth (r.hz[i])));
     return worst;
 }
+
+double flat (double) { return 0.0; }
 } // namespace
+
+TEST_F (CurveFixture, EqReadsItsAnalyticResponse)
+{
+    load (testplugins::ours ("KeldaraTestEQ"));
+    ASSERT_TRUE (testeq::setPeak (*slot.firstPlugin(), 1000.0, 6.0, 1.0, false));
+    settle();
+
+    const auto r = measure();
+    ASSERT_EQ (r.error, "");
+    const CookbookPeak peak (rate, 1000.0, 6.0, 1.0);
+    const auto at = [&] (double hz) { return peak.at (2.0 * std::numbers::pi * hz / rate); };
+    const auto truthDb = [&] (double hz) { return 20.0 * std::log10 (std::abs (at (hz))); };
+    EXPECT_LE (worstError (r, r.db, truthDb), 0.05);
+    EXPECT_LE (worstError (r, r.shown, truthDb), 0.05);
+    EXPECT_NEAR (r.gainAt1kDb, 6.0, 0.05);
+
+    ASSERT_GT (r.floorDb, -998.0);
+    double worstDeg = 0.0;
+    for (size_t i = 0; i < r.hz.size(); ++i)
+        if (r.hz[i] >= 20.0f && r.hz[i] <= 20000.0f && r.db[i] > r.floorDb + 1.0)
+            worstDeg = std::max (worstDeg, std::abs (r.deg[i] - std::arg (at (r.hz[i])) * 180.0 / std::numbers::pi));
+    EXPECT_LE (worstDeg, 1.0);
+
+    EXPECT_EQ (r.phaseCharacter, "minimum");
+    EXPECT_NEAR (r.measuredLatency, 0.0, 0.05);
+    EXPECT_EQ (r.reportedLatency, 0);
+    EXPECT_FALSE (r.inverted);
+}
+
+TEST_F (CurveFixture, LinearPhaseEqReadsLinearWithHalfItsLengthOfLatency)
+{
+    load (testplugins::ours ("KeldaraTestEQ"));
+    ASSERT_TRUE (testeq::setPeak (*slot.firstPlugin(), 1000.0, 6.0, 1.0, true));
+    settle();
+
+    const auto r = measure (false);
+    ASSERT_EQ (r.error, "");
+    EXPECT_EQ (r.phaseCharacter, "linear");
+    EXPECT_LT (r.phaseDevLinearDeg, 1.0);
+    EXPECT_EQ (r.reportedLatency, 1024);
+    EXPECT_NEAR (r.measuredLatency, 1024.0, 0.05);
+    const CookbookPeak peak (rate, 1000.0, 6.0, 1.0);
+    EXPECT_LE (worstError (r, r.db, [&] (double hz) { return 20.0 * std::log10 (std::abs (peak.at (2.0 * std::numbers::pi * hz / rate))); }),
+               0.05);
+}
+
+TEST_F (CurveFixture, WireDelayAndInverterReadTheirTruth)
+{
+    struct Case
+    {
+        const char* mode;
+        int delay; // samples, delayed and reported alike
+        double gain; // linear
+    };
+    for (const Case c : { Case { "Wire", 0, 1.0 }, Case { "Delay", 100, 1.0 }, Case { "Invert", 0, -1.0 } })
+    {
+        load (testplugins::ours ("KeldaraTestEffect"));
+        auto& effect = *slot.firstPlugin();
+        ASSERT_TRUE (testplugins::setByText (effect, "Mode", c.mode));
+        ASSERT_TRUE (testplugins::setByText (effect, "Delay", juce::String (c.delay)));
+        ASSERT_TRUE (testplugins::setByText (effect, "Latency", juce::String (c.delay)));
+        settle();
+        slot.prepare (rate, 512); // the host reads the latency the settings bring
+
+        const auto r = measure();
+        ASSERT_EQ (r.error, "") << c.mode;
+        EXPECT_LE (worstError (r, r.db, flat), 0.01) << c.mode;
+        EXPECT_LE (worstError (r, r.shown, flat), 0.01) << c.mode;
+        EXPECT_EQ (r.reportedLatency, c.delay) << c.mode;
+        EXPECT_NEAR (r.measuredLatency, c.delay, 0.01) << c.mode;
+        EXPECT_NEAR (r.groupDelaySpread, 0.0, 0.01) << c.mode;
+        EXPECT_EQ (r.inverted, c.gain < 0.0) << c.mode;
+        EXPECT_FALSE (r.noDirectPath) << c.mode;
+        EXPECT_EQ (r.phaseCharacter, "") << c.mode << ": flat, so no phase character";
+        EXPECT_FALSE (r.timeVariant) << c.mode;
+        EXPECT_NEAR (r.leftRightDb, 0.0, 0.01) << c.mode;
+        EXPECT_NEAR (r.levelDependenceDb, 0.0, 0.01) << c.mode;
+        EXPECT_NEAR (r.offlineLevelDb, 0.0, 0.01) << c.mode;
+        EXPECT_EQ (r.offlineLatency, c.delay) << c.mode;
+        if (c.gain > 0.0)
+            EXPECT_LE (worstError (r, r.deg, flat), 0.1) << c.mode << ": no phase once the delay is removed";
+        slot.clear();
+    }
+}
+
+TEST_F (CurveFixture, BehavioursTripTheirReportLines)
+{
+    struct Case
+    {
+        const char* mode;
+        std::vector<std::pair<const char*, double>> settings;
+        const char* label;
+        const char* flag;
+        std::function<double (const VhCurveResult&)> reading = {}; // with its true value, when it has one
+        double truth = 0.0;
+    };
+    // The LFO's period must not divide the sweep's length (5.5 s), or both sweeps would meet the
+    // same gains at the same frequencies.
+    const Case cases[] = {
+        { "LFO Gain", { { "LFO Rate", 0.7 }, { "LFO Depth", 6.0 } }, "repeatability:", "TIME-VARIANT" },
+        { "Offline Gain", { { "Gain", -2.0 } }, "offline check:", "A BOUNCE DIFFERS FROM REAL TIME",
+          [] (const auto& r) { return r.offlineLevelDb; }, 2.0 },
+        { "Polynomial", { { "A3", -0.5 } }, "level check:", "LEVEL-DEPENDENT" },
+        { "Right Gain", { { "Right Gain", -3.0 } }, "L/R check:", "LEFT AND RIGHT DIFFER",
+          [] (const auto& r) { return r.leftRightDb; }, 3.0 },
+    };
+    for (const auto& c : cases)
+    {
+        load (testplugins::ours ("KeldaraTestEffect"));
+        auto& effect = *slot.firstPlugin();
+        ASSERT_TRUE (testplugins::setByText (effect, "Mode", c.mode));
+        for (const auto& [name, value] : c.settings)
+            ASSERT_TRUE (testplugins::setByText (effect, name, juce::String (value))) << name;
+        settle();
+
+        const auto r = measure();
+        ASSERT_EQ (r.error, "") << c.mode;
+        const auto line = reportlines::startingWith (reportlines::split (curveReportText (r, "VST3", rate)), c.label);
+        EXPECT_TRUE (line.contains (c.flag)) << c.mode << ": " << line;
+        if (c.reading)
+            EXPECT_NEAR (c.reading (r), c.truth, 0.02) << c.mode;
+        slot.clear();
+    }
+}
 
 TEST_F (CurveFixture, LimiterAtDefaultsIsFlatWithItsLatency)
 {
     load (testplugins::zam ("ZaMaximX2"));
-    const auto r = VhCurveAnalyzer::run (slot, params(), nullptr, {});
+    const auto r = measure();
     ASSERT_EQ (r.error, "");
-    EXPECT_LE (largestDeviationDb (r, r.db), 0.02);
+    EXPECT_LE (worstError (r, r.db, flat), 0.02);
     EXPECT_NEAR (r.gainAt1kDb, 0.0, 0.02);
     EXPECT_EQ (r.reportedLatency, 480);
     EXPECT_NEAR (r.measuredLatency, 480.0, 0.5);
@@ -50,21 +194,25 @@ TEST_F (CurveFixture, LimiterAtDefaultsIsFlatWithItsLatency)
 
 TEST_F (CurveFixture, EmptySlotAndCancel)
 {
-    const auto empty = VhCurveAnalyzer::run (slot, params(), nullptr, {});
+    const auto empty = measure();
     EXPECT_EQ (empty.error, "no plugin loaded");
     EXPECT_TRUE (empty.hz.empty());
 
-    load (testplugins::zam ("ZaMaximX2"));
+    load (testplugins::ours ("KeldaraTestEffect"));
+    VhCurveAnalyzer::Params p;
+    p.repeat = true;
     int calls = 0;
-    const auto aborted = VhCurveAnalyzer::run (slot, params(), nullptr, [&] { return ++calls > 10; });
+    const auto aborted = VhCurveAnalyzer::run (slot, p, nullptr, [&] { return ++calls > 10; });
     EXPECT_EQ (aborted.error, "aborted");
     EXPECT_TRUE (aborted.hz.empty());
     EXPECT_EQ (aborted.repeatabilityDb, -1.0);
 
     // Cancelled in the periodic stage, the run keeps what the sweep measured and says nothing failed.
+    // One sweep of the defaults takes (4 + 1.5) s x 48000 / 512 = 516 blocks.
+    p.repeat = false;
     calls = 0;
     std::atomic<float> progress { 0.0f };
-    const auto sweepOnly = VhCurveAnalyzer::run (slot, params (false), &progress, [&] { return ++calls > 600; });
+    const auto sweepOnly = VhCurveAnalyzer::run (slot, p, &progress, [&] { return ++calls > 600; });
     EXPECT_EQ (sweepOnly.error, "");
     EXPECT_EQ (progress.load(), 1.0f);
     EXPECT_EQ (sweepOnly.hz.size(), 2048u);
@@ -72,6 +220,5 @@ TEST_F (CurveFixture, EmptySlotAndCancel)
     EXPECT_EQ (sweepOnly.floorDb, -999.0);
     EXPECT_EQ (sweepOnly.leftRightDb, -1.0);
     EXPECT_EQ (sweepOnly.musicDifferenceDb, -999.0);
-    EXPECT_NEAR (sweepOnly.measuredLatency, 480.0, 0.5);
-    EXPECT_NEAR (sweepOnly.gainAt1kDb, 0.0, 0.05);
+    EXPECT_NEAR (sweepOnly.gainAt1kDb, 0.0, 0.01);
 }

@@ -1,6 +1,7 @@
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhPeriodicStimuli.h"
 #include "signal/VhResponseGrid.h"
+#include "support/CookbookPeak.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,6 @@ VhComplexSpectrum pureDelay (int n, double d, double g)
     for (int k = 0; k <= n / 2; ++k)
         h[(size_t) k] = std::polar (g, -2.0 * pi * k * d / n);
     return h;
-}
-
-// Cookbook peaking EQ at 48 kHz, written out here as the independent reference.
-std::complex<double> peakingEq (double hz, double gainDb, double q, double omega)
-{
-    const double a = std::pow (10.0, gainDb / 40.0);
-    const double w0 = 2.0 * pi * hz / rate;
-    const double alpha = std::sin (w0) / (2.0 * q);
-    const auto z1 = std::polar (1.0, -omega);
-    const auto z2 = z1 * z1;
-    return ((1.0 + alpha * a) - 2.0 * std::cos (w0) * z1 + (1.0 - alpha * a) * z2)
-         / ((1.0 + alpha / a) - 2.0 * std::cos (w0) * z1 + (1.0 - alpha / a) * z2);
 }
 
 VhCurveResult analysed (const VhComplexSpectrum& transfer, int period, double delay, double floorDb = -999.0)
@@ -138,14 +127,15 @@ TEST (ResponseMaths, PureDelayReadsFlatWithZeroPhase)
 TEST (ResponseMaths, PeakingEqReadsItsAnalyticResponse)
 {
     const int n = 32768;
+    const CookbookPeak peak (rate, 1000.0, 6.0, 1.0);
     VhComplexSpectrum transfer ((size_t) n / 2 + 1);
     for (int k = 0; k <= n / 2; ++k)
-        transfer[(size_t) k] = peakingEq (1000.0, 6.0, 1.0, 2.0 * pi * k / n);
+        transfer[(size_t) k] = peak.at (2.0 * pi * k / n);
 
     const auto r = analysed (transfer, n, 0.0);
     for (size_t i = 0; i < r.hz.size(); ++i)
     {
-        const auto truth = peakingEq (1000.0, 6.0, 1.0, 2.0 * pi * r.hz[i] / rate);
+        const auto truth = peak.at (2.0 * pi * r.hz[i] / rate);
         ASSERT_NEAR (r.db[i], decibels (std::abs (truth)), 0.01) << r.hz[i] << " Hz";
         ASSERT_NEAR (r.shown[i], decibels (std::abs (truth)), 0.01) << r.hz[i] << " Hz";
         ASSERT_NEAR (r.deg[i], std::arg (truth) * 180.0 / pi, 0.1) << r.hz[i] << " Hz";
