@@ -25,6 +25,11 @@ TestPluginBase::TestPluginBase (const BusesProperties& buses)
     addParameter (parameter.release());
 }
 
+TestPluginBase::~TestPluginBase()
+{
+    cancelPendingUpdate();
+}
+
 void TestPluginBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     prepared = true;

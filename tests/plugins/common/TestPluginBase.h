@@ -19,6 +19,7 @@ class TestPluginBase : public juce::AudioProcessor,
 {
 public:
     explicit TestPluginBase (const BusesProperties& buses);
+    ~TestPluginBase() override;
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) final;
     void releaseResources() override {}
