@@ -1,57 +1,125 @@
 #include <gtest/gtest.h>
 
+#include "core/VhSlotManager.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhFft.h"
 #include "signal/VhLatencyEstimate.h"
+#include "signal/VhSlotRender.h"
 #include "support/TestPlugins.h"
 
+#include <cmath>
 #include <random>
 
 namespace
 {
-// Plays the stimulus (then silence) through the plug-in on both channels, keeps the left output.
-std::vector<double> playThrough (juce::AudioPluginInstance& plugin, const std::vector<double>& stimulus, int length)
-{
-    const int block = 512;
-    plugin.reset();
-    juce::AudioBuffer<float> buffer (juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), block);
-    juce::MidiBuffer midi;
-    std::vector<double> out;
-    for (int start = 0; start < length; start += block)
-    {
-        buffer.clear();
-        for (int i = 0; i < block; ++i)
-        {
-            const size_t index = (size_t) (start + i);
-            const float x = index < stimulus.size() ? (float) stimulus[index] : 0.0f;
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, x);
-        }
-        plugin.processBlock (buffer, midi);
-        midi.clear();
-        for (int i = 0; i < block && (int) out.size() < length; ++i)
-            out.push_back (buffer.getSample (0, i));
-    }
-    return out;
-}
-} // namespace
+constexpr double rate = 48000.0;
+constexpr double pi = 3.14159265358979323846;
+constexpr int stimulusLength = 16384;
+constexpr int transformSize = 65536;
 
-TEST (LatencyOfRealPlugins, LimiterDelaysByItsReportedLookahead)
+/** Quiet white noise: below every threshold, so a limiter passes it unchanged but delayed. */
+std::vector<double> quietNoise()
 {
-    juce::String error;
-    auto plugin = testplugins::load (testplugins::zam ("ZaMaximX2"), 48000.0, 512, error);
-    ASSERT_NE (plugin, nullptr) << error;
-
-    // Quiet white noise stays below the limiter's threshold: the output is the delayed input.
     std::mt19937 rng (3);
     std::uniform_real_distribution<double> dist (-0.05, 0.05);
-    std::vector<double> stimulus (16384);
-    for (auto& v : stimulus)
+    std::vector<double> x (stimulusLength);
+    for (auto& v : x)
         v = dist (rng);
+    return x;
+}
 
-    const auto response = playThrough (*plugin, stimulus, 16384 + 2048);
-    const auto e = estimateLatency (stimulus, response, 65536, 8192, 48000.0);
+/** The signal delayed by a fraction of a sample, band-limited, over the transform size (the
+    transform is checked against the direct DFT in the FFT tests). */
+std::vector<double> fractionallyDelayed (const std::vector<double>& x, double d)
+{
+    const int n = transformSize;
+    VhComplexSpectrum s (x.begin(), x.end());
+    s.resize ((size_t) n);
+    fftInPlace (s);
+    s[(size_t) n / 2] = 0.0;
+    for (int k = 1; k < n / 2; ++k)
+    {
+        s[(size_t) k] *= std::polar (1.0, -2.0 * pi * k * d / n);
+        s[(size_t) (n - k)] = std::conj (s[(size_t) k]);
+    }
+    for (auto& v : s)
+        v = std::conj (v);
+    fftInPlace (s);
+    std::vector<double> y ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        y[(size_t) i] = s[(size_t) i].real() / n;
+    return y;
+}
+
+struct RealLatencyFixture : ::testing::Test
+{
+    VhSlotManager manager;
+    VhPluginSlot& slot = *manager.getSlot (0);
+
+    void load (const juce::File& bundle, std::initializer_list<std::pair<const char*, const char*>> values = {})
+    {
+        juce::String error;
+        ASSERT_TRUE (slot.loadFromPath (bundle.getFullPathName(), error, -1)) << error;
+        for (const auto& [name, text] : values)
+            ASSERT_TRUE (testplugins::setByText (*slot.members[0].instance, name, text)) << name;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    std::vector<double> render (const std::vector<double>& stimulus)
+    {
+        VhSlotRender r (slot, false, rate, 512);
+        std::vector<double> out;
+        juce::String error;
+        EXPECT_TRUE (r.renderVector (stimulus, stimulusLength + 4096, 512, VhChannelMode::left, out, error,
+                                     nullptr, 0.0f, 1.0f, {})) << error;
+        return out;
+    }
+};
+} // namespace
+
+TEST_F (RealLatencyFixture, FindsTheDelaysOfOurDelayEffect)
+{
+    // Our effect delays by whole samples; shifting the reference by a fraction of a sample makes
+    // the delay between reference and output fractional.
+    struct Case { int delay; double referenceShift; };
+    for (const Case& c : { Case { 0, 0.0 }, Case { 257, 0.0 }, Case { 1000, 0.0 }, Case { 257, 0.5 }, Case { 1000, 0.3 } })
+    {
+        slot.clear();
+        load (testplugins::ours ("KeldaraTestEffect"), { { "Mode", "Delay" }, { "Delay", juce::String (c.delay).toRawUTF8() } });
+        const auto stimulus = quietNoise();
+        const auto response = render (stimulus);
+        const auto reference = c.referenceShift == 0.0 ? stimulus : fractionallyDelayed (stimulus, c.referenceShift);
+        const double expected = c.delay - c.referenceShift;
+
+        const auto e = estimateLatency (reference, response, transformSize, 8192, rate);
+        EXPECT_NEAR (e.delaySamples, expected, 0.02) << c.delay << " - " << c.referenceShift;
+        EXPECT_NEAR (e.correlationDelay, expected, 0.5) << c.delay << " - " << c.referenceShift;
+        EXPECT_TRUE (e.consistent);
+        EXPECT_FALSE (e.inverted);
+    }
+}
+
+TEST_F (RealLatencyFixture, FindsTheLimiterLookahead)
+{
+    load (testplugins::zam ("ZaMaximX2"));
+    ASSERT_EQ (slot.getLatencySamples(), 480);
+    const auto stimulus = quietNoise();
+    const auto e = estimateLatency (stimulus, render (stimulus), transformSize, 8192, rate);
     EXPECT_NEAR (e.delaySamples, 480.0, 0.05);
     EXPECT_NEAR (e.correlationDelay, 480.0, 0.05);
     EXPECT_GT (e.correlation, 0.99);
     EXPECT_TRUE (e.consistent);
     EXPECT_FALSE (e.inverted);
+}
+
+TEST_F (RealLatencyFixture, FlagsOurPolarityInverter)
+{
+    load (testplugins::ours ("KeldaraTestEffect"), { { "Mode", "Invert" } });
+    const auto stimulus = quietNoise();
+    const auto e = estimateLatency (stimulus, render (stimulus), transformSize, 8192, rate);
+    EXPECT_TRUE (e.inverted);
+    EXPECT_TRUE (e.phaseMeasured);
+    EXPECT_NEAR (std::abs (e.lowPhaseDegrees), 180.0, 1.0);
+    EXPECT_NEAR (e.delaySamples, 0.0, 0.02);
+    EXPECT_NEAR (e.correlation, 1.0, 1e-6);
 }

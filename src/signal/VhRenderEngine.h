@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Offline renders: a stimulus played through a plug-in on the caller's thread, block by block,
+// keeping one channel of what comes out (see VhChannelMode). They never prepare, lock or choose
+// the processor: VhSlotRender does that around them. All return true on success; on failure
+// the error text is replaced by "aborted", "plugin produced non-finite output (NaN/inf)" or
+// (timed renders only) "plugin produced implausible output (> +40 dBFS)", and the output holds
+// what was kept so far. On success the error text is left untouched.
+
+using VhSampleSource = std::function<double (std::int64_t)>;
+using VhAbortTest = std::function<bool()>;
+
+/** Vector render, double precision: resets the processor, feeds the input (zeros past its end)
+    and keeps the first n output samples; nothing is skipped, every kept sample is tested as it
+    arrives. Progress is from + (to - from) x (kept / n). */
+bool renderThroughPlugin (juce::AudioPluginInstance& processor, const std::vector<double>& input, int n,
+                          int blockSize, int channelMode, std::vector<double>& output, juce::String& error,
+                          std::atomic<float>* progress, float progressFrom, float progressTo,
+                          const VhAbortTest& abort);
+
+/** The same in single precision. */
+bool renderThroughPluginFloat (juce::AudioPluginInstance& processor, const std::vector<double>& input, int n,
+                               int blockSize, int channelMode, std::vector<double>& output, juce::String& error,
+                               std::atomic<float>* progress, float progressFrom, float progressTo,
+                               const VhAbortTest& abort);
+
+/** Timed render, double precision: no reset; feeds source(index), drops the first `skip`
+    output samples and keeps the next n (and, when secondOutput is given, the other channel
+    beside them). When ticks is given, the counter time spent in processBlock and the play-head
+    update is added to it (vhPerformanceTicks units) and the samples fed to samplesTimed. The
+    finished output is tested once: non-finite, then larger than 100.0. */
+bool renderTimed (juce::AudioPluginInstance* processor, int blockSize, int channelMode, int skip, int n,
+                  const VhSampleSource& source, std::vector<double>& output, juce::String& error,
+                  std::atomic<float>* progress, float progressFrom, float progressTo, const VhAbortTest& abort,
+                  std::int64_t* ticks, std::int64_t* samplesTimed, std::vector<double>* secondOutput);
+
+/** The same in single precision. */
+bool renderTimedFloat (juce::AudioPluginInstance* processor, int blockSize, int channelMode, int skip, int n,
+                       const VhSampleSource& source, std::vector<double>& output, juce::String& error,
+                       std::atomic<float>* progress, float progressFrom, float progressTo, const VhAbortTest& abort,
+                       std::int64_t* ticks, std::int64_t* samplesTimed, std::vector<double>* secondOutput);

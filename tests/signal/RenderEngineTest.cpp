@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include "core/VhSlotManager.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhSlotRender.h"
+#include "support/TestPlugins.h"
+
+#include <cmath>
+#include <thread>
+
+using testplugins::ours;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+constexpr double pi = 3.14159265358979323846;
+
+double stimulus (std::int64_t i)
+{
+    return 0.5 * std::sin (2.0 * pi * 997.0 * (double) i / rate) + 0.25 * std::sin (2.0 * pi * 3001.0 * (double) i / rate);
+}
+
+std::vector<double> stimulusVector (int n)
+{
+    std::vector<double> x ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        x[(size_t) i] = stimulus (i);
+    return x;
+}
+
+struct RenderFixture : ::testing::Test
+{
+    VhSlotManager manager;
+    VhPluginSlot& slot = *manager.getSlot (0);
+
+    /** position -1 puts the plug-in in alone; 1 and up add it to the chain there. */
+    void load (int position = -1)
+    {
+        juce::String error;
+        ASSERT_TRUE (slot.loadFromPath (ours ("KeldaraTestEffect").getFullPathName(), error, position)) << error;
+    }
+
+    /** Sets the first member's parameters by text and lets the host deliver them (and a
+        latency change) through the message thread. */
+    void set (std::initializer_list<std::pair<const char*, const char*>> values, int member = 0)
+    {
+        auto& plugin = *slot.members[(size_t) member].instance;
+        for (const auto& [name, text] : values)
+            ASSERT_TRUE (testplugins::setByText (plugin, name, text)) << name << " = " << text;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+};
+} // namespace
+
+TEST_F (RenderFixture, ChannelModesFeedAndKeepTheRightChannels)
+{
+    load();
+    const int n = 3000;
+    const auto input = stimulusVector (n);
+
+    struct Case { const char* plugin; int mode; double gain; };
+    // Right Gain: left x 0.5 (-6.02 dB), right x 0.25 (-12.04 dB). Left To Both copies the left
+    // input to both outputs. Side feeds -x to the second input and keeps (L - R) / 2.
+    const double gl = std::pow (10.0, -6.02 / 20.0), gr = std::pow (10.0, -12.04 / 20.0);
+    const Case cases[] = {
+        { "Right Gain", VhChannelMode::left, gl },
+        { "Right Gain", VhChannelMode::right, gr },
+        { "Right Gain", VhChannelMode::mid, 0.5 * (gl + gr) },
+        { "Right Gain", VhChannelMode::side, 0.5 * (gl + gr) },
+        { "Right Gain", VhChannelMode::stereo, gl },
+        { "Right Gain", 7, gl },
+        { "Left To Both", VhChannelMode::mid, 1.0 },
+        { "Left To Both", VhChannelMode::side, 0.0 },
+        { "Wire", VhChannelMode::side, 1.0 },
+        { "Wire", VhChannelMode::right, 1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        set ({ { "Mode", c.plugin }, { "Gain", "-6.02" }, { "Right Gain", "-12.04" } });
+        for (const bool useDouble : { false, true })
+        {
+            VhSlotRender render (slot, useDouble, rate, block);
+            ASSERT_NE (render.processor(), nullptr);
+            ASSERT_EQ (render.usesDoublePrecision(), useDouble);
+
+            std::vector<double> out;
+            juce::String error;
+            ASSERT_TRUE (render.renderVector (input, n, block, c.mode, out, error, nullptr, 0.0f, 1.0f, {})) << error;
+            ASSERT_EQ ((int) out.size(), n);
+            double worst = 0.0;
+            for (int i = 0; i < n; ++i)
+                worst = std::max (worst, std::abs (out[(size_t) i] - c.gain * input[(size_t) i]));
+            EXPECT_LT (worst, useDouble ? 1e-9 : 1e-6) << c.plugin << ", mode " << channelModeName (c.mode)
+                                                       << (useDouble ? ", double" : ", single");
+        }
+    }
+}
+
+TEST_F (RenderFixture, TimedRenderSkipsTheReportedLatencyExactly)
+{
+    load();
+    set ({ { "Mode", "Delay" }, { "Delay", "300" }, { "Latency", "300" } });
+
+    for (const bool useDouble : { false, true })
+    {
+        VhSlotRender render (slot, useDouble, rate, block);
+        ASSERT_EQ (render.reportedLatency(), 300);
+        EXPECT_EQ (render.precisionBits(), useDouble ? 64 : 32);
+
+        // 300 skipped samples end inside the first block; 1000 kept samples end inside the third.
+        std::vector<double> out, second;
+        juce::String error = "left alone on success";
+        std::int64_t ticks = 0, samples = 0;
+        ASSERT_TRUE (render.renderTimed (block, VhChannelMode::left, render.reportedLatency(), 1000, stimulus, out,
+                                         error, nullptr, 0.0f, 1.0f, {}, &ticks, &samples, &second));
+        EXPECT_EQ (error, "left alone on success");
+        ASSERT_EQ (out.size(), 1000u);
+        ASSERT_EQ (second.size(), 1000u);
+        for (int i = 0; i < 1000; ++i)
+        {
+            const double expected = useDouble ? stimulus (i) : (double) (float) stimulus (i);
+            ASSERT_EQ (out[(size_t) i], expected) << i;
+            ASSERT_EQ (second[(size_t) i], expected) << i;
+        }
+        EXPECT_EQ (samples, 3 * block);
+        EXPECT_GT (ticks, 0);
+    }
+}
+
+TEST_F (RenderFixture, NonFiniteOutputFailsTheRender)
+{
+    load();
+    set ({ { "Mode", "NaN" }, { "Trigger Block", "2" } });
+    const int n = 4 * block;
+
+    // The vector render stops at the first bad sample: blocks 0 and 1 are kept.
+    {
+        VhSlotRender render (slot, false, rate, block);
+        std::vector<double> out;
+        juce::String error;
+        EXPECT_FALSE (render.renderVector (stimulusVector (n), n, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
+        EXPECT_EQ (error, "plugin produced non-finite output (NaN/inf)");
+        EXPECT_EQ ((int) out.size(), 2 * block);
+    }
+    // The timed render tests the whole output once it is complete.
+    {
+        VhSlotRender render (slot, false, rate, block);
+        std::vector<double> out;
+        juce::String error;
+        EXPECT_FALSE (render.renderTimed (block, VhChannelMode::left, 0, n, stimulus, out, error, nullptr, 0.0f, 1.0f, {}));
+        EXPECT_EQ (error, "plugin produced non-finite output (NaN/inf)");
+        EXPECT_EQ ((int) out.size(), n);
+    }
+}
+
+TEST_F (RenderFixture, OutputAboveFortyDecibelsFailsOnlyTheTimedRender)
+{
+    load();
+    set ({ { "Mode", "Gain" }, { "Gain", "24" } }); // x 15.85: a peak of 7 comes out at about 111
+    const auto loud = [] (std::int64_t i) { return i == 700 ? 7.0 : 0.0; };
+    const int n = 2 * block;
+
+    VhSlotRender render (slot, false, rate, block);
+    std::vector<double> out;
+    juce::String error;
+    EXPECT_FALSE (render.renderTimed (block, VhChannelMode::left, 0, n, loud, out, error, nullptr, 0.0f, 1.0f, {}));
+    EXPECT_EQ (error, "plugin produced implausible output (> +40 dBFS)");
+    EXPECT_EQ ((int) out.size(), n);
+
+    std::vector<double> input ((size_t) n);
+    input[700] = 7.0;
+    error.clear();
+    EXPECT_TRUE (render.renderVector (input, n, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {})) << error;
+    EXPECT_GT (out[700], 100.0);
+}
+
+TEST_F (RenderFixture, AbortTestStopsBeforeTheNextBlock)
+{
+    load();
+    const int n = 10 * block;
+    struct Case { int allowedBlocks; };
+    for (const int allowed : { 0, 3 })
+    {
+        for (const bool timed : { false, true })
+        {
+            VhSlotRender render (slot, false, rate, block);
+            int calls = 0;
+            const VhAbortTest abort = [&] { return calls++ >= allowed; };
+            std::vector<double> out;
+            juce::String error;
+            const bool ok = timed
+                ? render.renderTimed (block, VhChannelMode::left, 0, n, stimulus, out, error, nullptr, 0.0f, 1.0f, abort)
+                : render.renderVector (stimulusVector (n), n, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, abort);
+            EXPECT_FALSE (ok);
+            EXPECT_EQ (error, "aborted");
+            EXPECT_EQ ((int) out.size(), allowed * block) << (timed ? "timed" : "vector");
+        }
+    }
+}
+
+TEST_F (RenderFixture, ProgressRunsFromFromToToByTheShareDone)
+{
+    load();
+    const int n = 1500, skip = 700;
+    const float from = 0.2f, to = 0.6f;
+
+    // The abort test runs before every block, so it sees the progress of the blocks so far.
+    for (const bool timed : { false, true })
+    {
+        VhSlotRender render (slot, false, rate, block);
+        std::atomic<float> progress { -1.0f };
+        std::vector<float> seen;
+        const VhAbortTest record = [&] { seen.push_back (progress.load()); return false; };
+        std::vector<double> out;
+        juce::String error;
+        ASSERT_TRUE (timed ? render.renderTimed (block, VhChannelMode::left, skip, n, stimulus, out, error, &progress, from, to, record)
+                           : render.renderVector (stimulusVector (n), n, block, VhChannelMode::left, out, error, &progress, from, to, record));
+
+        // Vector: kept / n after each block. Timed: fed / (n + skip).
+        const int blocks = timed ? 5 : 3; // ceil(2200 / 512), ceil(1500 / 512)
+        ASSERT_EQ ((int) seen.size(), blocks);
+        EXPECT_EQ (seen[0], -1.0f);
+        for (int b = 1; b <= blocks; ++b)
+        {
+            const float share = timed ? (float) (b * block) / (float) (n + skip) : (float) std::min (b * block, n) / (float) n;
+            const float expected = from + (to - from) * std::min (1.0f, share);
+            const float actual = b < blocks ? seen[(size_t) b] : progress.load();
+            EXPECT_FLOAT_EQ (actual, expected) << (timed ? "timed" : "vector") << " block " << b;
+        }
+        EXPECT_FLOAT_EQ (progress.load(), to);
+    }
+}
+
+TEST_F (RenderFixture, EmptySlotReportsNoPluginWithoutHoldingTheLock)
+{
+    VhSlotRender render (slot, true, rate, block);
+    EXPECT_EQ (render.processor(), nullptr);
+    EXPECT_STREQ (VhSlotRender::noPluginText, "no plugin loaded");
+
+    bool lockFree = false;
+    std::thread other ([&] { const juce::ScopedTryLock sl (slot.lock); lockFree = sl.isLocked(); });
+    other.join();
+    EXPECT_TRUE (lockFree);
+}
+
+TEST_F (RenderFixture, HoldsTheSlotLockAndAdvancesThePlayHeads)
+{
+    load();
+    load (1); // a chain: the chain processor advances its members' play heads itself
+    slot.resetPlayHeads();
+    {
+        VhSlotRender render (slot, false, rate, block);
+        ASSERT_EQ (render.processor(), slot.chainProcessor.get());
+
+        bool lockFree = true;
+        std::thread other ([&] { const juce::ScopedTryLock sl (slot.lock); lockFree = sl.isLocked(); });
+        other.join();
+        EXPECT_FALSE (lockFree);
+
+        std::vector<double> out;
+        juce::String error;
+        ASSERT_TRUE (render.renderVector ({}, 1000, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
+    }
+    for (auto& member : slot.members)
+        EXPECT_EQ (member.playHead->position.load(), 2 * block);
+
+    // A single plug-in is the render's processor: the render advances its play head.
+    slot.removeMember (1);
+    slot.resetPlayHeads();
+    {
+        VhSlotRender render (slot, false, rate, block);
+        ASSERT_EQ (render.processor(), slot.members[0].instance.get());
+        std::vector<double> out;
+        juce::String error;
+        ASSERT_TRUE (render.renderTimed (block, VhChannelMode::left, 100, 1000, stimulus, out, error, nullptr, 0.0f, 1.0f, {}));
+    }
+    EXPECT_EQ (slot.members[0].playHead->position.load(), 3 * block);
+
+    // The lock is free again.
+    bool lockFree = false;
+    std::thread other ([&] { const juce::ScopedTryLock sl (slot.lock); lockFree = sl.isLocked(); });
+    other.join();
+    EXPECT_TRUE (lockFree);
+}
+
+TEST_F (RenderFixture, ZeroLengthRendersSucceedEmpty)
+{
+    load();
+    VhSlotRender render (slot, false, rate, block);
+    std::vector<double> out { 1.0, 2.0 };
+    juce::String error;
+    EXPECT_TRUE (render.renderVector (stimulusVector (10), 0, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
+    EXPECT_TRUE (out.empty());
+    out = { 1.0 };
+    int sourceCalls = 0;
+    EXPECT_TRUE (render.renderTimed (block, VhChannelMode::left, 100, 0, [&] (std::int64_t) { ++sourceCalls; return 0.0; },
+                                     out, error, nullptr, 0.0f, 1.0f, {}));
+    EXPECT_TRUE (out.empty());
+    EXPECT_EQ (sourceCalls, 0);
+    EXPECT_TRUE (error.isEmpty());
+}
