@@ -1,27 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "core/VhPluginSlot.h"
 #include "support/FakePluginInstance.h"
 #include "support/HostContract.h"
 #include "support/ProcessBlocks.h"
+#include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
 using testplugins::ours;
 
 namespace
 {
-struct OursFixture : ::testing::Test
+struct OursFixture : slotfixture::LoneSlot
 {
-    juce::AudioPluginFormatManager formats;
-    VhPluginSlot slot { formats, 0 };
-
-    OursFixture() { formats.addFormat (new juce::VST3PluginFormat()); }
-
     juce::AudioPluginInstance& add (const char* name, int position,
                                     std::initializer_list<std::pair<const char*, const char*>> settings = {})
     {
-        juce::String error;
-        EXPECT_TRUE (slot.loadFromPath (ours (name).getFullPathName(), error, position)) << error;
+        load (ours (name), position);
         auto& plugin = *slot.members.back().instance;
         hostcontract::configure (plugin, settings);
         return plugin;

@@ -1,27 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "core/VhChainProcessor.h"
-#include "core/VhPluginSlot.h"
 #include "support/ProcessBlocks.h"
+#include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
 using testplugins::zam;
 
 namespace
 {
-struct ChainFixture : ::testing::Test
+struct ChainFixture : slotfixture::LoneSlot
 {
-    juce::AudioPluginFormatManager formats;
-    VhPluginSlot slot { formats, 0 };
-
-    ChainFixture() { formats.addFormat (new juce::VST3PluginFormat()); }
-
-    void load (const juce::File& bundle, int position)
-    {
-        juce::String error;
-        ASSERT_TRUE (slot.loadFromPath (bundle.getFullPathName(), error, position)) << error;
-    }
-
     std::unique_ptr<juce::AudioPluginInstance> loadAlone (const juce::File& bundle)
     {
         juce::String error;

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "core/VhPluginSlot.h"
+#include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 #include "uikit/ZuColours.h"
 
-TEST (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnce)
-{
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat (new juce::VST3PluginFormat());
-    VhPluginSlot slot (formats, 0);
+using EditorWindow = slotfixture::LoneSlot;
 
-    juce::String error;
-    ASSERT_TRUE (slot.loadFromPath (testplugins::zam ("ZamCompX2").getFullPathName(), error, -1)) << error;
+TEST_F (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnce)
+{
+    load (testplugins::zam ("ZamCompX2"));
 
     int changes = 0;
     slot.onChange = [&] { ++changes; };
@@ -45,6 +42,4 @@ TEST (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnce)
     slot.closeAllEditors();
     EXPECT_FALSE (slot.isMemberEditorOpen (0));
     EXPECT_EQ (changes, 3);
-
-    slot.onChange = nullptr;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/VhPluginSlot.h"
+#include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
 #include <thread>
@@ -15,27 +15,7 @@ juce::String pathOf (const juce::File& bundle)
     return bundle.getFullPathName();
 }
 
-struct SlotFixture : ::testing::Test
-{
-    juce::AudioPluginFormatManager formats;
-    VhPluginSlot slot { formats, 0 };
-
-    SlotFixture() { formats.addFormat (new juce::VST3PluginFormat()); }
-
-    // The tests' callbacks capture locals of the test body; the slot's destructor must not call them.
-    ~SlotFixture() override
-    {
-        slot.onChange = nullptr;
-        slot.onAboutToChange = nullptr;
-    }
-
-    void load (const juce::File& bundle, int position = -1)
-    {
-        juce::String error;
-        ASSERT_TRUE (slot.loadFromPath (pathOf (bundle), error, position)) << error;
-        ASSERT_TRUE (error.isEmpty()) << error;
-    }
-};
+using SlotFixture = slotfixture::LoneSlot;
 } // namespace
 
 TEST_F (SlotFixture, ASinglePluginIsMeasuredDirectlyAndReportsItsLatency)
