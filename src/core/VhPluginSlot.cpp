@@ -294,12 +294,14 @@ void VhPluginSlot::setOverride (std::unique_ptr<juce::AudioPluginInstance> proce
 
 void VhPluginSlot::prepare (double rate, int block)
 {
+    // Stored under the lock too: the idle pump reads the block size under it, and must never
+    // see a new, larger one before the processors have been prepared for it.
+    const juce::ScopedLock sl (lock);
     sampleRate = rate;
     blockSize = block;
     if (members.empty())
         return;
 
-    const juce::ScopedLock sl (lock);
     for (auto& member : members)
     {
         if (rate > 0.0)
