@@ -4,15 +4,6 @@
 
 namespace
 {
-VhVerdict makeVerdict (int grade, const juce::String& headline, const juce::String& detail)
-{
-    VhVerdict v;
-    v.grade = grade;
-    v.headline = headline;
-    v.detail = detail;
-    return v;
-}
-
 struct LadderStep
 {
     double below;
@@ -41,19 +32,19 @@ VhVerdict compareVerdict (const VhNullResult& r)
     const double band = r.bandNullDb;
 
     if (r.bInverted && full - 10.0 > r.flippedNullDb)
-        return makeVerdict (vhgrade::warn, "One plugin flips the polarity - otherwise they are much closer",
+        return gradedVerdict (vhgrade::warn, "One plugin flips the polarity - otherwise they are much closer",
                             formatDb (full, 1) + " null, " + formatDb (r.flippedNullDb, 1) + " with B flipped back");
 
     // Only a full-band difference that is still there can lie above 20 kHz: once the full band
     // cancels to silence, the two nulls differ only by their numeric floors.
     if (r.hasBandNull() && full - 10.0 > band && band < -40.0 && full >= silenceDb)
-        return makeVerdict (vhgrade::good,
+        return gradedVerdict (vhgrade::good,
                             band < -60.0 ? "Identical in the audible band - they differ only above 20 kHz"
                                          : "Very close in the audible band - most of the difference is above 20 kHz",
                             formatDb (band, 1) + " null 20 Hz - 20 kHz, " + formatDb (full, 1) + " full band");
 
     if (r.bandMeasured && band > -60.0 && r.toneDiffDb < -40.0 && r.distortionDiffDb < -40.0)
-        return makeVerdict (vhgrade::ok,
+        return gradedVerdict (vhgrade::ok,
                             "Same tone, same cleanliness - they differ in PHASE only (matters in parallel, rarely alone)",
                             formatDb (band, 1) + " null 20 Hz - 20 kHz, tone " + formatDb (r.toneDiffDb, 1)
                                 + ", distortion " + formatDb (r.distortionDiffDb, 1));
@@ -62,7 +53,7 @@ VhVerdict compareVerdict (const VhNullResult& r)
     const juce::String detail = formatDb (depth, 1) + " null";
     for (const auto& step : ladder)
         if (depth < step.below)
-            return makeVerdict (step.grade, step.headline, detail);
+            return gradedVerdict (step.grade, step.headline, detail);
 
-    return makeVerdict (vhgrade::warn, "Very different (or one modulates - modulated plugins never cancel)", detail);
+    return gradedVerdict (vhgrade::warn, "Very different (or one modulates - modulated plugins never cancel)", detail);
 }

@@ -7,15 +7,6 @@
 
 namespace
 {
-VhVerdict graded (int grade, const juce::String& headline, const juce::String& detail)
-{
-    VhVerdict v;
-    v.grade = grade;
-    v.headline = headline;
-    v.detail = detail;
-    return v;
-}
-
 // The first branch of the decision tree that applies sets grade, headline and detail.
 VhVerdict mainBranch (const VhHarmonicsResult& r)
 {
@@ -24,33 +15,33 @@ VhVerdict mainBranch (const VhHarmonicsResult& r)
     const auto spurKHz = decimalsText (r.aliasSpurHz / 1000.0, 1);
 
     if (r.unstable)
-        return graded (vhgrade::info,
+        return gradedVerdict (vhgrade::info,
                        "Moves while it plays (modulation or a rhythm) - these readings are a snapshot of one moment",
                        "two runs differ by " + formatDb (r.instabilityDb, 2));
     if (realSpur && r.worstSpurDb > -60.0)
-        return graded (vhgrade::bad, "Adds audible digital junk (aliasing) unrelated to the note",
+        return gradedVerdict (vhgrade::bad, "Adds audible digital junk (aliasing) unrelated to the note",
                        "worst spur " + formatDb (r.worstSpurDb, 1) + " below the tone");
     if (r.aliasSpurDb > -60.0)
-        return graded (vhgrade::bad, "Adds audible digital junk (aliasing) on high notes",
+        return gradedVerdict (vhgrade::bad, "Adds audible digital junk (aliasing) on high notes",
                        "a " + toneKHz + " kHz tone comes back with junk at " + spurKHz + " kHz, "
                            + formatDb (r.aliasSpurDb, 1)
                            + " below it - not a harmonic of the note; the 1 kHz test shows none");
     if (realSpur && r.worstSpurDb > -90.0)
-        return graded (vhgrade::warn, "Some aliasing sneaks in - can get audible on bright sources",
+        return gradedVerdict (vhgrade::warn, "Some aliasing sneaks in - can get audible on bright sources",
                        "worst spur " + formatDb (r.worstSpurDb, 1));
     if (r.aliasSpurDb > -90.0)
-        return graded (vhgrade::warn, "Some aliasing on high notes - can get audible on bright sources",
+        return gradedVerdict (vhgrade::warn, "Some aliasing on high notes - can get audible on bright sources",
                        "a " + toneKHz + " kHz tone: worst spur " + formatDb (r.aliasSpurDb, 1) + " at "
                            + spurKHz + " kHz");
     if (! std::isfinite (r.thdDb))
-        return graded (vhgrade::ok, "Tone too high for harmonics - judge this one by aliasing only", {});
+        return gradedVerdict (vhgrade::ok, "Tone too high for harmonics - judge this one by aliasing only", {});
     if (r.thdDb <= -100.0)
-        return graded (vhgrade::good, "Transparent: adds practically no distortion",
+        return gradedVerdict (vhgrade::good, "Transparent: adds practically no distortion",
                        "THD " + percentOrTiny (r.thdPercent) + ", junk at the noise floor");
     if (r.thdDb <= -60.0)
-        return graded (vhgrade::good, "Clean: distortion stays below audible territory",
+        return gradedVerdict (vhgrade::good, "Clean: distortion stays below audible territory",
                        "THD " + percentOrTiny (r.thdPercent));
-    return graded (vhgrade::ok, "Colors the sound with harmonics - character, not a flaw",
+    return gradedVerdict (vhgrade::ok, "Colors the sound with harmonics - character, not a flaw",
                    "THD " + percentOrTiny (r.thdPercent) + ", no aliasing on top");
 }
 } // namespace

@@ -8,15 +8,6 @@
 
 namespace
 {
-VhVerdict verdictOf (int grade, const juce::String& headline, const juce::String& detail = {})
-{
-    VhVerdict v;
-    v.grade = grade;
-    v.headline = headline;
-    v.detail = detail;
-    return v;
-}
-
 VhVerdict toneShapingVerdict (const VhCurveResult& r)
 {
     const double shaping = r.toneShapingDb();
@@ -24,23 +15,23 @@ VhVerdict toneShapingVerdict (const VhCurveResult& r)
     if (shaping <= 0.25)
     {
         if (r.leftRightDiffer())
-            return verdictOf (vhgrade::ok, "Flat on the " + r.channel + ", but left and right differ");
+            return gradedVerdict (vhgrade::ok, "Flat on the " + r.channel + ", but left and right differ");
         if (r.changesWithLevel())
-            return verdictOf (vhgrade::ok, "Flat at " + level + " dBFS, but not at every level");
+            return gradedVerdict (vhgrade::ok, "Flat at " + level + " dBFS, but not at every level");
         if (r.reactsToMusic())
-            return verdictOf (vhgrade::ok, "Flat on the test signal, but it reacts to music-like audio");
+            return gradedVerdict (vhgrade::ok, "Flat on the test signal, but it reacts to music-like audio");
         if (r.bounceDiffers())
-            return verdictOf (vhgrade::ok, "Flat while mixing, but a bounce differs");
-        return verdictOf (vhgrade::good, "Does not change the tone - flat response", "overall gain " + formatDb (r.gainAt1kDb, 1));
+            return gradedVerdict (vhgrade::ok, "Flat while mixing, but a bounce differs");
+        return gradedVerdict (vhgrade::good, "Does not change the tone - flat response", "overall gain " + formatDb (r.gainAt1kDb, 1));
     }
     if (r.levelDependenceDb > 0.2 && shaping <= r.levelDependenceDb)
-        return verdictOf (vhgrade::ok, "Its tone moves with level: " + formatDb (shaping, 1) + " of shape at " + level
+        return gradedVerdict (vhgrade::ok, "Its tone moves with level: " + formatDb (shaping, 1) + " of shape at " + level
                                            + " dBFS, not a fixed EQ");
     if (shaping <= 1.5)
-        return verdictOf (vhgrade::good, "Barely touches the tone", formatDb (shaping, 1) + " of shaping");
+        return gradedVerdict (vhgrade::good, "Barely touches the tone", formatDb (shaping, 1) + " of shaping");
     if (shaping <= 6.0)
-        return verdictOf (vhgrade::ok, "Shapes the tone: " + formatDb (shaping, 1) + " of EQ-style coloring");
-    return verdictOf (vhgrade::ok, "Strong tone shaping: " + formatDb (shaping, 1) + " across the range");
+        return gradedVerdict (vhgrade::ok, "Shapes the tone: " + formatDb (shaping, 1) + " of EQ-style coloring");
+    return gradedVerdict (vhgrade::ok, "Strong tone shaping: " + formatDb (shaping, 1) + " across the range");
 }
 
 void appendRemarks (VhVerdict& v, const VhCurveResult& r)
@@ -71,11 +62,11 @@ VhVerdict responseVerdict (const VhCurveResult& r)
     if (! resultOk (r))
         return failedVerdict ("Measurement failed", r.error);
     if (r.inverted && ! r.noDirectPath)
-        return verdictOf (vhgrade::bad, "Flips the waveform upside-down - cancels the dry signal in parallel chains");
+        return gradedVerdict (vhgrade::bad, "Flips the waveform upside-down - cancels the dry signal in parallel chains");
     if (r.timeVariant)
-        return verdictOf (vhgrade::info, "Moves while it plays or reacts to the signal (modulation, dynamics) - a snapshot, not a fixed EQ");
+        return gradedVerdict (vhgrade::info, "Moves while it plays or reacts to the signal (modulation, dynamics) - a snapshot, not a fixed EQ");
     if (latencyMismatch (r.measuredLatency, r.reportedLatency) && ! r.noDirectPath)
-        return verdictOf (vhgrade::warn, "Reports its delay wrong - tracks can slip out of time",
+        return gradedVerdict (vhgrade::warn, "Reports its delay wrong - tracks can slip out of time",
                           "says " + juce::String (r.reportedLatency) + ", really " + decimalsText (r.measuredLatency, 1) + " smp");
 
     auto v = toneShapingVerdict (r);

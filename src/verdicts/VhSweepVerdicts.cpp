@@ -19,14 +19,6 @@ std::optional<size_t> worstPoint (const std::vector<float>& values, size_t count
     return worst;
 }
 
-VhVerdict makeVerdict (int grade, const juce::String& headline, const juce::String& detail)
-{
-    VhVerdict v;
-    v.grade = grade;
-    v.headline = headline;
-    v.detail = detail;
-    return v;
-}
 } // namespace
 
 juce::String sweepPointText (float value, bool isLevel)
@@ -48,23 +40,23 @@ VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
     const auto worstSpur = worstPoint (result.worstSpurDb, n);
 
     if (worstSpur && result.worstSpurDb[*worstSpur] > -60.0f)
-        return makeVerdict (vhgrade::warn,
+        return gradedVerdict (vhgrade::warn,
                             "Aliasing shows up across the sweep - worst at "
                                 + sweepPointText (result.axis[*worstSpur], result.againstLevel),
                             formatDb (result.worstSpurDb[*worstSpur], 1) + " below the tone");
 
     if (! worstThd)
-        return makeVerdict (vhgrade::ok, "No harmonics in range to judge - check the ALIAS lane", {});
+        return gradedVerdict (vhgrade::ok, "No harmonics in range to judge - check the ALIAS lane", {});
 
     const auto thd = result.thdDb[*worstThd];
     const auto point = sweepPointText (result.axis[*worstThd], result.againstLevel);
     const auto db = formatDb (thd, 1);
 
     if (thd <= -80.0f)
-        return makeVerdict (vhgrade::good, "Stays clean across the whole range", "worst THD " + db + " @ " + point);
+        return gradedVerdict (vhgrade::good, "Stays clean across the whole range", "worst THD " + db + " @ " + point);
     if (thd <= -60.0f)
-        return makeVerdict (vhgrade::good, "Mostly clean - worst distortion at " + point, db);
-    return makeVerdict (vhgrade::ok, "Distortion is part of this sound - strongest at " + point, db);
+        return gradedVerdict (vhgrade::good, "Mostly clean - worst distortion at " + point, db);
+    return gradedVerdict (vhgrade::ok, "Distortion is part of this sound - strongest at " + point, db);
 }
 
 VhVerdict thdSweepLaneVerdict (const VhThdSweepResult& result)
@@ -92,10 +84,10 @@ VhVerdict imdVerdict (const VhImdResult& result)
     const double imd = result.imdDb;
 
     if (imd <= -90.0)
-        return makeVerdict (vhgrade::good, "No audible tone interaction (IMD)", detail);
+        return gradedVerdict (vhgrade::good, "No audible tone interaction (IMD)", detail);
     if (imd <= -70.0)
-        return makeVerdict (vhgrade::good, "Very low intermodulation", detail);
+        return gradedVerdict (vhgrade::good, "Very low intermodulation", detail);
     if (imd <= -50.0)
-        return makeVerdict (vhgrade::ok, "Some intermodulation - dense mixes may smear slightly", detail);
-    return makeVerdict (vhgrade::warn, "Strong intermodulation: complex sources will sound rough", detail);
+        return gradedVerdict (vhgrade::ok, "Some intermodulation - dense mixes may smear slightly", detail);
+    return gradedVerdict (vhgrade::warn, "Strong intermodulation: complex sources will sound rough", detail);
 }

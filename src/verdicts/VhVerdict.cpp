@@ -73,13 +73,18 @@ void finishVerdict (VhVerdict& result, VhVerdict& verdict,
     verdict = VhVerdict();
 }
 
-VhVerdict failedVerdict (const juce::String& headline, const juce::String& error)
+VhVerdict gradedVerdict (int grade, const juce::String& headline, const juce::String& detail)
 {
     VhVerdict v;
-    v.grade = vhgrade::warn;
+    v.grade = grade;
     v.headline = headline;
-    v.detail = error;
+    v.detail = detail;
     return v;
+}
+
+VhVerdict failedVerdict (const juce::String& headline, const juce::String& error)
+{
+    return gradedVerdict (vhgrade::warn, headline, error);
 }
 
 void appendDetail (juce::String& detail, const juce::String& part)

@@ -47,6 +47,9 @@ bool isWorseThan (const VhVerdict& a, const VhVerdict& b);
 void finishVerdict (VhVerdict& result, VhVerdict& verdict,
                     const juce::StringArray& problems, const juce::StringArray& notes);
 
+/** A measurement builder's verdict: grade, headline and detail, with empty lists. */
+VhVerdict gradedVerdict (int grade, const juce::String& headline, const juce::String& detail = {});
+
 /** The verdict every builder gives a failed measurement: warn, the headline, and the error as detail. */
 VhVerdict failedVerdict (const juce::String& headline, const juce::String& error);
 
