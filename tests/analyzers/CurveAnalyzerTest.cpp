@@ -107,10 +107,20 @@ TEST_F (CurveFixture, WireDelayAndInverterReadTheirTruth)
     struct Case
     {
         const char* mode;
-        int delay; // samples, delayed and reported alike
-        double gain; // linear
+        int delay;                 // samples, delayed and reported alike
+        bool inverted;
+        double levelDb = -12.0;
+        int channelMode = 0;
+        double levelCheckDb = 0.0; // the second level: 0 dBFS below -6 dBFS, else 12 dB down
+        bool comparesChannels = true;
     };
-    for (const Case c : { Case { "Wire", 0, 1.0 }, Case { "Delay", 100, 1.0 }, Case { "Invert", 0, -1.0 } })
+    const Case cases[] = {
+        { "Wire", 0, false },
+        { "Delay", 100, false },
+        { "Invert", 0, true, -6.0, 0, -18.0 },
+        { "Wire", 0, false, -12.0, 3, 0.0, false }, // side: x into the left, -x into the right
+    };
+    for (const auto& c : cases)
     {
         load (testplugins::ours ("KeldaraTestEffect"));
         auto& effect = *slot.firstPlugin();
@@ -120,22 +130,30 @@ TEST_F (CurveFixture, WireDelayAndInverterReadTheirTruth)
         settle();
         slot.prepare (rate, 512); // the host reads the latency the settings bring
 
-        const auto r = measure();
+        VhCurveAnalyzer::Params p;
+        p.repeat = true;
+        p.levelDb = c.levelDb;
+        p.channelMode = c.channelMode;
+        const auto r = VhCurveAnalyzer::run (slot, p, nullptr, {});
         ASSERT_EQ (r.error, "") << c.mode;
         EXPECT_LE (worstError (r, r.db, flat), 0.01) << c.mode;
         EXPECT_LE (worstError (r, r.shown, flat), 0.01) << c.mode;
         EXPECT_EQ (r.reportedLatency, c.delay) << c.mode;
         EXPECT_NEAR (r.measuredLatency, c.delay, 0.01) << c.mode;
         EXPECT_NEAR (r.groupDelaySpread, 0.0, 0.01) << c.mode;
-        EXPECT_EQ (r.inverted, c.gain < 0.0) << c.mode;
+        EXPECT_EQ (r.inverted, c.inverted) << c.mode;
         EXPECT_FALSE (r.noDirectPath) << c.mode;
         EXPECT_EQ (r.phaseCharacter, "") << c.mode << ": flat, so no phase character";
         EXPECT_FALSE (r.timeVariant) << c.mode;
-        EXPECT_NEAR (r.leftRightDb, 0.0, 0.01) << c.mode;
         EXPECT_NEAR (r.levelDependenceDb, 0.0, 0.01) << c.mode;
+        EXPECT_EQ (r.levelCheckDb, c.levelCheckDb) << c.mode;
         EXPECT_NEAR (r.offlineLevelDb, 0.0, 0.01) << c.mode;
         EXPECT_EQ (r.offlineLatency, c.delay) << c.mode;
-        if (c.gain > 0.0)
+        if (c.comparesChannels)
+            EXPECT_NEAR (r.leftRightDb, 0.0, 0.01) << c.mode;
+        else
+            EXPECT_EQ (r.leftRightDb, -1.0) << c.mode << ": no left/right comparison";
+        if (! c.inverted)
             EXPECT_LE (worstError (r, r.deg, flat), 0.1) << c.mode << ": no phase once the delay is removed";
         slot.clear();
     }
