@@ -1,5 +1,6 @@
 #include "bench/VhBenchModes.h"
 #include "support/CaptureStdout.h"
+#include "support/ReportLines.h"
 #include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,7 @@ Listing listParams (const juce::StringArray& args)
 {
     CaptureStdout out;
     const int code = runListParamsMode (args);
-    auto lines = juce::StringArray::fromLines (juce::String (out.text()));
-    if (lines.size() > 0 && lines[lines.size() - 1].isEmpty())
-        lines.remove (lines.size() - 1); // what follows the last line end
-    return { code, lines };
+    return { code, reportlines::split (out.text()) };
 }
 } // namespace
 
@@ -56,7 +54,7 @@ TEST (ListParams, FailuresAndTheLastPathWins)
     struct Case { juce::StringArray args; int code; juce::String firstLine; };
     const auto limiter = testplugins::zam ("ZaMaximX2").getFullPathName();
     const Case cases[] = {
-        { { "--list-params" }, 1, "error: File not found: " },
+        { { "--list-params" }, 1, "error: File not found:" },
         { { "--list-params", "Native:Reverb" }, 1, "error: native: sources are not available in this build" },
         { { "--list-params", "/nowhere/x.vst3", "--list-params", limiter }, 0, "[0]  Buffer Size  =  " },
     };

@@ -1,0 +1,195 @@
+#include "analyzers/VhHarmonicsAnalyzer.h"
+
+#include "analyzers/VhHarmonicMaths.h"
+#include "core/VhPluginSlot.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhPerformanceCounter.h"
+#include "signal/VhSlotRender.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double aliasToneHz[] = { 6300.0, 10000.0 };
+constexpr int steadinessWindows = 6;
+
+double dbRatio (double value, double reference)
+{
+    return 20.0 * std::log10 (std::max (1e-12, value) / reference);
+}
+
+// Searches a long render for the first stretch whose windows hold still; returns its start
+// window i, or 0 when the output never settles.
+int firstSteadyWindow (const std::vector<double>& longOutput, int n, int k)
+{
+    for (int i = 1; i <= steadinessWindows; ++i)
+        if (isSteady (windowStability (longOutput, i * n, (i + 1) * n, n, k))
+            && isSteady (windowStability (longOutput, (i + 1) * n, (i + 2) * n, n, k)))
+            return i;
+    return 0;
+}
+
+std::vector<double> slice (const std::vector<double>& v, size_t start, size_t length)
+{
+    if (v.size() < start + length)
+        return {};
+    return { v.begin() + (std::ptrdiff_t) start, v.begin() + (std::ptrdiff_t) (start + length) };
+}
+
+void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
+                     const std::function<bool()>& abort)
+{
+    for (const double tone : aliasToneHz)
+    {
+        if (abort && abort())
+            return;
+        auto probe = params;
+        probe.frequency = tone;
+        probe.checkAliasing = false;
+        const auto sub = VhHarmonicsAnalyzer::run (slot, probe, nullptr, abort);
+        if (! resultOk (sub))
+            continue;
+        result.aliasMeasured = true;
+        if (sub.spurIsReal() && sub.worstSpurDb > result.aliasSpurDb)
+        {
+            result.aliasSpurDb = sub.worstSpurDb;
+            result.aliasToneHz = sub.frequency;
+            result.aliasSpurHz = sub.worstSpurBin * sub.binHz;
+        }
+    }
+}
+} // namespace
+
+VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
+                                            const std::function<bool()>& abort)
+{
+    VhHarmonicsResult r;
+    fillResultHead (r, slot, params.sampleRate);
+    r.levelDb = params.levelDb;
+    r.fftSize = params.fftSize;
+    r.channel = channelModeName (params.channelMode);
+
+    const int n = params.fftSize;
+    const int k = coherentBin (params.frequency, n, params.sampleRate);
+    const double amplitude = std::pow (10.0, params.levelDb / 20.0);
+
+    VhSlotRender render (slot, params.doublePrecision, params.sampleRate, params.blockSize);
+    auto* processor = render.processor();
+    if (processor == nullptr)
+    {
+        r.error = VhSlotRender::noPluginText;
+        return r;
+    }
+
+    r.fundamentalBin = k;
+    r.frequency = k * params.sampleRate / n;
+    r.binHz = params.sampleRate / n;
+    r.precisionBits = render.precisionBits();
+    const int latency = render.reportedLatency();
+    r.latencySamples = latency;
+
+    const int skip = latency + (int) params.sampleRate;
+    const auto source = makeBinSine (amplitude, k, n);
+    const bool secondChannel = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
+    const auto renderTone = [&] (int length, std::vector<double>& out, std::vector<double>& second, juce::String& error,
+                                 std::atomic<float>* progressValue, std::int64_t* ticks, std::int64_t* samples)
+    {
+        return render.renderTimed (params.blockSize, params.channelMode, skip, length, source, out, error,
+                                   progressValue, 0.0f, 1.0f, abort, ticks, samples,
+                                   secondChannel ? &second : nullptr);
+    };
+
+    std::vector<double> output, other;
+    std::int64_t ticks = 0, timedSamples = 0;
+    if (! renderTone (2 * n, output, other, r.error, progress, &ticks, &timedSamples))
+        return r;
+    if (timedSamples > 0)
+        r.cpuNsPerSample = (double) ticks / (double) vhPerformanceTicksPerSecond * 1e9 / (double) timedSamples;
+
+    if (! isSteady (windowStability (output, 0, n, n, k)))
+    {
+        processor->reset();
+        std::vector<double> longOutput, longOther;
+        juce::String longError;
+        if (renderTone (9 * n, longOutput, longOther, longError, nullptr, nullptr, nullptr))
+        {
+            if (const int i = firstSteadyWindow (longOutput, n, k); i > 0)
+            {
+                output = slice (longOutput, (size_t) (i * n), (size_t) (2 * n));
+                other = slice (longOther, (size_t) (i * n), (size_t) (2 * n));
+                r.settleSeconds = ((double) i * n + skip - latency) / params.sampleRate;
+            }
+        }
+        else if (longError == "aborted")
+        {
+            r.error = longError;
+            return r;
+        }
+    }
+
+    r.latencySamples = processor->getLatencySamples();
+
+    const auto window = slice (output, 0, (size_t) n);
+    const auto x = toneSpectrum (output, 0, n);
+    const double f = std::max (1e-12, x[(size_t) k]);
+    if (0.5 * n * amplitude * 1e-5 > f)
+    {
+        r.error = "output fundamental below -100 dB re stimulus (silent or gated output?)";
+        return r;
+    }
+
+    const auto s = harmonicSummary (x, k);
+    if (secondChannel)
+    {
+        const auto o = otherChannelThd (other, k, n, f);
+        r.otherChannelThdDb = o.thdDb;
+        r.otherChannelLevelDiffDb = o.levelDiffDb;
+    }
+
+    const int t = harmonicTolerance (k);
+    r.worstSpurBin = s.worstSpurBin;
+    if (s.harmonicCount >= 1)
+    {
+        r.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (f * f));
+        r.thdPercent = 100.0 * std::pow (10.0, r.thdDb / 20.0);
+    }
+    else
+    {
+        r.thdDb = r.thdPercent = std::numeric_limits<double>::quiet_NaN();
+    }
+    r.thdnDb = 10.0 * std::log10 (std::max (1e-24, s.otherPower) / (f * f));
+    r.worstSpurDb = dbRatio (s.worstSpur, f);
+    r.dcDb = dbRatio (x[0], f);
+    if (s.floorBins > 0)
+        r.floorDb = dbRatio (s.floorMedian, f);
+
+    if (r.worstSpurBin > 0)
+    {
+        const int reach = std::max (96, 4 * t);
+        const int exclusion = std::max (4, t / 2);
+        std::vector<double> around;
+        for (int i = r.worstSpurBin - reach; i <= r.worstSpurBin + reach; ++i)
+            if (i > 0 && i <= n / 2 && std::abs (i - r.worstSpurBin) > exclusion && ! isNearHarmonic (i, k, t))
+                around.push_back (x[(size_t) i]);
+        if (! around.empty())
+        {
+            auto middle = around.begin() + (std::ptrdiff_t) (around.size() / 2);
+            std::nth_element (around.begin(), middle, around.end());
+            r.spurAboveLocalFloorDb = 20.0 * std::log10 (std::max (1e-12, s.worstSpur) / std::max (1e-12, *middle));
+        }
+    }
+
+    r.truePeakDb = 20.0 * std::log10 (std::max (1e-12, truePeakOversampled (window)));
+    r.spectrumDb.resize (x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        r.spectrumDb[i] = (float) dbRatio (x[i], f);
+
+    const auto change = windowStability (output, 0, n, n, k);
+    r.instabilityDb = std::max (change.levelDb, change.thdnDb);
+    r.unstable = ! isSteady (change);
+
+    if (params.checkAliasing && ! r.unstable && params.sampleRate >= 32000.0)
+        searchAliasing (r, slot, params, abort);
+    return r;
+}

@@ -1,0 +1,90 @@
+// "--bench": one steady tone through a plug-in, its distortion figures and the verdict.
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "bench/VhBenchArgs.h"
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModes.h"
+#include "core/VhSlotManager.h"
+#include "verdicts/VhDistortionVerdict.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String thdText (const VhHarmonicsResult& r)
+{
+    if (! std::isfinite (r.thdDb))
+        return "n/a (no harmonic below Nyquist)";
+    return juce::String (r.thdDb, 2) + " dB (" + juce::String (r.thdPercent, 4) + " %)";
+}
+
+void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
+{
+    const auto aliasNote = r.spurIsReal() ? juce::String() : juce::String ("  (max noise bin, not a real spur)");
+    const auto timeVariantNote = r.unstable ? juce::String ("  (!) TIME-VARIANT - re-fundamental metrics unreliable")
+                                            : juce::String();
+
+    benchPrint ("plugin:      " + r.pluginName + " (" + slot.getFormatName() + ")\n");
+    benchPrint ("freq:        " + juce::String (r.frequency) + " Hz (bin " + juce::String (r.fundamentalBin) + ")\n");
+    benchPrint ("level:       " + juce::String (r.levelDb) + " dBFS @ " + juce::String (r.sampleRate) + " Hz\n");
+    benchPrint ("THD:         " + thdText (r) + "\n");
+    benchPrint ("THD+N:       " + juce::String (r.thdnDb, 2) + " dB\n");
+    benchPrint ("other chan:  THD " + juce::String (r.otherChannelThdDb, 2) + " dB, "
+                + juce::String (r.otherChannelLevelDiffDb, 2) + " dB apart\n");
+    benchPrint ("alias peak:  " + juce::String (r.worstSpurDb, 2) + " dB @ "
+                + juce::String (r.worstSpurBin * r.binHz, 1) + " Hz" + aliasNote + "\n");
+    benchPrint ("noise floor: " + juce::String (r.floorDb, 2) + " dB\n");
+    benchPrint ("DC:          " + juce::String (r.dcDb, 2) + " dB\n");
+    benchPrint ("true peak:   " + juce::String (r.truePeakDb, 2) + " dBTP\n");
+    benchPrint ("repeat:      " + juce::String (r.instabilityDb, 4) + " dB" + timeVariantNote + "\n");
+    benchPrint ("latency:     " + juce::String (r.latencySamples) + " smp\n");
+    benchPrint ("CPU:         " + juce::String (r.cpuNsPerSample, 1) + " ns/smp\n");
+    printVerdictLine ("verdict:     ", distortionVerdict (r));
+}
+} // namespace
+
+int runBenchMode (const juce::StringArray& args)
+{
+    VhHarmonicsAnalyzer::Params params;
+    juce::String path;
+
+    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
+    {
+        const auto& arg = cursor.current();
+        if (arg == "--bench")
+            path = cursor.nextBenchArg();
+        else if (arg == "--freq")
+            params.frequency = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--level")
+            params.levelDb = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--sr")
+            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--fft")
+            params.fftSize = benchIntValue (cursor.nextBenchArg());
+    }
+
+    if (path.isEmpty())
+    {
+        benchPrint ("usage: KELDARA --bench <path> [--freq hz] [--level db] [--sr rate]\n");
+        return 1;
+    }
+    for (const auto& problem : { checkSampleRateOption (params.sampleRate), checkFftSizeOption (params.fftSize) })
+        if (problem.isNotEmpty())
+            return benchError (problem);
+
+    VhSlotManager manager;
+    auto& slot = *manager.getSlot (0);
+    juce::String error;
+    if (! loadPluginArg (slot, path, error))
+        return benchError (error);
+    if (isWithoutAudioInput (slot))
+        return printInstrumentNotMeasured (slot);
+
+    prepareBenchSlot (slot, params.sampleRate, args);
+
+    const auto result = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
+    if (! resultOk (result))
+        return benchError (result.error);
+
+    printReport (result, slot);
+    return 0;
+}

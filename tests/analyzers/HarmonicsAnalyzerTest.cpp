@@ -1,0 +1,176 @@
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "core/VhSlotManager.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// Slot A holding our test effect in the given mode, prepared at 48 kHz with 512-frame blocks.
+struct EffectInSlot
+{
+    explicit EffectInSlot (const juce::String& mode, std::initializer_list<std::pair<const char*, const char*>> settings = {})
+    {
+        slot.prepare (48000.0, 512);
+        juce::String error;
+        loaded = slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1);
+        EXPECT_TRUE (loaded) << error;
+        if (! loaded)
+            return;
+        EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", mode));
+        for (const auto& [name, text] : settings)
+            EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), name, text)) << name;
+    }
+
+    VhSlotManager manager;
+    VhPluginSlot& slot = *manager.getSlot (0);
+    bool loaded = false;
+};
+
+double db (double ratio) { return 20.0 * std::log10 (ratio); }
+} // namespace
+
+TEST (HarmonicsAnalyzer, PolynomialHarmonicsMatchTheirClosedForm)
+{
+    // y = x + a2 x^2 + a3 x^3 with x = A sin: H2 = a2 A^2 / 2, H3 = a3 A^3 / 4, the fundamental
+    // A + 3 a3 A^3 / 4, and a DC of a2 A^2 / 2.
+    const double a = 0.5, a2 = 0.1, a3 = 0.05;
+    EffectInSlot effect ("Polynomial", { { "A2", "0.1" }, { "A3", "0.05" } });
+    ASSERT_TRUE (effect.loaded);
+
+    VhHarmonicsAnalyzer::Params params;
+    params.levelDb = db (a);
+    const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
+    ASSERT_TRUE (resultOk (r)) << r.error;
+
+    const double fundamental = a + 3.0 * a3 * a * a * a / 4.0;
+    const double h2 = a2 * a * a / 2.0, h3 = a3 * a * a * a / 4.0;
+    const int k = r.fundamentalBin;
+    EXPECT_EQ (k, 1365);
+    EXPECT_DOUBLE_EQ (r.frequency, 999.755859375);
+    EXPECT_NEAR (r.spectrumDb[(size_t) (2 * k)], db (h2 / fundamental), 0.01);
+    EXPECT_NEAR (r.spectrumDb[(size_t) (3 * k)], db (h3 / fundamental), 0.01);
+    EXPECT_NEAR (r.thdDb, 10.0 * std::log10 ((h2 * h2 + h3 * h3) / (fundamental * fundamental)), 0.01);
+    EXPECT_NEAR (r.thdPercent, 100.0 * std::sqrt (h2 * h2 + h3 * h3) / fundamental, 0.001);
+    EXPECT_NEAR (r.dcDb, db (h2 / fundamental), 0.01);
+    EXPECT_LT (r.spectrumDb[(size_t) (4 * k)], -120.0f) << "a cubic makes nothing above H3";
+    EXPECT_NEAR (r.truePeakDb, db (a + a2 * a * a + a3 * a * a * a), 0.01) << "the crest of the curved sine";
+    EXPECT_FALSE (r.unstable);
+    EXPECT_EQ (r.settleSeconds, 0.0);
+    // The 10 kHz probe's third harmonic (30 kHz) folds back to 48 - 30 = 18 kHz: aliasing of
+    // exactly the H3 level; at 6.3 kHz every harmonic stays below Nyquist.
+    EXPECT_TRUE (r.aliasMeasured);
+    EXPECT_NEAR (r.aliasToneHz, 10000.0, 0.5 * r.binHz);
+    EXPECT_NEAR (r.aliasSpurHz, 48000.0 - 3.0 * r.aliasToneHz, 1e-6);
+    EXPECT_NEAR (r.aliasSpurDb, db (h3 / fundamental), 0.01);
+    EXPECT_GT (r.cpuNsPerSample, 0.0);
+}
+
+TEST (HarmonicsAnalyzer, WireReadsAtTheFloorInDoublePrecision)
+{
+    EffectInSlot effect ("Wire");
+    ASSERT_TRUE (effect.loaded);
+    VhHarmonicsAnalyzer::Params params;
+    params.doublePrecision = true;
+    params.checkAliasing = false;
+    const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
+    ASSERT_TRUE (resultOk (r)) << r.error;
+    EXPECT_EQ (r.precisionBits, 64);
+    EXPECT_LT (r.thdDb, -140.0);
+    EXPECT_LT (r.thdnDb, -140.0);
+    EXPECT_FALSE (r.spurIsReal());
+    EXPECT_NEAR (r.otherChannelLevelDiffDb, 0.0, 1e-9);
+    EXPECT_NEAR (r.truePeakDb, -6.0, 0.01);
+}
+
+TEST (HarmonicsAnalyzer, HardClipAliasesIntoARealSpur)
+{
+    EffectInSlot effect ("Hard Clip", { { "Clip Level", "-12" } });
+    ASSERT_TRUE (effect.loaded);
+    VhHarmonicsAnalyzer::Params params;
+    params.levelDb = 0.0;
+    params.checkAliasing = false;
+    const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
+    ASSERT_TRUE (resultOk (r)) << r.error;
+    EXPECT_TRUE (r.spurIsReal());
+    EXPECT_GT (r.worstSpurDb, -90.0);
+    EXPECT_FALSE (r.worstSpurBin % r.fundamentalBin == 0) << "the spur is no harmonic of the tone";
+}
+
+TEST (HarmonicsAnalyzer, SteadinessSearch)
+{
+    // The fade-in reaches full level 2 s into the tone: the first window (1 s to 2.37 s) is still
+    // rising, the long render holds still from its window 1 on.
+    {
+        EffectInSlot effect ("Fade In", { { "Fade Seconds", "2" } });
+        ASSERT_TRUE (effect.loaded);
+        VhHarmonicsAnalyzer::Params params;
+        params.checkAliasing = false;
+        const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
+        ASSERT_TRUE (resultOk (r)) << r.error;
+        EXPECT_NEAR (r.settleSeconds, (65536.0 + 48000.0) / 48000.0, 1e-9);
+        EXPECT_FALSE (r.unstable);
+        EXPECT_LT (r.thdDb, -100.0);
+    }
+    // A level that wobbles for ever never settles: unstable, and no aliasing search.
+    {
+        EffectInSlot effect ("Unsteady");
+        ASSERT_TRUE (effect.loaded);
+        VhHarmonicsAnalyzer::Params params;
+        params.fftSize = 16384;
+        const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
+        ASSERT_TRUE (resultOk (r)) << r.error;
+        EXPECT_TRUE (r.unstable);
+        EXPECT_GT (r.instabilityDb, 0.25);
+        EXPECT_EQ (r.settleSeconds, 0.0);
+        EXPECT_FALSE (r.aliasMeasured);
+    }
+}
+
+TEST (HarmonicsAnalyzer, FailuresCarryTheirTexts)
+{
+    struct Case { const char* mode; const char* error; };
+    const Case cases[] = {
+        { "Silence", "output fundamental below -100 dB re stimulus (silent or gated output?)" },
+        { "NaN", "plugin produced non-finite output (NaN/inf)" },
+    };
+    VhHarmonicsAnalyzer::Params params;
+    params.fftSize = 16384;
+    for (const auto& c : cases)
+    {
+        EffectInSlot effect (c.mode);
+        ASSERT_TRUE (effect.loaded);
+        const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
+        EXPECT_EQ (r.error, c.error) << c.mode;
+        EXPECT_EQ (r.thdDb, -999.0);
+    }
+
+    VhSlotManager manager;
+    EXPECT_EQ (VhHarmonicsAnalyzer::run (*manager.getSlot (0), params, nullptr, {}).error, "no plugin loaded");
+
+    EffectInSlot wire ("Wire");
+    const auto aborted = VhHarmonicsAnalyzer::run (wire.slot, params, nullptr, [] { return true; });
+    EXPECT_EQ (aborted.error, "aborted");
+}
+
+TEST (HarmonicsAnalyzer, OtherChannelAndChannelModes)
+{
+    EffectInSlot effect ("Right Gain", { { "Right Gain", "-6" } });
+    ASSERT_TRUE (effect.loaded);
+    VhHarmonicsAnalyzer::Params params;
+    params.fftSize = 16384;
+    params.checkAliasing = false;
+
+    const auto left = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
+    ASSERT_TRUE (resultOk (left)) << left.error;
+    EXPECT_NEAR (left.otherChannelLevelDiffDb, 6.0, 1e-3);
+    EXPECT_LT (left.otherChannelThdDb, -100.0);
+
+    params.channelMode = 2; // mid keeps no second channel
+    const auto mid = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
+    ASSERT_TRUE (resultOk (mid)) << mid.error;
+    EXPECT_EQ (mid.channel, "mid");
+    EXPECT_EQ (mid.otherChannelThdDb, -999.0);
+}
