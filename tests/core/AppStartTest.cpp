@@ -12,8 +12,8 @@ TEST (AppStart, ModeWordsEndWithTheirExitCodeAndAnErrorLine)
     };
     const Case cases[] = {
         { { "--bench-thd", "/nonexistent/x.vst3" }, "error: the --bench-thd mode " },
-        // "--bench" is tested before every other mode word, wherever it stands.
-        { { "--bench-curve", "/nonexistent/x.vst3", "--bench" }, "error: the --bench mode " },
+        // "--bench" is tested before every other mode word, wherever it stands: here it has no path.
+        { { "--bench-curve", "/nonexistent/x.vst3", "--bench" }, "usage: KELDARA --bench <path>" },
         // The child copy wins over "--bench-software" and ends the process itself.
         { { "--bench-software", "--bench-software-child" }, "error: the --bench-software-child mode " },
         { { "--test-tips", "/nonexistent/x.vst3" }, "error: the --test-tips mode " },
