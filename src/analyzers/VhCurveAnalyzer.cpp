@@ -180,7 +180,8 @@ public:
     }
 
 private:
-    // Steps 2 to 10: sweeps, deconvolution, latency and polarity, the sweep curve and its repeat.
+    // Sweeps, deconvolution, latency and polarity, the sweep curve and its repeat. False when the
+    // run ends here (cancelled or non-finite output).
     bool sweepStage()
     {
         const int fade = (int) (0.005 * rate);
@@ -252,7 +253,8 @@ private:
         return true;
     }
 
-    // Step 11 onwards. Returns false when the periodic stage was cancelled before its curve.
+    // Periodic noise for the displayed curve, its floor and the checks that need a clear impulse.
+    // Returns false when it was cancelled before its curve.
     bool periodicStage()
     {
         period = nextPowerOfTwo ((int) (0.68 * rate));

@@ -7,6 +7,7 @@
 #include "bench/VhCurveCsv.h"
 #include "bench/VhCurveReport.h"
 #include "core/VhSlotManager.h"
+#include "core/VhTextFileReplace.h"
 #include "verdicts/VhResponseVerdict.h"
 
 #include <cmath>

@@ -136,18 +136,3 @@ TEST (CurveReport, CsvHasEightFieldsPerRow)
     EXPECT_EQ (juce::StringArray::fromTokens (curveCsvText (r), "\n", "")[2],
                "1000.0000,0.500000,-10.0400,0.500000,0.250000,990.0000,1.000000,1010.0000\r");
 }
-
-TEST (CurveReport, CsvFileIsReplacedWholeOrNotAtAll)
-{
-    const juce::TemporaryFile folder;
-    const auto target = folder.getFile().getChildFile ("new folder").getChildFile ("curve.csv");
-    ASSERT_TRUE (writeTextFileReplacing (target, "first\r\n")) << "the missing folder is created";
-    ASSERT_TRUE (writeTextFileReplacing (target, "second\r\n"));
-    EXPECT_EQ (target.loadFileAsString(), "second\r\n");
-    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left behind";
-
-    const auto blocked = target.getChildFile ("under a file.csv"); // its parent is a file
-    EXPECT_FALSE (writeTextFileReplacing (blocked, "x"));
-    EXPECT_EQ (target.loadFileAsString(), "second\r\n");
-    folder.getFile().deleteRecursively();
-}

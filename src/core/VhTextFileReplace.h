@@ -1,0 +1,8 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Writes text (as given, no byte-order mark) through a temporary file beside the target that
+    then replaces it whole, creating the parent folder when missing. A failed write leaves any
+    earlier file untouched and no temporary file behind. */
+bool writeTextFileReplacing (const juce::File& target, const juce::String& text);

@@ -1,0 +1,18 @@
+#include "core/VhTextFileReplace.h"
+
+#include <gtest/gtest.h>
+
+TEST (TextFileReplace, FileIsReplacedWholeOrNotAtAll)
+{
+    const juce::TemporaryFile folder;
+    const auto target = folder.getFile().getChildFile ("new folder").getChildFile ("curve.csv");
+    ASSERT_TRUE (writeTextFileReplacing (target, "first\r\n")) << "the missing folder is created";
+    ASSERT_TRUE (writeTextFileReplacing (target, "second\r\n"));
+    EXPECT_EQ (target.loadFileAsString(), "second\r\n");
+    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left behind";
+
+    const auto blocked = target.getChildFile ("under a file.csv"); // its parent is a file
+    EXPECT_FALSE (writeTextFileReplacing (blocked, "x"));
+    EXPECT_EQ (target.loadFileAsString(), "second\r\n");
+    folder.getFile().deleteRecursively();
+}
