@@ -31,7 +31,7 @@ test-sanitize: build
 		-DKELDARA_TEST_PLUGIN_DIR=$(abspath $(BUILD))/plugins >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
-	 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(abspath tests/sanitizer-suppressions.txt) \
+	 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	 bash scripts/run-tests $(ASAN_BUILD) $(JOBS)
 
 bench: setup
