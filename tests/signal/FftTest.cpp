@@ -94,7 +94,8 @@ TEST (MagnitudeSpectrum, SineAtAnExactBinReadsHalfTheSizeTimesItsAmplitude)
         const auto m = magnitudeSpectrum (x);
         ASSERT_EQ (m.size(), (size_t) n / 2 + 1);
         EXPECT_NEAR (m[(size_t) c.bin], c.amplitude * n / 2.0, 1e-9);
-        EXPECT_NEAR (m[(size_t) c.bin + 3], 0.0, 1e-9);
+        const int away = c.bin + 3 <= n / 2 ? c.bin + 3 : c.bin - 3;
+        EXPECT_NEAR (m[(size_t) away], 0.0, 1e-9);
     }
 
     const auto constant = magnitudeSpectrum (std::vector<double> (64, 0.75));
