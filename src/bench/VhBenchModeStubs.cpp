@@ -2,7 +2,6 @@
 #include "bench/VhBenchModes.h"
 #include "core/VhModeNotBuilt.h"
 
-int runDynBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-dyn"); }
 int runAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-audio"); }
 int runThdBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-thd"); }
 int runImdBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-imd"); }

@@ -1,0 +1,112 @@
+// "--bench-dyn": the compressor curve and its timing measured several times in a row, and whether
+// the runs agree (exit code 2 when they do not).
+#include "analyzers/VhDynamicsAnalyzer.h"
+#include "bench/VhBenchArgs.h"
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModes.h"
+#include "core/VhPluginSlot.h"
+#include "core/VhSlotManager.h"
+#include "verdicts/VhCompressorVerdict.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String timeText (double milliseconds)
+{
+    return milliseconds >= 0.0 ? juce::String (milliseconds, 1) + " ms" : juce::String ("-");
+}
+
+void printRun (int run, const VhDynamicsResult& r)
+{
+    const double residual = compressorFitRmsError (r.inDb, r.outDb, { r.makeupDb, r.thresholdDb, r.ratio, r.kneeDb });
+    benchPrint ("run " + juce::String (run) + ":  thresh " + juce::String (r.thresholdDb, 2) + " dB  ratio "
+                + juce::String (r.ratio, 2) + ":1  knee " + juce::String (r.kneeDb, 2) + " dB  makeup "
+                + juce::String (r.makeupDb, 3) + " dB  attack " + timeText (r.attackMs) + "  release "
+                + timeText (r.releaseMs) + "  fit residual " + juce::String (residual, 2) + " dB\n");
+    printVerdictLine ("verdict " + juce::String (run) + ": ", compressorVerdict (r));
+}
+
+/** A later run differs from the first when its makeup, threshold or ratio moved further than a
+    repeat of the same curve would. */
+bool differsFrom (const VhDynamicsResult& first, const VhDynamicsResult& run)
+{
+    return std::abs (run.makeupDb - first.makeupDb) > 0.1 || std::abs (run.thresholdDb - first.thresholdDb) > 1.0
+           || std::abs (run.ratio - first.ratio) > 0.2;
+}
+} // namespace
+
+int runDynBenchMode (const juce::StringArray& args)
+{
+    VhDynamicsAnalyzer::Params params;
+    juce::String path;
+    int runs = 2;
+
+    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
+    {
+        const auto& arg = cursor.current();
+        if (arg == "--bench-dyn")
+            path = cursor.nextBenchArg();
+        else if (arg == "--sr")
+            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--runs")
+            runs = std::max (1, benchIntValue (cursor.nextBenchArg()));
+        else if (arg == "--sc")
+            params.sidechain = true;
+        else if (arg == "--burst")
+        {
+            const auto value = cursor.nextBenchArg();
+            params.autoBurst = value == "auto";
+            if (! params.autoBurst)
+                params.burstDb = value.getDoubleValue();
+        }
+    }
+
+    const auto rateProblem = checkSampleRateOption (params.sampleRate);
+    if (rateProblem.isNotEmpty())
+        return benchError (rateProblem);
+
+    VhSlotManager manager;
+    auto& slot = *manager.getSlot (0);
+    juce::String error;
+    if (! loadPluginArg (slot, path, error))
+        return benchError (error);
+    if (isWithoutAudioInput (slot))
+        return printInstrumentNotMeasured (slot);
+
+    prepareBenchSlot (slot, params.sampleRate, args);
+
+    VhDynamicsResult first;
+    bool consistent = true;
+    for (int run = 1; run <= runs; ++run)
+    {
+        auto result = VhDynamicsAnalyzer::run (slot, params, nullptr, {});
+        if (result.error.isNotEmpty())
+        {
+            benchPrint ("error (run " + juce::String (run) + "): " + result.error + "\n");
+            return 1;
+        }
+
+        printRun (run, result);
+        if (run == 1)
+        {
+            benchPrint ("burst:  " + juce::String (result.burstLowDb, 1) + " -> " + juce::String (result.burstHighDb, 1)
+                        + " dBFS" + (params.autoBurst ? " (auto)" : "")
+                        + (result.viaSidechain ? "  via ext sidechain" : "") + "\n");
+            first = std::move (result);
+        }
+        else if (differsFrom (first, result))
+        {
+            consistent = false;
+        }
+    }
+
+    if (consistent)
+    {
+        benchPrint ("CONSISTENT across runs\n");
+        return 0;
+    }
+    benchPrint ("DIFFERENT across runs - the curve does not repeat (the plugin moves by itself, or keeps "
+                "something from the run before)\n");
+    return 2;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// The level-scheduled sine renders of the compressor analyzer. Each plays a sine whose amplitude
+// follows a schedule through the processor block by block, calling processBlock directly, and
+// collects statistics of the kept output sample (by channel mode) as it goes; no sample is
+// stored. The caller holds the slot lock for the whole render. Every render returns false when
+// the cancel test asked it to stop (checked before each block), else true.
+
+/** How the inputs are fed: without a sidechain the scheduled sine goes to channels 0 and 1; with
+    one, channels 0 and 1 get a constant sine of mainAmplitude and the sidechain channels the
+    scheduled sine. */
+struct VhSidechainFeed
+{
+    bool enabled = false;
+    int firstChannel = 2;     // first buffer channel of the sidechain bus
+    int channelCount = 0;
+    int bufferChannels = 2;   // the renders use at least 2
+    double mainAmplitude = 0.0;
+
+    /** The feed without a sidechain, with room for every channel of the processor. */
+    static VhSidechainFeed none (const juce::AudioProcessor& processor);
+};
+
+/** What every render shares: the processor, the tone, the length and the progress range. */
+struct VhLevelRender
+{
+    juce::AudioProcessor& processor;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double frequencyHz = 1000.0;
+    std::int64_t totalSamples = 0;
+    int channelMode = 0;
+    VhSidechainFeed feed;
+    std::atomic<float>* progress = nullptr;
+    float progressFrom = 0.0f;
+    float progressTo = 1.0f;
+    std::function<bool()> cancel;
+};
+
+/** Statistics of the measured end of one level step. */
+struct VhStepStats
+{
+    int detector = 0;         // 0 positive peak, 1 negative peak, 2 larger peak, 3 RMS
+    double maxPositive = 0.0;
+    double maxNegative = 0.0;
+    double sumSquares = 0.0;
+    int count = 0;
+
+    void add (double y);
+    /** The step's level by the detector. */
+    double reading() const;
+};
+
+/** A staircase: settle samples at the first level, then `steps` steps of `stepLength` samples,
+    `upSteps` of them rising from startDb by stepDb and the rest falling back; the last `window`
+    samples of every step are measured. */
+struct VhStaircase
+{
+    double startDb = -60.0;
+    double stepDb = 1.5;
+    int upSteps = 1;
+    int steps = 1;
+    std::int64_t settle = 0;
+    std::int64_t stepLength = 1;
+    std::int64_t window = 1;
+
+    /** The level index of the step that plays sample n. */
+    int levelIndex (std::int64_t n) const;
+    double amplitude (std::int64_t n) const;
+};
+
+/** Up and down: step k's measured end goes to up[k] while rising, to down[2U - k - 2] while
+    falling (the vectors keep their sizes; entries beyond them are dropped). A non-finite output
+    sample sets nonFinite and is not counted. */
+bool renderStaircase (const VhLevelRender& render, const VhStaircase& stairs,
+                      std::vector<VhStepStats>& up, std::vector<VhStepStats>& down, bool& nonFinite);
+
+/** Rising only (stairs.upSteps is ignored): step k's measured end goes to steps[k]; non-finite
+    samples are skipped. */
+bool renderStaircasePeaks (const VhLevelRender& render, const VhStaircase& stairs, std::vector<VhStepStats>& steps);
+
+/** Silence in (the main tone still plays with a sidechain feed): the largest finite |output| over
+    the second half. */
+bool renderSilencePeak (const VhLevelRender& render, double& peak);
+
+/** Three levels and the envelopes around the burst. */
+struct VhLevelBurst
+{
+    double lowAmplitude = 0.0;
+    double highAmplitude = 0.0;
+    double afterAmplitude = 0.0;
+    std::int64_t burstStart = 0;
+    std::int64_t burstLength = 0;
+
+    std::int64_t envelopeStart = 0;  // R0: first sample of the envelopes
+    std::int64_t envelopeLength = 0;
+    int binLength = 1;
+    int bins = 0;
+    int latency = 0;                 // the output is read this many samples later
+
+    double amplitude (std::int64_t n) const;
+};
+
+/** Plays the burst; input[bin] and output[bin] (sized to bins) collect the largest scheduled
+    amplitude and the largest |output| per bin. A non-finite output sample sets nonFinite. */
+bool renderLevelBurst (const VhLevelRender& render, const VhLevelBurst& burst,
+                       std::vector<double>& input, std::vector<double>& output, bool& nonFinite);
+
+/** The kept output sample of channel 0 and 1 by the channel mode. */
+double keptOutputSample (const juce::AudioBuffer<float>& buffer, int channelMode, int i);

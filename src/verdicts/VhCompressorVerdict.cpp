@@ -1,0 +1,78 @@
+#include "verdicts/VhCompressorVerdict.h"
+
+#include "signal/VhNumberFormat.h"
+#include "verdicts/VhVerdictText.h"
+
+#include <cmath>
+
+double compressorFitRmsError (const std::vector<float>& inDb, const std::vector<float>& outDb,
+                              const VhCompressorFit& curve)
+{
+    if (inDb.empty() || inDb.size() != outDb.size())
+        return 0.0;
+
+    double sum = 0.0;
+    for (size_t i = 0; i < inDb.size(); ++i)
+    {
+        const double x = inDb[i];
+        const double predicted = x + curve.makeupDb
+                               - compressorGainReductionDb (x - curve.thresholdDb, curve.ratio, curve.kneeDb);
+        sum += (outDb[i] - predicted) * (outDb[i] - predicted);
+    }
+    return std::sqrt (sum / (double) inDb.size());
+}
+
+juce::String attackReleaseText (const VhDynamicsResult& result)
+{
+    juce::String text;
+    if (result.attackMs >= 0.0)
+        text << "attack " << formatFixed (result.attackMs, 1) << " ms";
+    if (result.releaseMs >= 0.0)
+        text << (text.isNotEmpty() ? ", " : "") << "release " << generalText (result.releaseMs) << " ms";
+    return text;
+}
+
+VhVerdict compressorVerdict (const VhDynamicsResult& result)
+{
+    if (! resultOk (result))
+        return failedVerdict ("Measurement failed", result.error);
+
+    VhVerdict v;
+    if (result.ratio <= 0.0)
+    {
+        v.headline = "Measuring - the level staircase is still climbing";
+        return v;
+    }
+
+    const double fitError = compressorFitRmsError (result.inDb, result.outDb,
+                                                   { result.makeupDb, result.thresholdDb, result.ratio, result.kneeDb });
+    if (fitError > 1.0)
+    {
+        v.headline = "No steady level curve - the output level does not follow the input level";
+        v.detail = "the steps sit " + formatFixed (fitError, 1)
+                 + " dB from any compressor curve: the plugin moves by itself (modulation, a rhythm) or its gain "
+                   "depends on more than the level, so threshold and ratio do not describe it";
+        return v;
+    }
+
+    if (result.ratio <= 1.05)
+    {
+        v.headline = "No compression at these levels - level in equals level out";
+        return v;
+    }
+
+    if (result.ratio > 100.0)
+    {
+        v.headline = "Brick-wall limiting above " + formatDb (result.thresholdDb, 1) + " - nothing gets past";
+        v.detail = attackReleaseText (result);
+        return v;
+    }
+
+    v.headline = "Compresses above " + formatDb (result.thresholdDb, 1) + " at " + formatFixed (result.ratio, 1) + ":1";
+    v.detail = attackReleaseText (result);
+    v.detail << (v.detail.isNotEmpty() ? ", " : "") << "makeup " << formatDb (result.makeupDb, 1);
+    if (result.stillCompressing)
+        v.detail << "; still compressing at " << wholeText (result.lowestInDb) << " dB"
+                 << "FS, the quietest level measurable - threshold and makeup are approximate";
+    return v;
+}

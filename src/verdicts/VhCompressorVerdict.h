@@ -1,0 +1,18 @@
+#pragma once
+
+#include "signal/VhCompressorFit.h"
+#include "signal/VhDynamicsResult.h"
+#include "verdicts/VhVerdict.h"
+
+/** Root-mean-square distance in dB between measured output levels and the curve's output for the
+    same input levels (input + makeup - gain reduction). 0 when the lists are empty or differ in
+    length. */
+double compressorFitRmsError (const std::vector<float>& inDb, const std::vector<float>& outDb,
+                              const VhCompressorFit& curve);
+
+/** "attack 12.3 ms, release 100 ms", the readings that were taken, or empty text. */
+juce::String attackReleaseText (const VhDynamicsResult& result);
+
+/** Describes the measured level curve (threshold, ratio, timing, makeup) or why no curve
+    describes the plug-in; apart from a failure it carries no grade. */
+VhVerdict compressorVerdict (const VhDynamicsResult& result);
