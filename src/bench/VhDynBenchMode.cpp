@@ -19,7 +19,7 @@ juce::String timeText (double milliseconds)
 
 void printRun (int run, const VhDynamicsResult& r)
 {
-    const double residual = compressorFitRmsError (r.inDb, r.outDb, { r.makeupDb, r.thresholdDb, r.ratio, r.kneeDb });
+    const double residual = compressorFitRmsError (r.inDb, curveOutputLevels (r), { r.makeupDb, r.thresholdDb, r.ratio, r.kneeDb });
     benchPrint ("run " + juce::String (run) + ":  thresh " + juce::String (r.thresholdDb, 2) + " dB  ratio "
                 + juce::String (r.ratio, 2) + ":1  knee " + juce::String (r.kneeDb, 2) + " dB  makeup "
                 + juce::String (r.makeupDb, 3) + " dB  attack " + timeText (r.attackMs) + "  release "

@@ -22,6 +22,15 @@ double compressorFitRmsError (const std::vector<float>& inDb, const std::vector<
     return std::sqrt (sum / (double) inDb.size());
 }
 
+std::vector<float> curveOutputLevels (const VhDynamicsResult& result)
+{
+    auto levels = result.outDb;
+    if (result.viaSidechain && ! levels.empty() && levels.size() == result.inDb.size())
+        for (size_t i = 0; i < levels.size(); ++i)
+            levels[i] = (float) (result.outDb[i] - result.outDb[0] + result.inDb[i] + result.makeupDb);
+    return levels;
+}
+
 juce::String attackReleaseText (const VhDynamicsResult& result)
 {
     juce::String text;
@@ -44,7 +53,7 @@ VhVerdict compressorVerdict (const VhDynamicsResult& result)
         return v;
     }
 
-    const double fitError = compressorFitRmsError (result.inDb, result.outDb,
+    const double fitError = compressorFitRmsError (result.inDb, curveOutputLevels (result),
                                                    { result.makeupDb, result.thresholdDb, result.ratio, result.kneeDb });
     if (fitError > 1.0)
     {

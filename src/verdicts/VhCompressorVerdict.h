@@ -10,6 +10,12 @@
 double compressorFitRmsError (const std::vector<float>& inDb, const std::vector<float>& outDb,
                               const VhCompressorFit& curve);
 
+/** The output level per staircase step that the fitted curve describes: the measured levels, or,
+    measured through an external sidechain (the main tone stays constant), the level a signal at
+    each step's level would come out at: the step's gain change from the lowest step plus the
+    makeup. */
+std::vector<float> curveOutputLevels (const VhDynamicsResult& result);
+
 /** "attack 12.3 ms, release 100 ms", the readings that were taken, or empty text. */
 juce::String attackReleaseText (const VhDynamicsResult& result);
 

@@ -1,0 +1,104 @@
+#include "support/AppProcess.h"
+#include "support/ReportLines.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string path (const juce::File& bundle) { return bundle.getFullPathName().toStdString(); }
+
+const auto comp = path (testplugins::ours ("KeldaraTestComp"));
+
+/** The number after label in a report line ("ratio 4.00:1" -> 4.0). */
+double valueAfter (const juce::String& line, const juce::String& label)
+{
+    return line.fromFirstOccurrenceOf (label, false, false).getDoubleValue();
+}
+} // namespace
+
+TEST (DynBench, RealCompressorRepeatsItsCurve)
+{
+    // ZamCompX2: threshold -80..0 dB, ratio 1..20, attack 0.1..100 ms, release 1..500 ms, linear.
+    const auto r = appprocess::run ({ "--bench-dyn", path (testplugins::zam ("ZamCompX2")), "--param", "Threshold=0.75",
+                                      "--param", "Ratio=0.1578947", "--param", "Knee=0", "--param", "Makeup=0",
+                                      "--param", "Attack=0", "--param", "Release=1" },
+                                    60000);
+    ASSERT_TRUE (r.ending.exited);
+    EXPECT_EQ (r.ending.exitCode, 0) << r.output;
+
+    const auto lines = reportlines::split (r.output);
+    for (const char* label : { "run 1:", "run 2:" })
+    {
+        const auto run = reportlines::startingWith (lines, label);
+        EXPECT_NEAR (valueAfter (run, "ratio "), 4.0, 0.2) << run;
+        EXPECT_NEAR (valueAfter (run, "thresh "), -20.0, 0.5) << run;
+        EXPECT_NEAR (valueAfter (run, "fit residual "), 0.0, 0.1) << run;
+    }
+    EXPECT_TRUE (reportlines::startingWith (lines, "verdict 1: ").startsWith ("verdict 1: Compresses above -20."))
+        << r.output;
+    EXPECT_EQ (reportlines::startingWith (lines, "burst:"), "burst:  -32.0 -> -8.0 dBFS (auto)");
+    EXPECT_EQ (lines[lines.size() - 1], "CONSISTENT across runs");
+}
+
+TEST (DynBench, DriftingThresholdEndsWithExitCodeTwo)
+{
+    // Drift 1 dB: the threshold rises by 1 dB at every preparation, several per run.
+    const auto r = appprocess::run ({ "--bench-dyn", comp, "--runs", "3", "--param", "Drift=0.1" }, 60000);
+    ASSERT_TRUE (r.ending.exited);
+    EXPECT_EQ (r.ending.exitCode, 2) << r.output;
+    const auto lines = reportlines::split (r.output);
+    EXPECT_TRUE (reportlines::startingWith (lines, "run 3:").isNotEmpty()) << r.output;
+    EXPECT_EQ (lines[lines.size() - 1], "DIFFERENT across runs - the curve does not repeat (the plugin moves by itself, "
+                                        "or keeps something from the run before)");
+}
+
+TEST (DynBench, OptionsAndTheirLines)
+{
+    struct Case { std::vector<std::string> options; int exitCode; std::vector<std::string> expected; };
+    const Case cases[] = {
+        { { "--runs", "0" }, 0, { "burst:  -32.0 -> -8.0 dBFS (auto)", "CONSISTENT across runs" } },
+        { { "--runs", "x", "--burst", "-10" }, 0, { "burst:  -30.0 -> -10.0 dBFS", "CONSISTENT across runs" } },
+        { { "--runs", "1", "--burst", "AUTO" }, 0, { "burst:  -30.0 -> 0.0 dBFS" } },
+        { { "--runs", "1", "--burst", "auto", "--sc", "--param", "Detector=1" }, 0,
+          { "burst:  -32.0 -> -8.0 dBFS (auto)  via ext sidechain",
+            "verdict 1: Compresses above -20.0 dB at 4.0:1 - attack " } },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> args { "--bench-dyn", comp };
+        args.insert (args.end(), c.options.begin(), c.options.end());
+        const auto r = appprocess::run (args, 60000);
+        ASSERT_TRUE (r.ending.exited);
+        EXPECT_EQ (r.ending.exitCode, c.exitCode) << r.output;
+        const auto lines = reportlines::split (r.output);
+        EXPECT_TRUE (reportlines::startingWith (lines, "run 2:").isEmpty()) << "one run only: " << r.output;
+        // An expected text that ends in a blank is the start of its line, any other the whole line.
+        for (const auto& line : c.expected)
+            EXPECT_TRUE (line.back() == ' ' ? reportlines::startingWith (lines, line).isNotEmpty()
+                                            : lines.contains (juce::String (line)))
+                << line << " in\n" << r.output;
+    }
+}
+
+TEST (DynBench, FailuresAndTheInstrumentGate)
+{
+    const auto effect = path (testplugins::ours ("KeldaraTestEffect"));
+    const auto instrument = path (testplugins::ours ("KeldaraTestInstrument"));
+    struct Case { std::vector<std::string> args; int exitCode; std::string output; };
+    const Case cases[] = {
+        { { "--bench-dyn" }, 1, "error: File not found: \n" },
+        { { "--bench-dyn", "native:x" }, 1, "error: native: sources are not available in this build\n" },
+        { { "--bench-dyn", effect, "--sc" }, 1, "error (run 1): plugin has no sidechain input bus\n" },
+        { { "--bench-dyn", instrument }, 0,
+          "plugin:   KeldaraTestInstrument (VST3)\n"
+          "verdict:  not measured - an instrument has no audio input; --bench-software and --bench-checkup cover it\n" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = appprocess::run (c.args, 60000);
+        ASSERT_TRUE (r.ending.exited);
+        EXPECT_EQ (r.ending.exitCode, c.exitCode) << r.output;
+        EXPECT_EQ (r.output, c.output);
+    }
+}
