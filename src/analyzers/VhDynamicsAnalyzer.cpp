@@ -86,8 +86,11 @@ public:
                  const std::function<bool()>& cancelTest)
         : slot (s), params (p), progress (progressValue), cancel (cancelTest), rate (p.sampleRate)
     {
-        upSteps = (int) std::floor ((params.endDb - params.startDb) / params.stepDb) + 1;
-        stepLength = (std::int64_t) (rate * params.settleSeconds);
+        // A step of 0 dB or less, or steps shorter than a sample, would never end or divide by
+        // zero: they play one step, one sample long.
+        upSteps = params.stepDb > 0.0 && params.endDb >= params.startDb
+                    ? (int) std::floor ((params.endDb - params.startDb) / params.stepDb) + 1 : 1;
+        stepLength = std::max<std::int64_t> (1, (std::int64_t) (rate * params.settleSeconds));
         settle = (std::int64_t) rate;
         window = std::min ((std::int64_t) (0.1 * rate), stepLength / 2);
         preBurst = (std::int64_t) (rate * params.preBurstSeconds);

@@ -46,42 +46,31 @@ VhVerdict compressorVerdict (const VhDynamicsResult& result)
     if (! resultOk (result))
         return failedVerdict ("Measurement failed", result.error);
 
-    VhVerdict v;
     if (result.ratio <= 0.0)
-    {
-        v.headline = "Measuring - the level staircase is still climbing";
-        return v;
-    }
+        return gradedVerdict (vhgrade::info, "Measuring - the level staircase is still climbing");
 
     const double fitError = compressorFitRmsError (result.inDb, curveOutputLevels (result),
                                                    { result.makeupDb, result.thresholdDb, result.ratio, result.kneeDb });
     if (fitError > 1.0)
-    {
-        v.headline = "No steady level curve - the output level does not follow the input level";
-        v.detail = "the steps sit " + formatFixed (fitError, 1)
-                 + " dB from any compressor curve: the plugin moves by itself (modulation, a rhythm) or its gain "
-                   "depends on more than the level, so threshold and ratio do not describe it";
-        return v;
-    }
+        return gradedVerdict (vhgrade::info, "No steady level curve - the output level does not follow the input level",
+                              "the steps sit " + formatFixed (fitError, 1)
+                                  + " dB from any compressor curve: the plugin moves by itself (modulation, a rhythm) or "
+                                    "its gain depends on more than the level, so threshold and ratio do not describe it");
 
     if (result.ratio <= 1.05)
-    {
-        v.headline = "No compression at these levels - level in equals level out";
-        return v;
-    }
+        return gradedVerdict (vhgrade::info, "No compression at these levels - level in equals level out");
 
     if (result.ratio > 100.0)
-    {
-        v.headline = "Brick-wall limiting above " + formatDb (result.thresholdDb, 1) + " - nothing gets past";
-        v.detail = attackReleaseText (result);
-        return v;
-    }
+        return gradedVerdict (vhgrade::info,
+                              "Brick-wall limiting above " + formatDb (result.thresholdDb, 1) + " - nothing gets past",
+                              attackReleaseText (result));
 
-    v.headline = "Compresses above " + formatDb (result.thresholdDb, 1) + " at " + formatFixed (result.ratio, 1) + ":1";
-    v.detail = attackReleaseText (result);
-    v.detail << (v.detail.isNotEmpty() ? ", " : "") << "makeup " << formatDb (result.makeupDb, 1);
+    auto detail = attackReleaseText (result);
+    detail << (detail.isNotEmpty() ? ", " : "") << "makeup " << formatDb (result.makeupDb, 1);
     if (result.stillCompressing)
-        v.detail << "; still compressing at " << wholeText (result.lowestInDb) << " dB"
-                 << "FS, the quietest level measurable - threshold and makeup are approximate";
-    return v;
+        detail << "; still compressing at " << wholeText (result.lowestInDb)
+               << " dBFS, the quietest level measurable - threshold and makeup are approximate";
+    return gradedVerdict (vhgrade::info,
+                          "Compresses above " + formatDb (result.thresholdDb, 1) + " at " + formatFixed (result.ratio, 1) + ":1",
+                          detail);
 }

@@ -202,3 +202,26 @@ TEST (DynamicsAnalyzer, FailuresEndTheRunWithTheirText)
         EXPECT_EQ (r.slot, 1);
     }
 }
+
+TEST (DynamicsAnalyzer, UpAndDownRetracesAFastCompressorAndProgressRuns)
+{
+    // With a 1 ms release the way down settles on every step just as the way up does.
+    Slot s (compBundle, compressorSettings ({ { "Release", "1" } }));
+    VhDynamicsAnalyzer::Params params;
+    params.upAndDown = true;
+    std::atomic<float> progress { 0.0f };
+    float last = 0.0f;
+    bool monotonic = true;
+    const auto r = VhDynamicsAnalyzer::run (s.slot(), params, &progress, [&] {
+        monotonic = monotonic && progress.load() >= last;
+        last = progress.load();
+        return false;
+    });
+    ASSERT_TRUE (r.error.isEmpty()) << r.error;
+    ASSERT_EQ (r.outDownDb.size(), r.inDb.size());
+    EXPECT_EQ (r.outDownDb.back(), r.outDb.back()) << "the top step is played once";
+    for (size_t i = 0; i < r.inDb.size(); ++i)
+        EXPECT_NEAR (r.outDownDb[i], r.outDb[i], 0.01) << r.inDb[i] << " dBFS";
+    EXPECT_TRUE (monotonic);
+    EXPECT_FLOAT_EQ (progress.load(), 1.0f);
+}
