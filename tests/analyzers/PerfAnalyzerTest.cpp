@@ -3,6 +3,7 @@
 #include "analyzers/VhPerfAnalyzer.h"
 #include "core/VhSlotManager.h"
 #include "support/FakePluginInstance.h"
+#include "support/TestPlugins.h"
 
 #include <cmath>
 #include <limits>
@@ -18,11 +19,6 @@ void spinFor (double microseconds)
     const auto end = juce::Time::getHighResolutionTicks()
                      + juce::Time::secondsToHighResolutionTicks (microseconds * 1e-6);
     while (juce::Time::getHighResolutionTicks() < end) {}
-}
-
-bool isSilent (const juce::AudioBuffer<float>& buffer)
-{
-    return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
 }
 
 /** Timing shares the machine with whatever else runs: a measurement that a busy moment spoilt
@@ -95,18 +91,30 @@ TEST_F (PerfFixture, FindsFixedCostPerBlock)
     EXPECT_GT (r.slowestBlockMsAt512, 0.1);
 }
 
-TEST_F (PerfFixture, ExpensiveSilenceTripsTheDenormalFlag)
+TEST_F (PerfFixture, TestEffectCostModes)
 {
-    auto* fake = put (a, "Denormal");
-    fake->process = [] (juce::AudioBuffer<float>& buffer) { spinFor (isSilent (buffer) ? 400.0 : 40.0); };
+    // Our effect's Fixed Cost mode waits 200 us in every block; Expensive Silence waits 2 us per
+    // sample of an all-zero block, some hundred times what a tone costs.
+    juce::String error;
+    ASSERT_TRUE (a.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
+    auto& effect = *a.firstPlugin();
 
-    // Ten times the cost on silence. The silence figure is the larger of its mean and its 95th
-    // percentile, so a busy machine can only push the ratio up.
+    ASSERT_TRUE (testplugins::setByText (effect, "Mode", "Fixed Cost"));
+    ASSERT_TRUE (testplugins::setByText (effect, "Block Cost", "200"));
+    const auto fixed = measureWithRetries (a, quickParams(), [] (const VhPerfResult& m) {
+        return std::abs (m.perBlockUs - 200.0) <= 50.0 && m.perSampleNs < 50.0;
+    });
+    ASSERT_TRUE (fixed.error.isEmpty()) << fixed.error;
+    EXPECT_NEAR (fixed.perBlockUs, 200.0, 50.0);
+    EXPECT_LT (fixed.perSampleNs, 50.0);
+
+    ASSERT_TRUE (testplugins::setByText (effect, "Mode", "Expensive Silence"));
+    ASSERT_TRUE (testplugins::setByText (effect, "Silence Cost", "2000"));
     auto params = quickParams ({ 512 });
     params.silenceSeconds = 1.0;
-    const auto r = measureWithRetries (a, params, [] (const VhPerfResult& m) { return m.silenceRatio > 6.0; });
-    ASSERT_TRUE (r.error.isEmpty()) << r.error;
-    EXPECT_GT (r.silenceRatio, 6.0);
+    const auto silence = measureWithRetries (a, params, [] (const VhPerfResult& m) { return m.silenceRatio > 4.0; });
+    ASSERT_TRUE (silence.error.isEmpty()) << silence.error;
+    EXPECT_GT (silence.silenceRatio, 4.0);
 }
 
 TEST_F (PerfFixture, NeverProcessesABlockLargerThanPrepared)
