@@ -1,0 +1,56 @@
+#include "analyzers/VhHarmonicMaths.h"
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "analyzers/VhImdProducts.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhNumberFormat.h"
+#include "signal/VhSlotRender.h"
+
+#include <cmath>
+
+VhImdResult VhHarmonicsAnalyzer::runImd (VhPluginSlot& slot, const ImdParams& params,
+                                         std::atomic<float>* progress, const std::function<bool()>& cancel)
+{
+    VhImdResult result;
+    fillResultHead (result, slot, params.sampleRate);
+    result.standard = params.ccif ? "CCIF" : "SMPTE";
+    result.fftSize = params.fftSize;
+    result.levelDb = params.levelDb;
+    result.channel = channelModeName (params.channelMode);
+
+    const int n = params.fftSize;
+    const double rate = params.sampleRate;
+    result.binHz = rate / n;
+
+    VhSlotRender render (slot, params.doublePrecision, rate, params.blockSize);
+    if (render.processor() == nullptr)
+    {
+        result.error = VhSlotRender::noPluginText;
+        return result;
+    }
+    result.precisionBits = render.precisionBits();
+
+    const auto tones = imdTones (params.ccif, n, rate, std::pow (10.0, params.levelDb / 20.0));
+    result.firstToneHz = tones.k1 * rate / n;
+    result.secondToneHz = tones.k2 * rate / n;
+    if (tones.k1 >= tones.k2)
+    {
+        // Below 40 kHz the CCIF pair does not fit under half the sample rate.
+        result.error = "the " + result.standard + " test tones do not fit below half the sample rate ("
+                       + formatFixed (rate / 2.0, 0) + " Hz)";
+        return result;
+    }
+
+    const auto first = makeBinSine (tones.a1, tones.k1, n);
+    const auto second = makeBinSine (tones.a2, tones.k2, n);
+    const auto twoTones = [first, second] (std::int64_t i) { return first (i) + second (i); };
+
+    std::vector<double> output;
+    const int skip = (int) rate + render.reportedLatency();
+    if (! render.renderTimed (params.blockSize, params.channelMode, skip, n, twoTones, output, result.error,
+                              progress, 0.0f, 1.0f, cancel))
+        return result;
+
+    result.latencySamples = render.processor()->getLatencySamples();
+    readImdProducts (toneSpectrum (output, 0, n), tones, params.ccif, n, result);
+    return result;
+}

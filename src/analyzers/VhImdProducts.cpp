@@ -1,0 +1,113 @@
+#include "analyzers/VhImdProducts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+int nearestBin (double fftSize, double hz, double sampleRate)
+{
+    return (int) std::round (fftSize * hz / sampleRate);
+}
+
+/** The level a unity-gain plug-in would return for a tone of amplitude a, less 100 dB. */
+double audibleBound (int fftSize, double amplitude)
+{
+    return 0.5 * fftSize * amplitude * 1e-5;
+}
+
+juce::String missingToneError (double hz)
+{
+    return "output tone at " + juce::String (hz, 1) + " Hz below -100 dB re stimulus (the plugin removes it)"
+           " - intermodulation cannot be measured";
+}
+} // namespace
+
+VhImdTones imdTones (bool ccif, int fftSize, double sampleRate, double amplitude)
+{
+    VhImdTones t;
+    if (ccif)
+    {
+        t.k1 = std::max (1, nearestBin (fftSize, 19000.0, sampleRate));
+        t.k2 = std::max (t.k1 + 1, nearestBin (fftSize, 20000.0, sampleRate));
+        t.a1 = t.a2 = 0.5 * amplitude;
+    }
+    else
+    {
+        t.k1 = std::max (1, nearestBin (fftSize, 60.0, sampleRate));
+        t.k2 = nearestBin (fftSize, 7000.0, sampleRate);
+        t.a1 = 0.8 * amplitude;
+        t.a2 = 0.2 * amplitude;
+    }
+    t.k2 = t.k2 >= t.k1 + 1 ? std::min (fftSize / 2 - 1, t.k2) : t.k1 + 1;
+    return t;
+}
+
+void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, bool ccif, int fftSize,
+                      VhImdResult& result)
+{
+    const int half = fftSize / 2;
+    auto bin = [&] (int b) { return b > 0 && b < half + 1 ? X[(size_t) b] : 0.0; };
+
+    const bool firstGone = bin (tones.k1) < audibleBound (fftSize, tones.a1);
+    const bool secondGone = bin (tones.k2) < audibleBound (fftSize, tones.a2);
+    if (firstGone && secondGone)
+    {
+        result.error = "output tones below -100 dB re stimulus (silent or gated output?)";
+        return;
+    }
+    if (firstGone || secondGone)
+    {
+        result.error = missingToneError (firstGone ? result.firstToneHz : result.secondToneHz);
+        return;
+    }
+
+    const double t1 = std::max (1e-12, bin (tones.k1));
+    const double t2 = std::max (1e-12, bin (tones.k2));
+    const double tMax = std::max (t1, t2);
+
+    std::vector<int> productBins;
+    double total = 0.0;
+    if (ccif)
+    {
+        const int k1 = tones.k1, k2 = tones.k2;
+        const double d2 = bin (k2 - k1) / (t1 + t2);
+        const double d3 = std::sqrt (std::pow (bin (2 * k1 - k2), 2) + std::pow (bin (2 * k2 - k1), 2)) / (t1 + t2);
+        result.secondOrderDb = 20.0 * std::log10 (std::max (1e-12, d2));
+        result.thirdOrderDb = 20.0 * std::log10 (std::max (1e-12, d3));
+        total = std::sqrt (d2 * d2 + d3 * d3);
+        productBins = { k2 - k1, 2 * k1 - k2, 2 * k2 - k1 };
+    }
+    else
+    {
+        double power = 0.0;
+        for (int order = 1; order <= 10; ++order)
+            for (int b : { tones.k2 - order * tones.k1, tones.k2 + order * tones.k1 })
+                if (b > 0 && b < half && b != tones.k1 && b != tones.k2)
+                {
+                    productBins.push_back (b);
+                    power += X[(size_t) b] * X[(size_t) b];
+                }
+        total = std::sqrt (power) / t2;
+    }
+
+    result.imdDb = 20.0 * std::log10 (std::max (1e-12, total));
+    result.imdPercent = 100.0 * total;
+
+    std::vector<double> floor;
+    floor.reserve ((size_t) half);
+    for (int b = 1; b <= half; ++b)
+        if (b != tones.k1 && b != tones.k2
+            && std::find (productBins.begin(), productBins.end(), b) == productBins.end())
+            floor.push_back (X[(size_t) b]);
+    if (! floor.empty())
+    {
+        const auto middle = floor.begin() + (std::ptrdiff_t) (floor.size() / 2);
+        std::nth_element (floor.begin(), middle, floor.end());
+        result.floorDb = 20.0 * std::log10 (std::max (1e-12, *middle) / tMax);
+    }
+
+    result.spectrumDb.resize ((size_t) half + 1);
+    for (int i = 0; i <= half; ++i)
+        result.spectrumDb[(size_t) i] = (float) (20.0 * std::log10 (std::max (1e-12, X[(size_t) i]) / tMax));
+}

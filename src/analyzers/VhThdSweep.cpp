@@ -1,0 +1,110 @@
+#include "analyzers/VhHarmonicMaths.h"
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhSlotRender.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+struct SweepPoint
+{
+    double frequency = 1000.0;
+    double levelDb = -6.0;
+};
+
+SweepPoint sweepPoint (const VhHarmonicsAnalyzer::SweepParams& params, double levelSweepTone, int p, int count)
+{
+    const double position = (double) p / (double) (count - 1);
+    if (params.againstLevel)
+        return { levelSweepTone, params.levelFromDb + (params.levelToDb - params.levelFromDb) * position };
+
+    const double top = std::min (0.45 * params.sampleRate, 20000.0);
+    return { 20.0 * std::pow (top / 20.0, position), params.levelDb };
+}
+
+/** Reads one point's spectrum into the result's per-point lists. */
+void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k, int n, double amplitude,
+                  float axisValue, const std::vector<double>* otherChannel)
+{
+    const double fundamental = std::max (1e-12, X[(size_t) k]);
+    // No more than 100 dB below what a unity-gain plug-in returns.
+    const bool valid = fundamental >= 0.5 * n * amplitude * 1e-5;
+    const auto s = harmonicSummary (X, k);
+    const double f2 = fundamental * fundamental;
+
+    if (otherChannel != nullptr && valid)
+    {
+        const auto other = otherChannelThd (*otherChannel, k, n, fundamental);
+        result.otherChannelThdDb = std::max (result.otherChannelThdDb, other.thdDb);
+        result.otherChannelLevelDiffDb = std::max (result.otherChannelLevelDiffDb, other.levelDiffDb);
+    }
+
+    result.axis.push_back (axisValue);
+    result.thdDb.push_back (valid && s.harmonicCount > 0
+                                ? (float) (10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / f2)) : notANumber);
+    result.thdnDb.push_back (valid ? (float) (10.0 * std::log10 (std::max (1e-24, s.otherPower) / f2)) : notANumber);
+    result.worstSpurDb.push_back (valid ? (float) (20.0 * std::log10 (std::max (1e-12, s.worstSpur) / fundamental))
+                                        : notANumber);
+    for (int h = 2; h <= 5; ++h)
+        result.harmonicDb[(size_t) (h - 2)].push_back (
+            valid && h * k <= n / 2 ? (float) (20.0 * std::log10 (std::max (1e-12, X[(size_t) (h * k)]) / fundamental))
+                                    : notANumber);
+}
+} // namespace
+
+VhThdSweepResult VhHarmonicsAnalyzer::runThdSweep (VhPluginSlot& slot, const SweepParams& params,
+                                                  std::atomic<float>* progress, const std::function<bool()>& cancel)
+{
+    VhThdSweepResult result;
+    fillResultHead (result, slot, params.sampleRate);
+    result.fftSize = params.fftSize;
+    result.againstLevel = params.againstLevel;
+    result.levelDb = params.levelDb;
+    result.channel = channelModeName (params.channelMode);
+
+    VhSlotRender render (slot, params.doublePrecision, params.sampleRate, params.blockSize);
+    if (render.processor() == nullptr)
+    {
+        result.error = VhSlotRender::noPluginText;
+        return result;
+    }
+    result.precisionBits = render.precisionBits();
+
+    const int n = params.fftSize;
+    const double rate = params.sampleRate;
+    const int count = std::max (2, params.points);
+    const int latency = render.reportedLatency();
+
+    if (params.againstLevel)
+        result.frequency = coherentBin (params.frequency, n, rate) * rate / n;
+
+    const bool captureOther = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
+    std::vector<double> output, other;
+
+    for (int p = 0; p < count; ++p)
+    {
+        const auto point = sweepPoint (params, result.frequency, p, count);
+        const int k = coherentBin (point.frequency, n, rate);
+        const double amplitude = std::pow (10.0, point.levelDb / 20.0);
+
+        // The first point waits a second for the plug-in to settle; later points only for the
+        // step from the previous tone.
+        const double settle = p == 0 ? rate : (params.againstLevel ? 0.5 : 0.25) * rate;
+        const int skip = (int) settle + latency;
+
+        if (! render.renderTimed (params.blockSize, params.channelMode, skip, n, makeBinSine (amplitude, k, n),
+                                  output, result.error, progress, (float) p / (float) count,
+                                  (float) (p + 1) / (float) count, cancel, nullptr, nullptr,
+                                  captureOther ? &other : nullptr))
+            return result;
+
+        const auto X = toneSpectrum (output, 0, n);
+        const float axisValue = (float) (params.againstLevel ? point.levelDb : k * rate / n);
+        appendPoint (result, X, k, n, amplitude, axisValue, captureOther ? &other : nullptr);
+    }
+    return result;
+}
