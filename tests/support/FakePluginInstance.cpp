@@ -16,6 +16,7 @@ public:
     juce::String getLabel() const override { return {}; }
     juce::String getParameterID() const override { return id; }
     bool isBoolean() const override { return spec.boolean; }
+    bool isAutomatable() const override { return spec.automatable; }
 
     int getNumSteps() const override
     {

@@ -18,6 +18,7 @@ struct ParamSpec
     juce::StringArray choices;
     float value = 0.0f;
     juce::String fixedText;
+    bool automatable = true;
 };
 
 ParamSpec knob (const juce::String& name, float value = 0.0f);
