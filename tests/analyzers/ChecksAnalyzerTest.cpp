@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -103,6 +104,24 @@ TEST (ChecksAnalyzer, ReportedAgainstMeasuredLatencyAndPolarity)
     }
 }
 
+TEST (ChecksAnalyzer, ReportChangedAfterAudioIsSeenFromAWorkerThread)
+{
+    // As the measurement thread runs it: the change reaches the host through the message thread,
+    // which keeps running its loop meanwhile.
+    CheckedSlot s (effect(), { { "Delay", "100" }, { "Latency", "64" }, { "Latency After First Block", "100" } });
+    VhChecksResult r;
+    std::atomic<bool> done { false };
+    std::thread worker ([&] { r = s.run(); done = true; });
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    worker.join();
+
+    ASSERT_EQ (r.error, "");
+    EXPECT_EQ (r.reportedLatency, 64);
+    EXPECT_EQ (r.reportedLatencyAfterAudio, 100);
+    EXPECT_TRUE (honestyVerdict (r).problems.contains ("changes its reported delay after audio starts"));
+}
+
 TEST (ChecksAnalyzer, LongDelayStillRingingAtTheEndOfTheBurstIsSearchedFurther)
 {
     // The burst's response fills the last eighth of the capture, so the capture is extended and
@@ -188,8 +207,18 @@ TEST (ChecksAnalyzer, ExactSilenceReadsTheFloor)
 TEST (ChecksAnalyzer, StereoReadings)
 {
     {
+        // A plain wire also settles at once: silence after the tone stops the settling after its
+        // second half-second pass, so progress jumps from there to the idle capture.
         CheckedSlot s (effect());
-        const auto r = s.run();
+        float latestSettling = 0.0f;
+        const auto r = s.run ({}, [&]
+        {
+            const float p = s.progress.load();
+            if (p > 0.5f && p <= 0.66f)
+                latestSettling = std::max (latestSettling, p);
+            return false;
+        });
+        EXPECT_NEAR (latestSettling, 0.52f, 1.0e-6f);
         ASSERT_TRUE (r.stereoTested);
         for (double v : { r.sameInputSideDb, r.crosstalkLeftToRightDb, r.crosstalkRightToLeftDb, r.leftVsRightDb, r.repeatDb })
             EXPECT_EQ (v, identityDb);
@@ -215,6 +244,59 @@ TEST (ChecksAnalyzer, StereoReadings)
         const double expected = -60.0 + 10.0 * std::log10 (2.0 * 1.5) - 20.0 * std::log10 (0.25 / std::sqrt (3.0));
         EXPECT_NEAR (r.repeatDb, expected, 0.5);
         EXPECT_NEAR (r.leftVsRightDb, expected, 0.5);
+    }
+}
+
+TEST (ChecksAnalyzer, OutputStillDecayingKeepsSettlingForEightSeconds)
+{
+    // Echoes every half second, each 1 dB down: the idle output never stops decaying by more than
+    // 0.5 dB per half second, so all 16 settling passes run. The run is stopped once idle begins.
+    CheckedSlot s (effect(), { { "Mode", "Echo" }, { "Echo Delay", "24000" }, { "Echo Feedback", "0.891" } });
+    float latestSettling = 0.0f;
+    const auto r = s.run ({}, [&]
+    {
+        const float p = s.progress.load();
+        if (p > 0.5f && p <= 0.66f)
+            latestSettling = std::max (latestSettling, p);
+        return p > 0.66f;
+    });
+    EXPECT_EQ (r.error, "aborted");
+    EXPECT_NEAR (latestSettling, 0.66f, 1.0e-6f);
+    EXPECT_EQ (r.dcIdleDb, -999.0);
+}
+
+TEST (ChecksAnalyzer, ChannelModeChoosesWhatIsFedAndKept)
+{
+    // Right Gain at -6 dB keeps the left as it is and scales the right by h; Invert Right flips it.
+    // Side feeds the right with the negated signal and keeps (L - R) / 2 = (1 + h) / 2 times it.
+    const double h = std::pow (10.0, -6.0 / 20.0);
+    const double halfwayDb = 20.0 * std::log10 ((1.0 + h) / 2.0);
+    struct Case
+    {
+        const char* channel;
+        Settings settings;
+        int channelMode;
+        bool inverted;
+        double loudnessChangeDb; // of the reduced music pass
+    };
+    const Case cases[] = {
+        { "left", { { "Mode", "Invert Right" } }, 0, false, 0.0 },
+        { "right", { { "Mode", "Invert Right" } }, 1, true, 0.0 },
+        { "mid", { { "Mode", "Right Gain" }, { "Right Gain", "-6" } }, 2, false, halfwayDb },
+        { "side", { { "Mode", "Right Gain" }, { "Right Gain", "-6" } }, 3, false, halfwayDb },
+    };
+
+    for (const auto& c : cases)
+    {
+        CheckedSlot s (effect(), c.settings);
+        VhChecksAnalyzer::Params params;
+        params.channelMode = c.channelMode;
+        const auto r = s.run (params);
+        const char* what = c.channel;
+        EXPECT_EQ (r.channel, c.channel);
+        ASSERT_EQ (r.error, "") << what;
+        EXPECT_EQ (r.inverted, c.inverted) << what;
+        EXPECT_NEAR (r.reducedOutLufs - r.reducedInLufs, c.loudnessChangeDb, 0.01) << what;
     }
 }
 
