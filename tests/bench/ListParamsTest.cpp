@@ -49,6 +49,37 @@ TEST (ListParams, ThirdPartyLimiterInOrderWithStepsAndTexts)
     }
 }
 
+TEST (ListParams, OurEffectShowsStepsOnlyWhereTheyMean)
+{
+    const auto listing = listParams ({ "--list-params", testplugins::ours ("KeldaraTestEffect").getFullPathName(), "--texts" });
+    ASSERT_EQ (listing.exitCode, 0);
+    ASSERT_EQ (listing.lines.size() % 2, 0);
+    const int count = listing.lines.size() / 2;
+
+    const auto row = [&] (const juce::String& name) {
+        for (int i = 0; i < count; ++i)
+            if (listing.lines[i].fromFirstOccurrenceOf ("]  ", false, false).startsWith (name + "  =  "))
+                return i;
+        return -1;
+    };
+    const int mode = row ("Mode"), bypass = row ("Bypass"), gain = row ("Gain"), delay = row ("Delay");
+    ASSERT_TRUE (mode >= 0 && bypass >= 0 && gain >= 0 && delay >= 0) << listing.lines.joinIntoString ("\n");
+
+    // A 23-way choice and a switch show their steps; a continuous knob and a 131073-step
+    // counter that is not declared discrete show none.
+    EXPECT_EQ (listing.lines[mode], "[" + juce::String (mode) + "]  Mode  =  Wire   (norm 0.000)  steps 23");
+    EXPECT_TRUE (listing.lines[bypass].endsWith ("(norm 0.000)  steps 2")) << listing.lines[bypass];
+    EXPECT_TRUE (listing.lines[gain].endsWith (")")) << listing.lines[gain];
+    EXPECT_TRUE (listing.lines[delay].endsWith (")")) << listing.lines[delay];
+
+    // The choice's texts at 0, 0.1 .. 1: the nearest of its 23 entries.
+    const auto texts = juce::StringArray::fromTokens (listing.lines[count + mode].fromFirstOccurrenceOf ("] ", false, false), "|", {});
+    ASSERT_EQ (texts.size(), 11) << listing.lines[count + mode];
+    EXPECT_EQ (texts[0].trim(), "Wire");
+    EXPECT_EQ (texts[5].trim(), "Hang");
+    EXPECT_EQ (texts[10].trim(), "Expensive Silence");
+}
+
 TEST (ListParams, FailuresAndTheLastPathWins)
 {
     struct Case { juce::StringArray args; int code; juce::String firstLine; };
