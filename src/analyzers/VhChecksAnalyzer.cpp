@@ -4,6 +4,7 @@
 #include "analyzers/VhChecksRun.h"
 #include "core/VhPluginSlot.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhSlotRender.h"
 
 namespace
 {
@@ -35,23 +36,19 @@ VhChecksResult VhChecksAnalyzer::run (VhPluginSlot& slot, const Params& params, 
                                       const std::function<bool()>& cancel)
 {
     VhChecksResult result;
-    result.slot = slot.index;
-    result.pluginName = slot.getDisplayName();
-    result.sampleRate = params.sampleRate;
+    fillResultHead (result, slot, params.sampleRate);
     result.channel = channelModeName (params.channelMode);
 
-    auto* processor = slot.currentProcessor();
-    if (processor == nullptr)
+    // Holds the slot lock until the run returns; resets the processor and reads its latency.
+    const VhSlotRender render (slot, false, params.sampleRate, params.blockSize);
+    if (render.processor() == nullptr)
     {
-        result.error = "no plugin loaded";
+        result.error = VhSlotRender::noPluginText;
         return result;
     }
+    result.reportedLatency = render.reportedLatency();
 
-    const juce::ScopedLock lock (slot.lock);
-    processor->reset();
-    result.reportedLatency = processor->getLatencySamples();
-
-    VhChecksRun run { slot, *processor, params, result, progress, cancel };
+    VhChecksRun run { slot, *render.processor(), params, result, progress, cancel };
     if (! runSteps (run))
         return result;
 
