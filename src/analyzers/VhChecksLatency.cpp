@@ -72,6 +72,14 @@ bool measureLatencyAndPolarity (VhChecksRun& run, std::vector<double>& output)
     {
         if (! run.renderThroughSlot (run.samples (20.0), [] (int64_t) { return 0.0f; }, appendTo (output), 0.3f, 0.3f))
             return run.abort();
+
+        // Output that was all non-finite leaves nothing to line up: no path to judge by.
+        if ((int64_t) output.size() <= vhBurstNoiseLength)
+        {
+            result.noDirectPath = true;
+            result.correlation = 0.0;
+            return true;
+        }
         stimulus.resize (output.size(), 0.0);
         transform = (int) juce::nextPowerOfTwo ((int) (2 * output.size()));
         maxLag = (int) output.size() - vhBurstNoiseLength;

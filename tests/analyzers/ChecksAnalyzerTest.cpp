@@ -323,6 +323,14 @@ TEST (ChecksAnalyzer, NonFiniteOutputIsDroppedAndReported)
     EXPECT_TRUE (r.bypassTested);
 }
 
+TEST (ChecksAnalyzer, NothingButNonFiniteOutput)
+{
+    CheckedSlot s (effect(), { { "Mode", "NaN" }, { "Trigger Block", "0" } });
+    const auto r = s.run();
+    EXPECT_EQ (r.error, "plugin produced non-finite output (NaN/inf)");
+    EXPECT_EQ (r.selfNoiseDb, silenceDb) << "nothing finite came out";
+}
+
 TEST (ChecksAnalyzer, OwnLimiterControlsAreFoundAndKept)
 {
     CheckedSlot s (limiter(), { { "True Peak", "On" } });
