@@ -36,7 +36,8 @@ std::map<int, double> runBenchPerf()
             inTable = true;
         else if (inTable && line.startsWith ("  "))
         {
-            const auto cells = juce::StringArray::fromTokens (line.trim(), " ", "");
+            auto cells = juce::StringArray::fromTokens (line, " ", "");
+            cells.removeEmptyStrings();
             costs[cells[0].getIntValue()] = cells[1].getDoubleValue();
         }
         else

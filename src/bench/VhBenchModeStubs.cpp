@@ -3,8 +3,6 @@
 #include "core/VhModeNotBuilt.h"
 
 int runAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-audio"); }
-int runThdBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-thd"); }
-int runImdBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-imd"); }
 int runCheckupBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-checkup"); }
 int runAiReportMode (const juce::StringArray&) { return reportModeNotBuilt ("--ai-report"); }
 int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }

@@ -1,0 +1,90 @@
+// "--bench-thd": a table of THD, THD+N, aliasing and the 2nd to 5th harmonics against frequency
+// at one level, or against level at one tone.
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "bench/VhBenchArgs.h"
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModes.h"
+#include "bench/VhDistortionBenchReports.h"
+#include "core/VhSlotManager.h"
+#include "verdicts/VhVerdictText.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String thdTableCell (float value)
+{
+    return (std::isfinite (value) ? juce::String (value, 2) : juce::String ("-")).paddedLeft (' ', 9);
+}
+} // namespace
+
+void printThdSweepReport (const VhThdSweepResult& r, const juce::String& formatName)
+{
+    const auto title = r.againstLevel ? "THD vs level, tone " + juce::String (r.frequency, 1) + " Hz"
+                                      : "THD vs frequency @ " + generalText (r.levelDb) + " dBFS";
+    benchPrint ("plugin:  " + r.pluginName + " (" + formatName + ")\n");
+    benchPrint ("sweep:   " + title + " @ " + generalText (r.sampleRate) + " Hz, N " + juce::String (r.fftSize) + "\n");
+    benchPrint (juce::String (r.againstLevel ? "  dBFS" : "    Hz")
+                + "     THD dB    THD+N dB    ALIAS dB      H2 dB      H3 dB      H4 dB      H5 dB\n");
+
+    const bool aliasColumn = r.worstSpurDb.size() == r.axis.size();
+    for (size_t i = 0; i < r.axis.size(); ++i)
+    {
+        const auto x = r.againstLevel ? juce::String (r.axis[i], 1) : generalText (r.axis[i]);
+        auto row = "  " + x.paddedLeft (' ', 7) + "  " + thdTableCell (r.thdDb[i]) + "  " + thdTableCell (r.thdnDb[i])
+                   + "    " + (aliasColumn ? thdTableCell (r.worstSpurDb[i]) : thdTableCell (NAN));
+        for (const auto& harmonic : r.harmonicDb)
+            row << "  " << thdTableCell (harmonic[i]);
+        benchPrint (row + "\n");
+    }
+}
+
+int runThdBenchMode (const juce::StringArray& args)
+{
+    VhHarmonicsAnalyzer::SweepParams params;
+    juce::String path;
+
+    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
+    {
+        const auto& arg = cursor.current();
+        if (arg == "--bench-thd")
+            path = cursor.nextBenchArg();
+        else if (arg == "--vs")
+            params.againstLevel = cursor.nextBenchArg() == "level";
+        else if (arg == "--freq")
+            params.frequency = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--level")
+            params.levelDb = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--sr")
+            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--points")
+            params.points = juce::jmax (2, benchIntValue (cursor.nextBenchArg()));
+    }
+
+    if (path.isEmpty())
+    {
+        benchPrint ("usage: KELDARA --bench-thd <path> [--vs freq|level] [--freq hz] [--level db] [--sr rate]\n");
+        return 1;
+    }
+    if (const auto problem = checkSampleRateOption (params.sampleRate); problem.isNotEmpty())
+        return benchError (problem);
+    if (! (std::isfinite (params.frequency) && params.frequency > 0.0))
+        return benchError ("--freq needs a tone frequency above 0 Hz (got " + juce::String (params.frequency) + ")");
+
+    VhSlotManager manager;
+    auto& slot = *manager.getSlot (0);
+    juce::String error;
+    if (! loadPluginArg (slot, path, error))
+        return benchError (error);
+    if (isWithoutAudioInput (slot))
+        return printInstrumentNotMeasured (slot);
+
+    prepareBenchSlot (slot, params.sampleRate, args);
+
+    const auto result = VhHarmonicsAnalyzer::runThdSweep (slot, params, nullptr, {});
+    if (! resultOk (result))
+        return benchError (result.error);
+
+    printThdSweepReport (result, slot.getFormatName());
+    return 0;
+}

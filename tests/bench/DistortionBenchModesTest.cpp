@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "bench/VhDistortionBenchReports.h"
+#include "support/AppProcess.h"
+#include "support/CaptureStdout.h"
+#include "support/ReportLines.h"
+#include "support/TestPlugins.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float missing = NAN;
+
+juce::StringArray printed (const std::function<void()>& print)
+{
+    CaptureStdout out;
+    print();
+    return reportlines::split (out.text());
+}
+
+std::string ours (const char* name)
+{
+    return testplugins::ours (name).getFullPathName().toStdString();
+}
+
+juce::StringArray runApp (const std::vector<std::string>& args, int expectedExit = 0)
+{
+    const auto run = appprocess::run (args, 60000);
+    EXPECT_TRUE (run.ending.exited);
+    EXPECT_EQ (run.ending.exitCode, expectedExit) << run.output;
+    return reportlines::split (run.output);
+}
+} // namespace
+
+TEST (DistortionBenchModes, ThdTableLines)
+{
+    VhThdSweepResult r;
+    r.pluginName = "Fx";
+    r.againstLevel = true;
+    r.frequency = 999.0234375;
+    r.axis = { -60.0f, -58.0f };
+    r.thdDb = { -101.234f, missing };
+    r.thdnDb = { -95.5f, -90.0f };
+    r.worstSpurDb = { -120.0f };              // shorter than the points: no alias column
+    r.harmonicDb = { { { -110.0f, -100.0f }, { -105.0f, missing }, { missing, missing }, { -130.0f, -125.555f } } };
+
+    auto lines = printed ([&] { printThdSweepReport (r, "VST3"); });
+    ASSERT_EQ (lines.size(), 5);
+    EXPECT_EQ (lines[0], "plugin:  Fx (VST3)");
+    EXPECT_EQ (lines[1], "sweep:   THD vs level, tone 999.0 Hz @ 48000 Hz, N 16384");
+    EXPECT_EQ (lines[2], "  dBFS     THD dB    THD+N dB    ALIAS dB      H2 dB      H3 dB      H4 dB      H5 dB");
+    EXPECT_EQ (lines[3], "    -60.0    -101.23     -95.50            -    -110.00    -105.00          -    -130.00");
+    EXPECT_EQ (lines[4], "    -58.0          -     -90.00            -    -100.00          -          -    -125.56");
+
+    r.againstLevel = false;
+    r.axis = { 20.5078125f, 19845.539f };
+    r.worstSpurDb = { -120.0f, -99.0f };
+    lines = printed ([&] { printThdSweepReport (r, "VST3"); });
+    EXPECT_EQ (lines[1], "sweep:   THD vs frequency @ -6 dBFS @ 48000 Hz, N 16384");
+    EXPECT_TRUE (lines[2].startsWith ("    Hz     THD dB"));
+    EXPECT_EQ (lines[3], "  20.5078    -101.23     -95.50      -120.00    -110.00    -105.00          -    -130.00");
+    EXPECT_TRUE (lines[4].startsWith ("  19845.5  ")) << lines[4];
+
+    r.axis.clear();
+    for (auto* list : { &r.thdDb, &r.thdnDb, &r.worstSpurDb })
+        list->clear();
+    EXPECT_EQ (printed ([&] { printThdSweepReport (r, "VST3"); }).size(), 3) << "head lines only";
+}
+
+TEST (DistortionBenchModes, ImdReportLines)
+{
+    VhImdResult r;
+    r.pluginName = "Fx";
+    r.standard = "SMPTE";
+    r.firstToneHz = 60.05859375;
+    r.secondToneHz = 6999.755859375;
+    r.imdDb = -80.123;
+    r.imdPercent = 0.00987;
+    r.floorDb = -150.0;
+    r.latencySamples = 12;
+    EXPECT_EQ (printed ([&] { printImdReport (r, "VST3"); }),
+               juce::StringArray ({ "plugin:      Fx (VST3)",
+                                    "test:        IMD SMPTE  f1 60.1 Hz + f2 6999.8 Hz @ -6 dBFS peak, 48000 Hz, N 65536",
+                                    "IMD:         -80.12 dB (0.0099 %)",
+                                    "noise floor: -150.00 dB",
+                                    "latency:     12 smp" }));
+
+    r.standard = "CCIF";
+    r.secondOrderDb = -90.0;
+    r.thirdOrderDb = -85.5;
+    const auto lines = printed ([&] { printImdReport (r, "VST3"); });
+    ASSERT_EQ (lines.size(), 7);
+    EXPECT_EQ (lines[3], "d2:          -90.00 dB");
+    EXPECT_EQ (lines[4], "d3:          -85.50 dB");
+}
+
+TEST (DistortionBenchModes, UsageAndRefusals)
+{
+    struct Case { std::vector<std::string> args; const char* output; int exit; };
+    const Case cases[] = {
+        { { "--bench-thd" }, "usage: KELDARA --bench-thd <path> [--vs freq|level] [--freq hz] [--level db] [--sr rate]", 1 },
+        { { "--bench-imd" }, "usage: KELDARA --bench-imd <path> [--imd smpte|ccif] [--level db] [--sr rate]", 1 },
+        { { "--bench-thd", "x.vst3", "--sr", "0" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)", 1 },
+        { { "--bench-thd", "x.vst3", "--freq", "-5" }, "error: --freq needs a tone frequency above 0 Hz (got -5)", 1 },
+        { { "--bench-imd", "x.vst3", "--fft", "1000" }, "error: --fft needs a power of two between 1024 and 1048576 (got 1000)", 1 },
+        { { "--bench-imd", "NATIVE:x" }, "error: native: sources are not available in this build", 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (runApp (c.args, c.exit), juce::StringArray (c.output));
+
+    for (const char* mode : { "--bench-thd", "--bench-imd" })
+    {
+        const auto lines = runApp ({ mode, ours ("KeldaraTestInstrument") });
+        ASSERT_EQ (lines.size(), 2) << mode;
+        EXPECT_EQ (lines[1], "verdict:  not measured - an instrument has no audio input; --bench-software and --bench-checkup cover it");
+    }
+}
+
+TEST (DistortionBenchModes, ThdSweepsOfOurClipper)
+{
+    // Output Ceiling -12 dBFS (normalised 0.5): clean up to -12 dBFS, distorted above.
+    const auto level = runApp ({ "--bench-thd", ours ("KeldaraTestClipper"), "--vs", "level", "--param", "Output Ceiling=0.5" });
+    ASSERT_EQ (level.size(), 1 + 3 + 31);
+    EXPECT_EQ (level[0], "set [2] Output Ceiling = -12.00");
+    EXPECT_EQ (level[1], "plugin:  KeldaraTestClipper (VST3)");
+    EXPECT_EQ (level[2], "sweep:   THD vs level, tone 999.0 Hz @ 48000 Hz, N 16384");
+    EXPECT_TRUE (level[4].startsWith ("    -60.0  "));
+    EXPECT_TRUE (level[34].startsWith ("      0.0  "));
+    for (int i = 0; i < 31; ++i)
+    {
+        auto cells = juce::StringArray::fromTokens (level[4 + i], " ", "");
+        cells.removeEmptyStrings();
+        ASSERT_EQ (cells.size(), 8) << level[4 + i];
+        EXPECT_EQ (cells[0].getDoubleValue(), -60.0 + 2 * i);
+        EXPECT_EQ (cells[2].getDoubleValue() > -60.0, -60.0 + 2 * i > -12.0) << level[4 + i];
+    }
+
+    struct Case { const char* vs; const char* points; int rows; };
+    for (const auto& c : { Case { "LEVEL", "2", 2 }, Case { "lev", "1", 2 }, Case { "freq", "0", 2 }, Case { "freq", "abc", 2 } })
+    {
+        const auto lines = runApp ({ "--bench-thd", ours ("KeldaraTestClipper"), "--vs", c.vs, "--points", c.points });
+        ASSERT_EQ (lines.size(), 3 + c.rows) << c.vs << " " << c.points;
+        EXPECT_EQ (lines[1], "sweep:   THD vs frequency @ -6 dBFS @ 48000 Hz, N 16384");
+        EXPECT_TRUE (lines[3].startsWith ("  20.5078  ")) << lines[3];
+    }
+}
+
+TEST (DistortionBenchModes, ImdOfOurPolynomial)
+{
+    // Mode 5 of 23 is Polynomial; A2 = 0.01 (normalised over -4 .. 4).
+    const std::vector<std::string> polynomial = { "--param", "Mode=" + std::to_string (5.0 / 22.0),
+                                                  "--param", "A2=" + std::to_string (4.01 / 8.0) };
+    auto args = std::vector<std::string> { "--bench-imd", ours ("KeldaraTestEffect") };
+    args.insert (args.end(), polynomial.begin(), polynomial.end());
+
+    const auto smpte = runApp (args);
+    ASSERT_EQ (smpte.size(), 2 + 5) << smpte.joinIntoString ("\n");
+    EXPECT_EQ (smpte[2], "plugin:      KeldaraTestEffect (VST3)");
+    EXPECT_EQ (smpte[3], "test:        IMD SMPTE  f1 60.1 Hz + f2 6999.8 Hz @ -6 dBFS peak, 48000 Hz, N 65536");
+    // Second-order sidebands a2 p q around a tone q: IMD = sqrt 2 x 0.01 x 0.8 A, A = -6 dBFS.
+    const double expected = 20.0 * std::log10 (std::sqrt (2.0) * 0.01 * 0.8 * std::pow (10.0, -6.0 / 20.0));
+    EXPECT_NEAR (smpte[4].fromFirstOccurrenceOf ("IMD:", false, false).getDoubleValue(), expected, 0.05);
+    EXPECT_EQ (smpte[6], "latency:     0 smp");
+
+    args.insert (args.end(), { "--imd", "ccif" });
+    const auto ccif = runApp (args);
+    ASSERT_EQ (ccif.size(), 2 + 7);
+    EXPECT_EQ (ccif[3], "test:        IMD CCIF  f1 18999.8 Hz + f2 20000.2 Hz @ -6 dBFS peak, 48000 Hz, N 65536");
+    EXPECT_TRUE (ccif[5].startsWith ("d2:          -"));
+    EXPECT_TRUE (ccif[6].startsWith ("d3:          -"));
+
+    args.back() = "CCIF";
+    EXPECT_TRUE (runApp (args)[3].startsWith ("test:        IMD SMPTE")) << "only the exact word selects CCIF";
+}
