@@ -11,7 +11,7 @@ TEST (AppStart, ModeWordsEndWithTheirExitCodeAndAnErrorLine)
         std::string expectedStart;
     };
     const Case cases[] = {
-        { { "--bench-thd", "/nonexistent/x.vst3" }, "error: the --bench-thd mode " },
+        { { "--bench-thd", "/nonexistent/x.vst3" }, "error: File not found: /nonexistent/x.vst3" },
         // "--bench" is tested before every other mode word, wherever it stands: here it has no path.
         { { "--bench-curve", "/nonexistent/x.vst3", "--bench" }, "usage: KELDARA --bench <path>" },
         // The child copy wins over "--bench-software" and ends the process itself.
