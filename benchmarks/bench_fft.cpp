@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include "BenchTimes.h"
 #include "signal/VhFft.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 
@@ -105,38 +105,25 @@ double relativeDifference (int n)
     return maxDiff / maxMag;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    std::map<std::string, double> seconds;
-};
 } // namespace
 
 int main (int argc, char** argv)
 {
     benchmark::Initialize (&argc, argv);
-    RatioReporter reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
     std::printf ("\nFFT time ratio, ours / FFTW (goal at 65536: at most 2.0), and result difference (goal: below 1e-9 relative)\n");
     for (int n : sizes)
     {
         const auto key = [n] (const char* name) { return std::string (name) + "/" + std::to_string (n) + "/manual_time"; };
-        const auto ours = reporter.seconds.find (key ("keldaraFft"));
-        const auto ref = reporter.seconds.find (key ("fftwFft"));
+        const double ours = reporter.timeOf (key ("keldaraFft")).real;
+        const double ref = reporter.timeOf (key ("fftwFft")).real;
         const double diff = relativeDifference (n);
-        if (ours == reporter.seconds.end() || ref == reporter.seconds.end())
+        if (ours < 0.0 || ref < 0.0)
             std::printf ("N = %6d: not run   difference %.2e\n", n, diff);
         else
-            std::printf ("N = %6d: ratio %.2f   difference %.2e%s\n", n, ours->second / ref->second, diff,
+            std::printf ("N = %6d: ratio %.2f   difference %.2e%s\n", n, ours / ref, diff,
                          diff < 1e-9 ? "" : "  (!)");
     }
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include "signal/VhChannelMode.h"
 #include "signal/VhPerformanceCounter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -12,37 +13,103 @@ const char* const abortedText = "aborted";
 const char* const nonFiniteText = "plugin produced non-finite output (NaN/inf)";
 const char* const implausibleText = "plugin produced implausible output (> +40 dBFS)";
 
-/** The sample kept from the output by the channel mode, computed in the render's precision. */
+/** The working storage of one render and the steps of one block: feed both input channels,
+    process, advance our play head, read the kept sample. Made once per render. */
 template <typename Sample>
-double keptSample (const juce::AudioBuffer<Sample>& buffer, int i, int mode)
+class BlockRunner
 {
-    const Sample left = buffer.getSample (0, i);
-    const Sample right = buffer.getSample (1, i);
-    switch (mode)
+public:
+    BlockRunner (juce::AudioPluginInstance& p, int blockSize, int channelMode)
+        : processor (p),
+          buffer (juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize),
+          size (blockSize),
+          mode (channelMode)
     {
-        case VhChannelMode::right: return (double) right;
-        case VhChannelMode::mid:   return (double) ((Sample) ((right + left) * (Sample) 0.5));
-        case VhChannelMode::side:  return (double) ((Sample) ((left - right) * (Sample) 0.5));
-        default:                   return (double) left;
+        buffer.clear();
     }
+
+    /** Writes input(i) for every i of the block: x into channel 0, and into channel 1 (negated
+        after narrowing to the render's precision in side mode). */
+    template <typename Input>
+    void feed (Input&& input)
+    {
+        // Taken afresh every block: asking for write access also tells wrappers that look at the
+        // buffer's cleared flag (the chain, A minus B) that it holds signal.
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        for (int i = 0; i < size; ++i)
+            left[i] = (Sample) input (i);
+        if (mode == VhChannelMode::side)
+            juce::FloatVectorOperations::negate (right, left, size);
+        else
+            juce::FloatVectorOperations::copy (right, left, size);
+    }
+
+    /** processBlock and the play-head update; when ticks is given, their time is added to it
+        and the block's samples to samplesTimed. */
+    void process (std::int64_t* ticks = nullptr, std::int64_t* samplesTimed = nullptr)
+    {
+        const auto t0 = ticks != nullptr ? vhPerformanceTicks() : 0;
+        processor.processBlock (buffer, midi);
+        VhPlayHead::advance (processor, buffer.getNumSamples());
+        if (ticks != nullptr)
+        {
+            *ticks += vhPerformanceTicks() - t0;
+            if (samplesTimed != nullptr)
+                *samplesTimed += size;
+        }
+        midi.clear();
+    }
+
+    /** Appends output samples start .. start + count - 1 as the channel mode keeps them,
+        computed in the render's precision; returns where they begin in the vector. */
+    size_t keep (int start, int count, int keptMode, std::vector<double>& dest) const
+    {
+        const size_t first = dest.size();
+        if (count <= 0)
+            return first;
+        const Sample* l = buffer.getReadPointer (0, start);
+        const Sample* r = buffer.getReadPointer (1, start);
+        switch (keptMode)
+        {
+            case VhChannelMode::right:
+                for (int j = 0; j < count; ++j) dest.push_back ((double) r[j]);
+                break;
+            case VhChannelMode::mid:
+                for (int j = 0; j < count; ++j) dest.push_back ((double) (Sample) ((r[j] + l[j]) * (Sample) 0.5));
+                break;
+            case VhChannelMode::side:
+                for (int j = 0; j < count; ++j) dest.push_back ((double) (Sample) ((l[j] - r[j]) * (Sample) 0.5));
+                break;
+            default:
+                for (int j = 0; j < count; ++j) dest.push_back ((double) l[j]);
+                break;
+        }
+        return first;
+    }
+
+    int blockSize() const { return size; }
+
+private:
+    juce::AudioPluginInstance& processor;
+    juce::AudioBuffer<Sample> buffer;
+    juce::MidiBuffer midi;
+    const int size;
+    const int mode;
+};
+
+void startOutput (std::vector<double>& output, int n)
+{
+    output.clear();
+    output.reserve ((size_t) juce::jmax (0, n));
 }
 
-/** Writes x into the two input channels: the second gets -x in side mode. */
-template <typename Sample>
-void writeInput (juce::AudioBuffer<Sample>& buffer, int i, double x, int mode)
+bool abortRequested (const VhAbortTest& abort, juce::String& error)
 {
-    const Sample narrowed = (Sample) x;
-    buffer.setSample (0, i, narrowed);
-    buffer.setSample (1, i, mode == VhChannelMode::side ? -narrowed : narrowed);
-}
-
-template <typename Sample>
-juce::AudioBuffer<Sample> makeWorkBuffer (const juce::AudioPluginInstance& processor, int blockSize)
-{
-    const int channels = juce::jmax (2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-    juce::AudioBuffer<Sample> buffer (channels, blockSize);
-    buffer.clear();
-    return buffer;
+    if (! abort || ! abort())
+        return false;
+    error = abortedText;
+    return true;
 }
 
 void storeProgress (std::atomic<float>* progress, float from, float to, float fraction)
@@ -57,41 +124,26 @@ bool vectorRender (juce::AudioPluginInstance& processor, const std::vector<doubl
                    float from, float to, const VhAbortTest& abort)
 {
     processor.reset();
-    output.clear();
-    output.reserve ((size_t) juce::jmax (0, n));
+    startOutput (output, n);
+    BlockRunner<Sample> runner (processor, blockSize, mode);
 
-    auto buffer = makeWorkBuffer<Sample> (processor, blockSize);
-    juce::MidiBuffer midi;
-    size_t position = 0;
-
-    while ((int) output.size() < n)
+    for (size_t position = 0; (int) output.size() < n; position += (size_t) blockSize)
     {
-        if (abort && abort())
-        {
-            error = abortedText;
+        if (abortRequested (abort, error))
             return false;
-        }
 
-        for (int i = 0; i < blockSize; ++i)
+        runner.feed ([&] (int i) { return position + (size_t) i < input.size() ? input[position + (size_t) i] : 0.0; });
+        runner.process();
+
+        const size_t first = runner.keep (0, std::min (blockSize, n - (int) output.size()), mode, output);
+        for (size_t i = first; i < output.size(); ++i)
         {
-            const size_t index = position + (size_t) i;
-            writeInput (buffer, i, index < input.size() ? input[index] : 0.0, mode);
-        }
-
-        processor.processBlock (buffer, midi);
-        VhPlayHead::advance (processor, buffer.getNumSamples());
-        midi.clear();
-        position += (size_t) blockSize;
-
-        for (int i = 0; i < blockSize && (int) output.size() < n; ++i)
-        {
-            const double y = keptSample (buffer, i, mode);
-            if (! std::isfinite (y))
+            if (! std::isfinite (output[i]))
             {
+                output.resize (i); // what was kept before the bad sample
                 error = nonFiniteText;
                 return false;
             }
-            output.push_back (y);
         }
 
         storeProgress (progress, from, to, (float) output.size() / (float) n);
@@ -105,68 +157,41 @@ bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode,
                   std::atomic<float>* progress, float from, float to, const VhAbortTest& abort,
                   std::int64_t* ticks, std::int64_t* samplesTimed, std::vector<double>* second)
 {
-    output.clear();
-    output.reserve ((size_t) juce::jmax (0, n));
+    startOutput (output, n);
     if (second != nullptr)
         second->clear();
     const int secondMode = mode == VhChannelMode::left ? VhChannelMode::right : VhChannelMode::left;
-
-    auto buffer = makeWorkBuffer<Sample> (processor, blockSize);
-    juce::MidiBuffer midi;
-    std::int64_t fed = 0;
+    BlockRunner<Sample> runner (processor, blockSize, mode);
     int dropped = 0;
+    bool allWithinLimit = true; // false for a sample above 100.0 or not finite (NaN fails every comparison)
 
-    while (n > 0 && (int) output.size() < n)
+    for (std::int64_t fed = 0; n > 0 && (int) output.size() < n;)
     {
-        if (abort && abort())
-        {
-            error = abortedText;
+        if (abortRequested (abort, error))
             return false;
-        }
 
-        for (int i = 0; i < blockSize; ++i)
-            writeInput (buffer, i, source (fed + i), mode);
+        runner.feed ([&] (int i) { return source (fed + i); });
         fed += blockSize;
+        runner.process (ticks, samplesTimed);
 
-        const auto t0 = vhPerformanceTicks();
-        processor.processBlock (buffer, midi);
-        VhPlayHead::advance (processor, buffer.getNumSamples());
-        if (ticks != nullptr)
-        {
-            *ticks += vhPerformanceTicks() - t0;
-            if (samplesTimed != nullptr)
-                *samplesTimed += blockSize;
-        }
-        midi.clear();
-
-        for (int i = 0; i < blockSize && (int) output.size() < n; ++i)
-        {
-            if (dropped < skip)
-            {
-                ++dropped;
-                continue;
-            }
-            output.push_back (keptSample (buffer, i, mode));
-            if (second != nullptr)
-                second->push_back (keptSample (buffer, i, secondMode));
-        }
+        // Dropped samples are counted first, so the skip may end inside a block.
+        const int start = std::min (blockSize, skip - dropped);
+        dropped += start;
+        const int count = std::min (blockSize - start, n - (int) output.size());
+        const size_t first = runner.keep (start, count, mode, output);
+        for (size_t i = first; i < output.size(); ++i)
+            allWithinLimit &= std::abs (output[i]) <= 100.0;
+        if (second != nullptr)
+            runner.keep (start, count, secondMode, *second);
 
         storeProgress (progress, from, to, (float) fed / (float) ((std::int64_t) n + skip));
     }
 
-    double largest = 0.0;
-    for (const double y : output)
+    // The output is judged once it is complete: a non-finite sample first, then the limit.
+    if (! allWithinLimit)
     {
-        if (! std::isfinite (y))
-        {
-            error = nonFiniteText;
-            return false;
-        }
-        largest = std::max (largest, std::abs (y));
-    }
-    if (largest > 100.0)
-    {
-        error = implausibleText;
+        const bool nonFinite = std::any_of (output.begin(), output.end(), [] (double y) { return ! std::isfinite (y); });
+        error = nonFinite ? nonFiniteText : implausibleText;
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "signal/VhFft.h"
 #include "signal/VhLatencyEstimate.h"
+#include "support/BandLimitedDelay.h"
 
 #include <cmath>
 #include <random>
@@ -51,27 +51,10 @@ TEST (LatencyEstimate, FindsTheDelayAndPolarityOfADelayedCopy)
 
 TEST (LatencyEstimate, FindsAFractionalDelay)
 {
-    // A band-limited delay of 200.5 samples made in the frequency domain: the response's
-    // spectrum is the stimulus's times e^{-i 2 pi k d / N} (the transform itself is checked
-    // against the direct DFT in the FFT tests).
     const int n = 16384;
     const double d = 200.5;
     const auto stimulus = whiteNoise (4096, 0.5);
-    VhComplexSpectrum x (stimulus.begin(), stimulus.end());
-    x.resize ((size_t) n);
-    fftInPlace (x);
-    x[(size_t) n / 2] = 0.0;
-    for (int k = 1; k < n / 2; ++k)
-    {
-        x[(size_t) k] *= std::polar (1.0, -2.0 * pi * k * d / n);
-        x[(size_t) (n - k)] = std::conj (x[(size_t) k]);
-    }
-    for (auto& v : x)
-        v = std::conj (v);
-    fftInPlace (x); // inverse up to conjugation and a factor N
-    std::vector<double> response ((size_t) n);
-    for (int t = 0; t < n; ++t)
-        response[(size_t) t] = x[(size_t) t].real() / n;
+    const auto response = testsignals::bandLimitedDelay (stimulus, n, d);
 
     const auto e = estimateLatency (stimulus, response, n, 4096, rate);
     EXPECT_NEAR (e.delaySamples, d, 0.01);

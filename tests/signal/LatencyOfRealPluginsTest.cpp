@@ -2,9 +2,9 @@
 
 #include "core/VhSlotManager.h"
 #include "signal/VhChannelMode.h"
-#include "signal/VhFft.h"
 #include "signal/VhLatencyEstimate.h"
 #include "signal/VhSlotRender.h"
+#include "support/BandLimitedDelay.h"
 #include "support/TestPlugins.h"
 
 #include <cmath>
@@ -13,7 +13,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr double pi = 3.14159265358979323846;
 constexpr int stimulusLength = 16384;
 constexpr int transformSize = 65536;
 
@@ -26,29 +25,6 @@ std::vector<double> quietNoise()
     for (auto& v : x)
         v = dist (rng);
     return x;
-}
-
-/** The signal delayed by a fraction of a sample, band-limited, over the transform size (the
-    transform is checked against the direct DFT in the FFT tests). */
-std::vector<double> fractionallyDelayed (const std::vector<double>& x, double d)
-{
-    const int n = transformSize;
-    VhComplexSpectrum s (x.begin(), x.end());
-    s.resize ((size_t) n);
-    fftInPlace (s);
-    s[(size_t) n / 2] = 0.0;
-    for (int k = 1; k < n / 2; ++k)
-    {
-        s[(size_t) k] *= std::polar (1.0, -2.0 * pi * k * d / n);
-        s[(size_t) (n - k)] = std::conj (s[(size_t) k]);
-    }
-    for (auto& v : s)
-        v = std::conj (v);
-    fftInPlace (s);
-    std::vector<double> y ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        y[(size_t) i] = s[(size_t) i].real() / n;
-    return y;
 }
 
 struct RealLatencyFixture : ::testing::Test
@@ -88,7 +64,7 @@ TEST_F (RealLatencyFixture, FindsTheDelaysOfOurDelayEffect)
         load (testplugins::ours ("KeldaraTestEffect"), { { "Mode", "Delay" }, { "Delay", juce::String (c.delay).toRawUTF8() } });
         const auto stimulus = quietNoise();
         const auto response = render (stimulus);
-        const auto reference = c.referenceShift == 0.0 ? stimulus : fractionallyDelayed (stimulus, c.referenceShift);
+        const auto reference = c.referenceShift == 0.0 ? stimulus : testsignals::bandLimitedDelay (stimulus, transformSize, c.referenceShift);
         const double expected = c.delay - c.referenceShift;
 
         const auto e = estimateLatency (reference, response, transformSize, 8192, rate);
