@@ -19,7 +19,7 @@ public:
         while (! threadShouldExit())
         {
             if (! shouldRun || shouldRun())
-                for (int i = 0; i < (int) slotManager->slots.size() && ! threadShouldExit(); ++i)
+                for (int i = 0; ! threadShouldExit() && i < (int) slotManager->slots.size(); ++i)
                     pumpSlot (*slotManager->slots[(size_t) i], buffer, midi);
 
             wait (10);

@@ -6,6 +6,7 @@
 #include "support/TestPlugins.h"
 
 #include <atomic>
+#include <thread>
 
 using testplugins::zam;
 
@@ -124,4 +125,38 @@ TEST_F (PumpFixture, EmptySlotsAreSkippedWithoutHoldingTheirLock)
     // Loading while the pump runs is picked up on the next pass.
     load (b, "ZamGateX2");
     EXPECT_TRUE (eventually ([&] { return position (b) > 0; }));
+}
+
+TEST_F (PumpFixture, AThreadStuckInAPluginIsLeftToFinishNotKilled)
+{
+    juce::String error;
+    ASSERT_TRUE (a.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
+    hostcontract::configure (*a.firstPlugin(), { { "Mode", "Hang" }, { "Trigger Block", "1" }, { "Hang Seconds", "4" } });
+
+    auto lockIsHeldElsewhere = [this]
+    {
+        bool held = false;
+        std::thread probe ([&] {
+            held = ! a.lock.tryEnter();
+            if (! held)
+                a.lock.exit();
+        });
+        probe.join();
+        return held;
+    };
+
+    auto pump = std::make_unique<VhIdlePump> (&manager, std::function<bool()> {});
+    pump->startThread();
+    ASSERT_TRUE (eventually (lockIsHeldElsewhere)); // the pump's first block hangs inside the plug-in
+
+    const auto start = juce::Time::getMillisecondCounter();
+    pump.reset();
+    const auto waited = juce::Time::getMillisecondCounter() - start;
+    EXPECT_GE (waited, 1900u);
+    EXPECT_LT (waited, 3000u);
+
+    // A killed thread would hold the slot lock for ever; left alone, it finishes its block,
+    // releases the lock and ends.
+    EXPECT_TRUE (eventually ([&] { return ! lockIsHeldElsewhere(); }, 6000));
+    juce::Thread::sleep (50);
 }
