@@ -11,7 +11,7 @@ namespace hostcontract
 int violations (juce::AudioProcessor& plugin);
 
 /** Sets our test effect's parameters by text ("Mode" = "Gain", "Gain" = "-6", ...), plays one
-    block of silence so that the plug-in's processor takes them, and lets the message loop run,
-    so that a latency it now reports reaches the host. */
+    block of silence so that the plug-in's processor takes them, and lets the message loop run
+    until the latency it now claims has reached the host. */
 void configure (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<const char*, const char*>> settings);
 } // namespace hostcontract
