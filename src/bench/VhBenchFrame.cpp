@@ -109,6 +109,19 @@ void prepareBenchSlot (VhPluginSlot& slot, double sampleRate, const juce::String
     deliverPendingMessages();
 }
 
+int loadAndPrepareBenchSlot (VhPluginSlot& slot, const juce::String& path, double sampleRate,
+                             const juce::StringArray& args, bool instrumentGate)
+{
+    juce::String error;
+    if (! loadPluginArg (slot, path, error))
+        return benchError (error);
+    if (instrumentGate && isWithoutAudioInput (slot))
+        return printInstrumentNotMeasured (slot);
+
+    prepareBenchSlot (slot, sampleRate, args);
+    return -1;
+}
+
 bool isWithoutAudioInput (const VhPluginSlot& slot)
 {
     const auto* plugin = slot.firstPlugin();

@@ -36,6 +36,13 @@ void deliverPendingMessages();
     pending messages: the steps between loading and measuring. */
 void prepareBenchSlot (VhPluginSlot& slot, double sampleRate, const juce::StringArray& args);
 
+/** What a single-measurement handler does between its argument scan and its analyzer: loads the
+    path into the slot (printing "error: " on failure), applies the instrument gate when asked
+    (printing its two lines), then prepares the slot with the "--param" values. Returns the exit
+    code to end with, or -1 when the slot is ready to measure. */
+int loadAndPrepareBenchSlot (VhPluginSlot& slot, const juce::String& path, double sampleRate,
+                             const juce::StringArray& args, bool instrumentGate);
+
 /** True when the slot holds no plug-in that takes audio in (an instrument). */
 bool isWithoutAudioInput (const VhPluginSlot& slot);
 

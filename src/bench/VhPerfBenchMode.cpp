@@ -76,11 +76,8 @@ int runPerfBenchMode (const juce::StringArray& args)
 
     VhSlotManager manager;
     auto& slot = *manager.getSlot (0);
-    juce::String error;
-    if (! loadPluginArg (slot, path, error))
-        return benchError (error);
-
-    prepareBenchSlot (slot, params.sampleRate, args);
+    if (const int exitCode = loadAndPrepareBenchSlot (slot, path, params.sampleRate, args, false); exitCode >= 0)
+        return exitCode;
 
     const auto result = VhPerfAnalyzer::run (slot, params, nullptr, {});
     if (! resultOk (result))

@@ -2,13 +2,13 @@
 
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "analyzers/VhImdProducts.h"
-#include "core/VhSlotManager.h"
 #include "support/FakePluginInstance.h"
+#include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
 #include <cmath>
 
-using testfakes::FakePluginInstance;
+using testfakes::addFakeToSlot;
 
 namespace
 {
@@ -17,26 +17,8 @@ double dB (double ratio)
     return 20.0 * std::log10 (ratio);
 }
 
-struct ImdFixture : ::testing::Test
+struct ImdFixture : slotfixture::LoneSlot
 {
-    VhSlotManager manager;
-    VhPluginSlot& slot = *manager.getSlot (0);
-
-    juce::AudioPluginInstance& load (const juce::File& bundle)
-    {
-        juce::String error;
-        EXPECT_TRUE (slot.loadFromPath (bundle.getFullPathName(), error, -1)) << error;
-        return *slot.firstPlugin();
-    }
-
-    void putFake (std::function<void (juce::AudioBuffer<float>&)> process)
-    {
-        auto fake = std::make_unique<FakePluginInstance> ("Fake");
-        fake->process = std::move (process);
-        juce::String error;
-        EXPECT_TRUE (slot.addInstance (std::move (fake), {}, {}, -1, &error)) << error;
-    }
-
     VhImdResult measure (bool ccif, double sampleRate = 48000.0)
     {
         VhHarmonicsAnalyzer::ImdParams p;
@@ -74,7 +56,8 @@ TEST_F (ImdFixture, PolynomialAgainstItsSidebands)
     // y = x + a2 x^2 + a3 x^3. Two tones of amplitudes p and q give difference and sum tones of
     // a2 p q each, and third-order tones at f2 +- 2 f1 of 3/4 a3 p^2 q each; the tone at f2
     // itself becomes q + a3 (3/4 q^3 + 3/2 p^2 q).
-    auto& effect = load (testplugins::ours ("KeldaraTestEffect"));
+    load (testplugins::ours ("KeldaraTestEffect"));
+    auto& effect = *slot.firstPlugin();
     ASSERT_TRUE (testplugins::setByText (effect, "Mode", "Polynomial"));
     ASSERT_TRUE (testplugins::setByText (effect, "A2", "0.01"));
     ASSERT_TRUE (testplugins::setByText (effect, "A3", "0.02"));
@@ -115,7 +98,7 @@ TEST_F (ImdFixture, PolynomialAgainstItsSidebands)
 
 TEST_F (ImdFixture, AWireReadsAtTheFloor)
 {
-    putFake (nullptr);
+    addFakeToSlot (slot);
     for (bool ccif : { false, true })
     {
         const auto r = measure (ccif);
@@ -142,7 +125,7 @@ TEST_F (ImdFixture, MissingTones)
     // A plug-in that keeps only the low tone (as a steep low-pass would) leaves no
     // intermodulation to measure: the error names the tone that is gone.
     juce::int64 position = 0;
-    putFake ([&position] (juce::AudioBuffer<float>& b) {
+    addFakeToSlot (slot, [&position] (juce::AudioBuffer<float>& b) {
         for (int i = 0; i < b.getNumSamples(); ++i, ++position)
         {
             const float low = (float) (0.8 * 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * ((82 * position) % 65536) / 65536.0));
@@ -157,7 +140,7 @@ TEST_F (ImdFixture, MissingTones)
     EXPECT_DOUBLE_EQ (lowOnly.binHz, 48000.0 / 65536.0);
 
     slot.clear();
-    putFake ([] (juce::AudioBuffer<float>& b) { b.clear(); });
+    addFakeToSlot (slot, [] (juce::AudioBuffer<float>& b) { b.clear(); });
     EXPECT_EQ (measure (true).error, "output tones below -100 dB re stimulus (silent or gated output?)");
 
     slot.prepare (32000.0, 512);

@@ -42,13 +42,9 @@ struct PerfFixture : ::testing::Test
     VhPluginSlot& a = *manager.getSlot (0);
     VhPluginSlot& b = *manager.getSlot (1);
 
-    FakePluginInstance* put (VhPluginSlot& slot, const juce::String& name)
+    static FakePluginInstance* put (VhPluginSlot& slot, const juce::String& name)
     {
-        auto fake = std::make_unique<FakePluginInstance> (name);
-        auto* raw = fake.get();
-        juce::String error;
-        EXPECT_TRUE (slot.addInstance (std::move (fake), {}, {}, -1, &error)) << error;
-        return raw;
+        return &testfakes::addFakeToSlot (slot, nullptr, name);
     }
 
     /** Short passes: the timing is real, the test stays quick. */

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "analyzers/VhHarmonicsAnalyzer.h"
-#include "core/VhSlotManager.h"
 #include "support/ClippedSine.h"
 #include "support/FakePluginInstance.h"
+#include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
 #include <cmath>
 #include <limits>
 
-using testfakes::FakePluginInstance;
+using testfakes::addFakeToSlot;
 
 namespace
 {
@@ -18,26 +18,12 @@ double dB (double ratio)
     return 20.0 * std::log10 (ratio);
 }
 
-struct SweepFixture : ::testing::Test
+struct SweepFixture : slotfixture::LoneSlot
 {
-    VhSlotManager manager;
-    VhPluginSlot& slot = *manager.getSlot (0);
-
     juce::AudioPluginInstance& loadOurs (const juce::String& name)
     {
-        juce::String error;
-        EXPECT_TRUE (slot.loadFromPath (testplugins::ours (name).getFullPathName(), error, -1)) << error;
+        load (testplugins::ours (name));
         return *slot.firstPlugin();
-    }
-
-    FakePluginInstance& putFake (std::function<void (juce::AudioBuffer<float>&)> process = nullptr)
-    {
-        auto fake = std::make_unique<FakePluginInstance> ("Fake");
-        fake->process = std::move (process);
-        auto& ref = *fake;
-        juce::String error;
-        EXPECT_TRUE (slot.addInstance (std::move (fake), {}, {}, -1, &error)) << error;
-        return ref;
     }
 
     static VhHarmonicsAnalyzer::SweepParams levelSweep (double from, double to, int points)
@@ -101,7 +87,7 @@ TEST_F (SweepFixture, HardClipperDistortsFromItsCeilingOn)
 
 TEST_F (SweepFixture, FrequencyPoints)
 {
-    putFake();
+    addFakeToSlot (slot);
     struct Case { double rate; int points; size_t count; double first, last; };
     const Case cases[] = {
         { 48000.0, 31, 31, 20.5078125, 6827 * 48000.0 / 16384 },
@@ -138,7 +124,7 @@ TEST_F (SweepFixture, FrequencyPoints)
 TEST_F (SweepFixture, OtherChannel)
 {
     // The right channel adds a second harmonic of 0.005 A (y = x + 0.01 x^2) that the left one does not.
-    putFake ([] (juce::AudioBuffer<float>& b) {
+    addFakeToSlot (slot, [] (juce::AudioBuffer<float>& b) {
         for (int i = 0; i < b.getNumSamples(); ++i)
             b.setSample (1, i, b.getSample (1, i) + 0.01f * b.getSample (1, i) * b.getSample (1, i));
     });
@@ -161,7 +147,7 @@ TEST_F (SweepFixture, SilenceAndFailures)
     EXPECT_EQ (VhHarmonicsAnalyzer::runThdSweep (slot, levelSweep (-60, 0, 4), nullptr, {}).error, "no plugin loaded");
 
     // A plug-in that outputs nothing: every point is read as not measurable, the sweep goes on.
-    auto& fake = putFake ([] (juce::AudioBuffer<float>& b) { b.clear(); });
+    auto& fake = addFakeToSlot (slot, [] (juce::AudioBuffer<float>& b) { b.clear(); });
     auto silent = VhHarmonicsAnalyzer::runThdSweep (slot, levelSweep (-60, 0, 3), nullptr, {});
     ASSERT_TRUE (silent.error.isEmpty()) << silent.error;
     ASSERT_EQ (silent.axis.size(), 3u);

@@ -119,8 +119,7 @@ TEST (DistortionOnset, AWireNeverDistorts)
 {
     VhSlotManager manager;
     auto& slot = *manager.getSlot (0);
-    juce::String error;
-    ASSERT_TRUE (slot.addInstance (std::make_unique<testfakes::FakePluginInstance> ("Wire"), {}, {}, -1, &error)) << error;
+    testfakes::addFakeToSlot (slot);
 
     const auto onset = measureDistortionOnset (slot, 48000.0, nullptr, {});
     EXPECT_TRUE (onset.measured) << onset.error;

@@ -1,5 +1,9 @@
 #include "support/FakePluginInstance.h"
 
+#include "core/VhPluginSlot.h"
+
+#include <gtest/gtest.h>
+
 namespace testfakes
 {
 namespace
@@ -120,5 +124,16 @@ void FakePluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         ++oversizeBlocks;
     if (process)
         process (buffer);
+}
+
+FakePluginInstance& addFakeToSlot (VhPluginSlot& slot, std::function<void (juce::AudioBuffer<float>&)> process,
+                                   const juce::String& name)
+{
+    auto fake = std::make_unique<FakePluginInstance> (name);
+    fake->process = std::move (process);
+    auto& added = *fake;
+    juce::String error;
+    EXPECT_TRUE (slot.addInstance (std::move (fake), {}, {}, -1, &error)) << error;
+    return added;
 }
 } // namespace testfakes

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class VhPluginSlot;
+
 // In-process stand-ins for hosted plug-ins: any name, any set of parameter shapes, and a
 // processBlock given by the test. They serve the rules that look only at names and controls.
 namespace testfakes
@@ -61,4 +63,8 @@ public:
 private:
     juce::String pluginName;
 };
+/** Adds a fake with the given processing (pass-through when empty) to the slot's chain and
+    returns it; the slot owns it. Fails the test when the slot refuses it. */
+FakePluginInstance& addFakeToSlot (VhPluginSlot& slot, std::function<void (juce::AudioBuffer<float>&)> process = nullptr,
+                                   const juce::String& name = "Fake");
 } // namespace testfakes
