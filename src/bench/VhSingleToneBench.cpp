@@ -73,13 +73,8 @@ int runBenchMode (const juce::StringArray& args)
 
     VhSlotManager manager;
     auto& slot = *manager.getSlot (0);
-    juce::String error;
-    if (! loadPluginArg (slot, path, error))
-        return benchError (error);
-    if (isWithoutAudioInput (slot))
-        return printInstrumentNotMeasured (slot);
-
-    prepareBenchSlot (slot, params.sampleRate, args);
+    if (const int exitCode = loadAndPrepareBenchSlot (slot, path, params.sampleRate, args, true); exitCode >= 0)
+        return exitCode;
 
     const auto result = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
     if (! resultOk (result))
