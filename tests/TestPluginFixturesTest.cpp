@@ -541,6 +541,44 @@ TEST (TestPluginFixtures, HangSleepsOnceOnTheTriggerBlock)
     EXPECT_LT (seconds[2], 0.5);
 }
 
+double secondsToProcessOneBlock (juce::AudioPluginInstance& plugin, const Signal& input)
+{
+    const auto start = std::chrono::steady_clock::now();
+    render<float> (plugin, input, blockSize);
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+TEST (TestPluginFixtures, CostModesBusyWaitAsSet)
+{
+    const Signal loud = testSignal (blockSize);
+    const Signal silent (2, std::vector<double> ((size_t) blockSize, 0.0));
+
+    auto fixed = loadPlugin ("KeldaraTestEffect");
+    ASSERT_NE (fixed, nullptr);
+    applySettings (*fixed, { { "Mode", "Fixed Cost" }, { "Block Cost", "20000" } });
+    EXPECT_GE (secondsToProcessOneBlock (*fixed, loud), 0.020);
+    EXPECT_GE (secondsToProcessOneBlock (*fixed, silent), 0.020);
+
+    // 100000 ns per sample: a silent block of 512 samples costs at least 51.2 ms.
+    auto denormalLike = loadPlugin ("KeldaraTestEffect");
+    ASSERT_NE (denormalLike, nullptr);
+    applySettings (*denormalLike, { { "Mode", "Expensive Silence" }, { "Silence Cost", "100000" } });
+    const double silentSeconds = secondsToProcessOneBlock (*denormalLike, silent);
+    EXPECT_GE (silentSeconds, 0.0512);
+    EXPECT_LT (secondsToProcessOneBlock (*denormalLike, loud), silentSeconds / 2.0);
+}
+
+TEST (TestPluginFixtures, EchoReportsItsTail)
+{
+    auto plugin = loadPlugin ("KeldaraTestEffect");
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+
+    applySettings (*plugin, { { "Mode", "Echo" }, { "Echo Delay", "4800" }, { "Echo Feedback", "0.5" } });
+    // 120 dB down after log(1e-6) / log(0.5) repeats of 0.1 s
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), std::log (1.0e-6) / std::log (0.5) * 0.1, 1.0 / sampleRate);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool underAddressSanitizer = true;
 #else
