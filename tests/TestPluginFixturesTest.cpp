@@ -60,13 +60,24 @@ juce::String parameterText (juce::AudioProcessor& plugin, const juce::String& na
     return "(no parameter " + name + ")";
 }
 
-/** The parameter's text once it reads `wanted`, or its last text after a few seconds: the
-    plug-in reports some values from its own message thread. */
+/** Runs the message loop until `done` holds or a few seconds have passed: the plug-in reports
+    latency changes and some parameter values from its own message thread. */
+void waitUntil (const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 300 && ! done(); ++attempt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
 juce::String parameterTextOnceItReads (juce::AudioProcessor& plugin, const juce::String& name, const juce::String& wanted)
 {
-    for (int attempt = 0; attempt < 300 && parameterText (plugin, name) != wanted; ++attempt)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    waitUntil ([&] { return parameterText (plugin, name) == wanted; });
     return parameterText (plugin, name);
+}
+
+int latencyOnceItReads (juce::AudioProcessor& plugin, int wanted)
+{
+    waitUntil ([&] { return plugin.getLatencySamples() == wanted; });
+    return plugin.getLatencySamples();
 }
 
 /** Plays input (one vector per input channel, may be empty for an instrument) through the
@@ -284,12 +295,11 @@ TEST (TestPluginFixtures, DelayAndReportedLatencyAreIndependent)
 
         const int length = c.delay + 2 * blockSize;
         const auto output = render<float> (*plugin, impulse (2, length), length);
-        deliverMessages();
 
         EXPECT_EQ (firstNonZero (output[0]), c.delay);
         EXPECT_EQ (firstNonZero (output[1]), c.delay);
         EXPECT_EQ (output[0][(size_t) c.delay], 1.0);
-        EXPECT_EQ (plugin->getLatencySamples(), c.latency);
+        EXPECT_EQ (latencyOnceItReads (*plugin, c.latency), c.latency);
 
         // A fresh preparation asks the plug-in again and gets the same answer.
         plugin->releaseResources();
@@ -305,12 +315,10 @@ TEST (TestPluginFixtures, LatencyChangesAfterTheFirstBlock)
     applySettings (*plugin, { { "Mode", "Delay" }, { "Delay", "300" }, { "Latency", "100" }, { "Latency After First Block", "300" } });
     plugin->releaseResources();
     plugin->prepareToPlay (sampleRate, blockSize);
-    deliverMessages();
     EXPECT_EQ (plugin->getLatencySamples(), 100);
 
     render<float> (*plugin, impulse (2, blockSize), blockSize);
-    deliverMessages();
-    EXPECT_EQ (plugin->getLatencySamples(), 300);
+    EXPECT_EQ (latencyOnceItReads (*plugin, 300), 300);
 }
 
 TEST (TestPluginFixtures, NaNFromTheTriggerBlockOn)
@@ -407,7 +415,6 @@ TEST (TestPluginFixtures, ABlockLargerThanPreparedIsFlagged)
     // plug-in could see it.
     const auto bad = render<float> (*plugin, input, blockSize + 1, {}, blockSize + 1);
     const auto after = render<float> (*plugin, input, blockSize);
-    deliverMessages();
 
     EXPECT_TRUE (std::isnan (bad[0][0]));
     EXPECT_TRUE (std::isnan (after[1][blockSize - 1])) << "the plug-in stays broken until prepared again";
