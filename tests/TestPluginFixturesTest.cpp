@@ -60,23 +60,15 @@ juce::String parameterText (juce::AudioProcessor& plugin, const juce::String& na
     return "(no parameter " + name + ")";
 }
 
-/** Runs the message loop until `done` holds or a few seconds have passed: the plug-in reports
-    latency changes and some parameter values from its own message thread. */
-void waitUntil (const std::function<bool()>& done)
-{
-    for (int attempt = 0; attempt < 300 && ! done(); ++attempt)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
-
 juce::String parameterTextOnceItReads (juce::AudioProcessor& plugin, const juce::String& name, const juce::String& wanted)
 {
-    waitUntil ([&] { return parameterText (plugin, name) == wanted; });
+    testplugins::runMessagesUntil ([&] { return parameterText (plugin, name) == wanted; });
     return parameterText (plugin, name);
 }
 
 int latencyOnceItReads (juce::AudioProcessor& plugin, int wanted)
 {
-    waitUntil ([&] { return plugin.getLatencySamples() == wanted; });
+    testplugins::runMessagesUntil ([&] { return plugin.getLatencySamples() == wanted; });
     return plugin.getLatencySamples();
 }
 

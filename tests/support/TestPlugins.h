@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 // Where the tests find real plug-ins: the project's own VST3 test plug-ins (built into
@@ -27,4 +28,9 @@ bool setNormalised (juce::AudioProcessor& processor, const juce::String& name, f
     continuous parameter takes the plug-in's own reading of the text instead ("Gain" = "-6"
     gives -6 dB on our test effect). */
 bool setByText (juce::AudioProcessor& processor, const juce::String& name, const juce::String& valueText);
+/** Runs the message loop until `done` holds or timeoutMs have passed; returns `done`'s last answer.
+    Our test plug-ins report a latency change (and their "Contract Violations") from their own
+    message thread, and JUCE's host takes it in on its message thread, so such a change shows up
+    after an unknown while: wait for it with this rather than with a fixed pause. */
+bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs = 3000);
 } // namespace testplugins
