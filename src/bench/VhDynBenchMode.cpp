@@ -68,13 +68,8 @@ int runDynBenchMode (const juce::StringArray& args)
 
     VhSlotManager manager;
     auto& slot = *manager.getSlot (0);
-    juce::String error;
-    if (! loadPluginArg (slot, path, error))
-        return benchError (error);
-    if (isWithoutAudioInput (slot))
-        return printInstrumentNotMeasured (slot);
-
-    prepareBenchSlot (slot, params.sampleRate, args);
+    if (const int exitCode = loadAndPrepareBenchSlot (slot, path, params.sampleRate, args, true); exitCode >= 0)
+        return exitCode;
 
     VhDynamicsResult first;
     bool consistent = true;
