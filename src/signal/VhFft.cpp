@@ -243,8 +243,8 @@ bool cpuHasAvx()
 void fftInPlace (VhComplexSpectrum& spectrum)
 {
     const std::size_t n = spectrum.size();
-    if (n < 2)
-        return;
+    if (n < 2 || (n & (n - 1)) != 0)
+        return; // callers pass powers of two; any other size would read past the tables
 
     const auto tables = tablesFor (n);
     bitReverse (spectrum, *tables);

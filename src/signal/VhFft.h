@@ -7,7 +7,7 @@
 using VhComplexSpectrum = std::vector<std::complex<double>>;
 
 /** Forward FFT in place: iterative radix-2 decimation in time, no scaling. The size must be a
-    power of two; a vector of fewer than 2 elements is left alone. The inverse transform is the
+    power of two; a vector of fewer than 2 elements (or of any other size) is left alone. The inverse transform is the
     forward transform of the complex conjugate (up to conjugation and a factor N). */
 void fftInPlace (VhComplexSpectrum& spectrum);
 

@@ -175,7 +175,7 @@ bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode,
         runner.process (ticks, samplesTimed);
 
         // Dropped samples are counted first, so the skip may end inside a block.
-        const int start = std::min (blockSize, skip - dropped);
+        const int start = juce::jlimit (0, blockSize, skip - dropped);
         dropped += start;
         const int count = std::min (blockSize - start, n - (int) output.size());
         const size_t first = runner.keep (start, count, mode, output);

@@ -50,6 +50,15 @@ struct RenderFixture : ::testing::Test
             ASSERT_TRUE (testplugins::setByText (plugin, name, text)) << name << " = " << text;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
+
+    /** Whether another thread could take the slot lock now. */
+    bool lockIsFree()
+    {
+        bool free = false;
+        std::thread other ([&] { const juce::ScopedTryLock sl (slot.lock); free = sl.isLocked(); });
+        other.join();
+        return free;
+    }
 };
 } // namespace
 
@@ -238,10 +247,7 @@ TEST_F (RenderFixture, EmptySlotReportsNoPluginWithoutHoldingTheLock)
     EXPECT_EQ (render.processor(), nullptr);
     EXPECT_STREQ (VhSlotRender::noPluginText, "no plugin loaded");
 
-    bool lockFree = false;
-    std::thread other ([&] { const juce::ScopedTryLock sl (slot.lock); lockFree = sl.isLocked(); });
-    other.join();
-    EXPECT_TRUE (lockFree);
+    EXPECT_TRUE (lockIsFree());
 }
 
 TEST_F (RenderFixture, HoldsTheSlotLockAndAdvancesThePlayHeads)
@@ -253,10 +259,7 @@ TEST_F (RenderFixture, HoldsTheSlotLockAndAdvancesThePlayHeads)
         VhSlotRender render (slot, false, rate, block);
         ASSERT_EQ (render.processor(), slot.chainProcessor.get());
 
-        bool lockFree = true;
-        std::thread other ([&] { const juce::ScopedTryLock sl (slot.lock); lockFree = sl.isLocked(); });
-        other.join();
-        EXPECT_FALSE (lockFree);
+        EXPECT_FALSE (lockIsFree());
 
         std::vector<double> out;
         juce::String error;
@@ -278,10 +281,7 @@ TEST_F (RenderFixture, HoldsTheSlotLockAndAdvancesThePlayHeads)
     EXPECT_EQ (slot.members[0].playHead->position.load(), 3 * block);
 
     // The lock is free again.
-    bool lockFree = false;
-    std::thread other ([&] { const juce::ScopedTryLock sl (slot.lock); lockFree = sl.isLocked(); });
-    other.join();
-    EXPECT_TRUE (lockFree);
+    EXPECT_TRUE (lockIsFree());
 }
 
 TEST_F (RenderFixture, ZeroLengthRendersSucceedEmpty)
