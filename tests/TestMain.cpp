@@ -3,10 +3,15 @@
 
 #include "support/XErrors.h"
 
+#include <csignal>
+
 // JUCE needs its message manager for plug-in hosting, timers and asynchronous calls; the test
 // process's main thread plays the message thread.
 int main (int argc, char** argv)
 {
+    // JUCE's message queue is a socket pair written without MSG_NOSIGNAL: a plug-in thread that
+    // posts while the queue is being torn down at the end would otherwise kill a passed test.
+    std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     testsupport::ignoreXErrorsLikeTheApplication();
