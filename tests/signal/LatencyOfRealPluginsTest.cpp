@@ -38,7 +38,7 @@ struct RealLatencyFixture : ::testing::Test
         ASSERT_TRUE (slot.loadFromPath (bundle.getFullPathName(), error, -1)) << error;
         for (const auto& [name, text] : values)
             ASSERT_TRUE (testplugins::setByText (*slot.members[0].instance, name, text)) << name;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_TRUE (testplugins::waitForClaimedLatency (*slot.members[0].instance));
     }
 
     std::vector<double> render (const std::vector<double>& stimulus)

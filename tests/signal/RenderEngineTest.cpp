@@ -48,7 +48,7 @@ struct RenderFixture : ::testing::Test
         auto& plugin = *slot.members[(size_t) member].instance;
         for (const auto& [name, text] : values)
             ASSERT_TRUE (testplugins::setByText (plugin, name, text)) << name << " = " << text;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_TRUE (testplugins::waitForClaimedLatency (plugin));
     }
 
     /** Whether another thread could take the slot lock now. */

@@ -93,4 +93,17 @@ bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs)
     }
     return true;
 }
+
+bool waitForClaimedLatency (juce::AudioProcessor& plugin)
+{
+    // Only ours carry the contract count; other plug-ins may have a "Latency" of their own.
+    auto* latency = findParameter (plugin, "Contract Violations") != nullptr ? findParameter (plugin, "Latency") : nullptr;
+    if (latency == nullptr)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        return true;
+    }
+    const int wanted = latency->getCurrentValueAsText().getIntValue();
+    return runMessagesUntil ([&] { return plugin.getLatencySamples() == wanted; });
+}
 } // namespace testplugins

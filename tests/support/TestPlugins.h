@@ -33,4 +33,8 @@ bool setByText (juce::AudioProcessor& processor, const juce::String& name, const
     message thread, and JUCE's host takes it in on its message thread, so such a change shows up
     after an unknown while: wait for it with this rather than with a fixed pause. */
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs = 3000);
+
+/** After parameters were set: runs the message loop until the latency our test plug-in claims in
+    its "Latency" parameter has reached the host (any other plug-in gets a short pause). */
+bool waitForClaimedLatency (juce::AudioProcessor& plugin);
 } // namespace testplugins
