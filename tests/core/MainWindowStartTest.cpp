@@ -54,7 +54,7 @@ TEST (MainWindowStart, PlainStartOpensTheWindowAndClosesWithExitCodeZero)
     auto second = appprocess::run ({}, 15000);
     EXPECT_TRUE (second.ending.exited);
     EXPECT_EQ (second.ending.exitCode, 0);
-    EXPECT_EQ (windowsOf (app.pid()), window);
+    EXPECT_EQ (waitForWindow (app.pid(), 5000), window);
 
     ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
     auto ending = app.waitForEnd (10000);
