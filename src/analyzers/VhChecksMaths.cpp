@@ -15,16 +15,6 @@ constexpr int largestLag = 65535;
 constexpr int spectrumSize = 65536;
 constexpr int spectrumBands = 512;
 
-VhComplexSpectrum transformOf (const std::vector<double>& x)
-{
-    VhComplexSpectrum s ((size_t) correlationSize);
-    const size_t n = std::min (x.size(), (size_t) correlationSize);
-    for (size_t i = 0; i < n; ++i)
-        s[i] = x[i];
-    fftInPlace (s);
-    return s;
-}
-
 /** One biquad run in direct form I from a zero state. */
 void biquad (std::vector<double>& x, double b0, double b1, double b2, double a1, double a2)
 {
@@ -58,8 +48,8 @@ double toDb (double amplitude)
 
 double crossCorrelationPeak (const std::vector<double>& a, const std::vector<double>& b)
 {
-    const auto spectrumA = transformOf (a);
-    auto z = transformOf (b);
+    const auto spectrumA = zeroPaddedSpectrum (a, correlationSize);
+    auto z = zeroPaddedSpectrum (b, correlationSize);
     for (size_t k = 0; k < z.size(); ++k)
         z[k] = std::conj (std::conj (spectrumA[k]) * z[k]);
     fftInPlace (z);

@@ -218,8 +218,8 @@ private:
             return false;
         }
 
-        const auto x = spectrumOf (sweep, sweepSize);
-        sweepTransfer = deconvolve (x, spectrumOf (first, sweepSize), sweepSize);
+        const auto x = zeroPaddedSpectrum (sweep, sweepSize);
+        sweepTransfer = deconvolve (x, zeroPaddedSpectrum (first, sweepSize), sweepSize);
 
         const auto estimate = estimateLatency (std::vector<double> (sweep.begin(), sweep.end()),
                                                std::vector<double> (first.begin(), first.end()), sweepSize,
@@ -243,7 +243,7 @@ private:
 
         if (params.repeat && ! second.empty())
         {
-            auto again = deconvolve (x, spectrumOf (second, sweepSize), sweepSize);
+            auto again = deconvolve (x, zeroPaddedSpectrum (second, sweepSize), sweepSize);
             if (latency > 64)
                 again = gateAroundPeak (again, peak, latency);
             const auto againShown = smoothPowerDb (gridDb (again, curve.bins), sweepSmoothingWidth ((int) curve.hz.size(), rate));
@@ -313,7 +313,7 @@ private:
     {
         if ((int) captureB.size() != period)
             return;
-        const auto y2 = spectrumOf (captureB, period);
+        const auto y2 = zeroPaddedSpectrum (captureB, period);
         const double binHz = rate / period;
         const int from = std::max (1, (int) std::lround (20.0 / binHz));
         const int to = std::min ((int) std::lround (0.495 * rate / binHz), period / 2 - 1);

@@ -37,25 +37,15 @@ VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectru
     return h;
 }
 
-VhComplexSpectrum spectrumOf (const std::vector<float>& samples, int size)
-{
-    VhComplexSpectrum spectrum ((size_t) size);
-    const auto count = std::min (samples.size(), (size_t) size);
-    for (size_t i = 0; i < count; ++i)
-        spectrum[i] = samples[i];
-    fftInPlace (spectrum);
-    return spectrum;
-}
-
 VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const std::vector<float>& capture,
                                      int period, int latency)
 {
     const int d = std::max (0, latency) % period;
     VhPeriodicTransfer t;
-    t.x = spectrumOf (stimulus, period);
+    t.x = zeroPaddedSpectrum (stimulus, period);
     for (int k = 0; k < period; ++k)
         t.x[(size_t) k] *= std::polar (1.0, twoPi * k * d / period);
-    t.y = spectrumOf (capture, period);
+    t.y = zeroPaddedSpectrum (capture, period);
     t.h = deconvolve (t.x, t.y, period / 2 + 1);
     return t;
 }

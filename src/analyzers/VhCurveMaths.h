@@ -14,8 +14,6 @@ int nextPowerOfTwo (int n);
     over bins 0..bins-1. */
 VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int bins);
 
-/** Zero-padded forward transform of real samples. */
-VhComplexSpectrum spectrumOf (const std::vector<float>& samples, int size);
 
 struct VhPeriodicTransfer
 {

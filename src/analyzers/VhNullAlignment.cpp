@@ -6,27 +6,14 @@
 #include <array>
 #include <cmath>
 
-namespace
-{
-VhComplexSpectrum transformOf (const std::vector<float>& x, size_t n)
-{
-    VhComplexSpectrum s (n);
-    const size_t used = std::min (n, x.size());
-    for (size_t i = 0; i < used; ++i)
-        s[i] = { (double) x[i], 0.0 };
-    fftInPlace (s);
-    return s;
-}
-} // namespace
-
 int coarseLag (const std::vector<float>& signal, const std::vector<float>& output, int maxLag)
 {
     size_t n = 1;
     while (n < output.size())
         n <<= 1;
 
-    const auto s = transformOf (signal, n);
-    auto z = transformOf (output, n);
+    const auto s = zeroPaddedSpectrum (signal, (int) n);
+    auto z = zeroPaddedSpectrum (output, (int) n);
     for (size_t k = 0; k < n; ++k)
         z[k] = std::conj (std::conj (s[k]) * z[k]);
     fftInPlace (z);

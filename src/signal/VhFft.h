@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <vector>
 
@@ -14,3 +15,13 @@ void fftInPlace (VhComplexSpectrum& spectrum);
 /** |X[k]| for k = 0 .. N/2 of the real samples (N = samples.size(), a power of two), unwindowed
     and unscaled: a sine of amplitude A at an exact bin reads A * N / 2. */
 std::vector<double> magnitudeSpectrum (const std::vector<double>& samples);
+
+/** The FFT of real samples cut or zero-padded to size points (a power of two). */
+template <typename Sample>
+VhComplexSpectrum zeroPaddedSpectrum (const std::vector<Sample>& samples, int size)
+{
+    VhComplexSpectrum spectrum ((size_t) size);
+    std::copy_n (samples.begin(), std::min (samples.size(), (size_t) size), spectrum.begin());
+    fftInPlace (spectrum);
+    return spectrum;
+}

@@ -9,16 +9,6 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-VhComplexSpectrum transformOf (const std::vector<double>& samples, int n)
-{
-    VhComplexSpectrum x ((size_t) n);
-    const size_t count = std::min (samples.size(), (size_t) n);
-    for (size_t i = 0; i < count; ++i)
-        x[i] = samples[i];
-    fftInPlace (x);
-    return x;
-}
-
 // Phase of the lowest usable band (from about 8 Hz up to 60 Hz or three times its first bin)
 // once the main delay is taken out: near 180 degrees means the polarity is inverted.
 void measureLowBandPolarity (VhLatencyEstimate& e, const VhComplexSpectrum& excess, int n, double sampleRate)
@@ -97,8 +87,8 @@ VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const st
                                    int n, int maxLag, double sampleRate)
 {
     VhLatencyEstimate e;
-    const auto x = transformOf (stimulus, n);
-    const auto y = transformOf (response, n);
+    const auto x = zeroPaddedSpectrum (stimulus, n);
+    const auto y = zeroPaddedSpectrum (response, n);
     const int searchLength = std::min (n, maxLag);
 
     VhComplexSpectrum cross ((size_t) n);
