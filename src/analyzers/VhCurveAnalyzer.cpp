@@ -8,6 +8,7 @@
 #include "signal/VhLatencyEstimate.h"
 #include "signal/VhPeriodicStimuli.h"
 #include "signal/VhResponseGrid.h"
+#include "signal/VhSlotRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,9 +153,7 @@ public:
 
     VhCurveResult run()
     {
-        result.slot = slot.index;
-        result.pluginName = slot.getDisplayName();
-        result.sampleRate = rate;
+        fillResultHead (result, slot, rate);
         result.levelDb = params.levelDb;
         result.channel = channelModeName (params.channelMode);
         processor = slot.currentProcessor();

@@ -6,6 +6,7 @@
 #include "signal/VhChannelMode.h"
 #include "signal/VhCompressorFit.h"
 #include "signal/VhLevelRenders.h"
+#include "signal/VhSlotRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,9 +104,7 @@ public:
 
     VhDynamicsResult run()
     {
-        result.slot = slot.index;
-        result.pluginName = slot.getDisplayName();
-        result.sampleRate = rate;
+        fillResultHead (result, slot, rate);
         result.frequencyHz = params.frequencyHz;
         result.channel = channelModeName (params.channelMode);
 

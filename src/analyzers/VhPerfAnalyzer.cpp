@@ -4,6 +4,7 @@
 #include "core/VhPluginSlot.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhPerformanceCounter.h"
+#include "signal/VhSlotRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,9 +140,7 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
                                   const std::function<bool()>& cancel)
 {
     VhPerfResult result;
-    result.slot = slot.index;
-    result.pluginName = slot.getDisplayName();
-    result.sampleRate = params.sampleRate;
+    fillResultHead (result, slot, params.sampleRate);
     result.channel = channelModeName (params.channelMode);
 
     auto* processor = slot.currentProcessor();
