@@ -159,7 +159,7 @@ public:
         processor = slot.currentProcessor();
         if (processor == nullptr)
         {
-            result.error = "no plugin loaded";
+            result.error = VhSlotRender::noPluginText;
             return std::move (result);
         }
         latency = processor->getLatencySamples();

@@ -111,7 +111,7 @@ public:
         processor = slot.currentProcessor();
         if (processor == nullptr)
         {
-            result.error = "no plugin loaded";
+            result.error = VhSlotRender::noPluginText;
             return std::move (result);
         }
         result.viaSidechain = params.sidechain;

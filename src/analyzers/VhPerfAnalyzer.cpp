@@ -146,7 +146,7 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
     auto* processor = slot.currentProcessor();
     if (processor == nullptr)
     {
-        result.error = "no plugin loaded";
+        result.error = VhSlotRender::noPluginText;
         return result;
     }
 
