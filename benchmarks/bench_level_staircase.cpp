@@ -43,7 +43,7 @@ void defaultStaircase (benchmark::State& state)
     constexpr double rate = 48000.0;
     const VhStaircase stairs { -60.0, 1.5, 45, 45, (std::int64_t) rate, (std::int64_t) (0.4 * rate), (std::int64_t) (0.1 * rate) };
     const auto total = stairs.settle + stairs.steps * stairs.stepLength;
-    const VhLevelRender render { processor, rate, 512, 1000.0, total, 0, VhSidechainFeed::none (processor), nullptr, 0.0f, 1.0f, {} };
+    const VhLevelRender render { processor, rate, 512, 1000.0, total, 0, {}, 0.0, nullptr, 0.0f, 1.0f, {} };
 
     for (auto _ : state)
     {

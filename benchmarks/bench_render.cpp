@@ -46,8 +46,8 @@ void bareLoop (benchmark::State& state)
     std::vector<double> out;
     for (auto _ : state)
     {
-        const juce::ScopedLock sl (wireSlot->lock);
-        auto& plugin = *wireSlot->currentProcessor();
+        const VhPluginSlot::Access access (*wireSlot);
+        auto& plugin = *access.processor();
         plugin.reset();
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;

@@ -36,11 +36,11 @@ VhChecksResult VhChecksAnalyzer::run (VhPluginSlot& slot, const Params& params, 
                                       const std::function<bool()>& cancel)
 {
     VhChecksResult result;
-    fillResultHead (result, slot, params.sampleRate);
     result.channel = channelModeName (params.channelMode);
 
     // Holds the slot lock until the run returns; resets the processor and reads its latency.
-    const VhSlotRender render (slot, false, params.sampleRate, params.blockSize);
+    VhSlotRender render (slot, false, params.sampleRate, params.blockSize);
+    fillResultHead (result, render, params.sampleRate);
     if (render.processor() == nullptr)
     {
         result.error = VhSlotRender::noPluginText;
@@ -48,7 +48,7 @@ VhChecksResult VhChecksAnalyzer::run (VhPluginSlot& slot, const Params& params, 
     }
     result.reportedLatency = render.reportedLatency();
 
-    VhChecksRun run { slot, *render.processor(), params, result, progress, cancel };
+    VhChecksRun run { render.access(), *render.processor(), params, result, progress, cancel };
     if (! runSteps (run))
         return result;
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "analyzers/VhChecksAnalyzer.h"
+#include "core/VhPluginSlot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
 
-class VhPluginSlot;
 
 /** One run of the trust checks: the slot, its processor, the parameters, the result being filled
     and the block renderer every step uses. Steps return false when the run must end (the result's
@@ -16,7 +16,7 @@ struct VhChecksRun
     using Source = std::function<float (int64_t)>;
     using Sink = std::function<void (int64_t, float)>;
 
-    VhPluginSlot& slot;
+    VhPluginSlot::Access& slot;
     juce::AudioPluginInstance& processor;
     const VhChecksAnalyzer::Params& params;
     VhChecksResult& result;

@@ -146,17 +146,17 @@ double residualDb (double num, double den) { return 10.0 * std::log10 (std::max 
 class CurveRun
 {
 public:
-    CurveRun (VhPluginSlot& s, const VhCurveAnalyzer::Params& p, std::atomic<float>* prog, const std::function<bool()>& c)
-        : slot (s), params (p), progress (prog), cancel (c), rate (p.sampleRate), amp (std::pow (10.0, p.levelDb / 20.0))
+    CurveRun (VhPluginSlot::Access& s, const VhCurveAnalyzer::Params& p, std::atomic<float>* prog, const std::function<bool()>& c)
+        : access (s), params (p), progress (prog), cancel (c), rate (p.sampleRate), amp (std::pow (10.0, p.levelDb / 20.0))
     {
     }
 
     VhCurveResult run()
     {
-        fillResultHead (result, slot, rate);
+        fillResultHead (result, access, rate);
         result.levelDb = params.levelDb;
         result.channel = channelModeName (params.channelMode);
-        processor = slot.currentProcessor();
+        processor = access.processor();
         if (processor == nullptr)
         {
             result.error = VhSlotRender::noPluginText;
@@ -191,7 +191,6 @@ private:
 
         std::vector<float> first, second;
         {
-            const juce::ScopedLock locked (slot.lock);
             processor->reset();
             VhCurveRenderer renderer (*processor, params.blockSize, params.channelMode);
             std::vector<double> blockSeconds, unused;
@@ -301,7 +300,6 @@ private:
     void renderPeriodicLocked (const std::vector<float>& stimulus, std::vector<float>& captureA, std::vector<float>& captureB,
                                std::vector<float>* other, int otherChannel)
     {
-        const juce::ScopedLock locked (slot.lock);
         processor->reset();
         VhCurveRenderer renderer (*processor, params.blockSize, params.channelMode);
         renderPeriodic (renderer, stimulus, latency, captureA, captureB, other, otherChannel, cancel);
@@ -371,11 +369,11 @@ private:
     // Tells the plug-ins that they render offline, plays the noise again and compares.
     void offlineCheck()
     {
-        if (slot.nonRealtime)
+        if (access.isNonRealtime())
             return;
-        slot.nonRealtime = true;
-        slot.prepare (rate, params.blockSize);
-        processor = slot.currentProcessor();
+        access.setNonRealtime (true);
+        access.rePrepare (rate, params.blockSize);
+        processor = access.processor();
 
         std::vector<float> captureA, captureB;
         if (processor != nullptr)
@@ -398,12 +396,12 @@ private:
                 result.offlineDifferenceDb = residualDb (num, den);
         }
 
-        slot.nonRealtime = false;
-        slot.prepare (rate, params.blockSize);
-        processor = slot.currentProcessor();
+        access.setNonRealtime (false);
+        access.rePrepare (rate, params.blockSize);
+        processor = access.processor();
     }
 
-    VhPluginSlot& slot;
+    VhPluginSlot::Access& access;
     const VhCurveAnalyzer::Params& params;
     std::atomic<float>* progress;
     const std::function<bool()>& cancel;
@@ -426,5 +424,7 @@ private:
 VhCurveResult VhCurveAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
                                     const std::function<bool()>& cancel)
 {
-    return CurveRun (slot, params, progress, cancel).run();
+    // The slot stays shut to edits for the whole run: its processor is used across every stage.
+    VhPluginSlot::Access access (slot);
+    return CurveRun (access, params, progress, cancel).run();
 }

@@ -15,8 +15,6 @@
 namespace
 {
 constexpr int probeSamples = 131072;
-const juce::String abortedText = "aborted";
-const juce::String nonFiniteText = "plugin produced non-finite output (NaN/inf)";
 
 double toDb (double linear) { return 20.0 * std::log10 (std::max (1.0e-9, linear)); }
 double toAmplitude (double db) { return std::pow (10.0, db / 20.0); }
@@ -61,15 +59,9 @@ public:
         return {};
     }
 
-    VhSidechainFeed feed (double mainAmplitude) const
+    VhSidechainFeed feed() const
     {
-        VhSidechainFeed f;
-        f.enabled = true;
-        f.firstChannel = processor.getChannelCountOfBus (true, 0);
-        f.channelCount = processor.getChannelCountOfBus (true, 1);
-        f.bufferChannels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-        f.mainAmplitude = mainAmplitude;
-        return f;
+        return { true, processor.getChannelCountOfBus (true, 0), processor.getChannelCountOfBus (true, 1) };
     }
 
 private:
@@ -83,9 +75,9 @@ private:
 class DynamicsRun
 {
 public:
-    DynamicsRun (VhPluginSlot& s, const VhDynamicsAnalyzer::Params& p, std::atomic<float>* progressValue,
+    DynamicsRun (VhPluginSlot::Access& s, const VhDynamicsAnalyzer::Params& p, std::atomic<float>* progressValue,
                  const std::function<bool()>& cancelTest)
-        : slot (s), params (p), progress (progressValue), cancel (cancelTest), rate (p.sampleRate)
+        : access (s), params (p), progress (progressValue), cancel (cancelTest), rate (p.sampleRate)
     {
         // A step of 0 dB or less, or steps shorter than a sample, would never end or divide by
         // zero: they play one step, one sample long.
@@ -104,11 +96,11 @@ public:
 
     VhDynamicsResult run()
     {
-        fillResultHead (result, slot, rate);
+        fillResultHead (result, access, rate);
         result.frequencyHz = params.frequencyHz;
         result.channel = channelModeName (params.channelMode);
 
-        processor = slot.currentProcessor();
+        processor = access.processor();
         if (processor == nullptr)
         {
             result.error = VhSlotRender::noPluginText;
@@ -116,16 +108,15 @@ public:
         }
         result.viaSidechain = params.sidechain;
 
-        const juce::ScopedLock locked (slot.lock);
         std::optional<SidechainBus> bus;
-        feed = VhSidechainFeed::none (*processor);
         if (params.sidechain)
         {
             bus.emplace (*processor, rate, params.blockSize);
             result.error = bus->enable();
             if (result.error.isNotEmpty())
                 return std::move (result);
-            feed = bus->feed (toAmplitude (params.sidechainMainDb));
+            sidechain = bus->feed();
+            mainAmplitude = toAmplitude (params.sidechainMainDb);
         }
 
         if (measureCurve())
@@ -136,8 +127,8 @@ public:
 private:
     VhLevelRender renderFrom (float from, float to, std::int64_t total) const
     {
-        return { *processor, rate, params.blockSize, params.frequencyHz, total, params.channelMode, feed,
-                 progress, from, to, cancel };
+        return { *processor, rate, params.blockSize, params.frequencyHz, total, params.channelMode, sidechain,
+                 mainAmplitude, progress, from, to, cancel };
     }
 
     float fraction (double samples) const { return (float) (samples / allSamples); }
@@ -164,9 +155,9 @@ private:
         bool nonFinite = false;
         if (! renderStaircase (renderFrom (0.0f, fraction ((double) stairSamples), stairSamples),
                                staircase (params.startDb, upSteps, steps), up, down, nonFinite))
-            return fail (abortedText);
+            return fail (VhRenderText::aborted);
         if (nonFinite)
-            return fail (nonFiniteText);
+            return fail (VhRenderText::nonFinite);
 
         for (int i = 0; i < upSteps; ++i)
         {
@@ -207,7 +198,7 @@ private:
         processor->reset();
         double noise = 0.0;
         if (! renderSilencePeak (renderFrom (at, at, (std::int64_t) (0.5 * rate)), noise))
-            return fail (abortedText);
+            return fail (VhRenderText::aborted);
 
         const double noiseDb = toDb (noise);
         const double low = noiseDb + 20.0 - (outCopy[0] - inCopy[0]);
@@ -220,7 +211,7 @@ private:
             processor->reset();
             auto steps = emptySteps (extra);
             if (! renderStaircasePeaks (renderFrom (at, at, extra * stepLength + settle), staircase (start, extra, extra), steps))
-                return fail (abortedText);
+                return fail (VhRenderText::aborted);
             for (int i = extra - 1; i >= 0; --i)
             {
                 inCopy.insert (inCopy.begin(), (float) (start + i * params.stepDb));
@@ -267,9 +258,9 @@ private:
         std::vector<double> input, output;
         bool nonFinite = false;
         if (! renderLevelBurst (renderFrom (fraction (probeEnd), 1.0f, total), burst, input, output, nonFinite))
-            fail (abortedText);
+            fail (VhRenderText::aborted);
         else if (nonFinite)
-            fail (nonFiniteText);
+            fail (VhRenderText::nonFinite);
         else
             readBurstTiming (input, output,
                              { burst.binLength, (int) baseline, (int) burstLength, rate, params.sidechain }, result);
@@ -281,13 +272,14 @@ private:
         return false;
     }
 
-    VhPluginSlot& slot;
+    VhPluginSlot::Access& access;
     const VhDynamicsAnalyzer::Params& params;
     std::atomic<float>* progress;
     const std::function<bool()>& cancel;
     const double rate;
     juce::AudioPluginInstance* processor = nullptr;
-    VhSidechainFeed feed;
+    VhSidechainFeed sidechain;
+    double mainAmplitude = 0.0;
     VhDynamicsResult result;
 
     int upSteps = 0;
@@ -300,5 +292,6 @@ private:
 VhDynamicsResult VhDynamicsAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
                                           const std::function<bool()>& cancel)
 {
-    return DynamicsRun (slot, params, progress, cancel).run();
+    VhPluginSlot::Access access (slot);
+    return DynamicsRun (access, params, progress, cancel).run();
 }

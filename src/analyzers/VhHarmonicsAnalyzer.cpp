@@ -65,7 +65,6 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
                                             const std::function<bool()>& abort)
 {
     VhHarmonicsResult r;
-    fillResultHead (r, slot, params.sampleRate);
     r.levelDb = params.levelDb;
     r.fftSize = params.fftSize;
     r.channel = channelModeName (params.channelMode);
@@ -75,6 +74,7 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
     const double amplitude = std::pow (10.0, params.levelDb / 20.0);
 
     VhSlotRender render (slot, params.doublePrecision, params.sampleRate, params.blockSize);
+    fillResultHead (r, render, params.sampleRate);
     auto* processor = render.processor();
     if (processor == nullptr)
     {

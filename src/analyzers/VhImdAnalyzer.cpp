@@ -11,7 +11,6 @@ VhImdResult VhHarmonicsAnalyzer::runImd (VhPluginSlot& slot, const ImdParams& pa
                                          std::atomic<float>* progress, const std::function<bool()>& cancel)
 {
     VhImdResult result;
-    fillResultHead (result, slot, params.sampleRate);
     result.standard = params.ccif ? "CCIF" : "SMPTE";
     result.fftSize = params.fftSize;
     result.levelDb = params.levelDb;
@@ -22,6 +21,7 @@ VhImdResult VhHarmonicsAnalyzer::runImd (VhPluginSlot& slot, const ImdParams& pa
     result.binHz = rate / n;
 
     VhSlotRender render (slot, params.doublePrecision, rate, params.blockSize);
+    fillResultHead (result, render, params.sampleRate);
     if (render.processor() == nullptr)
     {
         result.error = VhSlotRender::noPluginText;

@@ -1,7 +1,5 @@
 #include "analyzers/VhNoiseLatencyProbe.h"
 
-#include "core/VhPlayHead.h"
-#include "signal/VhChannelMode.h"
 #include "signal/VhFft.h"
 #include "signal/VhLcg48.h"
 
@@ -29,32 +27,28 @@ int measureLatencyByNoise (const VhLevelRender& r)
     const auto noise = probeNoise();
     r.processor.reset();
 
-    juce::AudioBuffer<float> buffer (std::max (2, r.feed.bufferChannels), r.blockSize);
-    buffer.clear();
-    juce::MidiBuffer midi;
     std::vector<double> capture;
     capture.reserve (captureLength);
 
-    for (std::int64_t start = 0; (int) capture.size() < captureLength; start += r.blockSize)
+    VhBlockRunner<float> runner (r.processor, { r.blockSize, r.channelMode, {} });
+    const VhBlockLoop loop { captureLength, r.cancel, r.progress, r.progressFrom, r.progressTo };
+    const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
     {
-        if (r.cancel && r.cancel())
-            return -1;
-        for (int i = 0; i < r.blockSize; ++i)
-        {
-            const auto n = start + i;
-            const float x = n < noiseLength ? noise[(size_t) n] : 0.0f;
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, r.channelMode == VhChannelMode::side ? -x : x);
-        }
-        r.processor.processBlock (buffer, midi);
-        midi.clear();
-        VhPlayHead::advance (r.processor, r.blockSize);
-
-        for (int i = 0; i < r.blockSize && (int) capture.size() < captureLength; ++i)
-            capture.push_back (keptOutputSample (buffer, r.channelMode, i));
-        if (r.progress != nullptr)
-            r.progress->exchange (r.progressFrom + (r.progressTo - r.progressFrom) * (float) capture.size() / captureLength);
-    }
+        block.feed ([&] (int i)
+                    {
+                        const auto n = start + i;
+                        return n < noiseLength ? noise[(size_t) n] : 0.0f;
+                    });
+    };
+    const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
+    {
+        for (int i = 0; i < played.count; ++i)
+            capture.push_back (block.template kept<double> (i));
+        return true;
+    };
+    juce::String cancelled;
+    if (! vhPlayBlocks (runner, loop, feed, take, cancelled))
+        return -1;
 
     if (! std::all_of (capture.begin(), capture.end(), [] (double y) { return std::isfinite (y); }))
         return -1;

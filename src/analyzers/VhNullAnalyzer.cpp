@@ -36,8 +36,8 @@ bool renderSlot (VhPluginSlot& slot, const VhNullAnalyzer::Params& params, const
                  std::vector<float>& output, std::atomic<float>* progress, float offset,
                  const std::function<bool()>& cancel)
 {
-    const juce::ScopedLock lock (slot.lock);
-    auto* processor = slot.chainOrFirstPlugin();
+    const VhPluginSlot::Access access (slot);
+    auto* processor = access.ownProcessor();
     return processor != nullptr
         && renderSignal (*processor, params.blockSize, signal, (int) params.sampleRate, params.channelMode,
                          output, progress, offset, 0.45f, cancel);

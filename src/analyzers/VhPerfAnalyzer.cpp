@@ -140,10 +140,11 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
                                   const std::function<bool()>& cancel)
 {
     VhPerfResult result;
-    fillResultHead (result, slot, params.sampleRate);
+    const VhPluginSlot::Access access (slot);
+    fillResultHead (result, access, params.sampleRate);
     result.channel = channelModeName (params.channelMode);
 
-    auto* processor = slot.currentProcessor();
+    auto* processor = access.processor();
     if (processor == nullptr)
     {
         result.error = VhSlotRender::noPluginText;
@@ -152,8 +153,7 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
 
     const double amplitude = std::pow (10.0, params.levelDb / 20.0);
     const double rate = params.sampleRate;
-    const juce::ScopedLock sl (slot.lock);
-    const int slotBlockSize = slot.blockSize;
+    const int slotBlockSize = access.blockSize();
 
     // Whatever happens, the processor goes back to the slot's own block size before the lock
     // is left. A processor that runs other plug-ins (a chain, A minus B) prepares them with it,

@@ -60,13 +60,13 @@ VhThdSweepResult VhHarmonicsAnalyzer::runThdSweep (VhPluginSlot& slot, const Swe
                                                   std::atomic<float>* progress, const std::function<bool()>& cancel)
 {
     VhThdSweepResult result;
-    fillResultHead (result, slot, params.sampleRate);
     result.fftSize = params.fftSize;
     result.againstLevel = params.againstLevel;
     result.levelDb = params.levelDb;
     result.channel = channelModeName (params.channelMode);
 
     VhSlotRender render (slot, params.doublePrecision, params.sampleRate, params.blockSize);
+    fillResultHead (result, render, params.sampleRate);
     if (render.processor() == nullptr)
     {
         result.error = VhSlotRender::noPluginText;

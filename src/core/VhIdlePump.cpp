@@ -32,16 +32,13 @@ public:
 private:
     static void pumpSlot (VhPluginSlot& slot, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        const juce::ScopedTryLock sl (slot.lock);
-        if (! sl.isLocked() || slot.memberCount() == 0)
-            return;
-
-        auto* processor = slot.currentProcessor();
+        const VhPluginSlot::Access access (slot, std::try_to_lock);
+        auto* processor = access.processor();
         if (processor == nullptr)
             return;
 
         // Never more than the block size the slot was prepared with.
-        const int numSamples = juce::jmax (1, slot.blockSize);
+        const int numSamples = juce::jmax (1, access.blockSize());
         const int numChannels = juce::jmax (2, processor->getTotalNumInputChannels(),
                                             processor->getTotalNumOutputChannels());
 

@@ -1,6 +1,7 @@
 #include "core/VhPluginSlot.h"
 
 #include "core/VhChainProcessor.h"
+#include "core/VhEditorWindow.h"
 
 namespace
 {
@@ -16,6 +17,50 @@ const juce::PluginDescription& emptyDescription()
 }
 } // namespace
 
+VhPluginSlot::Member::Member() = default;
+VhPluginSlot::Member::Member (Member&&) noexcept = default;
+VhPluginSlot::Member& VhPluginSlot::Member::operator= (Member&&) noexcept = default;
+VhPluginSlot::Member::~Member() = default;
+
+//==============================================================================
+VhPluginSlot::Access::Access (VhPluginSlot& s) : slot (s), held (true)
+{
+    slot.lock.enter();
+}
+
+VhPluginSlot::Access::Access (VhPluginSlot& s, std::try_to_lock_t) : slot (s), held (s.lock.tryEnter())
+{
+}
+
+VhPluginSlot::Access::~Access()
+{
+    if (held)
+        slot.lock.exit();
+}
+
+juce::AudioPluginInstance* VhPluginSlot::Access::processor() const
+{
+    return held ? slot.currentProcessor() : nullptr;
+}
+
+juce::AudioPluginInstance* VhPluginSlot::Access::ownProcessor() const
+{
+    return held ? slot.chainOrFirstPlugin() : nullptr;
+}
+
+void VhPluginSlot::Access::rePrepare (double rate, int block)
+{
+    if (held)
+        slot.prepare (rate, block);
+}
+
+void VhPluginSlot::Access::resetPlayHeads()
+{
+    if (held)
+        slot.resetPlayHeads();
+}
+
+//==============================================================================
 VhPluginSlot::VhPluginSlot (juce::AudioPluginFormatManager& formats, int slotIndex)
     : index (slotIndex), formatManager (&formats)
 {
@@ -43,38 +88,38 @@ juce::AudioPluginInstance* VhPluginSlot::chainOrFirstPlugin() const
 
 juce::AudioPluginInstance* VhPluginSlot::firstPlugin() const
 {
-    return members.empty() ? nullptr : members.front().instance.get();
+    return chainMembers.empty() ? nullptr : chainMembers.front().instance.get();
 }
 
 int VhPluginSlot::memberCount() const
 {
-    return (int) members.size();
+    return (int) chainMembers.size();
 }
 
 bool VhPluginSlot::isMemberBypassed (int i) const
 {
-    return i >= 0 && i < memberCount() && members[(size_t) i].bypassed;
+    return i >= 0 && i < memberCount() && chainMembers[(size_t) i].bypassed;
 }
 
 bool VhPluginSlot::isMemberEditorOpen (int i) const
 {
-    return i >= 0 && i < memberCount() && members[(size_t) i].editorWindow != nullptr;
+    return i >= 0 && i < memberCount() && chainMembers[(size_t) i].editorWindow != nullptr;
 }
 
 const juce::PluginDescription& VhPluginSlot::getFirstDescription() const
 {
-    return members.empty() ? emptyDescription() : members.front().description;
+    return chainMembers.empty() ? emptyDescription() : chainMembers.front().description;
 }
 
 juce::String VhPluginSlot::getFormatName() const
 {
-    return members.empty() ? juce::String() : members.front().description.pluginFormatName;
+    return chainMembers.empty() ? juce::String() : chainMembers.front().description.pluginFormatName;
 }
 
 int VhPluginSlot::getLatencySamples() const
 {
     int latency = 0;
-    for (const auto& member : members)
+    for (const auto& member : chainMembers)
         if (! member.bypassed)
             latency += member.instance->getLatencySamples();
     return latency;
@@ -86,8 +131,8 @@ juce::String VhPluginSlot::getDisplayName() const
         return overrideName;
 
     juce::StringArray names;
-    for (const auto& member : members)
-        names.add (member.description.name + (member.bypassed && members.size() >= 2 ? " (off)" : ""));
+    for (const auto& member : chainMembers)
+        names.add (member.description.name + (member.bypassed && chainMembers.size() >= 2 ? " (off)" : ""));
     return names.joinIntoString (" > ");
 }
 
@@ -196,13 +241,13 @@ bool VhPluginSlot::addInstance (std::unique_ptr<juce::AudioPluginInstance> insta
         if (replaces)
         {
             chainProcessor.reset();
-            members[(size_t) position].instance->releaseResources();
-            members.erase (members.begin() + position);
-            members.insert (members.begin() + position, std::move (member));
+            chainMembers[(size_t) position].instance->releaseResources();
+            chainMembers.erase (chainMembers.begin() + position);
+            chainMembers.insert (chainMembers.begin() + position, std::move (member));
         }
         else
         {
-            members.push_back (std::move (member));
+            chainMembers.push_back (std::move (member));
         }
         rebuildChain();
     }
@@ -224,13 +269,13 @@ void VhPluginSlot::setSingleInstance (std::unique_ptr<juce::AudioPluginInstance>
 
 void VhPluginSlot::setBypassed (int i, bool flag)
 {
-    if (i < 0 || i >= memberCount() || members[(size_t) i].bypassed == flag)
+    if (i < 0 || i >= memberCount() || chainMembers[(size_t) i].bypassed == flag)
         return;
 
     beginEdit();
     {
         const juce::ScopedLock sl (lock);
-        members[(size_t) i].bypassed = flag;
+        chainMembers[(size_t) i].bypassed = flag;
         rebuildChain();
     }
     notifyChanged();
@@ -245,9 +290,9 @@ void VhPluginSlot::moveMember (int from, int to)
     {
         const juce::ScopedLock sl (lock);
         chainProcessor.reset();
-        auto moving = std::move (members[(size_t) from]);
-        members.erase (members.begin() + from);
-        members.insert (members.begin() + to, std::move (moving));
+        auto moving = std::move (chainMembers[(size_t) from]);
+        chainMembers.erase (chainMembers.begin() + from);
+        chainMembers.insert (chainMembers.begin() + to, std::move (moving));
         rebuildChain();
     }
     notifyChanged();
@@ -263,8 +308,8 @@ void VhPluginSlot::removeMember (int i)
     {
         const juce::ScopedLock sl (lock);
         chainProcessor.reset();
-        members[(size_t) i].instance->releaseResources();
-        members.erase (members.begin() + i);
+        chainMembers[(size_t) i].instance->releaseResources();
+        chainMembers.erase (chainMembers.begin() + i);
         rebuildChain();
     }
     notifyChanged();
@@ -274,13 +319,13 @@ void VhPluginSlot::clear()
 {
     closeAllEditors();
     beginEdit();
-    if (! members.empty())
+    if (! chainMembers.empty())
     {
         const juce::ScopedLock sl (lock);
         chainProcessor.reset();
-        for (auto& member : members)
+        for (auto& member : chainMembers)
             member.instance->releaseResources();
-        members.clear();
+        chainMembers.clear();
     }
     notifyChanged();
 }
@@ -299,10 +344,10 @@ void VhPluginSlot::prepare (double rate, int block)
     const juce::ScopedLock sl (lock);
     sampleRate = rate;
     blockSize = block;
-    if (members.empty())
+    if (chainMembers.empty())
         return;
 
-    for (auto& member : members)
+    for (auto& member : chainMembers)
     {
         if (rate > 0.0)
             member.playHead->sampleRate = rate;
@@ -328,7 +373,7 @@ void VhPluginSlot::prepare (double rate, int block)
 void VhPluginSlot::resetPlayHeads()
 {
     const juce::ScopedLock sl (lock);
-    for (auto& member : members)
+    for (auto& member : chainMembers)
         member.playHead->position = 0;
 }
 
@@ -338,7 +383,7 @@ void VhPluginSlot::showEditor (int i)
     if (i < 0 || i >= memberCount())
         return;
 
-    auto& member = members[(size_t) i];
+    auto& member = chainMembers[(size_t) i];
     if (member.editorWindow != nullptr)
     {
         member.editorWindow->toFront (true);
@@ -359,7 +404,7 @@ void VhPluginSlot::showEditor (int i)
     auto window = std::make_unique<VhEditorWindow> (member.description.name, editor);
     window->onClose = [this, instance]
     {
-        for (auto& m : members)
+        for (auto& m : chainMembers)
             if (m.instance.get() == instance)
                 m.editorWindow.reset();
         notifyChanged();
@@ -371,12 +416,12 @@ void VhPluginSlot::showEditor (int i)
 void VhPluginSlot::closeEditor (int i)
 {
     if (i >= 0 && i < memberCount())
-        members[(size_t) i].editorWindow.reset();
+        chainMembers[(size_t) i].editorWindow.reset();
 }
 
 void VhPluginSlot::closeAllEditors()
 {
-    for (auto& member : members)
+    for (auto& member : chainMembers)
         member.editorWindow.reset();
 }
 
@@ -406,14 +451,14 @@ void VhPluginSlot::beginEdit()
 
 void VhPluginSlot::rebuildChain()
 {
-    if (members.empty() || (members.size() == 1 && ! members.front().bypassed))
+    if (chainMembers.empty() || (chainMembers.size() == 1 && ! chainMembers.front().bypassed))
     {
         chainProcessor.reset();
         return;
     }
 
     std::vector<VhChainProcessor::Entry> entries;
-    for (const auto& member : members)
+    for (const auto& member : chainMembers)
         entries.push_back ({ member.instance.get(), member.bypassed });
 
     auto chain = std::make_unique<VhChainProcessor> (std::move (entries));
@@ -442,14 +487,14 @@ bool VhPluginSlot::refuseIfChainFull (int position, juce::String* error) const
 
 bool VhPluginSlot::acceptsIntoChain (juce::AudioPluginInstance& instance, int position) const
 {
-    // The members that stay beside the new one: none when the whole slot is replaced.
+    // The chainMembers that stay beside the new one: none when the whole slot is replaced.
     if (position < 0)
         return true;
 
     const juce::AudioPluginInstance* firstRemaining = nullptr;
     for (int i = 0; i < memberCount() && firstRemaining == nullptr; ++i)
         if (i != position)
-            firstRemaining = members[(size_t) i].instance.get();
+            firstRemaining = chainMembers[(size_t) i].instance.get();
 
     return firstRemaining == nullptr
         || (instance.getTotalNumInputChannels() >= 1 && firstRemaining->getTotalNumInputChannels() >= 1);

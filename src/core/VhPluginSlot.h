@@ -2,21 +2,27 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "core/VhEditorWindow.h"
 #include "core/VhPlayHead.h"
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+class VhEditorWindow;
+
 /** One of the two things the program measures: a single VST3 plug-in or a series chain of up
-    to six. It hands every consumer one processor to run (currentProcessor), keeps each
-    member's play head, bypass flag and editor window, and carries the slot lock that
-    serialises edits against renders.
+    to six. It keeps each member's play head, bypass flag and editor window, and carries the
+    slot lock that serialises edits against renders.
+
+    The processor a render runs (the A-minus-B override, else the chain, else the only member),
+    the rate and block size it was prepared at and the real-time flag are reached only through
+    an Access, which holds the slot lock for as long as it lives: no edit can swap or free the
+    processor under it.
 
     Every edit runs in one order: drop the override, onAboutToChange, take the lock, change,
     rebuild the chain processor, release the lock, onChange. The callbacks never run with the
-    lock held. Edits, editor windows and callbacks belong to the message thread. */
+    lock held. Edits, editor windows, member queries and callbacks belong to the message thread. */
 class VhPluginSlot
 {
 public:
@@ -24,9 +30,10 @@ public:
 
     struct Member
     {
-        Member() = default;
-        Member (Member&&) noexcept = default;
-        Member& operator= (Member&&) noexcept = default;
+        Member();
+        Member (Member&&) noexcept;
+        Member& operator= (Member&&) noexcept;
+        ~Member();
 
         std::unique_ptr<VhPlayHead> playHead;
         std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -36,23 +43,67 @@ public:
         std::unique_ptr<VhEditorWindow> editorWindow;
     };
 
+    /** The slot's render door. Holds the slot lock from construction to destruction; with
+        std::try_to_lock it takes the lock only when it is free at once (holdsLock() tells), and
+        every processor query then answers nullptr. */
+    class Access
+    {
+    public:
+        explicit Access (VhPluginSlot& slot);
+        Access (VhPluginSlot& slot, std::try_to_lock_t);
+        ~Access();
+
+        Access (const Access&) = delete;
+        Access& operator= (const Access&) = delete;
+
+        bool holdsLock() const noexcept { return held; }
+
+        /** What renders run: the override, else the chain, else the first member; or nullptr. */
+        juce::AudioPluginInstance* processor() const;
+        /** The slot's own plug-ins (the chain, else the first member), ignoring an override. */
+        juce::AudioPluginInstance* ownProcessor() const;
+
+        double sampleRate() const noexcept { return slot.sampleRate; }
+        int blockSize() const noexcept { return slot.blockSize; }
+
+        bool isNonRealtime() const noexcept { return slot.nonRealtime; }
+        /** Takes effect at the next rePrepare. */
+        void setNonRealtime (bool flag) noexcept { slot.nonRealtime = flag; }
+
+        /** Prepares every processor of the slot at a new rate and block size, as prepare() does. */
+        void rePrepare (double sampleRate, int blockSize);
+
+        /** Rewinds every member's play head to the start. */
+        void resetPlayHeads();
+
+        int slotIndex() const noexcept { return slot.index; }
+        juce::String slotName() const { return slot.getDisplayName(); }
+
+    private:
+        VhPluginSlot& slot;
+        bool held = false;
+    };
+
     VhPluginSlot (juce::AudioPluginFormatManager& formatManager, int index);
     ~VhPluginSlot();
 
     VhPluginSlot (const VhPluginSlot&) = delete;
     VhPluginSlot& operator= (const VhPluginSlot&) = delete;
 
-    // Queries (no lock taken)
-    juce::AudioPluginInstance* currentProcessor() const;
-    juce::AudioPluginInstance* chainOrFirstPlugin() const;
+    // Queries (message thread, no lock taken). The members' plug-ins are for their parameters,
+    // state and editors; renders go through an Access.
     juce::AudioPluginInstance* firstPlugin() const;
+    const std::vector<Member>& members() const noexcept { return chainMembers; }
     int memberCount() const;
     bool isMemberBypassed (int i) const;
     bool isMemberEditorOpen (int i) const;
+    bool hasOverride() const noexcept { return overrideProcessor != nullptr; }
     const juce::PluginDescription& getFirstDescription() const;
     juce::String getFormatName() const;
     int getLatencySamples() const;
     juce::String getDisplayName() const;
+    bool isVisible() const noexcept { return visible; }
+    void setVisible (bool flag) noexcept { visible = flag; }
     void notifyChanged();
 
     // Edits
@@ -77,18 +128,14 @@ public:
     std::function<void()> onChange;
     std::function<void()> onAboutToChange;
     const int index;
-    bool nonRealtime = false;
-    juce::AudioPluginFormatManager* const formatManager;
-    std::vector<Member> members;
-    std::unique_ptr<juce::AudioPluginInstance> chainProcessor;
-    std::unique_ptr<juce::AudioPluginInstance> overrideProcessor;
-    juce::String overrideName;
-    juce::CriticalSection lock;
-    bool visible = true;
-    double sampleRate = 48000.0;
-    int blockSize = 512;
 
 private:
+    // The manager builds slot A's A-minus-B processor, which locks both slots and runs their
+    // own processors.
+    friend class VhSlotManager;
+
+    juce::AudioPluginInstance* currentProcessor() const;
+    juce::AudioPluginInstance* chainOrFirstPlugin() const;
     bool createAndAdd (const juce::PluginDescription& description, const juce::String& path, int position,
                        juce::String& error);
     void beginEdit();
@@ -96,5 +143,15 @@ private:
     void prepareNewInstance (juce::AudioPluginInstance& instance);
     bool refuseIfChainFull (int position, juce::String* error) const;
     bool acceptsIntoChain (juce::AudioPluginInstance& instance, int position) const;
-    void takeOutMember (int i);
+
+    juce::AudioPluginFormatManager* const formatManager;
+    std::vector<Member> chainMembers;
+    std::unique_ptr<juce::AudioPluginInstance> chainProcessor;
+    std::unique_ptr<juce::AudioPluginInstance> overrideProcessor;
+    juce::String overrideName;
+    juce::CriticalSection lock;
+    bool nonRealtime = false;
+    bool visible = true;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
 };

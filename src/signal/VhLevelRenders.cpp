@@ -1,18 +1,9 @@
 #include "signal/VhLevelRenders.h"
 
-#include "core/VhPlayHead.h"
-#include "signal/VhChannelMode.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-VhSidechainFeed VhSidechainFeed::none (const juce::AudioProcessor& processor)
-{
-    VhSidechainFeed feed;
-    feed.bufferChannels = std::max ({ 2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels() });
-    return feed;
-}
 
 void VhStepStats::add (double y)
 {
@@ -54,18 +45,6 @@ double VhLevelBurst::amplitude (std::int64_t n) const
     return n < burstStart + burstLength ? highAmplitude : afterAmplitude;
 }
 
-double keptOutputSample (const juce::AudioBuffer<float>& buffer, int channelMode, int i)
-{
-    const double l = buffer.getSample (0, i), r = buffer.getSample (1, i);
-    switch (channelMode)
-    {
-        case VhChannelMode::right: return r;
-        case VhChannelMode::mid: return (l + r) / 2.0;
-        case VhChannelMode::side: return (l - r) / 2.0;
-        default: return l;
-    }
-}
-
 namespace
 {
 /** The block loop every render shares: amplitude(n) schedules the sine, collect(n, y) receives
@@ -73,48 +52,32 @@ namespace
 template <typename Schedule, typename Collect>
 bool playSchedule (const VhLevelRender& r, Schedule&& amplitude, Collect&& collect)
 {
-    const auto& feed = r.feed;
-    const int channels = std::max (2, feed.bufferChannels);
-    juce::AudioBuffer<float> buffer (channels, r.blockSize);
-    buffer.clear();
-    juce::MidiBuffer midi;
-
+    VhBlockRunner<float> runner (r.processor, r.blockSpec());
     const double omega = 2.0 * std::numbers::pi * r.frequencyHz / r.sampleRate;
-    const bool side = r.channelMode == VhChannelMode::side;
-    const int lastSidechain = std::min (channels, feed.firstChannel + feed.channelCount);
 
-    for (std::int64_t start = 0; start < r.totalSamples; start += r.blockSize)
+    const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
     {
-        if (r.cancel && r.cancel())
-            return false;
-
-        for (int i = 0; i < r.blockSize; ++i)
+        const auto scheduled = [&] (int i)
         {
             const auto n = start + i;
-            const double s = std::sin (omega * (double) n);
-            const auto scheduled = (float) ((n < r.totalSamples ? amplitude (n) : 0.0) * s);
-            const auto main = feed.enabled ? (float) (feed.mainAmplitude * s) : scheduled;
-            buffer.setSample (0, i, main);
-            buffer.setSample (1, i, side ? -main : main);
-            if (feed.enabled)
-                for (int c = std::max (0, feed.firstChannel); c < lastSidechain; ++c)
-                    buffer.setSample (c, i, scheduled);
-        }
-
-        r.processor.processBlock (buffer, midi);
-        midi.clear();
-        VhPlayHead::advance (r.processor, r.blockSize);
-
-        for (int i = 0; i < r.blockSize && start + i < r.totalSamples; ++i)
-            collect (start + i, keptOutputSample (buffer, r.channelMode, i));
-
-        if (r.progress != nullptr)
+            return (n < r.totalSamples ? amplitude (n) : 0.0) * std::sin (omega * (double) n);
+        };
+        if (! r.sidechain.enabled)
         {
-            const auto played = (float) std::clamp ((double) (start + r.blockSize) / (double) r.totalSamples, 0.0, 1.0);
-            r.progress->exchange (r.progressFrom + (r.progressTo - r.progressFrom) * played);
+            block.feed (scheduled);
+            return;
         }
-    }
-    return true;
+        block.feed ([&] (int i) { return r.mainAmplitude * std::sin (omega * (double) (start + i)); });
+        block.feedSidechain (scheduled);
+    };
+    const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
+    {
+        for (int i = 0; i < played.count; ++i)
+            collect (played.start + i, block.template kept<double> (i));
+        return true;
+    };
+    juce::String cancelled; // the renders answer a cancel with false
+    return vhPlayBlocks (runner, r.blockLoop(), feed, take, cancelled);
 }
 
 /** The step whose measured end plays sample n, or -1 outside every measured end. */

@@ -2,33 +2,21 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "signal/VhBlockRunner.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 // The level-scheduled sine renders of the compressor analyzer. Each plays a sine whose amplitude
-// follows a schedule through the processor block by block, calling processBlock directly, and
-// collects statistics of the kept output sample (by channel mode) as it goes; no sample is
+// follows a schedule through the processor with the block runner, and collects statistics of the kept output sample (by channel mode) as it goes; no sample is
 // stored. The caller holds the slot lock for the whole render. Every render returns false when
 // the cancel test asked it to stop (checked before each block), else true.
 
-/** How the inputs are fed: without a sidechain the scheduled sine goes to channels 0 and 1; with
-    one, channels 0 and 1 get a constant sine of mainAmplitude and the sidechain channels the
-    scheduled sine. */
-struct VhSidechainFeed
-{
-    bool enabled = false;
-    int firstChannel = 2;     // first buffer channel of the sidechain bus
-    int channelCount = 0;
-    int bufferChannels = 2;   // the renders use at least 2
-    double mainAmplitude = 0.0;
-
-    /** The feed without a sidechain, with room for every channel of the processor. */
-    static VhSidechainFeed none (const juce::AudioProcessor& processor);
-};
-
-/** What every render shares: the processor, the tone, the length and the progress range. */
+/** What every render shares: the processor, the tone, the length and the progress range.
+    Without a sidechain the scheduled sine goes to the main inputs; with one, the main inputs get
+    a steady sine of mainAmplitude and the sidechain bus the scheduled sine. */
 struct VhLevelRender
 {
     juce::AudioProcessor& processor;
@@ -37,11 +25,15 @@ struct VhLevelRender
     double frequencyHz = 1000.0;
     std::int64_t totalSamples = 0;
     int channelMode = 0;
-    VhSidechainFeed feed;
+    VhSidechainFeed sidechain;
+    double mainAmplitude = 0.0;
     std::atomic<float>* progress = nullptr;
     float progressFrom = 0.0f;
     float progressTo = 1.0f;
     std::function<bool()> cancel;
+
+    VhBlockSpec blockSpec() const { return { blockSize, channelMode, sidechain }; }
+    VhBlockLoop blockLoop() const { return { totalSamples, cancel, progress, progressFrom, progressTo }; }
 };
 
 /** Statistics of the measured end of one level step. */
@@ -113,5 +105,3 @@ struct VhLevelBurst
 bool renderLevelBurst (const VhLevelRender& render, const VhLevelBurst& burst,
                        std::vector<double>& input, std::vector<double>& output, bool& nonFinite);
 
-/** The kept output sample of channel 0 and 1 by the channel mode. */
-double keptOutputSample (const juce::AudioBuffer<float>& buffer, int channelMode, int i);

@@ -2,20 +2,18 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "signal/VhBlockRunner.h"
+
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-// Offline renders: a stimulus played through a plug-in on the caller's thread, block by block,
-// keeping one channel of what comes out (see VhChannelMode). They never prepare, lock or choose
+// Offline renders: a stimulus played through a plug-in on the caller's thread with the block
+// runner, keeping one channel of what comes out (see VhChannelMode). They never prepare, lock or choose
 // the processor: VhSlotRender does that around them. All return true on success; on failure
 // the error text is replaced by "aborted", "plugin produced non-finite output (NaN/inf)" or
 // (timed renders only) "plugin produced implausible output (> +40 dBFS)", and the output holds
 // what was kept so far. On success the error text is left untouched.
-
-using VhSampleSource = std::function<double (std::int64_t)>;
-using VhAbortTest = std::function<bool()>;
 
 /** Vector render, double precision: resets the processor, feeds the input (zeros past its end)
     and keeps the first n output samples; nothing is skipped, every kept sample is tested as it

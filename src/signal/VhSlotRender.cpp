@@ -2,21 +2,21 @@
 
 VhSlotRender::VhSlotRender (VhPluginSlot& slot, bool wantDoublePrecision, double sampleRate, int blockSize)
 {
-    // The processor is read under the lock, so that an edit cannot swap it between the two.
-    slot.lock.enter();
-    plugin = slot.currentProcessor();
+    door.emplace (slot);
+    index = door->slotIndex();
+    name = door->slotName();
+    plugin = door->processor();
     if (plugin == nullptr)
     {
-        slot.lock.exit();
+        door.reset(); // nothing to guard: an empty slot stays open to edits
         return;
     }
-    held.lock = &slot.lock;
 
     if (wantDoublePrecision && plugin->supportsDoublePrecisionProcessing())
     {
         guard.processor = plugin;
-        guard.sampleRate = slot.sampleRate;
-        guard.blockSize = slot.blockSize;
+        guard.sampleRate = door->sampleRate();
+        guard.blockSize = door->blockSize();
         plugin->releaseResources();
         plugin->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
         plugin->prepareToPlay (sampleRate, blockSize);

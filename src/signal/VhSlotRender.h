@@ -4,10 +4,12 @@
 #include "signal/VhRePrepareGuard.h"
 #include "signal/VhRenderEngine.h"
 
+#include <optional>
+
 /** The procedure an analyzer wraps around its renders, for the length of one scope:
-    - takes the slot's current processor (override, else chain, else first member); when there
-      is none, processor() is null and nothing else happens;
-    - holds the slot lock until the scope ends;
+    - opens the slot's door (VhPluginSlot::Access), which holds the slot lock until the scope
+      ends, and takes the processor it offers (override, else chain, else first member); when
+      there is none, processor() is null and nothing else happens;
     - when double precision is wanted and the processor supports it, switches it to double
       precision and prepares it at the given rate and block size. A chain or A-minus-B processor
       prepares every plug-in behind it in its own precision, so the whole path follows; at the
@@ -15,6 +17,7 @@
     - resets the processor and reads its reported latency.
 
         VhSlotRender render (slot, params.doublePrecision, params.sampleRate, params.blockSize);
+        fillResultHead (result, render, params.sampleRate);
         if (render.processor() == nullptr) { result.error = VhSlotRender::noPluginText; return result; }
         render.renderTimed (...);
 */
@@ -29,6 +32,10 @@ public:
     VhSlotRender& operator= (const VhSlotRender&) = delete;
 
     juce::AudioPluginInstance* processor() const { return plugin; }
+    /** The slot's door; only while processor() is not null. */
+    VhPluginSlot::Access& access() { return *door; }
+    int slotIndex() const { return index; }
+    const juce::String& slotName() const { return name; }
     bool usesDoublePrecision() const { return doublePrecision; }
     int precisionBits() const { return doublePrecision ? 64 : 32; }
     int reportedLatency() const { return latency; }
@@ -46,28 +53,20 @@ public:
                        float progressFrom, float progressTo, const VhAbortTest& abort);
 
 private:
-    struct HeldLock
-    {
-        ~HeldLock()
-        {
-            if (lock != nullptr)
-                lock->exit();
-        }
-        juce::CriticalSection* lock = nullptr;
-    };
-
+    std::optional<VhPluginSlot::Access> door; // left last,
+    VhRePrepareGuard guard;    // after the guard has restored the processor
     juce::AudioPluginInstance* plugin = nullptr;
     bool doublePrecision = false;
     int latency = 0;
-    HeldLock held;          // left last,
-    VhRePrepareGuard guard; // after the guard has restored the processor
+    int index = 0;
+    juce::String name;
 };
 
 /** Fills the shared head of a one-slot result: slot index, display name and sample rate. */
-template <typename Result>
-void fillResultHead (Result& result, const VhPluginSlot& slot, double sampleRate)
+template <typename Result, typename Door>
+void fillResultHead (Result& result, const Door& door, double sampleRate)
 {
-    result.slot = slot.index;
-    result.pluginName = slot.getDisplayName();
+    result.slot = door.slotIndex();
+    result.pluginName = door.slotName();
     result.sampleRate = sampleRate;
 }

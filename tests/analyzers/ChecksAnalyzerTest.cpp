@@ -1,6 +1,7 @@
 // The trust checks against real plug-ins whose behaviour is known exactly: our test effect and
 // limiter, and an installed look-ahead limiter.
 
+#include "support/SlotProbe.h"
 #include "analyzers/VhChecksAnalyzer.h"
 #include "core/VhSlotManager.h"
 #include "support/TestPlugins.h"
@@ -27,7 +28,7 @@ struct CheckedSlot
         juce::String error;
         EXPECT_TRUE (slot().loadFromPath (bundle.getFullPathName(), error, -1)) << error;
         slot().prepare (rate, 512);
-        if (auto* plugin = slot().currentProcessor())
+        if (auto* plugin = slotprobe::processor (slot()))
         {
             for (const auto& [name, text] : settings)
                 EXPECT_TRUE (testplugins::setByText (*plugin, name, text)) << name << " = " << text;
@@ -39,7 +40,7 @@ struct CheckedSlot
     }
 
     VhPluginSlot& slot() { return *manager.getSlot (0); }
-    juce::AudioPluginInstance& plugin() { return *slot().currentProcessor(); }
+    juce::AudioPluginInstance& plugin() { return *slotprobe::processor (slot()); }
 
     VhChecksResult run (const VhChecksAnalyzer::Params& params = {}, const std::function<bool()>& cancel = {})
     {

@@ -1,3 +1,4 @@
+#include "support/SlotProbe.h"
 #include "analyzers/VhNullAnalyzer.h"
 #include "core/VhSlotManager.h"
 #include "support/TestPlugins.h"
@@ -99,7 +100,7 @@ TEST (NullAnalyzer, DifferenceModeDoesNotStandInForSlotA)
     Slots slots (testplugins::zam ("ZaMaximX2"), testplugins::zam ("ZaMaximX2"));
     slots.manager.differenceMode = true;
     slots.manager.rebuildDifference();
-    ASSERT_NE (slots.slot (0).currentProcessor(), slots.slot (0).chainOrFirstPlugin()) << "override installed";
+    ASSERT_NE (slotprobe::processor (slots.slot (0)), slotprobe::ownProcessor (slots.slot (0))) << "override installed";
 
     const auto r = slots.run();
     ASSERT_EQ (r.error, "");

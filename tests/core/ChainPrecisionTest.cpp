@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SlotProbe.h"
 #include "support/FakePluginInstance.h"
 #include "support/HostContract.h"
 #include "support/ProcessBlocks.h"
@@ -16,7 +17,7 @@ struct OursFixture : slotfixture::LoneSlot
                                     std::initializer_list<std::pair<const char*, const char*>> settings = {})
     {
         load (ours (name), position);
-        auto& plugin = *slot.members.back().instance;
+        auto& plugin = *slot.members().back().instance;
         hostcontract::configure (plugin, settings);
         return plugin;
     }
@@ -41,8 +42,8 @@ TEST_F (OursFixture, ChainHandsItsPrecisionToEveryMember)
     add ("KeldaraTestEffect", -1, { { "Mode", "Gain" }, { "Gain", "-6" } });
     add ("KeldaraTestEffect", 1, { { "Mode", "Gain" }, { "Gain", "2.5" } });
     add ("KeldaraTestEffect", 2, { { "Mode", "Invert" } });
-    auto& chain = *slot.currentProcessor();
-    ASSERT_EQ (&chain, slot.chainProcessor.get());
+    auto& chain = *slotprobe::processor (slot);
+    ASSERT_EQ (&chain, slotprobe::chain (slot));
     ASSERT_TRUE (chain.supportsDoublePrecisionProcessing());
 
     const double gain = -decibels (-6.0) * decibels (2.5);
@@ -50,7 +51,7 @@ TEST_F (OursFixture, ChainHandsItsPrecisionToEveryMember)
     // In double precision every member computes in double: the result matches g x far closer
     // than one rounding to single precision could.
     switchPrecision (chain, juce::AudioProcessor::doublePrecision);
-    for (auto& member : slot.members)
+    for (const auto& member : slot.members())
         EXPECT_TRUE (member.instance->isUsingDoublePrecision());
 
     const auto input = processblocks::noise<double> (4096);
@@ -67,7 +68,7 @@ TEST_F (OursFixture, ChainHandsItsPrecisionToEveryMember)
         for (int i = 0; i < inputFloat.getNumSamples(); ++i)
             ASSERT_NEAR (outputFloat.getSample (ch, i), gain * inputFloat.getSample (ch, i), 1.0e-6);
 
-    for (auto& member : slot.members)
+    for (const auto& member : slot.members())
     {
         EXPECT_FALSE (member.instance->isUsingDoublePrecision());
         EXPECT_EQ (hostcontract::violations (*member.instance), 0);
@@ -78,22 +79,22 @@ TEST_F (OursFixture, AMemberWithoutDoublePrecisionKeepsTheChainInSingle)
 {
     add ("KeldaraTestEffect", -1);
     add ("KeldaraTestSingle", 1);
-    EXPECT_FALSE (slot.chainProcessor->supportsDoublePrecisionProcessing());
+    EXPECT_FALSE (slotprobe::chain (slot)->supportsDoublePrecisionProcessing());
 
     // Bypassed, it no longer holds the chain back; it stays in single precision and idle.
     slot.setBypassed (1, true);
-    auto& chain = *slot.chainProcessor;
+    auto& chain = *slotprobe::chain (slot);
     ASSERT_TRUE (chain.supportsDoublePrecisionProcessing());
     switchPrecision (chain, juce::AudioProcessor::doublePrecision);
-    EXPECT_TRUE (slot.members[0].instance->isUsingDoublePrecision());
-    EXPECT_FALSE (slot.members[1].instance->isUsingDoublePrecision());
+    EXPECT_TRUE (slot.members()[0].instance->isUsingDoublePrecision());
+    EXPECT_FALSE (slot.members()[1].instance->isUsingDoublePrecision());
 
     const auto input = processblocks::noise<double> (2048);
     const auto output = processblocks::run (chain, input, 512);
     for (int i = 0; i < input.getNumSamples(); ++i)
         ASSERT_EQ (output.getSample (0, i), input.getSample (0, i));
-    EXPECT_EQ (hostcontract::violations (*slot.members[0].instance), 0);
-    EXPECT_EQ (hostcontract::violations (*slot.members[1].instance), 0);
+    EXPECT_EQ (hostcontract::violations (*slot.members()[0].instance), 0);
+    EXPECT_EQ (hostcontract::violations (*slot.members()[1].instance), 0);
 }
 
 namespace
@@ -134,7 +135,7 @@ TEST_F (OursFixture, AFourOutputMemberGetsAFourChannelViewAndOnlyItsFirstTwoGoOn
         juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.25f, 512);
 
     juce::MidiBuffer midi;
-    slot.chainProcessor->processBlock (block, midi);
+    slotprobe::chain (slot)->processBlock (block, midi);
 
     EXPECT_EQ (channelsSeen, 4);
     for (int i = 0; i < 512; ++i)
@@ -144,5 +145,5 @@ TEST_F (OursFixture, AFourOutputMemberGetsAFourChannelViewAndOnlyItsFirstTwoGoOn
         ASSERT_EQ (block.getSample (2, i), 0.25f);
         ASSERT_EQ (block.getSample (3, i), 0.25f);
     }
-    EXPECT_EQ (hostcontract::violations (*slot.members[1].instance), 0);
+    EXPECT_EQ (hostcontract::violations (*slot.members()[1].instance), 0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SlotProbe.h"
 #include "core/VhChainProcessor.h"
 #include "support/ProcessBlocks.h"
 #include "support/SlotFixture.h"
@@ -37,14 +38,14 @@ TEST_F (ChainFixture, RunsTheMembersInSeries)
         reference = processblocks::run (*alone, reference, 512);
     }
 
-    const auto output = processblocks::run (*slot.currentProcessor(), input, 512);
+    const auto output = processblocks::run (*slotprobe::processor (slot), input, 512);
     ASSERT_GT (processblocks::peak (reference), 0.01);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (ch, i), reference.getSample (ch, i)) << ch << " " << i;
 
     // Each member's play head moved by every sample it processed.
-    for (auto& member : slot.members)
+    for (const auto& member : slot.members())
         EXPECT_EQ (member.playHead->position.load(), 24000);
 }
 
@@ -58,14 +59,14 @@ TEST_F (ChainFixture, BypassedMembersNeitherProcessNorMove)
     ASSERT_NE (alone, nullptr);
     const auto input = processblocks::noise<float> (9600);
     const auto reference = processblocks::run (*alone, input, 512);
-    const auto output = processblocks::run (*slot.currentProcessor(), input, 512);
+    const auto output = processblocks::run (*slotprobe::processor (slot), input, 512);
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (ch, i), reference.getSample (ch, i));
 
-    EXPECT_EQ (slot.members[0].playHead->position.load(), 9600);
-    EXPECT_EQ (slot.members[1].playHead->position.load(), 0);
+    EXPECT_EQ (slot.members()[0].playHead->position.load(), 9600);
+    EXPECT_EQ (slot.members()[1].playHead->position.load(), 0);
 }
 
 TEST_F (ChainFixture, AnAllBypassedChainIsAWireInEitherPrecision)
@@ -75,8 +76,8 @@ TEST_F (ChainFixture, AnAllBypassedChainIsAWireInEitherPrecision)
     slot.setBypassed (0, true);
     slot.setBypassed (1, true);
 
-    auto& chain = *slot.currentProcessor();
-    EXPECT_EQ (&chain, slot.chainProcessor.get());
+    auto& chain = *slotprobe::processor (slot);
+    EXPECT_EQ (&chain, slotprobe::chain (slot));
     EXPECT_EQ (chain.getLatencySamples(), 0);
     EXPECT_EQ (chain.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (chain.getName(), "ZaMaximX2 (off) > ZamVerb (off)");
@@ -93,7 +94,7 @@ TEST_F (ChainFixture, AnAllBypassedChainIsAWireInEitherPrecision)
     chain.releaseResources();
     chain.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
     chain.prepareToPlay (48000.0, 512);
-    for (auto& member : slot.members)
+    for (const auto& member : slot.members())
         EXPECT_FALSE (member.instance->isUsingDoublePrecision());
 
     const auto inputDouble = processblocks::noise<double> (4096);
@@ -109,21 +110,21 @@ TEST_F (ChainFixture, DescribesItselfAsAStereoChain)
     load (zam ("ZamGateX2"), 1);
 
     juce::PluginDescription description;
-    slot.chainProcessor->fillInPluginDescription (description);
+    slotprobe::chain (slot)->fillInPluginDescription (description);
     EXPECT_EQ (description.name, "ZamCompX2 > ZamGateX2");
     EXPECT_EQ (description.descriptiveName, "ZamCompX2 > ZamGateX2");
     EXPECT_EQ (description.pluginFormatName, "Chain");
     EXPECT_EQ (description.numInputChannels, 2);
     EXPECT_EQ (description.numOutputChannels, 2);
-    EXPECT_FALSE (slot.chainProcessor->acceptsMidi());
-    EXPECT_FALSE (slot.chainProcessor->producesMidi());
-    EXPECT_FALSE (slot.chainProcessor->hasEditor());
-    EXPECT_EQ (slot.chainProcessor->getTotalNumInputChannels(), 2);
-    EXPECT_EQ (slot.chainProcessor->getTotalNumOutputChannels(), 2);
+    EXPECT_FALSE (slotprobe::chain (slot)->acceptsMidi());
+    EXPECT_FALSE (slotprobe::chain (slot)->producesMidi());
+    EXPECT_FALSE (slotprobe::chain (slot)->hasEditor());
+    EXPECT_EQ (slotprobe::chain (slot)->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (slotprobe::chain (slot)->getTotalNumOutputChannels(), 2);
 
-    slot.nonRealtime = true;
+    VhPluginSlot::Access (slot).setNonRealtime (true);
     slot.prepare (48000.0, 512);
-    EXPECT_TRUE (slot.chainProcessor->isNonRealtime());
-    for (auto& member : slot.members)
+    EXPECT_TRUE (slotprobe::chain (slot)->isNonRealtime());
+    for (const auto& member : slot.members())
         EXPECT_TRUE (member.instance->isNonRealtime());
 }

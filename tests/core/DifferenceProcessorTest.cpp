@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SlotProbe.h"
 #include "core/VhSlotManager.h"
 #include "support/HostContract.h"
 #include "support/ProcessBlocks.h"
@@ -41,8 +42,8 @@ struct DifferenceFixture : ::testing::Test
         b.prepare (48000.0, 512);
         manager.differenceMode = true;
         manager.rebuildDifference();
-        EXPECT_NE (a.overrideProcessor, nullptr);
-        return *a.currentProcessor();
+        EXPECT_NE (slotprobe::override (a), nullptr);
+        return *slotprobe::processor (a);
     }
 
     /** What A minus B must give from first principles: each side is g x[n - delay], and the side
@@ -134,7 +135,7 @@ TEST_F (DifferenceFixture, HandsItsPrecisionToBothSides)
 
 TEST_F (DifferenceFixture, DescribesItselfAndFollowsTheSlotsNonRealtimeFlag)
 {
-    a.nonRealtime = true;
+    VhPluginSlot::Access (a).setNonRealtime (true);
     auto& processor = difference ({ 0.0, 0, 0 }, { 0.0, 0, 0 });
     EXPECT_TRUE (processor.isNonRealtime());
     EXPECT_TRUE (b.firstPlugin()->isNonRealtime());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/VhEditorWindow.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 #include "uikit/ZuColours.h"
@@ -17,7 +18,7 @@ TEST_F (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnc
     ASSERT_TRUE (slot.isMemberEditorOpen (0));
     EXPECT_EQ (changes, 1);
 
-    auto* window = slot.members[0].editorWindow.get();
+    auto* window = slot.members()[0].editorWindow.get();
     EXPECT_EQ (window->getName(), "ZamCompX2");
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getBackgroundColour(), ZuColours::background);
@@ -28,7 +29,7 @@ TEST_F (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnc
 
     slot.showEditor (0); // already open: brought to the front, nothing new
     slot.showEditor (3); // out of range: ignored
-    EXPECT_EQ (slot.members[0].editorWindow.get(), window);
+    EXPECT_EQ (slot.members()[0].editorWindow.get(), window);
     EXPECT_EQ (changes, 1);
 
     window->closeButtonPressed();

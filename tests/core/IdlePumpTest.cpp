@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SlotProbe.h"
 #include "core/VhIdlePump.h"
 #include "core/VhSlotManager.h"
 #include "support/HostContract.h"
@@ -14,7 +15,7 @@ namespace
 {
 std::int64_t position (VhPluginSlot& slot, int member = 0)
 {
-    return slot.members[(size_t) member].playHead->position.load();
+    return slot.members()[(size_t) member].playHead->position.load();
 }
 
 /** Polls until the condition holds or a generous time-out passes. */
@@ -51,7 +52,7 @@ TEST_F (PumpFixture, SkipsALockedSlotAndStillPumpsTheNext)
     load (b, "ZamGateX2");
     load (b, "ZamCompX2", 1);
 
-    juce::ScopedLock holdA (a.lock); // as an analyzer does for a whole render
+    const VhPluginSlot::Access holdA (a); // as an analyzer does for a whole render
     VhIdlePump pump (&manager, {});
     pump.startThread();
 
@@ -67,7 +68,7 @@ TEST_F (PumpFixture, PumpsBothSidesOfTheDifference)
     load (b, "ZamGateX2");
     manager.differenceMode = true;
     manager.rebuildDifference();
-    ASSERT_NE (a.overrideProcessor, nullptr);
+    ASSERT_NE (slotprobe::override (a), nullptr);
 
     VhIdlePump pump (&manager, {});
     pump.startThread();
@@ -117,10 +118,7 @@ TEST_F (PumpFixture, EmptySlotsAreSkippedWithoutHoldingTheirLock)
     juce::Thread::sleep (50);
 
     for (auto* slot : { &a, &b })
-    {
-        ASSERT_TRUE (slot->lock.tryEnter());
-        slot->lock.exit();
-    }
+        ASSERT_TRUE (slotprobe::lockIsFree (*slot));
 
     // Loading while the pump runs is picked up on the next pass.
     load (b, "ZamGateX2");
@@ -133,17 +131,7 @@ TEST_F (PumpFixture, AThreadStuckInAPluginIsLeftToFinishNotKilled)
     ASSERT_TRUE (a.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
     hostcontract::configure (*a.firstPlugin(), { { "Mode", "Hang" }, { "Trigger Block", "1" }, { "Hang Seconds", "4" } });
 
-    auto lockIsHeldElsewhere = [this]
-    {
-        bool held = false;
-        std::thread probe ([&] {
-            held = ! a.lock.tryEnter();
-            if (! held)
-                a.lock.exit();
-        });
-        probe.join();
-        return held;
-    };
+    auto lockIsHeldElsewhere = [this] { return ! slotprobe::lockIsFree (a); };
 
     auto pump = std::make_unique<VhIdlePump> (&manager, std::function<bool()> {});
     pump->startThread();

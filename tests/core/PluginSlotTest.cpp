@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SlotProbe.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
@@ -23,17 +24,17 @@ TEST_F (SlotFixture, ASinglePluginIsMeasuredDirectlyAndReportsItsLatency)
     load (zam ("ZaMaximX2"));
 
     EXPECT_EQ (slot.memberCount(), 1);
-    EXPECT_EQ (slot.chainProcessor, nullptr);
-    EXPECT_EQ (slot.currentProcessor(), slot.firstPlugin());
-    EXPECT_EQ (slot.chainOrFirstPlugin(), slot.firstPlugin());
+    EXPECT_EQ (slotprobe::chain (slot), nullptr);
+    EXPECT_EQ (slotprobe::processor (slot), slot.firstPlugin());
+    EXPECT_EQ (slotprobe::ownProcessor (slot), slot.firstPlugin());
     EXPECT_EQ (slot.getDisplayName(), "ZaMaximX2");
     EXPECT_EQ (slot.getFormatName(), "VST3");
     EXPECT_EQ (slot.getFirstDescription().name, "ZaMaximX2");
-    EXPECT_EQ (slot.members[0].path, pathOf (zam ("ZaMaximX2")));
+    EXPECT_EQ (slot.members()[0].path, pathOf (zam ("ZaMaximX2")));
     EXPECT_EQ (slot.getLatencySamples(), 480);
     EXPECT_EQ (slot.firstPlugin()->getSampleRate(), 48000.0);
     EXPECT_EQ (slot.firstPlugin()->getBlockSize(), 512);
-    EXPECT_EQ (slot.firstPlugin()->getPlayHead(), slot.members[0].playHead.get());
+    EXPECT_EQ (slot.firstPlugin()->getPlayHead(), slot.members()[0].playHead.get());
 }
 
 TEST_F (SlotFixture, EveryRefusalSaysWhatWasRefused)
@@ -69,9 +70,9 @@ TEST_F (SlotFixture, ARefusedLoadOrReplacementLeavesTheSlotAsItWas)
 {
     load (zam ("ZaMaximX2"));
     load (zam ("ZamCompX2"), 1);
-    auto* first = slot.members[0].instance.get();
-    auto* second = slot.members[1].instance.get();
-    auto* chain = slot.chainProcessor.get();
+    auto* first = slot.members()[0].instance.get();
+    auto* second = slot.members()[1].instance.get();
+    auto* chain = slotprobe::chain (slot);
 
     int aboutToChange = 0, changed = 0;
     slot.onAboutToChange = [&] { ++aboutToChange; };
@@ -85,9 +86,9 @@ TEST_F (SlotFixture, ARefusedLoadOrReplacementLeavesTheSlotAsItWas)
     }
 
     ASSERT_EQ (slot.memberCount(), 2);
-    EXPECT_EQ (slot.members[0].instance.get(), first);
-    EXPECT_EQ (slot.members[1].instance.get(), second);
-    EXPECT_EQ (slot.chainProcessor.get(), chain);
+    EXPECT_EQ (slot.members()[0].instance.get(), first);
+    EXPECT_EQ (slot.members()[1].instance.get(), second);
+    EXPECT_EQ (slotprobe::chain (slot), chain);
     EXPECT_EQ (slot.getDisplayName(), "ZaMaximX2 > ZamCompX2");
     EXPECT_EQ (aboutToChange, 0);
     EXPECT_EQ (changed, 0);
@@ -121,7 +122,7 @@ TEST_F (SlotFixture, AChainHoldsAtMostSix)
     // Replacing a member of a full chain is not an append.
     load (zam ("ZamCompX2"), 2);
     EXPECT_EQ (slot.memberCount(), 6);
-    EXPECT_EQ (slot.members[2].description.name, "ZamCompX2");
+    EXPECT_EQ (slot.members()[2].description.name, "ZamCompX2");
 }
 
 TEST_F (SlotFixture, ChainEditsKeepNamesLatencyAndChainProcessorInStep)
@@ -131,18 +132,18 @@ TEST_F (SlotFixture, ChainEditsKeepNamesLatencyAndChainProcessorInStep)
     load (zam ("ZaMaximX2"), 5); // past the end appends
 
     ASSERT_EQ (slot.memberCount(), 3);
-    ASSERT_NE (slot.chainProcessor, nullptr);
-    EXPECT_EQ (slot.currentProcessor(), slot.chainProcessor.get());
+    ASSERT_NE (slotprobe::chain (slot), nullptr);
+    EXPECT_EQ (slotprobe::processor (slot), slotprobe::chain (slot));
     EXPECT_EQ (slot.getLatencySamples(), 960);
-    EXPECT_EQ (slot.chainProcessor->getLatencySamples(), 960);
+    EXPECT_EQ (slotprobe::chain (slot)->getLatencySamples(), 960);
     EXPECT_EQ (slot.getDisplayName(), "ZaMaximX2 > ZamCompX2 > ZaMaximX2");
 
     slot.setBypassed (2, true);
     EXPECT_TRUE (slot.isMemberBypassed (2));
     EXPECT_EQ (slot.getLatencySamples(), 480);
-    EXPECT_EQ (slot.chainProcessor->getLatencySamples(), 480);
+    EXPECT_EQ (slotprobe::chain (slot)->getLatencySamples(), 480);
     EXPECT_EQ (slot.getDisplayName(), "ZaMaximX2 > ZamCompX2 > ZaMaximX2 (off)");
-    EXPECT_EQ (slot.chainProcessor->getName(), "ZaMaximX2 > ZamCompX2 > ZaMaximX2 (off)");
+    EXPECT_EQ (slotprobe::chain (slot)->getName(), "ZaMaximX2 > ZamCompX2 > ZaMaximX2 (off)");
 
     slot.moveMember (2, 1);
     EXPECT_EQ (slot.getDisplayName(), "ZaMaximX2 > ZaMaximX2 (off) > ZamCompX2");
@@ -156,15 +157,15 @@ TEST_F (SlotFixture, ChainEditsKeepNamesLatencyAndChainProcessorInStep)
     // One bypassed member still runs through a chain, which passes the signal on; the slot's
     // own name marks nothing off for a single member, the chain's name does.
     ASSERT_EQ (slot.memberCount(), 1);
-    ASSERT_NE (slot.chainProcessor, nullptr);
-    EXPECT_EQ (slot.currentProcessor(), slot.chainProcessor.get());
+    ASSERT_NE (slotprobe::chain (slot), nullptr);
+    EXPECT_EQ (slotprobe::processor (slot), slotprobe::chain (slot));
     EXPECT_EQ (slot.getDisplayName(), "ZaMaximX2");
-    EXPECT_EQ (slot.chainProcessor->getName(), "ZaMaximX2 (off)");
+    EXPECT_EQ (slotprobe::chain (slot)->getName(), "ZaMaximX2 (off)");
     EXPECT_EQ (slot.getLatencySamples(), 0);
-    EXPECT_EQ (slot.chainProcessor->getLatencySamples(), 0);
+    EXPECT_EQ (slotprobe::chain (slot)->getLatencySamples(), 0);
 
     slot.setBypassed (0, false);
-    EXPECT_EQ (slot.chainProcessor, nullptr);
+    EXPECT_EQ (slotprobe::chain (slot), nullptr);
     EXPECT_EQ (slot.getLatencySamples(), 480);
 
     // Out-of-range indices change nothing.
@@ -177,7 +178,7 @@ TEST_F (SlotFixture, ChainEditsKeepNamesLatencyAndChainProcessorInStep)
 
     slot.clear();
     EXPECT_EQ (slot.memberCount(), 0);
-    EXPECT_EQ (slot.currentProcessor(), nullptr);
+    EXPECT_EQ (slotprobe::processor (slot), nullptr);
     EXPECT_EQ (slot.getDisplayName(), "");
     EXPECT_EQ (slot.getFirstDescription().name, "");
 }
@@ -185,20 +186,8 @@ TEST_F (SlotFixture, ChainEditsKeepNamesLatencyAndChainProcessorInStep)
 TEST_F (SlotFixture, CallbacksRunAroundEachEditWithTheLockFree)
 {
     std::vector<juce::String> calls;
-    auto lockIsFree = [this]
-    {
-        // Another thread must be able to take the slot lock while a callback runs.
-        bool free = false;
-        std::thread probe ([&] {
-            if (slot.lock.tryEnter())
-            {
-                free = true;
-                slot.lock.exit();
-            }
-        });
-        probe.join();
-        return free;
-    };
+    // Another thread must be able to take the slot lock while a callback runs.
+    auto lockIsFree = [this] { return slotprobe::lockIsFree (slot); };
     slot.onAboutToChange = [&] { calls.push_back (lockIsFree() ? "about" : "about-LOCKED"); };
     slot.onChange = [&] { calls.push_back (lockIsFree() ? "changed" : "changed-LOCKED"); };
 
@@ -223,22 +212,25 @@ TEST_F (SlotFixture, CallbacksRunAroundEachEditWithTheLockFree)
 TEST_F (SlotFixture, PrepareStoresRateAndBlockAndRewindsPlayHeads)
 {
     slot.prepare (96000.0, 256);
-    EXPECT_EQ (slot.sampleRate, 96000.0);
-    EXPECT_EQ (slot.blockSize, 256);
+    {
+        const VhPluginSlot::Access access (slot);
+        EXPECT_EQ (access.sampleRate(), 96000.0);
+        EXPECT_EQ (access.blockSize(), 256);
+    }
 
     load (zam ("ZamCompX2"));
     load (zam ("ZamGateX2"), 1);
-    for (auto& member : slot.members)
+    for (const auto& member : slot.members())
     {
         EXPECT_EQ (member.instance->getSampleRate(), 96000.0);
         EXPECT_EQ (member.instance->getBlockSize(), 256);
         EXPECT_EQ (member.playHead->sampleRate, 96000.0);
         member.playHead->position = 1234;
     }
-    EXPECT_EQ (slot.chainProcessor->getSampleRate(), 96000.0);
+    EXPECT_EQ (slotprobe::chain (slot)->getSampleRate(), 96000.0);
 
     slot.prepare (44100.0, 64);
-    for (auto& member : slot.members)
+    for (const auto& member : slot.members())
     {
         EXPECT_EQ (member.instance->getSampleRate(), 44100.0);
         EXPECT_EQ (member.instance->getBlockSize(), 64);
@@ -246,24 +238,24 @@ TEST_F (SlotFixture, PrepareStoresRateAndBlockAndRewindsPlayHeads)
         EXPECT_EQ (member.playHead->position.load(), 0);
         member.playHead->position = 99;
     }
-    EXPECT_EQ (slot.chainProcessor->getSampleRate(), 44100.0);
-    EXPECT_EQ (slot.chainProcessor->getBlockSize(), 64);
+    EXPECT_EQ (slotprobe::chain (slot)->getSampleRate(), 44100.0);
+    EXPECT_EQ (slotprobe::chain (slot)->getBlockSize(), 64);
 
     slot.resetPlayHeads();
-    for (auto& member : slot.members)
+    for (const auto& member : slot.members())
         EXPECT_EQ (member.playHead->position.load(), 0);
 }
 
 TEST_F (SlotFixture, LoadingAsAWholeShowsAHiddenSlotAgain)
 {
     load (zam ("ZamCompX2"));
-    slot.visible = false;
+    slot.setVisible (false);
     load (zam ("ZamGateX2"), 1);
-    EXPECT_FALSE (slot.visible);
+    EXPECT_FALSE (slot.isVisible());
     slot.clear();
-    EXPECT_FALSE (slot.visible);
+    EXPECT_FALSE (slot.isVisible());
     load (zam ("ZamGateX2"));
-    EXPECT_TRUE (slot.visible);
+    EXPECT_TRUE (slot.isVisible());
 }
 
 TEST_F (SlotFixture, ALoadedDescriptionKeepsItsFilePath)
@@ -273,7 +265,7 @@ TEST_F (SlotFixture, ALoadedDescriptionKeepsItsFilePath)
 
     juce::String error;
     ASSERT_TRUE (slot.loadFromDescription (description, error, 1)) << error;
-    EXPECT_EQ (slot.members[1].path, description.fileOrIdentifier);
+    EXPECT_EQ (slot.members()[1].path, description.fileOrIdentifier);
     EXPECT_EQ (slot.getDisplayName(), "ZamVerb > ZamVerb");
 }
 

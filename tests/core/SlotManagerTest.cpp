@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SlotProbe.h"
 #include "core/VhDifferenceProcessor.h"
 #include "core/VhSlotManager.h"
 #include "support/ProcessBlocks.h"
@@ -29,8 +30,8 @@ struct ManagerFixture : ::testing::Test
 
     bool differenceInstalled() const
     {
-        return dynamic_cast<VhDifferenceProcessor*> (a.overrideProcessor.get()) != nullptr
-            && a.currentProcessor() == a.overrideProcessor.get();
+        return dynamic_cast<VhDifferenceProcessor*> (slotprobe::override (a)) != nullptr
+            && slotprobe::processor (a) == slotprobe::override (a);
     }
 };
 } // namespace
@@ -59,13 +60,13 @@ TEST_F (ManagerFixture, DifferenceOfTwoIdenticalPluginsIsDigitalSilence)
 
     ASSERT_TRUE (differenceInstalled());
     EXPECT_EQ (a.getDisplayName(), "A-B  ZamCompX2  minus  ZamCompX2");
-    EXPECT_EQ (a.currentProcessor()->getLatencySamples(), 0);
+    EXPECT_EQ (slotprobe::processor (a)->getLatencySamples(), 0);
 
     const auto input = processblocks::noise<float> (48000);
-    const auto plain = processblocks::run (*b.currentProcessor(), input, 512);
+    const auto plain = processblocks::run (*slotprobe::processor (b), input, 512);
     ASSERT_GT (processblocks::peak (plain), 0.01); // B alone does pass the signal
 
-    const auto residual = processblocks::run (*a.currentProcessor(), input, 512);
+    const auto residual = processblocks::run (*slotprobe::processor (a), input, 512);
     EXPECT_EQ (processblocks::peak (residual), 0.0);
 }
 
@@ -77,14 +78,14 @@ TEST_F (ManagerFixture, DifferenceFollowsEveryChangeOfEitherSlot)
 
     load (b, zam ("ZamCompX2")); // installed by B's change
     ASSERT_TRUE (differenceInstalled());
-    EXPECT_EQ (a.currentProcessor()->getLatencySamples(), 480);
+    EXPECT_EQ (slotprobe::processor (a)->getLatencySamples(), 480);
 
     std::vector<bool> overrideBeforeEdit;
     const auto managersCallback = b.onAboutToChange;
     b.onAboutToChange = [this, previous = managersCallback, &overrideBeforeEdit]
     {
         previous();
-        overrideBeforeEdit.push_back (a.overrideProcessor != nullptr);
+        overrideBeforeEdit.push_back (slotprobe::override (a) != nullptr);
     };
 
     load (b, zam ("ZamGateX2"), 1);
@@ -103,12 +104,12 @@ TEST_F (ManagerFixture, DifferenceFollowsEveryChangeOfEitherSlot)
     EXPECT_EQ (a.getDisplayName(), "A-B  ZaMaximX2 > ZamVerb  minus  ZamCompX2 (off) > ZamGateX2");
 
     b.clear();
-    EXPECT_EQ (a.overrideProcessor, nullptr);
+    EXPECT_EQ (slotprobe::override (a), nullptr);
     EXPECT_EQ (a.getDisplayName(), "ZaMaximX2 > ZamVerb");
 
     load (b, zam ("ZamGateX2"));
     ASSERT_TRUE (differenceInstalled());
     setDifferenceMode (false);
-    EXPECT_EQ (a.overrideProcessor, nullptr);
-    EXPECT_EQ (a.currentProcessor(), a.chainProcessor.get());
+    EXPECT_EQ (slotprobe::override (a), nullptr);
+    EXPECT_EQ (slotprobe::processor (a), slotprobe::chain (a));
 }

@@ -37,8 +37,8 @@ struct RealLatencyFixture : ::testing::Test
         juce::String error;
         ASSERT_TRUE (slot.loadFromPath (bundle.getFullPathName(), error, -1)) << error;
         for (const auto& [name, text] : values)
-            ASSERT_TRUE (testplugins::setByText (*slot.members[0].instance, name, text)) << name;
-        ASSERT_TRUE (testplugins::waitForClaimedLatency (*slot.members[0].instance));
+            ASSERT_TRUE (testplugins::setByText (*slot.members()[0].instance, name, text)) << name;
+        ASSERT_TRUE (testplugins::waitForClaimedLatency (*slot.members()[0].instance));
     }
 
     std::vector<double> render (const std::vector<double>& stimulus)

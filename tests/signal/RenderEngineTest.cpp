@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SlotProbe.h"
 #include "core/VhSlotManager.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhSlotRender.h"
@@ -45,20 +46,13 @@ struct RenderFixture : ::testing::Test
         latency change) through the message thread. */
     void set (std::initializer_list<std::pair<const char*, const char*>> values, int member = 0)
     {
-        auto& plugin = *slot.members[(size_t) member].instance;
+        auto& plugin = *slot.members()[(size_t) member].instance;
         for (const auto& [name, text] : values)
             ASSERT_TRUE (testplugins::setByText (plugin, name, text)) << name << " = " << text;
         ASSERT_TRUE (testplugins::waitForClaimedLatency (plugin));
     }
 
-    /** Whether another thread could take the slot lock now. */
-    bool lockIsFree()
-    {
-        bool free = false;
-        std::thread other ([&] { const juce::ScopedTryLock sl (slot.lock); free = sl.isLocked(); });
-        other.join();
-        return free;
-    }
+    bool lockIsFree() { return slotprobe::lockIsFree (slot); }
 };
 } // namespace
 
@@ -257,7 +251,7 @@ TEST_F (RenderFixture, HoldsTheSlotLockAndAdvancesThePlayHeads)
     slot.resetPlayHeads();
     {
         VhSlotRender render (slot, false, rate, block);
-        ASSERT_EQ (render.processor(), slot.chainProcessor.get());
+        ASSERT_EQ (render.processor(), slotprobe::chain (slot));
 
         EXPECT_FALSE (lockIsFree());
 
@@ -265,7 +259,7 @@ TEST_F (RenderFixture, HoldsTheSlotLockAndAdvancesThePlayHeads)
         juce::String error;
         ASSERT_TRUE (render.renderVector ({}, 1000, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
     }
-    for (auto& member : slot.members)
+    for (const auto& member : slot.members())
         EXPECT_EQ (member.playHead->position.load(), 2 * block);
 
     // A single plug-in is the render's processor: the render advances its play head.
@@ -273,12 +267,12 @@ TEST_F (RenderFixture, HoldsTheSlotLockAndAdvancesThePlayHeads)
     slot.resetPlayHeads();
     {
         VhSlotRender render (slot, false, rate, block);
-        ASSERT_EQ (render.processor(), slot.members[0].instance.get());
+        ASSERT_EQ (render.processor(), slot.members()[0].instance.get());
         std::vector<double> out;
         juce::String error;
         ASSERT_TRUE (render.renderTimed (block, VhChannelMode::left, 100, 1000, stimulus, out, error, nullptr, 0.0f, 1.0f, {}));
     }
-    EXPECT_EQ (slot.members[0].playHead->position.load(), 3 * block);
+    EXPECT_EQ (slot.members()[0].playHead->position.load(), 3 * block);
 
     // The lock is free again.
     EXPECT_TRUE (lockIsFree());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SlotProbe.h"
 #include "core/VhSlotManager.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhSlotRender.h"
@@ -31,7 +32,7 @@ struct PrecisionFixture : ::testing::Test
     static std::vector<bool> memberPrecisions (const VhPluginSlot& slot)
     {
         std::vector<bool> doubles;
-        for (const auto& member : slot.members)
+        for (const auto& member : slot.members())
             doubles.push_back (member.instance->isUsingDoublePrecision());
         return doubles;
     }
@@ -93,11 +94,11 @@ TEST_F (PrecisionFixture, DifferenceProcessorTakesBothSlotsIntoDoublePrecision)
     load (b, "KeldaraTestEffect");
     manager.differenceMode = true;
     manager.rebuildDifference();
-    ASSERT_NE (a.overrideProcessor, nullptr);
+    ASSERT_NE (slotprobe::override (a), nullptr);
 
     {
         VhSlotRender render (a, true, rate, block);
-        ASSERT_EQ (render.processor(), a.overrideProcessor.get());
+        ASSERT_EQ (render.processor(), slotprobe::override (a));
         EXPECT_TRUE (render.usesDoublePrecision());
         for (const auto* slot : { &a, &b })
             for (const bool isDouble : memberPrecisions (*slot))

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/VhPlayHead.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhPerformanceCounter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// The one way the program pushes samples through a processor offline: block by block on the
+// caller's thread, feeding the stimulus by the channel mode, advancing the play head after
+// every processBlock and reading back what the channel mode keeps. The caller holds the slot
+// (VhPluginSlot::Access) and has prepared the processor for the block size.
+
+using VhSampleSource = std::function<double (std::int64_t)>;
+using VhAbortTest = std::function<bool()>;
+
+/** The failure texts of a render. */
+struct VhRenderText
+{
+    static constexpr const char* aborted = "aborted";
+    static constexpr const char* nonFinite = "plugin produced non-finite output (NaN/inf)";
+    static constexpr const char* implausible = "plugin produced implausible output (> +40 dBFS)";
+};
+
+/** A sidechain input bus fed with a signal of its own: buffer channels firstChannel ..
+    firstChannel + channelCount - 1. */
+struct VhSidechainFeed
+{
+    bool enabled = false;
+    int firstChannel = 2;
+    int channelCount = 0;
+};
+
+/** How a render drives a processor: the block size, the channel mode that decides what is fed
+    and what is kept, and an optional sidechain bus. */
+struct VhBlockSpec
+{
+    int blockSize = 512;
+    int channelMode = VhChannelMode::left;
+    VhSidechainFeed sidechain;
+};
+
+/** One block's working storage and steps, in float or double precision: feed, process, read.
+    Made once per render; nothing allocates after construction. */
+template <typename Sample>
+class VhBlockRunner
+{
+public:
+    VhBlockRunner (juce::AudioProcessor& p, const VhBlockSpec& s)
+        : processor (p),
+          spec (s),
+          buffer (std::max ({ 2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels() }), s.blockSize)
+    {
+        buffer.clear();
+    }
+
+    /** Writes input(i) for every sample i of the block into channel 0, and into channel 1 (negated
+        after narrowing to the render's precision in side mode). */
+    template <typename Input>
+    void feed (Input&& input)
+    {
+        // Taken afresh every block: asking for write access also tells wrappers that look at the
+        // buffer's cleared flag (the chain, A minus B) that it holds signal.
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        for (int i = 0; i < spec.blockSize; ++i)
+            left[i] = (Sample) input (i);
+        if (spec.channelMode == VhChannelMode::side)
+            juce::FloatVectorOperations::negate (right, left, spec.blockSize);
+        else
+            juce::FloatVectorOperations::copy (right, left, spec.blockSize);
+    }
+
+    /** Feeds each main input channel its own signal, whatever the channel mode. */
+    template <typename Left, typename Right>
+    void feedStereo (Left&& left, Right&& right)
+    {
+        auto* l = buffer.getWritePointer (0);
+        auto* r = buffer.getWritePointer (1);
+        for (int i = 0; i < spec.blockSize; ++i)
+        {
+            l[i] = (Sample) left (i);
+            r[i] = (Sample) right (i);
+        }
+    }
+
+    /** Writes input(i) into every channel of the sidechain bus (nothing without one). */
+    template <typename Input>
+    void feedSidechain (Input&& input)
+    {
+        if (! spec.sidechain.enabled)
+            return;
+        const int last = std::min (buffer.getNumChannels(), spec.sidechain.firstChannel + spec.sidechain.channelCount);
+        for (int c = std::max (0, spec.sidechain.firstChannel); c < last; ++c)
+        {
+            auto* d = buffer.getWritePointer (c);
+            for (int i = 0; i < spec.blockSize; ++i)
+                d[i] = (Sample) input (i);
+        }
+    }
+
+    /** processBlock and the play-head update; returns the performance-counter ticks they took. */
+    std::int64_t process()
+    {
+        const auto t0 = vhPerformanceTicks();
+        processor.processBlock (buffer, midi);
+        VhPlayHead::advance (processor, spec.blockSize);
+        const auto ticks = vhPerformanceTicks() - t0;
+        midi.clear();
+        return ticks;
+    }
+
+    /** Output sample i as the channel mode keeps it, computed in the render's precision or, when
+        asked, a wider one. */
+    template <typename Out = Sample>
+    Out kept (int i) const { return keptBy<Out> (spec.channelMode, i); }
+
+    /** Output sample i as another channel mode would keep it. */
+    template <typename Out = Sample>
+    Out keptBy (int mode, int i) const
+    {
+        const auto l = (Out) buffer.getSample (0, i);
+        const auto r = (Out) buffer.getSample (1, i);
+        switch (mode)
+        {
+            case VhChannelMode::right: return r;
+            case VhChannelMode::mid: return (Out) ((l + r) * (Out) 0.5);
+            case VhChannelMode::side: return (Out) ((l - r) * (Out) 0.5);
+            default: return l;
+        }
+    }
+
+    /** Output sample i of one output channel. */
+    Sample channel (int c, int i) const { return buffer.getSample (c, i); }
+
+    /** Appends output samples start .. start + count - 1 as `mode` keeps them; returns where
+        they begin in dest. */
+    size_t keep (int start, int count, int mode, std::vector<double>& dest) const
+    {
+        const size_t first = dest.size();
+        if (count <= 0)
+            return first;
+        const Sample* l = buffer.getReadPointer (0, start);
+        const Sample* r = buffer.getReadPointer (1, start);
+        // One loop per mode: no branch per sample.
+        switch (mode)
+        {
+            case VhChannelMode::right:
+                for (int j = 0; j < count; ++j) dest.push_back ((double) r[j]);
+                break;
+            case VhChannelMode::mid:
+                for (int j = 0; j < count; ++j) dest.push_back ((double) (Sample) ((r[j] + l[j]) * (Sample) 0.5));
+                break;
+            case VhChannelMode::side:
+                for (int j = 0; j < count; ++j) dest.push_back ((double) (Sample) ((l[j] - r[j]) * (Sample) 0.5));
+                break;
+            default:
+                for (int j = 0; j < count; ++j) dest.push_back ((double) l[j]);
+                break;
+        }
+        return first;
+    }
+
+    /** False when either main output channel holds a NaN or infinity in the first count samples. */
+    bool mainChannelsFinite (int count) const
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const Sample* d = buffer.getReadPointer (c);
+            for (int i = 0; i < count; ++i)
+                if (! std::isfinite (d[i]))
+                    return false;
+        }
+        return true;
+    }
+
+    int blockSize() const noexcept { return spec.blockSize; }
+    int channelMode() const noexcept { return spec.channelMode; }
+
+private:
+    juce::AudioProcessor& processor;
+    const VhBlockSpec spec;
+    juce::AudioBuffer<Sample> buffer;
+    juce::MidiBuffer midi;
+};
+
+/** How long a block loop plays and what can stop it. */
+struct VhBlockLoop
+{
+    std::int64_t length = 0;                 // samples to play; the last block may run past it
+    VhAbortTest cancel;                      // polled before every block
+    std::atomic<float>* progress = nullptr;  // from + (to - from) x played / length
+    float progressFrom = 0.0f;
+    float progressTo = 1.0f;
+};
+
+/** The block that has just been processed: its first sample's index, how many of its samples
+    lie inside the loop's length, and the ticks processBlock took. */
+struct VhPlayedBlock
+{
+    std::int64_t start = 0;
+    int count = 0;
+    std::int64_t ticks = 0;
+};
+
+/** Plays blocks until `length` samples have been played: before every block the cancel test
+    (a cancel sets error to "aborted"), then feed (runner, start), process, and
+    take (runner, playedBlock). Returns false when the run was cut short, by the cancel test
+    or by take returning false (take then says why). */
+template <typename Sample, typename Feed, typename Take>
+bool vhPlayBlocks (VhBlockRunner<Sample>& runner, const VhBlockLoop& loop, Feed&& feed, Take&& take,
+                   juce::String& error)
+{
+    const int block = runner.blockSize();
+    for (std::int64_t start = 0; start < loop.length; start += block)
+    {
+        if (loop.cancel && loop.cancel())
+        {
+            error = VhRenderText::aborted;
+            return false;
+        }
+
+        feed (runner, start);
+        VhPlayedBlock played;
+        played.start = start;
+        played.count = (int) std::min<std::int64_t> (block, loop.length - start);
+        played.ticks = runner.process();
+        if (! take (runner, played))
+            return false;
+
+        if (loop.progress != nullptr)
+        {
+            const auto fraction = (float) ((double) (start + played.count) / (double) loop.length);
+            loop.progress->store (loop.progressFrom + (loop.progressTo - loop.progressFrom) * fraction);
+        }
+    }
+    return true;
+}
