@@ -1,9 +1,10 @@
-# One static library holds the JUCE modules and all of the program's own code. The modules are
-# linked privately so that their sources compile here once; their include folders and settings
-# are passed on to everything that links the library.
+# One static library holds the JUCE modules and all of the program's own code but its main(), so
+# that the tests and benchmarks link the same code as the program. The modules are linked
+# privately so that their sources compile here once; their include folders and settings are
+# passed on to everything that links the library.
 file(GLOB_RECURSE KELDARA_CORE_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/src/*.cpp")
-list(FILTER KELDARA_CORE_SOURCES EXCLUDE REGEX "/src/app/")
+list(FILTER KELDARA_CORE_SOURCES EXCLUDE REGEX "/src/app/Main\\.cpp$")
 
 add_library(keldara_core STATIC ${KELDARA_CORE_SOURCES})
 

@@ -1,3 +1,3 @@
-#include "core/VhApplication.h"
+#include "app/VhApplication.h"
 
 START_JUCE_APPLICATION (VhApplication)

@@ -1,9 +1,9 @@
 #include "core/VhEditorWindow.h"
 
-#include "uikit/ZuColours.h"
+#include "core/VhWindowBackground.h"
 
 VhEditorWindow::VhEditorWindow (const juce::String& title, juce::AudioProcessorEditor* editor)
-    : juce::DocumentWindow (title, ZuColours::background, juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow (title, vhWindowBackground, juce::DocumentWindow::closeButton, true)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (editor, true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/VhWindowBackground.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The kit's shared colours. applyPalette writes them once at start; afterwards every painter only
@@ -7,7 +9,7 @@
 namespace ZuColours
 {
 // The palette, in its record's order (palette colours 0 to 15).
-inline juce::Colour background { 0xff1b1b1b };
+inline juce::Colour& background = vhWindowBackground; // also behind the plug-in editors
 inline juce::Colour surface { 0xff252525 };
 inline juce::Colour well { 0xff171717 };
 inline juce::Colour panel { 0xff2d2d2d };

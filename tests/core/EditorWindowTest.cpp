@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "app/VhApplication.h"
 #include "core/VhEditorWindow.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
-#include "uikit/ZuColours.h"
 
 using EditorWindow = slotfixture::LoneSlot;
 
 TEST_F (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnce)
 {
     load (testplugins::zam ("ZamCompX2"));
+
+    // The window takes the background of the palette applied at start, not a colour of its own.
+    auto palette = VhApplication::housePalette();
+    palette.colours[0] = 0xff203040;
+    applyPalette (palette);
 
     int changes = 0;
     slot.onChange = [&] { ++changes; };
@@ -21,7 +26,7 @@ TEST_F (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnc
     auto* window = slot.members()[0].editorWindow.get();
     EXPECT_EQ (window->getName(), "ZamCompX2");
     EXPECT_TRUE (window->isVisible());
-    EXPECT_EQ (window->getBackgroundColour(), ZuColours::background);
+    EXPECT_EQ (window->getBackgroundColour(), juce::Colour (0xff203040));
     EXPECT_TRUE (window->isOnDesktop());
     EXPECT_NE (slot.firstPlugin()->getActiveEditor(), nullptr);
     EXPECT_EQ (window->getContentComponent(), slot.firstPlugin()->getActiveEditor());
@@ -43,4 +48,6 @@ TEST_F (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnc
     slot.closeAllEditors();
     EXPECT_FALSE (slot.isMemberEditorOpen (0));
     EXPECT_EQ (changes, 3);
+
+    applyPalette (VhApplication::housePalette());
 }

@@ -1,4 +1,4 @@
-#include "core/VhApplication.h"
+#include "app/VhApplication.h"
 #include "uikit/ZuColours.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/VhDistortionOnset.h"
+#include "analyzers/VhDistortionOnset.h"
 #include "core/VhSlotManager.h"
 #include "support/ClippedSine.h"
 #include "support/FakePluginInstance.h"

@@ -1,9 +1,9 @@
-#include "core/VhApplication.h"
+#include "app/VhApplication.h"
 
-#include "core/VhCrashLog.h"
+#include "app/VhCrashLog.h"
+#include "app/VhQuitRequest.h"
+#include "app/VhStartRules.h"
 #include "core/VhModeNotBuilt.h"
-#include "core/VhQuitRequest.h"
-#include "core/VhStartRules.h"
 #include "mainwindow/VhMainWindow.h"
 #include "softwaretests/VhSoftwareChild.h"
 

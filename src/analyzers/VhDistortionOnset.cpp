@@ -1,4 +1,4 @@
-#include "core/VhDistortionOnset.h"
+#include "analyzers/VhDistortionOnset.h"
 
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "signal/VhNumberFormat.h"

@@ -1,4 +1,4 @@
-#include "core/VhQuitRequest.h"
+#include "app/VhQuitRequest.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,5 +1,5 @@
 // The crash handler in forked children of the test: each crash appends one well-formed block.
-#include "core/VhCrashLog.h"
+#include "app/VhCrashLog.h"
 #include "support/AppProcess.h"
 
 #include <gtest/gtest.h>

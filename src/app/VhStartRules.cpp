@@ -1,4 +1,4 @@
-#include "core/VhStartRules.h"
+#include "app/VhStartRules.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "core/VhCrashLog.h"
+#include "app/VhCrashLog.h"
 
 #include <atomic>
 #include <cerrno>
