@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "support/DisplayShows.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
 #include "uikit/ZuColours.h"
 
 using EditorWindow = slotfixture::LoneSlot;
@@ -24,7 +26,8 @@ TEST_F (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnc
     EXPECT_TRUE (window->isOnDesktop());
     EXPECT_NE (slot.firstPlugin()->getActiveEditor(), nullptr);
     EXPECT_EQ (window->getContentComponent(), slot.firstPlugin()->getActiveEditor());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (testsupport::waitUntil ("the display to show the editor window",
+                                         [window] { return testsupport::displayShows (*window); }));
 
     slot.showEditor (0); // already open: brought to the front, nothing new
     slot.showEditor (3); // out of range: ignored
