@@ -17,7 +17,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr double silenceDb = -240.0;  // the 1e-12 floor of every level
 constexpr double identityDb = -300.0; // a ratio of nothing against something
-constexpr int checksLimitMs = 120000;  // a whole run of the checks, many times what it takes
+constexpr int checksLimitMs = 120000; // a whole run of the checks, many times what it takes
 
 using Settings = std::vector<std::pair<juce::String, juce::String>>;
 
