@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HostContract.h"
 #include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
 
 #include <chrono>
 #include <cmath>
@@ -46,12 +48,6 @@ void applySettings (juce::AudioProcessor& plugin, const Settings& settings)
         ASSERT_TRUE (testplugins::setByText (plugin, name, text)) << name << " = " << text;
 }
 
-/** Lets the message thread deliver what a plug-in reported from its audio thread. */
-void deliverMessages()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-}
-
 juce::String parameterText (juce::AudioProcessor& plugin, const juce::String& name)
 {
     for (auto* parameter : plugin.getParameters())
@@ -62,13 +58,14 @@ juce::String parameterText (juce::AudioProcessor& plugin, const juce::String& na
 
 juce::String parameterTextOnceItReads (juce::AudioProcessor& plugin, const juce::String& name, const juce::String& wanted)
 {
-    testplugins::runMessagesUntil ([&] { return parameterText (plugin, name) == wanted; });
+    testsupport::waitUntil (name.toStdString() + " to read " + wanted.toStdString(),
+                            [&] { return parameterText (plugin, name) == wanted; });
     return parameterText (plugin, name);
 }
 
 int latencyOnceItReads (juce::AudioProcessor& plugin, int wanted)
 {
-    testplugins::runMessagesUntil ([&] { return plugin.getLatencySamples() == wanted; });
+    testsupport::waitUntil ("a latency of " + std::to_string (wanted), [&] { return plugin.getLatencySamples() == wanted; });
     return plugin.getLatencySamples();
 }
 
@@ -398,9 +395,8 @@ TEST (TestPluginFixtures, ABlockLargerThanPreparedIsFlagged)
     const auto input = testSignal (4 * blockSize);
 
     const auto good = render<float> (*plugin, input, 2 * blockSize);
-    deliverMessages();
     EXPECT_EQ (good[0], std::vector<double> (input[0].begin(), input[0].begin() + 2 * blockSize));
-    EXPECT_EQ (parameterText (*plugin, "Contract Violations"), "0");
+    EXPECT_EQ (hostcontract::violations (*plugin), 0);
 
     // One sample more than prepared: JUCE's VST3 wrapper copies the block into buffers of the
     // prepared size plus a little slack, so a larger overrun would corrupt memory before the

@@ -5,6 +5,7 @@
 #include "analyzers/VhChecksAnalyzer.h"
 #include "core/VhSlotManager.h"
 #include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
 #include "verdicts/VhHonestyVerdict.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr double silenceDb = -240.0;  // the 1e-12 floor of every level
 constexpr double identityDb = -300.0; // a ratio of nothing against something
+constexpr int checksLimitMs = 120000; // a whole run of the checks, many times what it takes
 
 using Settings = std::vector<std::pair<juce::String, juce::String>>;
 
@@ -35,7 +37,7 @@ struct CheckedSlot
             // Settings that change the reported latency reach the host through the message thread.
             plugin->releaseResources();
             plugin->prepareToPlay (rate, 512);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            EXPECT_TRUE (testplugins::waitForClaimedLatency (*plugin));
         }
     }
 
@@ -113,8 +115,8 @@ TEST (ChecksAnalyzer, ReportChangedAfterAudioIsSeenFromAWorkerThread)
     VhChecksResult r;
     std::atomic<bool> done { false };
     std::thread worker ([&] { r = s.run(); done = true; });
-    while (! done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_TRUE (testsupport::waitUntil ("the checks to finish on the worker thread", [&] { return done.load(); },
+                                         checksLimitMs));
     worker.join();
 
     ASSERT_EQ (r.error, "");

@@ -1,5 +1,6 @@
 // A plain start opens the window, a second plain start leaves it alone, SIGTERM closes it in order.
 #include "support/AppProcess.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -8,32 +9,24 @@
 
 namespace
 {
-// Window ids of the process's visible windows titled KELDARA. A search can fail when another
-// window on the shared display disappears while it looks, so a failed search is repeated.
+// Window ids of the process's visible windows titled KELDARA; empty when there is none, and when
+// the search failed because another window on the shared display disappeared while it looked.
 std::string windowsOf (pid_t pid)
 {
-    for (int attempt = 0; attempt < 10; ++attempt)
-    {
-        juce::ChildProcess search;
-        if (! search.start (juce::StringArray { "xdotool", "search", "--onlyvisible", "--pid", juce::String (pid),
-                                                "--name", "^KELDARA$" },
-                            juce::ChildProcess::wantStdOut))
-            return {};
-        auto found = search.readAllProcessOutput().trim();
-        if (search.getExitCode() == 0)
-            return found.toStdString();
-        juce::Thread::sleep (20);
-    }
-    return {};
+    juce::ChildProcess search;
+    if (! search.start (juce::StringArray { "xdotool", "search", "--onlyvisible", "--pid", juce::String (pid),
+                                            "--name", "^KELDARA$" },
+                        juce::ChildProcess::wantStdOut))
+        return {};
+    auto found = search.readAllProcessOutput().trim();
+    return search.getExitCode() == 0 ? found.toStdString() : std::string();
 }
 
-std::string waitForWindow (pid_t pid, int timeoutMs)
+std::string waitForWindow (pid_t pid, int limitMs = testsupport::eventLimitMs)
 {
-    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-         juce::Time::getMillisecondCounter() < end; juce::Thread::sleep (100))
-        if (auto found = windowsOf (pid); ! found.empty())
-            return found;
-    return {};
+    std::string found;
+    testsupport::waitUntil ("a window titled KELDARA", [&] { return ! (found = windowsOf (pid)).empty(); }, limitMs);
+    return found;
 }
 } // namespace
 
@@ -54,7 +47,7 @@ TEST (MainWindowStart, PlainStartOpensTheWindowAndClosesWithExitCodeZero)
     auto second = appprocess::run ({}, 15000);
     EXPECT_TRUE (second.ending.exited);
     EXPECT_EQ (second.ending.exitCode, 0);
-    EXPECT_EQ (waitForWindow (app.pid(), 5000), window);
+    EXPECT_EQ (waitForWindow (app.pid()), window);
 
     ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
     auto ending = app.waitForEnd (10000);

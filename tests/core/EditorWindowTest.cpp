@@ -2,8 +2,10 @@
 
 #include "app/VhApplication.h"
 #include "core/VhEditorWindow.h"
+#include "support/DisplayShows.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
 
 using EditorWindow = slotfixture::LoneSlot;
 
@@ -30,7 +32,8 @@ TEST_F (EditorWindow, OpensOncePerMemberAndItsCloseButtonDeletesItAndNotifiesOnc
     EXPECT_TRUE (window->isOnDesktop());
     EXPECT_NE (slot.firstPlugin()->getActiveEditor(), nullptr);
     EXPECT_EQ (window->getContentComponent(), slot.firstPlugin()->getActiveEditor());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (testsupport::waitUntil ("the display to show the editor window",
+                                         [window] { return testsupport::displayShows (*window); }));
 
     slot.showEditor (0); // already open: brought to the front, nothing new
     slot.showEditor (3); // out of range: ignored

@@ -1,24 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "core/VhMeasurementEngine.h"
+#include "support/ProcessThreads.h"
+#include "support/WaitUntil.h"
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace
 {
-/** Runs the message loop until the condition holds or the time is up. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using testsupport::eventLimitMs;
+using testsupport::waitUntil;
 
 struct Callbacks
 {
@@ -64,7 +57,7 @@ TEST (MeasurementEngine, RunsTheJobOnItsThreadAndCompletesOnTheMessageThread)
     }, calls.onDone()));
     EXPECT_EQ (engine.runCount.load(), 1);
 
-    ASSERT_TRUE (pumpUntil ([&] { return calls.finished == 1; }));
+    ASSERT_TRUE (waitUntil ("the job to finish", [&] { return calls.finished == 1; }));
     EXPECT_TRUE (jobOnOtherThread);
     EXPECT_EQ (threadName, "KELDARA measurement");
     EXPECT_EQ (calls.done.load(), 1);
@@ -81,21 +74,21 @@ TEST (MeasurementEngine, RefusesASecondJobWhileOneRuns)
 
     juce::WaitableEvent release;
     std::atomic<int> secondJobRan { 0 }, secondDone { 0 };
-    ASSERT_TRUE (engine.start ([&] { release.wait (5000); }, calls.onDone()));
+    ASSERT_TRUE (engine.start ([&] { release.wait (eventLimitMs); }, calls.onDone()));
     EXPECT_FALSE (engine.start ([&] { ++secondJobRan; }, [&] { ++secondDone; }));
     EXPECT_EQ (engine.runCount.load(), 1);
 
     release.signal();
-    ASSERT_TRUE (pumpUntil ([&] { return calls.finished == 1; }));
+    ASSERT_TRUE (waitUntil ("the job to finish", [&] { return calls.finished == 1; }));
     // The running job's callbacks stayed in place; the refused ones were dropped.
     EXPECT_EQ (calls.done.load(), 1);
     EXPECT_EQ (secondJobRan.load(), 0);
     EXPECT_EQ (secondDone.load(), 0);
 
     // Once the thread has ended a new job is accepted.
-    ASSERT_TRUE (pumpUntil ([&] { return ! engine.isThreadRunning(); }));
+    ASSERT_TRUE (waitUntil ("the engine thread to end", [&] { return ! engine.isThreadRunning(); }));
     EXPECT_TRUE (engine.start ([&] { ++secondJobRan; }, [&] { ++secondDone; }));
-    ASSERT_TRUE (pumpUntil ([&] { return calls.finished == 2; }));
+    ASSERT_TRUE (waitUntil ("the second job to finish", [&] { return calls.finished == 2; }));
     EXPECT_EQ (secondJobRan.load(), 1);
     EXPECT_EQ (secondDone.load(), 1);
 }
@@ -110,13 +103,12 @@ TEST (MeasurementEngine, CancelledJobSkipsCompletionButAlwaysReportsFinished)
     ASSERT_TRUE (engine.start ([&]
     {
         started = true;
-        while (! engine.threadShouldExit())
-            juce::Thread::sleep (1);
+        EXPECT_TRUE (waitUntil ("the stop request", [&] { return engine.threadShouldExit(); }));
     }, calls.onDone()));
 
-    ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
+    ASSERT_TRUE (waitUntil ("the job to start", [&] { return started.load(); }));
     engine.signalThreadShouldExit();
-    ASSERT_TRUE (pumpUntil ([&] { return calls.finished == 1; }));
+    ASSERT_TRUE (waitUntil ("the job to finish", [&] { return calls.finished == 1; }));
     EXPECT_EQ (calls.done.load(), 0);
     EXPECT_TRUE (calls.lastCancelled.load());
     EXPECT_TRUE (engine.cancelled.load());
@@ -131,7 +123,7 @@ TEST (MeasurementEngine, StagesMapStageProgressOntoOverallProgress)
     // The job walks through its stages one step per signal, so the test can read each state.
     ASSERT_TRUE (engine.start ([&]
     {
-        auto next = [&] { stepped.signal(); step.wait (5000); };
+        auto next = [&] { stepped.signal(); step.wait (eventLimitMs); };
         engine.stageProgress = 0.5f;
         next(); // 1: no stages
         engine.weightTotal = 4.0;
@@ -159,7 +151,7 @@ TEST (MeasurementEngine, StagesMapStageProgressOntoOverallProgress)
     };
     for (const auto& e : expected)
     {
-        ASSERT_TRUE (stepped.wait (5000));
+        ASSERT_TRUE (stepped.wait (eventLimitMs));
         EXPECT_FLOAT_EQ (engine.progressFrom.load(), e.from) << e.stage;
         EXPECT_FLOAT_EQ (engine.progressTo.load(), e.to) << e.stage;
         EXPECT_FLOAT_EQ (engine.overallProgress(), e.overall) << e.stage;
@@ -170,11 +162,11 @@ TEST (MeasurementEngine, StagesMapStageProgressOntoOverallProgress)
         EXPECT_EQ (status.detailText, juce::String (e.detail));
         step.signal();
     }
-    ASSERT_TRUE (pumpUntil ([&] { return ! engine.isThreadRunning(); }));
+    ASSERT_TRUE (waitUntil ("the engine thread to end", [&] { return ! engine.isThreadRunning(); }));
 
     // A new start clears what the last job left.
     juce::WaitableEvent release;
-    ASSERT_TRUE (engine.start ([&] { release.wait (5000); }, nullptr));
+    ASSERT_TRUE (engine.start ([&] { release.wait (eventLimitMs); }, nullptr));
     EXPECT_EQ (engine.runCount.load(), 2);
     EXPECT_EQ (engine.getStatus().stageText, "");
     EXPECT_EQ (engine.getStatus().stageIndex, 0);
@@ -184,7 +176,7 @@ TEST (MeasurementEngine, StagesMapStageProgressOntoOverallProgress)
     EXPECT_EQ (engine.stageProgress.load(), 0.0f);
     EXPECT_EQ (engine.weightTotal, 1.0);
     release.signal();
-    ASSERT_TRUE (pumpUntil ([&] { return ! engine.isThreadRunning(); }));
+    ASSERT_TRUE (waitUntil ("the engine thread to end", [&] { return ! engine.isThreadRunning(); }));
 }
 
 TEST (MeasurementEngine, TextsChangeTogetherUnderTheirLock)
@@ -204,7 +196,7 @@ TEST (MeasurementEngine, TextsChangeTogetherUnderTheirLock)
                    status.detailText.fromFirstOccurrenceOf (" ", false, false));
     }
     stop = true;
-    ASSERT_TRUE (pumpUntil ([&] { return ! engine.isThreadRunning(); }));
+    ASSERT_TRUE (waitUntil ("the engine thread to end", [&] { return ! engine.isThreadRunning(); }));
 }
 
 TEST (MeasurementEngine, PendingCompletionOfAnEarlierJobIsDroppedByANewStart)
@@ -212,14 +204,15 @@ TEST (MeasurementEngine, PendingCompletionOfAnEarlierJobIsDroppedByANewStart)
     VhMeasurementEngine engine;
     std::atomic<int> firstDone { 0 }, secondDone { 0 };
     ASSERT_TRUE (engine.start ([] {}, [&] { ++firstDone; }));
-    // Wait for the thread to end without letting the message loop deliver the completion.
-    for (int i = 0; i < 500 && engine.isThreadRunning(); ++i)
-        juce::Thread::sleep (2);
-    ASSERT_FALSE (engine.isThreadRunning());
+    // The thread ends with its completion posted but not yet delivered.
+    ASSERT_TRUE (waitUntil ("the first job's thread to end", [&] { return ! engine.isThreadRunning(); },
+                            eventLimitMs, testsupport::WhileWaiting::holdMessages));
 
     ASSERT_TRUE (engine.start ([] {}, [&] { ++secondDone; }));
-    ASSERT_TRUE (pumpUntil ([&] { return secondDone == 1; }));
-    pumpUntil ([] { return false; }, 50);
+    ASSERT_TRUE (waitUntil ("the second job to finish", [&] { return secondDone == 1; }));
+    // Whatever the first job queued came before the second's completion; deliver all that is
+    // queued, so that nothing of it is still pending.
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_EQ (firstDone.load(), 0);
 }
 
@@ -230,16 +223,20 @@ TEST (MeasurementEngine, DestructionLeavesAStuckJobRunningInsteadOfKillingIt)
     auto release = std::make_shared<juce::WaitableEvent>();
     auto jobEnded = std::make_shared<std::atomic<bool>> (false);
     auto completionRan = std::make_shared<std::atomic<bool>> (false);
+    std::set<int> jobThreads;
     {
         auto engine = std::make_unique<VhMeasurementEngine>();
         engine->onFinished = [completionRan] (bool) { *completionRan = true; };
         auto* progress = &engine->stageProgress;
+        const auto earlier = testsupport::threadIds();
         ASSERT_TRUE (engine->start ([release, jobEnded, progress]
         {
             release->wait (30000);
             progress->store (1.0f); // still valid memory after the engine is gone
             *jobEnded = true;
         }, [completionRan] { *completionRan = true; }));
+        jobThreads = testsupport::threadsNotIn (earlier);
+        EXPECT_FALSE (jobThreads.empty());
 
         const auto t0 = juce::Time::getMillisecondCounter();
         engine.reset();
@@ -249,9 +246,11 @@ TEST (MeasurementEngine, DestructionLeavesAStuckJobRunningInsteadOfKillingIt)
     }
     EXPECT_FALSE (jobEnded->load()); // not killed, still waiting
     release->signal();
-    for (int i = 0; i < 1000 && ! jobEnded->load(); ++i)
-        juce::Thread::sleep (5);
-    EXPECT_TRUE (jobEnded->load());
-    pumpUntil ([] { return false; }, 100);
+    ASSERT_TRUE (waitUntil ("the abandoned job to end", [&] { return jobEnded->load(); }));
+    // The thread posts its completion as it ends; once it has gone, delivering what is queued
+    // shows what that completion does.
+    ASSERT_TRUE (waitUntil ("the abandoned thread to end",
+                            [&] { return ! testsupport::anyRuns (jobThreads); }));
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_FALSE (completionRan->load()); // the owner's callbacks went with the engine
 }

@@ -1,5 +1,7 @@
 #include "support/AppProcess.h"
 
+#include "support/WaitUntil.h"
+
 #include <chrono>
 #include <csignal>
 #include <poll.h>
@@ -8,7 +10,6 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -41,21 +42,15 @@ std::string appPath() { return KELDARA_APP_PATH; }
 
 Ending waitForChild (pid_t pid, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
     int status = 0;
-    while (::waitpid (pid, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            ::kill (pid, SIGKILL);
-            ::waitpid (pid, &status, 0);
-            auto e = decode (status);
-            e.timedOut = true;
-            return e;
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-    return decode (status);
+    if (testsupport::waitUntil ("the child to end", [&] { return ::waitpid (pid, &status, WNOHANG) != 0; }, timeoutMs))
+        return decode (status);
+
+    ::kill (pid, SIGKILL);
+    ::waitpid (pid, &status, 0);
+    auto e = decode (status);
+    e.timedOut = true;
+    return e;
 }
 
 Result run (const std::vector<std::string>& args, int timeoutMs)
@@ -122,18 +117,13 @@ Ending Running::waitForEnd (int timeoutMs)
 WindowCopyTurn::WindowCopyTurn()
 {
     constexpr int waitMs = 180000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMs);
     int fd = ::open ("/tmp/keldara-window-copy-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
-    while (::flock (fd, LOCK_EX | LOCK_NB) != 0)
+    if (! testsupport::waitUntil ("the window copy tests' turn", [fd] { return ::flock (fd, LOCK_EX | LOCK_NB) == 0; }, waitMs))
     {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            ::close (fd);
-            return;
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        ::close (fd);
+        return;
     }
 
     // The framework's own single-copy lock: held by a window copy that some other start opened.

@@ -1,24 +1,21 @@
 #include "support/HostContract.h"
 
 #include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-int intParameter (juce::AudioProcessor& plugin, const juce::String& name, int fallback)
+/** How long the message loop runs to let a violation report arrive before "none" is believed. */
+constexpr int reportWindowMs = 100;
+
+int reportedViolations (juce::AudioProcessor& plugin)
 {
     for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (64) == name)
+        if (parameter->getName (64) == "Contract Violations")
             return parameter->getCurrentValueAsText().getIntValue();
-    return fallback;
-}
-
-/** The latency our test effect reports once a block has run: the later report when one is set. */
-int claimedLatency (juce::AudioProcessor& plugin)
-{
-    const int later = intParameter (plugin, "Latency After First Block", -1);
-    return later >= 0 ? later : intParameter (plugin, "Latency", -1);
+    return -1;
 }
 } // namespace
 
@@ -26,11 +23,12 @@ namespace hostcontract
 {
 int violations (juce::AudioProcessor& plugin)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (64) == "Contract Violations")
-            return parameter->getCurrentValueAsText().getIntValue();
-    return -1;
+    // A broken block reaches the host's copy of the count in a few message-loop hops. That no
+    // report is on its way cannot be awaited, so the loop runs for a bounded while (ending early
+    // once a count shows).
+    testsupport::waitUntil ("a contract violation report", [&] { return reportedViolations (plugin) != 0; },
+                            reportWindowMs);
+    return reportedViolations (plugin);
 }
 
 void configure (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<const char*, const char*>> settings)
@@ -53,13 +51,6 @@ void configure (juce::AudioPluginInstance& plugin, std::initializer_list<std::pa
         silence.clear();
         plugin.processBlock (silence, midi);
     }
-    // The report travels through the message loop in a few hops; on a busy machine that can
-    // take a while, so wait for the claim to arrive (bounded).
-    auto* messages = juce::MessageManager::getInstance();
-    messages->runDispatchLoopUntil (50);
-    const int claimed = claimedLatency (plugin);
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-    while (claimed >= 0 && plugin.getLatencySamples() != claimed && juce::Time::getMillisecondCounter() < deadline)
-        messages->runDispatchLoopUntil (10);
+    EXPECT_TRUE (testplugins::waitForClaimedLatency (plugin, testplugins::LatencyClaim::afterFirstBlock));
 }
 } // namespace hostcontract

@@ -1,5 +1,9 @@
 #include "support/TestPlugins.h"
 
+#include "support/WaitUntil.h"
+
+#include <string>
+
 namespace testplugins
 {
 juce::File ours (const juce::String& bundleName)
@@ -82,28 +86,23 @@ bool setByText (juce::AudioProcessor& processor, const juce::String& name, const
     return false;
 }
 
-bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return done();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
-}
-
-bool waitForClaimedLatency (juce::AudioProcessor& plugin)
+::testing::AssertionResult waitForClaimedLatency (juce::AudioProcessor& plugin, LatencyClaim claim)
 {
     // Only ours carry the contract count; other plug-ins may have a "Latency" of their own.
-    auto* latency = findParameter (plugin, "Contract Violations") != nullptr ? findParameter (plugin, "Latency") : nullptr;
-    if (latency == nullptr)
+    if (findParameter (plugin, "Contract Violations") == nullptr)
+        return ::testing::AssertionSuccess();
+
+    const auto claimed = [&plugin] (const juce::String& name)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        return true;
-    }
-    const int wanted = latency->getCurrentValueAsText().getIntValue();
-    return runMessagesUntil ([&] { return plugin.getLatencySamples() == wanted; });
+        auto* parameter = findParameter (plugin, name);
+        return parameter != nullptr ? parameter->getCurrentValueAsText().getIntValue() : -1;
+    };
+    const int later = claim == LatencyClaim::afterFirstBlock ? claimed ("Latency After First Block") : -1;
+    const int wanted = later >= 0 ? later : claimed ("Latency");
+    if (wanted < 0)
+        return ::testing::AssertionSuccess();
+
+    return testsupport::waitUntil ("the host to take in the claimed latency of " + std::to_string (wanted) + " samples",
+                                   [&] { return plugin.getLatencySamples() == wanted; });
 }
 } // namespace testplugins

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <functional>
 #include <memory>
 
 // Where the tests find real plug-ins: the project's own VST3 test plug-ins (built into
@@ -28,13 +28,19 @@ bool setNormalised (juce::AudioProcessor& processor, const juce::String& name, f
     continuous parameter takes the plug-in's own reading of the text instead ("Gain" = "-6"
     gives -6 dB on our test effect). */
 bool setByText (juce::AudioProcessor& processor, const juce::String& name, const juce::String& valueText);
-/** Runs the message loop until `done` holds or timeoutMs have passed; returns `done`'s last answer.
-    Our test plug-ins report a latency change (and their "Contract Violations") from their own
-    message thread, and JUCE's host takes it in on its message thread, so such a change shows up
-    after an unknown while: wait for it with this rather than with a fixed pause. */
-bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs = 3000);
+
+/** Which of our test effect's latency claims is due: the one it makes before any audio, or the
+    "Latency After First Block" (when set) once a block has run. */
+enum class LatencyClaim
+{
+    beforeAudio,
+    afterFirstBlock
+};
 
 /** After parameters were set: runs the message loop until the latency our test plug-in claims in
-    its "Latency" parameter has reached the host (any other plug-in gets a short pause). */
-bool waitForClaimedLatency (juce::AudioProcessor& plugin);
+    its parameters has reached the host. The plug-in reports a change from its own message thread
+    and JUCE's host takes it in on its message thread, so it shows up after an unknown while. A
+    plug-in that claims no latency in a parameter has nothing to wait for. */
+::testing::AssertionResult waitForClaimedLatency (juce::AudioProcessor& plugin,
+                                                  LatencyClaim claim = LatencyClaim::beforeAudio);
 } // namespace testplugins
