@@ -33,10 +33,10 @@ double differenceEnergy (const std::vector<double>& a, const std::vector<double>
     return sum;
 }
 
-/** Energy of the difference against the reference's own; -999 without a reference. */
+/** Energy of the difference against the reference's own; vhNotMeasured without a reference. */
 double differenceDb (const std::vector<double>& reference, const std::vector<double>& other)
 {
-    return reference.empty() ? -999.0 : ratioDb (differenceEnergy (reference, other), energy (reference));
+    return reference.empty() ? vhNotMeasured : ratioDb (differenceEnergy (reference, other), energy (reference));
 }
 
 /** Leak from the driven side into the other. When both stay silent nothing leaks: the floor,

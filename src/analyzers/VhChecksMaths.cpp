@@ -90,7 +90,7 @@ std::vector<double> movingAverage (const std::vector<double>& signal, int r)
 double ratioDb (double num, double den)
 {
     if (den <= 1.0e-30)
-        return -999.0;
+        return vhNotMeasured;
     if (num <= den * 1.0e-30)
         return -300.0;
     return 10.0 * std::log10 (num / den);
@@ -126,13 +126,13 @@ double kWeightedLoudness (const std::vector<double>& signal, double sampleRate, 
     start = std::max<int64_t> (0, start);
     end = std::min<int64_t> (end, (int64_t) weighted.size());
     if (end <= start)
-        return -999.0;
+        return vhNotMeasured;
 
     double sum = 0.0;
     for (auto i = start; i < end; ++i)
         sum += weighted[(size_t) i] * weighted[(size_t) i];
     if (sum <= 0.0)
-        return -999.0;
+        return vhNotMeasured;
 
     return 10.0 * std::log10 (2.0 * sum / (double) (end - start)) - 0.691;
 }

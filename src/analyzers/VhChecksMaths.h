@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/VhNotMeasured.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +15,7 @@ double crossCorrelationPeak (const std::vector<double>& a, const std::vector<dou
 /** Centred mean over 2r + 1 samples, shortened at the edges. */
 std::vector<double> movingAverage (const std::vector<double>& signal, int r);
 
-/** 10 log10 (num / den); -999 when den <= 1e-30 (nothing to compare with), -300 when num is
+/** 10 log10 (num / den); vhNotMeasured when den <= 1e-30 (nothing to compare with), -300 when num is
     below den x 1e-30. */
 double ratioDb (double num, double den);
 
@@ -22,8 +24,8 @@ double ratioDb (double num, double den);
 double interpolatedPeakMagnitude (const std::vector<double>& magnitudes, int k);
 
 /** Ungated K-weighted loudness, in LUFS, of samples start .. end - 1 of a mono signal counted as
-    both channels of a stereo one (the whole signal is filtered from a zero state); -999 when the
-    window is empty or silent. */
+    both channels of a stereo one (the whole signal is filtered from a zero state); vhNotMeasured when
+    the window is empty or silent. */
 double kWeightedLoudness (const std::vector<double>& signal, double sampleRate, int64_t start, int64_t end);
 
 /** Largest |x| over from .. to - 1 (clipped to the signal), in dBFS, floored at -240. */

@@ -8,21 +8,21 @@
 struct VhMusicPassReading
 {
     double drive = 0.0;
-    double lufsIn = -999.0;
-    double lufsOut = -999.0;
-    double inputTruePeakDb = -999.0;
-    double outputPeakDb = -999.0;
-    double outputTruePeakDb = -999.0;
+    double lufsIn = vhNotMeasured;
+    double lufsOut = vhNotMeasured;
+    double inputTruePeakDb = vhNotMeasured;
+    double outputPeakDb = vhNotMeasured;
+    double outputTruePeakDb = vhNotMeasured;
 };
 
 /** The auto-gain pass's running choice: the pass whose loudness strays furthest from its input. */
 struct VhAutoGainReading
 {
     double absDifference = -1.0;
-    double lufsOn = -999.0;
-    double lufsIn = -999.0;
+    double lufsOn = vhNotMeasured;
+    double lufsIn = vhNotMeasured;
     double drive = 0.0;
-    double truePeakOn = -999.0;
+    double truePeakOn = vhNotMeasured;
 };
 
 /** How far a reading's output peak lies over the ceiling (0 dBFS without one); the reading with the

@@ -39,7 +39,7 @@ VhDistortionOnset distortionOnsetFromSweep (const VhThdSweepResult& sweep)
         const double thdn = sweep.thdnDb[i];
         if (! std::isfinite (thdn))
             continue;
-        if (thdn >= -60.0 && onset.onsetDbfs <= vhNotMeasured)
+        if (thdn >= -60.0 && ! vhIsMeasured (onset.onsetDbfs))
             onset.onsetDbfs = sweep.axis[i];
         if (thdn >= -30.0)
         {

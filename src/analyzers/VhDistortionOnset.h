@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VhNotMeasured.h"
 #include "signal/VhThdSweepResult.h"
 
 #include <atomic>
@@ -8,7 +9,7 @@
 class VhPluginSlot;
 
 /** Where a clipper or saturator starts to distort and where it clips, from a THD sweep against
-    level. Levels are input levels in dBFS; -999 means not measured. */
+    level. Levels are input levels in dBFS; vhNotMeasured means not measured. */
 struct VhDistortionOnset
 {
     bool measured = false;             // the sweep ran without error

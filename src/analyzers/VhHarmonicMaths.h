@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/VhNotMeasured.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -52,7 +54,7 @@ bool isSteady (const VhWindowChange& change);
 
 struct VhOtherChannelThd
 {
-    double thdDb = -999.0;
+    double thdDb = vhNotMeasured;
     double levelDiffDb = 0.0;
 };
 

@@ -10,7 +10,6 @@ namespace
 constexpr int fftSize = 8192;
 constexpr int hop = fftSize / 2;
 constexpr int bins = fftSize / 2 + 1;
-constexpr double notMeasured = -999.0;
 
 std::vector<double> hannWindow()
 {
@@ -30,7 +29,7 @@ void transformSegment (const std::vector<float>& signal, size_t start, const std
 
 double dbRatio (double part, double reference)
 {
-    return (reference > 0.0 && part > 0.0) ? 10.0 * std::log10 (part / reference) : notMeasured;
+    return (reference > 0.0 && part > 0.0) ? 10.0 * std::log10 (part / reference) : vhNotMeasured;
 }
 
 // |z|^2 written out, so that a cross spectrum of a signal with itself equals its power exactly.
@@ -72,7 +71,7 @@ void splitResidual (const VhCrossSpectra& ab, double g, double sampleRate, VhNul
     }
 
     result.bandNullDb = reference > 0.0 ? 10.0 * std::log10 (std::max (incoherent + tone + phase, 1.0e-30) / reference)
-                                        : notMeasured;
+                                        : vhNotMeasured;
     result.toneDiffDb = dbRatio (tone, reference);
     result.phaseDiffDb = dbRatio (phase, reference);
     result.distortionDiffDb = dbRatio (incoherent, reference);
@@ -120,7 +119,7 @@ void thirdOctaveBands (const VhCrossSpectra& ab, double g, double sampleRate, Vh
         result.bandLevelDb.push_back ((float) (10.0 * std::log10 (std::max (sb, 1.0e-300) / sa)));
         result.bandPhaseDeg.push_back ((float) (std::atan2 (im, re) * 180.0 / M_PI));
         result.bandDelaySamples.push_back ((float) (w > 0.0 ? -(f / w) * fftSize / (2.0 * M_PI) : 0.0));
-        result.bandDistortionDb.push_back ((float) (si > 0.0 ? 10.0 * std::log10 (si / sa) : notMeasured));
+        result.bandDistortionDb.push_back ((float) (si > 0.0 ? 10.0 * std::log10 (si / sa) : vhNotMeasured));
     }
 }
 } // namespace
@@ -168,7 +167,7 @@ double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate)
         s += (1.0 - coherence) * p;
         t += p;
     }
-    return (t > 0.0 && s > 0.0) ? 10.0 * std::log10 (s / t) : notMeasured;
+    return (t > 0.0 && s > 0.0) ? 10.0 * std::log10 (s / t) : vhNotMeasured;
 }
 
 std::vector<double> averagedSpectrumDb (const std::vector<float>& signal)

@@ -20,7 +20,7 @@ struct VhCrossSpectra
 VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<float>& y);
 
 /** With x the input signal and y a plug-in's aligned output: how much of the output's power
-    (20 Hz .. 0.49 x rate) is not coherent with the input, in dB; -999 when nothing qualifies. */
+    (20 Hz .. 0.49 x rate) is not coherent with the input, in dB; vhNotMeasured when nothing qualifies. */
 double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate);
 
 /** The averaged magnitude spectrum of a signal, 4097 bins in dBFS (a full-scale sine on a bin

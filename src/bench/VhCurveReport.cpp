@@ -53,7 +53,7 @@ juce::String curveReportText (const VhCurveResult& r, const juce::String& format
         text << ("offline check: " + fixed (r.offlineLevelDb, 2) + " dB, latency " + juce::String (r.offlineLatency)
                     + " smp, difference " + fixed (r.offlineDifferenceDb, 1) + " dB re signal"
                     + (r.bounceDiffers() ? "  A BOUNCE DIFFERS FROM REAL TIME" : "  (same)") + "\n");
-    if (r.musicDifferenceDb > -998.0)
+    if (vhIsMeasured (r.musicDifferenceDb))
         text << ("music check:   " + fixed (r.musicDifferenceDb, 1) + " dB re signal, beyond the curve"
                     + (r.reactsToMusic() ? "  REACTS TO MUSIC-LIKE AUDIO" : "  (same)") + "\n");
     if (r.levelDependenceDb >= 0.0)
@@ -64,7 +64,7 @@ juce::String curveReportText (const VhCurveResult& r, const juce::String& format
                     + (r.adaptivityDb > 2.0 ? "  SIGNAL-ADAPTIVE - curve depends on the program (multitone snapshot shown)"
                                              : "  (stimulus-independent)")
                     + "\n");
-    if (r.floorDb > -998.0)
+    if (r.hasMeasurementFloor())
         text << ("floor:         " + fixed (r.floorDb, 1) + " dB re excitation - the instrument's own floor on this run ("
                     + juce::String (r.floorClampCount) + " of " + juce::String ((int) r.hz.size())
                     + " points sat below it and are reported AS the floor, not as a number)\n");

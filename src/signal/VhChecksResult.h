@@ -7,8 +7,8 @@
 /** The trust checks of one slot: whether the plug-in's reported latency is real, its polarity,
     bypass, DC, self-noise, how it treats the two channels, how loud it plays music-like material,
     and whether its own ceiling and auto-gain controls keep their promise. The Mix and
-    linear-phase fields are written later by the checkup's follow-up checks. -999 marks a reading
-    not taken. */
+    linear-phase fields are written later by the checkup's follow-up checks. vhNotMeasured marks a
+    reading not taken. */
 struct VhChecksResult : VhResultHead
 {
     bool bypassTested = false;        // a bypass parameter exists and the bypass pass ran
@@ -24,28 +24,28 @@ struct VhChecksResult : VhResultHead
     bool latencyAtSearchLimit = false; // a latency reading sits within 64 samples of the largest lag
     bool inverted = false;
 
-    double dcSignalDb = -999.0;       // DC while a tone plays, dBFS
-    double dcIdleDb = -999.0;         // DC in silence, dBFS
-    double selfNoiseDb = -999.0;      // RMS output in silence, dBFS
+    double dcSignalDb = vhNotMeasured;  // DC while a tone plays, dBFS
+    double dcIdleDb = vhNotMeasured;    // DC in silence, dBFS
+    double selfNoiseDb = vhNotMeasured; // RMS output in silence, dBFS
     std::vector<float> noiseSpectrumHz;
     std::vector<float> noiseSpectrumDb;
 
     bool stereoTested = false;
-    double sameInputSideDb = -999.0;        // side against mid with the same noise in both inputs
-    double crosstalkLeftToRightDb = -999.0; // right output against left with only the left driven
-    double crosstalkRightToLeftDb = -999.0; // left output against right with only the right driven
-    double leftVsRightDb = -999.0;          // left alone against right alone
-    double repeatDb = -999.0;               // the left-alone pass against its repeat
+    double sameInputSideDb = vhNotMeasured;        // side against mid with the same noise in both inputs
+    double crosstalkLeftToRightDb = vhNotMeasured; // right output against left with only the left driven
+    double crosstalkRightToLeftDb = vhNotMeasured; // left output against right with only the right driven
+    double leftVsRightDb = vhNotMeasured;          // left alone against right alone
+    double repeatDb = vhNotMeasured;               // the left-alone pass against its repeat
     juce::String silentDrivenChannel;       // "left" or "right": driven alone, that output stays silent
 
     bool drivenTested = false;
-    double programInLufs = -999.0;    // at the reported drive
-    double programOutLufs = -999.0;
-    double inputTruePeakDb = -999.0;
-    double outputPeakDb = -999.0;
-    double outputTruePeakDb = -999.0;
-    double reducedInLufs = -999.0;
-    double reducedOutLufs = -999.0;
+    double programInLufs = vhNotMeasured; // at the reported drive
+    double programOutLufs = vhNotMeasured;
+    double inputTruePeakDb = vhNotMeasured;
+    double outputPeakDb = vhNotMeasured;
+    double outputTruePeakDb = vhNotMeasured;
+    double reducedInLufs = vhNotMeasured;
+    double reducedOutLufs = vhNotMeasured;
 
     bool ceilingFound = false;
     juce::String ceilingControl;
@@ -55,9 +55,9 @@ struct VhChecksResult : VhResultHead
     juce::String truePeakOffControl;  // the first true-peak switch found off
     bool autoGainFound = false;       // the control was found and its pass ran
     juce::String autoGainControl;     // set as soon as the control is found
-    double autoGainOutLufs = -999.0;
-    double autoGainInLufs = -999.0;
-    double autoGainTruePeakDb = -999.0;
+    double autoGainOutLufs = vhNotMeasured;
+    double autoGainInLufs = vhNotMeasured;
+    double autoGainTruePeakDb = vhNotMeasured;
     double drivenLevelDb = 0.0;       // drive of the pass in the programme fields
     double autoGainLevelDb = 0.0;     // drive of the pass in the auto-gain fields
     double reducedLevelDb = -20.0;
@@ -93,7 +93,7 @@ struct VhChecksResult : VhResultHead
     /** The same at the reduced level, LU. */
     double loudnessChangeDownLu() const;
 
-    /** The larger of the two changes that were measured; -999 when the driven one was not. */
+    /** The larger of the two changes that were measured; vhNotMeasured when the driven one was not. */
     double worstLoudnessGainLu() const;
 
     bool louderThanInput() const;

@@ -6,7 +6,7 @@
 
 // The frequency and phase response of one slot on one channel: the curve on the 2048-point
 // logarithmic display grid, latency and polarity, and the checks that say whether one curve
-// describes the plug-in at all. -999 marks a reading that was not taken; -1 a difference not measured.
+// describes the plug-in at all. vhNotMeasured marks a reading that was not taken; -1 a difference not measured.
 struct VhCurveResult : VhResultHead
 {
     double levelDb = -12.0;           // level of the run, dBFS peak
@@ -39,7 +39,7 @@ struct VhCurveResult : VhResultHead
     juce::String settingName;         // a control the caller set for this run, with its value text
     juce::String settingValue;
 
-    bool hasMeasurementFloor() const { return floorDb > -998.0; }
+    bool hasMeasurementFloor() const { return vhIsMeasured (floorDb); }
 
     /** Index of the point whose frequency lies nearest (the earlier one on a tie); 0 when empty. */
     size_t nearestPointTo (double frequencyHz) const;

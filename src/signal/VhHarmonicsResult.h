@@ -5,7 +5,7 @@
 #include <vector>
 
 // Single-tone distortion: what one long FFT of a settled sine says about a plug-in.
-// dB readings are relative to the output fundamental unless noted; -999 marks a reading not taken.
+// dB readings are relative to the output fundamental unless noted; vhNotMeasured marks a reading not taken.
 struct VhHarmonicsResult : VhResultHead
 {
     double frequency = 1000.0;       // the tone actually played: fundamentalBin x sampleRate / fftSize

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/VhNotMeasured.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -7,7 +9,7 @@
 /** The A-versus-B null test: how deeply B cancels A after both are lined up and matched in
     loudness, and how the remaining difference splits into tone, phase and distortion. It covers
     two slots, so its head differs from the one-slot records: error, both names, the signal, the
-    rate. -999 marks a reading not taken. */
+    rate. vhNotMeasured marks a reading not taken. */
 struct VhNullResult
 {
     juce::String error;             // empty on success
@@ -21,7 +23,7 @@ struct VhNullResult
     double gainMatchDb = 0.0;       // gain applied to B before the subtraction (A - B)
     double offsetSamples = 0.0;     // how much later B's output comes than A's (fractional)
     double fullBandNullDb = 0.0;    // residual energy relative to A's aligned output
-    double residualPeakDb = -999.0; // largest absolute residual sample, dBFS
+    double residualPeakDb = vhNotMeasured; // largest absolute residual sample, dBFS
     juce::String verdictText;       // headline of the A-versus-B verdict
 
     std::vector<float> spectrumHz;          // 1024 display frequencies
@@ -31,15 +33,15 @@ struct VhNullResult
     std::vector<float> residual;            // A - g x B, for listening and export
 
     bool bandMeasured = false;        // the spectral comparison had at least one segment
-    double bandNullDb = -999.0;       // null depth over 20 Hz .. 20 kHz
-    double toneDiffDb = -999.0;       // part of that residual due to level per frequency
-    double phaseDiffDb = -999.0;      // part due to phase
-    double distortionDiffDb = -999.0; // part no linear difference explains
-    double bestLinearNullDb = -999.0; // what an ideal EQ and phase correction of B would leave
+    double bandNullDb = vhNotMeasured;       // null depth over 20 Hz .. 20 kHz
+    double toneDiffDb = vhNotMeasured;       // part of that residual due to level per frequency
+    double phaseDiffDb = vhNotMeasured;      // part due to phase
+    double distortionDiffDb = vhNotMeasured; // part no linear difference explains
+    double bestLinearNullDb = vhNotMeasured; // what an ideal EQ and phase correction of B would leave
     int segments = 0;                 // 8192-sample segments averaged
     double windowSeconds = 0.0;       // 8192 / sampleRate
     bool bInverted = false;           // B's output is opposite in polarity to A's
-    double flippedNullDb = -999.0;    // the null with B's polarity flipped back (when inverted)
+    double flippedNullDb = vhNotMeasured;    // the null with B's polarity flipped back (when inverted)
 
     std::vector<float> bandHz;            // third-octave band centres
     std::vector<float> bandLevelDb;       // gain-matched B relative to A
@@ -47,12 +49,12 @@ struct VhNullResult
     std::vector<float> bandDelaySamples;  // delay of B against A
     std::vector<float> bandDistortionDb;  // part not explained linearly, relative to A
 
-    double incoherentADb = -999.0; // share of A's output not coherent with the input signal
-    double incoherentBDb = -999.0; // the same for B
+    double incoherentADb = vhNotMeasured; // share of A's output not coherent with the input signal
+    double incoherentBDb = vhNotMeasured; // the same for B
     juce::String channel = "left"; // name of the channel mode
 
     /** The 20 Hz .. 20 kHz null was measured. */
-    bool hasBandNull() const { return bandMeasured && bandNullDb > -998.0; }
+    bool hasBandNull() const { return bandMeasured && vhIsMeasured (bandNullDb); }
 
     /** The band null when measured, else the full-band null. */
     double nullDepthDb() const { return hasBandNull() ? bandNullDb : fullBandNullDb; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/VhNotMeasured.h"
+
 #include <juce_core/juce_core.h>
 
 /** The head that every one-slot result record begins with. Records derive from it so that the
@@ -7,7 +9,7 @@
 
         struct VhHarmonicsResult : VhResultHead { ... };
 
-    Readings inside a record follow two markers: -999.0 means the reading was not taken,
+    Readings inside a record follow two markers: vhNotMeasured means the reading was not taken,
     NaN means it was taken but is undefined. */
 struct VhResultHead
 {
@@ -16,9 +18,6 @@ struct VhResultHead
     juce::String error;         // empty on success
     double sampleRate = 48000.0;
 };
-
-/** The reading-not-taken marker of double fields. */
-inline constexpr double vhNotMeasured = -999.0;
 
 /** True when the record carries no error text. Serves every record with an `error` field,
     including those whose head differs in order. */

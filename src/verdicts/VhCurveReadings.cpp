@@ -16,7 +16,7 @@ const std::vector<float>& judgedResponse (const VhCurveResult& r)
 // A residual counts only when it stands 12 dB above the floor, and never below -40 dB.
 bool residualStandsOut (double residualDb, double floorDb)
 {
-    return residualDb > -998.0 && residualDb > std::max (floorDb + 12.0, -40.0);
+    return vhIsMeasured (residualDb) && residualDb > std::max (floorDb + 12.0, -40.0);
 }
 } // namespace
 

@@ -75,7 +75,7 @@ bool otherChannelWorthNoting (double thdDb, double otherThdDb, double levelDiffD
 {
     if (levelDiffDb > 0.2)
         return true;
-    if (otherThdDb <= -999.0)
+    if (! vhIsMeasured (otherThdDb))
         return false;
     const double thd = std::isfinite (thdDb) ? thdDb : -200.0;
     return juce::jmax (otherThdDb, thd) > -100.0 && std::abs (otherThdDb - thd) > 3.0;

@@ -82,7 +82,7 @@ juce::String offlineRealtimeText (const VhCurveResult& r)
                                 + juce::String (r.reportedLatency) + " in real time");
     if (r.offlineLevelDb > 0.2)
         appendDetail (text, "offline render reads up to " + formatFixed (r.offlineLevelDb, 1) + " dB different from real time");
-    if (r.offlineDifferenceDb > -998.0 && r.offlineDifferenceDb > std::max (r.floorDb + 12.0, -40.0))
+    if (vhIsMeasured (r.offlineDifferenceDb) && r.offlineDifferenceDb > std::max (r.floorDb + 12.0, -40.0))
         appendDetail (text, "offline and real-time renders differ by " + formatFixed (r.offlineDifferenceDb, 1)
                                 + " dB re the signal, phase included");
     return text;

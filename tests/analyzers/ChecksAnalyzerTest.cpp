@@ -265,7 +265,7 @@ TEST (ChecksAnalyzer, OutputStillDecayingKeepsSettlingForEightSeconds)
     });
     EXPECT_EQ (r.error, "aborted");
     EXPECT_NEAR (latestSettling, 0.66f, 1.0e-6f);
-    EXPECT_EQ (r.dcIdleDb, -999.0);
+    EXPECT_EQ (r.dcIdleDb, vhNotMeasured);
 }
 
 TEST (ChecksAnalyzer, ChannelModeChoosesWhatIsFedAndKept)
@@ -312,7 +312,7 @@ TEST (ChecksAnalyzer, EmptySlot)
     EXPECT_EQ (r.error, "no plugin loaded");
     EXPECT_EQ (r.slot, 1);
     EXPECT_EQ (r.channel, "side");
-    EXPECT_EQ (r.dcIdleDb, -999.0);
+    EXPECT_EQ (r.dcIdleDb, vhNotMeasured);
     EXPECT_FALSE (r.stereoTested);
 }
 
@@ -424,7 +424,7 @@ TEST (ChecksAnalyzer, CancelReturnsAbortedAndPutsControlsBack)
         const auto r = s.run ({}, [&s] { return s.progress.load() >= 0.4f; });
         EXPECT_EQ (r.error, "aborted");
         EXPECT_NEAR (r.measuredLatency, 100.0, 0.5);
-        EXPECT_EQ (r.dcSignalDb, -999.0);
+        EXPECT_EQ (r.dcSignalDb, vhNotMeasured);
         EXPECT_LT (s.progress.load(), 1.0f);
     }
     {

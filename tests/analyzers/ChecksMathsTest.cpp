@@ -72,7 +72,7 @@ TEST (ChecksMaths, MovingAverageAndRatio)
     const std::vector<double> expected { 1.5, 2.0, 3.0, 4.0, 4.5 };
     EXPECT_EQ (movingAverage (x, 1), expected);
 
-    EXPECT_EQ (ratioDb (1.0, 0.0), -999.0);
+    EXPECT_EQ (ratioDb (1.0, 0.0), vhNotMeasured);
     EXPECT_EQ (ratioDb (0.0, 1.0), -300.0);
     EXPECT_NEAR (ratioDb (1.0, 100.0), -20.0, 1.0e-12);
 }
@@ -83,8 +83,8 @@ TEST (ChecksMaths, LoudnessOfASineAndPeaksBetweenSamples)
     // loudness definition, so the reading is the sine's peak level.
     const auto tone = sine (997.0, 0.1, 0.0, 48000 * 3);
     EXPECT_NEAR (kWeightedLoudness (tone, rate, 48000, 48000 * 3), -20.0, 0.05);
-    EXPECT_EQ (kWeightedLoudness (std::vector<double> (1000, 0.0), rate, 0, 1000), -999.0);
-    EXPECT_EQ (kWeightedLoudness (tone, rate, 500, 500), -999.0);
+    EXPECT_EQ (kWeightedLoudness (std::vector<double> (1000, 0.0), rate, 0, 1000), vhNotMeasured);
+    EXPECT_EQ (kWeightedLoudness (tone, rate, 500, 500), vhNotMeasured);
 
     // A quarter-rate sine at 45 degrees: its samples sit 3 dB below its true peak.
     const auto quarter = sine (rate / 4.0, 0.5, M_PI / 4.0, 4096);

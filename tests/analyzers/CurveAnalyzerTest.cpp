@@ -72,7 +72,7 @@ TEST_F (CurveFixture, EqReadsItsAnalyticResponse)
     EXPECT_LE (worstError (r, r.shown, truthDb), 0.05);
     EXPECT_NEAR (r.gainAt1kDb, 6.0, 0.05);
 
-    ASSERT_GT (r.floorDb, -998.0);
+    ASSERT_TRUE (r.hasMeasurementFloor()) << r.floorDb;
     double worstDeg = 0.0;
     for (size_t i = 0; i < r.hz.size(); ++i)
         if (r.hz[i] >= 20.0f && r.hz[i] <= 20000.0f && r.db[i] > r.floorDb + 1.0)
@@ -235,8 +235,8 @@ TEST_F (CurveFixture, EmptySlotAndCancel)
     EXPECT_EQ (progress.load(), 1.0f);
     EXPECT_EQ (sweepOnly.hz.size(), 2048u);
     EXPECT_TRUE (sweepOnly.res.empty()) << "no periodic curve";
-    EXPECT_EQ (sweepOnly.floorDb, -999.0);
+    EXPECT_EQ (sweepOnly.floorDb, vhNotMeasured);
     EXPECT_EQ (sweepOnly.leftRightDb, -1.0);
-    EXPECT_EQ (sweepOnly.musicDifferenceDb, -999.0);
+    EXPECT_EQ (sweepOnly.musicDifferenceDb, vhNotMeasured);
     EXPECT_NEAR (sweepOnly.gainAt1kDb, 0.0, 0.01);
 }

@@ -42,10 +42,10 @@ TEST (DistortionOnset, WalkOverTheSweep)
         double onset, clip, clipDistortion;
     };
     const Case cases[] = {
-        { "never reaches -60 dB", { -120, -110, -61 }, false, -999, -999, -999 },
+        { "never reaches -60 dB", { -120, -110, -61 }, false, vhNotMeasured, vhNotMeasured, vhNotMeasured },
         { "onset, then clip", { -120, -60, -45, -30, -10 }, true, -27, -21, -30 },
         { "one point sets both", { -100, -20, -5 }, true, -27, -27, -20 },
-        { "unmeasurable points are skipped", { nan, nan, -50, nan }, false, -24, -999, -999 },
+        { "unmeasurable points are skipped", { nan, nan, -50, nan }, false, -24, vhNotMeasured, vhNotMeasured },
     };
     for (const auto& c : cases)
     {
@@ -68,7 +68,7 @@ TEST (DistortionOnset, WalkOverTheSweep)
     const auto onset = distortionOnsetFromSweep (failed);
     EXPECT_FALSE (onset.measured);
     EXPECT_EQ (onset.error, "aborted");
-    EXPECT_EQ (onset.onsetDbfs, -999.0);
+    EXPECT_EQ (onset.onsetDbfs, vhNotMeasured);
 }
 
 TEST (DistortionOnset, FindsOurClipperWithinOneStep)
@@ -124,6 +124,6 @@ TEST (DistortionOnset, AWireNeverDistorts)
     const auto onset = measureDistortionOnset (slot, 48000.0, nullptr, {});
     EXPECT_TRUE (onset.measured) << onset.error;
     EXPECT_FALSE (onset.clipFound);
-    EXPECT_EQ (onset.onsetDbfs, -999.0);
-    EXPECT_EQ (onset.clipDbfs, -999.0);
+    EXPECT_EQ (onset.onsetDbfs, vhNotMeasured);
+    EXPECT_EQ (onset.clipDbfs, vhNotMeasured);
 }

@@ -98,7 +98,7 @@ TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
     const auto o = otherChannelThd (other, k, n, mainFundamental);
     EXPECT_NEAR (o.thdDb, -40.0, 1e-6);
     EXPECT_NEAR (o.levelDiffDb, 20.0 * std::log10 (2.0), 1e-6);
-    EXPECT_EQ (otherChannelThd ({}, k, n, mainFundamental).thdDb, -999.0);
+    EXPECT_EQ (otherChannelThd ({}, k, n, mainFundamental).thdDb, vhNotMeasured);
 }
 
 TEST (HarmonicMaths, BinSineRepeatsExactlyEveryAnalysisLength)

@@ -144,7 +144,7 @@ TEST (HarmonicsAnalyzer, FailuresCarryTheirTexts)
         ASSERT_TRUE (effect.loaded);
         const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
         EXPECT_EQ (r.error, c.error) << c.mode;
-        EXPECT_EQ (r.thdDb, -999.0);
+        EXPECT_EQ (r.thdDb, vhNotMeasured);
     }
 
     VhSlotManager manager;
@@ -172,5 +172,5 @@ TEST (HarmonicsAnalyzer, OtherChannelAndChannelModes)
     const auto mid = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
     ASSERT_TRUE (resultOk (mid)) << mid.error;
     EXPECT_EQ (mid.channel, "mid");
-    EXPECT_EQ (mid.otherChannelThdDb, -999.0);
+    EXPECT_EQ (mid.otherChannelThdDb, vhNotMeasured);
 }

@@ -76,7 +76,7 @@ TEST_F (ImdFixture, PolynomialAgainstItsSidebands)
         const double imd = std::sqrt (2 * second * second + 2 * third * third) / tone;
         EXPECT_NEAR (smpte.imdDb, dB (imd), 0.05);
         EXPECT_NEAR (smpte.imdPercent, 100.0 * imd, 100.0 * imd * 0.01);
-        EXPECT_EQ (smpte.secondOrderDb, -999.0);
+        EXPECT_EQ (smpte.secondOrderDb, vhNotMeasured);
     }
 
     const auto ccif = measure (true);
@@ -136,7 +136,7 @@ TEST_F (ImdFixture, MissingTones)
     const auto lowOnly = measure (false);
     EXPECT_EQ (lowOnly.error, "output tone at 6999.8 Hz below -100 dB re stimulus (the plugin removes it)"
                               " - intermodulation cannot be measured");
-    EXPECT_EQ (lowOnly.imdDb, -999.0);
+    EXPECT_EQ (lowOnly.imdDb, vhNotMeasured);
     EXPECT_DOUBLE_EQ (lowOnly.binHz, 48000.0 / 65536.0);
 
     slot.clear();

@@ -141,7 +141,7 @@ TEST (NullAnalyzer, RefusesWhatItCannotMeasure)
     EXPECT_EQ (r.error, "aborted");
     EXPECT_GT (progress.load(), 0.0f);
     EXPECT_LT (progress.load(), 1.0f);
-    EXPECT_EQ (r.residualPeakDb, -999.0);
+    EXPECT_EQ (r.residualPeakDb, vhNotMeasured);
 
     params.sampleRate = 0.0;
     EXPECT_EQ (slots.run (params).error, "the sample rate must lie between 8000 and 768000 Hz");
@@ -272,7 +272,7 @@ TEST (NullAnalyzer, LatencyBeyondTheSearchIsAnErrorNotANull)
 {
     const auto r = EffectPair ({ "Wire", "0", 0 }, { "Wire", "0", 48100 }).run();
     EXPECT_EQ (r.error, "the latency of slot B is beyond what the test lines up (one second or more)");
-    EXPECT_EQ (r.residualPeakDb, -999.0);
+    EXPECT_EQ (r.residualPeakDb, vhNotMeasured);
 }
 
 TEST (NullAnalyzer, RenderKeepsTheChannelItsModeNames)

@@ -55,10 +55,10 @@ TEST (NullSpectra, IdenticalSignalsLeaveNoPartAndFloorTheBandNull)
     VhNullResult r;
     compareSpectra (spectra, 1.0, 48000, r);
     EXPECT_TRUE (r.bandMeasured);
-    EXPECT_EQ (r.toneDiffDb, -999.0);
-    EXPECT_EQ (r.phaseDiffDb, -999.0);
-    EXPECT_EQ (r.distortionDiffDb, -999.0);
-    EXPECT_EQ (r.bestLinearNullDb, -999.0);
+    EXPECT_EQ (r.toneDiffDb, vhNotMeasured);
+    EXPECT_EQ (r.phaseDiffDb, vhNotMeasured);
+    EXPECT_EQ (r.distortionDiffDb, vhNotMeasured);
+    EXPECT_EQ (r.bestLinearNullDb, vhNotMeasured);
     EXPECT_NEAR (r.bandNullDb, 10.0 * std::log10 (1e-30 / reference), 1e-9);
     EXPECT_NEAR (r.windowSeconds, 8192.0 / 48000.0, 1e-12);
 }
@@ -134,8 +134,8 @@ TEST (NullSpectra, TooShortForOneSegmentMeasuresNothing)
     fillDisplaySpectra (a, a, a, 48000, r);
     EXPECT_FALSE (r.bandMeasured);
     EXPECT_EQ (r.segments, 0);
-    EXPECT_EQ (r.bandNullDb, -999.0);
-    EXPECT_EQ (r.toneDiffDb, -999.0);
+    EXPECT_EQ (r.bandNullDb, vhNotMeasured);
+    EXPECT_EQ (r.toneDiffDb, vhNotMeasured);
     EXPECT_TRUE (r.bandHz.empty());
     ASSERT_EQ (r.spectrumHz.size(), 1024u);
     EXPECT_EQ (r.spectrumADb[500], -200.0f);

@@ -138,7 +138,7 @@ TEST_F (SweepFixture, OtherChannel)
     params.channelMode = 3; // side: no second channel is captured
     const auto side = VhHarmonicsAnalyzer::runThdSweep (slot, params, nullptr, {});
     ASSERT_TRUE (side.error.isEmpty()) << side.error;
-    EXPECT_EQ (side.otherChannelThdDb, -999.0);
+    EXPECT_EQ (side.otherChannelThdDb, vhNotMeasured);
     EXPECT_EQ (side.channel, "side");
 }
 

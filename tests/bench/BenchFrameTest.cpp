@@ -1,5 +1,6 @@
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "core/VhNotMeasured.h"
 #include "core/VhSlotManager.h"
 #include "support/CaptureStdout.h"
 #include "support/FakePluginInstance.h"
@@ -163,5 +164,5 @@ TEST (BenchFrame, EmptySlotAndVerdictLine)
     v.detail = "THD 0.010 %";
     printVerdictLine ("verdict:     ", v);
     EXPECT_EQ (out.text(), "verdict:     Clean\nverdict:     Clean - THD 0.010 %\n");
-    EXPECT_EQ (benchDbText (-999.0), "-999.00 dB");
+    EXPECT_EQ (benchDbText (vhNotMeasured), "-999.00 dB");
 }

@@ -25,7 +25,7 @@ VhComplexSpectrum pureDelay (int n, double d, double g)
     return h;
 }
 
-VhCurveResult analysed (const VhComplexSpectrum& transfer, int period, double delay, double floorDb = -999.0)
+VhCurveResult analysed (const VhComplexSpectrum& transfer, int period, double delay, double floorDb = vhNotMeasured)
 {
     VhCurveResult r;
     r.floorDb = floorDb;

@@ -63,7 +63,7 @@ TEST (ResultHead, FreshRecordIsOkWithDefaultsAndAnErrorMakesItFail)
     EXPECT_EQ (fresh.slot, 0);
     EXPECT_TRUE (fresh.pluginName.isEmpty());
     EXPECT_EQ (fresh.sampleRate, 48000.0);
-    EXPECT_EQ (fresh.reading, -999.0);
+    EXPECT_FALSE (vhIsMeasured (fresh.reading));
     EXPECT_TRUE (std::isnan (fresh.undefinedReading));
 
     ExampleResult aborted;
@@ -79,6 +79,24 @@ TEST (ResultHead, FreshRecordIsOkWithDefaultsAndAnErrorMakesItFail)
     EXPECT_TRUE (resultOk (other));
     other.error = "no plugin loaded";
     EXPECT_FALSE (resultOk (other));
+}
+
+TEST (ResultHead, OnlyReadingsAboveMinus998CountAsMeasured)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    struct Case { double reading; bool measured; };
+    const Case cases[] = {
+        { vhNotMeasured, false },
+        { -998.0, false },  // the edge itself is not a reading
+        { -997.99, true },
+        { -300.0, true },   // a floor of silence is a reading
+        { 0.0, true },
+        { infinity, true },
+        { -infinity, false },
+        { std::numeric_limits<double>::quiet_NaN(), false }, // taken but undefined: no value to use
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vhIsMeasured (c.reading), c.measured) << c.reading;
 }
 
 TEST (ChannelMode, NamesAndUnknownValuesFallBackToLeft)

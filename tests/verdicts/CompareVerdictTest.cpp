@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr double unset = -999.0;
+constexpr double unset = vhNotMeasured;
 
 struct Case
 {

@@ -108,8 +108,8 @@ TEST (DistortionVerdict, OtherChannelWorthNoting)
 {
     struct Row { double thd, other, diff; bool worth; };
     const Row rows[] = {
-        { -80.0, -999.0, 0.0, false },  // not measured
-        { -80.0, -999.0, 0.3, true },   // level difference alone is enough
+        { -80.0, vhNotMeasured, 0.0, false },  // not measured
+        { -80.0, vhNotMeasured, 0.3, true },   // level difference alone is enough
         { -80.0, -80.0, 0.2, false },   // 0.2 dB is not above 0.2
         { -80.0, -78.0, 0.0, false },   // 2 dB apart
         { -80.0, -76.5, 0.0, true },    // 3.5 dB apart

@@ -211,14 +211,14 @@ TEST (HonestyVerdict, ProblemsAreListedInTheirOrder)
 TEST (HonestyVerdict, LoudnessReadingsNeedMeasuredValues)
 {
     auto r = cleanResult();
-    r.programOutLufs = -999.0;
+    r.programOutLufs = vhNotMeasured;
     r.reducedOutLufs = -30.0;
     EXPECT_DOUBLE_EQ (r.worstLoudnessGainLu(), 10.0);
-    r.reducedInLufs = -999.0;
-    EXPECT_DOUBLE_EQ (r.worstLoudnessGainLu(), -999.0);
+    r.reducedInLufs = vhNotMeasured;
+    EXPECT_DOUBLE_EQ (r.worstLoudnessGainLu(), vhNotMeasured);
     EXPECT_FALSE (r.louderThanInput());
 
-    withAutoGain (r, -19.0, -999.0, 0.0);
+    withAutoGain (r, -19.0, vhNotMeasured, 0.0);
     EXPECT_DOUBLE_EQ (r.autoGainLevelDiffLu(), 1.0) << "falls back on the programme input";
     EXPECT_EQ (drivenLevelText (r, 0.0), "");
     EXPECT_EQ (drivenLevelText (r, 0.5), ", music at -0.5 dBFS peaks in");

@@ -120,7 +120,7 @@ TEST (SweepVerdicts, LaneVerdictNotesTheOtherChannel)
         { "other channel 5 dB dirtier above -100 dB", -85.0, 0.0, 3,
           "worst THD -90.0 dB @ 1.0 kHz; the other channel reads THD -85.0 dB - set CHANNEL to stereo to see both" },
         { "channels agree", -91.0, 0.0, 1, "worst THD -90.0 dB @ 1.0 kHz" },
-        { "other channel not measured", -999.0, 0.0, 1, "worst THD -90.0 dB @ 1.0 kHz" },
+        { "other channel not measured", vhNotMeasured, 0.0, 1, "worst THD -90.0 dB @ 1.0 kHz" },
         { "a level difference alone is worth a remark", -90.0, 0.3, 3,
           "worst THD -90.0 dB @ 1.0 kHz; the other channel reads THD -90.0 dB, 0.3 dB apart in level - set CHANNEL to stereo to see both" },
     };
