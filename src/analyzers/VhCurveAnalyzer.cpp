@@ -6,6 +6,7 @@
 #include "signal/VhChannelMode.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhLatencyEstimate.h"
+#include "signal/VhPerformanceCounter.h"
 #include "signal/VhPeriodicStimuli.h"
 #include "signal/VhResponseGrid.h"
 #include "signal/VhSlotRender.h"
@@ -61,13 +62,13 @@ std::vector<float> makePreRoll (double rate, double amp, int latency, int fade)
     return s;
 }
 
-double medianBlockSeconds (std::vector<double> seconds)
+double medianBlockNanoseconds (std::vector<std::int64_t> ticks)
 {
-    if (seconds.empty())
+    if (ticks.empty())
         return 0.0;
-    const auto middle = seconds.begin() + (std::ptrdiff_t) (seconds.size() / 2);
-    std::nth_element (seconds.begin(), middle, seconds.end());
-    return *middle;
+    const auto middle = ticks.begin() + (std::ptrdiff_t) (ticks.size() / 2);
+    std::nth_element (ticks.begin(), middle, ticks.end());
+    return (double) *middle * 1e9 / (double) vhPerformanceTicksPerSecond;
 }
 
 // The sweep's transfer function on the grid: dB and phase at the nearest bin, then smoothed.
@@ -189,30 +190,25 @@ private:
         const int captureLength = (int) sweep.size() + (latency >= 1 ? latency : 0);
         sweepSize = nextPowerOfTwo (captureLength);
 
-        std::vector<float> first, second;
+        VhSweepCapture played, playedAgain;
         {
             processor->reset();
-            VhCurveRenderer renderer (*processor, params.blockSize, params.channelMode);
-            std::vector<double> blockSeconds, unused;
-            if (! renderSweep (renderer, preRoll, sweep, captureLength, first, blockSeconds, progress, 0.0f,
-                               params.repeat ? 0.5f : 1.0f, cancel))
-            {
-                result.error = "aborted";
+            VhBlockRunner<float> runner (*processor, blockSpec());
+            const VhSweepRender render { preRoll, sweep, captureLength, cancel, progress, 0.0f, params.repeat ? 0.5f : 1.0f };
+            if (! renderSweep (runner, render, played, result.error))
                 return false;
-            }
-            result.cpuNsPerSample = medianBlockSeconds (blockSeconds) * 1e9 / params.blockSize;
+            result.cpuNsPerSample = medianBlockNanoseconds (played.blockTicks) / params.blockSize;
             if (params.repeat
-                && ! renderSweep (renderer, preRoll, sweep, captureLength, second, unused, progress, 0.5f, 1.0f, cancel))
-            {
-                result.error = "aborted";
+                && ! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.5f, 1.0f }, playedAgain, result.error))
                 return false;
-            }
             result.reportedLatency = processor->getLatencySamples();
         }
+        const auto& first = played.samples;
+        const auto& second = playedAgain.samples;
 
         if (! allFinite (first) || ! allFinite (second))
         {
-            result.error = "plugin produced non-finite output (NaN/inf)";
+            result.error = VhRenderText::nonFinite;
             return false;
         }
 
@@ -260,29 +256,27 @@ private:
         const bool comparesChannels = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
         const int otherChannel = params.channelMode == VhChannelMode::left ? 1 : 0;
 
-        std::vector<float> captureB, other;
+        VhPeriodicCapture steady;
         VhResponseCurves curves;
         for (;;)
         {
             noise = makePeriodicNoise (period, amp);
-            std::vector<float> captureA;
-            renderPeriodicLocked (noise, captureA, captureB, comparesChannels ? &other : nullptr, otherChannel);
-            if ((int) captureA.size() < period)
+            if (! renderPeriodicLocked (noise, comparesChannels ? otherChannel : -1, steady))
                 return false;
-            periodic = transferFunction (noise, captureA, period, latency);
+            periodic = transferFunction (noise, steady.first, period, latency);
             curves = buildResponseCurves (periodic.h, period);
             if (! (curves.diffuse && period < longest))
                 break;
             period *= 4;
         }
 
-        measureFloor (captureB);
+        measureFloor (steady.second);
         analyseResponse (result, curves, period, result.measuredLatency, smoothingHalfWidth (1.0 / 48.0, rate));
 
         std::optional<VhPeriodicTransfer> otherTransfer;
-        if (curves.clearImpulse && (int) other.size() == period)
+        if (curves.clearImpulse && (int) steady.other.size() == period)
         {
-            otherTransfer = transferFunction (noise, other, period, latency);
+            otherTransfer = transferFunction (noise, steady.other, period, latency);
             result.leftRightDb = bandDifferenceDb (periodic.h, otherTransfer->h, period, rate);
         }
         const auto periodicShown = smoothPowerDb (result.shown, sweepSmoothingWidth (params.points, rate));
@@ -297,20 +291,22 @@ private:
         return true;
     }
 
-    void renderPeriodicLocked (const std::vector<float>& stimulus, std::vector<float>& captureA, std::vector<float>& captureB,
-                               std::vector<float>* other, int otherChannel)
+    VhBlockSpec blockSpec() const { return { params.blockSize, params.channelMode, {} }; }
+
+    // Plays the stimulus from a reset; false when cancelled (every capture is then empty).
+    bool renderPeriodicLocked (const std::vector<float>& stimulus, int otherChannel, VhPeriodicCapture& capture)
     {
         processor->reset();
-        VhCurveRenderer renderer (*processor, params.blockSize, params.channelMode);
-        renderPeriodic (renderer, stimulus, latency, captureA, captureB, other, otherChannel, cancel);
+        VhBlockRunner<float> runner (*processor, blockSpec());
+        return renderPeriodic (runner, { stimulus, latency, otherChannel, cancel }, capture);
     }
 
     // The floor: how far a second steady period strays from the first, per unit of excitation.
-    void measureFloor (const std::vector<float>& captureB)
+    void measureFloor (const std::vector<float>& secondPeriod)
     {
-        if ((int) captureB.size() != period)
+        if ((int) secondPeriod.size() != period)
             return;
-        const auto y2 = zeroPaddedSpectrum (captureB, period);
+        const auto y2 = zeroPaddedSpectrum (secondPeriod, period);
         const double binHz = rate / period;
         const int from = std::max (1, (int) std::lround (20.0 / binHz));
         const int to = std::min ((int) std::lround (0.495 * rate / binHz), period / 2 - 1);
@@ -329,15 +325,15 @@ private:
     {
         const double level2 = params.levelDb < -6.0 ? 0.0 : params.levelDb - 12.0;
         const auto stimulus = makePeriodicNoise (period, std::pow (10.0, level2 / 20.0));
-        std::vector<float> captureA, captureB, other;
-        renderPeriodicLocked (stimulus, captureA, captureB, otherTransfer ? &other : nullptr, otherChannel);
-        if ((int) captureA.size() != period)
+        VhPeriodicCapture louderCapture;
+        renderPeriodicLocked (stimulus, otherTransfer ? otherChannel : -1, louderCapture);
+        if ((int) louderCapture.first.size() != period)
             return;
-        const auto louder = transferFunction (stimulus, captureA, period, latency);
+        const auto louder = transferFunction (stimulus, louderCapture.first, period, latency);
         double dependence = bandDifferenceDb (periodic.h, louder.h, period, rate);
-        if (otherTransfer && (int) other.size() == period)
+        if (otherTransfer && (int) louderCapture.other.size() == period)
         {
-            const auto louderOther = transferFunction (stimulus, other, period, latency);
+            const auto louderOther = transferFunction (stimulus, louderCapture.other, period, latency);
             dependence = std::max (dependence, bandDifferenceDb (otherTransfer->h, louderOther.h, period, rate));
             result.leftRightDb = std::max (result.leftRightDb, bandDifferenceDb (louder.h, louderOther.h, period, rate));
         }
@@ -348,11 +344,11 @@ private:
     void musicCheck()
     {
         const auto stimulus = makeCurveStimulus (period, std::min (2.0 * amp, 1.0), rate);
-        std::vector<float> captureA, captureB;
-        renderPeriodicLocked (stimulus, captureA, captureB, nullptr, 0);
-        if ((int) captureA.size() != period)
+        VhPeriodicCapture musicCapture;
+        renderPeriodicLocked (stimulus, -1, musicCapture);
+        if ((int) musicCapture.first.size() != period)
             return;
-        const auto music = transferFunction (stimulus, captureA, period, latency);
+        const auto music = transferFunction (stimulus, musicCapture.first, period, latency);
         const auto [from, to] = residualBins (rate, period);
         double num = 0.0, den = 0.0;
         for (int k = from; k <= to; ++k)
@@ -375,12 +371,12 @@ private:
         access.rePrepare (rate, params.blockSize);
         processor = access.processor();
 
-        std::vector<float> captureA, captureB;
+        VhPeriodicCapture offlineCapture;
         if (processor != nullptr)
-            renderPeriodicLocked (noise, captureA, captureB, nullptr, 0);
-        if (processor != nullptr && (int) captureA.size() == period)
+            renderPeriodicLocked (noise, -1, offlineCapture);
+        if (processor != nullptr && (int) offlineCapture.first.size() == period)
         {
-            const auto offline = transferFunction (noise, captureA, period, latency);
+            const auto offline = transferFunction (noise, offlineCapture.first, period, latency);
             result.offlineLevelDb = bandDifferenceDb (periodic.h, offline.h, period, rate);
             result.offlineLatency = processor->getLatencySamples();
             const auto [from, to] = residualBins (rate, period);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <numbers>
 
@@ -239,4 +240,54 @@ TEST_F (CurveFixture, EmptySlotAndCancel)
     EXPECT_EQ (sweepOnly.leftRightDb, -1.0);
     EXPECT_EQ (sweepOnly.musicDifferenceDb, vhNotMeasured);
     EXPECT_NEAR (sweepOnly.gainAt1kDb, 0.0, 0.01);
+}
+
+TEST_F (CurveFixture, ChannelModesKeepTheirSample)
+{
+    // Right Gain scales the right output by g and passes the left. Mid keeps (l + r) / 2; side
+    // feeds -x to the right input and keeps (l - r) / 2, so both read (1 + g) / 2. The sweep and
+    // the periodic noise keep the same sample, so their curves agree.
+    const double g = std::pow (10.0, -6.0 / 20.0);
+    const double halfSumDb = 20.0 * std::log10 ((1.0 + g) / 2.0);
+    const std::pair<int, double> cases[] = { { 0, 0.0 }, { 1, -6.0 }, { 2, halfSumDb }, { 3, halfSumDb } };
+    for (const auto& [mode, truthDb] : cases)
+    {
+        load (testplugins::ours ("KeldaraTestEffect"));
+        auto& effect = *slot.firstPlugin();
+        ASSERT_TRUE (testplugins::setByText (effect, "Mode", "Right Gain"));
+        ASSERT_TRUE (testplugins::setByText (effect, "Right Gain", "-6"));
+        settle();
+
+        VhCurveAnalyzer::Params p;
+        p.channelMode = mode;
+        const auto r = VhCurveAnalyzer::run (slot, p, nullptr, {});
+        ASSERT_EQ (r.error, "") << mode;
+        EXPECT_LE (worstError (r, r.db, [t = truthDb] (double) { return t; }), 0.01) << "channel mode " << mode;
+        EXPECT_NEAR (r.gainAt1kDb, truthDb, 0.01) << "channel mode " << mode;
+        EXPECT_LE (r.adaptivityDb, 0.01) << "channel mode " << mode;
+        slot.clear();
+    }
+}
+
+TEST_F (CurveFixture, CpuFigureIsTheMedianSweepBlockInNanoseconds)
+{
+    // Fixed Cost busy-waits 200 us in every block, counted in whole microseconds, so no block takes
+    // less than 199 us. At least half the sweep's blocks take the median or longer, so that many
+    // medians fit in the wall time of the whole run.
+    load (testplugins::ours ("KeldaraTestEffect"));
+    auto& effect = *slot.firstPlugin();
+    ASSERT_TRUE (testplugins::setByText (effect, "Mode", "Fixed Cost"));
+    ASSERT_TRUE (testplugins::setByText (effect, "Block Cost", "200"));
+    settle();
+
+    const VhCurveAnalyzer::Params p;
+    const auto began = std::chrono::steady_clock::now();
+    const auto r = VhCurveAnalyzer::run (slot, p, nullptr, {});
+    const auto runNs = (double) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - began).count();
+    ASSERT_EQ (r.error, "");
+
+    const auto sweepBlocks = (std::int64_t) std::ceil ((p.sweepSeconds + p.tailSeconds) * p.sampleRate / p.blockSize);
+    const double medianBlockNs = r.cpuNsPerSample * p.blockSize;
+    EXPECT_GE (medianBlockNs, 199'000.0);
+    EXPECT_LE (medianBlockNs * (double) ((sweepBlocks + 1) / 2), runNs);
 }
