@@ -3,6 +3,7 @@
 #include "analyzers/VhChecksMusic.h"
 #include "analyzers/VhChecksRun.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBlockRunner.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhSlotRender.h"
 
@@ -53,7 +54,7 @@ VhChecksResult VhChecksAnalyzer::run (VhPluginSlot& slot, const Params& params, 
         return result;
 
     if (run.nonFinite)
-        result.error = "plugin produced non-finite output (NaN/inf)";
+        result.error = VhRenderText::nonFinite;
     else
         run.storeProgress (1.0f);
     return result;

@@ -1,11 +1,9 @@
 #include "analyzers/VhChecksRun.h"
 
 #include "analyzers/VhChecksSignals.h"
-#include "core/VhPlayHead.h"
 #include "core/VhPluginSlot.h"
-#include "signal/VhChannelMode.h"
+#include "signal/VhBlockRunner.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -15,24 +13,6 @@ namespace
 constexpr int deliveryRounds = 3;
 constexpr int messagePumpMs = 100;
 constexpr int workerWaitMs = 1000;
-
-int bufferChannels (const juce::AudioPluginInstance& processor)
-{
-    return std::max ({ 2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels() });
-}
-
-float keptSample (const juce::AudioBuffer<float>& buffer, int channelMode, int i)
-{
-    const float left = buffer.getSample (0, i);
-    const float right = buffer.getSample (1, i);
-    switch (channelMode)
-    {
-        case VhChannelMode::right: return right;
-        case VhChannelMode::mid:   return (left + right) * 0.5f;
-        case VhChannelMode::side:  return (left - right) * 0.5f;
-        default:                   return left;
-    }
-}
 
 void waitForMessageThread()
 {
@@ -65,47 +45,31 @@ void VhChecksRun::storeProgress (float value) const
 
 bool VhChecksRun::abort()
 {
-    result.error = "aborted";
+    result.error = VhRenderText::aborted;
     return false;
 }
 
 bool VhChecksRun::renderThroughSlot (int64_t count, const Source& source, const Sink& sink, float from, float to)
 {
-    const int blockSize = params.blockSize;
-    juce::AudioBuffer<float> buffer (bufferChannels (processor), blockSize);
-    buffer.clear();
-    juce::MidiBuffer midi;
+    VhBlockRunner<float> runner (processor, { params.blockSize, params.channelMode, {} });
+    const VhBlockLoop loop { count, cancel, progress, from, to };
 
-    for (int64_t e = 0; e < count; e += blockSize)
+    const auto feed = [&] (VhBlockRunner<float>& r, int64_t start)
+    { r.feed ([&] (int i) { return start + i < count ? source (start + i) : 0.0f; }); };
+    const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
     {
-        if (cancel && cancel())
-            return false;
-
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < block.count; ++i)
         {
-            const float x = e + i < count ? source (e + i) : 0.0f;
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, params.channelMode == VhChannelMode::side ? -x : x);
-        }
-
-        processor.processBlock (buffer, midi);
-        VhPlayHead::advance (processor, blockSize);
-        midi.clear();
-
-        const auto n = (int) std::min<int64_t> (blockSize, count - e);
-        for (int i = 0; i < n; ++i)
-        {
-            const float y = keptSample (buffer, params.channelMode, i);
+            const float y = r.kept (i);
             if (std::isfinite (y))
-                sink (e + i, y);
+                sink (block.start + i, y);
             else
                 nonFinite = true;
         }
-
-        const double done = std::clamp ((double) (e + blockSize) / (double) count, 0.0, 1.0);
-        storeProgress (from + (to - from) * (float) done);
-    }
-    return true;
+        return true;
+    };
+    juce::String cancelled; // the step that asked answers a cancel
+    return vhPlayBlocks (runner, loop, feed, take, cancelled);
 }
 
 bool VhChecksRun::settle (int64_t count, float from, float to)
@@ -121,34 +85,25 @@ bool VhChecksRun::renderStereoPass (float gainLeft, float gainRight, std::vector
     outLeft.clear();
     outRight.clear();
 
-    const int blockSize = params.blockSize;
     const int64_t noiseLength = samples (1.0);
-    const int64_t total = samples (1.0) + samples (0.5);
-    juce::AudioBuffer<float> buffer (bufferChannels (processor), blockSize);
-    buffer.clear();
-    juce::MidiBuffer midi;
+    VhBlockRunner<float> runner (processor, { params.blockSize, params.channelMode, {} });
+    const VhBlockLoop loop { samples (1.0) + samples (0.5), cancel };
     VhXorshiftNoise noise (vhBurstSeed);
+    std::vector<double> drawn ((size_t) params.blockSize); // one noise value per frame, for both channels
 
-    for (int64_t l = 0; l < total; l += blockSize)
+    const auto feed = [&] (VhBlockRunner<float>& r, int64_t start)
     {
-        if (cancel && cancel())
-            return false;
-
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < params.blockSize; ++i)
+            drawn[(size_t) i] = start + i < noiseLength ? burstSample (noise) : 0.0;
+        r.feedStereo ([&] (int i) { return drawn[(size_t) i] * gainLeft; },
+                      [&] (int i) { return drawn[(size_t) i] * gainRight; });
+    };
+    const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
+    {
+        for (int i = 0; i < block.count; ++i)
         {
-            const double u = l + i < noiseLength ? burstSample (noise) : 0.0;
-            buffer.setSample (0, i, (float) (u * gainLeft));
-            buffer.setSample (1, i, (float) (u * gainRight));
-        }
-
-        processor.processBlock (buffer, midi);
-        VhPlayHead::advance (processor, blockSize);
-        midi.clear();
-
-        for (int i = 0; i < blockSize && l + i < total; ++i)
-        {
-            const float left = buffer.getSample (0, i);
-            const float right = buffer.getSample (1, i);
+            const float left = r.channel (0, i);
+            const float right = r.channel (1, i);
             if (std::isfinite (left) && std::isfinite (right))
             {
                 outLeft.push_back (left);
@@ -159,7 +114,11 @@ bool VhChecksRun::renderStereoPass (float gainLeft, float gainRight, std::vector
                 nonFinite = true;
             }
         }
-    }
+        return true;
+    };
+    juce::String cancelled;
+    if (! vhPlayBlocks (runner, loop, feed, take, cancelled))
+        return false;
 
     // A cancel here shows at the next render.
     settle (samples (0.5), 0.75f, 0.75f);

@@ -4,8 +4,8 @@
 #include "analyzers/VhNullAlignment.h"
 #include "analyzers/VhNullSignal.h"
 #include "analyzers/VhNullSpectra.h"
-#include "core/VhPlayHead.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBlockRunner.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhLoudnessMeter.h"
 #include "verdicts/VhCompareVerdict.h"
@@ -94,51 +94,25 @@ bool renderSignal (juce::AudioPluginInstance& processor, int blockSize, const st
                    int tail, int channelMode, std::vector<float>& output, std::atomic<float>* progress,
                    float offset, float span, const std::function<bool()>& cancel)
 {
-    const auto length = (juce::int64) signal.size();
-    const juce::int64 total = length + std::max (0, tail);
+    const auto length = (std::int64_t) signal.size();
+    const std::int64_t total = length + std::max (0, tail);
     output.clear();
     output.reserve ((size_t) total);
-
-    const int channels = std::max ({ 2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels() });
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    buffer.clear();
-    juce::MidiBuffer midi;
     processor.reset();
 
-    for (juce::int64 p = 0; p < total; p += blockSize)
+    VhBlockRunner<float> runner (processor, { blockSize, channelMode, {} });
+    const VhBlockLoop loop { total, cancel, progress, offset, offset + span };
+
+    const auto feed = [&] (VhBlockRunner<float>& r, std::int64_t start)
+    { r.feed ([&] (int i) { return start + i < length ? signal[(size_t) (start + i)] : 0.0f; }); };
+    const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
     {
-        if (cancel && cancel())
-            return false;
-
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const float x = p + i < length ? signal[(size_t) (p + i)] : 0.0f;
-            left[i] = x;
-            right[i] = channelMode == VhChannelMode::side ? -x : x;
-        }
-
-        processor.processBlock (buffer, midi);
-        VhPlayHead::advance (processor, blockSize);
-        midi.clear();
-
-        const auto* outL = buffer.getReadPointer (0);
-        const auto* outR = buffer.getReadPointer (1);
-        for (int i = 0; i < blockSize && p + i < total; ++i)
-        {
-            switch (channelMode)
-            {
-                case VhChannelMode::right: output.push_back (outR[i]); break;
-                case VhChannelMode::mid:   output.push_back ((outL[i] + outR[i]) * 0.5f); break;
-                case VhChannelMode::side:  output.push_back ((outL[i] - outR[i]) * 0.5f); break;
-                default:                   output.push_back (outL[i]); break;
-            }
-        }
-
-        storeProgress (progress, offset + span * (float) std::clamp ((double) (p + blockSize) / (double) total, 0.0, 1.0));
-    }
-    return true;
+        for (int i = 0; i < block.count; ++i)
+            output.push_back (r.kept (i));
+        return true;
+    };
+    juce::String cancelled; // a cancel answers false
+    return vhPlayBlocks (runner, loop, feed, take, cancelled);
 }
 
 VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, const Params& params,
@@ -147,8 +121,9 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     VhNullResult result;
     const double rate = params.sampleRate;
     result.sampleRate = rate;
-    result.nameA = slotA.getDisplayName();
-    result.nameB = slotB.getDisplayName();
+    // Each name under its own slot's lock, one lock at a time.
+    result.nameA = VhPluginSlot::Access (slotA).slotName();
+    result.nameB = VhPluginSlot::Access (slotB).slotName();
     result.channel = channelModeName (params.channelMode);
 
     if (slotA.memberCount() == 0 || slotB.memberCount() == 0)
@@ -193,13 +168,13 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     if (! renderSlot (slotA, params, signal, outA, progress, 0.0f, cancel)
         || ! renderSlot (slotB, params, signal, outB, progress, 0.45f, cancel))
     {
-        result.error = "aborted";
+        result.error = VhRenderText::aborted;
         return result;
     }
 
     if (! allFinite (outA) || ! allFinite (outB))
     {
-        result.error = "a plugin produced non-finite output (NaN/inf)";
+        result.error = juce::String ("a ") + VhRenderText::nonFinite;
         return result;
     }
 

@@ -1,7 +1,7 @@
 #include "analyzers/VhPerfAnalyzer.h"
 
-#include "core/VhPlayHead.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBlockRunner.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhSlotRender.h"
@@ -11,33 +11,6 @@
 
 namespace
 {
-const juce::String nonFiniteMessage { "plugin produced non-finite output (NaN/inf)" };
-
-bool hasNonFinite (const juce::AudioBuffer<float>& buffer)
-{
-    // Both main channels count: a plug-in that breaks only on the right is still broken.
-    for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
-    {
-        const auto* samples = buffer.getReadPointer (ch);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (samples[i]))
-                return true;
-    }
-    return false;
-}
-
-void fillBlock (juce::AudioBuffer<float>& buffer, juce::int64 position, double phaseStep, double amplitude, bool side)
-{
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        const float v = amplitude > 0.0 ? (float) (std::sin ((double) (position + i) * phaseStep) * amplitude) : 0.0f;
-        left[i] = v;
-        right[i] = side ? -v : v;
-    }
-}
-
 void prepareAt (juce::AudioProcessor& processor, double sampleRate, int blockSize)
 {
     processor.releaseResources();
@@ -78,43 +51,35 @@ bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSi
                  double& meanNsPerSample, double& p95NsPerSample, double& slowestBlockMs,
                  juce::String& error, const std::function<bool()>& abort)
 {
-    const int channels = std::max ({ 2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels() });
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    buffer.clear();
-    juce::MidiBuffer midi;
+    VhBlockRunner<float> runner (processor, { blockSize, channelMode, {} });
+    const VhBlockLoop loop { (std::int64_t) warmUpSamples + timedSamples, abort };
 
     std::vector<double> times;
     times.reserve ((size_t) (timedSamples / blockSize + 1));
 
-    const bool side = channelMode == VhChannelMode::side;
     const double phaseStep = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
     bool nonFinite = false;
 
-    for (juce::int64 pos = 0; pos < (juce::int64) warmUpSamples + timedSamples; pos += blockSize)
+    const auto feed = [&] (VhBlockRunner<float>& r, std::int64_t start)
     {
-        if (abort && abort())
-        {
-            error = "aborted";
-            return false;
-        }
-
-        midi.clear();
-        fillBlock (buffer, pos, phaseStep, amplitude, side);
-
-        const auto t0 = vhPerformanceTicks();
-        processor.processBlock (buffer, midi);
-        VhPlayHead::advance (processor, blockSize);
-        const auto t1 = vhPerformanceTicks();
-
-        if (pos >= warmUpSamples)
-            times.push_back ((double) (t1 - t0) / (double) vhPerformanceTicksPerSecond);
-
-        nonFinite = nonFinite || hasNonFinite (buffer);
-    }
+        r.feed ([&] (int i)
+                { return amplitude > 0.0 ? (float) (std::sin ((double) (start + i) * phaseStep) * amplitude) : 0.0f; });
+    };
+    const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
+    {
+        if (block.start >= warmUpSamples)
+            times.push_back ((double) block.ticks / (double) vhPerformanceTicksPerSecond);
+        // Both main channels count, over the whole block: a plug-in that breaks only on the right
+        // is still broken.
+        nonFinite = nonFinite || ! r.mainChannelsFinite (r.blockSize());
+        return true;
+    };
+    if (! vhPlayBlocks (runner, loop, feed, take, error))
+        return false;
 
     if (nonFinite)
     {
-        error = nonFiniteMessage;
+        error = VhRenderText::nonFinite;
         return false;
     }
     if (times.empty())
