@@ -27,6 +27,15 @@ int benchIntValue (const juce::String& text)
     return (int) (negative ? -value : value);
 }
 
+juce::StringArray benchParamArgs (const juce::StringArray& args)
+{
+    juce::StringArray assignments;
+    for (int i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--param")
+            assignments.add (args[i + 1]);
+    return assignments;
+}
+
 juce::String checkSampleRateOption (double sampleRate)
 {
     if (std::isfinite (sampleRate) && sampleRate >= 8000.0 && sampleRate <= 768000.0)
@@ -39,4 +48,12 @@ juce::String checkFftSizeOption (int fftSize)
     if (fftSize >= 1024 && fftSize <= 1048576 && juce::isPowerOfTwo (fftSize))
         return {};
     return "--fft needs a power of two between 1024 and 1048576 (got " + juce::String (fftSize) + ")";
+}
+
+juce::String firstOptionProblem (std::initializer_list<juce::String> problems)
+{
+    for (const auto& problem : problems)
+        if (problem.isNotEmpty())
+            return problem;
+    return {};
 }

@@ -23,8 +23,15 @@ struct VhBenchCursor
     text without digits reads as 0. */
 int benchIntValue (const juce::String& text);
 
+/** The value after every "--param" that has one, in order. Every "--param" counts, even one that
+    stands where another option's value is read. */
+juce::StringArray benchParamArgs (const juce::StringArray& args);
+
 // Option values are checked before anything is prepared: a plug-in prepared at 0 Hz, or an
 // analysis of a length that is no power of two, gives no honest number. Each returns an empty
 // text when the value is usable, else a sentence naming the option and the allowed range.
 juce::String checkSampleRateOption (double sampleRate);
 juce::String checkFftSizeOption (int fftSize);
+
+/** The first non-empty text of the option checks, else empty text. */
+juce::String firstOptionProblem (std::initializer_list<juce::String> problems);

@@ -61,16 +61,6 @@ bool loadPluginArg (VhPluginSlot& slot, const juce::String& path, juce::String& 
     return slot.loadFromPath (resolved, error, -1);
 }
 
-void collectParamArgs (VhPluginSlot& slot, const juce::StringArray& args)
-{
-    juce::StringArray assignments;
-    for (int i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--param")
-            assignments.add (args[i + 1]);
-    if (! assignments.isEmpty())
-        applyParamArgs (slot.firstPlugin(), assignments);
-}
-
 void applyParamArgs (juce::AudioPluginInstance* plugin, const juce::StringArray& assignments)
 {
     if (plugin == nullptr)
@@ -100,26 +90,6 @@ void deliverPendingMessages()
 {
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
         mm->runDispatchLoopUntil (messageDeliveryMs);
-}
-
-void prepareBenchSlot (VhPluginSlot& slot, double sampleRate, const juce::StringArray& args)
-{
-    slot.prepare (sampleRate, settleBlockSize);
-    collectParamArgs (slot, args);
-    deliverPendingMessages();
-}
-
-int loadAndPrepareBenchSlot (VhPluginSlot& slot, const juce::String& path, double sampleRate,
-                             const juce::StringArray& args, bool instrumentGate)
-{
-    juce::String error;
-    if (! loadPluginArg (slot, path, error))
-        return benchError (error);
-    if (instrumentGate && isWithoutAudioInput (slot))
-        return printInstrumentNotMeasured (slot);
-
-    prepareBenchSlot (slot, sampleRate, args);
-    return -1;
 }
 
 bool isWithoutAudioInput (const VhPluginSlot& slot)

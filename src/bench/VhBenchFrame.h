@@ -20,9 +20,6 @@ int benchError (const juce::String& message);
     resolves against the current folder. False with the error text on failure. */
 bool loadPluginArg (VhPluginSlot& slot, const juce::String& path, juce::String& error);
 
-/** Applies the value of every "--param" in the argument list to the slot's first plug-in. */
-void collectParamArgs (VhPluginSlot& slot, const juce::StringArray& args);
-
 /** Sets each "name=0..1" assignment (by index, by name ignoring case, else by the first name that
     contains it), prints what was set or "param not found: ", then lets the plug-in settle on 50
     silent blocks of 512 frames. */
@@ -31,17 +28,6 @@ void applyParamArgs (juce::AudioPluginInstance* plugin, const juce::StringArray&
 /** Gives the message thread a moment to deliver what plug-ins posted to the host (latency changes,
     parameter flushes), so that what is read next is current. Bench modes run before the message loop. */
 void deliverPendingMessages();
-
-/** Prepares the slot at the rate with 512-frame blocks, applies the "--param" values and delivers
-    pending messages: the steps between loading and measuring. */
-void prepareBenchSlot (VhPluginSlot& slot, double sampleRate, const juce::StringArray& args);
-
-/** What a single-measurement handler does between its argument scan and its analyzer: loads the
-    path into the slot (printing "error: " on failure), applies the instrument gate when asked
-    (printing its two lines), then prepares the slot with the "--param" values. Returns the exit
-    code to end with, or -1 when the slot is ready to measure. */
-int loadAndPrepareBenchSlot (VhPluginSlot& slot, const juce::String& path, double sampleRate,
-                             const juce::StringArray& args, bool instrumentGate);
 
 /** True when the slot holds no plug-in that takes audio in (an instrument). */
 bool isWithoutAudioInput (const VhPluginSlot& slot);

@@ -3,10 +3,11 @@
 #include "analyzers/VhCurveAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhCurveCsv.h"
 #include "bench/VhCurveReport.h"
-#include "core/VhSlotManager.h"
+#include "core/VhPluginSlot.h"
 #include "core/VhTextFileReplace.h"
 #include "verdicts/VhResponseVerdict.h"
 
@@ -22,7 +23,7 @@ struct CurveBenchOptions
     VhCurveAnalyzer::Params params;
 };
 
-CurveBenchOptions scanArguments (const juce::StringArray& args)
+CurveBenchOptions readOptions (const juce::StringArray& args)
 {
     CurveBenchOptions o;
     o.params.repeat = true;
@@ -57,36 +58,43 @@ void writeCsv (const VhCurveResult& r, const juce::String& path)
         benchPrint ("csv:           FAILED to write " + file.getFullPathName() + "\n");
 }
 
-} // namespace
-
-int runCurveBenchMode (const juce::StringArray& args)
+juce::String checkOptions (const CurveBenchOptions& o)
 {
-    const auto options = scanArguments (args);
-    if (const auto problem = checkSampleRateOption (options.params.sampleRate); problem.isNotEmpty())
-        return benchError (problem);
+    return checkSampleRateOption (o.params.sampleRate);
+}
 
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    juce::String error;
-    if (! loadPluginArg (slot, options.path, error))
-        return benchError (error);
-    if (isWithoutAudioInput (slot))
-        return printInstrumentNotMeasured (slot);
+// This mode's "--param" values are the ones its own scan read, not every "--param" in the list.
+VhBenchSlotPlan planSlots (const CurveBenchOptions& o, const juce::StringArray&)
+{
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize,
+             .paramAssignments = o.assignments };
+}
 
-    slot.prepare (options.params.sampleRate, options.params.blockSize);
-    if (! options.assignments.isEmpty())
-        applyParamArgs (slot.firstPlugin(), options.assignments);
-    deliverPendingMessages();
-
-    const auto result = VhCurveAnalyzer::run (slot, options.params, nullptr, {});
+int measureAndPrint (const VhBenchSlots& slots, const CurveBenchOptions& o)
+{
+    const auto result = VhCurveAnalyzer::run (slots.a, o.params, nullptr, {});
     if (! resultOk (result))
         return benchError (result.error);
 
-    benchPrint (curveReportText (result, slot.getFormatName(), options.params.sampleRate));
-    if (options.csvPath.isNotEmpty())
-        writeCsv (result, options.csvPath);
+    benchPrint (curveReportText (result, slots.a.getFormatName(), o.params.sampleRate));
+    if (o.csvPath.isNotEmpty())
+        writeCsv (result, o.csvPath);
     benchPrint (curveListingText (result));
 
     printVerdictLine ("verdict:       ", responseVerdict (result));
     return 0;
+}
+
+constexpr VhBenchMode<CurveBenchOptions> curveMode {
+    .usage = "",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runCurveBenchMode (const juce::StringArray& args)
+{
+    return curveMode.run (args);
 }

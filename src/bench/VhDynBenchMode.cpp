@@ -3,9 +3,9 @@
 #include "analyzers/VhDynamicsAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "core/VhPluginSlot.h"
-#include "core/VhSlotManager.h"
 #include "verdicts/VhCompressorVerdict.h"
 
 #include <cmath>
@@ -34,48 +34,56 @@ bool differsFrom (const VhDynamicsResult& first, const VhDynamicsResult& run)
     return std::abs (run.makeupDb - first.makeupDb) > 0.1 || std::abs (run.thresholdDb - first.thresholdDb) > 1.0
            || std::abs (run.ratio - first.ratio) > 0.2;
 }
-} // namespace
 
-int runDynBenchMode (const juce::StringArray& args)
+struct DynamicsOptions
 {
-    VhDynamicsAnalyzer::Params params;
     juce::String path;
+    VhDynamicsAnalyzer::Params params;
     int runs = 2;
+};
 
+DynamicsOptions readOptions (const juce::StringArray& args)
+{
+    DynamicsOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
     {
         const auto& arg = cursor.current();
         if (arg == "--bench-dyn")
-            path = cursor.nextBenchArg();
+            o.path = cursor.nextBenchArg();
         else if (arg == "--sr")
-            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--runs")
-            runs = std::max (1, benchIntValue (cursor.nextBenchArg()));
+            o.runs = std::max (1, benchIntValue (cursor.nextBenchArg()));
         else if (arg == "--sc")
-            params.sidechain = true;
+            o.params.sidechain = true;
         else if (arg == "--burst")
         {
             const auto value = cursor.nextBenchArg();
-            params.autoBurst = value == "auto";
-            if (! params.autoBurst)
-                params.burstDb = value.getDoubleValue();
+            o.params.autoBurst = value == "auto";
+            if (! o.params.autoBurst)
+                o.params.burstDb = value.getDoubleValue();
         }
     }
+    return o;
+}
 
-    const auto rateProblem = checkSampleRateOption (params.sampleRate);
-    if (rateProblem.isNotEmpty())
-        return benchError (rateProblem);
+juce::String checkOptions (const DynamicsOptions& o)
+{
+    return checkSampleRateOption (o.params.sampleRate);
+}
 
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    if (const int exitCode = loadAndPrepareBenchSlot (slot, path, params.sampleRate, args, true); exitCode >= 0)
-        return exitCode;
+VhBenchSlotPlan planSlots (const DynamicsOptions& o, const juce::StringArray& args)
+{
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
+}
 
+int measureAndPrint (const VhBenchSlots& slots, const DynamicsOptions& o)
+{
     VhDynamicsResult first;
     bool consistent = true;
-    for (int run = 1; run <= runs; ++run)
+    for (int run = 1; run <= o.runs; ++run)
     {
-        auto result = VhDynamicsAnalyzer::run (slot, params, nullptr, {});
+        auto result = VhDynamicsAnalyzer::run (slots.a, o.params, nullptr, {});
         if (result.error.isNotEmpty())
         {
             benchPrint ("error (run " + juce::String (run) + "): " + result.error + "\n");
@@ -86,7 +94,7 @@ int runDynBenchMode (const juce::StringArray& args)
         if (run == 1)
         {
             benchPrint ("burst:  " + juce::String (result.burstLowDb, 1) + " -> " + juce::String (result.burstHighDb, 1)
-                        + " dBFS" + (params.autoBurst ? " (auto)" : "")
+                        + " dBFS" + (o.params.autoBurst ? " (auto)" : "")
                         + (result.viaSidechain ? "  via ext sidechain" : "") + "\n");
             first = std::move (result);
         }
@@ -104,4 +112,18 @@ int runDynBenchMode (const juce::StringArray& args)
     benchPrint ("DIFFERENT across runs - the curve does not repeat (the plugin moves by itself, or keeps "
                 "something from the run before)\n");
     return 2;
+}
+
+constexpr VhBenchMode<DynamicsOptions> dynamicsMode {
+    .usage = "",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runDynBenchMode (const juce::StringArray& args)
+{
+    return dynamicsMode.run (args);
 }

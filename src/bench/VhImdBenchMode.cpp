@@ -2,9 +2,10 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhDistortionBenchReports.h"
-#include "core/VhSlotManager.h"
+#include "core/VhPluginSlot.h"
 #include "verdicts/VhVerdictText.h"
 
 void printImdReport (const VhImdResult& r, const juce::String& formatName)
@@ -23,44 +24,64 @@ void printImdReport (const VhImdResult& r, const juce::String& formatName)
     benchPrint ("latency:     " + juce::String (r.latencySamples) + " smp\n");
 }
 
-int runImdBenchMode (const juce::StringArray& args)
+namespace
 {
-    VhHarmonicsAnalyzer::ImdParams params;
+struct ImdOptions
+{
     juce::String path;
+    VhHarmonicsAnalyzer::ImdParams params;
+};
 
+ImdOptions readOptions (const juce::StringArray& args)
+{
+    ImdOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
     {
         const auto& arg = cursor.current();
         if (arg == "--bench-imd")
-            path = cursor.nextBenchArg();
+            o.path = cursor.nextBenchArg();
         else if (arg == "--imd")
-            params.ccif = cursor.nextBenchArg() == "ccif";
+            o.params.ccif = cursor.nextBenchArg() == "ccif";
         else if (arg == "--level")
-            params.levelDb = cursor.nextBenchArg().getDoubleValue();
+            o.params.levelDb = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--sr")
-            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--fft")
-            params.fftSize = benchIntValue (cursor.nextBenchArg());
+            o.params.fftSize = benchIntValue (cursor.nextBenchArg());
     }
+    return o;
+}
 
-    if (path.isEmpty())
-    {
-        benchPrint ("usage: KELDARA --bench-imd <path> [--imd smpte|ccif] [--level db] [--sr rate]\n");
-        return 1;
-    }
-    for (const auto& problem : { checkSampleRateOption (params.sampleRate), checkFftSizeOption (params.fftSize) })
-        if (problem.isNotEmpty())
-            return benchError (problem);
+juce::String checkOptions (const ImdOptions& o)
+{
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate), checkFftSizeOption (o.params.fftSize) });
+}
 
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    if (const int exitCode = loadAndPrepareBenchSlot (slot, path, params.sampleRate, args, true); exitCode >= 0)
-        return exitCode;
+VhBenchSlotPlan planSlots (const ImdOptions& o, const juce::StringArray& args)
+{
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
+}
 
-    const auto result = VhHarmonicsAnalyzer::runImd (slot, params, nullptr, {});
+int measureAndPrint (const VhBenchSlots& slots, const ImdOptions& o)
+{
+    const auto result = VhHarmonicsAnalyzer::runImd (slots.a, o.params, nullptr, {});
     if (! resultOk (result))
         return benchError (result.error);
 
-    printImdReport (result, slot.getFormatName());
+    printImdReport (result, slots.a.getFormatName());
     return 0;
+}
+
+constexpr VhBenchMode<ImdOptions> imdMode {
+    .usage = "usage: KELDARA --bench-imd <path> [--imd smpte|ccif] [--level db] [--sr rate]",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runImdBenchMode (const juce::StringArray& args)
+{
+    return imdMode.run (args);
 }

@@ -1,7 +1,8 @@
 // "--list-params": the parameters of a plug-in, as "--param" names and numbers them.
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
-#include "core/VhSlotManager.h"
+#include "core/VhPluginSlot.h"
 
 namespace
 {
@@ -24,30 +25,59 @@ void printValueTexts (const juce::AudioProcessorParameter& p)
         texts.add (p.getText ((float) i / 10.0f, 32));
     benchPrint ("   [" + juce::String (p.getParameterIndex()) + "] " + texts.joinIntoString (" | ") + "\n");
 }
-} // namespace
 
-int runListParamsMode (const juce::StringArray& args)
+struct ListParamsOptions
 {
     juce::String path;
+    bool withTexts = false;
+};
+
+// The last "--list-params" with a value names the plug-in.
+ListParamsOptions readOptions (const juce::StringArray& args)
+{
+    ListParamsOptions o;
     for (int i = 0; i + 1 < args.size(); ++i)
         if (args[i] == "--list-params")
-            path = args[i + 1];
-    const bool withTexts = args.contains ("--texts");
+            o.path = args[i + 1];
+    o.withTexts = args.contains ("--texts");
+    return o;
+}
 
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    juce::String error;
-    if (! loadPluginArg (slot, path, error))
-        return benchError (error);
+juce::String checkOptions (const ListParamsOptions&)
+{
+    return {};
+}
 
-    if (auto* plugin = slot.firstPlugin())
+// Listed as loaded: no gate, no preparation and no "--param", so the values are the plug-in's own.
+VhBenchSlotPlan planSlots (const ListParamsOptions& o, const juce::StringArray&)
+{
+    return { .pluginPaths = { o.path }, .instrumentGate = false, .prepare = false };
+}
+
+int measureAndPrint (const VhBenchSlots& slots, const ListParamsOptions& o)
+{
+    if (auto* plugin = slots.a.firstPlugin())
     {
         const auto& params = plugin->getParameters();
         for (auto* p : params)
             printParameter (*p);
-        if (withTexts)
+        if (o.withTexts)
             for (auto* p : params)
                 printValueTexts (*p);
     }
     return 0;
+}
+
+constexpr VhBenchMode<ListParamsOptions> listParamsMode {
+    .usage = "",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runListParamsMode (const juce::StringArray& args)
+{
+    return listParamsMode.run (args);
 }

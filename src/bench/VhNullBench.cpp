@@ -2,9 +2,8 @@
 #include "analyzers/VhNullAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
-#include "core/VhPluginSlot.h"
-#include "core/VhSlotManager.h"
 
 namespace
 {
@@ -20,59 +19,62 @@ void printReport (const VhNullResult& r)
     benchPrint ("diff peak:  " + juce::String (r.residualPeakDb, 1) + " dBFS\n");
     benchPrint ("verdict:    " + r.verdictText + "\n");
 }
-} // namespace
 
-int runNullBenchMode (const juce::StringArray& args)
+struct NullOptions
 {
-    VhNullAnalyzer::Params params;
     juce::String pathA, pathB;
+    VhNullAnalyzer::Params params;
+};
 
+NullOptions readOptions (const juce::StringArray& args)
+{
+    NullOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
     {
         const auto& arg = cursor.current();
         if (arg == "--bench-null")
         {
-            pathA = cursor.nextBenchArg();
-            pathB = cursor.nextBenchArg();
+            o.pathA = cursor.nextBenchArg();
+            o.pathB = cursor.nextBenchArg();
         }
         else if (arg == "--sr")
-            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--file")
-            params.file = juce::File::getCurrentWorkingDirectory().getChildFile (cursor.nextBenchArg());
+            o.params.file = juce::File::getCurrentWorkingDirectory().getChildFile (cursor.nextBenchArg());
     }
+    return o;
+}
 
-    const auto rateProblem = checkSampleRateOption (params.sampleRate);
-    if (rateProblem.isNotEmpty())
-        return benchError (rateProblem);
+juce::String checkOptions (const NullOptions& o)
+{
+    return checkSampleRateOption (o.params.sampleRate);
+}
 
-    VhSlotManager manager;
-    auto& slotA = *manager.getSlot (0);
-    auto& slotB = *manager.getSlot (1);
-    juce::String error;
+VhBenchSlotPlan planSlots (const NullOptions& o, const juce::StringArray&)
+{
+    return { .pluginPaths = { o.pathA, o.pathB }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize };
+}
 
-    if (! loadPluginArg (slotA, pathA, error))
-    {
-        benchPrint ("error A: " + error + "\n");
-        return 1;
-    }
-    if (! loadPluginArg (slotB, pathB, error))
-    {
-        benchPrint ("error B: " + error + "\n");
-        return 1;
-    }
-
-    for (auto* slot : { &slotA, &slotB })
-        if (isWithoutAudioInput (*slot))
-            return printInstrumentNotMeasured (*slot);
-
-    for (auto* slot : { &slotA, &slotB })
-        slot->prepare (params.sampleRate, params.blockSize);
-    deliverPendingMessages();
-
-    const auto result = VhNullAnalyzer::run (slotA, slotB, params, nullptr, {});
+int measureAndPrint (const VhBenchSlots& slots, const NullOptions& o)
+{
+    const auto result = VhNullAnalyzer::run (slots.a, slots.b, o.params, nullptr, {});
     if (result.error.isNotEmpty())
         return benchError (result.error);
 
     printReport (result);
     return 0;
+}
+
+constexpr VhBenchMode<NullOptions> nullMode {
+    .usage = "",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runNullBenchMode (const juce::StringArray& args)
+{
+    return nullMode.run (args);
 }

@@ -2,9 +2,10 @@
 #include "analyzers/VhPerfAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhPerfBenchReport.h"
-#include "core/VhSlotManager.h"
+#include "core/VhPluginSlot.h"
 #include "verdicts/VhCpuVerdict.h"
 #include "verdicts/VhVerdictText.h"
 
@@ -47,42 +48,65 @@ void printPerfReport (const VhPerfResult& r, const juce::String& formatName)
     printVerdictLine ("verdict:         ", cpuVerdict (r));
 }
 
-int runPerfBenchMode (const juce::StringArray& args)
+namespace
 {
-    VhPerfAnalyzer::Params params;
+struct PerfOptions
+{
     juce::String path;
+    VhPerfAnalyzer::Params params;
+};
 
+PerfOptions readOptions (const juce::StringArray& args)
+{
+    PerfOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
     {
         const auto& arg = cursor.current();
         if (arg == "--bench-perf")
-            path = cursor.nextBenchArg();
+            o.path = cursor.nextBenchArg();
         else if (arg == "--sr")
-            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--seconds")
-            params.seconds = juce::jmax (shortestSeconds, cursor.nextBenchArg().getDoubleValue());
+            o.params.seconds = juce::jmax (shortestSeconds, cursor.nextBenchArg().getDoubleValue());
     }
+    return o;
+}
 
-    if (path.isEmpty())
-    {
-        benchPrint ("usage: KELDARA --bench-perf <path> [--sr rate] [--seconds n] [--param name=0..1]...\n");
-        return 1;
-    }
-    if (const auto problem = checkSampleRateOption (params.sampleRate); problem.isNotEmpty())
-        return benchError (problem);
-    if (! (params.seconds <= longestSeconds))
-        return benchError ("--seconds needs a duration between 0.25 and 600 seconds (got "
-                           + juce::String (params.seconds) + ")");
+juce::String checkOptions (const PerfOptions& o)
+{
+    const auto secondsProblem = o.params.seconds <= longestSeconds
+        ? juce::String()
+        : "--seconds needs a duration between 0.25 and 600 seconds (got " + juce::String (o.params.seconds) + ")";
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate), secondsProblem });
+}
 
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    if (const int exitCode = loadAndPrepareBenchSlot (slot, path, params.sampleRate, args, false); exitCode >= 0)
-        return exitCode;
+// An instrument is timed too: its cost does not need an audio input.
+VhBenchSlotPlan planSlots (const PerfOptions& o, const juce::StringArray& args)
+{
+    return { .pluginPaths = { o.path }, .instrumentGate = false, .sampleRate = o.params.sampleRate,
+             .paramAssignments = benchParamArgs (args) };
+}
 
-    const auto result = VhPerfAnalyzer::run (slot, params, nullptr, {});
+int measureAndPrint (const VhBenchSlots& slots, const PerfOptions& o)
+{
+    const auto result = VhPerfAnalyzer::run (slots.a, o.params, nullptr, {});
     if (! resultOk (result))
         return benchError (result.error);
 
-    printPerfReport (result, slot.getFormatName());
+    printPerfReport (result, slots.a.getFormatName());
     return 0;
+}
+
+constexpr VhBenchMode<PerfOptions> perfMode {
+    .usage = "usage: KELDARA --bench-perf <path> [--sr rate] [--seconds n] [--param name=0..1]...",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runPerfBenchMode (const juce::StringArray& args)
+{
+    return perfMode.run (args);
 }

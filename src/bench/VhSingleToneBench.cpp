@@ -2,8 +2,9 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
-#include "core/VhSlotManager.h"
+#include "core/VhPluginSlot.h"
 #include "verdicts/VhDistortionVerdict.h"
 
 #include <cmath>
@@ -40,46 +41,64 @@ void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
     benchPrint ("CPU:         " + juce::String (r.cpuNsPerSample, 1) + " ns/smp\n");
     printVerdictLine ("verdict:     ", distortionVerdict (r));
 }
-} // namespace
 
-int runBenchMode (const juce::StringArray& args)
+struct SingleToneOptions
 {
-    VhHarmonicsAnalyzer::Params params;
     juce::String path;
+    VhHarmonicsAnalyzer::Params params;
+};
 
+SingleToneOptions readOptions (const juce::StringArray& args)
+{
+    SingleToneOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
     {
         const auto& arg = cursor.current();
         if (arg == "--bench")
-            path = cursor.nextBenchArg();
+            o.path = cursor.nextBenchArg();
         else if (arg == "--freq")
-            params.frequency = cursor.nextBenchArg().getDoubleValue();
+            o.params.frequency = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--level")
-            params.levelDb = cursor.nextBenchArg().getDoubleValue();
+            o.params.levelDb = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--sr")
-            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--fft")
-            params.fftSize = benchIntValue (cursor.nextBenchArg());
+            o.params.fftSize = benchIntValue (cursor.nextBenchArg());
     }
+    return o;
+}
 
-    if (path.isEmpty())
-    {
-        benchPrint ("usage: KELDARA --bench <path> [--freq hz] [--level db] [--sr rate]\n");
-        return 1;
-    }
-    for (const auto& problem : { checkSampleRateOption (params.sampleRate), checkFftSizeOption (params.fftSize) })
-        if (problem.isNotEmpty())
-            return benchError (problem);
+juce::String checkOptions (const SingleToneOptions& o)
+{
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate), checkFftSizeOption (o.params.fftSize) });
+}
 
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    if (const int exitCode = loadAndPrepareBenchSlot (slot, path, params.sampleRate, args, true); exitCode >= 0)
-        return exitCode;
+VhBenchSlotPlan planSlots (const SingleToneOptions& o, const juce::StringArray& args)
+{
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
+}
 
-    const auto result = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
+int measureAndPrint (const VhBenchSlots& slots, const SingleToneOptions& o)
+{
+    const auto result = VhHarmonicsAnalyzer::run (slots.a, o.params, nullptr, {});
     if (! resultOk (result))
         return benchError (result.error);
 
-    printReport (result, slot);
+    printReport (result, slots.a);
     return 0;
 }
+
+constexpr VhBenchMode<SingleToneOptions> singleToneMode {
+    .usage = "usage: KELDARA --bench <path> [--freq hz] [--level db] [--sr rate]",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runBenchMode (const juce::StringArray& args)
+{
+    return singleToneMode.run (args);
+}
+

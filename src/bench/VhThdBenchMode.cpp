@@ -3,9 +3,10 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhDistortionBenchReports.h"
-#include "core/VhSlotManager.h"
+#include "core/VhPluginSlot.h"
 #include "verdicts/VhVerdictText.h"
 
 #include <cmath>
@@ -39,47 +40,70 @@ void printThdSweepReport (const VhThdSweepResult& r, const juce::String& formatN
     }
 }
 
-int runThdBenchMode (const juce::StringArray& args)
+namespace
 {
-    VhHarmonicsAnalyzer::SweepParams params;
+struct ThdSweepOptions
+{
     juce::String path;
+    VhHarmonicsAnalyzer::SweepParams params;
+};
 
+ThdSweepOptions readOptions (const juce::StringArray& args)
+{
+    ThdSweepOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
     {
         const auto& arg = cursor.current();
         if (arg == "--bench-thd")
-            path = cursor.nextBenchArg();
+            o.path = cursor.nextBenchArg();
         else if (arg == "--vs")
-            params.againstLevel = cursor.nextBenchArg() == "level";
+            o.params.againstLevel = cursor.nextBenchArg() == "level";
         else if (arg == "--freq")
-            params.frequency = cursor.nextBenchArg().getDoubleValue();
+            o.params.frequency = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--level")
-            params.levelDb = cursor.nextBenchArg().getDoubleValue();
+            o.params.levelDb = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--sr")
-            params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--points")
-            params.points = juce::jmax (2, benchIntValue (cursor.nextBenchArg()));
+            o.params.points = juce::jmax (2, benchIntValue (cursor.nextBenchArg()));
     }
+    return o;
+}
 
-    if (path.isEmpty())
-    {
-        benchPrint ("usage: KELDARA --bench-thd <path> [--vs freq|level] [--freq hz] [--level db] [--sr rate]\n");
-        return 1;
-    }
-    if (const auto problem = checkSampleRateOption (params.sampleRate); problem.isNotEmpty())
-        return benchError (problem);
-    if (! (std::isfinite (params.frequency) && params.frequency > 0.0))
-        return benchError ("--freq needs a tone frequency above 0 Hz (got " + juce::String (params.frequency) + ")");
+juce::String checkOptions (const ThdSweepOptions& o)
+{
+    const auto frequency = o.params.frequency;
+    const auto frequencyProblem = std::isfinite (frequency) && frequency > 0.0
+        ? juce::String()
+        : "--freq needs a tone frequency above 0 Hz (got " + juce::String (frequency) + ")";
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate), frequencyProblem });
+}
 
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    if (const int exitCode = loadAndPrepareBenchSlot (slot, path, params.sampleRate, args, true); exitCode >= 0)
-        return exitCode;
+VhBenchSlotPlan planSlots (const ThdSweepOptions& o, const juce::StringArray& args)
+{
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
+}
 
-    const auto result = VhHarmonicsAnalyzer::runThdSweep (slot, params, nullptr, {});
+int measureAndPrint (const VhBenchSlots& slots, const ThdSweepOptions& o)
+{
+    const auto result = VhHarmonicsAnalyzer::runThdSweep (slots.a, o.params, nullptr, {});
     if (! resultOk (result))
         return benchError (result.error);
 
-    printThdSweepReport (result, slot.getFormatName());
+    printThdSweepReport (result, slots.a.getFormatName());
     return 0;
+}
+
+constexpr VhBenchMode<ThdSweepOptions> thdSweepMode {
+    .usage = "usage: KELDARA --bench-thd <path> [--vs freq|level] [--freq hz] [--level db] [--sr rate]",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runThdBenchMode (const juce::StringArray& args)
+{
+    return thdSweepMode.run (args);
 }

@@ -45,6 +45,20 @@ TEST (BenchFrame, OptionValues)
     EXPECT_EQ (checkFftSizeOption (1000), "--fft needs a power of two between 1024 and 1048576 (got 1000)");
 }
 
+TEST (BenchFrame, ParamArgumentsInTheList)
+{
+    struct Case { juce::StringArray args; juce::StringArray assignments; };
+    const Case cases[] = {
+        { { "--bench", "x.vst3" }, {} },
+        { { "--bench", "x.vst3", "--param", "a=1", "--sr", "44100", "--param", "b=0" }, { "a=1", "b=0" } },
+        { { "--bench", "x.vst3", "--param" }, {} },
+        { { "--param", "--param", "c=0.5" }, { "--param", "c=0.5" } },
+        { { "--csv", "--param", "d=1" }, { "d=1" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (benchParamArgs (c.args), c.assignments) << c.args.joinIntoString (" ");
+}
+
 TEST (BenchFrame, ParamAssignments)
 {
     struct Case
@@ -137,7 +151,8 @@ TEST (BenchFrame, RelativePathAndParamsOnARealPlugin)
 
     slot.prepare (48000.0, 512);
     CaptureStdout out;
-    collectParamArgs (slot, { "--bench", "ZamCompX2.vst3", "--param", "ratio=1", "--param", "Knee=0.5", "--param" });
+    applyParamArgs (slot.firstPlugin(),
+                    benchParamArgs ({ "--bench", "ZamCompX2.vst3", "--param", "ratio=1", "--param", "Knee=0.5", "--param" }));
     auto* plugin = slot.firstPlugin();
     juce::AudioProcessorParameter* ratio = nullptr;
     for (auto* p : plugin->getParameters())

@@ -1,0 +1,56 @@
+#include "bench/VhBenchModeRunner.h"
+
+#include "bench/VhBenchFrame.h"
+#include "core/VhSlotManager.h"
+
+namespace
+{
+const char* loadErrorLabel (int slotIndex, int slotCount)
+{
+    return slotCount == 1 ? "error: " : slotIndex == 0 ? "error A: " : "error B: ";
+}
+} // namespace
+
+int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
+                       const std::function<int (const VhBenchSlots&)>& measureAndPrint)
+{
+    if (usage.isNotEmpty() && plan.pluginPaths.contains (juce::String()))
+    {
+        benchPrint (usage + "\n");
+        return 1;
+    }
+    if (optionProblem.isNotEmpty())
+        return benchError (optionProblem);
+
+    jassert (plan.pluginPaths.size() == 1 || plan.pluginPaths.size() == 2);
+    jassert (plan.paramAssignments.isEmpty() || plan.blockSize >= 512);
+    VhSlotManager manager;
+    const VhBenchSlots slots { *manager.getSlot (0), *manager.getSlot (1) };
+    const int slotCount = plan.pluginPaths.size();
+
+    for (int i = 0; i < slotCount; ++i)
+    {
+        juce::String error;
+        if (! loadPluginArg (*manager.getSlot (i), plan.pluginPaths[i], error))
+        {
+            benchPrint (loadErrorLabel (i, slotCount) + error + "\n");
+            return 1;
+        }
+    }
+
+    if (plan.instrumentGate)
+        for (int i = 0; i < slotCount; ++i)
+            if (isWithoutAudioInput (*manager.getSlot (i)))
+                return printInstrumentNotMeasured (*manager.getSlot (i));
+
+    if (plan.prepare)
+    {
+        for (int i = 0; i < slotCount; ++i)
+            manager.getSlot (i)->prepare (plan.sampleRate, plan.blockSize);
+        if (! plan.paramAssignments.isEmpty())
+            applyParamArgs (slots.a.firstPlugin(), plan.paramAssignments);
+        deliverPendingMessages();
+    }
+
+    return measureAndPrint (slots);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class VhPluginSlot;
+
+/** The slots a bench mode measures on: A, and B when it compares two plug-ins. */
+struct VhBenchSlots
+{
+    VhPluginSlot& a;
+    VhPluginSlot& b;
+};
+
+/** How the runner makes the slots ready before a mode measures. */
+struct VhBenchSlotPlan
+{
+    /** One plug-in path per slot, A first. With one path a load failure prints "error: ", with two
+        "error A: " or "error B: ". */
+    juce::StringArray pluginPaths;
+    /** Once every path is loaded, a plug-in without audio input ends the run with the instrument
+        lines and exit code 0. */
+    bool instrumentGate = true;
+    /** Prepares every slot at sampleRate in blocks of blockSize frames, sets paramAssignments on
+        slot A and delivers pending messages; false measures the plug-ins as they were loaded.
+        Setting parameters settles the plug-in on 512-frame blocks, so with assignments blockSize
+        must be 512 or more: a plug-in need not survive a block longer than it was prepared for. */
+    bool prepare = true;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    juce::StringArray paramAssignments;
+};
+
+/** The skeleton every bench mode shares, in order: the usage line (exit code 1) when the usage text
+    is not empty and a plug-in path is; "error: " + optionProblem (exit code 1) when there is one;
+    loading, the instrument gate and preparing as planned, on a private slot manager; then the
+    measurement, whose exit code the run ends with. */
+int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
+                       const std::function<int (const VhBenchSlots&)>& measureAndPrint);
+
+/** One headless bench mode, declared as a constant and run by the shared skeleton. Options is the
+    mode's own reading of its arguments. */
+template <typename Options>
+struct VhBenchMode
+{
+    /** The whole usage line without its line end; empty when a missing path is left to the loader,
+        which names the file it did not find. */
+    const char* usage;
+    Options (*readOptions) (const juce::StringArray& args);
+    /** The first unusable option value as a sentence, or empty text. */
+    juce::String (*checkOptions) (const Options&);
+    /** args is the whole argument list, for the "--param" assignments. */
+    VhBenchSlotPlan (*planSlots) (const Options&, const juce::StringArray& args);
+    /** Measures on the ready slots, prints the report and returns the exit code. */
+    int (*measureAndPrint) (const VhBenchSlots&, const Options&);
+
+    int run (const juce::StringArray& args) const
+    {
+        const auto options = readOptions (args);
+        return runBenchModeSteps (usage, planSlots (options, args), checkOptions (options),
+                                  [&] (const VhBenchSlots& slots) { return measureAndPrint (slots, options); });
+    }
+};

@@ -1,0 +1,119 @@
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
+#include "core/VhPluginSlot.h"
+#include "support/CaptureStdout.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::String effect = testplugins::ours ("KeldaraTestEffect").getFullPathName();
+const juce::String instrument = testplugins::ours ("KeldaraTestInstrument").getFullPathName();
+const std::string instrumentLines =
+    "plugin:   KeldaraTestInstrument (VST3)\n"
+    "verdict:  not measured - an instrument has no audio input; --bench-software and --bench-checkup cover it\n";
+
+// The exit code of the stand-in measurement, distinct from every code the runner itself ends with.
+constexpr int measuredExitCode = 7;
+
+struct Outcome
+{
+    int exitCode;
+    std::string output;
+    int measurements;
+};
+
+Outcome runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
+                  const std::function<void (const VhBenchSlots&)>& inspect = {})
+{
+    int measurements = 0;
+    CaptureStdout out;
+    const int exitCode = runBenchModeSteps (usage, plan, optionProblem, [&] (const VhBenchSlots& slots) {
+        ++measurements;
+        if (inspect)
+            inspect (slots);
+        benchPrint ("measured\n");
+        return measuredExitCode;
+    });
+    return { exitCode, out.text(), measurements };
+}
+
+float gainOf (VhPluginSlot& slot)
+{
+    for (auto* p : slot.firstPlugin()->getParameters())
+        if (p->getName (128) == "Gain")
+            return p->getValue();
+    ADD_FAILURE() << "no Gain parameter";
+    return -1.0f;
+}
+} // namespace
+
+TEST (BenchModeRunner, EachStepCanEndTheRunInItsOrder)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String usage;
+        VhBenchSlotPlan plan;
+        juce::String optionProblem;
+        int exitCode;
+        std::string output;
+    };
+    const Case cases[] = {
+        { "a missing path shows the usage before an option problem", "usage: KELDARA --x <path>",
+          { .pluginPaths = { "" } }, "--sr is wrong", 1, "usage: KELDARA --x <path>\n" },
+        { "without a usage text the loader names the missing path", "", { .pluginPaths = { "" } }, {}, 1,
+          "error: File not found: \n" },
+        { "an option problem comes before loading", "usage: KELDARA --x <path>",
+          { .pluginPaths = { "/no/such.vst3" } }, "--sr is wrong", 1, "error: --sr is wrong\n" },
+        { "one slot fails to load", "", { .pluginPaths = { "/no/such.vst3" } }, {}, 1,
+          "error: File not found: /no/such.vst3\n" },
+        { "slot A fails to load", "", { .pluginPaths = { "native:x", effect } }, {}, 1,
+          "error A: native: sources are not available in this build\n" },
+        { "every slot loads before the gate", "", { .pluginPaths = { instrument, "/no/such.vst3" } }, {}, 1,
+          "error B: File not found: /no/such.vst3\n" },
+        { "the gate looks at slot B too", "", { .pluginPaths = { effect, instrument } }, {}, 0, instrumentLines },
+        { "without the gate an instrument is measured", "", { .pluginPaths = { instrument }, .instrumentGate = false },
+          {}, measuredExitCode, "measured\n" },
+        { "a measurement ends with its own exit code", "", { .pluginPaths = { effect, effect } }, {}, measuredExitCode,
+          "measured\n" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto outcome = runSteps (c.usage, c.plan, c.optionProblem);
+        EXPECT_EQ (outcome.exitCode, c.exitCode);
+        EXPECT_EQ (outcome.output, c.output);
+        EXPECT_EQ (outcome.measurements, c.exitCode == measuredExitCode ? 1 : 0);
+    }
+}
+
+TEST (BenchModeRunner, PreparesEverySlotAndSetsParamsOnSlotA)
+{
+    const VhBenchSlotPlan plan { .pluginPaths = { effect, effect }, .sampleRate = 44100.0, .blockSize = 1024,
+                                 .paramAssignments = { "Gain=0.25" } };
+    const auto outcome = runSteps ({}, plan, {}, [] (const VhBenchSlots& slots) {
+        for (auto* slot : { &slots.a, &slots.b })
+        {
+            EXPECT_EQ (slot->firstPlugin()->getSampleRate(), 44100.0);
+            EXPECT_EQ (slot->firstPlugin()->getBlockSize(), 1024);
+        }
+        EXPECT_FLOAT_EQ (gainOf (slots.a), 0.25f);
+        EXPECT_NE (gainOf (slots.b), 0.25f) << "assignments go to slot A only";
+    });
+    EXPECT_EQ (outcome.measurements, 1);
+    EXPECT_TRUE (juce::String (outcome.output).startsWith ("set [2] Gain = ")) << outcome.output;
+    EXPECT_TRUE (juce::String (outcome.output).endsWith ("\nmeasured\n")) << outcome.output;
+}
+
+TEST (BenchModeRunner, WithoutPreparingTheParamsStayAsLoaded)
+{
+    float loadedGain = -1.0f;
+    const VhBenchSlotPlan plan { .pluginPaths = { effect }, .prepare = false, .paramAssignments = { "Gain=0.25" } };
+    const auto outcome = runSteps ({}, plan, {}, [&] (const VhBenchSlots& slots) { loadedGain = gainOf (slots.a); });
+    EXPECT_EQ (outcome.output, "measured\n");
+    EXPECT_NE (loadedGain, 0.25f);
+    EXPECT_GT (loadedGain, 0.0f) << "the plug-in's own default stands";
+}
+
