@@ -49,7 +49,7 @@ bool renderMusicPass (VhChecksRun& run, const MusicWindows& w, std::vector<doubl
                       double gain)
 {
     run.processor.reset();
-    run.slot.resetPlayHeads();
+    run.access.resetPlayHeads();
     output.clear();
     const int64_t count = (int64_t) w.music.size() + w.latency + run.samples (0.2);
     output.reserve ((size_t) count);

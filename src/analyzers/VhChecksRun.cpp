@@ -81,7 +81,7 @@ bool VhChecksRun::renderStereoPass (float gainLeft, float gainRight, std::vector
                                     std::vector<double>& outRight)
 {
     processor.reset();
-    slot.resetPlayHeads();
+    access.resetPlayHeads();
     outLeft.clear();
     outRight.clear();
 

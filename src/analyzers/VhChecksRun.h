@@ -16,7 +16,7 @@ struct VhChecksRun
     using Source = std::function<float (int64_t)>;
     using Sink = std::function<void (int64_t, float)>;
 
-    VhPluginSlot::Access& slot;
+    VhPluginSlot::Access& access;
     juce::AudioPluginInstance& processor;
     const VhChecksAnalyzer::Params& params;
     VhChecksResult& result;

@@ -126,7 +126,8 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     result.nameB = VhPluginSlot::Access (slotB).slotName();
     result.channel = channelModeName (params.channelMode);
 
-    if (slotA.memberCount() == 0 || slotB.memberCount() == 0)
+    const auto isEmpty = [] (VhPluginSlot& slot) { return VhPluginSlot::Access (slot).ownProcessor() == nullptr; };
+    if (isEmpty (slotA) || isEmpty (slotB))
     {
         result.error = "A vs B needs plugins in both slot A and slot B";
         return result;

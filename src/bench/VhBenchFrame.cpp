@@ -1,14 +1,13 @@
 #include "bench/VhBenchFrame.h"
 
-#include "core/VhPlayHead.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBlockRunner.h"
 
 #include <iostream>
 
 namespace
 {
 constexpr int settleBlocks = 50;
-constexpr int settleBlockSize = 512;
 constexpr int messageDeliveryMs = 30;
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -23,18 +22,18 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
-void settle (juce::AudioPluginInstance& plugin)
+/** Silent blocks through the slot, at the block size it was prepared for. */
+void settle (VhPluginSlot& slot)
 {
-    const int channels = juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer (channels, settleBlockSize);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < settleBlocks; ++i)
-    {
-        buffer.clear();
-        midi.clear();
-        plugin.processBlock (buffer, midi);
-        VhPlayHead::advance (plugin, settleBlockSize);
-    }
+    const VhPluginSlot::Access access (slot);
+    auto* processor = access.processor();
+    if (processor == nullptr)
+        return;
+    VhBlockRunner<float> runner (*processor, { access.blockSize(), VhChannelMode::left, {} });
+    const VhBlockLoop loop { (std::int64_t) settleBlocks * access.blockSize(), {}, nullptr, 0.0f, 1.0f };
+    juce::String unused;
+    vhPlayBlocks (runner, loop, [] (auto& block, std::int64_t) { block.feed ([] (int) { return 0.0f; }); },
+                  [] (auto&, const VhPlayedBlock&) { return true; }, unused);
 }
 } // namespace
 
@@ -61,8 +60,9 @@ bool loadPluginArg (VhPluginSlot& slot, const juce::String& path, juce::String& 
     return slot.loadFromPath (resolved, error, -1);
 }
 
-void applyParamArgs (juce::AudioPluginInstance* plugin, const juce::StringArray& assignments)
+void applyParamArgs (VhPluginSlot& slot, const juce::StringArray& assignments)
 {
+    auto* plugin = slot.firstPlugin();
     if (plugin == nullptr)
         return;
 
@@ -83,7 +83,7 @@ void applyParamArgs (juce::AudioPluginInstance* plugin, const juce::StringArray&
             benchPrint ("param not found: " + name + "\n");
         }
     }
-    settle (*plugin);
+    settle (slot);
 }
 
 void deliverPendingMessages()

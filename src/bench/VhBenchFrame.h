@@ -21,9 +21,9 @@ int benchError (const juce::String& message);
 bool loadPluginArg (VhPluginSlot& slot, const juce::String& path, juce::String& error);
 
 /** Sets each "name=0..1" assignment (by index, by name ignoring case, else by the first name that
-    contains it), prints what was set or "param not found: ", then lets the plug-in settle on 50
-    silent blocks of 512 frames. */
-void applyParamArgs (juce::AudioPluginInstance* plugin, const juce::StringArray& assignments);
+    contains it) on the slot's first plug-in, prints what was set or "param not found: ", then lets
+    the slot settle on 50 silent blocks of the size it was prepared for. */
+void applyParamArgs (VhPluginSlot& slot, const juce::StringArray& assignments);
 
 /** Gives the message thread a moment to deliver what plug-ins posted to the host (latency changes,
     parameter flushes), so that what is read next is current. Bench modes run before the message loop. */

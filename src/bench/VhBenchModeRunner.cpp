@@ -23,7 +23,6 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
         return benchError (optionProblem);
 
     jassert (plan.pluginPaths.size() == 1 || plan.pluginPaths.size() == 2);
-    jassert (plan.paramAssignments.isEmpty() || plan.blockSize >= 512);
     VhSlotManager manager;
     const VhBenchSlots slots { *manager.getSlot (0), *manager.getSlot (1) };
     const int slotCount = plan.pluginPaths.size();
@@ -48,7 +47,7 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
         for (int i = 0; i < slotCount; ++i)
             manager.getSlot (i)->prepare (plan.sampleRate, plan.blockSize);
         if (! plan.paramAssignments.isEmpty())
-            applyParamArgs (slots.a.firstPlugin(), plan.paramAssignments);
+            applyParamArgs (slots.a, plan.paramAssignments);
         deliverPendingMessages();
     }
 

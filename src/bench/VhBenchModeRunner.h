@@ -23,9 +23,7 @@ struct VhBenchSlotPlan
         lines and exit code 0. */
     bool instrumentGate = true;
     /** Prepares every slot at sampleRate in blocks of blockSize frames, sets paramAssignments on
-        slot A and delivers pending messages; false measures the plug-ins as they were loaded.
-        Setting parameters settles the plug-in on 512-frame blocks, so with assignments blockSize
-        must be 512 or more: a plug-in need not survive a block longer than it was prepared for. */
+        slot A and delivers pending messages; false measures the plug-ins as they were loaded. */
     bool prepare = true;
     double sampleRate = 48000.0;
     int blockSize = 512;

@@ -33,7 +33,7 @@ struct CurveFixture : ::testing::Test
     // host through the message thread: play a few silent blocks, then deliver the messages.
     void settle()
     {
-        applyParamArgs (slot.firstPlugin(), {});
+        applyParamArgs (slot, {});
         deliverPendingMessages();
     }
 

@@ -88,9 +88,12 @@ TEST (BenchFrame, ParamAssignments)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        testfakes::FakePluginInstance plugin ("Fake", { knob ("Mix", 0.5f), knob ("3", 0.1f),
-                                                        knob ("Drive Amount", 0.1f), knob ("Output Trim", 0.1f) });
-        plugin.prepareToPlay (48000.0, 512);
+        juce::AudioPluginFormatManager formats;
+        VhPluginSlot slot (formats, 0);
+        auto owned = std::make_unique<testfakes::FakePluginInstance> (
+            "Fake", std::vector { knob ("Mix", 0.5f), knob ("3", 0.1f), knob ("Drive Amount", 0.1f), knob ("Output Trim", 0.1f) });
+        auto& plugin = *owned;
+        ASSERT_TRUE (slot.addInstance (std::move (owned), {}, {}, -1));
         std::vector<float> before;
         for (auto* p : plugin.getParameters())
             before.push_back (p->getValue());
@@ -102,7 +105,7 @@ TEST (BenchFrame, ParamAssignments)
         };
 
         CaptureStdout out;
-        applyParamArgs (&plugin, c.assignments);
+        applyParamArgs (slot, c.assignments);
 
         EXPECT_EQ (out.text(), c.output);
         EXPECT_EQ (blocks, 50) << "the plug-in settles on 50 silent blocks";
@@ -151,7 +154,7 @@ TEST (BenchFrame, RelativePathAndParamsOnARealPlugin)
 
     slot.prepare (48000.0, 512);
     CaptureStdout out;
-    applyParamArgs (slot.firstPlugin(),
+    applyParamArgs (slot,
                     benchParamArgs ({ "--bench", "ZamCompX2.vst3", "--param", "ratio=1", "--param", "Knee=0.5", "--param" }));
     auto* plugin = slot.firstPlugin();
     juce::AudioProcessorParameter* ratio = nullptr;
