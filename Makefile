@@ -4,7 +4,8 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
-CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+WERROR ?= OFF
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDARA_WERROR=$(WERROR)
 DEMO_PLUGIN = $(BUILD)/bin/KeldaraTestEffect.vst3
 
 .PHONY: setup build run test test-sanitize bench clean

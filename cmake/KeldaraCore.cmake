@@ -7,6 +7,7 @@ file(GLOB_RECURSE KELDARA_CORE_SOURCES CONFIGURE_DEPENDS
 list(FILTER KELDARA_CORE_SOURCES EXCLUDE REGEX "/src/app/Main\\.cpp$")
 
 add_library(keldara_core STATIC ${KELDARA_CORE_SOURCES})
+keldara_warn_sources(${KELDARA_CORE_SOURCES})
 
 target_link_libraries(keldara_core
     PRIVATE

@@ -141,11 +141,11 @@ VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<floa
         transformSegment (y, start, window, Y);
         for (int k = 0; k < bins; ++k)
         {
-            const auto x = X[(size_t) k], y = Y[(size_t) k];
-            s.powerX[(size_t) k] += squared (x);
-            s.powerY[(size_t) k] += squared (y);
-            s.cross[(size_t) k] += std::complex<double> (x.real() * y.real() + x.imag() * y.imag(),
-                                                         x.real() * y.imag() - x.imag() * y.real()); // conj(x) y
+            const auto xk = X[(size_t) k], yk = Y[(size_t) k];
+            s.powerX[(size_t) k] += squared (xk);
+            s.powerY[(size_t) k] += squared (yk);
+            s.cross[(size_t) k] += std::complex<double> (xk.real() * yk.real() + xk.imag() * yk.imag(),
+                                                         xk.real() * yk.imag() - xk.imag() * yk.real()); // conj(x) y
         }
         ++s.segments;
     }

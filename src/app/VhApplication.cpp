@@ -40,25 +40,21 @@ void VhApplication::dispatch (const juce::StringArray& args)
         return;
     }
 
-    switch (rule)
+    if (rule == VhStartRule::softwareChild)
     {
-        case VhStartRule::softwareChild:
-        {
-            auto folder = argumentAfter (args, modeWordOf (rule));
-            runSoftwareChild (folder.isEmpty() ? juce::File()
-                                               : juce::File::getCurrentWorkingDirectory().getChildFile (folder));
-            return;
-        }
-
-        case VhStartRule::window:
-            VhQuitRequest::install ([this] { systemRequestedQuit(); });
-            mainWindow = std::make_unique<VhMainWindow> (getApplicationName());
-            return;
-
-        default:
-            // The self-test modes are not part of this build yet.
-            endWithError (reportModeNotBuilt (modeWordOf (rule).toRawUTF8()));
-            return;
+        auto folder = argumentAfter (args, modeWordOf (rule));
+        runSoftwareChild (folder.isEmpty() ? juce::File()
+                                           : juce::File::getCurrentWorkingDirectory().getChildFile (folder));
+    }
+    else if (rule == VhStartRule::window)
+    {
+        VhQuitRequest::install ([this] { systemRequestedQuit(); });
+        mainWindow = std::make_unique<VhMainWindow> (getApplicationName());
+    }
+    else
+    {
+        // The self-test modes are not part of this build yet.
+        endWithError (reportModeNotBuilt (modeWordOf (rule).toRawUTF8()));
     }
 }
 

@@ -27,7 +27,7 @@ struct VhBenchSlotPlan
     bool prepare = true;
     double sampleRate = 48000.0;
     int blockSize = 512;
-    juce::StringArray paramAssignments;
+    juce::StringArray paramAssignments {};
 };
 
 /** The skeleton every bench mode shares, in order: the usage line (exit code 1) when the usage text

@@ -16,19 +16,19 @@ const juce::String VhChainProcessor::getName() const
     return names.joinIntoString (" > ");
 }
 
-void VhChainProcessor::prepareToPlay (double sampleRate, int blockSize)
+void VhChainProcessor::prepareToPlay (double rate, int block)
 {
     int channels = 2;
     for (const auto& entry : entries)
     {
-        prepareInner (*entry.instance, sampleRate, blockSize);
+        prepareInner (*entry.instance, rate, block);
         channels = juce::jmax (channels, workingChannels (*entry.instance));
     }
 
-    if (floatScratch.getNumChannels() != channels || floatScratch.getNumSamples() != blockSize)
-        floatScratch.setSize (channels, blockSize);
-    if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != blockSize)
-        doubleScratch.setSize (channels, blockSize);
+    if (floatScratch.getNumChannels() != channels || floatScratch.getNumSamples() != block)
+        floatScratch.setSize (channels, block);
+    if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != block)
+        doubleScratch.setSize (channels, block);
 
     updateLatency();
 }

@@ -7,7 +7,7 @@ VhCompositeProcessor::VhCompositeProcessor()
 {
 }
 
-void VhCompositeProcessor::prepareInner (juce::AudioProcessor& inner, double sampleRate, int blockSize) const
+void VhCompositeProcessor::prepareInner (juce::AudioProcessor& inner, double rate, int block) const
 {
     const auto wanted = getProcessingPrecision() == doublePrecision && inner.supportsDoublePrecisionProcessing()
                             ? doublePrecision
@@ -19,8 +19,8 @@ void VhCompositeProcessor::prepareInner (juce::AudioProcessor& inner, double sam
         inner.setProcessingPrecision (wanted);
     }
 
-    inner.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-    inner.prepareToPlay (sampleRate, blockSize);
+    inner.setPlayConfigDetails (2, 2, rate, block);
+    inner.prepareToPlay (rate, block);
 }
 
 int VhCompositeProcessor::workingChannels (const juce::AudioProcessor& processor)

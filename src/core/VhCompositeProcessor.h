@@ -28,7 +28,7 @@ public:
         one supports it, so that it is never handed blocks of a precision it was not set up for.
         A change of precision releases it first: a hosted plug-in only re-reads the precision
         when it is set up afresh. */
-    void prepareInner (juce::AudioProcessor& inner, double sampleRate, int blockSize) const;
+    void prepareInner (juce::AudioProcessor& inner, double rate, int block) const;
 
     /** The largest of 2 and the processor's input and output channel counts. */
     static int workingChannels (const juce::AudioProcessor& processor);

@@ -155,7 +155,9 @@ TEST_F (CurveFixture, WireDelayAndInverterReadTheirTruth)
         else
             EXPECT_EQ (r.leftRightDb, -1.0) << c.mode << ": no left/right comparison";
         if (! c.inverted)
+        {
             EXPECT_LE (worstError (r, r.deg, flat), 0.1) << c.mode << ": no phase once the delay is removed";
+        }
         slot.clear();
     }
 }
@@ -195,7 +197,9 @@ TEST_F (CurveFixture, BehavioursTripTheirReportLines)
         const auto line = reportlines::startingWith (reportlines::split (curveReportText (r, "VST3", rate)), c.label);
         EXPECT_TRUE (line.contains (c.flag)) << c.mode << ": " << line;
         if (c.reading)
+        {
             EXPECT_NEAR (c.reading (r), c.truth, 0.02) << c.mode;
+        }
         slot.clear();
     }
 }

@@ -79,7 +79,9 @@ TEST (NullSpectra, EachKindOfDifferenceLandsInItsOwnPart)
     ASSERT_FALSE (rDelay.bandDelaySamples.empty());
     for (size_t i = 0; i < rDelay.bandHz.size(); ++i)
         if (rDelay.bandHz[i] > 100.0f && rDelay.bandHz[i] < 15000.0f)
+        {
             EXPECT_NEAR (rDelay.bandDelaySamples[i], 0.3, 0.02) << rDelay.bandHz[i] << " Hz";
+        }
 
     const auto rShelf = compare (a, shelved);
     EXPECT_GT (rShelf.toneDiffDb, rShelf.phaseDiffDb);

@@ -136,7 +136,9 @@ TEST_F (PerfFixture, NeverProcessesABlockLargerThanPrepared)
         // Back at the slot's own block size afterwards.
         EXPECT_EQ (fakeA->preparedBlockSize, 512) << c.what;
         if (c.difference)
+        {
             EXPECT_EQ (fakeB->preparedBlockSize, 512) << c.what;
+        }
     }
 }
 

@@ -62,7 +62,9 @@ TEST_F (SweepFixture, CubicTermRisesTwoDbPerDb)
         EXPECT_NEAR (r.thdDb[i], h3, 0.05) << level;
         EXPECT_LT (r.harmonicDb[0][i], -120.0f) << "no even harmonic at " << level;
         if (i > 0 && level <= -10.0) // higher up the fundamental itself grows with a3
+        {
             EXPECT_NEAR (r.harmonicDb[1][i] - r.harmonicDb[1][i - 1], 4.0, 0.1) << "2 dB per dB at " << level;
+        }
     }
 }
 

@@ -99,7 +99,9 @@ TEST_F (DifferenceFixture, AlignsBothSidesByTheirReportedLatency)
                     ASSERT_NEAR (output.getSample (ch, i), want, 1.0e-6) << ch << " " << i;
             }
         if (! identical)
+        {
             EXPECT_GT (processblocks::peak (output), 0.01);
+        }
     }
 }
 

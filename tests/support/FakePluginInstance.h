@@ -46,6 +46,7 @@ public:
     void fillInPluginDescription (juce::PluginDescription&) const override;
     void prepareToPlay (double, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    using juce::AudioPluginInstance::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }

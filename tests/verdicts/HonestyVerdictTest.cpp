@@ -185,7 +185,9 @@ TEST (HonestyVerdict, RulesGiveGradeHeadlineAndDetail)
         EXPECT_EQ (v.headline, juce::String (c.headline)) << c.what;
         EXPECT_EQ (v.detail, juce::String (c.detail)) << c.what;
         if (r.error.isEmpty())
+        {
             EXPECT_EQ (v.notes.joinIntoString ("; "), v.detail) << c.what;
+        }
     }
 }
 

@@ -259,37 +259,34 @@ void TestEffectProcessor::runBlockEvents (const TestEffectSettings& settings, ju
 {
     const bool triggered = blocksDone >= settings.triggerBlock;
 
-    switch (settings.mode)
+    // Only a few modes act once per block; the rest act per sample.
+    const auto mode = settings.mode;
+    if (mode == TestEffectMode::crash)
     {
-        case TestEffectMode::crash:
-            if (triggered)
-                crashWithSegmentationFault();
-            break;
-
-        case TestEffectMode::hang:
-            if (triggered && ! hangDone)
-            {
-                hangDone = true;
-                std::this_thread::sleep_for (std::chrono::seconds (settings.hangSeconds));
-            }
-            break;
-
-        case TestEffectMode::fixedCost:
-            busyWait (settings.blockCostMicroseconds);
-            break;
-
-        case TestEffectMode::expensiveSilence:
-            if (isSilent (buffer, channels))
-                busyWait (settings.silenceCostNanoseconds * 1.0e-3 * buffer.getNumSamples());
-            break;
-
-        case TestEffectMode::leftToBoth:
-            for (int channel = 1; channel < channels; ++channel)
-                buffer.copyFrom (channel, 0, buffer, 0, 0, buffer.getNumSamples());
-            break;
-
-        default:
-            break;
+        if (triggered)
+            crashWithSegmentationFault();
+    }
+    else if (mode == TestEffectMode::hang)
+    {
+        if (triggered && ! hangDone)
+        {
+            hangDone = true;
+            std::this_thread::sleep_for (std::chrono::seconds (settings.hangSeconds));
+        }
+    }
+    else if (mode == TestEffectMode::fixedCost)
+    {
+        busyWait (settings.blockCostMicroseconds);
+    }
+    else if (mode == TestEffectMode::expensiveSilence)
+    {
+        if (isSilent (buffer, channels))
+            busyWait (settings.silenceCostNanoseconds * 1.0e-3 * buffer.getNumSamples());
+    }
+    else if (mode == TestEffectMode::leftToBoth)
+    {
+        for (int channel = 1; channel < channels; ++channel)
+            buffer.copyFrom (channel, 0, buffer, 0, 0, buffer.getNumSamples());
     }
 }
 

@@ -12,7 +12,7 @@
 class LinearPhaseFir
 {
 public:
-    explicit LinearPhaseFir (int order) : order (order) {}
+    explicit LinearPhaseFir (int firOrder) : order (firOrder) {}
 
     int latency() const noexcept { return order / 2; }
 
