@@ -3,6 +3,68 @@
 #include <cmath>
 #include <limits>
 
+namespace
+{
+/** Moves past the decimal digits at position i and returns how many there were. */
+int skipDigits (const juce::String& text, int& i)
+{
+    const int start = i;
+    while (i < text.length() && juce::CharacterFunctions::isDigit (text[i]))
+        ++i;
+    return i - start;
+}
+
+void skipSign (const juce::String& text, int& i)
+{
+    if (i < text.length() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+}
+
+bool isWholeDecimalNumber (const juce::String& text)
+{
+    int i = 0;
+    skipSign (text, i);
+    int mantissaDigits = skipDigits (text, i);
+    if (i < text.length() && text[i] == '.')
+    {
+        ++i;
+        mantissaDigits += skipDigits (text, i);
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.length() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        ++i;
+        skipSign (text, i);
+        if (skipDigits (text, i) == 0)
+            return false;
+    }
+    return i == text.length();
+}
+
+bool isWholeInteger (const juce::String& text)
+{
+    int i = 0;
+    skipSign (text, i);
+    return skipDigits (text, i) > 0 && i == text.length();
+}
+
+/** Whole numbers in full ("1048576", not the six significant digits of the stream form). */
+juce::String numberText (double value)
+{
+    return std::abs (value) < 1e15 && value == std::floor (value) ? juce::String ((juce::int64) value) : juce::String (value);
+}
+
+bool inRange (const VhOptionRange& range, double value)
+{
+    if (! std::isfinite (value))
+        return false;
+    const bool between = range.endsExcluded ? value > range.lowest && value < range.highest
+                                            : value >= range.lowest && value <= range.highest;
+    return between && (! range.powerOfTwo || juce::isPowerOfTwo ((juce::int64) value));
+}
+} // namespace
+
 juce::String VhBenchCursor::nextBenchArg()
 {
     if (index + 1 < args.size())
@@ -10,21 +72,74 @@ juce::String VhBenchCursor::nextBenchArg()
     return {};
 }
 
-int benchIntValue (const juce::String& text)
+double strictRealValue (const juce::String& text)
 {
-    auto t = text.trimStart();
-    bool negative = false;
-    if (t.startsWithChar ('-') || t.startsWithChar ('+'))
-    {
-        negative = t.startsWithChar ('-');
-        t = t.substring (1);
-    }
-    const auto digits = t.initialSectionContainingOnly ("0123456789");
-    if (digits.isEmpty())
-        return 0;
-    const auto value = digits.length() > 10 ? (juce::int64) std::numeric_limits<int>::max()
-                                            : juce::jmin (digits.getLargeIntValue(), (juce::int64) std::numeric_limits<int>::max());
-    return (int) (negative ? -value : value);
+    return isWholeDecimalNumber (text) ? text.getDoubleValue() : std::numeric_limits<double>::quiet_NaN();
+}
+
+double VhOptionTexts::real (const juce::String& option, const juce::String& text)
+{
+    texts.set (option, text);
+    return strictRealValue (text);
+}
+
+int VhOptionTexts::integer (const juce::String& option, const juce::String& text)
+{
+    texts.set (option, text);
+    constexpr int refused = std::numeric_limits<int>::min();
+    // Eleven characters hold every int with its sign; a longer text is out of range anyway.
+    if (! isWholeInteger (text) || text.length() > 11)
+        return refused;
+    const auto value = text.getLargeIntValue();
+    return value > refused && value <= std::numeric_limits<int>::max() ? (int) value : refused;
+}
+
+juce::String VhOptionTexts::given (const juce::String& option, double value) const
+{
+    if (! texts.containsKey (option))
+        return numberText (value);
+    const auto text = texts[option];
+    return text.isEmpty() ? juce::String ("nothing") : text;
+}
+
+juce::String checkOptionRange (const VhOptionRange& range, double value, const VhOptionTexts& texts)
+{
+    if (inRange (range, value))
+        return {};
+    const auto ends = range.endsExcluded ? " above " + numberText (range.lowest) + " and below "
+                                         : " between " + numberText (range.lowest) + " and ";
+    return juce::String (range.option) + " needs " + range.what + ends + numberText (range.highest) + range.unit
+           + " (got " + texts.given (range.option, value) + ")";
+}
+
+juce::String checkSampleRateOption (double sampleRate, const VhOptionTexts& texts)
+{
+    return checkOptionRange ({ "--sr", "a sample rate", 8000.0, 768000.0, " Hz" }, sampleRate, texts);
+}
+
+juce::String checkFftSizeOption (int fftSize, const VhOptionTexts& texts)
+{
+    return checkOptionRange ({ .option = "--fft", .what = "a power of two", .lowest = 1024.0, .highest = 1048576.0,
+                               .powerOfTwo = true },
+                             fftSize, texts);
+}
+
+juce::String checkToneFrequencyOption (double frequency, double sampleRate, const VhOptionTexts& texts)
+{
+    return checkOptionRange ({ "--freq", "a tone frequency", 0.0, sampleRate / 2.0, " Hz", true }, frequency, texts);
+}
+
+juce::String checkTestLevelOption (double levelDb, const VhOptionTexts& texts)
+{
+    return checkOptionRange ({ "--level", "a level", -24.0, 0.0, " dBFS" }, levelDb, texts);
+}
+
+juce::String firstOptionProblem (std::initializer_list<juce::String> problems)
+{
+    for (const auto& problem : problems)
+        if (problem.isNotEmpty())
+            return problem;
+    return {};
 }
 
 juce::StringArray benchParamArgs (const juce::StringArray& args)
@@ -34,26 +149,4 @@ juce::StringArray benchParamArgs (const juce::StringArray& args)
         if (args[i] == "--param")
             assignments.add (args[i + 1]);
     return assignments;
-}
-
-juce::String checkSampleRateOption (double sampleRate)
-{
-    if (std::isfinite (sampleRate) && sampleRate >= 8000.0 && sampleRate <= 768000.0)
-        return {};
-    return "--sr needs a sample rate between 8000 and 768000 Hz (got " + juce::String (sampleRate) + ")";
-}
-
-juce::String checkFftSizeOption (int fftSize)
-{
-    if (fftSize >= 1024 && fftSize <= 1048576 && juce::isPowerOfTwo (fftSize))
-        return {};
-    return "--fft needs a power of two between 1024 and 1048576 (got " + juce::String (fftSize) + ")";
-}
-
-juce::String firstOptionProblem (std::initializer_list<juce::String> problems)
-{
-    for (const auto& problem : problems)
-        if (problem.isNotEmpty())
-            return problem;
-    return {};
 }

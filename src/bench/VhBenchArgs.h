@@ -19,19 +19,60 @@ struct VhBenchCursor
     int index = 0;
 };
 
-/** An integer option's value: the leading decimal integer (white space and a sign first);
-    text without digits reads as 0. */
-int benchIntValue (const juce::String& text);
+/** The whole text read as a real number: optional sign, digits with an optional decimal point,
+    optional exponent. NaN for any other text, so "12abc", "nan" and "" are no numbers. */
+double strictRealValue (const juce::String& text);
+
+/** The numeric options of one bench mode as they were typed. Reading an option keeps its text (a
+    later one replaces an earlier) and returns the whole text read as a number: "2.5e3" is no
+    integer and "12abc" no number, so that a checked value is always the one the user wrote. */
+class VhOptionTexts
+{
+public:
+    /** The text read by strictRealValue. */
+    double real (const juce::String& option, const juce::String& text);
+
+    /** Optional sign and decimal digits, within int; for any other text the smallest int, which no
+        option accepts. */
+    int integer (const juce::String& option, const juce::String& text);
+
+    /** The text typed after the option ("nothing" when the option ended the list), or the value
+        itself when the option was not given. */
+    juce::String given (const juce::String& option, double value) const;
+
+private:
+    juce::StringPairArray texts { false };
+};
+
+/** The values one numeric option accepts, and the words of its error sentence: "<option> needs
+    <what> between <lowest> and <highest><unit> (got <text typed>)", or "above ... and below ..."
+    when both ends are excluded. */
+struct VhOptionRange
+{
+    const char* option;
+    const char* what;
+    double lowest;
+    double highest;
+    const char* unit = "";
+    bool endsExcluded = false;
+    bool powerOfTwo = false;
+};
+
+// Option values are checked before anything is loaded: a plug-in prepared at 0 Hz, a tone above
+// half the rate or an analysis of a length that is no power of two gives no honest number. Each
+// check returns an empty text when the value is usable, else the option's error sentence.
+juce::String checkOptionRange (const VhOptionRange& range, double value, const VhOptionTexts& texts);
+
+juce::String checkSampleRateOption (double sampleRate, const VhOptionTexts& texts);
+juce::String checkFftSizeOption (int fftSize, const VhOptionTexts& texts);
+/** A test tone lies above 0 Hz and below half the sample rate. */
+juce::String checkToneFrequencyOption (double frequency, double sampleRate, const VhOptionTexts& texts);
+/** The test levels the window offers for its tones and sweeps: -24 to 0 dBFS. */
+juce::String checkTestLevelOption (double levelDb, const VhOptionTexts& texts);
+
+/** The first non-empty text of the option checks, else empty text. */
+juce::String firstOptionProblem (std::initializer_list<juce::String> problems);
 
 /** The value after every "--param" that has one, in order. Every "--param" counts, even one that
     stands where another option's value is read. */
 juce::StringArray benchParamArgs (const juce::StringArray& args);
-
-// Option values are checked before anything is prepared: a plug-in prepared at 0 Hz, or an
-// analysis of a length that is no power of two, gives no honest number. Each returns an empty
-// text when the value is usable, else a sentence naming the option and the allowed range.
-juce::String checkSampleRateOption (double sampleRate);
-juce::String checkFftSizeOption (int fftSize);
-
-/** The first non-empty text of the option checks, else empty text. */
-juce::String firstOptionProblem (std::initializer_list<juce::String> problems);

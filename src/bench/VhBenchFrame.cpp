@@ -1,9 +1,12 @@
 #include "bench/VhBenchFrame.h"
 
+#include "bench/VhBenchArgs.h"
 #include "core/VhPluginSlot.h"
 #include "signal/VhBlockRunner.h"
 
+#include <cmath>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -20,6 +23,48 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
         if (p->getName (128).containsIgnoreCase (name))
             return p;
     return nullptr;
+}
+
+struct ParamAssignment
+{
+    juce::AudioProcessorParameter* parameter = nullptr;
+    float value = 0.0f;
+};
+
+juce::String paramProblem (const juce::String& needs, const juce::String& assignment)
+{
+    return "--param needs " + needs + " (got " + assignment + ")";
+}
+
+/** The parameter and value an assignment names, or the reason it names none. */
+ParamAssignment readAssignment (juce::AudioPluginInstance& plugin, const juce::String& assignment, juce::String& problem)
+{
+    const bool hasValue = assignment.containsChar ('=');
+    const auto name = (hasValue ? assignment.upToFirstOccurrenceOf ("=", false, false) : assignment).trim();
+    auto* parameter = findParameter (plugin, name);
+    if (parameter == nullptr)
+    {
+        const int count = plugin.getParameters().size();
+        problem = paramProblem (count == 0 ? juce::String ("a parameter, and this plug-in has none")
+                                           : "a parameter index between 0 and " + juce::String (count - 1)
+                                                 + " or a parameter name, as --list-params shows them",
+                                assignment);
+        return {};
+    }
+    if (! parameter->isAutomatable())
+    {
+        problem = paramProblem ("a parameter the host may change - [" + juce::String (parameter->getParameterIndex())
+                                    + "] " + parameter->getName (128) + " is not automatable",
+                                assignment);
+        return {};
+    }
+    const auto value = hasValue ? strictRealValue (assignment.fromFirstOccurrenceOf ("=", false, false)) : 0.0;
+    if (! std::isfinite (value))
+    {
+        problem = paramProblem ("a value from 0 to 1 after the name and \"=\"", assignment);
+        return {};
+    }
+    return { parameter, juce::jlimit (0.0f, 1.0f, (float) value) };
 }
 
 /** Silent blocks through the slot, at the block size it was prepared for. */
@@ -60,30 +105,29 @@ bool loadPluginArg (VhPluginSlot& slot, const juce::String& path, juce::String& 
     return slot.loadFromPath (resolved, error, -1);
 }
 
-void applyParamArgs (VhPluginSlot& slot, const juce::StringArray& assignments)
+juce::String applyParamArgs (VhPluginSlot& slot, const juce::StringArray& assignments)
 {
     auto* plugin = slot.firstPlugin();
     if (plugin == nullptr)
-        return;
+        return {};
 
+    std::vector<ParamAssignment> checked;
     for (const auto& assignment : assignments)
     {
-        const bool hasValue = assignment.containsChar ('=');
-        const auto name = (hasValue ? assignment.upToFirstOccurrenceOf ("=", false, false) : assignment).trim();
-        const auto value = hasValue ? (float) assignment.fromFirstOccurrenceOf ("=", false, false).getDoubleValue() : 0.0f;
+        juce::String problem;
+        checked.push_back (readAssignment (*plugin, assignment, problem));
+        if (problem.isNotEmpty())
+            return problem;
+    }
 
-        if (auto* p = findParameter (*plugin, name))
-        {
-            p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
-            benchPrint ("set [" + juce::String (p->getParameterIndex()) + "] " + p->getName (128) + " = "
-                        + p->getText (p->getValue(), 64) + "\n");
-        }
-        else
-        {
-            benchPrint ("param not found: " + name + "\n");
-        }
+    for (const auto& [p, value] : checked)
+    {
+        p->setValueNotifyingHost (value);
+        benchPrint ("set [" + juce::String (p->getParameterIndex()) + "] " + p->getName (128) + " = "
+                    + p->getText (p->getValue(), 64) + "\n");
     }
     settle (slot);
+    return {};
 }
 
 void deliverPendingMessages()

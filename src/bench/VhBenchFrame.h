@@ -21,9 +21,12 @@ int benchError (const juce::String& message);
 bool loadPluginArg (VhPluginSlot& slot, const juce::String& path, juce::String& error);
 
 /** Sets each "name=0..1" assignment (by index, by name ignoring case, else by the first name that
-    contains it) on the slot's first plug-in, prints what was set or "param not found: ", then lets
-    the slot settle on 50 silent blocks of the size it was prepared for. */
-void applyParamArgs (VhPluginSlot& slot, const juce::StringArray& assignments);
+    contains it; a name alone sets 0, a value outside 0..1 its nearer end) on the slot's first
+    plug-in, prints what was set, then lets the slot settle on 50 silent blocks of the size it was
+    prepared for. Every assignment is checked first: a name that matches no parameter, a value that
+    is not a number or a parameter the host may not automate sets nothing and returns the
+    "--param" error sentence; otherwise returns empty text. */
+juce::String applyParamArgs (VhPluginSlot& slot, const juce::StringArray& assignments);
 
 /** Gives the message thread a moment to deliver what plug-ins posted to the host (latency changes,
     parameter flushes), so that what is read next is current. Bench modes run before the message loop. */

@@ -47,7 +47,8 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
         for (int i = 0; i < slotCount; ++i)
             manager.getSlot (i)->prepare (plan.sampleRate, plan.blockSize);
         if (! plan.paramAssignments.isEmpty())
-            applyParamArgs (slots.a, plan.paramAssignments);
+            if (const auto problem = applyParamArgs (slots.a, plan.paramAssignments); problem.isNotEmpty())
+                return benchError (problem);
         deliverPendingMessages();
     }
 

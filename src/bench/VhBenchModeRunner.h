@@ -23,7 +23,8 @@ struct VhBenchSlotPlan
         lines and exit code 0. */
     bool instrumentGate = true;
     /** Prepares every slot at sampleRate in blocks of blockSize frames, sets paramAssignments on
-        slot A and delivers pending messages; false measures the plug-ins as they were loaded. */
+        slot A (an assignment it cannot set ends the run with "error: " and exit code 1) and
+        delivers pending messages; false measures the plug-ins as they were loaded. */
     bool prepare = true;
     double sampleRate = 48000.0;
     int blockSize = 512;

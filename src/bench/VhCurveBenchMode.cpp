@@ -21,6 +21,7 @@ struct CurveBenchOptions
     juce::String csvPath;
     juce::StringArray assignments;
     VhCurveAnalyzer::Params params;
+    VhOptionTexts texts;
 };
 
 CurveBenchOptions readOptions (const juce::StringArray& args)
@@ -33,9 +34,9 @@ CurveBenchOptions readOptions (const juce::StringArray& args)
         if (arg == "--bench-curve")
             o.path = cursor.nextBenchArg();
         else if (arg == "--level")
-            o.params.levelDb = cursor.nextBenchArg().getDoubleValue();
+            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--sr")
-            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--csv")
             o.csvPath = cursor.nextBenchArg();
         else if (arg == "--param")
@@ -60,7 +61,8 @@ void writeCsv (const VhCurveResult& r, const juce::String& path)
 
 juce::String checkOptions (const CurveBenchOptions& o)
 {
-    return checkSampleRateOption (o.params.sampleRate);
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
+                                 checkTestLevelOption (o.params.levelDb, o.texts) });
 }
 
 // This mode's "--param" values are the ones its own scan read, not every "--param" in the list.

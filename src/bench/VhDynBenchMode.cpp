@@ -40,7 +40,12 @@ struct DynamicsOptions
     juce::String path;
     VhDynamicsAnalyzer::Params params;
     int runs = 2;
+    VhOptionTexts texts;
 };
+
+// Runs beyond a hundred show nothing a hundred did not; the burst levels are the window's.
+constexpr VhOptionRange runsRange { "--runs", "a whole number of runs", 1.0, 100.0 };
+constexpr VhOptionRange burstRange { "--burst", "auto or a burst level", -6.0, 6.0, " dBFS" };
 
 DynamicsOptions readOptions (const juce::StringArray& args)
 {
@@ -51,9 +56,9 @@ DynamicsOptions readOptions (const juce::StringArray& args)
         if (arg == "--bench-dyn")
             o.path = cursor.nextBenchArg();
         else if (arg == "--sr")
-            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--runs")
-            o.runs = std::max (1, benchIntValue (cursor.nextBenchArg()));
+            o.runs = o.texts.integer (arg, cursor.nextBenchArg());
         else if (arg == "--sc")
             o.params.sidechain = true;
         else if (arg == "--burst")
@@ -61,7 +66,7 @@ DynamicsOptions readOptions (const juce::StringArray& args)
             const auto value = cursor.nextBenchArg();
             o.params.autoBurst = value == "auto";
             if (! o.params.autoBurst)
-                o.params.burstDb = value.getDoubleValue();
+                o.params.burstDb = o.texts.real (arg, value);
         }
     }
     return o;
@@ -69,7 +74,9 @@ DynamicsOptions readOptions (const juce::StringArray& args)
 
 juce::String checkOptions (const DynamicsOptions& o)
 {
-    return checkSampleRateOption (o.params.sampleRate);
+    const auto burstProblem = o.params.autoBurst ? juce::String() : checkOptionRange (burstRange, o.params.burstDb, o.texts);
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
+                                 checkOptionRange (runsRange, o.runs, o.texts), burstProblem });
 }
 
 VhBenchSlotPlan planSlots (const DynamicsOptions& o, const juce::StringArray& args)

@@ -30,6 +30,7 @@ struct ImdOptions
 {
     juce::String path;
     VhHarmonicsAnalyzer::ImdParams params;
+    VhOptionTexts texts;
 };
 
 ImdOptions readOptions (const juce::StringArray& args)
@@ -43,18 +44,20 @@ ImdOptions readOptions (const juce::StringArray& args)
         else if (arg == "--imd")
             o.params.ccif = cursor.nextBenchArg() == "ccif";
         else if (arg == "--level")
-            o.params.levelDb = cursor.nextBenchArg().getDoubleValue();
+            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--sr")
-            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--fft")
-            o.params.fftSize = benchIntValue (cursor.nextBenchArg());
+            o.params.fftSize = o.texts.integer (arg, cursor.nextBenchArg());
     }
     return o;
 }
 
 juce::String checkOptions (const ImdOptions& o)
 {
-    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate), checkFftSizeOption (o.params.fftSize) });
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
+                                 checkTestLevelOption (o.params.levelDb, o.texts),
+                                 checkFftSizeOption (o.params.fftSize, o.texts) });
 }
 
 VhBenchSlotPlan planSlots (const ImdOptions& o, const juce::StringArray& args)

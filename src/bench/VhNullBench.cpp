@@ -24,6 +24,8 @@ struct NullOptions
 {
     juce::String pathA, pathB;
     VhNullAnalyzer::Params params;
+    VhOptionTexts texts;
+    bool fileNamed = false;
 };
 
 NullOptions readOptions (const juce::StringArray& args)
@@ -38,16 +40,24 @@ NullOptions readOptions (const juce::StringArray& args)
             o.pathB = cursor.nextBenchArg();
         }
         else if (arg == "--sr")
-            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--file")
+        {
             o.params.file = juce::File::getCurrentWorkingDirectory().getChildFile (cursor.nextBenchArg());
+            o.fileNamed = true;
+        }
     }
     return o;
 }
 
 juce::String checkOptions (const NullOptions& o)
 {
-    return checkSampleRateOption (o.params.sampleRate);
+    // Without "--file" the test plays pink noise; a file that was named but is not there must not
+    // silently become pink noise.
+    const auto fileProblem = o.fileNamed && ! o.params.file.existsAsFile()
+        ? "could not read " + o.params.file.getFullPathName()
+        : juce::String();
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts), fileProblem });
 }
 
 VhBenchSlotPlan planSlots (const NullOptions& o, const juce::StringArray&)

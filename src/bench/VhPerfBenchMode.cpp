@@ -14,7 +14,13 @@
 namespace
 {
 constexpr double shortestSeconds = 0.25;
-constexpr double longestSeconds = 600.0;
+constexpr VhOptionRange secondsRange { "--seconds", "a duration", shortestSeconds, 600.0, " seconds" };
+
+/** A duration below the shortest measures the shortest; a text that is no number stays NaN for the check. */
+double raisedToShortest (double seconds)
+{
+    return seconds < shortestSeconds ? shortestSeconds : seconds;
+}
 
 juce::String denormalText (double ratio)
 {
@@ -54,6 +60,7 @@ struct PerfOptions
 {
     juce::String path;
     VhPerfAnalyzer::Params params;
+    VhOptionTexts texts;
 };
 
 PerfOptions readOptions (const juce::StringArray& args)
@@ -65,19 +72,17 @@ PerfOptions readOptions (const juce::StringArray& args)
         if (arg == "--bench-perf")
             o.path = cursor.nextBenchArg();
         else if (arg == "--sr")
-            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--seconds")
-            o.params.seconds = juce::jmax (shortestSeconds, cursor.nextBenchArg().getDoubleValue());
+            o.params.seconds = raisedToShortest (o.texts.real (arg, cursor.nextBenchArg()));
     }
     return o;
 }
 
 juce::String checkOptions (const PerfOptions& o)
 {
-    const auto secondsProblem = o.params.seconds <= longestSeconds
-        ? juce::String()
-        : "--seconds needs a duration between 0.25 and 600 seconds (got " + juce::String (o.params.seconds) + ")";
-    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate), secondsProblem });
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
+                                 checkOptionRange (secondsRange, o.params.seconds, o.texts) });
 }
 
 // An instrument is timed too: its cost does not need an audio input.

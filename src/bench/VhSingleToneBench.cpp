@@ -46,6 +46,7 @@ struct SingleToneOptions
 {
     juce::String path;
     VhHarmonicsAnalyzer::Params params;
+    VhOptionTexts texts;
 };
 
 SingleToneOptions readOptions (const juce::StringArray& args)
@@ -57,20 +58,23 @@ SingleToneOptions readOptions (const juce::StringArray& args)
         if (arg == "--bench")
             o.path = cursor.nextBenchArg();
         else if (arg == "--freq")
-            o.params.frequency = cursor.nextBenchArg().getDoubleValue();
+            o.params.frequency = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--level")
-            o.params.levelDb = cursor.nextBenchArg().getDoubleValue();
+            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--sr")
-            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--fft")
-            o.params.fftSize = benchIntValue (cursor.nextBenchArg());
+            o.params.fftSize = o.texts.integer (arg, cursor.nextBenchArg());
     }
     return o;
 }
 
 juce::String checkOptions (const SingleToneOptions& o)
 {
-    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate), checkFftSizeOption (o.params.fftSize) });
+    const auto& p = o.params;
+    return firstOptionProblem ({ checkSampleRateOption (p.sampleRate, o.texts),
+                                 checkToneFrequencyOption (p.frequency, p.sampleRate, o.texts),
+                                 checkTestLevelOption (p.levelDb, o.texts), checkFftSizeOption (p.fftSize, o.texts) });
 }
 
 VhBenchSlotPlan planSlots (const SingleToneOptions& o, const juce::StringArray& args)

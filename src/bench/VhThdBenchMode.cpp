@@ -46,7 +46,11 @@ struct ThdSweepOptions
 {
     juce::String path;
     VhHarmonicsAnalyzer::SweepParams params;
+    VhOptionTexts texts;
 };
+
+// The window's sweeps measure 31 points; more would run for hours without showing more.
+constexpr VhOptionRange pointsRange { "--points", "a whole number of points", 2.0, 31.0 };
 
 ThdSweepOptions readOptions (const juce::StringArray& args)
 {
@@ -59,24 +63,23 @@ ThdSweepOptions readOptions (const juce::StringArray& args)
         else if (arg == "--vs")
             o.params.againstLevel = cursor.nextBenchArg() == "level";
         else if (arg == "--freq")
-            o.params.frequency = cursor.nextBenchArg().getDoubleValue();
+            o.params.frequency = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--level")
-            o.params.levelDb = cursor.nextBenchArg().getDoubleValue();
+            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--sr")
-            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--points")
-            o.params.points = juce::jmax (2, benchIntValue (cursor.nextBenchArg()));
+            o.params.points = o.texts.integer (arg, cursor.nextBenchArg());
     }
     return o;
 }
 
 juce::String checkOptions (const ThdSweepOptions& o)
 {
-    const auto frequency = o.params.frequency;
-    const auto frequencyProblem = std::isfinite (frequency) && frequency > 0.0
-        ? juce::String()
-        : "--freq needs a tone frequency above 0 Hz (got " + juce::String (frequency) + ")";
-    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate), frequencyProblem });
+    const auto& p = o.params;
+    return firstOptionProblem ({ checkSampleRateOption (p.sampleRate, o.texts),
+                                 checkToneFrequencyOption (p.frequency, p.sampleRate, o.texts),
+                                 checkTestLevelOption (p.levelDb, o.texts), checkOptionRange (pointsRange, p.points, o.texts) });
 }
 
 VhBenchSlotPlan planSlots (const ThdSweepOptions& o, const juce::StringArray& args)

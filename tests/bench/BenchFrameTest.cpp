@@ -22,27 +22,76 @@ TEST (BenchFrame, CursorNeverReadsPastTheEnd)
     EXPECT_EQ (cursor.index, 2);
 }
 
-TEST (BenchFrame, OptionValues)
+TEST (BenchFrame, OptionTextsReadWholeNumbersOnly)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct RealCase { const char* text; double value; };
+    for (const auto& c : { RealCase { "48000", 48000.0 }, RealCase { "-6.5", -6.5 }, RealCase { "+.5", 0.5 },
+                           RealCase { "2.5e3", 2500.0 }, RealCase { "1E-2", 0.01 }, RealCase { "7.", 7.0 },
+                           RealCase { "12abc", nan }, RealCase { "abc", nan }, RealCase { "", nan },
+                           RealCase { "nan", nan }, RealCase { "inf", nan }, RealCase { "0x10", nan },
+                           RealCase { " 5", nan }, RealCase { "1e", nan }, RealCase { ".", nan }, RealCase { "-", nan } })
+    {
+        VhOptionTexts texts;
+        const auto value = texts.real ("--level", c.text);
+        if (std::isnan (c.value))
+            EXPECT_TRUE (std::isnan (value)) << c.text << " read as " << value;
+        else
+            EXPECT_DOUBLE_EQ (value, c.value) << c.text;
+        EXPECT_EQ (texts.given ("--level", 0.0), *c.text == 0 ? juce::String ("nothing") : juce::String (c.text));
+    }
+    EXPECT_TRUE (std::isinf (strictRealValue ("1e999")));
+
+    constexpr int refused = std::numeric_limits<int>::min();
     struct IntCase { const char* text; int value; };
-    for (const auto& c : { IntCase { "4096", 4096 }, IntCase { "  -12abc", -12 }, IntCase { "+8", 8 },
-                           IntCase { "x12", 0 }, IntCase { "", 0 }, IntCase { "99999999999999", 2147483647 } })
-        EXPECT_EQ (benchIntValue (c.text), c.value) << c.text;
+    for (const auto& c : { IntCase { "4096", 4096 }, IntCase { "+8", 8 }, IntCase { "-12", -12 },
+                           IntCase { "2147483647", 2147483647 }, IntCase { "2.5e3", refused }, IntCase { "12abc", refused },
+                           IntCase { "x12", refused }, IntCase { "", refused }, IntCase { "2147483648", refused },
+                           IntCase { "99999999999999", refused } })
+    {
+        VhOptionTexts texts;
+        EXPECT_EQ (texts.integer ("--runs", c.text), c.value) << c.text;
+    }
+}
 
-    struct RateCase { double rate; bool ok; };
-    for (const auto& c : { RateCase { 48000, true }, RateCase { 8000, true }, RateCase { 768000, true },
-                           RateCase { 0, false }, RateCase { 7999, false }, RateCase { 768001, false },
-                           RateCase { std::numeric_limits<double>::quiet_NaN(), false },
-                           RateCase { std::numeric_limits<double>::infinity(), false } })
-        EXPECT_EQ (checkSampleRateOption (c.rate).isEmpty(), c.ok) << c.rate;
-    EXPECT_EQ (checkSampleRateOption (0), "--sr needs a sample rate between 8000 and 768000 Hz (got 0)");
+TEST (BenchFrame, OptionRangesAndTheirSentences)
+{
+    const VhOptionTexts none;
+    struct Case { const char* name; juce::String problem; bool ok; };
+    const Case cases[] = {
+        { "rate 48000", checkSampleRateOption (48000, none), true },
+        { "rate 8000", checkSampleRateOption (8000, none), true },
+        { "rate 768000", checkSampleRateOption (768000, none), true },
+        { "rate 7999", checkSampleRateOption (7999, none), false },
+        { "rate 768001", checkSampleRateOption (768001, none), false },
+        { "rate inf", checkSampleRateOption (std::numeric_limits<double>::infinity(), none), false },
+        { "fft 1024", checkFftSizeOption (1024, none), true },
+        { "fft 1048576", checkFftSizeOption (1048576, none), true },
+        { "fft 512", checkFftSizeOption (512, none), false },
+        { "fft 65535", checkFftSizeOption (65535, none), false },
+        { "fft 2097152", checkFftSizeOption (2097152, none), false },
+        { "freq 23999.9 at 48000", checkToneFrequencyOption (23999.9, 48000, none), true },
+        { "freq 24000 at 48000", checkToneFrequencyOption (24000, 48000, none), false },
+        { "freq 0.001", checkToneFrequencyOption (0.001, 48000, none), true },
+        { "freq 0", checkToneFrequencyOption (0, 48000, none), false },
+        { "level -24", checkTestLevelOption (-24, none), true },
+        { "level 0", checkTestLevelOption (0, none), true },
+        { "level -24.01", checkTestLevelOption (-24.01, none), false },
+        { "level 0.01", checkTestLevelOption (0.01, none), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.problem.isEmpty(), c.ok) << c.name << ": " << c.problem;
 
-    struct FftCase { int size; bool ok; };
-    for (const auto& c : { FftCase { 65536, true }, FftCase { 1024, true }, FftCase { 1048576, true },
-                           FftCase { 512, false }, FftCase { 2097152, false }, FftCase { 65535, false },
-                           FftCase { 0, false }, FftCase { -65536, false } })
-        EXPECT_EQ (checkFftSizeOption (c.size).isEmpty(), c.ok) << c.size;
-    EXPECT_EQ (checkFftSizeOption (1000), "--fft needs a power of two between 1024 and 1048576 (got 1000)");
+    // The sentence quotes what was typed; a value that was not typed is written in full.
+    VhOptionTexts texts;
+    const auto frequency = texts.real ("--freq", "3e4");
+    EXPECT_EQ (checkToneFrequencyOption (frequency, 44100, texts),
+               "--freq needs a tone frequency above 0 and below 22050 Hz (got 3e4)");
+    EXPECT_EQ (checkFftSizeOption (texts.integer ("--fft", "2.5e3"), texts),
+               "--fft needs a power of two between 1024 and 1048576 (got 2.5e3)");
+    EXPECT_EQ (checkSampleRateOption (texts.real ("--sr", ""), texts),
+               "--sr needs a sample rate between 8000 and 768000 Hz (got nothing)");
+    EXPECT_EQ (checkSampleRateOption (0, none), "--sr needs a sample rate between 8000 and 768000 Hz (got 0)");
 }
 
 TEST (BenchFrame, ParamArgumentsInTheList)
@@ -81,7 +130,6 @@ TEST (BenchFrame, ParamAssignments)
         { "clamped below", { "Mix=-3" }, 0, 0.0f, "set [0] Mix = 0.000\n" },
         { "name only sets 0", { "Output Trim" }, 3, 0.0f, "set [3] Output Trim = 0.000\n" },
         { "last of two wins", { "Mix=0.2", "mix=0.9" }, 0, 0.9f, "set [0] Mix = 0.200\nset [0] Mix = 0.900\n" },
-        { "not found", { "Tone=1" }, -1, 0.0f, "param not found: Tone\n" },
         { "empty name selects the first", { "=0.5" }, 0, 0.5f, "set [0] Mix = 0.500\n" },
     };
 
@@ -105,7 +153,7 @@ TEST (BenchFrame, ParamAssignments)
         };
 
         CaptureStdout out;
-        applyParamArgs (slot, c.assignments);
+        EXPECT_EQ (applyParamArgs (slot, c.assignments), "");
 
         EXPECT_EQ (out.text(), c.output);
         EXPECT_EQ (blocks, 50) << "the plug-in settles on 50 silent blocks";
@@ -114,6 +162,43 @@ TEST (BenchFrame, ParamAssignments)
             const int i = p->getParameterIndex();
             EXPECT_FLOAT_EQ (p->getValue(), i == c.changedIndex ? c.value : before[(size_t) i]) << "parameter " << i;
         }
+    }
+}
+
+TEST (BenchFrame, ParamAssignmentsItCannotSetSetNothing)
+{
+    struct Case { juce::StringArray assignments; juce::String problem; };
+    const juce::String names = "a parameter index between 0 and 2 or a parameter name, as --list-params shows them";
+    const Case cases[] = {
+        { { "Tone=1" }, "--param needs " + names + " (got Tone=1)" },
+        { { "Mix=0.5", "Tone=1" }, "--param needs " + names + " (got Tone=1)" },
+        { { "3=0.5" }, "--param needs " + names + " (got 3=0.5)" },
+        { { "Mix=text" }, "--param needs a value from 0 to 1 after the name and \"=\" (got Mix=text)" },
+        { { "Mix=nan" }, "--param needs a value from 0 to 1 after the name and \"=\" (got Mix=nan)" },
+        { { "Mix=0.5abc" }, "--param needs a value from 0 to 1 after the name and \"=\" (got Mix=0.5abc)" },
+        { { "Mix=" }, "--param needs a value from 0 to 1 after the name and \"=\" (got Mix=)" },
+        { { "meter=0" }, "--param needs a parameter the host may change - [2] Meter is not automatable (got meter=0)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.assignments.joinIntoString (" "));
+        juce::AudioPluginFormatManager formats;
+        VhPluginSlot slot (formats, 0);
+        auto meter = knob ("Meter", 0.25f);
+        meter.automatable = false;
+        auto owned = std::make_unique<testfakes::FakePluginInstance> (
+            "Fake", std::vector { knob ("Mix", 0.5f), knob ("Output Trim", 0.1f), meter });
+        auto& plugin = *owned;
+        ASSERT_TRUE (slot.addInstance (std::move (owned), {}, {}, -1));
+        int blocks = 0;
+        plugin.process = [&blocks] (juce::AudioBuffer<float>&) { ++blocks; };
+
+        CaptureStdout out;
+        EXPECT_EQ (applyParamArgs (slot, c.assignments), c.problem);
+        EXPECT_EQ (out.text(), "") << "nothing is set when one assignment cannot be";
+        EXPECT_EQ (blocks, 0);
+        EXPECT_FLOAT_EQ (plugin.getParameters()[0]->getValue(), 0.5f);
+        EXPECT_FLOAT_EQ (plugin.getParameters()[2]->getValue(), 0.25f);
     }
 }
 
@@ -154,8 +239,8 @@ TEST (BenchFrame, RelativePathAndParamsOnARealPlugin)
 
     slot.prepare (48000.0, 512);
     CaptureStdout out;
-    applyParamArgs (slot,
-                    benchParamArgs ({ "--bench", "ZamCompX2.vst3", "--param", "ratio=1", "--param", "Knee=0.5", "--param" }));
+    EXPECT_EQ (applyParamArgs (slot,
+                    benchParamArgs ({ "--bench", "ZamCompX2.vst3", "--param", "ratio=1", "--param", "Knee=0.5", "--param" })), "");
     auto* plugin = slot.firstPlugin();
     juce::AudioProcessorParameter* ratio = nullptr;
     for (auto* p : plugin->getParameters())

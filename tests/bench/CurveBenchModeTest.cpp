@@ -49,7 +49,7 @@ TEST (CurveBenchMode, RefusesWhatItCannotLoad)
         { { "--bench-curve" }, "error: File not found: \n" },
         { { "--bench-curve", "NATIVE:eq" }, "error: native: sources are not available in this build\n" },
         { { "--bench-curve", testplugins::zam ("ZaMaximX2").getFullPathName().toStdString(), "--sr" },
-          ("error: " + checkSampleRateOption (0.0) + "\n").toStdString() },
+          "error: --sr needs a sample rate between 8000 and 768000 Hz (got nothing)\n" },
     };
     for (const auto& c : cases)
     {

@@ -102,7 +102,7 @@ TEST (DistortionBenchModes, UsageAndRefusals)
         { { "--bench-thd" }, "usage: KELDARA --bench-thd <path> [--vs freq|level] [--freq hz] [--level db] [--sr rate]", 1 },
         { { "--bench-imd" }, "usage: KELDARA --bench-imd <path> [--imd smpte|ccif] [--level db] [--sr rate]", 1 },
         { { "--bench-thd", "x.vst3", "--sr", "0" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)", 1 },
-        { { "--bench-thd", "x.vst3", "--freq", "-5" }, "error: --freq needs a tone frequency above 0 Hz (got -5)", 1 },
+        { { "--bench-thd", "x.vst3", "--freq", "-5" }, "error: --freq needs a tone frequency above 0 and below 24000 Hz (got -5)", 1 },
         { { "--bench-imd", "x.vst3", "--fft", "1000" }, "error: --fft needs a power of two between 1024 and 1048576 (got 1000)", 1 },
         { { "--bench-imd", "NATIVE:x" }, "error: native: sources are not available in this build", 1 },
     };
@@ -137,7 +137,7 @@ TEST (DistortionBenchModes, ThdSweepsOfOurClipper)
     }
 
     struct Case { const char* vs; const char* points; int rows; };
-    for (const auto& c : { Case { "LEVEL", "2", 2 }, Case { "lev", "1", 2 }, Case { "freq", "0", 2 }, Case { "freq", "abc", 2 } })
+    for (const auto& c : { Case { "LEVEL", "2", 2 }, Case { "lev", "2", 2 } })
     {
         const auto lines = runApp ({ "--bench-thd", ours ("KeldaraTestClipper"), "--vs", c.vs, "--points", c.points });
         ASSERT_EQ (lines.size(), 3 + c.rows) << c.vs << " " << c.points;

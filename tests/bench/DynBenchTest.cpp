@@ -57,9 +57,9 @@ TEST (DynBench, OptionsAndTheirLines)
 {
     struct Case { std::vector<std::string> options; int exitCode; std::vector<std::string> expected; };
     const Case cases[] = {
-        { { "--runs", "0" }, 0, { "burst:  -32.0 -> -8.0 dBFS (auto)", "CONSISTENT across runs" } },
-        { { "--runs", "x", "--burst", "-10" }, 0, { "burst:  -30.0 -> -10.0 dBFS", "CONSISTENT across runs" } },
-        { { "--runs", "1", "--burst", "AUTO" }, 0, { "burst:  -30.0 -> 0.0 dBFS" } },
+        { { "--runs", "1" }, 0, { "burst:  -32.0 -> -8.0 dBFS (auto)", "CONSISTENT across runs" } },
+        { { "--runs", "1", "--burst", "-6" }, 0, { "burst:  -30.0 -> -6.0 dBFS", "CONSISTENT across runs" } },
+        { { "--runs", "1", "--burst", "0" }, 0, { "burst:  -30.0 -> 0.0 dBFS" } },
         { { "--runs", "1", "--burst", "auto", "--sc", "--param", "Detector=1" }, 0,
           { "burst:  -32.0 -> -8.0 dBFS (auto)  via ext sidechain",
             "verdict 1: Compresses above -20.0 dB at 4.0:1 - attack " } },

@@ -14,7 +14,7 @@ std::string zam (const char* name)
 TEST (NullBench, ReportsTheComparisonLineByLine)
 {
     const auto maxim = zam ("ZaMaximX2");
-    const auto r = appprocess::run ({ "--bench-null", maxim, maxim, "--param", "0=1", "--file", "/no/such/file.wav" }, 60000);
+    const auto r = appprocess::run ({ "--bench-null", maxim, maxim, "--param", "0=1" }, 60000);
     ASSERT_TRUE (r.ending.exited);
     EXPECT_EQ (r.ending.exitCode, 0);
 
@@ -23,7 +23,7 @@ TEST (NullBench, ReportsTheComparisonLineByLine)
     ASSERT_EQ (lines.size(), 8) << r.output;
     EXPECT_EQ (lines[0], "A:          ZaMaximX2");
     EXPECT_EQ (lines[1], "B:          ZaMaximX2");
-    EXPECT_EQ (lines[2], "signal:     pink noise @ 48000 Hz") << "a missing file plays pink noise";
+    EXPECT_EQ (lines[2], "signal:     pink noise @ 48000 Hz") << "without --file the test plays pink noise";
     EXPECT_TRUE (lines[3].startsWith ("LUFS:       A -")) << lines[3];
     EXPECT_TRUE (lines[3].endsWith ("  (match 0.00 dB)")) << lines[3];
     EXPECT_TRUE (lines[4].startsWith ("lat delta:  ") && lines[4].endsWith (" smp")) << lines[4];

@@ -53,7 +53,7 @@ TEST (PerfBenchMode, UsageAndBadOptions)
         { { "--bench-perf" }, "usage: KELDARA --bench-perf <path> [--sr rate] [--seconds n] [--param name=0..1]...\n" },
         { { "--bench-perf", "x.vst3", "--sr", "0" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)\n" },
         { { "--bench-perf", "x.vst3", "--seconds", "1e999" },
-          "error: --seconds needs a duration between 0.25 and 600 seconds (got inf)\n" },
+          "error: --seconds needs a duration between 0.25 and 600 seconds (got 1e999)\n" },
         { { "--bench-perf", "native:thing" }, "error: native: sources are not available in this build\n" },
     };
     for (const auto& c : cases)

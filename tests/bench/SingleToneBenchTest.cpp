@@ -39,8 +39,8 @@ TEST (SingleToneBench, RefusalsEndWithExitCodeOne)
         { { "--freq", "500", "--bench" }, usage },
         { { "--bench", "native:Tube" }, "error: native: sources are not available in this build" },
         { { "--bench", "/nowhere/None.vst3" }, "error: File not found: /nowhere/None.vst3" },
-        { { "--bench", effect, "--sr" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)" },
-        { { "--bench", effect, "--sr", "1e9" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 1e+09)" },
+        { { "--bench", effect, "--sr" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got nothing)" },
+        { { "--bench", effect, "--sr", "1e9" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 1e9)" },
         { { "--bench", effect, "--fft", "48000" }, "error: --fft needs a power of two between 1024 and 1048576 (got 48000)" },
     };
     for (const auto& c : cases)
