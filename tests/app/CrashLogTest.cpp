@@ -136,15 +136,21 @@ std::string toolOutput (const juce::StringArray& command)
     return text;
 }
 
-// The built program under another name in folder (a hard link, else a copy), so that its crash
-// log lands in a folder of the test's own.
-juce::File programIn (const juce::File& folder)
+// The built program in a folder of the test's own (a hard link, else a copy), so that its crash
+// log lands there; the folder goes with the object.
+struct ProgramCopy
 {
-    auto program = folder.getChildFile ("KELDARA");
-    if (::link (appprocess::appPath().c_str(), program.getFullPathName().toRawUTF8()) != 0)
-        juce::File (appprocess::appPath()).copyFileTo (program);
-    return program;
-}
+    juce::File folder = juce::File::createTempFile ("keldara-crash");
+    juce::File program = folder.getChildFile ("KELDARA");
+
+    ProgramCopy()
+    {
+        folder.createDirectory();
+        if (::link (appprocess::appPath().c_str(), program.getFullPathName().toRawUTF8()) != 0)
+            juce::File (appprocess::appPath()).copyFileTo (program);
+    }
+    ~ProgramCopy() { folder.deleteRecursively(); }
+};
 } // namespace
 
 TEST (CrashLog, TimeIsWrittenLikeTheCalendarSaysTable)
@@ -293,12 +299,8 @@ TEST (CrashLog, ACrashInAPluginNamesThePluginAndTheStepTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.step);
-        juce::TemporaryFile tempFolder;
-        auto folder = tempFolder.getFile();
-        ASSERT_TRUE (folder.createDirectory());
-        const auto program = programIn (folder);
-
-        auto result = appprocess::runProgram (program.getFullPathName().toStdString(),
+        const ProgramCopy copy;
+        auto result = appprocess::runProgram (copy.program.getFullPathName().toStdString(),
                                               { "--bench", effect.getFullPathName().toStdString(), "--param",
                                                 crashMode, "--param", c.triggerBlock },
                                               120000);
@@ -306,7 +308,7 @@ TEST (CrashLog, ACrashInAPluginNamesThePluginAndTheStepTable)
         EXPECT_EQ (result.ending.signal, SIGSEGV) << result.output;
 
         const std::string expected = std::string ("Crashed in a call to the plug-in \"KeldaraTestEffect\" while ") + c.step;
-        const auto blocks = readLogBlocks (folder);
+        const auto blocks = readLogBlocks (copy.folder);
         ASSERT_EQ (blocks.size(), 1u);
         EXPECT_EQ (blocks[0].pluginLine, expected);
         EXPECT_NE (result.output.find (expected + "\n=== KELDARA crash "), std::string::npos) << result.output;
@@ -336,16 +338,14 @@ TEST (CrashLog, TheProgramExportsNoSymbolsOfItsOwnOrJuces)
 // the block, addr2line finds the functions in the matching binary.
 TEST (CrashLog, CrashFramesResolveWithAddr2LineAgainstTheLoggedBuildId)
 {
-    juce::TemporaryFile tempFolder;
-    auto folder = tempFolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
-    const auto program = programIn (folder);
+    const ProgramCopy copy;
+    const auto& program = copy.program;
     auto result = appprocess::runProgram (program.getFullPathName().toStdString(),
                                           { "--bench", testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString(),
                                             "--param", "Mode=" + std::to_string (10.0 / 22.0) },
                                           120000);
     ASSERT_EQ (result.ending.signal, SIGSEGV) << result.output;
-    const auto blocks = readLogBlocks (folder);
+    const auto blocks = readLogBlocks (copy.folder);
     ASSERT_EQ (blocks.size(), 1u);
 
     const auto notes = toolOutput ({ "readelf", "-n", program.getFullPathName() });
