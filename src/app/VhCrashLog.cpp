@@ -1,5 +1,8 @@
 #include "app/VhCrashLog.h"
 
+#include "core/VhPluginCall.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -7,6 +10,8 @@
 #include <cstring>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <link.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace
@@ -14,14 +19,21 @@ namespace
 constexpr int fatalSignals[] = { SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS };
 constexpr int maxFrames = 128;
 constexpr unsigned watchdogSeconds = 10;
+constexpr size_t maxFrameLineBytes = 900;
+// How long standard output may refuse more text before the rest is dropped (a full pipe that
+// nobody reads).
+constexpr int stdoutStallMs = 2000;
 
 // Everything the handler touches is prepared here by install(): the handler may run while the
 // allocator or a library lock is in an inconsistent state.
 char logPath[PATH_MAX] = {};
 char headerStart[] = "=== KELDARA crash ";
 char headerEnd[64] = {};
+char buildIdLine[128] = {};
 long utcOffsetSeconds = 0;
-char lineBuffer[4096];
+// The whole block, its lines ending in line feed (the frame lines in CR LF): built first, then
+// written to the file and only after that to standard output.
+char blockBuffer[maxFrames * (maxFrameLineBytes + 8) + 2048];
 void* frames[maxFrames];
 std::atomic_flag crashing = ATOMIC_FLAG_INIT;
 alignas (16) char alternateStack[64 * 1024];
@@ -78,66 +90,134 @@ CivilDate civilFromDays (long long z)
 }
 
 //------------------------------------------------------------------------------------------------
-void writeAll (int fd, const char* data, size_t size)
+// Writes data, giving up on an error or, when stallMs >= 0, once fd has accepted nothing for
+// stallMs. True when all of it was written.
+bool writeAll (int fd, const char* data, size_t size, int stallMs = -1)
 {
     while (size > 0)
     {
-        auto written = ::write (fd, data, size);
+        if (stallMs >= 0)
+        {
+            pollfd ready { fd, POLLOUT, 0 };
+            const int polled = ::poll (&ready, 1, stallMs);
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled <= 0 || (ready.revents & POLLOUT) == 0)
+                return false;
+        }
+        // At most one pipe buffer's page at a time, so that a write after a ready poll does not block.
+        auto written = ::write (fd, data, std::min (size, (size_t) PIPE_BUF));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return;
+            return false;
         data += written;
         size -= (size_t) written;
     }
+    return true;
 }
 
-// One line of the block: CR LF in the file; on standard output the given line end.
-void emitLine (int logFd, const char* text, size_t length, const char* stdoutLineEnd)
+// The file gets every line feed as CR LF; a CR LF already there stays as it is.
+void writeWithCrLf (int fd, const char* text, size_t length)
 {
-    if (logFd >= 0)
+    size_t start = 0;
+    for (size_t i = 0; i < length; ++i)
     {
-        writeAll (logFd, text, length);
-        writeAll (logFd, "\r\n", 2);
+        if (text[i] != '\n' || (i > 0 && text[i - 1] == '\r'))
+            continue;
+        writeAll (fd, text + start, i - start);
+        writeAll (fd, "\r\n", 2);
+        start = i + 1;
     }
-    writeAll (STDOUT_FILENO, text, length);
-    writeAll (STDOUT_FILENO, stdoutLineEnd, std::strlen (stdoutLineEnd));
+    writeAll (fd, text + start, length - start);
 }
 
 // Reads one symbol line that the backtrace wrote into the (non-blocking) pipe; drops its line feed
 // and whatever does not fit.
-void appendSymbolLine (int pipeRead, Text& line)
+void appendSymbolLine (int pipeRead, Text& block, size_t room)
 {
     char c;
     while (::read (pipeRead, &c, 1) == 1 && c != '\n')
-        line.append (&c, 1);
+        if (room > 0)
+        {
+            block.append (&c, 1);
+            --room;
+        }
 }
 
-void emitBacktrace (int logFd)
+void appendBacktrace (Text& block)
 {
     const int count = ::backtrace (frames, maxFrames);
 
     int symbolPipe[2];
     if (::pipe2 (symbolPipe, O_NONBLOCK | O_CLOEXEC) != 0)
     {
-        const char unavailable[] = "(no backtrace: out of file handles)";
-        emitLine (logFd, unavailable, sizeof (unavailable) - 1, "\r\n");
+        block.append ("(no backtrace: out of file handles)\r\n");
         return;
     }
 
     // One frame at a time, so that each line can get its number and its CR LF.
     for (int i = 0; i < count; ++i)
     {
-        Text line { lineBuffer, sizeof (lineBuffer) };
-        line.appendNumber (i);
-        line.append (": ");
+        block.appendNumber (i);
+        block.append (": ");
         ::backtrace_symbols_fd (&frames[i], 1, symbolPipe[1]);
-        appendSymbolLine (symbolPipe[0], line);
-        emitLine (logFd, line.data, line.length, "\r\n");
+        appendSymbolLine (symbolPipe[0], block, maxFrameLineBytes);
+        block.append ("\r\n");
     }
 
     ::close (symbolPipe[0]);
     ::close (symbolPipe[1]);
+}
+
+// A plain first line naming the hosted plug-in that was being called, when one was.
+void appendPluginCall (Text& block)
+{
+    VhPluginCall::Record call;
+    if (! VhPluginCall::read (call))
+        return;
+    block.append ("Crashed in a call to the plug-in \"");
+    block.append (call.plugin);
+    block.append ("\" while ");
+    block.append (call.step);
+    block.append ("\n");
+}
+
+// The build id of the running program from its ELF note, as "build id: " and hex digits; a crash
+// frame's module offset is resolved against the binary with this id.
+int findBuildId (dl_phdr_info* info, size_t, void*)
+{
+    // The first object reported is the program itself.
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const auto& header = info->dlpi_phdr[i];
+        if (header.p_type != PT_NOTE)
+            continue;
+        const auto* note = reinterpret_cast<const char*> (info->dlpi_addr + header.p_vaddr);
+        const auto* end = note + header.p_memsz;
+        while (note + sizeof (ElfW (Nhdr)) <= end)
+        {
+            const auto* nhdr = reinterpret_cast<const ElfW (Nhdr)*> (note);
+            const auto* name = note + sizeof (ElfW (Nhdr));
+            const auto* desc = name + ((nhdr->n_namesz + 3) & ~3u);
+            if (nhdr->n_type == NT_GNU_BUILD_ID && nhdr->n_namesz == 4 && std::memcmp (name, "GNU", 4) == 0)
+            {
+                Text line { buildIdLine, sizeof (buildIdLine) };
+                line.append ("build id: ");
+                static const char hex[] = "0123456789abcdef";
+                for (unsigned b = 0; b < nhdr->n_descsz; ++b)
+                {
+                    const auto byte = (unsigned char) desc[b];
+                    line.append (&hex[byte >> 4], 1);
+                    line.append (&hex[byte & 15], 1);
+                }
+                line.append ("\n");
+                return 1;
+            }
+            note = desc + ((nhdr->n_descsz + 3) & ~3u);
+        }
+    }
+    return 1;
 }
 
 void setAction (int signalNumber, void (*handler) (int))
@@ -168,21 +248,31 @@ void writeCrashLog (int signalNumber)
     unblock (SIGALRM);
     ::alarm (watchdogSeconds);
 
-    const int logFd = logPath[0] != '\0' ? ::open (logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)
-                                         : -1;
-
-    Text header { lineBuffer, sizeof (lineBuffer) };
-    header.append (headerStart);
+    Text block { blockBuffer, sizeof (blockBuffer) };
+    appendPluginCall (block);
+    block.append (headerStart);
     char timeText[64];
-    header.append (timeText, VhCrashLog::formatTime (::time (nullptr), utcOffsetSeconds, timeText, sizeof (timeText)));
-    header.append (headerEnd);
-    emitLine (logFd, header.data, header.length, "\n");
+    block.append (timeText, VhCrashLog::formatTime (::time (nullptr), utcOffsetSeconds, timeText, sizeof (timeText)));
+    block.append (headerEnd);
+    block.append ("\n");
+    block.append (buildIdLine);
+    appendBacktrace (block);
+    block.append ("\n");
 
-    emitBacktrace (logFd);
+    // The file first and whole: standard output may be a closed pipe or one that nobody reads.
+    if (logPath[0] != '\0')
+    {
+        const int logFd = ::open (logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (logFd >= 0)
+        {
+            writeWithCrLf (logFd, block.data, block.length);
+            ::close (logFd);
+        }
+    }
 
-    emitLine (logFd, "", 0, "\n\n");
-    if (logFd >= 0)
-        ::close (logFd);
+    setAction (SIGPIPE, SIG_IGN);
+    if (writeAll (STDOUT_FILENO, block.data, block.length, stdoutStallMs))
+        writeAll (STDOUT_FILENO, "\n", 1, stdoutStallMs);
 
     // End the way the signal would have ended the process without us.
     setAction (signalNumber, SIG_DFL);
@@ -232,6 +322,9 @@ void install (const juce::File& folder, const juce::String& version)
     struct tm local {};
     ::localtime_r (&now, &local);
     utcOffsetSeconds = local.tm_gmtoff;
+
+    buildIdLine[0] = '\0';
+    ::dl_iterate_phdr (findBuildId, nullptr);
 
     // The first backtrace loads its unwinder; do that now rather than inside a crash.
     ::backtrace (frames, 1);

@@ -5,10 +5,13 @@
 #include <ctime>
 
 // The crash log "KELDARA_crash.log". A fatal signal (SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS)
-// appends one block to it and prints the same text to standard output: a header line with the
-// local time and the program's version, one line per stack frame, and an empty line; every line
-// in the file ends with CR LF. The handler runs inside the signal handler, so everything it needs
-// is prepared by install() and it only makes async-signal-safe calls.
+// appends one block to it and then prints the same text to standard output: a line naming the
+// hosted plug-in and the step when a plug-in call was marked (core/VhPluginCall.h), a header line
+// with the local time and the program's version, the program's build id, one line per stack frame
+// (module and offset, for addr2line, where no exported symbol names it), and an empty line; every
+// line in the file ends with CR LF. The file is written whole before standard output, which may be
+// closed or stalled. The handler runs inside the signal handler, so everything it needs is prepared
+// by install() and it only makes async-signal-safe calls.
 namespace VhCrashLog
 {
 inline constexpr const char* fileName = "KELDARA_crash.log";

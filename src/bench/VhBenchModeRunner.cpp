@@ -1,6 +1,8 @@
 #include "bench/VhBenchModeRunner.h"
 
 #include "bench/VhBenchFrame.h"
+#include "core/VhPluginCall.h"
+#include "core/VhPluginSlot.h"
 #include "core/VhSlotManager.h"
 
 namespace
@@ -8,6 +10,12 @@ namespace
 const char* loadErrorLabel (int slotIndex, int slotCount)
 {
     return slotCount == 1 ? "error: " : slotIndex == 0 ? "error A: " : "error B: ";
+}
+
+// The names of the loaded plug-ins a measurement calls, for the crash log's plug-in line.
+juce::String measuredPluginNames (const VhBenchSlots& slots, int slotCount)
+{
+    return slotCount == 1 ? slots.a.getDisplayName() : slots.a.getDisplayName() + " and " + slots.b.getDisplayName();
 }
 } // namespace
 
@@ -30,6 +38,8 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
     for (int i = 0; i < slotCount; ++i)
     {
         juce::String error;
+        const VhPluginCall::Scope call (juce::File::createFileWithoutCheckingPath (plan.pluginPaths[i]).getFileName(),
+                                        "loading");
         if (! loadPluginArg (*manager.getSlot (i), plan.pluginPaths[i], error))
         {
             benchPrint (loadErrorLabel (i, slotCount) + error + "\n");
@@ -45,12 +55,19 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
     if (plan.prepare)
     {
         for (int i = 0; i < slotCount; ++i)
+        {
+            const VhPluginCall::Scope call (manager.getSlot (i)->getDisplayName(), "preparing");
             manager.getSlot (i)->prepare (plan.sampleRate, plan.blockSize);
+        }
         if (! plan.paramAssignments.isEmpty())
+        {
+            const VhPluginCall::Scope call (slots.a.getDisplayName(), "setting parameters");
             if (const auto problem = applyParamArgs (slots.a, plan.paramAssignments); problem.isNotEmpty())
                 return benchError (problem);
+        }
         deliverPendingMessages();
     }
 
+    const VhPluginCall::Scope call (measuredPluginNames (slots, slotCount), "measuring");
     return measureAndPrint (slots);
 }

@@ -20,7 +20,6 @@ namespace
 {
 std::vector<char*> makeArgv (const std::vector<std::string>& args, std::string& program)
 {
-    program = appPath();
     std::vector<char*> argv { program.data() };
     for (auto& a : args)
         argv.push_back (const_cast<char*> (a.c_str()));
@@ -55,6 +54,11 @@ Ending waitForChild (pid_t pid, int timeoutMs)
 
 Result run (const std::vector<std::string>& args, int timeoutMs)
 {
+    return runProgram (appPath(), args, timeoutMs);
+}
+
+Result runProgram (const std::string& programPath, const std::vector<std::string>& args, int timeoutMs)
+{
     Result result;
     int out[2];
     if (::pipe (out) != 0)
@@ -66,7 +70,7 @@ Result run (const std::vector<std::string>& args, int timeoutMs)
     posix_spawn_file_actions_addclose (&actions, out[0]);
     posix_spawn_file_actions_addclose (&actions, out[1]);
 
-    std::string program;
+    std::string program = programPath;
     auto argv = makeArgv (args, program);
     pid_t pid = -1;
     const bool started = ::posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
@@ -95,7 +99,7 @@ Result run (const std::vector<std::string>& args, int timeoutMs)
 
 Running::Running (const std::vector<std::string>& args)
 {
-    std::string program;
+    std::string program = appPath();
     auto argv = makeArgv (args, program);
     if (::posix_spawn (&childPid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         childPid = -1;

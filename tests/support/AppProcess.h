@@ -29,6 +29,9 @@ std::string appPath();
 /** Runs the program with args, collects its standard output and waits at most timeoutMs. */
 Result run (const std::vector<std::string>& args, int timeoutMs = 20000);
 
+/** The same for the program at programPath (for example a link to the built program elsewhere). */
+Result runProgram (const std::string& programPath, const std::vector<std::string>& args, int timeoutMs = 20000);
+
 /** A running program whose standard output is inherited; killed when still running at the end. */
 class Running
 {
