@@ -9,10 +9,9 @@ const char* loadErrorLabel (int slotIndex, int slotCount)
 {
     return slotCount == 1 ? "error: " : slotIndex == 0 ? "error A: " : "error B: ";
 }
-} // namespace
 
-int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
-                       const std::function<int (const VhBenchSlots&)>& measureAndPrint)
+int runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
+              const std::function<int (const VhBenchSlots&)>& measureAndPrint)
 {
     if (usage.isNotEmpty() && plan.pluginPaths.contains (juce::String()))
     {
@@ -52,4 +51,13 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
     }
 
     return measureAndPrint (slots);
+}
+} // namespace
+
+int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
+                       const std::function<int (const VhBenchSlots&)>& measureAndPrint)
+{
+    const int exitCode = runSteps (usage, plan, optionProblem, measureAndPrint);
+    // A report that did not reach its reader (a full disk, say) is not a finished run.
+    return benchOutputFailed() ? 1 : exitCode;
 }
