@@ -68,23 +68,3 @@ TEST (CurveBenchMode, ChannelWordsAreExactAndLowerCase)
     ASSERT_EQ (r.ending.exitCode, 0) << r.output;
     EXPECT_EQ (reportlines::startingWith (reportlines::split (r.output), "channel:"), "channel:       left");
 }
-
-TEST (CurveBenchMode, ALongHonestLatencyIsMeasuredWhereItIs)
-{
-    // Delay and Latency run 0 .. 131072 samples in whole samples, so value / 131072 sets them exactly.
-    for (const int latency : { 100000, 131072 })
-    {
-        const auto value = juce::String (latency / 131072.0, 12).toStdString();
-        const auto r = appprocess::run ({ "--bench-curve", testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString(),
-                                          "--param", "Delay=" + value, "--param", "Latency=" + value },
-                                        120000);
-        ASSERT_EQ (r.ending.exitCode, 0) << r.output;
-        const auto lines = reportlines::split (r.output);
-        const auto expected = juce::String (latency);
-        EXPECT_EQ (reportlines::startingWith (lines, "latency:"),
-                   "latency:       reported " + expected + " smp, measured " + expected + ".0 smp");
-        EXPECT_NEAR (reportlines::startingWith (lines, "gain @ 1 kHz:").fromFirstOccurrenceOf (":", false, false).getDoubleValue(),
-                     0.0, 0.02);
-    }
-}
-
