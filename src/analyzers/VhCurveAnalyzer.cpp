@@ -215,9 +215,12 @@ private:
         const auto x = zeroPaddedSpectrum (sweep, sweepSize);
         sweepTransfer = deconvolve (x, zeroPaddedSpectrum (first, sweepSize), sweepSize);
 
+        // The impulse is looked for within two seconds after the latency the plug-in reports, so
+        // that a long honest latency is found where it is rather than cut off by the search.
+        const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
         const auto estimate = estimateLatency (std::vector<double> (sweep.begin(), sweep.end()),
                                                std::vector<double> (first.begin(), first.end()), sweepSize,
-                                               std::min ((int) (2.0 * rate), sweepSize), rate);
+                                               searchLength, rate);
         result.measuredLatency = estimate.delaySamples;
         result.groupDelaySpread = estimate.extraLowDelay;
         result.noDirectPath = ! estimate.consistent;

@@ -87,6 +87,11 @@ void benchPrint (const juce::String& text)
     std::cout << text.toStdString() << std::flush;
 }
 
+bool benchOutputFailed()
+{
+    return std::cout.fail();
+}
+
 int benchError (const juce::String& message)
 {
     benchPrint ("error: " + message + "\n");

@@ -13,6 +13,9 @@ class VhPluginSlot;
 /** Writes text to standard output and flushes it. */
 void benchPrint (const juce::String& text);
 
+/** True once a write to standard output has failed. */
+bool benchOutputFailed();
+
 /** Prints "error: " + message and returns exit code 1. */
 int benchError (const juce::String& message);
 

@@ -17,10 +17,9 @@ juce::String measuredPluginNames (const VhBenchSlots& slots, int slotCount)
 {
     return slotCount == 1 ? slots.a.getDisplayName() : slots.a.getDisplayName() + " and " + slots.b.getDisplayName();
 }
-} // namespace
 
-int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
-                       const std::function<int (const VhBenchSlots&)>& measureAndPrint)
+int runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
+              const std::function<int (const VhBenchSlots&)>& measureAndPrint)
 {
     if (usage.isNotEmpty() && plan.pluginPaths.contains (juce::String()))
     {
@@ -70,4 +69,13 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
 
     const VhPluginCall::Scope call (measuredPluginNames (slots, slotCount), "measuring");
     return measureAndPrint (slots);
+}
+} // namespace
+
+int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
+                       const std::function<int (const VhBenchSlots&)>& measureAndPrint)
+{
+    const int exitCode = runSteps (usage, plan, optionProblem, measureAndPrint);
+    // A report that did not reach its reader (a full disk, say) is not a finished run.
+    return benchOutputFailed() ? 1 : exitCode;
 }

@@ -34,7 +34,8 @@ struct VhBenchSlotPlan
 /** The skeleton every bench mode shares, in order: the usage line (exit code 1) when the usage text
     is not empty and a plug-in path is; "error: " + optionProblem (exit code 1) when there is one;
     loading, the instrument gate and preparing as planned, on a private slot manager; then the
-    measurement, whose exit code the run ends with. */
+    measurement, whose exit code the run ends with; 1 whenever the report could not all be written
+    to standard output. */
 int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
                        const std::function<int (const VhBenchSlots&)>& measureAndPrint);
 

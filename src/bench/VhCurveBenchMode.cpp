@@ -7,6 +7,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhCurveCsv.h"
 #include "bench/VhCurveReport.h"
+#include "bench/VhSilentOutput.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhTextFileReplace.h"
 #include "verdicts/VhResponseVerdict.h"
@@ -50,13 +51,17 @@ CurveBenchOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-void writeCsv (const VhCurveResult& r, const juce::String& path)
+/** Writes the CSV and prints its line; the full path when it could not be written, else empty. */
+juce::String writeCsv (const VhCurveResult& r, const juce::String& path)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     if (writeTextFileReplacing (file, curveCsvText (r)))
+    {
         benchPrint ("csv:           " + file.getFullPathName() + "  (" + juce::String ((int) r.hz.size()) + " points)\n");
-    else
-        benchPrint ("csv:           FAILED to write " + file.getFullPathName() + "\n");
+        return {};
+    }
+    benchPrint ("csv:           FAILED to write " + file.getFullPathName() + "\n");
+    return file.getFullPathName();
 }
 
 juce::String checkOptions (const CurveBenchOptions& o)
@@ -77,14 +82,15 @@ int measureAndPrint (const VhBenchSlots& slots, const CurveBenchOptions& o)
     const auto result = VhCurveAnalyzer::run (slots.a, o.params, nullptr, {});
     if (! resultOk (result))
         return benchError (result.error);
+    if (isSilentOutput (result))
+        return benchError (benchSilentOutputText);
 
     benchPrint (curveReportText (result, slots.a.getFormatName(), o.params.sampleRate));
-    if (o.csvPath.isNotEmpty())
-        writeCsv (result, o.csvPath);
+    const auto unwrittenCsv = o.csvPath.isNotEmpty() ? writeCsv (result, o.csvPath) : juce::String();
     benchPrint (curveListingText (result));
 
     printVerdictLine ("verdict:       ", responseVerdict (result));
-    return 0;
+    return unwrittenCsv.isEmpty() ? 0 : benchError ("could not write " + unwrittenCsv);
 }
 
 constexpr VhBenchMode<CurveBenchOptions> curveMode {

@@ -5,6 +5,7 @@
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
+#include "bench/VhSilentOutput.h"
 #include "core/VhPluginSlot.h"
 #include "verdicts/VhCompressorVerdict.h"
 
@@ -96,6 +97,8 @@ int measureAndPrint (const VhBenchSlots& slots, const DynamicsOptions& o)
             benchPrint ("error (run " + juce::String (run) + "): " + result.error + "\n");
             return 1;
         }
+        if (isSilentOutput (result))
+            return benchError (benchSilentOutputText);
 
         printRun (run, result);
         if (run == 1)

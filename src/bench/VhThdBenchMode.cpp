@@ -6,6 +6,7 @@
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhDistortionBenchReports.h"
+#include "bench/VhSilentOutput.h"
 #include "core/VhPluginSlot.h"
 #include "verdicts/VhVerdictText.h"
 
@@ -92,6 +93,8 @@ int measureAndPrint (const VhBenchSlots& slots, const ThdSweepOptions& o)
     const auto result = VhHarmonicsAnalyzer::runThdSweep (slots.a, o.params, nullptr, {});
     if (! resultOk (result))
         return benchError (result.error);
+    if (isSilentOutput (result))
+        return benchError (benchSilentOutputText);
 
     printThdSweepReport (result, slots.a.getFormatName());
     return 0;

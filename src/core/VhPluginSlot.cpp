@@ -2,6 +2,7 @@
 
 #include "core/VhChainProcessor.h"
 #include "core/VhEditorWindow.h"
+#include "core/VhPluginFilesAt.h"
 
 namespace
 {
@@ -152,9 +153,20 @@ bool VhPluginSlot::loadFromPath (const juce::String& path, juce::String& error, 
         return false;
     }
 
+    const auto files = pluginFilesAt (file, *formatManager);
+    if (files.size() > 1)
+    {
+        juce::StringArray names;
+        for (const auto& f : files)
+            names.add (juce::File (f).getFileName());
+        error = "More than one plugin in " + path + ": " + names.joinIntoString (", ");
+        return false;
+    }
+
     juce::KnownPluginList scanned;
     juce::OwnedArray<juce::PluginDescription> found;
-    scanned.scanAndAddDragAndDroppedFiles (*formatManager, juce::StringArray (file.getFullPathName()), found);
+    if (! files.isEmpty())
+        scanned.scanAndAddDragAndDroppedFiles (*formatManager, files, found);
 
     if (found.isEmpty())
     {

@@ -2,7 +2,8 @@
 
 bool writeTextFileReplacing (const juce::File& target, const juce::String& text)
 {
-    if (! target.getParentDirectory().createDirectory())
+    // Replacing a folder would delete everything in it for the sake of one text file.
+    if (target.isDirectory() || ! target.getParentDirectory().createDirectory())
         return false;
     juce::TemporaryFile temporary (target);
     {

@@ -162,6 +162,27 @@ TEST_F (CurveFixture, WireDelayAndInverterReadTheirTruth)
     }
 }
 
+TEST_F (CurveFixture, LongHonestLatenciesAreMeasuredWhereTheyAre)
+{
+    // Beyond two seconds at 48 kHz, up to the longest latency the effect can set.
+    for (const int latency : { 100000, 131072 })
+    {
+        load (testplugins::ours ("KeldaraTestEffect"));
+        auto& effect = *slot.firstPlugin();
+        ASSERT_TRUE (testplugins::setByText (effect, "Delay", juce::String (latency)));
+        ASSERT_TRUE (testplugins::setByText (effect, "Latency", juce::String (latency)));
+        settle();
+        slot.prepare (rate, 512); // the host reads the latency the settings bring
+
+        const auto r = measure (false);
+        ASSERT_EQ (r.error, "") << latency;
+        EXPECT_EQ (r.reportedLatency, latency);
+        EXPECT_NEAR (r.measuredLatency, latency, 0.05);
+        EXPECT_NEAR (r.groupDelaySpread, 0.0, 1.0) << latency; // a pure delay: lows do not trail
+        EXPECT_LE (worstError (r, r.db, flat), 0.01) << latency;
+    }
+}
+
 TEST_F (CurveFixture, BehavioursTripTheirReportLines)
 {
     struct Case

@@ -66,6 +66,41 @@ TEST_F (SlotFixture, EveryRefusalSaysWhatWasRefused)
     emptyFolder.deleteRecursively();
 }
 
+TEST_F (SlotFixture, AFolderNamesThePluginDirectlyInsideIt)
+{
+    // Folders of links to our bundles: one plug-in, two plug-ins, and one plug-in a level further down.
+    const auto root = juce::File::createTempFile ("plugin-folders");
+    const auto one = root.getChildFile ("one"), two = root.getChildFile ("two"), deeper = root.getChildFile ("deeper");
+    for (const auto& [folder, name] : { std::pair { one, "KeldaraTestEQ" }, std::pair { two, "KeldaraTestEQ" },
+                                        std::pair { two, "KeldaraTestEffect" },
+                                        std::pair { deeper.getChildFile ("vendor"), "KeldaraTestEffect" } })
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (ours (name).createSymbolicLink (folder.getChildFile (juce::String (name) + ".vst3"), true));
+    }
+
+    juce::String error;
+    ASSERT_TRUE (slot.loadFromPath (pathOf (one), error, -1)) << error;
+    EXPECT_EQ (slot.getDisplayName(), "KeldaraTestEQ");
+
+    struct Case
+    {
+        juce::File folder;
+        juce::String expected;
+    };
+    const Case refusals[] = {
+        { two, "More than one plugin in " + pathOf (two) + ": KeldaraTestEQ.vst3, KeldaraTestEffect.vst3" },
+        { deeper, "No plugin found at " + pathOf (deeper) },
+    };
+    for (const auto& c : refusals)
+    {
+        EXPECT_FALSE (slot.loadFromPath (pathOf (c.folder), error, -1));
+        EXPECT_EQ (error, c.expected);
+        EXPECT_EQ (slot.getDisplayName(), "KeldaraTestEQ") << "a refused load leaves the slot as it was";
+    }
+    root.deleteRecursively();
+}
+
 TEST_F (SlotFixture, ARefusedLoadOrReplacementLeavesTheSlotAsItWas)
 {
     load (zam ("ZaMaximX2"));

@@ -14,5 +14,10 @@ TEST (TextFileReplace, FileIsReplacedWholeOrNotAtAll)
     const auto blocked = target.getChildFile ("under a file.csv"); // its parent is a file
     EXPECT_FALSE (writeTextFileReplacing (blocked, "x"));
     EXPECT_EQ (target.loadFileAsString(), "second\r\n");
+
+    const auto emptyFolder = folder.getFile().getChildFile ("empty folder");
+    ASSERT_TRUE (emptyFolder.createDirectory());
+    EXPECT_FALSE (writeTextFileReplacing (emptyFolder, "x")) << "a folder is not replaced by a file";
+    EXPECT_TRUE (emptyFolder.isDirectory());
     folder.getFile().deleteRecursively();
 }

@@ -1,0 +1,34 @@
+#include "bench/VhSilentOutput.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double silentBelowDb = -100.0;
+}
+
+const char* const benchSilentOutputText = "output fundamental below -100 dB re stimulus (silent or gated output?)";
+
+bool isSilentOutput (const VhCurveResult& result)
+{
+    return ! result.db.empty()
+           && std::all_of (result.db.begin(), result.db.end(), [] (float db) { return db < silentBelowDb; });
+}
+
+bool isSilentOutput (const VhThdSweepResult& result)
+{
+    // A point whose tone came back more than 100 dB down holds no reading at all.
+    return ! result.thdnDb.empty()
+           && std::none_of (result.thdnDb.begin(), result.thdnDb.end(), [] (float db) { return std::isfinite (db); });
+}
+
+bool isSilentOutput (const VhDynamicsResult& result)
+{
+    if (result.outDb.empty() || result.outDb.size() != result.inDb.size())
+        return false;
+    for (size_t i = 0; i < result.outDb.size(); ++i)
+        if (result.outDb[i] - result.inDb[i] >= silentBelowDb)
+            return false;
+    return true;
+}

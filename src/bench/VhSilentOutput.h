@@ -1,0 +1,20 @@
+#pragma once
+
+#include "signal/VhCurveResult.h"
+#include "signal/VhDynamicsResult.h"
+#include "signal/VhThdSweepResult.h"
+
+// A plug-in that gives (next to) nothing back has no tone, distortion or dynamics to report: every
+// measuring mode ends such a run with the same error, the one the single-tone bench gives.
+
+/** "output fundamental below -100 dB re stimulus (silent or gated output?)" */
+extern const char* const benchSilentOutputText;
+
+/** Every point of the response lies more than 100 dB below the stimulus. */
+bool isSilentOutput (const VhCurveResult& result);
+
+/** No point of the sweep had its tone within 100 dB of the stimulus. */
+bool isSilentOutput (const VhThdSweepResult& result);
+
+/** Every step of the staircase came out more than 100 dB below its input. */
+bool isSilentOutput (const VhDynamicsResult& result);

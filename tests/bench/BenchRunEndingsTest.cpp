@@ -1,0 +1,79 @@
+// How a bench run ends when the plug-in gives nothing back or the report and its files cannot be
+// written: with an error line and exit code 1, never with a report that looks fine.
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchModeRunner.h"
+#include "support/AppProcess.h"
+#include "support/ReportLines.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <streambuf>
+
+namespace
+{
+const std::string effect = testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
+
+// The effect's Mode list has 23 entries; Silence is the 21st (index 20).
+const std::string silence = "Mode=" + std::to_string (20.0 / 22.0);
+
+/** Refuses every character, as a full disk does. */
+struct FullStream : std::streambuf
+{
+    int overflow (int) override { return traits_type::eof(); }
+};
+} // namespace
+
+TEST (BenchRunEndings, EveryMeasuringModeRefusesASilentPlugin)
+{
+    const juce::String setLine = "set [1] Mode = Silence";
+    const juce::String expected = "error: output fundamental below -100 dB re stimulus (silent or gated output?)";
+    for (const char* mode : { "--bench", "--bench-curve", "--bench-dyn", "--bench-thd" })
+    {
+        SCOPED_TRACE (mode);
+        const auto r = appprocess::run ({ mode, effect, "--param", silence }, 120000);
+        ASSERT_TRUE (r.ending.exited) << r.output;
+        EXPECT_EQ (r.ending.exitCode, 1) << r.output;
+        const auto lines = reportlines::split (r.output);
+        EXPECT_EQ (lines, juce::StringArray (setLine, expected));
+    }
+}
+
+TEST (BenchRunEndings, ACsvThatCannotBeWrittenEndsTheRunInAnError)
+{
+    const juce::TemporaryFile temporary;
+    const auto folder = temporary.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("kept.txt").replaceWithText ("still here"));
+
+    for (const auto& target : { folder, juce::File ("/proc/curve.csv") })
+    {
+        SCOPED_TRACE (target.getFullPathName());
+        const auto r = appprocess::run ({ "--bench-curve", effect, "--csv", target.getFullPathName().toStdString() },
+                                        120000);
+        ASSERT_TRUE (r.ending.exited) << r.output;
+        EXPECT_EQ (r.ending.exitCode, 1) << r.output;
+        const auto lines = reportlines::split (r.output);
+        EXPECT_EQ (reportlines::startingWith (lines, "csv:"), "csv:           FAILED to write " + target.getFullPathName());
+        EXPECT_TRUE (reportlines::startingWith (lines, "verdict:").isNotEmpty()) << "the report is kept";
+        EXPECT_EQ (lines[lines.size() - 1], "error: could not write " + target.getFullPathName());
+    }
+    EXPECT_TRUE (folder.isDirectory()) << "a folder is never replaced by the CSV";
+    EXPECT_EQ (folder.getChildFile ("kept.txt").loadFileAsString(), "still here");
+    folder.deleteRecursively();
+}
+
+TEST (BenchRunEndings, AReportThatCannotBeWrittenEndsWithExitCodeOne)
+{
+    FullStream full;
+    auto* previous = std::cout.rdbuf (&full);
+    const int exitCode = runBenchModeSteps ({}, { .pluginPaths = { juce::String (effect) } }, {},
+                                           [] (const VhBenchSlots&) {
+                                               benchPrint ("a report line\n");
+                                               return 0;
+                                           });
+    std::cout.rdbuf (previous);
+    std::cout.clear();
+    EXPECT_EQ (exitCode, 1);
+}
