@@ -1,5 +1,6 @@
 #include "bench/VhBenchFrame.h"
 
+#include "core/VhPluginCallWatch.h"
 #include "core/VhPluginSlot.h"
 #include "signal/VhBlockRunner.h"
 
@@ -74,6 +75,7 @@ void applyParamArgs (VhPluginSlot& slot, const juce::StringArray& assignments)
 
         if (auto* p = findParameter (*plugin, name))
         {
+            const VhPluginCallWatch::Mark mark ("setValueNotifyingHost", *plugin);
             p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
             benchPrint ("set [" + juce::String (p->getParameterIndex()) + "] " + p->getName (128) + " = "
                         + p->getText (p->getValue(), 64) + "\n");

@@ -1,10 +1,33 @@
 #include "bench/VhBenchModeRunner.h"
 
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
+#include "core/VhPluginCallWatch.h"
+#include "core/VhPluginSlot.h"
 #include "core/VhSlotManager.h"
+#include "signal/VhBlockRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
+// Runs from the watch's thread while the plug-in's call still runs on the message thread, which
+// can neither be joined nor stopped safely: the report is the last thing this process does.
+void endHungRun (const juce::String& plugin, const juce::String& call)
+{
+    benchPrint ("error: " + plugin + " did not return from " + call + " for "
+                + juce::String (benchHangLimitMs / 1000) + " s - it hangs\n");
+    std::fflush (nullptr);
+    std::_Exit (1);
+}
+
+/** The plug-in's file name without folder and extension: what a user recognises before it loaded. */
+juce::String pluginFileName (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false);
+}
+
 const char* loadErrorLabel (int slotIndex, int slotCount)
 {
     return slotCount == 1 ? "error: " : slotIndex == 0 ? "error A: " : "error B: ";
@@ -23,6 +46,7 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
         return benchError (optionProblem);
 
     jassert (plan.pluginPaths.size() == 1 || plan.pluginPaths.size() == 2);
+    const VhPluginCallWatch watch (benchHangLimitMs, endHungRun);
     VhSlotManager manager;
     const VhBenchSlots slots { *manager.getSlot (0), *manager.getSlot (1) };
     const int slotCount = plan.pluginPaths.size();
@@ -30,6 +54,7 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
     for (int i = 0; i < slotCount; ++i)
     {
         juce::String error;
+        const VhPluginCallWatch::Mark mark ("loading", pluginFileName (plan.pluginPaths[i]));
         if (! loadPluginArg (*manager.getSlot (i), plan.pluginPaths[i], error))
         {
             benchPrint (loadErrorLabel (i, slotCount) + error + "\n");
@@ -45,11 +70,23 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
     if (plan.prepare)
     {
         for (int i = 0; i < slotCount; ++i)
-            manager.getSlot (i)->prepare (plan.sampleRate, plan.blockSize);
+        {
+            auto& slot = *manager.getSlot (i);
+            const VhPluginCallWatch::Mark mark ("prepareToPlay", slot.getDisplayName());
+            slot.prepare (plan.sampleRate, plan.blockSize);
+        }
         if (! plan.paramAssignments.isEmpty())
             applyParamArgs (slots.a, plan.paramAssignments);
         deliverPendingMessages();
     }
 
-    return measureAndPrint (slots);
+    // A stop asked for while loading or preparing: nothing was measured yet.
+    if (VhBenchInterrupt::requested())
+    {
+        benchError (VhRenderText::aborted);
+        return VhBenchInterrupt::exitCode();
+    }
+
+    const int exitCode = measureAndPrint (slots);
+    return VhBenchInterrupt::requested() ? VhBenchInterrupt::exitCode() : exitCode;
 }
