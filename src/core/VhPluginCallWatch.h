@@ -13,8 +13,8 @@
     name and the call, when one call has lasted limitMs. onHang runs on the watch's thread while the
     stuck call still runs, so it must not wait for it: a caller that cannot go on ends the process.
 
-    One watch at a time: a second one made while the first exists watches nothing. Without a watch
-    a Mark costs one atomic load. */
+    One watch at a time: a second one made while the first exists watches nothing, and the watch
+    must outlive every mark made while it exists. Without a watch a Mark costs one atomic load. */
 class VhPluginCallWatch
 {
 public:
