@@ -1,8 +1,10 @@
 #include "app/VhApplication.h"
 
 #include "app/VhCrashLog.h"
+#include "app/VhDisplayCheck.h"
 #include "app/VhQuitRequest.h"
 #include "app/VhStartRules.h"
+#include "bench/VhBenchInterrupt.h"
 #include "core/VhModeNotBuilt.h"
 #include "mainwindow/VhMainWindow.h"
 #include "softwaretests/VhSoftwareChild.h"
@@ -10,6 +12,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+
+namespace
+{
+// A start without a display is usually a bench run typed without its mode word.
+int reportNoDisplay()
+{
+    std::cout << "error: the window needs a display and none could be opened (DISPLAY is not set or "
+                 "cannot be reached); the bench modes run without one: "
+              << benchModeWords().joinIntoString (", ") << "\n" << std::flush;
+    return 1;
+}
+} // namespace
 
 VhApplication::VhApplication() = default;
 VhApplication::~VhApplication() = default;
@@ -35,6 +49,7 @@ void VhApplication::dispatch (const juce::StringArray& args)
 
     if (auto handler = benchHandlerFor (rule))
     {
+        VhBenchInterrupt::install();
         setApplicationReturnValue (handler (args));
         quit();
         return;
@@ -45,6 +60,10 @@ void VhApplication::dispatch (const juce::StringArray& args)
         auto folder = argumentAfter (args, modeWordOf (rule));
         runSoftwareChild (folder.isEmpty() ? juce::File()
                                            : juce::File::getCurrentWorkingDirectory().getChildFile (folder));
+    }
+    else if (rule == VhStartRule::window && ! displayAvailable())
+    {
+        endWithError (reportNoDisplay());
     }
     else if (rule == VhStartRule::window)
     {

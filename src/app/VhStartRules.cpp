@@ -67,6 +67,15 @@ VhBenchHandler benchHandlerFor (VhStartRule rule)
     return m != nullptr ? m->benchHandler : nullptr;
 }
 
+juce::StringArray benchModeWords()
+{
+    juce::StringArray words;
+    for (auto& m : modeWords)
+        if (m.benchHandler != nullptr)
+            words.add (m.word);
+    return words;
+}
+
 juce::String modeWordOf (VhStartRule rule)
 {
     auto* m = findRule (rule);

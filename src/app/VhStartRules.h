@@ -18,6 +18,9 @@ VhStartRule chooseStartRule (const juce::StringArray& args);
 /** The handler of a bench rule, or nullptr for the child copy, the self-tests and the window. */
 VhBenchHandler benchHandlerFor (VhStartRule rule);
 
+/** Every bench mode word, in the order the rules test them. */
+juce::StringArray benchModeWords();
+
 /** The mode word of a rule as it stands on the command line; empty for the window. */
 juce::String modeWordOf (VhStartRule rule);
 

@@ -1,6 +1,7 @@
 #include "bench/VhBenchFrame.h"
 
 #include "bench/VhBenchArgs.h"
+#include "core/VhPluginCallWatch.h"
 #include "core/VhPluginSlot.h"
 #include "signal/VhBlockRunner.h"
 
@@ -127,6 +128,7 @@ juce::String applyParamArgs (VhPluginSlot& slot, const juce::StringArray& assign
 
     for (const auto& [p, value] : checked)
     {
+        const VhPluginCallWatch::Mark mark ("setValueNotifyingHost", *plugin);
         p->setValueNotifyingHost (value);
         benchPrint ("set [" + juce::String (p->getParameterIndex()) + "] " + p->getName (128) + " = "
                     + p->getText (p->getValue(), 64) + "\n");

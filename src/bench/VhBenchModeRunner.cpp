@@ -1,12 +1,34 @@
 #include "bench/VhBenchModeRunner.h"
 
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
 #include "core/VhPluginCall.h"
+#include "core/VhPluginCallWatch.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhSlotManager.h"
+#include "signal/VhBlockRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
+// Runs from the watch's thread while the plug-in's call still runs on the message thread, which
+// can neither be joined nor stopped safely: the report is the last thing this process does.
+void endHungRun (const juce::String& plugin, const juce::String& call)
+{
+    benchPrint ("error: " + plugin + " did not return from " + call + " for "
+                + juce::String (benchHangLimitMs / 1000) + " s - it hangs\n");
+    std::fflush (nullptr);
+    std::_Exit (1);
+}
+
+/** The plug-in's file name without folder and extension: what a user recognises before it loaded. */
+juce::String pluginFileName (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false);
+}
+
 const char* loadErrorLabel (int slotIndex, int slotCount)
 {
     return slotCount == 1 ? "error: " : slotIndex == 0 ? "error A: " : "error B: ";
@@ -30,6 +52,7 @@ int runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce
         return benchError (optionProblem);
 
     jassert (plan.pluginPaths.size() == 1 || plan.pluginPaths.size() == 2);
+    const VhPluginCallWatch watch (benchHangLimitMs, endHungRun);
     VhSlotManager manager;
     const VhBenchSlots slots { *manager.getSlot (0), *manager.getSlot (1) };
     const int slotCount = plan.pluginPaths.size();
@@ -39,6 +62,7 @@ int runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce
         juce::String error;
         const VhPluginCall::Scope call (juce::File::createFileWithoutCheckingPath (plan.pluginPaths[i]).getFileName(),
                                         "loading");
+        const VhPluginCallWatch::Mark mark ("loading", pluginFileName (plan.pluginPaths[i]));
         if (! loadPluginArg (*manager.getSlot (i), plan.pluginPaths[i], error))
         {
             benchPrint (loadErrorLabel (i, slotCount) + error + "\n");
@@ -55,8 +79,10 @@ int runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce
     {
         for (int i = 0; i < slotCount; ++i)
         {
-            const VhPluginCall::Scope call (manager.getSlot (i)->getDisplayName(), "preparing");
-            manager.getSlot (i)->prepare (plan.sampleRate, plan.blockSize);
+            auto& slot = *manager.getSlot (i);
+            const VhPluginCall::Scope call (slot.getDisplayName(), "preparing");
+            const VhPluginCallWatch::Mark mark ("prepareToPlay", slot.getDisplayName());
+            slot.prepare (plan.sampleRate, plan.blockSize);
         }
         if (! plan.paramAssignments.isEmpty())
         {
@@ -67,8 +93,16 @@ int runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce
         deliverPendingMessages();
     }
 
+    // A stop asked for while loading or preparing: nothing was measured yet.
+    if (VhBenchInterrupt::requested())
+    {
+        benchError (VhRenderText::aborted);
+        return VhBenchInterrupt::exitCode();
+    }
+
     const VhPluginCall::Scope call (measuredPluginNames (slots, slotCount), "measuring");
-    return measureAndPrint (slots);
+    const int exitCode = measureAndPrint (slots);
+    return VhBenchInterrupt::requested() ? VhBenchInterrupt::exitCode() : exitCode;
 }
 } // namespace
 

@@ -31,11 +31,17 @@ struct VhBenchSlotPlan
     juce::StringArray paramAssignments {};
 };
 
+/** How long one call into a plug-in (loading, preparing, a block, setting a parameter) may take
+    before a bench run reports that the plug-in hangs and ends with exit code 1. */
+constexpr int benchHangLimitMs = 60000;
+
 /** The skeleton every bench mode shares, in order: the usage line (exit code 1) when the usage text
     is not empty and a plug-in path is; "error: " + optionProblem (exit code 1) when there is one;
     loading, the instrument gate and preparing as planned, on a private slot manager; then the
     measurement, whose exit code the run ends with; 1 whenever the report could not all be written
-    to standard output. */
+    to standard output. Every call into the plug-ins is watched: one that does not return within
+    benchHangLimitMs ends the process. A first SIGINT or SIGTERM (VhBenchInterrupt) ends the run
+    with "error: aborted" and 128 + the signal's number. */
 int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
                        const std::function<int (const VhBenchSlots&)>& measureAndPrint);
 

@@ -3,6 +3,7 @@
 #include "analyzers/VhCurveAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhCurveCsv.h"
@@ -79,7 +80,7 @@ VhBenchSlotPlan planSlots (const CurveBenchOptions& o, const juce::StringArray&)
 
 int measureAndPrint (const VhBenchSlots& slots, const CurveBenchOptions& o)
 {
-    const auto result = VhCurveAnalyzer::run (slots.a, o.params, nullptr, {});
+    const auto result = VhCurveAnalyzer::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
         return benchError (result.error);
     if (isSilentOutput (result))

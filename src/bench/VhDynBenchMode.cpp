@@ -3,10 +3,12 @@
 #include "analyzers/VhDynamicsAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhSilentOutput.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBlockRunner.h"
 #include "verdicts/VhCompressorVerdict.h"
 
 #include <cmath>
@@ -91,7 +93,9 @@ int measureAndPrint (const VhBenchSlots& slots, const DynamicsOptions& o)
     bool consistent = true;
     for (int run = 1; run <= o.runs; ++run)
     {
-        auto result = VhDynamicsAnalyzer::run (slots.a, o.params, nullptr, {});
+        auto result = VhDynamicsAnalyzer::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
+        if (result.error == VhRenderText::aborted)
+            return benchError (result.error); // stopped by the user, not a fault of this run
         if (result.error.isNotEmpty())
         {
             benchPrint ("error (run " + juce::String (run) + "): " + result.error + "\n");

@@ -2,6 +2,7 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhDistortionBenchReports.h"
@@ -67,7 +68,7 @@ VhBenchSlotPlan planSlots (const ImdOptions& o, const juce::StringArray& args)
 
 int measureAndPrint (const VhBenchSlots& slots, const ImdOptions& o)
 {
-    const auto result = VhHarmonicsAnalyzer::runImd (slots.a, o.params, nullptr, {});
+    const auto result = VhHarmonicsAnalyzer::runImd (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
         return benchError (result.error);
 

@@ -2,6 +2,7 @@
 #include "analyzers/VhNullAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 
@@ -67,7 +68,7 @@ VhBenchSlotPlan planSlots (const NullOptions& o, const juce::StringArray&)
 
 int measureAndPrint (const VhBenchSlots& slots, const NullOptions& o)
 {
-    const auto result = VhNullAnalyzer::run (slots.a, slots.b, o.params, nullptr, {});
+    const auto result = VhNullAnalyzer::run (slots.a, slots.b, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (result.error.isNotEmpty())
         return benchError (result.error);
 

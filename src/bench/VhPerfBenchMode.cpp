@@ -2,6 +2,7 @@
 #include "analyzers/VhPerfAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhPerfBenchReport.h"
@@ -94,7 +95,7 @@ VhBenchSlotPlan planSlots (const PerfOptions& o, const juce::StringArray& args)
 
 int measureAndPrint (const VhBenchSlots& slots, const PerfOptions& o)
 {
-    const auto result = VhPerfAnalyzer::run (slots.a, o.params, nullptr, {});
+    const auto result = VhPerfAnalyzer::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
         return benchError (result.error);
 

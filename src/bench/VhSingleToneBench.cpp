@@ -2,6 +2,7 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "core/VhPluginSlot.h"
@@ -84,7 +85,7 @@ VhBenchSlotPlan planSlots (const SingleToneOptions& o, const juce::StringArray& 
 
 int measureAndPrint (const VhBenchSlots& slots, const SingleToneOptions& o)
 {
-    const auto result = VhHarmonicsAnalyzer::run (slots.a, o.params, nullptr, {});
+    const auto result = VhHarmonicsAnalyzer::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
         return benchError (result.error);
 

@@ -3,6 +3,7 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhDistortionBenchReports.h"
@@ -90,7 +91,7 @@ VhBenchSlotPlan planSlots (const ThdSweepOptions& o, const juce::StringArray& ar
 
 int measureAndPrint (const VhBenchSlots& slots, const ThdSweepOptions& o)
 {
-    const auto result = VhHarmonicsAnalyzer::runThdSweep (slots.a, o.params, nullptr, {});
+    const auto result = VhHarmonicsAnalyzer::runThdSweep (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
         return benchError (result.error);
     if (isSilentOutput (result))

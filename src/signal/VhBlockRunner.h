@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/VhPlayHead.h"
+#include "core/VhPluginCallWatch.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhPerformanceCounter.h"
 
@@ -106,9 +107,11 @@ public:
         }
     }
 
-    /** processBlock and the play-head update; returns the performance-counter ticks they took. */
+    /** processBlock and the play-head update; returns the performance-counter ticks they took.
+        The call is marked for a hang watch outside the timed stretch. */
     std::int64_t process()
     {
+        const VhPluginCallWatch::Mark mark ("processBlock", processor);
         const auto t0 = vhPerformanceTicks();
         processor.processBlock (buffer, midi);
         VhPlayHead::advance (processor, spec.blockSize);

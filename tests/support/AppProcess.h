@@ -26,27 +26,47 @@ struct Result
 /** The built program's path. */
 std::string appPath();
 
+/** Variables ("NAME=value") that replace or join the test's own environment in the child. */
+using Environment = std::vector<std::string>;
+
 /** Runs the program with args, collects its standard output and waits at most timeoutMs. */
-Result run (const std::vector<std::string>& args, int timeoutMs = 20000);
+Result run (const std::vector<std::string>& args, int timeoutMs = 20000, const Environment& changes = {});
 
 /** The same for the program at programPath (for example a link to the built program elsewhere). */
-Result runProgram (const std::string& programPath, const std::vector<std::string>& args, int timeoutMs = 20000);
+Result runProgram (const std::string& programPath, const std::vector<std::string>& args, int timeoutMs = 20000,
+                   const Environment& changes = {});
 
-/** A running program whose standard output is inherited; killed when still running at the end. */
+/** A running program; killed when still running at the end. Its standard output is inherited,
+    or collected with Output::collect. */
 class Running
 {
 public:
-    explicit Running (const std::vector<std::string>& args);
+    enum class Output { inherit, collect };
+
+    explicit Running (const std::vector<std::string>& args, Output output = Output::inherit);
     ~Running();
 
     pid_t pid() const { return childPid; }
     /** Waits at most timeoutMs for the program to end; one still running then is killed (timedOut). */
     Ending waitForEnd (int timeoutMs);
 
+    /** With collected output: waits at most timeoutMs until the output contains text. */
+    bool waitForOutput (const std::string& text, int timeoutMs);
+    /** With collected output: what the program wrote so far (all of it once it ended). */
+    const std::string& output() const { return collected; }
+
 private:
+    void readAvailable();
+
     pid_t childPid = -1;
     bool ended = false;
+    int outputFd = -1;
+    std::string collected;
 };
+
+/** Waits at most timeoutMs until no signal is pending for the process any more, i.e. it has taken
+    every signal sent to it so far. */
+bool waitUntilSignalsTaken (pid_t pid, int timeoutMs);
 
 /** A turn for a test that starts the window copy. Only one window copy runs per machine (later
     plain starts hand over to it and end), so such tests from every build on the machine take

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+// Ctrl-C (SIGINT) and SIGTERM during a bench mode. The first one asks the running measurement to
+// stop at its next block, so it ends with "error: aborted" and writes no result; a second one
+// ends the process at once, for a plug-in that does not come back to the block loop.
+namespace VhBenchInterrupt
+{
+/** Routes SIGINT and SIGTERM here. Call once, before a bench mode runs. */
+void install();
+
+/** Whether a first signal arrived. */
+bool requested();
+
+/** The cancel test that the bench modes hand to the analyzers. */
+std::function<bool()> cancelTest();
+
+/** The exit code of a run ended by the signal: 128 + its number (130 SIGINT, 143 SIGTERM);
+    0 when none arrived. */
+int exitCode();
+} // namespace VhBenchInterrupt
