@@ -2,6 +2,7 @@
 
 #include "analyzers/VhChecksMaths.h"
 #include "analyzers/VhChecksRun.h"
+#include "signal/VhReportedLatency.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ bool measureDcWithTone (VhChecksRun& run)
         return run.abort();
 
     run.result.dcSignalDb = levelDb (std::abs (count > 0 ? sum / (double) count : 0.0));
-    run.result.reportedLatencyAfterAudio = run.latencyAfterPendingMessages();
+    run.result.reportedLatencyAfterAudio = vhReportedLatency (run.processor);
     return true;
 }
 

@@ -6,37 +6,6 @@
 
 #include <cmath>
 
-namespace
-{
-// A latency change travels plug-in -> its message queue -> host -> host's message queue: a few
-// hops, each of which a round of message delivery completes.
-constexpr int deliveryRounds = 3;
-constexpr int messagePumpMs = 100;
-constexpr int workerWaitMs = 1000;
-
-void waitForMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr)
-        return;
-
-    if (mm->isThisTheMessageThread())
-    {
-        mm->runDispatchLoopUntil (messagePumpMs);
-        return;
-    }
-
-    for (int round = 0; round < deliveryRounds; ++round)
-    {
-        auto delivered = std::make_shared<juce::WaitableEvent>();
-        if (! juce::MessageManager::callAsync ([delivered] { delivered->signal(); }))
-            return;
-        if (! delivered->wait (workerWaitMs))
-            return;
-    }
-}
-} // namespace
-
 void VhChecksRun::storeProgress (float value) const
 {
     if (progress != nullptr)
@@ -129,10 +98,4 @@ bool VhChecksRun::switchAndSettle (juce::AudioProcessorParameter& parameter, flo
 {
     parameter.setValueNotifyingHost (value);
     return settle (samples (0.25), from, to);
-}
-
-int VhChecksRun::latencyAfterPendingMessages()
-{
-    waitForMessageThread();
-    return processor.getLatencySamples();
 }

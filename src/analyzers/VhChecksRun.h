@@ -40,10 +40,6 @@ struct VhChecksRun
     /** Sets a control with notification, then lets a quarter second of silence settle it. */
     bool switchAndSettle (juce::AudioProcessorParameter& parameter, float value, float from, float to);
 
-    /** The latency the processor reports once changes it announced from its audio thread have
-        reached the host (they travel through the message thread). */
-    int latencyAfterPendingMessages();
-
     void storeProgress (float value) const;
     bool abort();
     int64_t samples (double seconds) const { return (int64_t) (params.sampleRate * seconds); }

@@ -163,7 +163,7 @@ public:
             result.error = VhSlotRender::noPluginText;
             return std::move (result);
         }
-        latency = processor->getLatencySamples();
+        latency = vhReportedLatency (*processor);
 
         if (! sweepStage())
             return std::move (result);
@@ -201,7 +201,7 @@ private:
             if (params.repeat
                 && ! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.5f, 1.0f }, playedAgain, result.error))
                 return false;
-            result.reportedLatency = processor->getLatencySamples();
+            result.reportedLatency = vhReportedLatency (*processor);
         }
         const auto& first = played.samples;
         const auto& second = playedAgain.samples;

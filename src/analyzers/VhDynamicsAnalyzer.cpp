@@ -228,7 +228,7 @@ private:
         const auto probeEnd = (double) stairSamples + probeSamples;
         const int measured = measureLatencyByNoise (renderFrom (fraction ((double) stairSamples), fraction (probeEnd), probeSamples));
         processor->reset();
-        result.reportedLatency = processor->getLatencySamples();
+        result.reportedLatency = vhReportedLatency (*processor);
         const int latency = measured >= 0 ? measured : result.reportedLatency;
 
         double low = params.burstLowDb, high = params.burstDb;

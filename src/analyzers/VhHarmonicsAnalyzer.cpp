@@ -128,7 +128,7 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
         }
     }
 
-    r.latencySamples = processor->getLatencySamples();
+    r.latencySamples = vhReportedLatency (*processor);
 
     const auto window = slice (output, 0, (size_t) n);
     const auto x = toneSpectrum (output, 0, n);

@@ -50,7 +50,7 @@ VhImdResult VhHarmonicsAnalyzer::runImd (VhPluginSlot& slot, const ImdParams& pa
                               progress, 0.0f, 1.0f, cancel))
         return result;
 
-    result.latencySamples = render.processor()->getLatencySamples();
+    result.latencySamples = vhReportedLatency (*render.processor());
     readImdProducts (toneSpectrum (output, 0, n), tones, params.ccif, n, result);
     return result;
 }

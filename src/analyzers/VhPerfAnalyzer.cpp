@@ -180,7 +180,7 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
                        unusedSlowest, result.error, cancel))
     {
         result.silenceRatio = toneMean > 0.0 ? std::max (silenceP95, silenceMean) / toneMean : 1.0;
-        result.latencySamples = processor->getLatencySamples();
+        result.latencySamples = vhReportedLatency (*processor);
         if (progress != nullptr)
             progress->store (1.0f);
     }

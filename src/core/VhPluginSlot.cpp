@@ -20,7 +20,29 @@ const juce::PluginDescription& emptyDescription()
 
 VhPluginSlot::Member::Member() = default;
 VhPluginSlot::Member::Member (Member&&) noexcept = default;
-VhPluginSlot::Member& VhPluginSlot::Member::operator= (Member&&) noexcept = default;
+
+VhPluginSlot::Member& VhPluginSlot::Member::operator= (Member&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+
+    // What this member held goes first, in the order its destructor uses: the plug-in keeps a
+    // pointer to its play head (and its editor to the plug-in), so a member-wise assignment,
+    // which would replace the play head first, would leave the old plug-in pointing at a freed one.
+    editorWindow.reset();
+    path = {};
+    description = {};
+    instance.reset();
+    playHead.reset();
+
+    playHead = std::move (other.playHead);
+    instance = std::move (other.instance);
+    description = std::move (other.description);
+    path = std::move (other.path);
+    bypassed = other.bypassed;
+    editorWindow = std::move (other.editorWindow);
+    return *this;
+}
 VhPluginSlot::Member::~Member() = default;
 
 //==============================================================================

@@ -28,6 +28,8 @@ class VhPluginSlot
 public:
     static constexpr int maxMembers = 6;
 
+    /** Destroyed (or overwritten by a move) in the order: editor window, path, description,
+        plug-in instance, play head; the plug-in uses its play head until it is gone. */
     struct Member
     {
         Member();

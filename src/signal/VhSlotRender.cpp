@@ -24,7 +24,7 @@ VhSlotRender::VhSlotRender (VhPluginSlot& slot, bool wantDoublePrecision, double
     }
 
     plugin->reset();
-    latency = plugin->getLatencySamples();
+    latency = vhReportedLatency (*plugin);
 }
 
 bool VhSlotRender::renderTimed (int blockSize, int channelMode, int skip, int n, const VhSampleSource& source,

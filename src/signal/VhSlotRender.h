@@ -3,6 +3,7 @@
 #include "core/VhPluginSlot.h"
 #include "signal/VhRePrepareGuard.h"
 #include "signal/VhRenderEngine.h"
+#include "signal/VhReportedLatency.h"
 
 #include <optional>
 
@@ -14,7 +15,7 @@
       precision and prepares it at the given rate and block size. A chain or A-minus-B processor
       prepares every plug-in behind it in its own precision, so the whole path follows; at the
       end the processor goes back to single precision at the slot's own rate and block size;
-    - resets the processor and reads its reported latency.
+    - resets the processor and reads its reported latency (vhReportedLatency).
 
         VhSlotRender render (slot, params.doublePrecision, params.sampleRate, params.blockSize);
         fillResultHead (result, render, params.sampleRate);

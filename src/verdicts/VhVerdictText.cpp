@@ -13,6 +13,12 @@ juce::String toChars (double x, std::chars_format format, int precision)
         return {};
     return juce::String (buffer, (size_t) (result.ptr - buffer));
 }
+
+// A zero reads as "0" whatever its sign bit: the sign of a rounded-away value says nothing.
+double unsignedZero (double x)
+{
+    return x == 0.0 ? 0.0 : x;
+}
 } // namespace
 
 juce::String decimalsText (double x, int decimals)
@@ -22,12 +28,12 @@ juce::String decimalsText (double x, int decimals)
 
 juce::String generalText (double x)
 {
-    return toChars (x, std::chars_format::general, 6);
+    return toChars (unsignedZero (x), std::chars_format::general, 6);
 }
 
 juce::String wholeText (double x)
 {
-    return toChars (std::round (x), std::chars_format::fixed, 0);
+    return toChars (unsignedZero (std::round (x)), std::chars_format::fixed, 0);
 }
 
 juce::String kHzText (double hz)

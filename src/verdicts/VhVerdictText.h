@@ -9,10 +9,11 @@
 juce::String decimalsText (double x, int decimals);
 
 /** x with up to six significant digits, trailing zeros dropped, exponent form only below 1e-4
-    or from 1e6 on (the usual general floating-point format). */
+    or from 1e6 on (the usual general floating-point format); a zero prints "0", never "-0". */
 juce::String generalText (double x);
 
-/** x rounded to the nearest integer, halves away from zero, written without decimals. */
+/** x rounded to the nearest integer, halves away from zero, written without decimals; a value
+    that rounds to zero prints "0", never "-0". */
 juce::String wholeText (double x);
 
 /** hz / 1000 + " kHz": one decimal unless hz is a whole number of kHz ("1 kHz", "6.3 kHz"). */

@@ -1,4 +1,5 @@
 #include "verdicts/VhVerdict.h"
+#include "verdicts/VhSweepVerdicts.h"
 #include "verdicts/VhVerdictText.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,11 @@ TEST (VerdictText, NumberTexts)
         { generalText (0.00001), "1e-05" }, { generalText (2.50), "2.5" },
         { wholeText (2.5), "3" },          { wholeText (-2.5), "-3" },
         { wholeText (479.6), "480" },
+        // A zero, however it came about, carries no sign.
+        { wholeText (-0.4), "0" },         { wholeText (-0.0), "0" },
+        { wholeText (0.4), "0" },          { wholeText (-0.5), "-1" },
+        { generalText (-0.0), "0" },       { generalText (-0.25), "-0.25" },
+        { sweepPointText (-0.3f, true), "0 dBFS" }, { sweepPointText (-0.2f, false), "0 Hz" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.got, c.want);
