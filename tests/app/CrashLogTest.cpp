@@ -325,12 +325,19 @@ TEST (CrashLog, TheProgramExportsNoSymbolsOfItsOwnOrJuces)
     lines.addLines (defined);
     lines.removeEmptyStrings();
     const juce::StringArray linkerMarks { "__bss_start", "_edata", "_end", "_IO_stdin_used" };
+    // Functions, objects, type infos, type names and tables of namespace std.
+    const juce::StringArray standardPrefixes { "_ZNSt", "_ZNKSt", "_ZSt", "_ZTISt", "_ZTSSt", "_ZTVSt", "_ZTTSt" };
+    const auto isStandard = [&] (const juce::String& name)
+    {
+        for (const auto& prefix : standardPrefixes)
+            if (name.startsWith (prefix))
+                return true;
+        return false;
+    };
     for (const auto& line : lines)
     {
         const auto name = line.fromLastOccurrenceOf (" ", false, false);
-        EXPECT_TRUE (linkerMarks.contains (name) || name.startsWith ("_ZNSt") || name.startsWith ("_ZNKSt")
-                     || name.startsWith ("_ZSt"))
-            << line;
+        EXPECT_TRUE (linkerMarks.contains (name) || isStandard (name)) << line;
     }
 }
 
