@@ -5,6 +5,7 @@
 #include "core/VhPluginSlot.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhHalfSpectrum.h"
+#include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhPeriodicStimuli.h"

@@ -1,6 +1,7 @@
 #include "analyzers/VhCurveMaths.h"
 
 #include "signal/VhHalfSpectrum.h"
+#include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhPhaseMaths.h"
 
 #include <algorithm>
@@ -21,20 +22,6 @@ int nextPowerOfTwo (int n)
     while (p < n)
         p *= 2;
     return p;
-}
-
-VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int bins)
-{
-    const int size = (int) x.size();
-    double peak = 0.0;
-    for (int k = 0; k <= size / 2; ++k)
-        peak = std::max (peak, std::abs (x[(size_t) k]));
-    const double eps = (1e-4 * peak) * (1e-4 * peak);
-
-    VhComplexSpectrum h ((size_t) bins);
-    for (int k = 0; k < bins; ++k)
-        h[(size_t) k] = y[(size_t) k] * std::conj (x[(size_t) k]) / (std::norm (x[(size_t) k]) + eps);
-    return h;
 }
 
 VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const std::vector<float>& capture,

@@ -10,10 +10,6 @@
 /** The smallest power of two >= n (1 for n <= 1). */
 int nextPowerOfTwo (int n);
 
-/** The transfer function Y conj(X) / (|X|^2 + eps) with eps = (1e-4 x the largest |X| up to N/2)^2,
-    over bins 0..bins-1. */
-VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int bins);
-
 
 struct VhPeriodicTransfer
 {

@@ -1,0 +1,73 @@
+#include "signal/VhImpulseDeconvolution.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace
+{
+// Uniform white noise from a fixed seed: a stimulus with energy in every bin, so the identity
+// response is a single sample rather than a band-limited pulse.
+std::vector<double> noise (int n)
+{
+    std::mt19937 generator (1234);
+    std::uniform_real_distribution<double> uniform (-0.5, 0.5);
+    std::vector<double> s ((size_t) n);
+    for (auto& v : s)
+        v = uniform (generator);
+    return s;
+}
+
+std::vector<double> delayed (const std::vector<double>& s, int d)
+{
+    std::vector<double> out (s.size() + (size_t) d, 0.0);
+    std::copy (s.begin(), s.end(), out.begin() + d);
+    return out;
+}
+
+size_t peakIndex (const std::vector<double>& v)
+{
+    return (size_t) std::distance (v.begin(), std::max_element (v.begin(), v.end(), [] (double a, double b)
+                                                                 { return std::abs (a) < std::abs (b); }));
+}
+} // namespace
+
+TEST (ImpulseDeconvolution, RecoversIdentityDelayAndSilence)
+{
+    const int size = 16384;
+    const auto stimulus = noise (8192);
+
+    const auto identity = deconvolveImpulse (stimulus, stimulus, size);
+    ASSERT_EQ (identity.size(), (size_t) size);
+    EXPECT_NEAR (identity[0], 1.0, 1e-3);
+    EXPECT_LT (identity[0], 1.0); // the regularisation takes a small share
+    for (size_t i = 1; i < identity.size(); ++i)
+        ASSERT_LT (std::abs (identity[i]), 1e-3) << i;
+
+    for (const int d : { 1, 37, 5000 })
+    {
+        const auto response = deconvolveImpulse (stimulus, delayed (stimulus, d), size);
+        EXPECT_EQ (peakIndex (response), (size_t) d);
+        EXPECT_NEAR (response[(size_t) d], 1.0, 1e-3);
+    }
+
+    const auto silent = deconvolveImpulse (stimulus, std::vector<double> (8192, 0.0), size);
+    EXPECT_TRUE (std::all_of (silent.begin(), silent.end(), [] (double v) { return v == 0.0; }));
+}
+
+TEST (ImpulseDeconvolution, SamplesBeyondTheTransformAreIgnored)
+{
+    const int size = 8192;
+    auto stimulus = noise (size);
+    auto output = stimulus;
+    const auto plain = deconvolveImpulse (stimulus, output, size);
+
+    stimulus.resize (3 * size, 0.7);
+    output.resize (3 * size, -0.3);
+    const auto longer = deconvolveImpulse (stimulus, output, size);
+    ASSERT_EQ (longer.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        ASSERT_EQ (longer[i], plain[i]) << i;
+}
