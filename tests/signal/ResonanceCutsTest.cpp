@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "signal/VhMaterialStimuli.h"
+#include "signal/VhRenderEngine.h"
 #include "signal/VhResonanceCuts.h"
 #include "signal/VhSpectrumBeforeAfter.h"
+
+#include "support/TestPlugins.h"
 
 #include <cmath>
 
@@ -102,6 +105,35 @@ TEST (ResonanceCuts, AGainCutsEverythingAlikeAtOnce)
         EXPECT_NEAR (s.precisionDb, 0.0, 0.05);
         EXPECT_NEAR (s.holdsDb, 0.0, 0.05);
         EXPECT_NEAR (s.reactsInMs, c.reactsInMs, 1e-6);
+    }
+}
+
+TEST (ResonanceCuts, OurEffectAsAWireAndAsASixDecibelCut)
+{
+    // The resonance test played through our test effect, as a wire and at exactly -6 dB.
+    const auto& input = resonanceTest();
+    juce::String error;
+    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestEffect"), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    struct Case { const char* mode; const char* gainDb; double readsDb; };
+    for (const auto& c : { Case { "Wire", "0", 0.0 }, Case { "Gain", "-6", -6.0 } })
+    {
+        SCOPED_TRACE (c.mode);
+        ASSERT_TRUE (testplugins::setByText (*plugin, "Mode", c.mode));
+        ASSERT_TRUE (testplugins::setByText (*plugin, "Gain", c.gainDb));
+        const std::vector<double> played (input.begin(), input.end());
+        std::vector<double> rendered;
+        ASSERT_TRUE (renderThroughPluginFloat (*plugin, played, (int) played.size(), 512, 0, rendered, error,
+                                               nullptr, 0.0f, 1.0f, {})) << error;
+
+        const auto s = measureResonanceCuts (input, std::vector<float> (rendered.begin(), rendered.end()), 48000.0);
+        ASSERT_TRUE (s.measured);
+        for (double r : readings (s))
+            EXPECT_NEAR (r, c.readsDb, c.readsDb == 0.0 ? 0.1 : 0.05);
+        EXPECT_NEAR (s.precisionDb, 0.0, 0.05);
+        EXPECT_NEAR (s.holdsDb, 0.0, 0.05);
+        EXPECT_NEAR (s.reactsInMs, c.readsDb == 0.0 ? vhNotMeasured : 10.0, 1e-6);
     }
 }
 
