@@ -129,6 +129,12 @@ TEST (NullAnalyzer, RefusesWhatItCannotMeasure)
     EXPECT_EQ (r.error, "test signal is too short");
     EXPECT_EQ (r.source, "half second.wav");
 
+    // A file without samples at another rate: nothing to resample.
+    params.file = writeWav (folder.getChildFile ("no samples.wav"), { 44100, 1, 0 });
+    r = slots.run (params);
+    EXPECT_EQ (r.error, "test signal is too short");
+    EXPECT_EQ (r.source, "no samples.wav (resampled from 44100 Hz)");
+
     params.file = writeWav (folder.getChildFile ("silence.wav"), { 48000, 2, 96000 }, 0.0);
     r = slots.run (params);
     EXPECT_EQ (r.error, "test signal is silent");
