@@ -80,9 +80,9 @@ void bareRender (benchmark::State& state)
     }
 }
 
-// Wall time: the analyzer's work is on another thread.
-BENCHMARK (decayRun)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->UseRealTime();
-BENCHMARK (bareRender)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->UseRealTime();
+// The analyzer's work is on another thread: processor time is the whole process's.
+BENCHMARK (decayRun)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (bareRender)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->UseRealTime()->MeasureProcessCPUTime();
 } // namespace
 
 int main (int argc, char** argv)
@@ -111,11 +111,16 @@ int main (int argc, char** argv)
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
-    const auto run = reporter.timeOf ("decayRun/iterations:1/repeats:5/real_time");
-    const auto bare = reporter.timeOf ("bareRender/iterations:1/repeats:5/real_time");
+    const auto run = reporter.timeOf ("decayRun/iterations:1/repeats:5/process_time/real_time");
+    const auto bare = reporter.timeOf ("bareRender/iterations:1/repeats:5/process_time/real_time");
     if (run.real > 0.0 && bare.real > 0.0)
-        std::printf ("\nfastest repetitions: decay analyzer %.3f s, bare render %.3f s; whole run / bare render %.2f\n",
-                     run.real, bare.real, run.real / bare.real);
+    {
+        // Wall time also holds whatever else the machine was doing; processor time is what the
+        // run itself costs.
+        std::printf ("\nfastest repetitions: decay analyzer %.3f s, bare render %.3f s (wall)\n", run.real, bare.real);
+        std::printf ("whole run / bare render: %.2f wall time, %.2f processor time\n", run.real / bare.real,
+                     run.cpu / bare.cpu);
+    }
     benchmark::Shutdown();
     return 0;
 }
