@@ -230,8 +230,10 @@ TEST_F (ImpulseFixture, FailuresKeepTheHeadAndTheSettingsMadeSoFar)
         c.setUp (*this);
         auto p = params (-12.0, 2.0, 12);
         p.doublePrecision = true;
+        p.channelMode = 3;
         const auto r = VhImpulseAnalyzer::run (slot, p, nullptr, c.cancel);
         EXPECT_EQ (r.error, c.error) << c.what;
+        EXPECT_EQ (r.channel, "side") << c.what;
         EXPECT_EQ (r.orders, 10) << c.what;
         EXPECT_EQ (r.levelDbfs, -12.0) << c.what;
         EXPECT_EQ (r.pluginName, c.rendered ? "KeldaraTestEffect" : "") << c.what;
