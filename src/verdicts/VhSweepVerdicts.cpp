@@ -19,6 +19,15 @@ std::optional<size_t> worstPoint (const std::vector<float>& values, size_t count
     return worst;
 }
 
+/** Graded by the worst THD of a sweep, naming where it lies. */
+VhVerdict worstThdVerdict (float thd, const juce::String& point, const juce::String& detail)
+{
+    if (thd <= -80.0f)
+        return gradedVerdict (vhgrade::good, "Stays clean across the whole range", detail);
+    if (thd <= -60.0f)
+        return gradedVerdict (vhgrade::good, "Mostly clean - worst distortion at " + point, detail);
+    return gradedVerdict (vhgrade::ok, "Distortion is part of this sound - strongest at " + point, detail);
+}
 } // namespace
 
 juce::String sweepPointText (float value, bool isLevel)
@@ -51,12 +60,7 @@ VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
     const auto thd = result.thdDb[*worstThd];
     const auto point = sweepPointText (result.axis[*worstThd], result.againstLevel);
     const auto db = formatDb (thd, 1);
-
-    if (thd <= -80.0f)
-        return gradedVerdict (vhgrade::good, "Stays clean across the whole range", "worst THD " + db + " @ " + point);
-    if (thd <= -60.0f)
-        return gradedVerdict (vhgrade::good, "Mostly clean - worst distortion at " + point, db);
-    return gradedVerdict (vhgrade::ok, "Distortion is part of this sound - strongest at " + point, db);
+    return worstThdVerdict (thd, point, thd <= -80.0f ? "worst THD " + db + " @ " + point : db);
 }
 
 VhVerdict thdSweepLaneVerdict (const VhThdSweepResult& result)
@@ -73,6 +77,21 @@ VhVerdict thdSweepLaneVerdict (const VhThdSweepResult& result)
     if (otherChannelWorthNoting (worstThd, result.otherChannelThdDb, result.otherChannelLevelDiffDb))
         addWarning (v, otherChannelThdText (result.otherChannelThdDb, result.otherChannelLevelDiffDb));
     return v;
+}
+
+VhVerdict essSweepVerdict (const VhImpulseResult& result)
+{
+    if (! resultOk (result))
+        return failedVerdict ("Measurement failed", result.error);
+
+    const auto worst = worstPoint (result.thdDb, result.frequencies.size());
+    if (! worst)
+        return gradedVerdict (vhgrade::ok, "No harmonics in range to judge", {});
+
+    const auto thd = result.thdDb[*worst];
+    const auto point = sweepPointText (result.frequencies[*worst], false);
+    return worstThdVerdict (thd, point, "worst THD (H2..H" + juce::String (result.orders) + ") " + formatDb (thd, 1)
+                                            + " @ " + point);
 }
 
 VhVerdict imdVerdict (const VhImdResult& result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signal/VhImdResult.h"
+#include "signal/VhImpulseResult.h"
 #include "signal/VhThdSweepResult.h"
 #include "verdicts/VhVerdict.h"
 
@@ -12,6 +13,9 @@ VhVerdict thdSweepVerdict (const VhThdSweepResult& result);
 
 /** The THD-sweep lane's verdict: thdSweepVerdict, warned when the other channel behaves differently. */
 VhVerdict thdSweepLaneVerdict (const VhThdSweepResult& result);
+
+/** Judges a one-sweep distortion run by its worst THD point (H2 up to its highest order). */
+VhVerdict essSweepVerdict (const VhImpulseResult& result);
 
 /** The intermodulation verdict, graded by the total IMD. */
 VhVerdict imdVerdict (const VhImdResult& result);

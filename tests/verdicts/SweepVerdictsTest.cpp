@@ -73,6 +73,47 @@ TEST (SweepVerdicts, ThdSweepBranches)
     }
 }
 
+TEST (SweepVerdicts, OneSweepBranches)
+{
+    const auto ess = [] (std::vector<float> frequencies, std::vector<float> thd, int orders = 7)
+    {
+        VhImpulseResult r;
+        r.frequencies = std::move (frequencies);
+        r.thdDb = std::move (thd);
+        r.orders = orders;
+        return r;
+    };
+    auto failed = ess ({ 20.0f }, { -30.0f });
+    failed.error = "no impulse response found (silent or gated output?)";
+
+    struct Case { const char* what; VhImpulseResult result; int grade; const char* headline; const char* detail; };
+    const Case cases[] = {
+        { "error", failed, 3, "Measurement failed", "no impulse response found (silent or gated output?)" },
+        { "no frequencies", ess ({}, {}), 2, "No harmonics in range to judge", "" },
+        { "no finite THD", ess ({ 20.0f, 12000.0f }, { notANumber, notANumber }), 2, "No harmonics in range to judge", "" },
+        { "clean, the order count named", ess ({ 20.0f, 6300.0f, 11000.0f }, { -120.0f, -95.5f, notANumber }, 10),
+          1, "Stays clean across the whole range", "worst THD (H2..H10) -95.5 dB @ 6.3 kHz" },
+        { "exactly -80 dB is clean", ess ({ 440.0f }, { -80.0f }, 2),
+          1, "Stays clean across the whole range", "worst THD (H2..H2) -80.0 dB @ 440 Hz" },
+        { "exactly -60 dB is mostly clean; the detail keeps its full form",
+          ess ({ 20.0f, 999.4f }, { -79.9f, -60.0f }),
+          1, "Mostly clean - worst distortion at 999 Hz", "worst THD (H2..H7) -60.0 dB @ 999 Hz" },
+        { "character; the earlier of two equal points is named",
+          ess ({ 50.0f, 1000.0f, 5000.0f }, { -70.0f, -40.0f, -40.0f }, 5),
+          2, "Distortion is part of this sound - strongest at 1.0 kHz", "worst THD (H2..H5) -40.0 dB @ 1.0 kHz" },
+        { "THD beyond the frequencies is not read", ess ({ 100.0f }, { -90.0f, -10.0f }),
+          1, "Stays clean across the whole range", "worst THD (H2..H7) -90.0 dB @ 100 Hz" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto v = essSweepVerdict (c.result);
+        EXPECT_EQ (v.grade, c.grade) << c.what;
+        EXPECT_EQ (v.headline, c.headline) << c.what;
+        EXPECT_EQ (v.detail, c.detail) << c.what;
+        EXPECT_TRUE (v.problems.isEmpty() && v.notes.isEmpty()) << c.what;
+    }
+}
+
 TEST (SweepVerdicts, ImdGrades)
 {
     struct Case { double imdDb; int grade; const char* headline; const char* detail; };
