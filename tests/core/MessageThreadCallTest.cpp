@@ -2,7 +2,7 @@
 // that is still queued or already running, and that a late call writes only into memory it owns.
 // The test's main thread is the message thread; the calls come from worker threads.
 
-#include "softwaretests/VhMessageThreadCall.h"
+#include "core/VhMessageThreadCall.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "softwaretests/VhMessageThreadCall.h"
+#include "core/VhMessageThreadCall.h"
 
 #include <juce_events/juce_events.h>
 
