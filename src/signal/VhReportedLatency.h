@@ -5,7 +5,6 @@
 /** The latency a processor reports once the changes it announced from its own threads have
     reached the host. A hosted plug-in's latency change travels through message queues (the
     plug-in's, then the host's), so reading getLatencySamples() at once can miss a change made
-    during or just before a render. Lets a few rounds of messages be delivered first: on the
-    message thread by running its loop for a short while, from any other thread by waiting
-    until messages posted to it come through. */
+    during or just before a render. Lets pending messages be delivered first
+    (vhDeliverPendingMessages). */
 int vhReportedLatency (const juce::AudioProcessor& processor);

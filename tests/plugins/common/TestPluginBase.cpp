@@ -54,7 +54,8 @@ void TestPluginBase::processChecked (juce::AudioBuffer<Sample>& buffer, juce::Mi
 {
     const bool keepsContract = prepared
                                && doubleCall == preparedForDouble
-                               && buffer.getNumSamples() <= preparedBlockSize;
+                               && buffer.getNumSamples() <= preparedBlockSize
+                               && stateCallsInProgress.load() == 0;
 
     if (! keepsContract)
     {

@@ -48,6 +48,10 @@ public:
     int getContractViolations() const noexcept { return violations.load(); }
 
 protected:
+    /** A plug-in that wants no block while it saves or restores its state raises this around
+        those calls; a block that comes meanwhile breaks the contract. */
+    std::atomic<int> stateCallsInProgress { 0 };
+
     /** Called from prepareToPlay, after the contract has been recorded. */
     virtual void prepare (double sampleRate, int maximumBlockSize) = 0;
 
