@@ -47,7 +47,7 @@ bool readFileInput (const VhMaterialRender::Params& params, VhMaterialResult& re
     }
 
     VhAudioFileChannels channels;
-    if (! reader.readStart (frames, header.channels > 1, channels))
+    if (! reader.readStart (frames, true, channels))
     {
         result.error = reader.getError();
         return false;
