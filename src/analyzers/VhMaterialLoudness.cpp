@@ -96,22 +96,31 @@ double loudnessRange (const std::vector<double>& powers)
 constexpr int kernelHalf = 40;
 constexpr int phases = 4;
 constexpr int neighbours = 10;
+constexpr int tapsPerPhase = 2 * neighbours + 1;
 
-/** h(m) for m = -40 .. 40: a sinc at a quarter of the rate under a raised-cosine window. */
-const std::array<double, 2 * kernelHalf + 1>& truePeakKernel()
+/** h(m) = 0.5 (1 + cos (pi m / 41)) sinc (m / 4) for m = -40 .. 40, arranged by phase: taps[p][d + 10]
+    = h(p - 4d), 0 where p - 4d falls outside the kernel. The value at i + p / 4 is the sum over d
+    of x[i + d] taps[p][d + 10]. */
+using PhaseTaps = std::array<std::array<double, tapsPerPhase>, phases>;
+
+const PhaseTaps& truePeakTaps()
 {
-    static const auto kernel = []
+    static const auto taps = []
     {
-        std::array<double, 2 * kernelHalf + 1> h {};
-        for (int m = -kernelHalf; m <= kernelHalf; ++m)
-        {
-            const double window = 0.5 * (1.0 + std::cos (M_PI * m / (kernelHalf + 1.0)));
-            const double t = M_PI * m / (double) phases;
-            h[(size_t) (m + kernelHalf)] = m == 0 ? 1.0 : window * std::sin (t) / t;
-        }
-        return h;
+        PhaseTaps t {};
+        for (int p = 0; p < phases; ++p)
+            for (int d = -neighbours; d <= neighbours; ++d)
+            {
+                const int m = p - phases * d;
+                if (m < -kernelHalf || m > kernelHalf)
+                    continue;
+                const double window = 0.5 * (1.0 + std::cos (M_PI * m / (kernelHalf + 1.0)));
+                const double x = M_PI * m / (double) phases;
+                t[(size_t) p][(size_t) (d + neighbours)] = m == 0 ? 1.0 : window * std::sin (x) / x;
+            }
+        return t;
     }();
-    return kernel;
+    return taps;
 }
 } // namespace
 
@@ -127,22 +136,21 @@ std::pair<double, double> materialLoudness (const std::vector<float>& left, cons
 
 double materialTruePeak (const std::vector<float>& channel)
 {
-    const auto& h = truePeakKernel();
+    const auto& taps = truePeakTaps();
     const auto n = (long long) channel.size();
     double peak = 0.0;
 
     for (long long i = 0; i < n; ++i)
     {
-        for (int p = 0; p < phases; ++p)
+        // Away from the ends every neighbour exists; near them the missing ones are left out.
+        const int first = (int) std::max<long long> (-neighbours, -i);
+        const int last = (int) std::min<long long> (neighbours, n - 1 - i);
+        const float* x = channel.data() + i;
+        for (const auto& phase : taps)
         {
             double value = 0.0;
-            for (int d = -neighbours; d <= neighbours; ++d)
-            {
-                const long long k = i + d;
-                const int m = p - phases * d;
-                if (k >= 0 && k < n && m >= -kernelHalf && m <= kernelHalf)
-                    value += (double) channel[(size_t) k] * h[(size_t) (m + kernelHalf)];
-            }
+            for (int d = first; d <= last; ++d)
+                value += (double) x[d] * phase[(size_t) (d + neighbours)];
             peak = std::max (peak, std::abs (value));
         }
     }

@@ -39,26 +39,26 @@ std::vector<float> pinkNoise (double seconds, double gain, unsigned seed)
     return s;
 }
 
-// Plucked notes: bright harmonic tones (harmonics up to 20 kHz) with a fast attack and an
-// exponential decay, starting at random times and overlapping, peaking near full scale.
+// Plucked notes: bright harmonic tones (twelve harmonics, below 20 kHz) with a fast attack and
+// an exponential decay, starting at random times and overlapping, peaking near full scale.
 std::vector<float> musicLike (double seconds, unsigned seed)
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<double> unit (0.0, 1.0);
     std::vector<double> mix ((size_t) (rate * seconds), 0.0);
-    for (int note = 0; note < 40; ++note)
+    for (int note = 0; note < 30; ++note)
     {
         const double f0 = 110.0 * std::pow (2.0, std::floor (unit (random) * 36.0) / 12.0);
         const auto start = (size_t) (unit (random) * (double) mix.size() * 0.9);
-        const double decay = 0.2 + unit (random);
+        const double decay = 0.1 + 0.5 * unit (random);
         for (size_t i = start; i < mix.size(); ++i)
         {
             const double t = (double) (i - start) / rate;
             const double envelope = std::min (1.0, t / 0.002) * std::exp (-t / decay);
-            if (t > 0.002 && envelope < 1.0e-4)
+            if (t > 0.002 && envelope < 1.0e-3)
                 break;
             double v = 0.0;
-            for (int h = 1; h * f0 < 20000.0; ++h)
+            for (int h = 1; h <= 12 && h * f0 < 20000.0; ++h)
                 v += std::sin (2.0 * M_PI * h * f0 * t) / h;
             mix[i] += envelope * v;
         }
