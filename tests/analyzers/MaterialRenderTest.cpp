@@ -1,4 +1,6 @@
 #include "analyzers/VhMaterialRender.h"
+#include "signal/VhMaterialStimuli.h"
+#include "support/BandLimitedDelay.h"
 #include "support/FakePluginInstance.h"
 #include "support/SlotFixture.h"
 #include "support/SoundFiles.h"
@@ -288,4 +290,45 @@ TEST_F (MaterialRender, ClicksThePluginAddsAreCountedWhenThePitchIsAsked)
     const auto plain = render (params);
     EXPECT_EQ (plain.newClicks, -1);
     EXPECT_TRUE (plain.dryLeft.empty());
+}
+
+TEST_F (MaterialRender, FractionalDelayIsFoundAndShiftedOut)
+{
+    // The plug-in plays the pink noise input delayed by 480.25 samples through an ideal
+    // band-limited delay, computed ahead from the input the render will play.
+    const auto noise = makeStimulus (1, rate);
+    const std::vector<double> wide (noise.begin(), noise.end());
+    const auto delayed = testsignals::bandLimitedDelay (wide, 1 << 21, 480.25);
+    std::int64_t played = 0;
+    addFake ([&delayed, &played] (juce::AudioBuffer<float>& b) {
+        for (int i = 0; i < b.getNumSamples(); ++i, ++played)
+            for (int c = 0; c < 2; ++c)
+                b.setSample (c, i, (float) delayed[(size_t) played]);
+    });
+
+    const auto r = render (sourceParams (1));
+    ASSERT_EQ (r.error, "");
+    // A parabola through the correlation peak and its neighbours lands near, not on, the fraction.
+    EXPECT_NEAR (r.measuredLatency, 480.25, 0.1);
+    EXPECT_FALSE (r.alignedByReport);
+    // A timing error of t samples leaves a residual of about t^2 E[w^2] (w in radians per
+    // sample): for this pink noise E[w^2] is about 0.7, so 0.1 sample leaves -21.6 dB, while
+    // lining up by whole samples only (t = 0.25) would leave -13.6 dB.
+    EXPECT_LT (r.residualDb, -21.5) << "the fraction is shifted out, not only the whole samples";
+    EXPECT_NEAR (r.matchGainDb, 0.0, 0.01);
+}
+
+TEST_F (MaterialRender, ResonanceTestIsScoredOverItsPlantedStretch)
+{
+    loadEffect();
+    const auto r = render (sourceParams (3));
+    ASSERT_EQ (r.error, "");
+    EXPECT_EQ (r.sourceLabel, "KELDARA " + sourceName (3));
+    ASSERT_TRUE (r.resonanceScored);
+    for (double db : r.resonance.plantedDb)
+        EXPECT_NEAR (db, 0.0, 0.1) << "a wire takes nothing down";
+    EXPECT_TRUE (r.hasSpectrum);
+    ASSERT_EQ (r.spectrumBeforeDb.size(), r.spectrumAfterDb.size());
+    for (size_t i = 0; i < r.spectrumBeforeDb.size(); ++i)
+        EXPECT_NEAR (r.spectrumAfterDb[i], r.spectrumBeforeDb[i], 0.01);
 }
