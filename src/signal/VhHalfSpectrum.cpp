@@ -8,26 +8,16 @@
 
 double magnitudeDb (double magnitude) { return 20.0 * std::log10 (std::max (1e-9, magnitude)); }
 
-VhComplexSpectrum hermitianSpectrum (int n, const VhComplexSpectrum& half)
-{
-    VhComplexSpectrum full ((size_t) n);
-    const int halfN = n / 2;
-    for (int k = 0; k <= halfN && k < (int) half.size(); ++k)
-        full[(size_t) k] = half[(size_t) k];
-    for (int k = 1; k < halfN; ++k)
-        full[(size_t) (n - k)] = std::conj (full[(size_t) k]);
-    return full;
-}
-
 std::vector<double> inverseRealTransform (int n, VhComplexSpectrum&& full)
 {
-    for (auto& bin : full)
-        bin = std::conj (bin);
-    fftInPlace (full);
-    std::vector<double> out ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        out[(size_t) i] = full[(size_t) i].real() / n;
-    return out;
+    // The real part of the inverse of any spectrum is the inverse of its conjugate-symmetric part.
+    VhComplexSpectrum half ((size_t) n / 2 + 1);
+    half[0] = full[0].real();
+    half[(size_t) n / 2] = full[(size_t) n / 2].real();
+    for (int k = 1; k < n / 2; ++k)
+        half[(size_t) k] = 0.5 * (full[(size_t) k] + std::conj (full[(size_t) (n - k)]));
+    full = {};
+    return inverseHalfSpectrum (n, std::move (half));
 }
 
 std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize, double bin)
