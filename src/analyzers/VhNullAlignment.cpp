@@ -12,11 +12,7 @@ int coarseLag (const std::vector<float>& signal, const std::vector<float>& outpu
     while (n < output.size())
         n <<= 1;
 
-    const auto s = zeroPaddedSpectrum (signal, (int) n);
-    auto z = zeroPaddedSpectrum (output, (int) n);
-    for (size_t k = 0; k < n; ++k)
-        z[k] = std::conj (std::conj (s[k]) * z[k]);
-    fftInPlace (z);
+    const auto z = circularCorrelation (zeroPaddedHalfSpectrum (signal, (int) n), zeroPaddedHalfSpectrum (output, (int) n), (int) n);
 
     const size_t searched = std::min (n, (size_t) std::max (0, maxLag));
     int best = 0;

@@ -95,15 +95,15 @@ std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half)
     return samples;
 }
 
-VhComplexSpectrum hermitianSpectrum (int n, const VhComplexSpectrum& half)
+std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n)
 {
-    VhComplexSpectrum full ((size_t) n);
-    const int halfN = n / 2;
-    for (int k = 0; k <= halfN && k < (int) half.size(); ++k)
-        full[(size_t) k] = half[(size_t) k];
-    for (int k = 1; k < halfN; ++k)
-        full[(size_t) (n - k)] = std::conj (full[(size_t) k]);
-    return full;
+    VhComplexSpectrum product ((size_t) n / 2 + 1);
+    for (size_t k = 0; k < product.size(); ++k)
+        product[k] = std::conj (a[k]) * b[k];
+    auto r = inverseHalfSpectrum (n, std::move (product));
+    for (auto& value : r)
+        value *= n;
+    return r;
 }
 
 std::vector<double> magnitudeSpectrum (const std::vector<double>& samples)

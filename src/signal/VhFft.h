@@ -42,13 +42,7 @@ VhComplexSpectrum zeroPaddedHalfSpectrum (const std::vector<Sample>& samples, in
     }
 }
 
-/** The full n-bin conjugate-symmetric spectrum of a half spectrum: bins 0..n/2 copied,
-    bin n - k the conjugate of bin k for k = 1..n/2 - 1. */
-VhComplexSpectrum hermitianSpectrum (int n, const VhComplexSpectrum& half);
-
-/** The FFT of real samples cut or zero-padded to size points (a power of two): all size bins. */
-template <typename Sample>
-VhComplexSpectrum zeroPaddedSpectrum (const std::vector<Sample>& samples, int size)
-{
-    return hermitianSpectrum (size, zeroPaddedHalfSpectrum (samples, size));
-}
+/** n times the circular cross-correlation r[lag] = sum over i of a[i] b[(i + lag) mod n] of two
+    real signals given by their half spectra A and B (bins 0..n/2): the unscaled inverse
+    transform of conj(A) B. */
+std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n);

@@ -8,18 +8,6 @@
 
 double magnitudeDb (double magnitude) { return 20.0 * std::log10 (std::max (1e-9, magnitude)); }
 
-std::vector<double> inverseRealTransform (int n, VhComplexSpectrum&& full)
-{
-    // The real part of the inverse of any spectrum is the inverse of its conjugate-symmetric part.
-    VhComplexSpectrum half ((size_t) n / 2 + 1);
-    half[0] = full[0].real();
-    half[(size_t) n / 2] = full[(size_t) n / 2].real();
-    for (int k = 1; k < n / 2; ++k)
-        half[(size_t) k] = 0.5 * (full[(size_t) k] + std::conj (full[(size_t) (n - k)]));
-    full = {};
-    return inverseHalfSpectrum (n, std::move (half));
-}
-
 std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize, double bin)
 {
     const int last = fftSize / 2;

@@ -7,9 +7,6 @@
 /** 20 log10 of a magnitude, floored at 1e-9 (-180 dB). */
 double magnitudeDb (double magnitude);
 
-/** The real part of the inverse transform of a full n-bin spectrum (consumed). */
-std::vector<double> inverseRealTransform (int n, VhComplexSpectrum&& full);
-
 /** Catmull-Rom interpolation of a half spectrum at a fractional bin, clamped to 0..fftSize/2. */
 std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize, double bin);
 

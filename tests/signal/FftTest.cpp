@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "signal/VhFft.h"
-#include "signal/VhHalfSpectrum.h"
 
 #include <cmath>
 #include <random>
@@ -164,10 +163,6 @@ TEST (RealTransforms, HalfSpectrumMatchesTheDirectTransformWithinTwelveDigits)
         const auto floats = zeroPaddedHalfSpectrum (narrow, c.size);
         const auto floatReference = directDft (VhComplexSpectrum (narrowCut.begin(), narrowCut.end()));
         EXPECT_LT (relativeError (floats, floatReference), 1e-12) << "float input, N = " << c.size;
-
-        const auto full = zeroPaddedSpectrum (x, c.size);
-        ASSERT_EQ (full.size(), (size_t) c.size);
-        EXPECT_LT (relativeError (full, reference), 1e-12) << "full spectrum, N = " << c.size;
     }
 }
 
@@ -183,11 +178,14 @@ TEST (RealTransforms, InverseGivesBackTheSamplesTheDirectInverseGives)
             half[k] = { re[k], im[k] };
 
         // The direct inverse of the conjugate-symmetric spectrum: conjugate, forward DFT, conjugate, / N.
-        auto symmetric = hermitianSpectrum (n, half);
-        symmetric[0] = symmetric[0].real();
-        symmetric[(size_t) n / 2] = symmetric[(size_t) n / 2].real();
-        for (auto& v : symmetric)
-            v = std::conj (v);
+        VhComplexSpectrum symmetric ((size_t) n);
+        symmetric[0] = half[0].real();
+        symmetric[(size_t) n / 2] = half[(size_t) n / 2].real();
+        for (int k = 1; k < n / 2; ++k)
+        {
+            symmetric[(size_t) k] = std::conj (half[(size_t) k]);
+            symmetric[(size_t) (n - k)] = half[(size_t) k];
+        }
         const auto direct = directDft (symmetric);
 
         const auto samples = inverseHalfSpectrum (n, half);
@@ -199,20 +197,30 @@ TEST (RealTransforms, InverseGivesBackTheSamplesTheDirectInverseGives)
             fast[(size_t) i] = samples[(size_t) i];
         }
         EXPECT_LT (relativeError (fast, expected), 1e-12) << "N = " << n;
+    }
+}
 
-        // The full-spectrum inverse keeps the real part of the inverse of a spectrum that is not symmetric.
-        const auto full = randomComplex (n, (unsigned) n + 2);
-        auto conjugated = full;
-        for (auto& v : conjugated)
-            v = std::conj (v);
-        const auto directFull = directDft (conjugated);
-        const auto realPart = inverseRealTransform (n, VhComplexSpectrum (full));
-        for (int i = 0; i < n; ++i)
+TEST (RealTransforms, CircularCorrelationMatchesTheDirectSum)
+{
+    for (int n : { 2, 16, 1024 })
+    {
+        const auto a = randomReal (n, (unsigned) n + 3);
+        const auto b = randomReal (n / 2 + 1, (unsigned) n + 4); // zero-padded to n
+        const auto fast = circularCorrelation (zeroPaddedHalfSpectrum (a, n), zeroPaddedHalfSpectrum (b, n), n);
+        ASSERT_EQ (fast.size(), (size_t) n);
+        VhComplexSpectrum expected ((size_t) n), got ((size_t) n);
+        for (int lag = 0; lag < n; ++lag)
         {
-            expected[(size_t) i] = directFull[(size_t) i].real() / n;
-            fast[(size_t) i] = realPart[(size_t) i];
+            long double sum = 0;
+            for (int i = 0; i < n; ++i)
+            {
+                const int j = (i + lag) % n;
+                sum += (long double) a[(size_t) i] * (j < (int) b.size() ? b[(size_t) j] : 0.0);
+            }
+            expected[(size_t) lag] = (double) (sum * n);
+            got[(size_t) lag] = fast[(size_t) lag];
         }
-        EXPECT_LT (relativeError (fast, expected), 1e-12) << "full, N = " << n;
+        EXPECT_LT (relativeError (got, expected), 1e-12) << "N = " << n;
     }
 }
 
