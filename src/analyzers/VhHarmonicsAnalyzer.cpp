@@ -37,6 +37,12 @@ std::vector<double> slice (const std::vector<double>& v, size_t start, size_t le
     return { v.begin() + (std::ptrdiff_t) start, v.begin() + (std::ptrdiff_t) (start + length) };
 }
 
+// What a single-tone run reads. An alias probe only looks for spurs, so it skips the true peak.
+enum class ToneReading { full, spursOnly };
+
+VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
+                               std::atomic<float>* progress, const std::function<bool()>& abort, ToneReading reading);
+
 void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
                      const std::function<bool()>& abort)
 {
@@ -47,7 +53,7 @@ void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarm
         auto probe = params;
         probe.frequency = tone;
         probe.checkAliasing = false;
-        const auto sub = VhHarmonicsAnalyzer::run (slot, probe, nullptr, abort);
+        const auto sub = measureTone (slot, probe, nullptr, abort, ToneReading::spursOnly);
         if (! resultOk (sub))
             continue;
         result.aliasMeasured = true;
@@ -59,10 +65,9 @@ void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarm
         }
     }
 }
-} // namespace
 
-VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
-                                            const std::function<bool()>& abort)
+VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
+                               std::atomic<float>* progress, const std::function<bool()>& abort, ToneReading reading)
 {
     VhHarmonicsResult r;
     r.levelDb = params.levelDb;
@@ -130,7 +135,6 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
 
     r.latencySamples = vhReportedLatency (*processor);
 
-    const auto window = slice (output, 0, (size_t) n);
     const auto x = toneSpectrum (output, 0, n);
     const double f = std::max (1e-12, x[(size_t) k]);
     if (0.5 * n * amplitude * 1e-5 > f)
@@ -180,7 +184,8 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
         }
     }
 
-    r.truePeakDb = 20.0 * std::log10 (std::max (1e-12, truePeakOversampled (window)));
+    if (reading == ToneReading::full)
+        r.truePeakDb = 20.0 * std::log10 (std::max (1e-12, truePeakOversampled (slice (output, 0, (size_t) n))));
     r.spectrumDb.resize (x.size());
     for (size_t i = 0; i < x.size(); ++i)
         r.spectrumDb[i] = (float) dbRatio (x[i], f);
@@ -192,4 +197,11 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
     if (params.checkAliasing && ! r.unstable && params.sampleRate >= 32000.0)
         searchAliasing (r, slot, params, abort);
     return r;
+}
+} // namespace
+
+VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
+                                            const std::function<bool()>& abort)
+{
+    return measureTone (slot, params, progress, abort, ToneReading::full);
 }
