@@ -107,21 +107,43 @@ struct LagSearch
 
 double periodicityAt (const std::vector<float>& signal, long start, int length, double lag)
 {
+    // Every sample of the window sits the same fraction past a whole sample, so the Catmull-Rom
+    // cubic through p0 .. p3 (y = p1 + f (p2 - p0) / 2 + f^2 (p0 - 2.5 p1 + 2 p2 - 0.5 p3)
+    // + f^3 (1.5 (p1 - p2) + 0.5 (p3 - p0))) comes down to four fixed weights.
+    const double whole = std::floor (lag);
+    const double f = lag - whole, f2 = f * f, f3 = f2 * f;
+    const double w0 = -0.5 * f + f2 - 0.5 * f3;
+    const double w1 = 1.0 - 2.5 * f2 + 1.5 * f3;
+    const double w2 = 0.5 * f + 2.0 * f2 - 1.5 * f3;
+    const double w3 = -0.5 * f2 + 0.5 * f3;
+    const long offset = (long) whole;
+
     double sy = 0.0, ss = 0.0, yy = 0.0;
-    for (int k = 0; k < length; ++k)
+    const auto add = [&] (double s, double p0, double p1, double p2, double p3)
     {
-        const double s = sampleAt (signal, start + k);
-        const double position = (double) (start + k) + lag;
-        const double floorPosition = std::floor (position);
-        const long i = (long) floorPosition;
-        const double f = position - floorPosition;
-        const double p0 = sampleAt (signal, i - 1), p1 = sampleAt (signal, i);
-        const double p2 = sampleAt (signal, i + 1), p3 = sampleAt (signal, i + 2);
-        const double y = p1 + f * (p2 - p0) / 2.0 + f * f * (p0 - 2.5 * p1 + 2.0 * p2 - 0.5 * p3)
-                       + f * f * f * (1.5 * (p1 - p2) + 0.5 * (p3 - p0));
+        const double y = w0 * p0 + w1 * p1 + w2 * p2 + w3 * p3;
         sy += s * y;
         ss += s * s;
         yy += y * y;
+    };
+    const long first = start + offset - 1, last = start + length - 1 + offset + 2;
+    if (start >= 0 && start + length <= (long) signal.size() && first >= 0 && last < (long) signal.size())
+    {
+        const float* x = signal.data();
+        for (long k = 0; k < length; ++k)
+        {
+            const float* p = x + start + k + offset;
+            add (x[start + k], p[-1], p[0], p[1], p[2]);
+        }
+    }
+    else
+    {
+        for (long k = 0; k < length; ++k)
+        {
+            const long i = start + k + offset;
+            add (sampleAt (signal, start + k), sampleAt (signal, i - 1), sampleAt (signal, i), sampleAt (signal, i + 1),
+                 sampleAt (signal, i + 2));
+        }
     }
     return ss > 0.0 && yy > 0.0 ? sy / std::sqrt (ss * yy) : 0.0;
 }

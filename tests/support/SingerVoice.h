@@ -67,12 +67,6 @@ inline double singerCentsAt (double t)
     return here + depth * std::sin (2.0 * M_PI * vibratoHz * (into - glideSeconds));
 }
 
-/** The MIDI note the singer holds at time t (the note being slid to during a slide). */
-inline int singerNoteAt (double t)
-{
-    return (int) phrase()[noteAt (t).first].midi;
-}
-
 /** `seconds` of the singer at the sample rate, peaking near 0.5. */
 inline std::vector<float> singerVoice (double sampleRate, double seconds)
 {
