@@ -88,8 +88,11 @@ public:
             const double passStart = nowMs();
             makeBlock();
             int processed = 0;
-            for (int i = 0; i < slotCount(); ++i)
+            // Told to exit while inside a plug-in: the owner may be gone, so touch nothing more.
+            for (int i = 0; i < slotCount() && ! threadShouldExit(); ++i)
                 processed += processSlot (i) ? 1 : 0;
+            if (threadShouldExit())
+                break;
             stimulusPosition += blockSize;
             samplesSinceAnalysis += blockSize;
             const bool analysed = analyseAtTrigger();

@@ -5,6 +5,9 @@
 #include "core/VhSlotManager.h"
 #include "support/AudioFiles.h"
 #include "support/CookbookPeak.h"
+#include "support/HostContract.h"
+#include "support/ProcessThreads.h"
+#include "support/SlotProbe.h"
 #include "support/TestEq.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -280,4 +283,26 @@ TEST_F (LiveFixture, EveryMaterialFilePlaysWhateverItHolds)
                 live.startMaterial (0, file.getFullPathName(), rate);
             EXPECT_TRUE (waitUntil ("ten blocks through A", [&] { return position (a) >= from + 10 * 512; }));
         }
+}
+
+TEST_F (LiveFixture, AThreadStuckInAPluginIsLeftToFinishNotKilled)
+{
+    load (a, "KeldaraTestEffect");
+    // The hang outlasts the destructor's bounded wait.
+    hostcontract::configure (*a.firstPlugin(), { { "Mode", "Hang" }, { "Trigger Block", "1" }, { "Hang Seconds", "5" } });
+    auto lockIsHeldElsewhere = [this] { return ! slotprobe::lockIsFree (a); };
+
+    const auto earlier = testsupport::threadIds();
+    start().startScope (1000.0, -6.0, 0, 0, rate);
+    const auto liveThreads = testsupport::threadsNotIn (earlier);
+    EXPECT_FALSE (liveThreads.empty());
+    ASSERT_TRUE (waitUntil ("the second block to hang inside the plug-in", lockIsHeldElsewhere));
+
+    engine.reset();
+    EXPECT_TRUE (lockIsHeldElsewhere()) << "the destructor waited for the stuck block to end";
+
+    // A killed thread would hold the slot lock for ever; left alone, it finishes its block,
+    // releases the lock and ends.
+    EXPECT_TRUE (waitUntil ("the stuck block to end and let go of the slot lock", [&] { return ! lockIsHeldElsewhere(); }));
+    EXPECT_TRUE (waitUntil ("the abandoned live thread to end", [&] { return ! testsupport::anyRuns (liveThreads); }));
 }
