@@ -343,8 +343,9 @@ private:
         replaceSlotEntry (list, std::move (*record));
     }
 
-    /** Holds real time on average with whole-millisecond waits: what a wait falls short of or
-        overshoots is carried to the next block. Every wait ends early when a setter wakes us. */
+    /** Holds real time on average with whole-millisecond waits: every pass adds what it fell
+        short of a block's time (a slow one, with an analysis, subtracts what it ran over), and
+        what a wait overshoots is carried too. Every wait ends early when a setter wakes us. */
     void pace (bool processedAny, bool analysed, double passStart)
     {
         if (! processedAny)
@@ -362,17 +363,14 @@ private:
         }
 
         const double blockMs = blockSize * 1000.0 / std::max (current.sampleRate, 1.0);
-        const double remaining = blockMs - (nowMs() - passStart);
-        if (remaining > 0.0)
-        {
-            const double factor = current.mode == material || pacing == 0 ? 1.0 : pacing == 1 ? 0.25 : 0.1;
-            paceDebtMs += factor * remaining;
-        }
+        const double factor = current.mode == material || pacing == 0 ? 1.0 : pacing == 1 ? 0.25 : 0.1;
+        // A long stall is not made up by a burst of more than half a second.
+        paceDebtMs = std::max (paceDebtMs + factor * (blockMs - (nowMs() - passStart)), -500.0);
         if (paceDebtMs >= 1.0)
         {
             const double waitStart = nowMs();
             wait ((int) paceDebtMs);
-            paceDebtMs = std::max (paceDebtMs - (nowMs() - waitStart), -100.0);
+            paceDebtMs -= nowMs() - waitStart;
         }
     }
 
