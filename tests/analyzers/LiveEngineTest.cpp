@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "analyzers/VhCurveAnalyzer.h"
 #include "analyzers/VhLiveAnalyses.h"
 #include "analyzers/VhLiveEngine.h"
 #include "core/VhSlotManager.h"
@@ -99,6 +100,17 @@ TEST_F (LiveFixture, CurveOfTheEqReadsTheCookbookPeak)
     EXPECT_GT (compared, 1800);
     EXPECT_LE (worst, 0.1);
     EXPECT_NEAR (r.measuredLatency, 0.0, 0.5);
+
+    // The offline sweep reads the same curve on the same grid.
+    engine.reset();
+    const auto sweep = VhCurveAnalyzer::run (a, {}, nullptr, {});
+    ASSERT_EQ (sweep.error, "");
+    ASSERT_EQ (sweep.hz, r.hz);
+    double worstAgainstSweep = 0.0;
+    for (size_t i = 0; i < r.hz.size(); ++i)
+        if (r.hz[i] >= 20.0f && r.hz[i] <= 20000.0f)
+            worstAgainstSweep = std::max (worstAgainstSweep, (double) std::abs (r.db[i] - sweep.db[i]));
+    EXPECT_LE (worstAgainstSweep, 0.1);
 }
 
 TEST_F (LiveFixture, CurveFindsTheDelayAPluginHidesAndTheOneItReports)
