@@ -34,13 +34,13 @@ VhLiveCurveStimulus VhLiveCurveStimulus::make (double levelDb)
     s.samples = makePeriodicNoise (period, std::pow (10.0, levelDb / 20.0));
     const std::vector<double> asDoubles (s.samples.begin(), s.samples.end());
     s.magnitudes = magnitudeSpectrum (asDoubles);
-    s.spectrum = zeroPaddedSpectrum (asDoubles, period);
+    s.spectrum = zeroPaddedHalfSpectrum (asDoubles, period);
     return s;
 }
 
 double liveMeasureDelay (const VhComplexSpectrum& transfer, int period)
 {
-    const auto excess = excessPhaseSpectrum (hermitianSpectrum (period, transfer), period);
+    const auto excess = excessPhaseSpectrum (transfer, period);
     return excessPhaseDelay (excess, period, period);
 }
 
@@ -56,7 +56,7 @@ std::optional<VhCurveResult> analyseLiveCurve (VhLiveSlotState& state, const VhL
     std::vector<double> capture;
     if (! state.read (n, n, capture))
         return std::nullopt;
-    auto y = zeroPaddedSpectrum (capture, n);
+    const auto y = zeroPaddedHalfSpectrum (capture, n);
 
     // The capture starts d samples into a stimulus period: the stimulus spectrum is turned to match.
     const auto d = (int) (((state.stimulusEnd() - n) % n + n) % n);
