@@ -45,6 +45,7 @@ void fitCostSplit (VhPerfResult& result)
     result.perSampleNs = std::max (0.0, slope);
     result.perBlockUs = std::max (0.0, (sy - slope * sx) / n / 1000.0);
 }
+
 void addTimingNote (VhPerfResult& result, const juce::String& note)
 {
     if (note.isNotEmpty())
