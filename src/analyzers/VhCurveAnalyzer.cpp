@@ -198,7 +198,8 @@ private:
             const VhSweepRender render { preRoll, sweep, captureLength, cancel, progress, 0.0f, params.repeat ? 0.5f : 1.0f };
             if (! renderSweep (runner, render, played, result.error))
                 return false;
-            result.cpuNsPerSample = medianBlockNanoseconds (played.blockTicks) / params.blockSize;
+            result.cpuNsPerSample = medianBlockNanoseconds (played.blockTimes.ticks()) / params.blockSize;
+            result.cpuNote = played.blockTimes.note ("blocks of " + juce::String (params.blockSize) + " samples");
             if (params.repeat
                 && ! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.5f, 1.0f }, playedAgain, result.error))
                 return false;

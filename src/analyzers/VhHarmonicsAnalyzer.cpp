@@ -2,12 +2,14 @@
 
 #include "analyzers/VhHarmonicMaths.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBlockTimes.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhSlotRender.h"
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace
 {
@@ -98,26 +100,31 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
     const auto source = makeBinSine (amplitude, k, n);
     const bool secondChannel = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
     const auto renderTone = [&] (int length, std::vector<double>& out, std::vector<double>& second, juce::String& error,
-                                 std::atomic<float>* progressValue, std::int64_t* ticks, std::int64_t* samples)
+                                 std::atomic<float>* progressValue, VhBlockTimes* blockTimes)
     {
         return render.renderTimed (params.blockSize, params.channelMode, skip, length, source, out, error,
-                                   progressValue, 0.0f, 1.0f, abort, ticks, samples,
+                                   progressValue, 0.0f, 1.0f, abort, blockTimes,
                                    secondChannel ? &second : nullptr);
     };
 
     std::vector<double> output, other;
-    std::int64_t ticks = 0, timedSamples = 0;
-    if (! renderTone (2 * n, output, other, r.error, progress, &ticks, &timedSamples))
+    VhBlockTimes blockTimes;
+    if (! renderTone (2 * n, output, other, r.error, progress, &blockTimes))
         return r;
-    if (timedSamples > 0)
-        r.cpuNsPerSample = (double) ticks / (double) vhPerformanceTicksPerSecond * 1e9 / (double) timedSamples;
+    if (const auto& ticks = blockTimes.ticks(); ! ticks.empty())
+    {
+        const auto sum = std::accumulate (ticks.begin(), ticks.end(), (std::int64_t) 0);
+        const auto samples = (double) ticks.size() * params.blockSize;
+        r.cpuNsPerSample = (double) sum / (double) vhPerformanceTicksPerSecond * 1e9 / samples;
+    }
+    r.cpuNote = blockTimes.note ("blocks of " + juce::String (params.blockSize) + " samples");
 
     if (! isSteady (windowStability (output, 0, n, n, k)))
     {
         processor->reset();
         std::vector<double> longOutput, longOther;
         juce::String longError;
-        if (renderTone (9 * n, longOutput, longOther, longError, nullptr, nullptr, nullptr))
+        if (renderTone (9 * n, longOutput, longOther, longError, nullptr, nullptr))
         {
             if (const int i = firstSteadyWindow (longOutput, n, k); i > 0)
             {
