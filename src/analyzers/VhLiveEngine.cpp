@@ -281,7 +281,7 @@ private:
 
         auto& runner = *work.runner;
         runner.feed ([this] (int i) { return block[(size_t) i]; });
-        work.state.processTicks += runner.process();
+        work.state.processTicks += runner.process().ticks;
         work.state.processedSamples += blockSize;
         for (int i = 0; i < blockSize; ++i)
             measured[(size_t) i] = runner.kept (i);
