@@ -78,9 +78,10 @@ TEST (ExcessPhase, BinsMoreThanSixtyDecibelsDownAreNotUsable)
         x[(size_t) (n - k)] *= 1e-4;
     }
     const auto excess = excessPhaseSpectrum (x, n);
+    ASSERT_EQ (excess.size(), (size_t) n / 2 + 1);
     EXPECT_TRUE (isUsableBin (excess, 49));
-    EXPECT_FALSE (isUsableBin (excess, 50));
-    EXPECT_FALSE (isUsableBin (excess, n - 50));
+    for (int k = 50; k <= n / 2; ++k)
+        EXPECT_FALSE (isUsableBin (excess, k)) << k;
 }
 
 TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)
