@@ -37,7 +37,7 @@ test-sanitize: build
 
 bench: setup
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELDARA_BUILD_BENCHMARKS=ON >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target keldara_benchmarks
 	@bash scripts/run-benchmarks $(BENCH_BUILD)
 
 clean:

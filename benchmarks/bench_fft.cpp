@@ -1,5 +1,7 @@
-// The program's radix-2 FFT against FFTW's double-precision transform of the same size.
-// Goal: within 2x of FFTW at 65536 points, with results equal to 1e-9 relative.
+// The program's transforms (plan kept per size, fresh output vectors as callers get them) against
+// raw FFTW executing a plan made beforehand on arrays of its own, for real-input transforms both
+// ways and the complex transform. Goal: at most 1.1 times raw FFTW's time at every size, with
+// results equal to 1e-12 relative.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -7,7 +9,6 @@
 #include "signal/VhFft.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,95 +17,157 @@
 
 namespace
 {
-const int sizes[] = { 4096, 16384, 65536, 262144 };
+const int sizes[] = { 4096, 16384, 65536, 262144, 1048576 };
 
-VhComplexSpectrum randomSignal (int n)
+std::vector<double> randomReal (int n)
 {
     std::mt19937_64 rng (12345);
     std::uniform_real_distribution<double> dist (-1.0, 1.0);
-    VhComplexSpectrum x ((size_t) n);
+    std::vector<double> x ((size_t) n);
     for (auto& v : x)
-        v = { dist (rng), dist (rng) };
+        v = dist (rng);
     return x;
 }
 
-struct FftwInPlace
+VhComplexSpectrum randomComplex (int n)
 {
-    explicit FftwInPlace (int n) : size (n)
+    const auto re = randomReal (n);
+    VhComplexSpectrum x ((size_t) n);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = { re[i], re[(i + 1) % x.size()] };
+    return x;
+}
+
+// Raw FFTW with the planner flag the program uses, on arrays made for it.
+struct RawFftw
+{
+    RawFftw (int n, int kind) : size (n)
     {
-        data = fftw_alloc_complex ((size_t) n);
-        plan = fftw_plan_dft_1d (n, data, data, FFTW_FORWARD, FFTW_MEASURE);
+        reals = fftw_alloc_real ((size_t) n);
+        complexes = fftw_alloc_complex ((size_t) n);
+        if (kind == 0)
+            plan = fftw_plan_dft_r2c_1d (n, reals, complexes, FFTW_ESTIMATE);
+        else if (kind == 1)
+            plan = fftw_plan_dft_c2r_1d (n, complexes, reals, FFTW_ESTIMATE);
+        else
+            plan = fftw_plan_dft_1d (n, complexes, complexes, FFTW_FORWARD, FFTW_ESTIMATE);
     }
-    ~FftwInPlace()
+    ~RawFftw()
     {
         fftw_destroy_plan (plan);
-        fftw_free (data);
+        fftw_free (reals);
+        fftw_free (complexes);
     }
-    void load (const VhComplexSpectrum& x) { std::memcpy (data, x.data(), sizeof (fftw_complex) * (size_t) size); }
-    void run() { fftw_execute (plan); }
+    RawFftw (const RawFftw&) = delete;
+    RawFftw& operator= (const RawFftw&) = delete;
 
     int size;
-    fftw_complex* data = nullptr;
+    double* reals = nullptr;
+    fftw_complex* complexes = nullptr;
     fftw_plan plan = nullptr;
 };
 
-template <typename Fn>
-double timeOnce (Fn&& fn)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    fn();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double> (t1 - t0).count();
-}
-
-void keldaraFft (benchmark::State& state)
+void oursRealForward (benchmark::State& state)
 {
     const int n = (int) state.range (0);
-    const auto input = randomSignal (n);
-    VhComplexSpectrum work;
+    const auto input = randomReal (n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (realHalfSpectrum (input.data(), input.size(), n));
+}
+
+void fftwRealForward (benchmark::State& state)
+{
+    const int n = (int) state.range (0);
+    RawFftw raw (n, 0);
+    const auto input = randomReal (n);
+    std::copy (input.begin(), input.end(), raw.reals);
     for (auto _ : state)
     {
-        work = input;
-        state.SetIterationTime (timeOnce ([&] { fftInPlace (work); }));
+        fftw_execute (raw.plan);
+        benchmark::DoNotOptimize (raw.complexes);
+    }
+}
+
+void oursRealInverse (benchmark::State& state)
+{
+    const int n = (int) state.range (0);
+    const auto half = realHalfSpectrum (randomReal (n).data(), (size_t) n, n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (inverseHalfSpectrum (n, half));
+}
+
+void fftwRealInverse (benchmark::State& state)
+{
+    const int n = (int) state.range (0);
+    RawFftw raw (n, 1);
+    const auto half = realHalfSpectrum (randomReal (n).data(), (size_t) n, n);
+    for (auto _ : state)
+    {
+        // The inverse uses its input as scratch: it is loaded again every time, as ours copies it.
+        std::memcpy (raw.complexes, half.data(), sizeof (fftw_complex) * half.size());
+        fftw_execute (raw.plan);
+        for (int i = 0; i < n; ++i)
+            raw.reals[i] /= n;
+        benchmark::DoNotOptimize (raw.reals);
+    }
+}
+
+void oursComplex (benchmark::State& state)
+{
+    const int n = (int) state.range (0);
+    auto work = randomComplex (n);
+    for (auto _ : state)
+    {
+        fftInPlace (work);
         benchmark::DoNotOptimize (work.data());
     }
 }
 
-void fftwFft (benchmark::State& state)
+void fftwComplex (benchmark::State& state)
 {
     const int n = (int) state.range (0);
-    const auto input = randomSignal (n);
-    FftwInPlace fftw (n);
+    RawFftw raw (n, 2);
+    const auto input = randomComplex (n);
+    std::memcpy (raw.complexes, input.data(), sizeof (fftw_complex) * input.size());
     for (auto _ : state)
     {
-        fftw.load (input);
-        state.SetIterationTime (timeOnce ([&] { fftw.run(); }));
-        benchmark::DoNotOptimize (fftw.data);
+        fftw_execute (raw.plan);
+        benchmark::DoNotOptimize (raw.complexes);
     }
 }
 
-BENCHMARK (keldaraFft)->Arg (4096)->Arg (16384)->Arg (65536)->Arg (262144)->UseManualTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (fftwFft)->Arg (4096)->Arg (16384)->Arg (65536)->Arg (262144)->UseManualTime()->Unit (benchmark::kMicrosecond);
+void sizesOf (benchmark::internal::Benchmark* b)
+{
+    for (int n : sizes)
+        b->Arg (n);
+    b->Unit (benchmark::kMicrosecond)->Repetitions (3);
+}
 
-/** Largest difference between the two transforms, relative to the largest magnitude. */
+BENCHMARK (oursRealForward)->Apply (sizesOf);
+BENCHMARK (fftwRealForward)->Apply (sizesOf);
+BENCHMARK (oursRealInverse)->Apply (sizesOf);
+BENCHMARK (fftwRealInverse)->Apply (sizesOf);
+BENCHMARK (oursComplex)->Apply (sizesOf);
+BENCHMARK (fftwComplex)->Apply (sizesOf);
+
+/** Largest difference between our real-input transform and FFTW's, relative to the largest magnitude. */
 double relativeDifference (int n)
 {
-    auto ours = randomSignal (n);
-    FftwInPlace fftw (n);
-    fftw.load (ours);
-    fftw.run();
-    fftInPlace (ours);
+    const auto input = randomReal (n);
+    const auto ours = realHalfSpectrum (input.data(), input.size(), n);
+    RawFftw raw (n, 0);
+    std::copy (input.begin(), input.end(), raw.reals);
+    fftw_execute (raw.plan);
 
     double maxDiff = 0.0, maxMag = 0.0;
-    for (int k = 0; k < n; ++k)
+    for (size_t k = 0; k < ours.size(); ++k)
     {
-        const std::complex<double> ref (fftw.data[k][0], fftw.data[k][1]);
-        maxDiff = std::max (maxDiff, std::abs (ours[(size_t) k] - ref));
+        const std::complex<double> ref (raw.complexes[k][0], raw.complexes[k][1]);
+        maxDiff = std::max (maxDiff, std::abs (ours[k] - ref));
         maxMag = std::max (maxMag, std::abs (ref));
     }
     return maxDiff / maxMag;
 }
-
 } // namespace
 
 int main (int argc, char** argv)
@@ -113,18 +176,21 @@ int main (int argc, char** argv)
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
-    std::printf ("\nFFT time ratio, ours / FFTW (goal at 65536: at most 2.0), and result difference (goal: below 1e-9 relative)\n");
+    std::printf ("\nTime ratio, ours / raw FFTW (goal: at most 1.1), and difference of the real transform "
+                 "(goal: below 1e-12 relative)\n");
+    std::printf ("%9s %14s %14s %10s %12s\n", "N", "real forward", "real inverse", "complex", "difference");
     for (int n : sizes)
     {
-        const auto key = [n] (const char* name) { return std::string (name) + "/" + std::to_string (n) + "/manual_time"; };
-        const double ours = reporter.timeOf (key ("keldaraFft")).real;
-        const double ref = reporter.timeOf (key ("fftwFft")).real;
+        const auto ratio = [n, &reporter] (const char* ours, const char* raw)
+        {
+            const auto key = [n] (const char* name) { return std::string (name) + "/" + std::to_string (n) + "/repeats:3"; };
+            const double a = reporter.timeOf (key (ours)).cpu, b = reporter.timeOf (key (raw)).cpu;
+            return a < 0.0 || b <= 0.0 ? std::nan ("") : a / b;
+        };
         const double diff = relativeDifference (n);
-        if (ours < 0.0 || ref < 0.0)
-            std::printf ("N = %6d: not run   difference %.2e\n", n, diff);
-        else
-            std::printf ("N = %6d: ratio %.2f   difference %.2e%s\n", n, ours / ref, diff,
-                         diff < 1e-9 ? "" : "  (!)");
+        std::printf ("%9d %14.2f %14.2f %10.2f %12.2e%s\n", n, ratio ("oursRealForward", "fftwRealForward"),
+                     ratio ("oursRealInverse", "fftwRealInverse"), ratio ("oursComplex", "fftwComplex"), diff,
+                     diff < 1e-12 ? "" : "  (!)");
     }
     benchmark::Shutdown();
     return 0;

@@ -32,7 +32,7 @@ const std::vector<float>& output()
 void coarseLagOfOneSlot (benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize (coarseLag (signal(), output(), (int) rate));
+        benchmark::DoNotOptimize (coarseLag (lagReference (signal(), output().size()), output(), (int) rate));
 }
 
 void crossSpectraOfAPair (benchmark::State& state)

@@ -48,3 +48,7 @@ target_include_directories(keldara_core
     INTERFACE $<TARGET_PROPERTY:keldara_core,INCLUDE_DIRECTORIES>)
 target_compile_definitions(keldara_core
     INTERFACE $<TARGET_PROPERTY:keldara_core,COMPILE_DEFINITIONS>)
+
+# The Fourier transforms run on FFTW (double precision).
+pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
+target_link_libraries(keldara_core PUBLIC PkgConfig::FFTW3)

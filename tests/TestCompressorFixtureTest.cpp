@@ -127,3 +127,43 @@ TEST (TestCompressorFixture, NameAndControlsReadAsACompressor)
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (detectPluginType (*plugin), VhPluginType::Compressor);
 }
+
+TEST (TestCompressorFixture, MixAddsTheDelayedWetPathToTheDryInput)
+{
+    auto plugin = loadComp();
+    ASSERT_NE (plugin, nullptr);
+
+    // Below the threshold the wet path is the input times the makeup; Wet Delay 1 ms = 48 samples.
+    struct Case { const char* mix; const char* delay; double wetShare; int delaySamples; };
+    const Case cases[] = { { "100", "0", 1.0, 0 }, { "50", "1", 0.5, 48 }, { "25", "0.5", 0.25, 24 }, { "0", "1", 0.0, 48 } };
+    for (const auto& c : cases)
+    {
+        set (*plugin, { { "Threshold", "0" }, { "Makeup", "6" }, { "Mix", c.mix }, { "Wet Delay", c.delay } });
+        plugin->reset();
+        const double makeup = std::pow (10.0, 6.0 / 20.0);
+
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        std::vector<double> input;
+        double worst = 0.0;
+        for (int start = 0; start < 4 * block; start += block)
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                input.push_back (0.1 * (random.nextDouble() - 0.5));
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, (float) input.back());
+            }
+            plugin->processBlock (buffer, midi);
+            for (int i = 0; i < block; ++i)
+            {
+                const auto n = (size_t) (start + i);
+                const double delayed = n >= (size_t) c.delaySamples ? input[n - (size_t) c.delaySamples] : 0.0;
+                const double expected = c.wetShare * makeup * delayed + (1.0 - c.wetShare) * input[n];
+                worst = std::max (worst, std::abs (buffer.getSample (1, i) - expected));
+            }
+        }
+        EXPECT_LT (worst, 1.0e-6) << "Mix " << c.mix << ", Wet Delay " << c.delay;
+    }
+}

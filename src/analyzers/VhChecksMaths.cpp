@@ -48,11 +48,8 @@ double toDb (double amplitude)
 
 double crossCorrelationPeak (const std::vector<double>& a, const std::vector<double>& b)
 {
-    const auto spectrumA = zeroPaddedSpectrum (a, correlationSize);
-    auto z = zeroPaddedSpectrum (b, correlationSize);
-    for (size_t k = 0; k < z.size(); ++k)
-        z[k] = std::conj (std::conj (spectrumA[k]) * z[k]);
-    fftInPlace (z);
+    const auto z = circularCorrelation (zeroPaddedHalfSpectrum (a, correlationSize),
+                                        zeroPaddedHalfSpectrum (b, correlationSize), correlationSize);
 
     int best = 0;
     for (int i = 1; i <= largestLag; ++i)

@@ -102,7 +102,7 @@ SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnaly
 {
     SweepCurve c;
     const int points = std::max (2, p.points);
-    const auto phase = unwrappedPhase (VhComplexSpectrum (h.begin(), h.begin() + n / 2 + 1), n, latency);
+    const auto phase = unwrappedPhase (h, n, latency);
     for (int i = 0; i < points; ++i)
     {
         const double f = sweepGridFrequency (i, points, p.sampleRate);
@@ -198,7 +198,8 @@ private:
             const VhSweepRender render { preRoll, sweep, captureLength, cancel, progress, 0.0f, params.repeat ? 0.5f : 1.0f };
             if (! renderSweep (runner, render, played, result.error))
                 return false;
-            result.cpuNsPerSample = medianBlockNanoseconds (played.blockTicks) / params.blockSize;
+            result.cpuNsPerSample = medianBlockNanoseconds (played.blockTimes.ticks()) / params.blockSize;
+            result.cpuNote = played.blockTimes.note ("blocks of " + juce::String (params.blockSize) + " samples");
             if (params.repeat
                 && ! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.5f, 1.0f }, playedAgain, result.error))
                 return false;
@@ -213,15 +214,18 @@ private:
             return false;
         }
 
-        const auto x = zeroPaddedSpectrum (sweep, sweepSize);
-        sweepTransfer = deconvolve (x, zeroPaddedSpectrum (first, sweepSize), sweepSize);
+        // One transform of the sweep and of each capture serves the transfer and the latency.
+        const auto x = zeroPaddedHalfSpectrum (sweep, sweepSize);
+        VhLatencyEstimate estimate;
+        {
+            const auto y = zeroPaddedHalfSpectrum (first, sweepSize);
+            sweepTransfer = deconvolve (x, y);
 
-        // The impulse is looked for within two seconds after the latency the plug-in reports, so
-        // that a long honest latency is found where it is rather than cut off by the search.
-        const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
-        const auto estimate = estimateLatency (std::vector<double> (sweep.begin(), sweep.end()),
-                                               std::vector<double> (first.begin(), first.end()), sweepSize,
-                                               searchLength, rate);
+            // The impulse is looked for within two seconds after the latency the plug-in reports, so
+            // that a long honest latency is found where it is rather than cut off by the search.
+            const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
+            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y }, sweepSize, searchLength, rate);
+        }
         result.measuredLatency = estimate.delaySamples;
         result.groupDelaySpread = estimate.extraLowDelay;
         result.noDirectPath = ! estimate.consistent;
@@ -229,7 +233,7 @@ private:
         const int peak = std::clamp ((int) std::lround (estimate.correlationDelay), 0, sweepSize - 1);
 
         if (latency > 64)
-            sweepTransfer = gateAroundPeak (sweepTransfer, peak, latency);
+            sweepTransfer = gateAroundPeak (sweepTransfer, sweepSize, peak, latency);
 
         const auto curve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency);
         result.hz = curve.hz;
@@ -241,9 +245,9 @@ private:
 
         if (params.repeat && ! second.empty())
         {
-            auto again = deconvolve (x, zeroPaddedSpectrum (second, sweepSize), sweepSize);
+            auto again = deconvolve (x, zeroPaddedHalfSpectrum (second, sweepSize));
             if (latency > 64)
-                again = gateAroundPeak (again, peak, latency);
+                again = gateAroundPeak (again, sweepSize, peak, latency);
             const auto againShown = smoothPowerDb (gridDb (again, curve.bins), sweepSmoothingWidth ((int) curve.hz.size(), rate));
             result.repeatabilityDb = largestDifference (result.hz, result.shown, againShown, 50.0, rate);
             result.timeVariant = result.repeatabilityDb > 0.75;
@@ -310,7 +314,7 @@ private:
     {
         if ((int) secondPeriod.size() != period)
             return;
-        const auto y2 = zeroPaddedSpectrum (secondPeriod, period);
+        const auto y2 = zeroPaddedHalfSpectrum (secondPeriod, period);
         const double binHz = rate / period;
         const int from = std::max (1, (int) std::lround (20.0 / binHz));
         const int to = std::min ((int) std::lround (0.495 * rate / binHz), period / 2 - 1);

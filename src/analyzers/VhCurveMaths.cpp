@@ -29,11 +29,11 @@ VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const s
 {
     const int d = std::max (0, latency) % period;
     VhPeriodicTransfer t;
-    t.x = zeroPaddedSpectrum (stimulus, period);
-    for (int k = 0; k < period; ++k)
+    t.x = zeroPaddedHalfSpectrum (stimulus, period);
+    for (int k = 0; k <= period / 2; ++k)
         t.x[(size_t) k] *= std::polar (1.0, twoPi * k * d / period);
-    t.y = zeroPaddedSpectrum (capture, period);
-    t.h = deconvolve (t.x, t.y, period / 2 + 1);
+    t.y = zeroPaddedHalfSpectrum (capture, period);
+    t.h = deconvolve (t.x, t.y);
     return t;
 }
 
@@ -83,15 +83,14 @@ double lineFitMaxDeviation (const std::vector<double>& x, const std::vector<doub
     return worst;
 }
 
-VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int peak, int latency)
+VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int n, int peak, int latency)
 {
-    const int n = (int) transfer.size();
-    auto h = inverseRealTransform (n, VhComplexSpectrum (transfer));
+    const auto h = inverseHalfSpectrum (n, transfer);
 
     constexpr int edge = 512;
     const int first = peak - (latency + 1024);
     const int length = (latency + 1024) + (latency + 8192) + 1;
-    VhComplexSpectrum gated ((size_t) n);
+    std::vector<double> gated ((size_t) n);
     for (int j = 0; j < length && j < n; ++j)
     {
         double w = 1.0;
@@ -102,8 +101,7 @@ VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int peak, i
         const int index = ((first + j) % n + n) % n;
         gated[(size_t) index] = w * h[(size_t) index];
     }
-    fftInPlace (gated);
-    return gated;
+    return realHalfSpectrum (gated.data(), gated.size(), n);
 }
 
 void classifyPhase (VhCurveResult& r, const std::vector<double>& magnitudes, int size)

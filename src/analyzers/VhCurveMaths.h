@@ -14,8 +14,8 @@ int nextPowerOfTwo (int n);
 struct VhPeriodicTransfer
 {
     VhComplexSpectrum h; // P/2 + 1 bins, the reported latency put back in
-    VhComplexSpectrum x; // stimulus spectrum, advanced by the latency
-    VhComplexSpectrum y; // capture spectrum
+    VhComplexSpectrum x; // stimulus spectrum (P/2 + 1 bins), advanced by the latency
+    VhComplexSpectrum y; // capture spectrum (P/2 + 1 bins)
 };
 
 /** The transfer function of one steady period: capture against stimulus, with the latency
@@ -30,9 +30,10 @@ double bandDifferenceDb (const VhComplexSpectrum& a, const VhComplexSpectrum& b,
 /** Largest |y - fitted line| of a least-squares line through (x, y); 0 for fewer than 3 points. */
 double lineFitMaxDeviation (const std::vector<double>& x, const std::vector<double>& y);
 
-/** Keeps the impulse response from peak - (latency + 1024) to peak + (latency + 8192), modulo N,
-    with 512-sample raised-cosine edges, and returns its full N-bin spectrum. */
-VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int peak, int latency);
+/** Keeps the impulse response of a transfer function (bins 0..n/2) from peak - (latency + 1024)
+    to peak + (latency + 8192), modulo n, with 512-sample raised-cosine edges, and returns the
+    half spectrum (bins 0..n/2) of what is kept. */
+VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int n, int peak, int latency);
 
 /** Sets the phase character and its two deviations from the magnitudes (size/2 + 1 values of a
     size-point spectrum) and the result's curve; nothing is set for a flat response. */

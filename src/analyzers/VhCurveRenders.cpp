@@ -15,16 +15,16 @@ bool renderSweep (VhBlockRunner<float>& runner, const VhSweepRender& render, VhS
 
     capture.samples.clear();
     capture.samples.reserve ((size_t) render.captureLength);
-    capture.blockTicks.clear();
+    capture.blockTimes = {};
     const VhBlockLoop loop { w + render.captureLength, render.cancel, render.progress,
-                             render.progressFrom, render.progressTo };
+                             render.progressFrom, render.progressTo, true };
 
     const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
     { block.feed ([&] (int i) { return source (start + i); }); };
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
     {
         if (played.start >= w)
-            capture.blockTicks.push_back (played.ticks);
+            capture.blockTimes.add (played.ticks, played.interrupted);
         // The pre-roll may end inside a block.
         for (int i = (int) std::clamp<std::int64_t> (w - played.start, 0, played.count); i < played.count; ++i)
             capture.samples.push_back (block.kept (i));

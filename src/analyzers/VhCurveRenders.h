@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signal/VhBlockRunner.h"
+#include "signal/VhBlockTimes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,11 +25,11 @@ struct VhSweepRender
 };
 
 /** What a sweep render keeps: the captured output, and the performance-counter ticks of every
-    block that starts at or after the sweep. */
+    block that starts at or after the sweep (those the scheduler interrupted set aside). */
 struct VhSweepCapture
 {
     std::vector<float> samples;
-    std::vector<std::int64_t> blockTicks;
+    VhBlockTimes blockTimes;
 };
 
 /** Plays the sweep render. Returns false when cancelled (error then says so). */

@@ -75,25 +75,25 @@ void fillBands (VhDecayResult& r, const std::vector<double>& ir, int onset, int 
 {
     const int start = std::max (0, onset - (int) (0.05 * rate));
     const int length = end - start;
-    const int size = length <= 1 ? 1 : juce::nextPowerOfTwo (length);
+    const int size = std::max (2, juce::nextPowerOfTwo (length));
     const int taper = std::min ((end - onset) / 4, (int) (0.2 * rate));
 
-    VhComplexSpectrum spectrum ((size_t) size);
+    std::vector<double> faded ((size_t) length);
     for (int i = 0; i < length; ++i)
     {
         double gain = 1.0;
         if (i >= length - taper)
             gain = 0.5 * (1.0 + std::cos (std::numbers::pi * (i - (length - taper) + 1) / taper));
-        spectrum[(size_t) i] = ir[(size_t) (start + i)] * gain;
+        faded[(size_t) i] = ir[(size_t) (start + i)] * gain;
     }
-    fftInPlace (spectrum);
+    const auto spectrum = realHalfSpectrum (faded.data(), faded.size(), size);
 
     for (const double centre : octaveBandCentres (rate))
     {
         VhComplexSpectrum half ((size_t) size / 2 + 1);
         for (int m = 0; m <= size / 2; ++m)
             half[(size_t) m] = spectrum[(size_t) m] * octaveBandWeight (m * rate / size, centre);
-        const auto band = inverseRealTransform (size, hermitianSpectrum (size, half));
+        const auto band = inverseHalfSpectrum (size, std::move (half));
 
         std::vector<double> energy;
         for (int k = onset - start; k < end - taper - start; ++k)

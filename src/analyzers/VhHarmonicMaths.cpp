@@ -3,6 +3,7 @@
 #include "signal/VhFft.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <cmath>
 #include <numbers>
@@ -129,30 +130,38 @@ double truePeakOversampled (const std::vector<double>& x)
     constexpr double pi = std::numbers::pi;
     constexpr int factor = 8;
     constexpr int halfTaps = 384;
+    constexpr int reach = halfTaps / factor;   // input samples either side of an output point
+    constexpr int span = 2 * reach + 1;        // input samples that can reach one output point
     const int n = (int) x.size();
-    if (n <= 96)
+    if (n <= 2 * reach)
         return 0.0;
 
-    // h[i] for i = -384 .. 384: raised-cosine window times sinc(i / 8).
-    std::vector<double> h (2 * halfTaps + 1);
-    for (int i = -halfTaps; i <= halfTaps; ++i)
-    {
-        const double u = (double) i / factor;
-        const double sinc = i == 0 ? 1.0 : std::sin (pi * u) / (pi * u);
-        h[(size_t) (i + halfTaps)] = 0.5 * (1.0 + std::cos (pi * i / (halfTaps + 1))) * sinc;
-    }
+    // The windowed sinc h[i], i = -384 .. 384 (raised cosine times sinc(i / 8)), split by phase:
+    // output point 8q + p is the sum over t of x[q - reach + t] * taps[t][p], with
+    // taps[t][p] = h[8 (reach - t) + p], zero where that index lies beyond the filter.
+    std::vector<std::array<double, factor>> taps ((size_t) span);
+    for (int t = 0; t < span; ++t)
+        for (int p = 0; p < factor; ++p)
+        {
+            const int i = factor * (reach - t) + p;
+            if (std::abs (i) > halfTaps)
+                continue;
+            const double u = (double) i / factor;
+            const double sinc = i == 0 ? 1.0 : std::sin (pi * u) / (pi * u);
+            taps[(size_t) t][(size_t) p] = 0.5 * (1.0 + std::cos (pi * i / (halfTaps + 1))) * sinc;
+        }
 
+    // Every output point whose whole filter lies on the signal: 8q + p for q = reach .. n - 1 - reach.
     double peak = 0.0;
-    const long long lastPosition = (long long) factor * n - (halfTaps + 1);
-    for (long long j = halfTaps; j <= lastPosition; ++j)
+    for (int q = reach; q < n - reach; ++q)
     {
-        // Samples m with |j - 8m| <= 384.
-        const long long mFirst = std::max (0LL, (j - halfTaps + factor - 1) / factor);
-        const long long mLast = std::min ((long long) n - 1, (j + halfTaps) / factor);
-        double y = 0.0;
-        for (long long m = mFirst; m <= mLast; ++m)
-            y += x[(size_t) m] * h[(size_t) (j - factor * m + halfTaps)];
-        peak = std::max (peak, std::abs (y));
+        std::array<double, factor> y {};
+        const double* in = x.data() + (q - reach);
+        for (int t = 0; t < span; ++t)
+            for (int p = 0; p < factor; ++p)
+                y[(size_t) p] += in[t] * taps[(size_t) t][(size_t) p];
+        for (const double v : y)
+            peak = std::max (peak, std::abs (v));
     }
     return peak;
 }

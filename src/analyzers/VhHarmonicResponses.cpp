@@ -41,7 +41,7 @@ std::vector<VhComplexSpectrum> harmonicSpectra (const std::vector<double>& impul
     const auto h = (long long) impulse.size();
     const auto shape = windowShape (w, w / 16, w / 8);
     std::vector<VhComplexSpectrum> spectra;
-    VhComplexSpectrum segment ((size_t) w);
+    std::vector<double> segment ((size_t) w);
 
     for (int m = 1; m <= orders; ++m)
     {
@@ -50,9 +50,7 @@ std::vector<VhComplexSpectrum> harmonicSpectra (const std::vector<double>& impul
         const auto start = (long long) std::floor (arrival) - w / 8;
         for (int i = 0; i < w; ++i)
             segment[(size_t) i] = impulse[(size_t) (((start + i) % h + h) % h)] * shape[(size_t) i];
-        fftInPlace (segment);
-
-        VhComplexSpectrum half (segment.begin(), segment.begin() + w / 2 + 1);
+        auto half = realHalfSpectrum (segment.data(), segment.size(), w);
         const double offset = arrival - (double) start;
         for (int k = 0; k <= w / 2; ++k)
             half[(size_t) k] *= std::polar (1.0, 2.0 * pi * k * offset / w);

@@ -2,12 +2,14 @@
 
 #include "analyzers/VhHarmonicMaths.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBlockTimes.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhSlotRender.h"
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace
 {
@@ -37,6 +39,12 @@ std::vector<double> slice (const std::vector<double>& v, size_t start, size_t le
     return { v.begin() + (std::ptrdiff_t) start, v.begin() + (std::ptrdiff_t) (start + length) };
 }
 
+// What a single-tone run reads. An alias probe only looks for spurs, so it skips the true peak.
+enum class ToneReading { full, spursOnly };
+
+VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
+                               std::atomic<float>* progress, const std::function<bool()>& abort, ToneReading reading);
+
 void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
                      const std::function<bool()>& abort)
 {
@@ -47,7 +55,7 @@ void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarm
         auto probe = params;
         probe.frequency = tone;
         probe.checkAliasing = false;
-        const auto sub = VhHarmonicsAnalyzer::run (slot, probe, nullptr, abort);
+        const auto sub = measureTone (slot, probe, nullptr, abort, ToneReading::spursOnly);
         if (! resultOk (sub))
             continue;
         result.aliasMeasured = true;
@@ -59,10 +67,9 @@ void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarm
         }
     }
 }
-} // namespace
 
-VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
-                                            const std::function<bool()>& abort)
+VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
+                               std::atomic<float>* progress, const std::function<bool()>& abort, ToneReading reading)
 {
     VhHarmonicsResult r;
     r.levelDb = params.levelDb;
@@ -93,26 +100,31 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
     const auto source = makeBinSine (amplitude, k, n);
     const bool secondChannel = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
     const auto renderTone = [&] (int length, std::vector<double>& out, std::vector<double>& second, juce::String& error,
-                                 std::atomic<float>* progressValue, std::int64_t* ticks, std::int64_t* samples)
+                                 std::atomic<float>* progressValue, VhBlockTimes* blockTimes)
     {
         return render.renderTimed (params.blockSize, params.channelMode, skip, length, source, out, error,
-                                   progressValue, 0.0f, 1.0f, abort, ticks, samples,
+                                   progressValue, 0.0f, 1.0f, abort, blockTimes,
                                    secondChannel ? &second : nullptr);
     };
 
     std::vector<double> output, other;
-    std::int64_t ticks = 0, timedSamples = 0;
-    if (! renderTone (2 * n, output, other, r.error, progress, &ticks, &timedSamples))
+    VhBlockTimes blockTimes;
+    if (! renderTone (2 * n, output, other, r.error, progress, &blockTimes))
         return r;
-    if (timedSamples > 0)
-        r.cpuNsPerSample = (double) ticks / (double) vhPerformanceTicksPerSecond * 1e9 / (double) timedSamples;
+    if (const auto& ticks = blockTimes.ticks(); ! ticks.empty())
+    {
+        const auto sum = std::accumulate (ticks.begin(), ticks.end(), (std::int64_t) 0);
+        const auto samples = (double) ticks.size() * params.blockSize;
+        r.cpuNsPerSample = (double) sum / (double) vhPerformanceTicksPerSecond * 1e9 / samples;
+    }
+    r.cpuNote = blockTimes.note ("blocks of " + juce::String (params.blockSize) + " samples");
 
     if (! isSteady (windowStability (output, 0, n, n, k)))
     {
         processor->reset();
         std::vector<double> longOutput, longOther;
         juce::String longError;
-        if (renderTone (9 * n, longOutput, longOther, longError, nullptr, nullptr, nullptr))
+        if (renderTone (9 * n, longOutput, longOther, longError, nullptr, nullptr))
         {
             if (const int i = firstSteadyWindow (longOutput, n, k); i > 0)
             {
@@ -130,7 +142,6 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
 
     r.latencySamples = vhReportedLatency (*processor);
 
-    const auto window = slice (output, 0, (size_t) n);
     const auto x = toneSpectrum (output, 0, n);
     const double f = std::max (1e-12, x[(size_t) k]);
     if (0.5 * n * amplitude * 1e-5 > f)
@@ -180,7 +191,8 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
         }
     }
 
-    r.truePeakDb = 20.0 * std::log10 (std::max (1e-12, truePeakOversampled (window)));
+    if (reading == ToneReading::full)
+        r.truePeakDb = 20.0 * std::log10 (std::max (1e-12, truePeakOversampled (slice (output, 0, (size_t) n))));
     r.spectrumDb.resize (x.size());
     for (size_t i = 0; i < x.size(); ++i)
         r.spectrumDb[i] = (float) dbRatio (x[i], f);
@@ -192,4 +204,11 @@ VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& pa
     if (params.checkAliasing && ! r.unstable && params.sampleRate >= 32000.0)
         searchAliasing (r, slot, params, abort);
     return r;
+}
+} // namespace
+
+VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
+                                            const std::function<bool()>& abort)
+{
+    return measureTone (slot, params, progress, abort, ToneReading::full);
 }

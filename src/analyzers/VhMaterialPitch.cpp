@@ -1,14 +1,26 @@
 #include "analyzers/VhMaterialPitch.h"
 
+#include "signal/VhPitchTracker.h"
+
 bool readMaterialPitch (VhMaterialResult& result, const std::vector<float>& monoInput,
                         const std::vector<float>& monoOutput, const std::function<bool()>& cancel,
                         std::atomic<float>* progress)
 {
-    // The tracks are filled by the pitch step: trackPitch of monoInput into result.dryPitch and of
-    // monoOutput into result.wetPitch, then fixOctaveErrors of result.wetPitch against
-    // result.dryPitch on monoOutput, then result.pitchRead = true. This build has no pitch
-    // tracker, so the tracks stay empty and pitchRead false; the cancel test is still asked at
-    // the point where both tracks have been read.
-    juce::ignoreUnused (result, monoInput, monoOutput, progress);
-    return ! (cancel && cancel());
+    VhPitchRun run;
+    run.cancel = cancel;
+    run.progress = progress;
+    run.progressFrom = 0.30f;
+    run.progressSpan = 0.21f;
+    result.dryPitch = trackPitch (monoInput, result.sampleRate, run);
+
+    run.progressFrom = 0.51f;
+    result.wetPitch = trackPitch (monoOutput, result.sampleRate, run);
+
+    // A cancel during either track leaves that track empty; it is noticed here, once both ended.
+    if (cancel && cancel())
+        return false;
+
+    fixOctaveErrors (result.wetPitch, monoOutput, result.dryPitch, result.sampleRate);
+    result.pitchRead = true;
+    return true;
 }

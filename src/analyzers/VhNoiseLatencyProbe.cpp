@@ -53,25 +53,15 @@ int measureLatencyByNoise (const VhLevelRender& r)
     if (! std::all_of (capture.begin(), capture.end(), [] (double y) { return std::isfinite (y); }))
         return -1;
 
-    VhComplexSpectrum out (captureLength), in (captureLength);
-    for (int i = 0; i < captureLength; ++i)
-        out[(size_t) i] = capture[(size_t) i];
-    for (int i = 0; i < noiseLength; ++i)
-        in[(size_t) i] = noise[(size_t) i];
-    fftInPlace (out);
-    fftInPlace (in);
-
-    // Correlation at lag k = sum of out[n + k] in[n]: the inverse transform of OUT times conj(IN),
-    // taken as the forward transform of its conjugate.
-    for (int i = 0; i < captureLength; ++i)
-        out[(size_t) i] = std::conj (out[(size_t) i] * std::conj (in[(size_t) i]));
-    fftInPlace (out);
+    // Correlation at lag k = sum of out[n + k] in[n].
+    const auto out = circularCorrelation (zeroPaddedHalfSpectrum (noise, captureLength),
+                                          zeroPaddedHalfSpectrum (capture, captureLength), captureLength);
 
     int best = 0;
     double bestMagnitude = -1.0, sum = 0.0;
     for (int lag = 0; lag < lagsSearched; ++lag)
     {
-        const double magnitude = std::abs (out[(size_t) lag].real());
+        const double magnitude = std::abs (out[(size_t) lag]);
         sum += magnitude;
         if (magnitude > bestMagnitude)
         {

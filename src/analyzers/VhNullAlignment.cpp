@@ -6,17 +6,18 @@
 #include <array>
 #include <cmath>
 
-int coarseLag (const std::vector<float>& signal, const std::vector<float>& output, int maxLag)
+VhLagReference lagReference (const std::vector<float>& signal, size_t outputLength)
 {
     size_t n = 1;
-    while (n < output.size())
+    while (n < outputLength)
         n <<= 1;
+    return { (int) n, zeroPaddedHalfSpectrum (signal, (int) n) };
+}
 
-    const auto s = zeroPaddedSpectrum (signal, (int) n);
-    auto z = zeroPaddedSpectrum (output, (int) n);
-    for (size_t k = 0; k < n; ++k)
-        z[k] = std::conj (std::conj (s[k]) * z[k]);
-    fftInPlace (z);
+int coarseLag (const VhLagReference& reference, const std::vector<float>& output, int maxLag)
+{
+    const auto n = (size_t) reference.size;
+    const auto z = circularCorrelation (reference.spectrum, zeroPaddedHalfSpectrum (output, (int) n), (int) n);
 
     const size_t searched = std::min (n, (size_t) std::max (0, maxLag));
     int best = 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -33,14 +34,13 @@ void storeProgress (std::atomic<float>* progress, float value)
 // difference mode on, its current processor is the A-minus-B override, which would compare A - B
 // with B.
 bool renderSlot (VhPluginSlot& slot, const VhNullAnalyzer::Params& params, const std::vector<float>& signal,
-                 std::vector<float>& output, std::atomic<float>* progress, float offset,
-                 const std::function<bool()>& cancel)
+                 std::vector<float>& output, std::atomic<float>* progress, const std::function<bool()>& cancel)
 {
     const VhPluginSlot::Access access (slot);
     auto* processor = access.ownProcessor();
     return processor != nullptr
         && renderSignal (*processor, params.blockSize, signal, (int) params.sampleRate, params.channelMode,
-                         output, progress, offset, 0.45f, cancel);
+                         output, progress, 0.0f, 0.9f, cancel);
 }
 
 // Lines a and b up to the sample by the fine lag f, then to the fraction by reading b between
@@ -164,10 +164,14 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
         return result;
     }
 
-    // A, then B, each under its own lock; the two locks are never held together.
+    // A and B are independent plug-ins: each renders on a thread of its own, under its own slot's
+    // lock, and no thread ever holds both locks. A's render, as long as B's, reports the progress.
     std::vector<float> outA, outB;
-    if (! renderSlot (slotA, params, signal, outA, progress, 0.0f, cancel)
-        || ! renderSlot (slotB, params, signal, outB, progress, 0.45f, cancel))
+    bool renderedB = false;
+    std::thread renderB ([&] { renderedB = renderSlot (slotB, params, signal, outB, nullptr, cancel); });
+    const bool renderedA = renderSlot (slotA, params, signal, outA, progress, cancel);
+    renderB.join();
+    if (! renderedA || ! renderedB)
     {
         result.error = VhRenderText::aborted;
         return result;
@@ -181,8 +185,9 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
 
     // A lag on the last index searched means the true one lies beyond it: nothing lines up.
     const int maxLag = (int) rate;
-    const int lagA = coarseLag (signal, outA, maxLag);
-    const int lagB = coarseLag (signal, outB, maxLag);
+    const auto reference = lagReference (signal, outA.size());
+    const int lagA = coarseLag (reference, outA, maxLag);
+    const int lagB = coarseLag (outB.size() == outA.size() ? reference : lagReference (signal, outB.size()), outB, maxLag);
     for (auto [lag, name] : { std::pair { lagA, "A" }, std::pair { lagB, "B" } })
     {
         if (lag >= maxLag - 1)

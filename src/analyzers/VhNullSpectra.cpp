@@ -19,12 +19,12 @@ std::vector<double> hannWindow()
     return w;
 }
 
-void transformSegment (const std::vector<float>& signal, size_t start, const std::vector<double>& window,
-                       VhComplexSpectrum& work)
+VhComplexSpectrum transformSegment (const std::vector<float>& signal, size_t start, const std::vector<double>& window,
+                                    std::vector<double>& work)
 {
     for (int i = 0; i < fftSize; ++i)
-        work[(size_t) i] = { window[(size_t) i] * (double) signal[start + (size_t) i], 0.0 };
-    fftInPlace (work);
+        work[(size_t) i] = window[(size_t) i] * (double) signal[start + (size_t) i];
+    return realHalfSpectrum (work.data(), work.size(), fftSize);
 }
 
 double dbRatio (double part, double reference)
@@ -132,13 +132,13 @@ VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<floa
     s.cross.assign (bins, {});
 
     const auto window = hannWindow();
-    VhComplexSpectrum X (fftSize), Y (fftSize);
+    std::vector<double> work (fftSize);
     const size_t n = std::min (x.size(), y.size());
 
     for (size_t start = 0; start + fftSize <= n; start += hop)
     {
-        transformSegment (x, start, window, X);
-        transformSegment (y, start, window, Y);
+        const auto X = transformSegment (x, start, window, work);
+        const auto Y = transformSegment (y, start, window, work);
         for (int k = 0; k < bins; ++k)
         {
             const auto xk = X[(size_t) k], yk = Y[(size_t) k];
@@ -174,12 +174,12 @@ std::vector<double> averagedSpectrumDb (const std::vector<float>& signal)
 {
     std::vector<double> power (bins, 0.0);
     const auto window = hannWindow();
-    VhComplexSpectrum X (fftSize);
+    std::vector<double> work (fftSize);
     int count = 0;
 
     for (size_t start = 0; start + fftSize <= signal.size(); start += hop)
     {
-        transformSegment (signal, start, window, X);
+        const auto X = transformSegment (signal, start, window, work);
         for (int k = 0; k < bins; ++k)
         {
             double m = std::abs (X[(size_t) k]);

@@ -2,6 +2,7 @@
 
 #include "core/VhPluginSlot.h"
 #include "signal/VhBlockRunner.h"
+#include "signal/VhBlockTimes.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhSlotRender.h"
@@ -44,21 +45,38 @@ void fitCostSplit (VhPerfResult& result)
     result.perSampleNs = std::max (0.0, slope);
     result.perBlockUs = std::max (0.0, (sy - slope * sx) / n / 1000.0);
 }
+
+void addTimingNote (VhPerfResult& result, const juce::String& note)
+{
+    if (note.isNotEmpty())
+        result.cpuNote << (result.cpuNote.isEmpty() ? "" : " ") << note;
+}
 } // namespace
 
 bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSize, int channelMode,
                  double frequency, double amplitude, int warmUpSamples, int timedSamples,
-                 double& meanNsPerSample, double& p95NsPerSample, double& slowestBlockMs,
+                 double& meanNsPerSample, double& p95NsPerSample, double& slowestBlockMs, juce::String& note,
                  juce::String& error, const std::function<bool()>& abort)
 {
-    VhBlockRunner<float> runner (processor, { blockSize, channelMode, {} });
-    const VhBlockLoop loop { (std::int64_t) warmUpSamples + timedSamples, abort };
+    // The blocks that start inside the timed length are the ones planned. Blocks the scheduler
+    // interrupted are set aside and made up for by at most three times as many blocks again:
+    // on a machine whose every core is wanted, a long block loses the processor more often
+    // than not.
+    const std::int64_t timedEnd = (std::int64_t) warmUpSamples + timedSamples;
+    const std::int64_t firstTimed = ((std::int64_t) warmUpSamples + blockSize - 1) / blockSize * blockSize;
+    const int planned = firstTimed < timedEnd ? (int) ((timedEnd - firstTimed + blockSize - 1) / blockSize) : 0;
 
-    std::vector<double> times;
-    times.reserve ((size_t) (timedSamples / blockSize + 1));
+    VhBlockRunner<float> runner (processor, { blockSize, channelMode, {} });
+    constexpr int extraLengths = 3;
+    VhBlockLoop loop { timedEnd + (std::int64_t) extraLengths * planned * blockSize, abort };
+    loop.watchScheduler = true;
+
+    VhBlockTimes blockTimes (planned);
+    blockTimes.reserve ((size_t) ((1 + extraLengths) * planned + 1));
 
     const double phaseStep = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
     bool nonFinite = false;
+    bool enough = false;
 
     const auto feed = [&] (VhBlockRunner<float>& r, std::int64_t start)
     {
@@ -68,13 +86,14 @@ bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSi
     const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
     {
         if (block.start >= warmUpSamples)
-            times.push_back ((double) block.ticks / (double) vhPerformanceTicksPerSecond);
+            blockTimes.add (block.ticks, block.interrupted);
         // Both main channels count, over the whole block: a plug-in that breaks only on the right
         // is still broken.
         nonFinite = nonFinite || ! r.mainChannelsFinite (r.blockSize());
-        return true;
+        enough = blockTimes.complete();
+        return ! enough;
     };
-    if (! vhPlayBlocks (runner, loop, feed, take, error))
+    if (! vhPlayBlocks (runner, loop, feed, take, error) && ! enough)
         return false;
 
     if (nonFinite)
@@ -82,12 +101,16 @@ bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSi
         error = VhRenderText::nonFinite;
         return false;
     }
-    if (times.empty())
+    if (blockTimes.addedCount() == 0)
     {
         error = "nothing measured";
         return false;
     }
 
+    std::vector<double> times;
+    times.reserve (blockTimes.ticks().size());
+    for (const auto ticks : blockTimes.ticks())
+        times.push_back ((double) ticks / (double) vhPerformanceTicksPerSecond);
     std::sort (times.begin(), times.end());
     const size_t n = times.size();
     const size_t keep = std::max<size_t> (1, n - n / 20);
@@ -98,6 +121,7 @@ bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSi
     meanNsPerSample = sum / (double) keep * 1e9 / blockSize;
     p95NsPerSample = times[std::min (n - 1, (size_t) ((double) n * 0.95))] * 1e9 / blockSize;
     slowestBlockMs = times[n - 1] * 1000.0;
+    note = blockTimes.note ("blocks of " + juce::String (blockSize) + (amplitude > 0.0 ? " samples" : " samples of silence"));
     return true;
 }
 
@@ -139,10 +163,12 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
         processor->reset();
 
         double mean = 0, p95 = 0, slowest = 0;
+        juce::String note;
         if (! timeBlocks (*processor, rate, b, params.channelMode, params.frequency, amplitude,
-                          (int) (0.25 * rate), (int) (params.seconds * rate), mean, p95, slowest,
+                          (int) (0.25 * rate), (int) (params.seconds * rate), mean, p95, slowest, note,
                           result.error, cancel))
             return result;
+        addTimingNote (result, note);
 
         const double percent = mean / (1e9 / rate) * 100.0;
         result.blockSizes.push_back ((float) b);
@@ -173,12 +199,15 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
 
     double toneMean = 0, unusedP95 = 0, unusedSlowest = 0;
     double silenceMean = 0, silenceP95 = 0;
+    juce::String toneNote, silenceNote;
     if (timeBlocks (*processor, rate, 512, params.channelMode, params.frequency, amplitude,
-                    (int) (0.25 * rate), (int) rate, toneMean, unusedP95, unusedSlowest, result.error, cancel)
+                    (int) (0.25 * rate), (int) rate, toneMean, unusedP95, unusedSlowest, toneNote, result.error, cancel)
         && timeBlocks (*processor, rate, 512, params.channelMode, params.frequency, 0.0,
                        (int) (0.1 * rate), (int) (params.silenceSeconds * rate), silenceMean, silenceP95,
-                       unusedSlowest, result.error, cancel))
+                       unusedSlowest, silenceNote, result.error, cancel))
     {
+        addTimingNote (result, toneNote);
+        addTimingNote (result, silenceNote);
         result.silenceRatio = toneMean > 0.0 ? std::max (silenceP95, silenceMean) / toneMean : 1.0;
         result.latencySamples = vhReportedLatency (*processor);
         if (progress != nullptr)

@@ -35,9 +35,12 @@ public:
 
 /** One timing pass over a prepared processor: warm-up samples untimed, then timed samples, in
     blocks of the given size. Gives the 5 %-trimmed mean and the 95th percentile of the block
-    times per sample (ns) and the slowest block (ms). False with the error text when aborted,
-    when the output turns non-finite, or when nothing was timed. */
+    times per sample (ns) and the slowest block (ms). Blocks during which the scheduler gave the
+    processor to other work are left out and made up for by more blocks, at most three times as
+    many again as the timed samples hold; the note says when fewer than half the planned blocks ran
+    undisturbed (else it is empty). False with the error text when aborted, when the output turns
+    non-finite, or when nothing was timed. */
 bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSize, int channelMode,
                  double frequency, double amplitude, int warmUpSamples, int timedSamples,
-                 double& meanNsPerSample, double& p95NsPerSample, double& slowestBlockMs,
+                 double& meanNsPerSample, double& p95NsPerSample, double& slowestBlockMs, juce::String& note,
                  juce::String& error, const std::function<bool()>& abort);

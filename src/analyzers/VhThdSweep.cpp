@@ -98,7 +98,7 @@ VhThdSweepResult VhHarmonicsAnalyzer::runThdSweep (VhPluginSlot& slot, const Swe
 
         if (! render.renderTimed (params.blockSize, params.channelMode, skip, n, makeBinSine (amplitude, k, n),
                                   output, result.error, progress, (float) p / (float) count,
-                                  (float) (p + 1) / (float) count, cancel, nullptr, nullptr,
+                                  (float) (p + 1) / (float) count, cancel, nullptr,
                                   captureOther ? &other : nullptr))
             return result;
 

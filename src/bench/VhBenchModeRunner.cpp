@@ -59,6 +59,7 @@ int runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce
 
     for (int i = 0; i < slotCount; ++i)
     {
+        manager.getSlot (i)->setPreparesOnLoad (plan.prepare);
         juce::String error;
         const VhPluginCall::Scope call (juce::File::createFileWithoutCheckingPath (plan.pluginPaths[i]).getFileName(),
                                         "loading");

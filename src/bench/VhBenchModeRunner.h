@@ -24,7 +24,8 @@ struct VhBenchSlotPlan
     bool instrumentGate = true;
     /** Prepares every slot at sampleRate in blocks of blockSize frames, sets paramAssignments on
         slot A (an assignment it cannot set ends the run with "error: " and exit code 1) and
-        delivers pending messages; false measures the plug-ins as they were loaded. */
+        delivers pending messages; false looks at the plug-ins as they were loaded, without ever
+        preparing them (loading does not either). */
     bool prepare = true;
     double sampleRate = 48000.0;
     int blockSize = 512;

@@ -37,6 +37,8 @@ juce::String curveReportText (const VhCurveResult& r, const juce::String& format
     text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, measured " + fixed (r.measuredLatency, 1)
                 + " smp" + groupDelayNote + "\n");
     text << ("CPU:           " + fixed (r.cpuNsPerSample, 1) + " ns/smp (median)\n");
+    if (r.cpuNote.isNotEmpty())
+        text << ("CPU note:      " + r.cpuNote + "\n");
     text << (juce::String ("polarity:      ")
                 + (r.noDirectPath ? "not judged (no direct path)" : r.inverted ? "INVERTED (!)" : "normal") + "\n");
 

@@ -52,6 +52,8 @@ void printPerfReport (const VhPerfResult& r, const juce::String& formatName)
     benchPrint ("worst 512 block: " + juce::String (r.slowestBlockMsAt512, 3) + " ms\n");
     benchPrint ("denormal ratio:  " + denormalText (r.silenceRatio) + "\n");
     benchPrint ("latency:         " + juce::String (r.latencySamples) + " smp\n");
+    if (r.cpuNote.isNotEmpty())
+        benchPrint ("note:            " + r.cpuNote + "\n");
     printVerdictLine ("verdict:         ", cpuVerdict (r));
 }
 

@@ -40,6 +40,8 @@ void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
     benchPrint ("repeat:      " + juce::String (r.instabilityDb, 4) + " dB" + timeVariantNote + "\n");
     benchPrint ("latency:     " + juce::String (r.latencySamples) + " smp\n");
     benchPrint ("CPU:         " + juce::String (r.cpuNsPerSample, 1) + " ns/smp\n");
+    if (r.cpuNote.isNotEmpty())
+        benchPrint ("CPU note:    " + r.cpuNote + "\n");
     printVerdictLine ("verdict:     ", distortionVerdict (r));
 }
 

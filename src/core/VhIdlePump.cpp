@@ -2,6 +2,7 @@
 
 #include "core/VhPlayHead.h"
 #include "core/VhSlotManager.h"
+#include "core/VhThreadStop.h"
 
 class VhIdlePump::Worker : public juce::Thread
 {
@@ -65,20 +66,7 @@ VhIdlePump::VhIdlePump (VhSlotManager* slotManager, std::function<bool()> should
 
 VhIdlePump::~VhIdlePump()
 {
-    worker->signalThreadShouldExit();
-    worker->notify();
-
-    if (worker->waitForThreadToExit (2000))
-    {
-        worker->shouldRun = nullptr;
-        worker.reset();
-    }
-    else
-    {
-        // Stuck inside a plug-in: killing it there could leave a slot lock held for ever, so
-        // the thread and its object are left to the process end.
-        [[maybe_unused]] auto* abandoned = worker.release();
-    }
+    vhEndOrLeave (worker, 2000);
 }
 
 bool VhIdlePump::startThread (juce::Thread::Priority priority)

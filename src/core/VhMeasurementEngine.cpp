@@ -1,5 +1,7 @@
 #include "core/VhMeasurementEngine.h"
 
+#include "core/VhThreadStop.h"
+
 class VhMeasurementEngine::Core : public juce::Thread, public juce::AsyncUpdater
 {
 public:
@@ -63,8 +65,7 @@ VhMeasurementEngine::VhMeasurementEngine()
 
 VhMeasurementEngine::~VhMeasurementEngine()
 {
-    core->signalThreadShouldExit();
-    const bool stopped = core->waitForThreadToExit (5000);
+    const bool stopped = vhAskWakeWait (*core, 5000);
     core->cancelPendingUpdate();
 
     // The callbacks are read only on the message thread, so they can go in any case.

@@ -506,7 +506,8 @@ void VhPluginSlot::prepareNewInstance (juce::AudioPluginInstance& instance)
 {
     instance.setNonRealtime (nonRealtime);
     instance.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-    instance.prepareToPlay (sampleRate, blockSize);
+    if (preparesOnLoad)
+        instance.prepareToPlay (sampleRate, blockSize);
 }
 
 bool VhPluginSlot::refuseIfChainFull (int position, juce::String* error) const

@@ -106,6 +106,9 @@ public:
     juce::String getDisplayName() const;
     bool isVisible() const noexcept { return visible; }
     void setVisible (bool flag) noexcept { visible = flag; }
+    /** Whether loading prepares a new plug-in (the default) or only sets its channel layout, for
+        a slot that looks at what it loads and never plays it. */
+    void setPreparesOnLoad (bool flag) noexcept { preparesOnLoad = flag; }
     void notifyChanged();
 
     // Edits
@@ -154,6 +157,7 @@ private:
     juce::CriticalSection lock;
     bool nonRealtime = false;
     bool visible = true;
+    bool preparesOnLoad = true;
     double sampleRate = 48000.0;
     int blockSize = 512;
 };

@@ -6,6 +6,7 @@
 #include "core/VhPluginCallWatch.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhPerformanceCounter.h"
+#include "signal/VhSchedulerSwitches.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,6 +47,14 @@ struct VhBlockSpec
     int blockSize = 512;
     int channelMode = VhChannelMode::left;
     VhSidechainFeed sidechain;
+};
+
+/** What timing one block found: the counter ticks of processBlock and the play-head update, and
+    whether the scheduler took the processor away meanwhile (only when asked to watch). */
+struct VhBlockTime
+{
+    std::int64_t ticks = 0;
+    bool interrupted = false;
 };
 
 /** One block's working storage and steps, in float or double precision: feed, process, read.
@@ -107,17 +116,22 @@ public:
         }
     }
 
-    /** processBlock and the play-head update; returns the performance-counter ticks they took.
-        The call is marked for a hang watch outside the timed stretch. */
-    std::int64_t process()
+    /** processBlock and the play-head update, timed with the performance counter. With
+        watchScheduler the thread's involuntary switches are read around the timed stretch, so
+        that a block the scheduler interrupted is known; the reading costs a system call on each
+        side, which renders that want no CPU figure do without. The call is marked for a hang
+        watch outside the timed stretch. */
+    VhBlockTime process (bool watchScheduler = false)
     {
         const VhPluginCallWatch::Mark mark ("processBlock", processor);
+        const auto switchesBefore = watchScheduler ? vhInvoluntarySwitches() : 0;
         const auto t0 = vhPerformanceTicks();
         processor.processBlock (buffer, midi);
         VhPlayHead::advance (processor, spec.blockSize);
         const auto ticks = vhPerformanceTicks() - t0;
+        const bool interrupted = watchScheduler && vhInvoluntarySwitches() != switchesBefore;
         midi.clear();
-        return ticks;
+        return { ticks, interrupted };
     }
 
     /** Output sample i as the channel mode keeps it, computed in the render's precision or, when
@@ -202,15 +216,18 @@ struct VhBlockLoop
     std::atomic<float>* progress = nullptr;  // from + (to - from) x played / length
     float progressFrom = 0.0f;
     float progressTo = 1.0f;
+    bool watchScheduler = false;             // tell the blocks the scheduler interrupted (CPU figures)
 };
 
 /** The block that has just been processed: its first sample's index, how many of its samples
-    lie inside the loop's length, and the ticks processBlock took. */
+    lie inside the loop's length, the ticks processBlock took and, when the loop watches the
+    scheduler, whether the thread lost the processor meanwhile. */
 struct VhPlayedBlock
 {
     std::int64_t start = 0;
     int count = 0;
     std::int64_t ticks = 0;
+    bool interrupted = false;
 };
 
 /** Plays blocks until `length` samples have been played: before every block the cancel test
@@ -234,7 +251,9 @@ bool vhPlayBlocks (VhBlockRunner<Sample>& runner, const VhBlockLoop& loop, Feed&
         VhPlayedBlock played;
         played.start = start;
         played.count = (int) std::min<std::int64_t> (block, loop.length - start);
-        played.ticks = runner.process();
+        const auto time = runner.process (loop.watchScheduler);
+        played.ticks = time.ticks;
+        played.interrupted = time.interrupted;
         if (! take (runner, played))
             return false;
 

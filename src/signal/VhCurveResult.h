@@ -16,6 +16,7 @@ struct VhCurveResult : VhResultHead
     int reportedLatency = 0;          // the processor's latency after the sweeps
     double gainAt1kDb = 0.0;
     double cpuNsPerSample = 0.0;      // median processBlock time of the sweep per sample
+    juce::String cpuNote;             // empty, or why cpuNsPerSample rests on few blocks
     double repeatabilityDb = -1.0;    // largest difference between two sweeps (-1: not run)
     bool timeVariant = false;         // repeatabilityDb > 0.75
     double adaptivityDb = -1.0;       // sweep curve against noise curve

@@ -2,26 +2,47 @@
 
 #include <algorithm>
 #include <complex>
+#include <type_traits>
 #include <vector>
 
 /** A complex spectrum (or complex signal) of N points; N is a power of two. */
 using VhComplexSpectrum = std::vector<std::complex<double>>;
 
-/** Forward FFT in place: iterative radix-2 decimation in time, no scaling. The size must be a
-    power of two; a vector of fewer than 2 elements (or of any other size) is left alone. The inverse transform is the
-    forward transform of the complex conjugate (up to conjugation and a factor N). */
+// Discrete Fourier transforms, unscaled in the forward direction. Sizes are powers of two; the
+// transforms of one size share a plan made once, and may run on several threads at once.
+
+/** Forward transform in place, no scaling. A vector of fewer than 2 elements, or of a size that
+    is not a power of two, is left alone. The inverse transform is the forward transform of the
+    complex conjugate (up to conjugation and a factor N). */
 void fftInPlace (VhComplexSpectrum& spectrum);
+
+/** Bins 0..size/2 of the transform of real samples: the first count samples, zero-padded to size
+    points (size a power of two, at least 2; samples beyond size are ignored). No scaling. */
+VhComplexSpectrum realHalfSpectrum (const double* samples, std::size_t count, int size);
+
+/** The n real samples whose transform is the conjugate-symmetric spectrum with bins 0..n/2 given
+    by half (the imaginary parts of bins 0 and n/2 are ignored), divided by n: the inverse of
+    realHalfSpectrum. n is a power of two, at least 2. */
+std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half);
 
 /** |X[k]| for k = 0 .. N/2 of the real samples (N = samples.size(), a power of two), unwindowed
     and unscaled: a sine of amplitude A at an exact bin reads A * N / 2. */
 std::vector<double> magnitudeSpectrum (const std::vector<double>& samples);
 
-/** The FFT of real samples cut or zero-padded to size points (a power of two). */
+/** Bins 0..size/2 of the transform of real samples cut or zero-padded to size points. */
 template <typename Sample>
-VhComplexSpectrum zeroPaddedSpectrum (const std::vector<Sample>& samples, int size)
+VhComplexSpectrum zeroPaddedHalfSpectrum (const std::vector<Sample>& samples, int size)
 {
-    VhComplexSpectrum spectrum ((size_t) size);
-    std::copy_n (samples.begin(), std::min (samples.size(), (size_t) size), spectrum.begin());
-    fftInPlace (spectrum);
-    return spectrum;
+    if constexpr (std::is_same_v<Sample, double>)
+        return realHalfSpectrum (samples.data(), samples.size(), size);
+    else
+    {
+        const std::vector<double> wide (samples.begin(), samples.begin() + (std::ptrdiff_t) std::min (samples.size(), (size_t) size));
+        return realHalfSpectrum (wide.data(), wide.size(), size);
+    }
 }
+
+/** n times the circular cross-correlation r[lag] = sum over i of a[i] b[(i + lag) mod n] of two
+    real signals given by their half spectra A and B (bins 0..n/2): the unscaled inverse
+    transform of conj(A) B. */
+std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n);

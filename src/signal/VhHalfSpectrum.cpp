@@ -8,28 +8,6 @@
 
 double magnitudeDb (double magnitude) { return 20.0 * std::log10 (std::max (1e-9, magnitude)); }
 
-VhComplexSpectrum hermitianSpectrum (int n, const VhComplexSpectrum& half)
-{
-    VhComplexSpectrum full ((size_t) n);
-    const int halfN = n / 2;
-    for (int k = 0; k <= halfN && k < (int) half.size(); ++k)
-        full[(size_t) k] = half[(size_t) k];
-    for (int k = 1; k < halfN; ++k)
-        full[(size_t) (n - k)] = std::conj (full[(size_t) k]);
-    return full;
-}
-
-std::vector<double> inverseRealTransform (int n, VhComplexSpectrum&& full)
-{
-    for (auto& bin : full)
-        bin = std::conj (bin);
-    fftInPlace (full);
-    std::vector<double> out ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        out[(size_t) i] = full[(size_t) i].real() / n;
-    return out;
-}
-
 std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize, double bin)
 {
     const int last = fftSize / 2;

@@ -3,17 +3,9 @@
 #include "signal/VhFft.h"
 
 // Helpers for real signals held as half spectra: bins 0..N/2 of an N-point spectrum.
-// The inverse transform is always taken as: conjugate every bin, forward FFT, real part over N.
 
 /** 20 log10 of a magnitude, floored at 1e-9 (-180 dB). */
 double magnitudeDb (double magnitude);
-
-/** The full n-bin conjugate-symmetric spectrum of a half spectrum: bins 0..n/2 copied,
-    bin n - k the conjugate of bin k for k = 1..n/2 - 1. */
-VhComplexSpectrum hermitianSpectrum (int n, const VhComplexSpectrum& half);
-
-/** The real part of the inverse transform of a full n-bin spectrum (consumed). */
-std::vector<double> inverseRealTransform (int n, VhComplexSpectrum&& full);
 
 /** Catmull-Rom interpolation of a half spectrum at a fractional bin, clamped to 0..fftSize/2. */
 std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize, double bin);

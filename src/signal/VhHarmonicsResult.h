@@ -30,6 +30,7 @@ struct VhHarmonicsResult : VhResultHead
     double floorDb = vhNotMeasured;            // median of the non-harmonic bins
     double truePeakDb = vhNotMeasured;         // dBTP (8x interpolation)
     double cpuNsPerSample = 0.0;               // 0 when not timed
+    juce::String cpuNote;                      // empty, or why cpuNsPerSample rests on few blocks
     int latencySamples = 0;
     double instabilityDb = -1.0;               // change between two analysis windows; -1 when not compared
     bool unstable = false;                     // the output moves while the tone is steady

@@ -1,27 +1,26 @@
 #include "signal/VhImpulseDeconvolution.h"
 
-#include "signal/VhHalfSpectrum.h"
+#include "signal/VhFft.h"
 
 #include <algorithm>
 #include <cmath>
 
-VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int bins)
+VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y)
 {
-    const int size = (int) x.size();
     double peak = 0.0;
-    for (int k = 0; k <= size / 2; ++k)
-        peak = std::max (peak, std::abs (x[(size_t) k]));
+    for (const auto& bin : x)
+        peak = std::max (peak, std::abs (bin));
     const double eps = (1e-4 * peak) * (1e-4 * peak);
 
-    VhComplexSpectrum h ((size_t) bins);
-    for (int k = 0; k < bins; ++k)
-        h[(size_t) k] = y[(size_t) k] * std::conj (x[(size_t) k]) / (std::norm (x[(size_t) k]) + eps);
+    VhComplexSpectrum h (x.size());
+    for (size_t k = 0; k < h.size(); ++k)
+        h[k] = y[k] * std::conj (x[k]) / (std::norm (x[k]) + eps);
     return h;
 }
 
 std::vector<double> deconvolveImpulse (const std::vector<double>& stimulus, const std::vector<double>& output,
                                        int fftSize)
 {
-    auto response = deconvolve (zeroPaddedSpectrum (stimulus, fftSize), zeroPaddedSpectrum (output, fftSize), fftSize);
-    return inverseRealTransform (fftSize, std::move (response));
+    return inverseHalfSpectrum (fftSize, deconvolve (zeroPaddedHalfSpectrum (stimulus, fftSize),
+                                                     zeroPaddedHalfSpectrum (output, fftSize)));
 }

@@ -39,8 +39,9 @@ void measureLowBandPolarity (VhLatencyEstimate& e, const VhComplexSpectrum& exce
     }
 }
 
-void measureCorrelation (VhLatencyEstimate& e, const std::vector<double>& stimulus,
-                         const std::vector<double>& response, int n)
+template <typename Sample>
+void measureCorrelation (VhLatencyEstimate& e, const std::vector<Sample>& stimulus,
+                         const std::vector<Sample>& response, int n)
 {
     const long lag = std::lround (e.correlationDelay);
     const long stimulusLength = (long) std::min (stimulus.size(), (size_t) n);
@@ -48,7 +49,7 @@ void measureCorrelation (VhLatencyEstimate& e, const std::vector<double>& stimul
     double sxy = 0.0, sxx = 0.0, syy = 0.0;
     for (long i = std::max (0L, -lag); i < stimulusLength && i + lag < responseLength; ++i)
     {
-        const double s = stimulus[(size_t) i], r = response[(size_t) (i + lag)];
+        const double s = (double) stimulus[(size_t) i], r = (double) response[(size_t) (i + lag)];
         sxy += s * r;
         sxx += s * s;
         syy += r * r;
@@ -65,55 +66,68 @@ void measureBandDelay (VhLatencyEstimate& e, const VhComplexSpectrum& excess, in
     if (kHi < kLo)
         return;
 
-    VhComplexSpectrum band ((size_t) n);
+    VhComplexSpectrum band ((size_t) n / 2 + 1);
     int copied = 0;
     for (int k = kLo; k <= kHi; ++k)
     {
         if (! isUsableBin (excess, k))
             continue;
         band[(size_t) k] = excess[(size_t) k];
-        band[(size_t) (n - k)] = std::conj (excess[(size_t) k]);
         ++copied;
     }
     if (copied > 7)
     {
-        e.bandDelay = impulsePeak (std::move (band), n, searchLength);
+        e.bandDelay = impulsePeak (band, n, searchLength);
         e.extraLowDelay = std::max (0.0, e.bandDelay - e.delaySamples);
     }
+}
+// Everything but the correlation, from the half spectra of stimulus (x) and response (y).
+VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int n, int maxLag,
+                                       double sampleRate)
+{
+    VhLatencyEstimate e;
+    const int searchLength = std::min (n, maxLag);
+    const size_t bins = (size_t) n / 2 + 1;
+
+    VhComplexSpectrum cross (bins);
+    for (size_t k = 0; k < bins; ++k)
+        cross[k] = y[k] * std::conj (x[k]);
+
+    double peakX = 0.0;
+    for (size_t k = 0; k < bins; ++k)
+        peakX = std::max (peakX, std::abs (x[k]));
+    const double eps = (1e-4 * peakX) * (1e-4 * peakX);
+
+    VhComplexSpectrum transfer (bins);
+    for (size_t k = 0; k < bins; ++k)
+    {
+        const double power = std::norm (x[k]) + eps;
+        transfer[k] = power > 0.0 ? cross[k] / power : 0.0; // a silent stimulus has no transfer
+    }
+
+    e.correlationDelay = impulsePeak (cross, n, searchLength, &e.inverted);
+
+    const auto excess = excessPhaseSpectrum (transfer, n);
+    e.delaySamples = excessPhaseDelay (excess, n, searchLength);
+
+    measureLowBandPolarity (e, excess, n, sampleRate);
+    measureBandDelay (e, excess, n, searchLength, sampleRate);
+    return e;
 }
 } // namespace
 
 VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const std::vector<double>& response,
                                    int n, int maxLag, double sampleRate)
 {
-    VhLatencyEstimate e;
-    const auto x = zeroPaddedSpectrum (stimulus, n);
-    const auto y = zeroPaddedSpectrum (response, n);
-    const int searchLength = std::min (n, maxLag);
-
-    VhComplexSpectrum cross ((size_t) n);
-    for (size_t k = 0; k < (size_t) n; ++k)
-        cross[k] = y[k] * std::conj (x[k]);
-
-    double peakX = 0.0;
-    for (int k = 0; k <= n / 2; ++k)
-        peakX = std::max (peakX, std::abs (x[(size_t) k]));
-    const double eps = (1e-4 * peakX) * (1e-4 * peakX);
-
-    VhComplexSpectrum transfer ((size_t) n);
-    for (size_t k = 0; k < (size_t) n; ++k)
-    {
-        const double power = std::norm (x[k]) + eps;
-        transfer[k] = power > 0.0 ? cross[k] / power : 0.0; // a silent stimulus has no transfer
-    }
-
-    e.correlationDelay = impulsePeak (std::move (cross), n, searchLength, &e.inverted);
-
-    const auto excess = excessPhaseSpectrum (transfer, n);
-    e.delaySamples = excessPhaseDelay (excess, n, searchLength);
-
-    measureLowBandPolarity (e, excess, n, sampleRate);
+    auto e = estimateFromSpectra (zeroPaddedHalfSpectrum (stimulus, n), zeroPaddedHalfSpectrum (response, n), n,
+                                  maxLag, sampleRate);
     measureCorrelation (e, stimulus, response, n);
-    measureBandDelay (e, excess, n, searchLength, sampleRate);
+    return e;
+}
+
+VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int maxLag, double sampleRate)
+{
+    auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum, n, maxLag, sampleRate);
+    measureCorrelation (e, signals.stimulus, signals.response, n);
     return e;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signal/VhFft.h"
+
 #include <vector>
 
 /** How a plug-in's output lines up with its stimulus: delay, polarity and how far to trust it. */
@@ -20,3 +22,16 @@ struct VhLatencyEstimate
     which should be at least twice the longer signal) and searches lags 0 .. maxLag - 1. */
 VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const std::vector<double>& response,
                                    int n, int maxLag, double sampleRate);
+
+/** Stimulus and response with their half spectra at the transform size (zeroPaddedHalfSpectrum),
+    for callers that hold the spectra already. */
+struct VhLatencySignals
+{
+    const std::vector<float>& stimulus;
+    const std::vector<float>& response;
+    const VhComplexSpectrum& stimulusSpectrum;
+    const VhComplexSpectrum& responseSpectrum;
+};
+
+/** The same comparison from spectra already taken. */
+VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int maxLag, double sampleRate);

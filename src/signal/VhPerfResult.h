@@ -20,4 +20,5 @@ struct VhPerfResult : VhResultHead
     double silenceRatio = 1.0;            // cost on silence / cost on the tone, at 512
     int latencySamples = 0;
     juce::String channel { "left" };
+    juce::String cpuNote;                 // empty, or why the figures rest on fewer blocks than planned
 };

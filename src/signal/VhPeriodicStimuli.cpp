@@ -15,15 +15,14 @@ constexpr double twoPi = 2.0 * std::numbers::pi;
 
 std::vector<double> periodicNoiseSamples (int length)
 {
-    VhComplexSpectrum bins ((size_t) length);
+    VhComplexSpectrum bins ((size_t) length / 2 + 1);
     VhLcg48 random (VhLcg48::seedFromLetters ("MULT"));
     for (int k = 1; k < length / 2; ++k)
     {
         const double angle = twoPi * random.next() / 4294967296.0;
         bins[(size_t) k] = { std::cos (angle), std::sin (angle) };
-        bins[(size_t) (length - k)] = { std::cos (angle), -std::sin (angle) };
     }
-    return inverseRealTransform (length, std::move (bins));
+    return inverseHalfSpectrum (length, std::move (bins));
 }
 
 double largestMagnitude (const std::vector<double>& samples)
@@ -52,16 +51,13 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
 {
     // Pink tilt: -3 dB per octave above 30 Hz, flat below, unity at 1 kHz.
     const auto noise = makePeriodicNoise (length, 1.0);
-    VhComplexSpectrum spectrum (noise.begin(), noise.end());
-    fftInPlace (spectrum);
+    auto spectrum = zeroPaddedHalfSpectrum (noise, length);
     for (int k = 1; k < length / 2; ++k)
     {
         const double f = k * sampleRate / length;
-        const double gain = std::sqrt (1000.0 / std::max (f, 30.0));
-        spectrum[(size_t) k] *= gain;
-        spectrum[(size_t) (length - k)] *= gain;
+        spectrum[(size_t) k] *= std::sqrt (1000.0 / std::max (f, 30.0));
     }
-    const auto tilted = inverseRealTransform (length, std::move (spectrum));
+    const auto tilted = inverseHalfSpectrum (length, std::move (spectrum));
     const double tiltedPeak = std::max (1e-30, largestMagnitude (tilted));
 
     struct Partial { double hz, weight, phase; };

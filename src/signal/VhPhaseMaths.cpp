@@ -18,12 +18,12 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
 
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
 
-    VhComplexSpectrum c ((size_t) n);
+    std::vector<double> logMagnitude ((size_t) n);
     for (int k = 0; k <= half; ++k)
-        c[(size_t) k] = std::log (std::max (floor, magnitudeAt (k)));
+        logMagnitude[(size_t) k] = std::log (std::max (floor, magnitudeAt (k)));
     for (int k = 1; k < half; ++k)
-        c[(size_t) (n - k)] = c[(size_t) k];
-    fftInPlace (c);
+        logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
+    const auto c = realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n);
 
     VhComplexSpectrum folded ((size_t) n);
     folded[0] = c[0] / (double) n;
@@ -53,7 +53,7 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n)
 
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
 
-    VhComplexSpectrum excess ((size_t) n);
+    VhComplexSpectrum excess ((size_t) half + 1);
     for (int k = 1; k < half; ++k)
     {
         if (magnitude[(size_t) k] < 0.001 * peak)
@@ -61,28 +61,33 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n)
         const auto& x = spectrum[(size_t) k];
         const double phi = std::atan2 (x.imag(), x.real()) - minPhase[(size_t) k];
         excess[(size_t) k] = { std::cos (phi), std::sin (phi) };
-        excess[(size_t) (n - k)] = std::conj (excess[(size_t) k]);
     }
     return excess;
 }
 
-double impulsePeak (VhComplexSpectrum spectrum, int n, int searchLength, bool* inverted)
+double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
 {
+    const int half = n / 2;
     double sum = 0.0;
     if (inverted != nullptr)
-        for (const auto& x : spectrum)
-            sum += std::abs (x);
+    {
+        // |X| summed over all n bins: the bins above n/2 mirror those below.
+        sum = std::abs (spectrum[0]) + std::abs (spectrum[(size_t) half]);
+        for (int k = 1; k < half; ++k)
+            sum += 2.0 * std::abs (spectrum[(size_t) k]);
+    }
 
-    for (auto& x : spectrum)
-        x = std::conj (x);
-    fftInPlace (spectrum);
+    // The inverse transform, unscaled: n times the impulse response.
+    auto impulse = inverseHalfSpectrum (n, VhComplexSpectrum (spectrum.begin(), spectrum.begin() + half + 1));
+    for (auto& s : impulse)
+        s *= n;
 
     const int limit = std::clamp (searchLength, 1, n);
     int best = 0;
     double bestMagnitude = -1.0;
     for (int i = 0; i < limit; ++i)
     {
-        const double m = std::abs (spectrum[(size_t) i]);
+        const double m = std::abs (impulse[(size_t) i]);
         if (m > bestMagnitude)
         {
             bestMagnitude = m;
@@ -91,14 +96,14 @@ double impulsePeak (VhComplexSpectrum spectrum, int n, int searchLength, bool* i
     }
 
     if (inverted != nullptr)
-        *inverted = spectrum[(size_t) best].real() < -0.8 * sum;
+        *inverted = impulse[(size_t) best] < -0.8 * sum;
 
     double offset = 0.0;
     if (best < searchLength - 1)
     {
-        const double e = std::abs (spectrum[(size_t) ((best - 1 + n) % n)]);
-        const double f = std::abs (spectrum[(size_t) best]);
-        const double g = std::abs (spectrum[(size_t) (best + 1) % (size_t) n]);
+        const double e = std::abs (impulse[(size_t) ((best - 1 + n) % n)]);
+        const double f = std::abs (impulse[(size_t) best]);
+        const double g = std::abs (impulse[(size_t) (best + 1) % (size_t) n]);
         const double d = e - 2.0 * f + g;
         if (std::abs (d) > 1e-12)
             offset = std::clamp (0.5 * (e - g) / d, -0.5, 0.5);

@@ -7,15 +7,17 @@
     before the logarithm. */
 std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor);
 
-/** Unit phasors of the excess (all-pass) phase of a spectrum at its usable bins, 0 elsewhere.
+/** Unit phasors of the excess (all-pass) phase of a spectrum at its usable bins, 0 elsewhere:
+    bins 0 .. N/2 of a spectrum given at (at least) bins 0 .. N/2.
     A bin 0 < k < N/2 is usable when it lies within 60 dB of the spectrum's peak; DC and N/2 never
     are. Usable bins have magnitude 1, so |E[k]| >= 0.5 tells them apart. */
 VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n);
 
-/** Fractional index of the largest magnitude of the inverse transform of the spectrum among
+/** Fractional index of the largest magnitude of the inverse transform of the conjugate-symmetric
+    spectrum given by its bins 0 .. N/2 among
     indices 0 .. searchLength - 1, refined by a parabola through its neighbours. When inverted
     is given it tells whether that peak is strongly negative. */
-double impulsePeak (VhComplexSpectrum spectrum, int n, int searchLength, bool* inverted = nullptr);
+double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted = nullptr);
 
 /** Delay in samples read from an excess-phase spectrum: the impulse peak, refined by the slope
     of the phase when the usable band is wide and the phase lies on a straight line. */

@@ -27,13 +27,9 @@ int findBestAlignment (const std::vector<float>& a, const std::vector<float>& b,
     while (n < 2 * std::max (a.size(), b.size()))
         n <<= 1;
 
-    // The forward transform of A conj(B) is the circular cross-correlation in reversed order:
-    // index (n + j) mod n holds the sum over i of a[i] b[i + j].
-    auto correlation = zeroPaddedSpectrum (a, (int) n);
-    const auto bSpectrum = zeroPaddedSpectrum (b, (int) n);
-    for (size_t k = 0; k < n; ++k)
-        correlation[k] *= std::conj (bSpectrum[k]);
-    fftInPlace (correlation);
+    // Index (n + j) mod n of the circular correlation holds the sum over i of a[i] b[i + j].
+    const auto correlation = circularCorrelation (zeroPaddedHalfSpectrum (a, (int) n),
+                                                  zeroPaddedHalfSpectrum (b, (int) n), (int) n);
 
     maxLag = std::max (0, maxLag);
     int best = -maxLag;

@@ -47,7 +47,7 @@ template <typename Sample>
 bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode, int skip, int n,
                   const VhSampleSource& source, std::vector<double>& output, juce::String& error,
                   std::atomic<float>* progress, float from, float to, const VhAbortTest& abort,
-                  std::int64_t* ticks, std::int64_t* samplesTimed, std::vector<double>* second)
+                  VhBlockTimes* blockTimes, std::vector<double>* second)
 {
     output.clear();
     output.reserve ((size_t) juce::jmax (0, n));
@@ -58,19 +58,15 @@ bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode,
 
     const int secondMode = mode == VhChannelMode::left ? VhChannelMode::right : VhChannelMode::left;
     VhBlockRunner<Sample> runner (processor, { blockSize, mode, {} });
-    const VhBlockLoop loop { (std::int64_t) juce::jmax (0, skip) + n, abort, progress, from, to };
+    const VhBlockLoop loop { (std::int64_t) juce::jmax (0, skip) + n, abort, progress, from, to, blockTimes != nullptr };
     bool allWithinLimit = true; // false for a sample above 100.0 or not finite (NaN fails every comparison)
 
     const auto feed = [&] (VhBlockRunner<Sample>& r, std::int64_t start)
     { r.feed ([&] (int i) { return source (start + i); }); };
     const auto take = [&] (VhBlockRunner<Sample>& r, const VhPlayedBlock& block)
     {
-        if (ticks != nullptr)
-        {
-            *ticks += block.ticks;
-            if (samplesTimed != nullptr)
-                *samplesTimed += blockSize;
-        }
+        if (blockTimes != nullptr)
+            blockTimes->add (block.ticks, block.interrupted);
         // The skip may end inside a block.
         const int begin = (int) juce::jlimit<std::int64_t> (0, block.count, (std::int64_t) skip - block.start);
         const size_t first = r.keep (begin, block.count - begin, mode, output);
@@ -115,17 +111,17 @@ bool renderThroughPluginFloat (juce::AudioPluginInstance& processor, const std::
 bool renderTimed (juce::AudioPluginInstance* processor, int blockSize, int channelMode, int skip, int n,
                   const VhSampleSource& source, std::vector<double>& output, juce::String& error,
                   std::atomic<float>* progress, float progressFrom, float progressTo, const VhAbortTest& abort,
-                  std::int64_t* ticks, std::int64_t* samplesTimed, std::vector<double>* secondOutput)
+                  VhBlockTimes* blockTimes, std::vector<double>* secondOutput)
 {
     return timedRender<double> (*processor, blockSize, channelMode, skip, n, source, output, error, progress,
-                                progressFrom, progressTo, abort, ticks, samplesTimed, secondOutput);
+                                progressFrom, progressTo, abort, blockTimes, secondOutput);
 }
 
 bool renderTimedFloat (juce::AudioPluginInstance* processor, int blockSize, int channelMode, int skip, int n,
                        const VhSampleSource& source, std::vector<double>& output, juce::String& error,
                        std::atomic<float>* progress, float progressFrom, float progressTo, const VhAbortTest& abort,
-                       std::int64_t* ticks, std::int64_t* samplesTimed, std::vector<double>* secondOutput)
+                       VhBlockTimes* blockTimes, std::vector<double>* secondOutput)
 {
     return timedRender<float> (*processor, blockSize, channelMode, skip, n, source, output, error, progress,
-                               progressFrom, progressTo, abort, ticks, samplesTimed, secondOutput);
+                               progressFrom, progressTo, abort, blockTimes, secondOutput);
 }

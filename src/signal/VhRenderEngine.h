@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "signal/VhBlockRunner.h"
+#include "signal/VhBlockTimes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,16 +32,16 @@ bool renderThroughPluginFloat (juce::AudioPluginInstance& processor, const std::
 
 /** Timed render, double precision: no reset; feeds source(index), drops the first `skip`
     output samples and keeps the next n (and, when secondOutput is given, the other channel
-    beside them). When ticks is given, the counter time spent in processBlock and the play-head
-    update is added to it (vhPerformanceTicks units) and the samples fed to samplesTimed. The
-    finished output is tested once: non-finite, then larger than 100.0. */
+    beside them). When blockTimes is given, every block's counter time spent in processBlock and
+    the play-head update is added to it (vhPerformanceTicks units), marked when the scheduler
+    interrupted the block. The finished output is tested once: non-finite, then larger than 100.0. */
 bool renderTimed (juce::AudioPluginInstance* processor, int blockSize, int channelMode, int skip, int n,
                   const VhSampleSource& source, std::vector<double>& output, juce::String& error,
                   std::atomic<float>* progress, float progressFrom, float progressTo, const VhAbortTest& abort,
-                  std::int64_t* ticks, std::int64_t* samplesTimed, std::vector<double>* secondOutput);
+                  VhBlockTimes* blockTimes, std::vector<double>* secondOutput);
 
 /** The same in single precision. */
 bool renderTimedFloat (juce::AudioPluginInstance* processor, int blockSize, int channelMode, int skip, int n,
                        const VhSampleSource& source, std::vector<double>& output, juce::String& error,
                        std::atomic<float>* progress, float progressFrom, float progressTo, const VhAbortTest& abort,
-                       std::int64_t* ticks, std::int64_t* samplesTimed, std::vector<double>* secondOutput);
+                       VhBlockTimes* blockTimes, std::vector<double>* secondOutput);

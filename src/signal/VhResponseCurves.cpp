@@ -58,7 +58,7 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     VhComplexSpectrum aligned (transfer.begin(), transfer.begin() + half + 1);
     aligned[0] = 0.0;
     aligned[(size_t) half] = 0.0;
-    const auto h = inverseRealTransform (n, hermitianSpectrum (n, aligned));
+    const auto h = inverseHalfSpectrum (n, aligned);
 
     int peak = 0;
     for (int i = 1; i < n; ++i)
@@ -71,7 +71,7 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
         aligned[(size_t) k] *= std::polar (1.0, 2.0 * std::numbers::pi * k * (double) peak / n);
     aligned[0] = { aligned[1].real(), 0.0 };
     aligned[(size_t) half] = { aligned[(size_t) half - 1].real(), 0.0 };
-    const auto h2 = inverseRealTransform (n, hermitianSpectrum (n, aligned));
+    const auto h2 = inverseHalfSpectrum (n, aligned);
 
     const auto energies = slidingEnergies (h2);
     const auto [minIt, maxIt] = std::minmax_element (energies.begin(), energies.end());
@@ -110,19 +110,17 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
         return curves;
     }
 
-    VhComplexSpectrum plain ((size_t) padded), windowed ((size_t) padded);
+    std::vector<double> plainResponse ((size_t) padded), windowedResponse ((size_t) padded);
     for (int m = 0; m < n; ++m)
     {
         const int b = signedTime (m);
         const int index = b < 0 ? b + padded : b;
         const double w = curves.clearImpulse ? windowAt (b, u, v) : 1.0;
-        plain[(size_t) index] = h2[(size_t) m];
-        windowed[(size_t) index] = w * h2[(size_t) m];
+        plainResponse[(size_t) index] = h2[(size_t) m];
+        windowedResponse[(size_t) index] = w * h2[(size_t) m];
     }
-    fftInPlace (plain);
-    fftInPlace (windowed);
-    plain.resize ((size_t) padded / 2 + 1);
-    windowed.resize ((size_t) padded / 2 + 1);
+    auto plain = realHalfSpectrum (plainResponse.data(), plainResponse.size(), padded);
+    auto windowed = realHalfSpectrum (windowedResponse.data(), windowedResponse.size(), padded);
 
     // Where the window moves a bin by more than three times the expected noise, the unwindowed
     // value returns (fully at six times): the window may only remove noise, never response.

@@ -30,11 +30,11 @@ VhSlotRender::VhSlotRender (VhPluginSlot& slot, bool wantDoublePrecision, double
 bool VhSlotRender::renderTimed (int blockSize, int channelMode, int skip, int n, const VhSampleSource& source,
                                 std::vector<double>& output, juce::String& error, std::atomic<float>* progress,
                                 float progressFrom, float progressTo, const VhAbortTest& abort,
-                                std::int64_t* ticks, std::int64_t* samplesTimed, std::vector<double>* secondOutput)
+                                VhBlockTimes* blockTimes, std::vector<double>* secondOutput)
 {
     const auto render = doublePrecision ? ::renderTimed : ::renderTimedFloat;
     return render (plugin, blockSize, channelMode, skip, n, source, output, error, progress, progressFrom,
-                   progressTo, abort, ticks, samplesTimed, secondOutput);
+                   progressTo, abort, blockTimes, secondOutput);
 }
 
 bool VhSlotRender::renderVector (const std::vector<double>& input, int n, int blockSize, int channelMode,

@@ -86,15 +86,15 @@ VhSpectrogram timeFrequencySpectra (const std::vector<double>& samples, double s
     const double df = binHz[1] - binHz[0];
 
     ClampedSpline spline (binHz);
-    VhComplexSpectrum work (windowSize);
+    std::vector<double> work (windowSize);
     for (int j = 0; j < grid.frames; ++j)
     {
         const auto start = (size_t) (j * hop * sampleRate);
         for (size_t i = 0; i < (size_t) windowSize; ++i)
             work[i] = start + i < samples.size() ? samples[start + i] * window[i] : 0.0;
-        fftInPlace (work);
+        const auto spectrum = realHalfSpectrum (work.data(), work.size(), windowSize);
         for (int k = 0; k < binCount; ++k)
-            magnitude[(size_t) k] = std::abs (work[(size_t) k]);
+            magnitude[(size_t) k] = std::abs (spectrum[(size_t) k]);
 
         spline.fit (magnitude, (magnitude[1] - magnitude[0]) / df,
                     (magnitude[binCount - 1] - magnitude[binCount - 2]) / df);

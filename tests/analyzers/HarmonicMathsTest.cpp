@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace
 {
@@ -70,6 +71,54 @@ TEST (HarmonicMaths, TruePeakFindsThePeakBetweenSamples)
     EXPECT_NEAR (samplePeak, std::sqrt (0.5), 1e-9);
     EXPECT_NEAR (truePeakOversampled (x), 1.0, 0.01);
     EXPECT_EQ (truePeakOversampled (std::vector<double> (96, 1.0)), 0.0);
+}
+
+namespace
+{
+// The 8x interpolation written out directly: every output point 8q + p (q = 48 .. n - 49) is the
+// sum over all input samples m within the 769-tap windowed sinc, with the filter value computed
+// at that offset, in long double.
+double directTruePeak (const std::vector<double>& x)
+{
+    const long double pi = std::numbers::pi_v<long double>;
+    const long long n = (long long) x.size();
+    long double peak = 0;
+    for (long long j = 384; j <= 8 * n - 385; ++j)
+    {
+        long double y = 0;
+        for (long long m = 0; m < n; ++m)
+        {
+            const long long i = j - 8 * m;
+            if (i < -384 || i > 384)
+                continue;
+            const long double u = (long double) i / 8;
+            const long double sinc = i == 0 ? 1.0L : std::sin (pi * u) / (pi * u);
+            y += (long double) x[(size_t) m] * 0.5L * (1.0L + std::cos (pi * (long double) i / 385)) * sinc;
+        }
+        peak = std::max (peak, std::abs (y));
+    }
+    return (double) peak;
+}
+} // namespace
+
+TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
+{
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+    std::vector<double> noise (600);
+    for (auto& v : noise)
+        v = dist (rng);
+
+    struct Case { const char* name; std::vector<double> x; };
+    const Case cases[] = { { "noise", noise },
+                           { "near-Nyquist sine", sine (400, 0.9, 0.49, 0.3) },
+                           { "quarter-rate sine", sine (300, 1.0, 0.25, std::numbers::pi / 4.0) },
+                           { "shortest signal", sine (97, 0.5, 0.1, 1.0) } };
+    for (const auto& c : cases)
+    {
+        const double expected = directTruePeak (c.x);
+        EXPECT_NEAR (20.0 * std::log10 (truePeakOversampled (c.x) / expected), 0.0, 1e-10) << c.name;
+    }
 }
 
 TEST (HarmonicMaths, WindowStabilityAndOtherChannel)

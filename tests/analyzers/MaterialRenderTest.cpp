@@ -3,7 +3,7 @@
 #include "support/BandLimitedDelay.h"
 #include "support/FakePluginInstance.h"
 #include "support/SlotFixture.h"
-#include "support/SoundFiles.h"
+#include "support/AudioFiles.h"
 #include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-using soundfiles::TempFolder;
+using audiofiles::TempFolder;
 
 struct MaterialRender : slotfixture::LoneSlot
 {
@@ -66,7 +66,7 @@ TEST_F (MaterialRender, ReadsEveryFormatMonoAndStereo)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto file = soundfiles::makeSoxFile (folder, c.name, 48000, c.channels, "2", { "pinknoise" }, 0.3);
+        const auto file = audiofiles::makeSoxFile (folder, c.name, 48000, c.channels, "2", { "pinknoise" }, 0.3);
         const auto r = render (fileParams (file));
         ASSERT_EQ (r.error, "");
         EXPECT_EQ (r.sourceLabel, c.name);
@@ -86,7 +86,7 @@ TEST_F (MaterialRender, FileAtAnotherRateIsResampledAndSaysSo)
 {
     loadEffect();
     const TempFolder folder;
-    const auto file = soundfiles::makeSoxFile (folder, "take 1.wav", 44100, 1, "2", { "pinknoise" }, 0.3);
+    const auto file = audiofiles::makeSoxFile (folder, "take 1.wav", 44100, 1, "2", { "pinknoise" }, 0.3);
     const auto r = render (fileParams (file));
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.sourceLabel, "take 1.wav  (resampled from 44100 Hz)");
@@ -99,10 +99,10 @@ TEST_F (MaterialRender, RefusesWhatItCannotRender)
     const TempFolder folder;
     const auto text = folder.file ("notes.wav");
     ASSERT_TRUE (text.replaceWithText ("this is not audio\n"));
-    const auto crafted = soundfiles::makeSoxFile (folder, "crafted.wav", 48000, 2, "1", { "sine", "440" });
-    soundfiles::claimHugeLength (crafted);
-    const auto tiny = soundfiles::makeSoxFile (folder, "tiny.wav", 48000, 1, "1000s", { "sine", "440" });
-    const auto short04 = soundfiles::makeSoxFile (folder, "short.flac", 48000, 2, "0.4", { "sine", "440" });
+    const auto crafted = audiofiles::makeSoxFile (folder, "crafted.wav", 48000, 2, "1", { "sine", "440" });
+    audiofiles::claimHugeLength (crafted);
+    const auto tiny = audiofiles::makeSoxFile (folder, "tiny.wav", 48000, 1, "1000s", { "sine", "440" });
+    const auto short04 = audiofiles::makeSoxFile (folder, "short.flac", 48000, 2, "0.4", { "sine", "440" });
 
     // Without a plug-in nothing else is looked at.
     EXPECT_EQ (render (fileParams (text)).error, "no plugin in this slot");
@@ -131,7 +131,7 @@ TEST_F (MaterialRender, RefusesWhatItCannotRender)
 TEST_F (MaterialRender, LongFilesAreCutAtTheCapAndTheRenderLimit)
 {
     const TempFolder folder;
-    const auto file = soundfiles::makeSoxFile (folder, "long.wav", 48000, 1, "200", { "pinknoise" }, 0.3);
+    const auto file = audiofiles::makeSoxFile (folder, "long.wav", 48000, 1, "200", { "pinknoise" }, 0.3);
 
     auto params = fileParams (file);
     params.maxSeconds = 90.0;
@@ -273,7 +273,7 @@ TEST_F (MaterialRender, ClicksThePluginAddsAreCountedWhenThePitchIsAsked)
                     b.addSample (c, i, 0.3f);
     });
     const TempFolder folder;
-    const auto file = soundfiles::makeSoxFile (folder, "tone.wav", 48000, 2, "5", { "sine", "220" }, 0.25);
+    const auto file = audiofiles::makeSoxFile (folder, "tone.wav", 48000, 2, "5", { "sine", "220" }, 0.25);
 
     auto params = fileParams (file);
     params.readPitch = true;
@@ -281,6 +281,7 @@ TEST_F (MaterialRender, ClicksThePluginAddsAreCountedWhenThePitchIsAsked)
     const auto r = render (params, &progress);
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.newClicks, 5);
+    EXPECT_TRUE (r.pitchRead);
     EXPECT_EQ (r.dryLeft.size(), r.wetLeft.size());
     EXPECT_EQ (r.dryRight.size(), r.wetLeft.size());
     EXPECT_FALSE (r.hasSpectrum) << "a file gets the spectra only when asked";
@@ -290,6 +291,8 @@ TEST_F (MaterialRender, ClicksThePluginAddsAreCountedWhenThePitchIsAsked)
     const auto plain = render (params);
     EXPECT_EQ (plain.newClicks, -1);
     EXPECT_TRUE (plain.dryLeft.empty());
+    EXPECT_FALSE (plain.pitchRead);
+    EXPECT_EQ (plain.dryPitch.frames(), 0u);
 }
 
 TEST_F (MaterialRender, FractionalDelayIsFoundAndShiftedOut)
@@ -331,4 +334,30 @@ TEST_F (MaterialRender, ResonanceTestIsScoredOverItsPlantedStretch)
     ASSERT_EQ (r.spectrumBeforeDb.size(), r.spectrumAfterDb.size());
     for (size_t i = 0; i < r.spectrumBeforeDb.size(); ++i)
         EXPECT_NEAR (r.spectrumAfterDb[i], r.spectrumBeforeDb[i], 0.01);
+}
+
+TEST_F (MaterialRender, PitchIsReadInAndOutAndACancelDuringItAborts)
+{
+    loadEffect();
+    const TempFolder folder;
+    const auto file = audiofiles::makeSoxFile (folder, "voice.wav", 48000, 1, "3", { "sine", "220" }, 0.5);
+    auto params = fileParams (file);
+    params.readPitch = true;
+
+    const auto r = render (params);
+    ASSERT_EQ (r.error, "");
+    ASSERT_TRUE (r.pitchRead);
+    // One frame every 5 ms (240 samples) over the 3 s analysed.
+    ASSERT_EQ (r.dryPitch.frames(), (size_t) (3 * 48000 / 240));
+    const size_t middle = r.dryPitch.frames() / 2;
+    EXPECT_NEAR (1200.0 * std::log2 (r.dryPitch.frequency[middle] / 220.0), 0.0, 1.0) << "cents";
+    EXPECT_EQ (r.wetPitch.frequency, r.dryPitch.frequency) << "a wire sings what it was given";
+    EXPECT_EQ (r.newClicks, 0);
+
+    // The render polls before each of its 375 blocks (3 s and a second of tail); the pitch
+    // workers poll after that.
+    std::atomic<int> polls { 0 };
+    const auto cancelled = render (params, nullptr, [&polls] { return ++polls > 400; });
+    EXPECT_EQ (cancelled.error, "aborted");
+    EXPECT_FALSE (cancelled.pitchRead);
 }

@@ -47,11 +47,13 @@ TEST (NullAlignment, CoarseLagFindsTheWholeSampleDelay)
     for (const auto& c : { Case { 0, 1.0f }, Case { 1, 1.0f }, Case { 480, 1.0f }, Case { 4000, -0.5f }, Case { 9999, 1.0f } })
     {
         SCOPED_TRACE (c.delay);
-        EXPECT_EQ (coarseLag (signal, delayedBy (signal, c.delay, 30000, c.gain), 10000), c.delay);
+        const auto output = delayedBy (signal, c.delay, 30000, c.gain);
+        EXPECT_EQ (coarseLag (lagReference (signal, output.size()), output, 10000), c.delay);
     }
 
     // A delay past the search reads somewhere inside it, never past it.
-    const int lag = coarseLag (signal, delayedBy (signal, 12000, 30000), 10000);
+    const auto output = delayedBy (signal, 12000, 30000);
+    const int lag = coarseLag (lagReference (signal, output.size()), output, 10000);
     EXPECT_GE (lag, 0);
     EXPECT_LT (lag, 10000);
 }

@@ -2,6 +2,7 @@
 
 #include "analyzers/VhPerfAnalyzer.h"
 #include "core/VhSlotManager.h"
+#include "support/BusyLoad.h"
 #include "support/FakePluginInstance.h"
 #include "support/TestPlugins.h"
 
@@ -111,6 +112,35 @@ TEST_F (PerfFixture, TestEffectCostModes)
     const auto silence = measureWithRetries (a, params, [] (const VhPerfResult& m) { return m.silenceRatio > 4.0; });
     ASSERT_TRUE (silence.error.isEmpty()) << silence.error;
     EXPECT_GT (silence.silenceRatio, 4.0);
+}
+
+TEST_F (PerfFixture, FixedCostHoldsOnABusyMachine)
+{
+    // Our effect's Fixed Cost mode spends 200 us of wall time in every block, whatever the
+    // machine does. With every core wanted by other processes the scheduler now and then gives
+    // the timing thread's processor to one of them for a time slice of milliseconds; a block
+    // timed across such a pause measures the other process, not the plug-in.
+    juce::String error;
+    ASSERT_TRUE (a.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
+    auto& effect = *a.firstPlugin();
+    ASSERT_TRUE (testplugins::setByText (effect, "Mode", "Fixed Cost"));
+    ASSERT_TRUE (testplugins::setByText (effect, "Block Cost", "200"));
+
+    const double truth = 200e3 / 512.0; // ns per sample
+    auto params = quickParams ({ 512 });
+    params.seconds = 1.0;
+    params.silenceSeconds = 1.0;
+
+    const testsupport::BusyLoad load;
+    ASSERT_GT (load.processCount(), 0);
+    const auto r = measureWithRetries (a, params, [&] (const VhPerfResult& m) {
+        return m.nsPerSample.size() == 1 && std::abs (m.nsPerSample[0] - truth) <= truth * 0.25 && m.silenceRatio < 1.25;
+    });
+    ASSERT_TRUE (r.error.isEmpty()) << r.error;
+    ASSERT_EQ (r.nsPerSample.size(), 1u);
+    EXPECT_NEAR (r.nsPerSample[0], truth, truth * 0.25) << r.cpuNote;
+    EXPECT_NEAR (r.p95NsPerSample[0], truth, truth * 0.25) << r.cpuNote;
+    EXPECT_LT (r.silenceRatio, 1.25) << "the cost is the same on silence; " << r.cpuNote;
 }
 
 TEST_F (PerfFixture, NeverProcessesABlockLargerThanPrepared)

@@ -117,3 +117,29 @@ TEST (BenchModeRunner, WithoutPreparingTheParamsStayAsLoaded)
     EXPECT_GT (loadedGain, 0.0f) << "the plug-in's own default stands";
 }
 
+
+TEST (BenchModeRunner, WithoutPreparingThePluginIsNeverStarted)
+{
+    // A plug-in that was never prepared is never started either: the host runs no block through
+    // it, so a block set to silence comes back as it was fed. A prepared one silences it.
+    struct Case { bool prepare; float expected; };
+    for (const auto& c : { Case { false, 1.0f }, Case { true, 0.0f } })
+    {
+        const VhBenchSlotPlan plan { .pluginPaths = { effect }, .prepare = c.prepare };
+        float output = -1.0f;
+        runSteps ({}, plan, {}, [&] (const VhBenchSlots& slots) {
+            auto& plugin = *slots.a.firstPlugin();
+            ASSERT_TRUE (testplugins::setByText (plugin, "Mode", "Silence"));
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 2; ++block)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 1.0f, 512);
+                plugin.processBlock (buffer, midi);
+            }
+            output = buffer.getSample (0, 511);
+        });
+        EXPECT_EQ (output, c.expected) << (c.prepare ? "prepared" : "not prepared");
+    }
+}

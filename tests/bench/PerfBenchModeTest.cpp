@@ -44,6 +44,17 @@ TEST (PerfBenchMode, ReportLines)
         EXPECT_EQ (got[9], "latency:         64 smp");
         EXPECT_TRUE (got[10].startsWith ("verdict:         "));
     }
+
+    // Figures that rest on few undisturbed blocks say so before the verdict.
+    r.cpuNote = "Only 4 of 14 timed blocks of 512 samples ran without other programs taking the processor: "
+                "the CPU figures rest on those.";
+    CaptureStdout out;
+    printPerfReport (r, "VST3");
+    const auto got = reportlines::split (out.text());
+    ASSERT_EQ (got.size(), 12) << out.text();
+    EXPECT_EQ (got[9], "latency:         64 smp");
+    EXPECT_EQ (got[10], "note:            " + r.cpuNote);
+    EXPECT_TRUE (got[11].startsWith ("verdict:         "));
 }
 
 TEST (PerfBenchMode, UsageAndBadOptions)
@@ -72,7 +83,10 @@ TEST (PerfBenchMode, MeasuresARealPlugin)
     ASSERT_TRUE (run.ending.exited);
     ASSERT_EQ (run.ending.exitCode, 0) << run.output;
 
-    const auto got = reportlines::split (run.output);
+    // On a busy machine a note on the blocks that ran undisturbed may stand before the verdict.
+    auto got = reportlines::split (run.output);
+    if (got.size() == 16 && got[14].startsWith ("note:            "))
+        got.remove (14);
     ASSERT_EQ (got.size(), 15) << run.output;
     EXPECT_EQ (got[0], "plugin:   ZaMaximX2 (VST3)");
     const std::regex row ("  +(32|64|128|256|512|1024)  +[0-9]+\\.[0-9]  +[0-9]+\\.[0-9]  +[0-9]+\\.[0-9]{2}");

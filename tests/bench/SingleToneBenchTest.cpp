@@ -67,9 +67,13 @@ TEST (SingleToneBench, ReportOfAPolynomial)
     // y = x + 0.1 x^2 driven at A = 0.5: H2 = a2 A^2 / 2 = 0.0125 against a fundamental of 0.5,
     // i.e. -32.04 dB or 2.5 %, and a DC of the same size. Mode 5 of 23 is the polynomial; A2
     // spans -4..4, so 0.1 is 0.5125 normalised.
-    const auto report = bench ({ "--bench", effect, "--fft", "16384", "--level", "-6.0206", "--type", "clip",
-                                 "--param", "Mode=" + juce::String (5.0 / 22.0), "--param", "a2=0.5125" });
+    auto report = bench ({ "--bench", effect, "--fft", "16384", "--level", "-6.0206", "--type", "clip",
+                           "--param", "Mode=" + juce::String (5.0 / 22.0), "--param", "a2=0.5125" });
     ASSERT_EQ (report.exitCode, 0) << report.lines.joinIntoString ("\n");
+    // On a busy machine a note on the blocks that ran undisturbed may follow the CPU line.
+    for (int i = report.lines.size(); --i >= 0;)
+        if (report.lines[i].startsWith ("CPU note:    "))
+            report.lines.remove (i);
     const juce::StringArray expected {
         "set [1] Mode = Polynomial",
         "set [8] A2 = 0.1000",

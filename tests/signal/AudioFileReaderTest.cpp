@@ -1,26 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "signal/VhAudioFileReader.h"
-#include "support/SoundFiles.h"
+#include "support/AudioFiles.h"
 
 #include <cmath>
+#include <cstring>
+
+using namespace audiofiles;
 
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-
-using soundfiles::claimHugeLength;
-using soundfiles::TempFolder;
-
-// One second of sines at half scale, made by sox: 1000 Hz in channel 0, 500 Hz in channel 1,
-// 250 and 125 Hz in channels 2 and 3. MP3 goes through a WAV and ffmpeg.
-juce::File makeToneFile (const TempFolder& folder, const juce::String& name, int rate, int channels)
-{
-    juce::StringArray sines;
-    for (int c = 0; c < channels; ++c)
-        sines.addArray ({ "sine", juce::String (1000 >> c) });
-    return soundfiles::makeSoxFile (folder, name, rate, channels, "1", sines);
-}
 
 // The amplitude of the component at hz over the middle half second, whatever its phase.
 double amplitudeAt (const std::vector<float>& x, double rate, double hz)

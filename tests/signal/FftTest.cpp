@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -23,19 +24,49 @@ VhComplexSpectrum randomComplex (int n, unsigned seed)
 VhComplexSpectrum directDft (const VhComplexSpectrum& x)
 {
     const size_t n = x.size();
+    std::vector<long double> cosines (n), sines (n);
+    for (size_t j = 0; j < n; ++j)
+    {
+        const long double angle = -2.0L * (long double) pi * (long double) j / (long double) n;
+        cosines[j] = std::cos (angle);
+        sines[j] = std::sin (angle);
+    }
     VhComplexSpectrum out (n);
     for (size_t k = 0; k < n; ++k)
     {
         long double re = 0, im = 0;
         for (size_t t = 0; t < n; ++t)
         {
-            const long double angle = -2.0L * (long double) pi * (long double) ((k * t) % n) / (long double) n;
-            re += x[t].real() * std::cos (angle) - x[t].imag() * std::sin (angle);
-            im += x[t].real() * std::sin (angle) + x[t].imag() * std::cos (angle);
+            const size_t j = (k * t) % n;
+            re += x[t].real() * cosines[j] - x[t].imag() * sines[j];
+            im += x[t].real() * sines[j] + x[t].imag() * cosines[j];
         }
         out[k] = { (double) re, (double) im };
     }
     return out;
+}
+std::vector<double> randomReal (int n, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+    std::vector<double> x ((size_t) n);
+    for (auto& v : x)
+        v = dist (rng);
+    return x;
+}
+
+VhComplexSpectrum asComplex (const std::vector<double>& x) { return VhComplexSpectrum (x.begin(), x.end()); }
+
+/** Largest difference over the bins both hold, relative to the reference's largest magnitude. */
+double relativeError (const VhComplexSpectrum& fast, const VhComplexSpectrum& reference)
+{
+    double worst = 0.0, largest = 0.0;
+    for (size_t k = 0; k < std::min (fast.size(), reference.size()); ++k)
+    {
+        worst = std::max (worst, std::abs (fast[k] - reference[k]));
+        largest = std::max (largest, std::abs (reference[k]));
+    }
+    return worst / largest;
 }
 } // namespace
 
@@ -109,4 +140,118 @@ TEST (MagnitudeSpectrum, TwoSamplesGiveDcAndNyquist)
     ASSERT_EQ (m.size(), 2u);
     EXPECT_DOUBLE_EQ (m[0], 2.0);
     EXPECT_DOUBLE_EQ (m[1], 4.0);
+}
+
+TEST (RealTransforms, HalfSpectrumMatchesTheDirectTransformWithinTwelveDigits)
+{
+    struct Case { int size; int count; };
+    // Full-length, zero-padded and cut inputs, small and large sizes.
+    for (const Case& c : { Case { 2, 2 }, Case { 4, 3 }, Case { 64, 64 }, Case { 1024, 1000 }, Case { 4096, 4096 },
+                           Case { 2048, 3000 } })
+    {
+        const auto x = randomReal (c.count, (unsigned) c.size + 7);
+        std::vector<double> cut (x.begin(), x.begin() + std::min (c.count, c.size));
+        cut.resize ((size_t) c.size, 0.0);
+        const auto reference = directDft (asComplex (cut));
+
+        const auto half = zeroPaddedHalfSpectrum (x, c.size);
+        ASSERT_EQ (half.size(), (size_t) c.size / 2 + 1);
+        EXPECT_LT (relativeError (half, reference), 1e-12) << "N = " << c.size;
+
+        const std::vector<float> narrow (x.begin(), x.end());
+        const std::vector<float> narrowCut (cut.begin(), cut.end());
+        const auto floats = zeroPaddedHalfSpectrum (narrow, c.size);
+        const auto floatReference = directDft (VhComplexSpectrum (narrowCut.begin(), narrowCut.end()));
+        EXPECT_LT (relativeError (floats, floatReference), 1e-12) << "float input, N = " << c.size;
+    }
+}
+
+TEST (RealTransforms, InverseGivesBackTheSamplesTheDirectInverseGives)
+{
+    for (int n : { 2, 8, 256, 2048 })
+    {
+        // Any half spectrum, with stray imaginary parts at DC and Nyquist that a real signal cannot hold.
+        const auto re = randomReal (n / 2 + 1, (unsigned) n);
+        const auto im = randomReal (n / 2 + 1, (unsigned) n + 1);
+        VhComplexSpectrum half ((size_t) n / 2 + 1);
+        for (size_t k = 0; k < half.size(); ++k)
+            half[k] = { re[k], im[k] };
+
+        // The direct inverse of the conjugate-symmetric spectrum: conjugate, forward DFT, conjugate, / N.
+        VhComplexSpectrum symmetric ((size_t) n);
+        symmetric[0] = half[0].real();
+        symmetric[(size_t) n / 2] = half[(size_t) n / 2].real();
+        for (int k = 1; k < n / 2; ++k)
+        {
+            symmetric[(size_t) k] = std::conj (half[(size_t) k]);
+            symmetric[(size_t) (n - k)] = half[(size_t) k];
+        }
+        const auto direct = directDft (symmetric);
+
+        const auto samples = inverseHalfSpectrum (n, half);
+        ASSERT_EQ (samples.size(), (size_t) n);
+        VhComplexSpectrum expected ((size_t) n), fast ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            expected[(size_t) i] = direct[(size_t) i].real() / n;
+            fast[(size_t) i] = samples[(size_t) i];
+        }
+        EXPECT_LT (relativeError (fast, expected), 1e-12) << "N = " << n;
+    }
+}
+
+TEST (RealTransforms, CircularCorrelationMatchesTheDirectSum)
+{
+    for (int n : { 2, 16, 1024 })
+    {
+        const auto a = randomReal (n, (unsigned) n + 3);
+        const auto b = randomReal (n / 2 + 1, (unsigned) n + 4); // zero-padded to n
+        const auto fast = circularCorrelation (zeroPaddedHalfSpectrum (a, n), zeroPaddedHalfSpectrum (b, n), n);
+        ASSERT_EQ (fast.size(), (size_t) n);
+        VhComplexSpectrum expected ((size_t) n), got ((size_t) n);
+        for (int lag = 0; lag < n; ++lag)
+        {
+            long double sum = 0;
+            for (int i = 0; i < n; ++i)
+            {
+                const int j = (i + lag) % n;
+                sum += (long double) a[(size_t) i] * (j < (int) b.size() ? b[(size_t) j] : 0.0);
+            }
+            expected[(size_t) lag] = (double) (sum * n);
+            got[(size_t) lag] = fast[(size_t) lag];
+        }
+        EXPECT_LT (relativeError (got, expected), 1e-12) << "N = " << n;
+    }
+}
+
+TEST (RealTransforms, ThreadsSharingPlansGetTheSameResultsAsOneThread)
+{
+    // Plans are made on first use; start every thread before any plan of these sizes exists.
+    const int sizes[] = { 8192, 32768 };
+    std::vector<std::vector<VhComplexSpectrum>> results (8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back ([&results, &sizes, t]
+        {
+            for (int round = 0; round < 4; ++round)
+                for (int n : sizes)
+                {
+                    const auto x = randomReal (n, (unsigned) n);
+                    auto complexInput = asComplex (x);
+                    fftInPlace (complexInput);
+                    const auto half = zeroPaddedHalfSpectrum (x, n);
+                    results[t].push_back (half);
+                    results[t].push_back (complexInput);
+                    results[t].push_back (asComplex (inverseHalfSpectrum (n, half)));
+                }
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    for (size_t t = 1; t < results.size(); ++t)
+    {
+        ASSERT_EQ (results[t].size(), results[0].size());
+        for (size_t i = 0; i < results[t].size(); ++i)
+            EXPECT_EQ (results[t][i], results[0][i]) << "thread " << t << " result " << i;
+    }
 }

@@ -57,6 +57,7 @@ TEST (ExcessPhase, LeavesOnlyTheDelayOfADelayedMinimumPhaseFilter)
     h[(size_t) delay + 1] = -0.5; // (1 - 0.5 z^-1) z^-20
     const auto excess = excessPhaseSpectrum (spectrumOf (h), n);
 
+    ASSERT_EQ (excess.size(), (size_t) n / 2 + 1);
     EXPECT_EQ (excess[0], std::complex<double>());
     EXPECT_EQ (excess[(size_t) n / 2], std::complex<double>());
     for (int k = 1; k < n / 2; ++k)
@@ -64,7 +65,6 @@ TEST (ExcessPhase, LeavesOnlyTheDelayOfADelayedMinimumPhaseFilter)
         ASSERT_TRUE (isUsableBin (excess, k));
         const auto expected = std::polar (1.0, -2.0 * pi * k * delay / n);
         ASSERT_NEAR (std::abs (excess[(size_t) k] - expected), 0.0, 1e-6) << k;
-        ASSERT_NEAR (std::abs (excess[(size_t) (n - k)] - std::conj (expected)), 0.0, 1e-12);
     }
 }
 
@@ -78,9 +78,10 @@ TEST (ExcessPhase, BinsMoreThanSixtyDecibelsDownAreNotUsable)
         x[(size_t) (n - k)] *= 1e-4;
     }
     const auto excess = excessPhaseSpectrum (x, n);
+    ASSERT_EQ (excess.size(), (size_t) n / 2 + 1);
     EXPECT_TRUE (isUsableBin (excess, 49));
-    EXPECT_FALSE (isUsableBin (excess, 50));
-    EXPECT_FALSE (isUsableBin (excess, n - 50));
+    for (int k = 50; k <= n / 2; ++k)
+        EXPECT_FALSE (isUsableBin (excess, k)) << k;
 }
 
 TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)

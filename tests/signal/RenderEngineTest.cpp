@@ -114,9 +114,9 @@ TEST_F (RenderFixture, TimedRenderSkipsTheReportedLatencyExactly)
         // 300 skipped samples end inside the first block; 1000 kept samples end inside the third.
         std::vector<double> out, second;
         juce::String error = "left alone on success";
-        std::int64_t ticks = 0, samples = 0;
+        VhBlockTimes times;
         ASSERT_TRUE (render.renderTimed (block, VhChannelMode::left, render.reportedLatency(), 1000, stimulus, out,
-                                         error, nullptr, 0.0f, 1.0f, {}, &ticks, &samples, &second));
+                                         error, nullptr, 0.0f, 1.0f, {}, &times, &second));
         EXPECT_EQ (error, "left alone on success");
         ASSERT_EQ (out.size(), 1000u);
         ASSERT_EQ (second.size(), 1000u);
@@ -126,8 +126,10 @@ TEST_F (RenderFixture, TimedRenderSkipsTheReportedLatencyExactly)
             ASSERT_EQ (out[(size_t) i], expected) << i;
             ASSERT_EQ (second[(size_t) i], expected) << i;
         }
-        EXPECT_EQ (samples, 3 * block);
-        EXPECT_GT (ticks, 0);
+        // Every block played is timed, the skipped stretch too.
+        EXPECT_EQ (times.addedCount(), 3);
+        ASSERT_FALSE (times.ticks().empty());
+        EXPECT_GT (times.ticks().front(), 0);
     }
 }
 

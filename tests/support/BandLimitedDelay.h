@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signal/VhHalfSpectrum.h"
+#include "signal/VhFft.h"
 
 #include <cmath>
 #include <vector>
@@ -12,13 +12,10 @@ namespace testsignals
     bin dropped. The transform itself is checked against the direct DFT in the FFT tests. */
 inline std::vector<double> bandLimitedDelay (const std::vector<double>& x, int n, double d)
 {
-    VhComplexSpectrum s (x.begin(), x.end());
-    s.resize ((size_t) n);
-    fftInPlace (s);
-    s.resize ((size_t) n / 2 + 1);
+    auto s = zeroPaddedHalfSpectrum (x, n);
     s[(size_t) n / 2] = 0.0;
     for (int k = 1; k < n / 2; ++k)
         s[(size_t) k] *= std::polar (1.0, -2.0 * 3.14159265358979323846 * k * d / n);
-    return inverseRealTransform (n, hermitianSpectrum (n, s));
+    return inverseHalfSpectrum (n, std::move (s));
 }
 } // namespace testsignals

@@ -34,6 +34,21 @@ double smoothingCoefficient (double milliseconds, double sampleRate)
     return milliseconds > 0.0 ? std::exp (-1000.0 / (milliseconds * sampleRate)) : 0.0;
 }
 
+/** A percentage in whole steps whose text is the bare number, so that with its label it reads "50 %". */
+juce::AudioParameterFloat* addPercentControl (juce::AudioProcessor& processor, const juce::String& id,
+                                              const juce::String& name, float defaultValue)
+{
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withLabel ("%")
+                          .withStringFromValueFunction ([] (float value, int) { return juce::String (juce::roundToInt (value)); })
+                          .withValueFromStringFunction ([] (const juce::String& text) { return text.trim().getFloatValue(); });
+    auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { id, 1 }, name,
+                                                     juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), defaultValue,
+                                                     attributes);
+    processor.addParameter (parameter);
+    return parameter;
+}
+
 const juce::AudioChannelSet& stereo()
 {
     static const auto set = juce::AudioChannelSet::stereo();
@@ -57,6 +72,8 @@ TestCompressorProcessor::TestCompressorProcessor()
                                                juce::StringArray { "Main", "Sidechain" }, 0);
     addParameter (detector);
     drift = addControl (*this, "drift", "Drift", 0.0f, 10.0f, 0.0f, "dB");
+    mix = addPercentControl (*this, "mix", "Mix", 100.0f);
+    wetDelay = addControl (*this, "wetDelay", "Wet Delay", 0.0f, (float) maximumWetDelayMs, 0.0f, "ms");
 }
 
 bool TestCompressorProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -84,6 +101,9 @@ void TestCompressorProcessor::prepare (double rate, int)
     driftDb += onGrid (*drift);
     window.assign ((size_t) std::max (1, (int) std::lround (peakWindowSeconds * rate)), 0.0);
     windowPosition = 0;
+    wetLines.assign ((size_t) std::max (2, getMainBusNumInputChannels()), {});
+    for (auto& line : wetLines)
+        line.prepare ((int) std::ceil (maximumWetDelayMs * rate / 1000.0));
 }
 
 void TestCompressorProcessor::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { renderBlock (buffer); }
@@ -105,6 +125,8 @@ void TestCompressorProcessor::renderBlock (juce::AudioBuffer<Sample>& buffer)
     const double makeupGain = std::pow (10.0, onGrid (*makeup) / 20.0);
     const double attackCoefficient = smoothingCoefficient (onGrid (*attack), sampleRate);
     const double releaseCoefficient = smoothingCoefficient (onGrid (*release), sampleRate);
+    const double wetShare = std::round ((double) mix->get()) / 100.0;
+    const int wetDelaySamples = (int) std::lround (onGrid (*wetDelay) * sampleRate / 1000.0);
 
     auto main = getBusBuffer (buffer, true, 0);
     const bool fromSidechain = detector->getIndex() == 1 && getBusCount (true) > 1
@@ -126,7 +148,13 @@ void TestCompressorProcessor::renderBlock (juce::AudioBuffer<Sample>& buffer)
 
         const double gain = std::pow (10.0, gainDb / 20.0) * makeupGain;
         for (int channel = 0; channel < main.getNumChannels(); ++channel)
-            main.setSample (channel, i, (Sample) ((double) main.getSample (channel, i) * gain));
+        {
+            const double dry = (double) main.getSample (channel, i);
+            auto& line = wetLines[(size_t) channel];
+            line.push (dry * gain);
+            const double wet = line.read (wetDelaySamples);
+            main.setSample (channel, i, (Sample) (wetShare * wet + (1.0 - wetShare) * dry));
+        }
     }
 
     for (int channel = main.getNumChannels(); channel < buffer.getNumChannels(); ++channel)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <thread>
@@ -96,6 +97,11 @@ bool isSilent (const juce::AudioBuffer<Sample>& buffer, int channels)
 TestEffectProcessor::TestEffectProcessor()
     : TestPluginBase (flavourBuses())
 {
+    // Lets a test see how a host copes with a plug-in that dies while it is being created (a
+    // scan, for instance), without a separate crashing build.
+    if (std::getenv ("KELDARA_TEST_CRASH_IN_CONSTRUCTOR") != nullptr)
+        crashWithSegmentationFault();
+
     parameters.latencyParameter()->addListener (this);
 }
 

@@ -1,0 +1,500 @@
+#include "analyzers/VhLiveEngine.h"
+
+#include "analyzers/VhHarmonicMaths.h"
+#include "analyzers/VhLiveAnalyses.h"
+#include "core/VhSlotManager.h"
+#include "core/VhThreadStop.h"
+#include "signal/VhBlockRunner.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhLiveSignals.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr int harmonicsSize = 16384;
+
+/** What the message thread asks for; the engine copies it whenever the generation moves. */
+struct LiveSettings
+{
+    int mode = VhLiveEngine::idle;
+    double toneHz = 1000.0;
+    double levelDb = -6.0;
+    double sampleRate = 48000.0;
+    int waveform = 0;
+    int shiftSamples = 0;
+    int channelMode = VhChannelMode::left;
+    juce::String materialFile;
+    int materialSource = 1;
+};
+
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+/** Replaces the slot's entry of a result list and keeps the list ordered by slot. */
+template <typename Record>
+void replaceSlotEntry (std::vector<Record>& list, Record record)
+{
+    const int slot = record.slot;
+    std::erase_if (list, [slot] (const Record& r) { return r.slot == slot; });
+    list.push_back (std::move (record));
+    std::stable_sort (list.begin(), list.end(), [] (const Record& a, const Record& b) { return a.slot < b.slot; });
+}
+
+template <typename Record>
+void removeSlotEntries (std::vector<Record>& list, int slot)
+{
+    std::erase_if (list, [slot] (const Record& r) { return r.slot == slot; });
+}
+} // namespace
+
+class VhLiveEngine::Worker : public juce::Thread
+{
+public:
+    explicit Worker (VhSlotManager* manager) : juce::Thread ("KELDARA live analysis"), slotManager (manager) {}
+
+    template <typename Change>
+    void changeWork (Change&& change)
+    {
+        {
+            const juce::ScopedLock sl (settingsLock);
+            change (settings);
+            ++generation;
+        }
+        notify();
+    }
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            if (takeNewSettings())
+                restart();
+
+            if (current.mode == idle)
+            {
+                idleFlag = true;
+                wait (50);
+                continue;
+            }
+            idleFlag = false;
+
+            const double passStart = nowMs();
+            makeBlock();
+            int processed = 0;
+            // Told to exit while inside a plug-in: the owner may be gone, so touch nothing more.
+            for (int i = 0; i < slotCount() && ! threadShouldExit(); ++i)
+                processed += processSlot (i) ? 1 : 0;
+            if (threadShouldExit())
+                break;
+            stimulusPosition += blockSize;
+            samplesSinceAnalysis += blockSize;
+            const bool analysed = analyseAtTrigger();
+            pace (processed > 0, analysed, passStart);
+        }
+    }
+
+    VhSlotManager* const slotManager;
+
+    juce::CriticalSection settingsLock;
+    LiveSettings settings;
+    std::uint64_t generation = 0;
+    std::atomic<bool> idleFlag { true };
+    std::atomic<int> speed { 3 };
+
+    juce::CriticalSection dataLock;
+    std::vector<VhHarmonicsResult> harmonicsList;
+    std::vector<VhCurveResult> curveList;
+    std::vector<VhScopeResult> scopeList;
+
+private:
+    /** One slot's engine-thread state: the ring, and the block runner of its current processor. */
+    struct SlotWork
+    {
+        VhLiveSlotState state;
+        bool hasRun = false; // ran since its results were last cleared
+        std::optional<VhBlockRunner<float>> runner;
+        const juce::AudioProcessor* runnerProcessor = nullptr;
+        int runnerInputs = 0, runnerOutputs = 0;
+    };
+
+    int slotCount() const { return std::min ((int) works.size(), (int) slotManager->slots.size()); }
+
+    bool takeNewSettings()
+    {
+        const juce::ScopedLock sl (settingsLock);
+        if (seenGeneration && *seenGeneration == generation)
+            return false;
+        current = settings;
+        seenGeneration = generation;
+        return true;
+    }
+
+    void bumpGeneration()
+    {
+        const juce::ScopedLock sl (settingsLock);
+        ++generation;
+    }
+
+    void restart()
+    {
+        const double rate = current.sampleRate;
+        toneBin = coherentBin (current.toneHz, harmonicsSize, rate);
+        binSine = makeBinSine (amplitude(), toneBin, harmonicsSize);
+        scopePeriod = liveScopePeriod (current.toneHz, rate);
+        stimulusPosition = 0;
+        samplesSinceAnalysis = 0;
+        curvePrimed = false;
+        paceDebtMs = 0.0;
+
+        for (auto& work : works)
+        {
+            work.state.restart();
+            work.runner.reset(); // a new channel mode feeds and reads differently
+            work.runnerProcessor = nullptr;
+        }
+
+        curveStimulus = current.mode == curve ? VhLiveCurveStimulus::make (current.levelDb) : VhLiveCurveStimulus {};
+        curveRead = 0;
+
+        materialLoop.clear();
+        materialRead = 0;
+        if (current.mode == material || current.mode == null)
+        {
+            const int source = current.mode == null ? 0 : current.materialSource;
+            const auto& path = current.materialFile;
+            const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+            materialLoop = makeLiveMaterial (source, file, rate);
+        }
+
+        if (current.mode == idle)
+        {
+            const juce::ScopedLock sl (dataLock);
+            harmonicsList.clear();
+            curveList.clear();
+            scopeList.clear();
+        }
+    }
+
+    double amplitude() const { return std::pow (10.0, current.levelDb / 20.0); }
+
+    void makeBlock()
+    {
+        const double a = amplitude();
+        const bool playsMaterial = current.mode == material || current.mode == null;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const std::int64_t n = stimulusPosition + i;
+            float v = 0.0f;
+            if (current.mode == harmonics)
+            {
+                v = (float) binSine (n);
+            }
+            else if (current.mode == scope)
+            {
+                const double phase = (double) (n % scopePeriod) / scopePeriod;
+                v = (float) (liveWaveformValue (current.waveform, phase) * a);
+            }
+            else if (current.mode == curve && ! curveStimulus.samples.empty())
+            {
+                v = curveStimulus.samples[(size_t) curveRead];
+                curveRead = (curveRead + 1) % VhLiveCurveStimulus::period;
+            }
+            else if (playsMaterial && ! materialLoop.empty())
+            {
+                v = materialLoop[(size_t) materialRead];
+                materialRead = (materialRead + 1) % (std::int64_t) materialLoop.size();
+            }
+            else
+            {
+                v = pink.next();
+            }
+            block[(size_t) i] = v;
+        }
+    }
+
+    /** Plays the block through one slot; false when the slot was skipped. */
+    bool processSlot (int index)
+    {
+        auto& work = works[(size_t) index];
+        auto& slot = *slotManager->slots[(size_t) index];
+        bool unusable = false;
+        {
+            const VhPluginSlot::Access access (slot, std::try_to_lock);
+            if (! access.holdsLock())
+            {
+                // Someone else is using the plug-in: what it plays next no longer follows what
+                // this slot played before, so the work starts again.
+                if (work.state.samplesPushed > 0)
+                    bumpGeneration();
+                return false;
+            }
+
+            // The members are read under the slot lock, which every edit takes.
+            const auto& members = slot.members();
+            auto* processor = access.processor();
+            unusable = members.empty() || members.front().instance == nullptr
+                    || members.front().instance->getTotalNumInputChannels() < 1 || processor == nullptr;
+            if (! unusable)
+            {
+                playThrough (work, *processor);
+                work.state.displayName = slot.getDisplayName();
+                work.state.reportedLatency = processor->getLatencySamples();
+            }
+        }
+
+        if (unusable)
+        {
+            if (work.hasRun)
+                clearSlotResults (index);
+            work.hasRun = false;
+            work.state.samplesPushed = 0;
+            return false;
+        }
+
+        work.state.push (measured.data(), blockSize, stimulusPosition);
+        work.hasRun = true;
+        return true;
+    }
+
+    void playThrough (SlotWork& work, juce::AudioProcessor& processor)
+    {
+        const int inputs = processor.getTotalNumInputChannels();
+        const int outputs = processor.getTotalNumOutputChannels();
+        if (! work.runner || work.runnerProcessor != &processor || work.runnerInputs != inputs
+            || work.runnerOutputs != outputs)
+        {
+            VhBlockSpec spec;
+            spec.blockSize = blockSize;
+            spec.channelMode = current.channelMode;
+            work.runner.emplace (processor, spec);
+            work.runnerProcessor = &processor;
+            work.runnerInputs = inputs;
+            work.runnerOutputs = outputs;
+        }
+
+        auto& runner = *work.runner;
+        runner.feed ([this] (int i) { return block[(size_t) i]; });
+        work.state.processTicks += runner.process().ticks;
+        work.state.processedSamples += blockSize;
+        for (int i = 0; i < blockSize; ++i)
+            measured[(size_t) i] = runner.kept (i);
+    }
+
+    void clearSlotResults (int slot)
+    {
+        const juce::ScopedLock sl (dataLock);
+        removeSlotEntries (harmonicsList, slot);
+        removeSlotEntries (curveList, slot);
+        removeSlotEntries (scopeList, slot);
+    }
+
+    /** Runs the mode's analysis when its interval has passed; true when it was due. */
+    bool analyseAtTrigger()
+    {
+        const int interval = current.mode == curve ? VhLiveCurveStimulus::period
+                           : current.mode == material ? 2048
+                                                      : 4096;
+        if (samplesSinceAnalysis < interval)
+            return false;
+        samplesSinceAnalysis = 0;
+
+        // The curve analyses every second period: the one before lets the plug-in settle.
+        if (current.mode == curve)
+        {
+            curvePrimed = ! curvePrimed;
+            if (curvePrimed)
+                return true;
+        }
+
+        for (int i = 0; i < slotCount(); ++i)
+        {
+            auto& state = works[(size_t) i].state;
+            if (state.samplesPushed <= 0)
+                continue;
+
+            VhLiveAnalysisSpec spec;
+            spec.slot = i;
+            spec.sampleRate = current.sampleRate;
+            spec.channel = channelModeName (current.channelMode);
+
+            if (current.mode == curve)
+                publish (curveList, analyseLiveCurve (state, spec, curveStimulus, current.levelDb));
+            else if (current.mode == harmonics)
+                publish (harmonicsList, analyseLiveHarmonics (state, spec, toneBin, amplitude()));
+            else if (current.mode == scope)
+                publish (scopeList, analyseLiveScope (state, spec, { scopePeriod, amplitude(), current.waveform, current.shiftSamples }));
+        }
+        return true;
+    }
+
+    template <typename Record>
+    void publish (std::vector<Record>& list, std::optional<Record> record)
+    {
+        if (! record)
+            return;
+        const juce::ScopedLock sl (dataLock);
+        replaceSlotEntry (list, std::move (*record));
+    }
+
+    /** Holds real time on average with whole-millisecond waits: every pass adds what it fell
+        short of a block's time (a slow one, with an analysis, subtracts what it ran over), and
+        what a wait overshoots is carried too. Every wait ends early when a setter wakes us. */
+    void pace (bool processedAny, bool analysed, double passStart)
+    {
+        if (! processedAny)
+        {
+            wait (20);
+            return;
+        }
+
+        const int pacing = speed.load();
+        if (current.mode != material && pacing >= 3)
+        {
+            if (analysed)
+                wait (16);
+            return;
+        }
+
+        const double blockMs = blockSize * 1000.0 / std::max (current.sampleRate, 1.0);
+        const double factor = current.mode == material || pacing == 0 ? 1.0 : pacing == 1 ? 0.25 : 0.1;
+        // A long stall is not made up by a burst of more than half a second.
+        paceDebtMs = std::max (paceDebtMs + factor * (blockMs - (nowMs() - passStart)), -500.0);
+        if (paceDebtMs >= 1.0)
+        {
+            const double waitStart = nowMs();
+            wait ((int) paceDebtMs);
+            paceDebtMs -= nowMs() - waitStart;
+        }
+    }
+
+    // Engine-thread state.
+    LiveSettings current;
+    std::optional<std::uint64_t> seenGeneration;
+    std::array<SlotWork, 2> works;
+    std::vector<float> block = std::vector<float> (blockSize, 0.0f);
+    std::vector<float> measured = std::vector<float> (blockSize, 0.0f);
+    int toneBin = 1;
+    std::function<double (std::int64_t)> binSine;
+    int scopePeriod = 48;
+    VhLiveCurveStimulus curveStimulus;
+    int curveRead = 0;
+    std::vector<float> materialLoop;
+    std::int64_t materialRead = 0;
+    VhLivePinkNoise pink;
+    std::int64_t stimulusPosition = 0;
+    std::int64_t samplesSinceAnalysis = 0;
+    bool curvePrimed = false;
+    double paceDebtMs = 0.0;
+};
+
+VhLiveEngine::VhLiveEngine (VhSlotManager* slotManager) : worker (std::make_unique<Worker> (slotManager))
+{
+    worker->startThread (juce::Thread::Priority::normal);
+}
+
+VhLiveEngine::~VhLiveEngine()
+{
+    vhEndOrLeave (worker, 3000);
+}
+
+void VhLiveEngine::startCurve (double levelDb, double sampleRate)
+{
+    worker->changeWork ([&] (LiveSettings& s) { s.mode = curve; s.levelDb = levelDb; s.sampleRate = sampleRate; });
+}
+
+void VhLiveEngine::startHarmonics (double toneHz, double levelDb, double sampleRate)
+{
+    worker->changeWork ([&] (LiveSettings& s)
+                        { s.mode = harmonics; s.toneHz = toneHz; s.levelDb = levelDb; s.sampleRate = sampleRate; });
+}
+
+void VhLiveEngine::startScope (double toneHz, double levelDb, int waveform, int shiftSamples, double sampleRate)
+{
+    worker->changeWork ([&] (LiveSettings& s)
+                        {
+                            s.mode = scope;
+                            s.toneHz = toneHz;
+                            s.levelDb = levelDb;
+                            s.waveform = waveform;
+                            s.shiftSamples = shiftSamples;
+                            s.sampleRate = sampleRate;
+                        });
+}
+
+void VhLiveEngine::startNull (const juce::String& file, double sampleRate)
+{
+    worker->changeWork ([&] (LiveSettings& s) { s.mode = null; s.materialFile = file; s.sampleRate = sampleRate; });
+}
+
+void VhLiveEngine::startMaterial (int source, const juce::String& file, double sampleRate)
+{
+    worker->changeWork ([&] (LiveSettings& s)
+                        { s.mode = material; s.materialSource = source; s.materialFile = file; s.sampleRate = sampleRate; });
+}
+
+void VhLiveEngine::stop()
+{
+    // No wake-up: the idle wait ends within 50 ms anyway.
+    const juce::ScopedLock sl (worker->settingsLock);
+    worker->settings.mode = idle;
+    ++worker->generation;
+}
+
+void VhLiveEngine::setChannelMode (int channelMode)
+{
+    {
+        const juce::ScopedLock sl (worker->settingsLock);
+        if (worker->settings.channelMode == channelMode)
+            return;
+        worker->settings.channelMode = channelMode;
+        ++worker->generation;
+    }
+    worker->notify();
+}
+
+void VhLiveEngine::setSpeed (int speed)
+{
+    worker->speed.exchange (juce::jlimit (0, 3, speed));
+}
+
+bool VhLiveEngine::isActive() const
+{
+    const juce::ScopedLock sl (worker->settingsLock);
+    return worker->settings.mode != idle;
+}
+
+bool VhLiveEngine::isIdle() const noexcept
+{
+    return worker->idleFlag.load();
+}
+
+std::uint64_t VhLiveEngine::workGeneration() const
+{
+    const juce::ScopedLock sl (worker->settingsLock);
+    return worker->generation;
+}
+
+std::vector<VhCurveResult> VhLiveEngine::curveResults() const
+{
+    const juce::ScopedLock sl (worker->dataLock);
+    return worker->curveList;
+}
+
+std::vector<VhHarmonicsResult> VhLiveEngine::harmonicsResults() const
+{
+    const juce::ScopedLock sl (worker->dataLock);
+    return worker->harmonicsList;
+}
+
+std::vector<VhScopeResult> VhLiveEngine::scopeResults() const
+{
+    const juce::ScopedLock sl (worker->dataLock);
+    return worker->scopeList;
+}

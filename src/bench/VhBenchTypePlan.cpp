@@ -1,0 +1,41 @@
+#include "bench/VhBenchTypePlan.h"
+
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
+#include "core/VhPluginSlot.h"
+#include "verdicts/VhCompressorVerdict.h"
+
+namespace
+{
+bool hasPlanLine (int type)
+{
+    return type == VhPluginType::Clipper || type == VhPluginType::Saturator || isDynamicsType (type)
+           || type == VhPluginType::ReverbDelay;
+}
+} // namespace
+
+VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate)
+{
+    VhTypePlan plan;
+    const int option = args.indexOf ("--type");
+    auto* plugin = slot.firstPlugin();
+    if (option < 0 || option + 1 >= args.size() || plugin == nullptr || plugin->getTotalNumInputChannels() <= 0)
+        return plan;
+
+    const auto& word = args[option + 1];
+    const bool suggested = word.equalsIgnoreCase ("auto");
+    plan.type = suggested ? detectPluginType (*plugin) : parsePluginType (word);
+    benchPrint ("type:     " + pluginTypeName (plan.type) + (suggested ? " (KELDARA's suggestion)" : "") + "\n");
+
+    plan.measureForType (slot, sampleRate, nullptr, VhBenchInterrupt::cancelTest());
+
+    if (isDynamicsType (plan.type))
+    {
+        const auto curve = compressorVerdict (plan.dynamics);
+        benchPrint ("curve:    " + curve.headline + (curve.detail.isNotEmpty() ? " - " + curve.detail : juce::String())
+                    + "\n");
+    }
+    if (hasPlanLine (plan.type))
+        benchPrint ("plan:     " + checkupPlanText (plan) + "\n");
+    return plan;
+}

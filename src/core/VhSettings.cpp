@@ -1,0 +1,150 @@
+#include "core/VhSettings.h"
+
+namespace
+{
+constexpr int maxRecentPlugins = 12;
+const char* const recentPluginsKey = "recent.plugins";
+
+juce::PropertiesFile::Options settingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "KELDARA";
+    options.filenameSuffix = ".settings";
+    options.folderName = "KELDARA";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File configFolder()
+{
+    const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    if (juce::File::isAbsolutePath (xdg))
+        return juce::File (xdg);
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+}
+
+// A user who comes from the older program keeps the settings: its file is copied once, and left
+// where it was. Failures leave the program to start with defaults.
+void copyOlderFileWhenNew (const juce::File& newFile, const juce::File& olderFile)
+{
+    if (newFile.existsAsFile() || ! olderFile.existsAsFile())
+        return;
+
+    newFile.getParentDirectory().createDirectory();
+    if (newFile == olderFile)
+        return;
+
+    newFile.deleteRecursively();
+    olderFile.copyFileTo (newFile);
+}
+} // namespace
+
+juce::String slotPathKey (int slot)
+{
+    return "slot" + juce::String (slot) + ".path";
+}
+
+juce::String slotStateKey (int slot)
+{
+    return "slot" + juce::String (slot) + ".state";
+}
+
+juce::File VhSettings::settingsFileLocation()
+{
+    return configFolder().getChildFile ("KELDARA").getChildFile ("KELDARA.settings");
+}
+
+juce::File VhSettings::olderSettingsFile()
+{
+    return settingsFileLocation().getParentDirectory().getSiblingFile ("Varnholt").getChildFile ("Varnholt.settings");
+}
+
+VhSettings::VhSettings()
+{
+    const auto location = settingsFileLocation();
+    copyOlderFileWhenNew (location, olderSettingsFile());
+    file = std::make_unique<juce::PropertiesFile> (location, settingsOptions());
+}
+
+void VhSettings::saveNowIfNeeded()
+{
+    file->saveIfNeeded();
+}
+
+void VhSettings::saveSlotPath (int slot, const juce::String& path)
+{
+    file->setValue (slotPathKey (slot), path);
+    saveNowIfNeeded();
+}
+
+void VhSettings::saveSlotState (int slot, const juce::MemoryBlock& state)
+{
+    file->setValue (slotStateKey (slot), state.toBase64Encoding());
+    saveNowIfNeeded();
+}
+
+juce::MemoryBlock VhSettings::readSlotState (int slot) const
+{
+    juce::MemoryBlock state;
+    const auto text = file->getValue (slotStateKey (slot));
+    if (text.isNotEmpty() && ! state.fromBase64Encoding (text))
+        state.reset();
+    return state;
+}
+
+void VhSettings::forgetSlot (int slot)
+{
+    file->removeValue (slotPathKey (slot));
+    file->removeValue (slotStateKey (slot));
+    saveNowIfNeeded();
+}
+
+std::vector<VhRecentPlugin> VhSettings::readRecentPlugins() const
+{
+    std::vector<VhRecentPlugin> entries;
+    for (const auto& line : juce::StringArray::fromLines (file->getValue (recentPluginsKey)))
+    {
+        const int tab = line.indexOfChar ('\t');
+        VhRecentPlugin entry { tab < 0 ? line : line.substring (0, tab),
+                               tab < 0 ? juce::String() : line.substring (tab + 1) };
+
+        if (entry.path.isEmpty())
+            continue;
+
+        // Only a full path can be checked; anything else is kept as it was stored.
+        if (juce::File::isAbsolutePath (entry.path) && ! juce::File (entry.path).exists())
+            continue;
+
+        if (entry.name.isEmpty())
+            entry.name = entry.path;
+
+        entries.push_back (std::move (entry));
+    }
+    return entries;
+}
+
+void VhSettings::writeRecentPlugins (const juce::String& path, const juce::String& name)
+{
+    if (path.isEmpty())
+        return;
+
+    auto entries = readRecentPlugins();
+    std::erase_if (entries, [&path] (const VhRecentPlugin& entry) { return entry.path == path; });
+    entries.insert (entries.begin(), VhRecentPlugin { name, path });
+    if ((int) entries.size() > maxRecentPlugins)
+        entries.pop_back();
+
+    juce::StringArray lines;
+    for (const auto& entry : entries)
+        lines.add (entry.name.replaceCharacter ('\t', ' ') + "\t" + entry.path);
+
+    file->setValue (recentPluginsKey, lines.joinIntoString ("\n"));
+    saveNowIfNeeded();
+}
