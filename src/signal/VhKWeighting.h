@@ -16,3 +16,16 @@ struct VhKWeightingFilter
 /** Designs the K-weighting for the sample rate (at 48 kHz the standard's tabled coefficients)
     and clears the state. */
 void kWeightingCoefficients (VhKWeightingFilter& filter, double sampleRate);
+
+/** One sample through both biquads, shelf first, on the state of channel 0 or 1. */
+inline double kWeightSample (VhKWeightingFilter& f, int channel, double x) noexcept
+{
+    const double s = f.shelfB0 * x + f.shelfZ1[channel];
+    f.shelfZ1[channel] = f.shelfB1 * x - f.shelfA1 * s + f.shelfZ2[channel];
+    f.shelfZ2[channel] = f.shelfB2 * x - f.shelfA2 * s;
+
+    const double y = f.highPassB0 * s + f.highPassZ1[channel];
+    f.highPassZ1[channel] = f.highPassB1 * s - f.highPassA1 * y + f.highPassZ2[channel];
+    f.highPassZ2[channel] = f.highPassB2 * s - f.highPassA2 * y;
+    return y;
+}

@@ -110,7 +110,6 @@ double integratedLoudness (const std::vector<float>& samples, double sampleRate)
     VhLoudnessMeter meter;
     meter.blockLength = std::max<int64_t> (1, std::llround (0.1 * sampleRate));
 
-    // One channel: the shelf, then the high-pass, each in transposed direct form II.
     constexpr size_t chunk = 1024;
 
     for (size_t start = 0; start < samples.size(); start += chunk)
@@ -120,15 +119,7 @@ double integratedLoudness (const std::vector<float>& samples, double sampleRate)
 
         for (size_t i = start; i < end; ++i)
         {
-            const double x = samples[i];
-            const double s = f.shelfB0 * x + f.shelfZ1[0];
-            f.shelfZ1[0] = f.shelfB1 * x - f.shelfA1 * s + f.shelfZ2[0];
-            f.shelfZ2[0] = f.shelfB2 * x - f.shelfA2 * s;
-
-            const double y = f.highPassB0 * s + f.highPassZ1[0];
-            f.highPassZ1[0] = f.highPassB1 * s - f.highPassA1 * y + f.highPassZ2[0];
-            f.highPassZ2[0] = f.highPassB2 * s - f.highPassA2 * y;
-
+            const double y = kWeightSample (f, 0, samples[i]);
             energy += y * y;
         }
 

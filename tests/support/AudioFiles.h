@@ -29,26 +29,38 @@ inline bool run (const juce::StringArray& command)
     return done;
 }
 
-// One second of sines at half scale, made by sox: 1000 Hz in channel 0, 500 Hz in channel 1,
-// 250 and 125 Hz in channels 2 and 3. MP3 goes through a WAV and ffmpeg.
-inline juce::File makeToneFile (const TempFolder& folder, const juce::String& name, int rate, int channels)
+// length (seconds, or "<n>s" for n samples at 48 kHz, the rate sox makes the signal at before
+// converting it to the file's) of sox's synth (e.g. { "pinknoise" } or { "sine", "220" }) at the
+// rate, scaled by volume; the format follows the name's extension (16-bit WAV and FLAC, Ogg
+// Vorbis, MP3 through a WAV and ffmpeg). Noise is the same on every run. Empty on failure.
+inline juce::File makeSoxFile (const TempFolder& folder, const juce::String& name, int rate, int channels,
+                               const juce::String& length, const juce::StringArray& synth, double volume = 0.5)
 {
     const auto target = folder.file (name);
     const bool mp3 = name.endsWith (".mp3");
     const auto made = mp3 ? folder.file (name + ".wav") : target;
-    juce::StringArray sox { "sox", "-n", "-r", juce::String (rate), "-c", juce::String (channels) };
+    juce::StringArray sox { "sox", "-R", "-n", "-r", juce::String (rate), "-c", juce::String (channels) };
     if (made.hasFileExtension ("wav;flac"))
         sox.addArray ({ "-b", "16" });
-    sox.addArray ({ made.getFullPathName(), "synth", "1" });
-    for (int c = 0; c < channels; ++c)
-        sox.addArray ({ "sine", juce::String (1000 >> c) });
-    sox.addArray ({ "vol", "0.5" });
+    sox.addArray ({ made.getFullPathName(), "synth", length });
+    sox.addArray (synth);
+    sox.addArray ({ "vol", juce::String (volume) });
     if (! run (sox))
         return {};
     if (mp3 && ! run ({ "ffmpeg", "-y", "-loglevel", "error", "-i", made.getFullPathName(), "-codec:a", "libmp3lame",
                         "-b:a", "192k", target.getFullPathName() }))
         return {};
     return target;
+}
+
+// One second of sines at half scale: 1000 Hz in channel 0, 500 Hz in channel 1, 250 and 125 Hz
+// in channels 2 and 3.
+inline juce::File makeToneFile (const TempFolder& folder, const juce::String& name, int rate, int channels)
+{
+    juce::StringArray sines;
+    for (int c = 0; c < channels; ++c)
+        sines.addArray ({ "sine", juce::String (1000 >> c) });
+    return makeSoxFile (folder, name, rate, channels, "1", sines);
 }
 
 // The 16-bit WAV's data chunk size replaced by a lie: 0x7ffffff0 bytes.

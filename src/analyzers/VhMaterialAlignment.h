@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+/** How far an output lags its input, read from their cross-correlation. */
+struct VhCorrelationLag
+{
+    double lag = 0.0;   // samples, refined between neighbours to a fraction
+    double ratio = 0.0; // the correlation peak over the mean magnitude searched; 0 when nothing correlates
+};
+
+/** Finds the lag 0 .. maxLag at which output best matches input: the loudest window of the input
+    (at most 131072 samples, half the shorter signal) against the output from the same start,
+    correlated through one FFT; the peak is refined by a parabola through its neighbours. Signals
+    shorter than 1024 samples read lag 0, ratio 0. */
+VhCorrelationLag alignByCorrelation (const std::vector<float>& input, const std::vector<float>& output, int maxLag);

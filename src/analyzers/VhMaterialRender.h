@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/VhPluginSlot.h"
+#include "signal/VhMaterialResult.h"
+
+#include <atomic>
+#include <functional>
+
+/** Bounces the user's audio file, or one of the program's own test inputs, through a slot the
+    way a host would, lines the output up with the input sample-accurately and measures both
+    (VhMaterialResult). The caller prepares the slot at the rate with 512-sample blocks first. */
+class VhMaterialRender
+{
+public:
+    struct Params
+    {
+        double sampleRate = 48000.0;   // the file is resampled to it
+        int blockSize = 512;           // raised to 16 at least
+        juce::File file;               // the user's audio (source 0)
+        double maxSeconds = 30.0;      // render cap from the start of the file
+        double bpm = 120.0;            // tempo the plug-in is told; not positive means 120
+        bool transport = true;         // a running play head during the render; false: none
+        int columns = 1400;            // waveform-overview columns wanted
+        bool readPitch = false;        // also the pitch in and out, the new clicks, and the dry channels
+        bool beforeAfter = false;      // also the spectra before and after for a file
+        int source = 0;                // 0 the file, 1 pink noise, 2 white noise, 3 the resonance test
+    };
+
+    /** Runs on the caller's thread; failures travel in the result's error text. */
+    static VhMaterialResult run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
+                                 const std::function<bool()>& cancel);
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "signal/VhPitchTrack.h"
+#include "signal/VhResonanceScore.h"
+#include "signal/VhResultHead.h"
+
+#include <vector>
+
+/** One render of the user's audio (or of a generated input) through a slot, lined up with its
+    input and measured. "Dry" is the input, "wet" the aligned output; the residual is the wet
+    matched in loudness to the dry, minus the dry. For a mono file and every generated input the
+    right input channel is a copy of the left. */
+struct VhMaterialResult : VhResultHead
+{
+    juce::String sourceLabel;   // the file's name (with the resampling note), or "KELDARA " + the source
+    double seconds = 0.0;       // length analysed after alignment
+    double bpm = 120.0;
+    bool stereo = false;        // the file had two or more channels
+
+    // Waveform overview: per column, start time and the lowest and highest sample of both channels.
+    std::vector<float> overviewTimes;
+    std::vector<float> dryMin, dryMax;
+    std::vector<float> wetMin, wetMax;
+    std::vector<float> residualMin, residualMax;
+
+    // Tone change: band centres and output-minus-input level per band, and the group means.
+    std::vector<float> toneHz, toneDb;
+    double toneLowDb = 0.0;     // below 200 Hz
+    double toneMidDb = 0.0;     // 200 Hz to below 2 kHz
+    double toneHighDb = 0.0;    // from 2 kHz on
+    double toneTiltDb = 0.0;    // high minus low
+
+    double dryLufs = -100.0, wetLufs = -100.0;          // integrated loudness, LUFS
+    double dryLra = 0.0, wetLra = 0.0;                  // loudness range, LU
+    double dryTruePeakDb = -100.0, wetTruePeakDb = -100.0; // dBTP
+    double dryPlrDb = 0.0, wetPlrDb = 0.0;              // true peak minus integrated loudness
+    double dryCrestDb = 0.0, wetCrestDb = 0.0;          // sample peak over RMS
+
+    double residualDb = 0.0;    // residual energy relative to the input's
+    double matchGainDb = 0.0;   // gain applied to the output before the subtraction
+    double measuredLatency = 0.0; // delay found by correlation, samples (fractional)
+    int reportedLatency = 0;    // the slot's reported latency, samples
+    bool wetOver = false;       // the output's true peak is above 0 dBTP
+    double alignPeakRatio = 0.0;  // correlation peak over the mean correlation magnitude
+    bool alignedByReport = false; // the peak was too weak, so the reported latency was used
+
+    std::vector<float> wetLeft, wetRight;           // the aligned output
+    std::vector<float> residualLeft, residualRight; // the loudness-matched difference
+    double residualPeakDb = -100.0;                 // largest absolute residual sample, dBFS
+
+    bool pitchRead = false;     // dryPitch and wetPitch were filled
+    VhPitchTrack dryPitch, wetPitch;
+    int newClicks = -1;         // clicks in the output that the input lacks; -1 when not read
+    std::vector<float> dryLeft, dryRight; // the trimmed input, kept only when the pitch was asked for
+
+    bool hasSpectrum = false;   // the spectra before and after are filled
+    bool resonanceScored = false;
+    VhResonanceScore resonance;
+    std::vector<float> spectrumHz, spectrumBeforeDb, spectrumAfterDb;
+};

@@ -1,0 +1,317 @@
+#include "analyzers/VhMaterialClicks.h"
+#include "analyzers/VhMaterialLoudness.h"
+#include "analyzers/VhMaterialMeasures.h"
+
+#include <ebur128.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+// The render's readings against libebur128 (an independent implementation of the same loudness,
+// range and true peak) and against signals whose answer follows from how they were made.
+namespace
+{
+constexpr double rate = 48000.0;
+
+std::vector<float> tone (double seconds, double hz, double amplitude, double phase = 0.0)
+{
+    std::vector<float> s ((size_t) (rate * seconds));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = (float) (amplitude * std::sin (2.0 * M_PI * hz * (double) i / rate + phase));
+    return s;
+}
+
+std::vector<float> pinkNoise (double seconds, double gain, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> white (-1.0, 1.0);
+    std::vector<float> s ((size_t) (rate * seconds));
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (auto& x : s)
+    {
+        const double w = white (random);
+        b0 = 0.99886 * b0 + w * 0.0555179;
+        b1 = 0.99332 * b1 + w * 0.0750759;
+        b2 = 0.96900 * b2 + w * 0.1538520;
+        x = (float) (gain * (b0 + b1 + b2 + w * 0.1848));
+    }
+    return s;
+}
+
+// Plucked notes: bright harmonic tones (twelve harmonics, below 20 kHz) with a fast attack and
+// an exponential decay, starting at random times and overlapping, peaking near full scale.
+std::vector<float> musicLike (double seconds, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    std::vector<double> mix ((size_t) (rate * seconds), 0.0);
+    for (int note = 0; note < 30; ++note)
+    {
+        const double f0 = 110.0 * std::pow (2.0, std::floor (unit (random) * 36.0) / 12.0);
+        const auto start = (size_t) (unit (random) * (double) mix.size() * 0.9);
+        const double decay = 0.1 + 0.5 * unit (random);
+        for (size_t i = start; i < mix.size(); ++i)
+        {
+            const double t = (double) (i - start) / rate;
+            const double envelope = std::min (1.0, t / 0.002) * std::exp (-t / decay);
+            if (t > 0.002 && envelope < 1.0e-3)
+                break;
+            double v = 0.0;
+            for (int h = 1; h <= 12 && h * f0 < 20000.0; ++h)
+                v += std::sin (2.0 * M_PI * h * f0 * t) / h;
+            mix[i] += envelope * v;
+        }
+    }
+    double peak = 0.0;
+    for (double x : mix)
+        peak = std::max (peak, std::abs (x));
+    std::vector<float> s (mix.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = (float) (0.95 * mix[i] / peak);
+    return s;
+}
+
+std::vector<float> joined (const std::vector<float>& a, const std::vector<float>& b)
+{
+    auto all = a;
+    all.insert (all.end(), b.begin(), b.end());
+    return all;
+}
+
+std::vector<float> scaled (std::vector<float> s, double db)
+{
+    for (auto& x : s)
+        x = (float) (x * std::pow (10.0, db / 20.0));
+    return s;
+}
+
+struct Reference
+{
+    double lufs = 0.0, range = 0.0, truePeakDb = 0.0;
+};
+
+Reference reference (const std::vector<float>& left, const std::vector<float>& right)
+{
+    ebur128_state* state = ebur128_init (2, (unsigned long) rate, EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
+    std::vector<float> frames;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        frames.push_back (left[i]);
+        frames.push_back (right[i]);
+    }
+    ebur128_add_frames_float (state, frames.data(), left.size());
+    Reference r;
+    ebur128_loudness_global (state, &r.lufs);
+    ebur128_loudness_range (state, &r.range);
+    double peakLeft = 0.0, peakRight = 0.0;
+    ebur128_true_peak (state, 0, &peakLeft);
+    ebur128_true_peak (state, 1, &peakRight);
+    r.truePeakDb = 20.0 * std::log10 (std::max (peakLeft, peakRight));
+    ebur128_destroy (&state);
+    return r;
+}
+
+double truePeakDb (const std::vector<float>& left, const std::vector<float>& right)
+{
+    return 20.0 * std::log10 (std::max (materialTruePeak (left), materialTruePeak (right)));
+}
+
+struct Pair
+{
+    std::vector<float> left, right;
+};
+
+VhMaterialResult measured (const Pair& dry, const Pair& wet, int columns = 1400)
+{
+    VhMaterialResult r;
+    measureMaterial (r, { dry.left, dry.right, wet.left, wet.right, rate }, columns, nullptr);
+    return r;
+}
+} // namespace
+
+TEST (MaterialMeasures, LoudnessAgreesWithAnIndependentMeter)
+{
+    const auto quiet = pinkNoise (20, 0.05, 3);
+    const auto loud = scaled (pinkNoise (20, 0.05, 4), 10.0);
+    struct Case { const char* what; Pair pair; };
+    const Case cases[] = {
+        { "1 kHz at -20 dBFS in both", { tone (10, 1000, 0.1), tone (10, 1000, 0.1) } },
+        { "100 Hz left, 8 kHz right", { tone (10, 100, 0.3), tone (10, 8000, 0.05) } },
+        { "pink noise, different in each channel", { pinkNoise (10, 0.1, 1), pinkNoise (10, 0.1, 2) } },
+        { "two levels 10 dB apart", { joined (quiet, loud), joined (quiet, loud) } },
+        { "a tone with silent stretches", { joined (tone (4, 500, 0.2), std::vector<float> (192000)),
+                                            joined (tone (4, 700, 0.1), std::vector<float> (192000)) } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto [lufs, range] = materialLoudness (c.pair.left, c.pair.right, rate);
+        const auto ref = reference (c.pair.left, c.pair.right);
+        EXPECT_NEAR (lufs, ref.lufs, 0.05);
+    }
+}
+
+TEST (MaterialMeasures, RangeOfTwoLevelsAgreesWithAnIndependentMeter)
+{
+    // Pink noise set to -30 LUFS for 20 s, then to -20 LUFS for 20 s.
+    auto part = pinkNoise (20, 0.05, 5);
+    const double at = reference (part, part).lufs;
+    const auto quiet = scaled (part, -30.0 - at);
+    const auto loud = scaled (pinkNoise (20, 0.05, 6), -20.0 - at);
+    const auto both = joined (quiet, loud);
+
+    const auto [lufs, range] = materialLoudness (both, both, rate);
+    const auto ref = reference (both, both);
+    EXPECT_NEAR (range, ref.range, 0.2);
+    EXPECT_NEAR (range, 10.0, 0.5) << "the two levels lie 10 LU apart";
+    EXPECT_NEAR (lufs, ref.lufs, 0.05);
+}
+
+TEST (MaterialMeasures, TruePeakAgreesWithAnIndependentMeter)
+{
+    struct Case { const char* what; Pair pair; };
+    const Case cases[] = {
+        { "pink noise", { pinkNoise (5, 0.3, 9), pinkNoise (5, 0.3, 10) } },
+        { "pink noise near full scale", { pinkNoise (5, 0.9, 7), pinkNoise (5, 0.6, 8) } },
+        { "plucked notes", { musicLike (10, 11), musicLike (10, 12) } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_NEAR (truePeakDb (c.pair.left, c.pair.right), reference (c.pair.left, c.pair.right).truePeakDb, 0.2);
+    }
+}
+
+TEST (MaterialMeasures, QuarterRateSineAt45DegreesPeaksBetweenItsSamples)
+{
+    // Samples of sin (pi n / 2 + pi / 4) are all +-0.7071 a; the wave itself reaches a. Short
+    // fades keep the abrupt start and end from ringing above the steady wave.
+    auto s = tone (1, rate / 4, 0.5, M_PI / 4);
+    constexpr size_t fade = 256;
+    for (size_t i = 0; i < fade; ++i)
+    {
+        const auto gain = (float) (0.5 - 0.5 * std::cos (M_PI * (double) i / fade));
+        s[i] *= gain;
+        s[s.size() - 1 - i] *= gain;
+    }
+    float samplePeak = 0.0f;
+    for (float x : s)
+        samplePeak = std::max (samplePeak, std::abs (x));
+    EXPECT_NEAR (20.0 * std::log10 (materialTruePeak (s) / samplePeak), 3.01, 0.1);
+}
+
+TEST (MaterialMeasures, FullScaleSineReadsZeroLufsInBothChannelsAndMinusThreeInOne)
+{
+    const auto sine = tone (10, 997, 1.0);
+    const std::vector<float> silence (sine.size());
+
+    const auto both = materialLoudness (sine, sine, rate);
+    EXPECT_NEAR (both.first, 0.0, 0.05);
+    EXPECT_NEAR (both.second, 0.0, 0.01) << "a steady tone has no range";
+
+    const auto one = materialLoudness (sine, silence, rate);
+    EXPECT_NEAR (one.first, -3.01, 0.05);
+    EXPECT_NEAR (materialLoudness (sine, {}, rate).first, -3.01, 0.05) << "a missing right channel is silence";
+}
+
+TEST (MaterialMeasures, ShortInputsHaveNoLoudnessOrRange)
+{
+    const auto sine = tone (0.35, 997, 0.5);
+    EXPECT_EQ (materialLoudness (sine, sine, rate), std::make_pair (-100.0, 0.0)) << "fewer than four blocks";
+    const auto twoSeconds = tone (2, 997, 0.5);
+    EXPECT_EQ (materialLoudness (twoSeconds, twoSeconds, rate).second, 0.0) << "20 blocks: no 3 s window";
+    EXPECT_EQ (materialTruePeak ({}), 0.0);
+}
+
+TEST (MaterialMeasures, SilenceReadsNothing)
+{
+    const std::vector<float> silence ((size_t) (2 * rate));
+    const auto r = measured ({ silence, silence }, { silence, silence });
+    EXPECT_EQ (r.dryLufs, -100.0);
+    EXPECT_EQ (r.wetLufs, -100.0);
+    EXPECT_EQ (r.dryLra, 0.0);
+    EXPECT_EQ (r.wetLra, 0.0);
+    EXPECT_EQ (r.dryTruePeakDb, -200.0);
+    EXPECT_EQ (r.wetTruePeakDb, -200.0);
+    EXPECT_FALSE (r.wetOver);
+    EXPECT_EQ (r.matchGainDb, 0.0);
+    EXPECT_TRUE (r.toneHz.empty());
+    EXPECT_TRUE (r.toneDb.empty());
+    EXPECT_EQ (r.toneLowDb, 0.0);
+    EXPECT_EQ (r.toneMidDb, 0.0);
+    EXPECT_EQ (r.toneHighDb, 0.0);
+    EXPECT_EQ (r.toneTiltDb, 0.0);
+}
+
+TEST (MaterialMeasures, AGainChangeIsMatchedAwayAndShowsInEveryToneBand)
+{
+    const Pair dry { pinkNoise (10, 0.1, 13), pinkNoise (10, 0.1, 14) };
+    const Pair wet { scaled (dry.left, 6.0), scaled (dry.right, 6.0) };
+    const auto r = measured (dry, wet);
+
+    EXPECT_NEAR (r.wetLufs - r.dryLufs, 6.0, 0.01);
+    EXPECT_NEAR (r.matchGainDb, -6.0, 0.01);
+    EXPECT_LT (r.residualDb, -100.0);
+    EXPECT_NEAR (r.wetTruePeakDb - r.dryTruePeakDb, 6.0, 0.01);
+    EXPECT_NEAR (r.wetPlrDb, r.dryPlrDb, 0.01);
+    EXPECT_NEAR (r.wetCrestDb, r.dryCrestDb, 0.01);
+    EXPECT_NEAR (r.wetLra, r.dryLra, 0.01);
+    ASSERT_EQ (r.toneHz.size(), 512u) << "every band of noise holds energy";
+    for (float db : r.toneDb)
+        EXPECT_NEAR (db, 6.0, 0.01);
+    EXPECT_NEAR (r.toneTiltDb, 0.0, 0.01);
+    EXPECT_NEAR (r.toneHz.front(), 20.0, 0.01);
+    EXPECT_NEAR (r.toneHz.back(), 0.45 * rate, 0.1);
+}
+
+TEST (MaterialMeasures, SineCrestIsThreeDecibels)
+{
+    // A sine's peak is sqrt 2 times its RMS; a silent right channel adds samples but no energy.
+    const auto sine = tone (5, 1000, 0.5);
+    EXPECT_NEAR (measured ({ sine, sine }, { sine, sine }).dryCrestDb, 3.01, 0.01);
+    const std::vector<float> silence (sine.size());
+    EXPECT_NEAR (measured ({ sine, silence }, { sine, silence }).dryCrestDb, 6.02, 0.01);
+}
+
+TEST (MaterialMeasures, OverviewHasAtLeast64ColumnsAndAtMostOnePerSample)
+{
+    std::vector<float> ramp (1000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) i / 1000.0f - 0.5f;
+    const std::vector<float> silence (ramp.size());
+
+    const auto few = measured ({ ramp, silence }, { ramp, ramp }, 20);
+    ASSERT_EQ (few.overviewTimes.size(), 64u);
+    for (auto* v : { &few.dryMin, &few.dryMax, &few.wetMin, &few.wetMax, &few.residualMin, &few.residualMax })
+        EXPECT_EQ (v->size(), 64u);
+    // Column 0 covers samples 0 .. 14 (1000 / 64 = 15.6): the ramp from -0.5 up, and silence.
+    EXPECT_FLOAT_EQ (few.dryMin[0], -0.5f);
+    EXPECT_FLOAT_EQ (few.dryMax[0], 0.0f) << "min and max start at 0 and take in the silent right channel";
+    EXPECT_FLOAT_EQ (few.overviewTimes[1], (float) (15.0 / rate));
+
+    const auto many = measured ({ ramp, ramp }, { ramp, ramp }, 5000);
+    ASSERT_EQ (many.overviewTimes.size(), 1000u);
+    EXPECT_NEAR (many.dryMax[999], 0.499f, 1.0e-6);
+}
+
+TEST (MaterialMeasures, OneNewClickPerInsertedClick)
+{
+    // A quiet 220 Hz tone; the output gains a click in the middle of every second, and one click
+    // that the input already has is kept.
+    auto input = tone (10, 220, 0.25);
+    input[(size_t) (5.25 * rate)] += 0.3f;
+    auto output = input;
+    for (int second = 0; second < 10; ++second)
+        output[(size_t) ((second + 0.5) * rate)] += 0.3f;
+
+    const auto clicks = detectClicks (output, rate, 14.0, 0.02);
+    EXPECT_EQ (clicks.size(), 11u);
+    const auto fresh = unmatchedEvents (output, input, rate, 12.0, 14.0, 0.02);
+    ASSERT_EQ (fresh.size(), 10u);
+    for (int second = 0; second < 10; ++second)
+        EXPECT_NEAR (fresh[(size_t) second].index, (second + 0.5) * rate, 1.0);
+
+    EXPECT_TRUE (detectClicks (tone (10, 220, 0.25), rate, 14.0, 0.02).empty()) << "a clean tone has none";
+    EXPECT_TRUE (detectClicks (std::vector<float> (255, 1.0f), rate, 14.0, 0.02).empty());
+}
