@@ -5,6 +5,7 @@
 #include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
+#include "bench/VhStressBenchReport.h"
 #include "core/VhPluginSlot.h"
 #include "verdicts/VhRobustnessVerdict.h"
 #include "verdicts/VhVerdictText.h"
@@ -63,6 +64,8 @@ void printEach (const juce::StringArray& lines, const juce::String& prefix, cons
         benchPrint (indent + prefix + line + suffix + "\n");
 }
 
+} // namespace
+
 void printStressReport (const VhStressResult& r, const juce::String& formatName, double seconds)
 {
     benchPrint ("plugin:      " + r.pluginName + " (" + formatName + ")\n");
@@ -100,6 +103,9 @@ void printStressReport (const VhStressResult& r, const juce::String& formatName,
     printEach (r.lost, "lost: ");
     printVerdictLine ("verdict:     ", robustnessVerdict (r));
 }
+
+namespace
+{
 
 struct StressOptions
 {
