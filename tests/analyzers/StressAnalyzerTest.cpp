@@ -99,7 +99,13 @@ protected:
         violations = hostcontract::violations (stress->plugin());
     }
 
-    static void TearDownTestSuite() { stress.reset(); }
+    static void TearDownTestSuite()
+    {
+        stress.reset();
+        result = {};
+        before.clear();
+        after.clear();
+    }
 
     void SetUp() override { ASSERT_TRUE (stress != nullptr && stress->loaded); }
 
