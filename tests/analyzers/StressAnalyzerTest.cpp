@@ -84,41 +84,16 @@ bool anyStartsWith (const juce::StringArray& list, const juce::String& start)
     return false;
 }
 
-/** One full run on the plug-in at its defaults, shared by the tests that read it. */
-class StressRunOnFlavour : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        stress = std::make_unique<StressSlot>();
-        if (! stress->loaded)
-            return;
-        before = stress->values();
-        result = runOnWorker (stress->slot, 48);
-        after = stress->values();
-        violations = hostcontract::violations (stress->plugin());
-    }
-
-    static void TearDownTestSuite()
-    {
-        stress.reset();
-        result = {};
-        before.clear();
-        after.clear();
-    }
-
-    void SetUp() override { ASSERT_TRUE (stress != nullptr && stress->loaded); }
-
-    static inline std::unique_ptr<StressSlot> stress;
-    static inline VhStressResult result;
-    static inline std::map<juce::String, float> before, after;
-    static inline int violations = -1;
-};
 } // namespace
 
-TEST_F (StressRunOnFlavour, EachControlLandsWhereItsFaultSays)
+// ctest runs every test in a process of its own, so the one full run (the longest of this file)
+// is read by a single test.
+TEST (StressAnalyzer, OneRunFindsEachControlsFaultAndPutsEverythingBack)
 {
-    const auto& r = result;
+    StressSlot stress;
+    ASSERT_TRUE (stress.loaded);
+    const auto before = stress.values();
+    const auto r = runOnWorker (stress.slot, 48);
     ASSERT_TRUE (r.error.isEmpty()) << r.error;
 
     // An unsmoothed gain jumps: its edge stands well above -35 dB against the tone.
@@ -153,11 +128,8 @@ TEST_F (StressRunOnFlavour, EachControlLandsWhereItsFaultSays)
     EXPECT_GE (r.knobsInternal, 1);
     EXPECT_EQ (r.knobsInternalMoved, r.knobsInternal);
     EXPECT_TRUE (r.clickKnobs.contains ("Internal (not automatable)")) << r.clickKnobs.joinIntoString (", ");
-}
 
-TEST_F (StressRunOnFlavour, AWireElsewhereAndEverythingPutBack)
-{
-    const auto& r = result;
+    // At its defaults the plug-in is a wire: nothing else to find.
     EXPECT_TRUE (r.buffersTested);
     EXPECT_EQ (r.buffersDelayShift, 0);
     EXPECT_LE (r.buffersDiffDb, -200.0);
@@ -167,8 +139,8 @@ TEST_F (StressRunOnFlavour, AWireElsewhereAndEverythingPutBack)
     EXPECT_FALSE (r.savesNoState);
     EXPECT_EQ (r.controlsLost, 0);
     EXPECT_LE (r.recallNullDb, -200.0);
-    EXPECT_EQ (violations, 0);
-    EXPECT_EQ (before, after);
+    EXPECT_EQ (hostcontract::violations (stress.plugin()), 0);
+    EXPECT_EQ (stress.values(), before);
 }
 
 TEST (StressAnalyzer, BlockAndRateBehaviours)
