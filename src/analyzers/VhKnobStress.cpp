@@ -5,6 +5,7 @@
 #include "core/VhPluginSlot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
