@@ -198,6 +198,16 @@ TEST (TestStressFixture, BehavioursHangOnTheBlockSizeTheRateOrNothing)
         for (int i = first; i < 4096; ++i)
             ASSERT_NEAR (out.getSample (0, i), in.getSample (0, i - first), 1.0e-7) << first << ", " << i;
     }
+    // Silence played after preparation does not set the delay: the first block with sound does.
+    s.prepare();
+    juce::AudioBuffer<float> silence (2, block);
+    silence.clear();
+    processblocks::run (*s.plugin, silence, block);
+    {
+        const auto out = processblocks::run (*s.plugin, in, 64);
+        for (int i = 64; i < 4096; ++i)
+            ASSERT_NEAR (out.getSample (0, i), in.getSample (0, i - 64), 1.0e-7) << i;
+    }
 
     // One pole with a fixed coefficient: the same 4 kHz tone is cut less at the higher rate.
     ASSERT_TRUE (s.set ("Behaviour", "Fixed Cutoff"));

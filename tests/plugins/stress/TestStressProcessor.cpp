@@ -161,12 +161,23 @@ private:
     int lookaheadSamples() const { return juce::roundToInt (lookahead->get()); }
     double gatedGain() const { return enableGated->get() ? dbToGain (gatedAmount->get()) : 1.0; }
 
+    /** A host plays silence after preparing; the delay is set by the first block with sound in it. */
+    template <typename Sample>
+    static bool carriesSound (const juce::AudioBuffer<Sample>& buffer, int channels)
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (buffer.getSample (c, i) != Sample (0))
+                    return true;
+        return false;
+    }
+
     template <typename Sample>
     void renderBlock (juce::AudioBuffer<Sample>& buffer)
     {
         const int n = buffer.getNumSamples();
         const int channels = juce::jmin (maximumChannels, buffer.getNumChannels());
-        if (firstBlockDelay < 0)
+        if (firstBlockDelay < 0 && carriesSound (buffer, channels))
             firstBlockDelay = juce::jmin (n, maximumFirstBlock);
         if (latch->get() >= 1.0f)
             latched = true;
@@ -201,7 +212,7 @@ private:
                 {
                     case 1:
                         firstBlockLines[(size_t) c].push (y);
-                        y = firstBlockLines[(size_t) c].read (firstBlockDelay);
+                        y = firstBlockLines[(size_t) c].read (juce::jmax (firstBlockDelay, 0));
                         break;
                     case 2:
                         lowPassState[(size_t) c] += fixedCutoffCoefficient * (y - lowPassState[(size_t) c]);

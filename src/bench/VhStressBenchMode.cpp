@@ -1,0 +1,168 @@
+// "--bench-stress": what broke under the stress run, line by line, and the robustness verdict.
+#include "analyzers/VhStressAnalyzer.h"
+#include "bench/VhBenchArgs.h"
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
+#include "bench/VhBenchModeRunner.h"
+#include "bench/VhBenchModes.h"
+#include "bench/VhStressBenchReport.h"
+#include "core/VhPluginSlot.h"
+#include "verdicts/VhRobustnessVerdict.h"
+#include "verdicts/VhVerdictText.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String indent = juce::String::repeatedString (" ", 13);
+
+/** "n/a" for a reading not taken, else the value with one decimal and " dB". */
+juce::String dbTextOrNa (double value)
+{
+    return value <= -998.0 ? juce::String ("n/a") : decimalsText (value, 1) + " dB";
+}
+
+juce::String buffersLine (const VhStressResult& r)
+{
+    if (! r.buffersTested)
+        return "not tested (silent output)";
+    auto line = "diff " + dbTextOrNa (r.buffersDiffDb) + " (" + r.buffersWorstCase + ")  repeat " + dbTextOrNa (r.buffersRepeatDb);
+    if (r.buffersDelayShift != 0)
+        line << "  delay moves by " << r.buffersDelayShift << " smp";
+    if (r.bufferSizesFail())
+        line << "  (!)";
+    return line;
+}
+
+juce::String ratesLine (const VhStressResult& r)
+{
+    if (! r.ratesTested)
+        return "not tested (silent output)";
+    auto line = "drift " + decimalsText (r.ratesDriftDb, 2) + " dB at " + wholeText (r.ratesDriftHz) + " Hz @ "
+                + kHzText (r.ratesDriftRate) + "  repeat " + decimalsText (r.ratesRepeatDb, 2) + " dB  other noise "
+                + decimalsText (r.ratesOtherNoiseDb, 2) + " dB";
+    if (r.soundShiftsWithRate())
+        line << "  (!)";
+    return line;
+}
+
+juce::String recallLine (const VhStressResult& r)
+{
+    if (! r.recallTested)
+        return "not tested";
+    juce::String line = r.savesNoState ? "SAVES NO STATE, " : "";
+    line << r.controlsLost << " controls lost, null " << dbTextOrNa (r.recallNullDb) << "  repeat "
+         << dbTextOrNa (r.recallRepeatDb) << "  settled after " << decimalsText (r.settleSeconds, 2) << " s";
+    if (r.recallFails())
+        line << "  (!)";
+    return line;
+}
+
+void printEach (const juce::StringArray& lines, const juce::String& prefix, const juce::String& suffix = {})
+{
+    for (const auto& line : lines)
+        benchPrint (indent + prefix + line + suffix + "\n");
+}
+
+} // namespace
+
+void printStressReport (const VhStressResult& r, const juce::String& formatName, double seconds)
+{
+    benchPrint ("plugin:      " + r.pluginName + " (" + formatName + ")\n");
+    benchPrint ("rate:        " + generalText (r.sampleRate) + " Hz   (" + decimalsText (seconds, 1) + " s)\n");
+    benchPrint ("buffers:     " + buffersLine (r) + "\n");
+    benchPrint ("rates:       " + ratesLine (r) + "\n");
+
+    juce::String knobs;
+    knobs << "knobs:       " << r.knobsMoved << " of " << r.knobs << " moved (" << r.knobsInternalMoved << " of "
+          << r.knobsInternal << " internal), " << r.clicks << " click, " << r.changedNothing << " changed nothing";
+    if (r.worstEdgeKnob.isNotEmpty())
+        knobs << "  worst " << r.worstEdgeKnob << " " << dbTextOrNa (r.worstEdgeDb);
+    benchPrint (knobs + "\n");
+    for (int i = 0; i < r.clickKnobs.size(); ++i)
+    {
+        auto line = indent + "clicks: " + r.clickKnobs[i];
+        if ((size_t) i < r.clickDb.size())
+            line << " " << dbTextOrNa (r.clickDb[(size_t) i]);
+        benchPrint (line + "\n");
+    }
+    printEach (r.noEffect, "no effect: ");
+    if (r.judgedLater > 0)
+        benchPrint (indent + juce::String (r.judgedLater) + " judged on low + mid + high, normal or hot (the single tone missed them)\n");
+    printEach (r.judged, "judged: ");
+    printEach (r.unsure, "unsure: ", " (sharp edge on a distorting signal)");
+    printEach (r.timed, "timed: ");
+    printEach (r.movesInTime, "moves the audio in time: ", " (reported, not a click)");
+
+    benchPrint ("extremes:    " + juce::String (r.extremeFailures) + " failures, loudest "
+                + dbTextOrNa (r.loudestDb).replace (" dB", " dBFS") + "\n");
+    printEach (r.extremeProblems, "");
+    printEach (r.loudNotBroken, "loud, not broken: ");
+
+    benchPrint ("recall:      " + recallLine (r) + "\n");
+    printEach (r.lost, "lost: ");
+    printVerdictLine ("verdict:     ", robustnessVerdict (r));
+}
+
+namespace
+{
+
+struct StressOptions
+{
+    juce::String path;
+    VhStressAnalyzer::Params params;
+    VhOptionTexts texts;
+};
+
+StressOptions readOptions (const juce::StringArray& args)
+{
+    StressOptions o;
+    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
+    {
+        const auto& arg = cursor.current();
+        if (arg == "--bench-stress")
+            o.path = cursor.nextBenchArg();
+        else if (arg == "--sr")
+            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
+        else if (arg == "--knobs")
+            o.params.knobs = cursor.nextBenchArg().getIntValue();
+    }
+    return o;
+}
+
+juce::String checkOptions (const StressOptions& o)
+{
+    return checkSampleRateOption (o.params.sampleRate, o.texts);
+}
+
+VhBenchSlotPlan planSlots (const StressOptions& o, const juce::StringArray& args)
+{
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize,
+             .paramAssignments = benchParamArgs (args) };
+}
+
+int measureAndPrint (const VhBenchSlots& slots, const StressOptions& o)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto result = VhStressAnalyzer::run (slots.a, o.params, nullptr, 0.0f, 1.0f, VhBenchInterrupt::cancelTest(), {});
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    if (! resultOk (result))
+        return benchError (result.error);
+
+    printStressReport (result, slots.a.getFormatName(), seconds);
+    return 0;
+}
+
+constexpr VhBenchMode<StressOptions> stressMode {
+    .usage = "usage: KELDARA --bench-stress <path> [--sr rate] [--knobs n] [--param name=0..1]...",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runStressBenchMode (const juce::StringArray& args)
+{
+    return stressMode.run (args);
+}

@@ -1,0 +1,23 @@
+#include "signal/VhStressResult.h"
+
+#include <algorithm>
+
+bool vhStandsAboveRepeat (double differenceDb, double repeatDb)
+{
+    return differenceDb > std::max (repeatDb + 12.0, -60.0);
+}
+
+bool VhStressResult::bufferSizesFail() const
+{
+    return buffersTested && (buffersDelayShift != 0 || vhStandsAboveRepeat (buffersDiffDb, buffersRepeatDb));
+}
+
+bool VhStressResult::soundShiftsWithRate() const
+{
+    return ratesTested && ratesRepeatDb < 0.5 && ratesDriftRatio > 1.0;
+}
+
+bool VhStressResult::recallFails() const
+{
+    return recallTested && (vhStandsAboveRepeat (recallNullDb, recallRepeatDb) || controlsLost > 0 || savesNoState);
+}

@@ -1,0 +1,253 @@
+// The stress run on our stress test plug-in, whose every control, behaviour and state setting has
+// one known fault: each must be found where it belongs, and nothing else.
+
+#include <gtest/gtest.h>
+
+#include "analyzers/VhKnobStress.h"
+#include "analyzers/VhStressAnalyzer.h"
+#include "core/VhPluginSlot.h"
+#include "support/HostContract.h"
+#include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+namespace
+{
+constexpr int runLimitMs = 600000;
+
+/** A slot of its own holding the stress plug-in with the given settings (name, value text). */
+struct StressSlot
+{
+    explicit StressSlot (std::initializer_list<std::pair<const char*, const char*>> settings = {})
+    {
+        formats.addFormat (new juce::VST3PluginFormat());
+        juce::String error;
+        loaded = slot.loadFromPath (testplugins::ours ("KeldaraTestStress").getFullPathName(), error, -1);
+        EXPECT_TRUE (loaded) << error;
+        if (! loaded)
+            return;
+        slot.prepare (48000.0, 512);
+        for (const auto& [name, text] : settings)
+            EXPECT_TRUE (testplugins::setByText (plugin(), name, text)) << name;
+    }
+
+    ~StressSlot()
+    {
+        slot.onChange = nullptr;
+        slot.onAboutToChange = nullptr;
+    }
+
+    juce::AudioPluginInstance& plugin() { return *slot.firstPlugin(); }
+
+    /** Every parameter's value but the contract counter, by name. */
+    std::map<juce::String, float> values()
+    {
+        std::map<juce::String, float> v;
+        for (auto* p : plugin().getParameters())
+            if (p->getName (64) != "Contract Violations")
+                v[p->getName (64)] = p->getValue();
+        return v;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    VhPluginSlot slot { formats, 0 };
+    bool loaded = false;
+};
+
+/** Runs the stress run on a worker thread while this (the message) thread delivers messages, as
+    the window's measurement thread does. */
+VhStressResult runOnWorker (VhPluginSlot& slot, int knobs, const std::function<bool()>& shouldAbort = {},
+                            const std::function<void (const juce::String&)>& status = {})
+{
+    VhStressAnalyzer::Params params;
+    params.knobs = knobs;
+    VhStressResult result;
+    std::atomic<bool> done { false };
+    std::thread worker ([&]
+    {
+        result = VhStressAnalyzer::run (slot, params, nullptr, 0.0f, 1.0f, shouldAbort, status);
+        done = true;
+    });
+    EXPECT_TRUE (testsupport::waitUntil ("the stress run to end", [&] { return done.load(); }, runLimitMs));
+    worker.join();
+    return result;
+}
+
+bool anyStartsWith (const juce::StringArray& list, const juce::String& start)
+{
+    for (const auto& line : list)
+        if (line.startsWith (start))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ctest runs every test in a process of its own, so the one full run (the longest of this file)
+// is read by a single test.
+TEST (StressAnalyzer, OneRunFindsEachControlsFaultAndPutsEverythingBack)
+{
+    StressSlot stress;
+    ASSERT_TRUE (stress.loaded);
+    const auto before = stress.values();
+    const auto r = runOnWorker (stress.slot, 48);
+    ASSERT_TRUE (r.error.isEmpty()) << r.error;
+
+    // An unsmoothed gain jumps: its edge stands well above -35 dB against the tone.
+    const int click = r.clickKnobs.indexOf ("Click Gain");
+    ASSERT_GE (click, 0) << r.clickKnobs.joinIntoString (", ");
+    EXPECT_GT (r.clickDb[(size_t) click], -35.0);
+    EXPECT_EQ (r.clicks, r.clickKnobs.size());
+    EXPECT_EQ (r.clickDb.size(), (size_t) r.clickKnobs.size());
+    EXPECT_FALSE (r.clickKnobs.contains ("Smooth Gain"));
+    EXPECT_FALSE (r.unsure.contains ("Smooth Gain"));
+
+    EXPECT_TRUE (r.noEffect.contains ("Dummy")) << r.noEffect.joinIntoString (", ");
+    EXPECT_TRUE (r.judged.contains ("Gated Amount (with Enable Gated On)")) << r.judged.joinIntoString (", ");
+    EXPECT_FALSE (r.noEffect.contains ("Gated Amount"));
+    EXPECT_EQ (r.changedNothing, r.noEffect.size());
+
+    // 0.3 of 0 .. 1024 samples in steps of one is 307 samples; a delay is not a click.
+    EXPECT_TRUE (r.movesInTime.contains ("Lookahead (0 -> 307 samples)")) << r.movesInTime.joinIntoString (", ");
+    EXPECT_FALSE (anyStartsWith (r.clickKnobs, "Lookahead"));
+
+    EXPECT_TRUE (r.extremeProblems.contains ("Blow Up at max: outputs NaN / inf")) << r.extremeProblems.joinIntoString ("\n");
+    EXPECT_TRUE (r.extremeProblems.contains ("Latch: stays broken after it comes back"));
+    EXPECT_FALSE (anyStartsWith (r.extremeProblems, "Loud Law"));
+    EXPECT_TRUE (anyStartsWith (r.loudNotBroken, "Loud Law at min: +45 dBFS, and 12 dB less in gives 12.0 dB less out"))
+        << r.loudNotBroken.joinIntoString ("\n");
+    EXPECT_EQ (r.extremeFailures, 2);
+    EXPECT_EQ (r.firstFailureKnob, "Blow Up");
+    EXPECT_EQ (r.firstFailureText, "NaN / inf");
+    EXPECT_NEAR (r.loudestDb, 45.0, 1.0); // -6 dBFS in, +51 dB at Loud Law's minimum
+
+    // Internal is moved like the others, under its label.
+    EXPECT_GE (r.knobsInternal, 1);
+    EXPECT_EQ (r.knobsInternalMoved, r.knobsInternal);
+    EXPECT_TRUE (r.clickKnobs.contains ("Internal (not automatable)")) << r.clickKnobs.joinIntoString (", ");
+
+    // At its defaults the plug-in is a wire: nothing else to find.
+    EXPECT_TRUE (r.buffersTested);
+    EXPECT_EQ (r.buffersDelayShift, 0);
+    EXPECT_LE (r.buffersDiffDb, -200.0);
+    EXPECT_TRUE (r.ratesTested);
+    EXPECT_FALSE (r.soundShiftsWithRate());
+    EXPECT_TRUE (r.recallTested);
+    EXPECT_FALSE (r.savesNoState);
+    EXPECT_EQ (r.controlsLost, 0);
+    EXPECT_LE (r.recallNullDb, -200.0);
+    EXPECT_EQ (hostcontract::violations (stress.plugin()), 0);
+    EXPECT_EQ (stress.values(), before);
+}
+
+TEST (StressAnalyzer, BlockAndRateBehaviours)
+{
+    // The first block with sound sets the delay: 512 samples in the reference, 64 in the small
+    // blocks, 1 in the uneven ones (their first block is one sample long).
+    {
+        StressSlot s ({ { "Behaviour", "First Block Delay" } });
+        ASSERT_TRUE (s.loaded);
+        const auto r = runOnWorker (s.slot, 0);
+        ASSERT_TRUE (r.buffersTested);
+        EXPECT_EQ (r.buffersDelayShift, r.buffersWorstCase == "uneven" ? 1 - 512 : 64 - 512) << r.buffersWorstCase;
+        EXPECT_TRUE (r.bufferSizesFail());
+        EXPECT_FALSE (r.soundShiftsWithRate());
+    }
+    // A low-pass fixed in samples has its cutoff in hertz move with the rate.
+    {
+        StressSlot s ({ { "Behaviour", "Fixed Cutoff" } });
+        ASSERT_TRUE (s.loaded);
+        const auto r = runOnWorker (s.slot, 0);
+        ASSERT_TRUE (r.ratesTested);
+        EXPECT_GT (r.ratesDriftRatio, 1.0);
+        EXPECT_LT (r.ratesRepeatDb, 0.5);
+        EXPECT_TRUE (r.soundShiftsWithRate());
+        EXPECT_FALSE (r.bufferSizesFail());
+    }
+    {
+        StressSlot s ({ { "Behaviour", "Silence" } });
+        ASSERT_TRUE (s.loaded);
+        const auto r = runOnWorker (s.slot, 0);
+        EXPECT_FALSE (r.buffersTested);
+        EXPECT_FALSE (r.ratesTested);
+        EXPECT_EQ (r.knobsMoved, 0);
+    }
+}
+
+TEST (StressAnalyzer, BrokenStates)
+{
+    // Nothing saved: every control moved by 0.37 stays where it was moved to.
+    {
+        StressSlot s ({ { "State", "Empty" } });
+        ASSERT_TRUE (s.loaded);
+        const auto r = runOnWorker (s.slot, 0);
+        ASSERT_TRUE (r.recallTested);
+        EXPECT_TRUE (r.savesNoState);
+        EXPECT_TRUE (r.recallFails());
+        EXPECT_EQ (r.controlsLost, r.knobs - r.knobsInternal);
+        EXPECT_EQ (r.lost.size(), r.controlsLost);
+        for (const char* name : { "Click Gain", "Smooth Gain", "Dummy", "Gated Amount", "Lookahead", "Blow Up", "Loud Law", "Latch" })
+            EXPECT_TRUE (r.lost.contains (name)) << name;
+        EXPECT_TRUE (r.internalLost.contains ("Internal"));
+    }
+    {
+        StressSlot s ({ { "State", "Forgets Click Gain" } });
+        ASSERT_TRUE (s.loaded);
+        const auto r = runOnWorker (s.slot, 0);
+        ASSERT_TRUE (r.recallTested);
+        EXPECT_FALSE (r.savesNoState);
+        EXPECT_EQ (r.controlsLost, 1);
+        EXPECT_EQ (r.lost, juce::StringArray ({ "Click Gain" }));
+    }
+}
+
+// A save that outlives its time-out goes on inside the plug-in: the run must neither render beside
+// it nor count it as saved.
+TEST (StressAnalyzer, ASlowSaveFromAWorkerSkipsTheReloadWithoutBreakingTheContract)
+{
+    StressSlot s ({ { "State", "Slow Save" } });
+    ASSERT_TRUE (s.loaded);
+    const auto r = runOnWorker (s.slot, 0);
+    EXPECT_TRUE (r.error.isEmpty()) << r.error;
+    EXPECT_FALSE (r.recallTested);
+    EXPECT_FALSE (r.savesNoState);
+    EXPECT_TRUE (r.buffersTested);
+    EXPECT_EQ (hostcontract::violations (s.plugin()), 0);
+}
+
+TEST (StressAnalyzer, AnAbortDuringTheSwitchSettingsKeepsWhatWasMeasuredAndPutsEverythingBack)
+{
+    StressSlot s;
+    ASSERT_TRUE (s.loaded);
+    const auto before = s.values();
+    std::atomic<bool> switching { false };
+    const auto r = runOnWorker (s.slot, 48, [&] { return switching.load(); },
+                                [&] (const juce::String& text) { switching = switching || text.startsWith ("With "); });
+    EXPECT_TRUE (switching.load());
+    EXPECT_EQ (r.error, "aborted");
+    EXPECT_TRUE (r.buffersTested);
+    EXPECT_LE (r.buffersDiffDb, -200.0);
+    EXPECT_TRUE (r.ratesTested);
+    EXPECT_GT (r.knobsMoved, 0);
+    EXPECT_FALSE (r.recallTested);
+    EXPECT_EQ (s.values(), before);
+}
+
+TEST (StressAnalyzer, NoPluginAndMoveTargets)
+{
+    juce::AudioPluginFormatManager formats;
+    VhPluginSlot empty (formats, 1);
+    const auto r = VhStressAnalyzer::run (empty, {}, nullptr, 0.0f, 1.0f, {}, {});
+    EXPECT_EQ (r.error, "no plugin loaded");
+    EXPECT_EQ (r.slot, 1);
+    EXPECT_FALSE (r.buffersTested);
+    EXPECT_EQ (r.knobs, 0);
+
+    struct Case { float value; bool otherWay; float target; };
+    for (const auto& c : { Case { 0.9f, false, 0.6f }, Case { 0.2f, false, 0.5f }, Case { 0.6f, true, 0.9f },
+                           Case { 0.4f, true, 0.1f }, Case { 0.8f, true, 0.5f } })
+        EXPECT_NEAR (vhMoveTarget (c.value, c.otherWay), c.target, 1.0e-6f) << c.value << " " << c.otherWay;
+}

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "bench/VhStressBenchReport.h"
+#include "support/AppProcess.h"
+#include "support/CaptureStdout.h"
+#include "support/ReportLines.h"
+#include "support/TestPlugins.h"
+
+#include <regex>
+
+namespace
+{
+constexpr int stressRunLimitMs = 600000;
+
+std::string stressPlugin()
+{
+    return testplugins::ours ("KeldaraTestStress").getFullPathName().toStdString();
+}
+
+/** The number after label in line ("... null -300.0 dB ..."), or NaN when it is not there. */
+double numberAfter (const juce::String& line, const juce::String& label)
+{
+    const int at = line.indexOf (label);
+    if (at < 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return line.substring (at + label.length()).getDoubleValue();
+}
+} // namespace
+
+TEST (StressBenchMode, UsageAndBadOptions)
+{
+    struct Case { std::vector<std::string> args; std::string output; };
+    const Case cases[] = {
+        { { "--bench-stress" }, "usage: KELDARA --bench-stress <path> [--sr rate] [--knobs n] [--param name=0..1]...\n" },
+        { { "--bench-stress", "x.vst3", "--sr", "0" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)\n" },
+        { { "--bench-stress", "x.vst3", "--sr", "fast" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got fast)\n" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = appprocess::run (c.args);
+        EXPECT_TRUE (run.ending.exited);
+        EXPECT_EQ (run.ending.exitCode, 1);
+        EXPECT_EQ (run.output, c.output);
+    }
+}
+
+TEST (StressBenchMode, ReportLines)
+{
+    VhStressResult r;
+    r.pluginName = "Fx";
+    r.buffersTested = true;
+    r.buffersDiffDb = -55.0;
+    r.buffersRepeatDb = -90.0;
+    r.buffersWorstCase = "64";
+    r.buffersDelayShift = 3;
+    r.ratesTested = true;
+    r.ratesDriftDb = 1.5;
+    r.ratesDriftHz = 1234.4;
+    r.ratesDriftRate = 44100.0;
+    r.ratesRepeatDb = 0.4;
+    r.ratesOtherNoiseDb = 0.25;
+    r.ratesDriftRatio = 1.2;
+    r.knobs = 3;
+    r.knobsMoved = 3;
+    r.knobsInternal = 1;
+    r.knobsInternalMoved = 1;
+    r.clicks = 1;
+    r.clickKnobs.add ("Gain");
+    r.clickDb = { -12.34 };
+    r.clickKnobs.add ("Drive"); // no level at its position
+    r.worstEdgeKnob = "Gain";
+    r.worstEdgeDb = -12.34;
+    r.judgedLater = 2;
+    r.recallTested = true;
+    r.savesNoState = true;
+    r.controlsLost = 2;
+    r.lost.add ("Gain");
+    r.lost.add ("Drive");
+    r.settleSeconds = 0.5;
+
+    CaptureStdout out;
+    printStressReport (r, "VST3", 12.34);
+    const auto got = reportlines::split (out.text());
+    ASSERT_EQ (got.size(), 13) << out.text();
+    EXPECT_EQ (got[0], "plugin:      Fx (VST3)");
+    EXPECT_EQ (got[1], "rate:        48000 Hz   (12.3 s)");
+    EXPECT_EQ (got[2], "buffers:     diff -55.0 dB (64)  repeat -90.0 dB  delay moves by 3 smp  (!)");
+    EXPECT_EQ (got[3], "rates:       drift 1.50 dB at 1234 Hz @ 44.1 kHz  repeat 0.40 dB  other noise 0.25 dB  (!)");
+    EXPECT_EQ (got[4], "knobs:       3 of 3 moved (1 of 1 internal), 1 click, 0 changed nothing  worst Gain -12.3 dB");
+    EXPECT_EQ (got[5], "             clicks: Gain -12.3 dB");
+    EXPECT_EQ (got[6], "             clicks: Drive");
+    EXPECT_EQ (got[7], "             2 judged on low + mid + high, normal or hot (the single tone missed them)");
+    EXPECT_EQ (got[8], "extremes:    0 failures, loudest n/a");
+    EXPECT_EQ (got[9], "recall:      SAVES NO STATE, 2 controls lost, null n/a  repeat n/a  settled after 0.50 s  (!)");
+    EXPECT_EQ (got[10], "             lost: Gain");
+    EXPECT_EQ (got[11], "             lost: Drive");
+    EXPECT_TRUE (got[12].startsWith ("verdict:     ")) << got[12];
+
+    // Untested steps, and flags that stay off: -70 against a repeat of -90 is below the -60 floor,
+    // a drift past tolerance with a reference that does not repeat within 0.5 dB is not judged.
+    r.buffersDelayShift = 0;
+    r.buffersDiffDb = -70.0;
+    r.ratesRepeatDb = 0.6;
+    r.ratesDriftRate = 96000.0;
+    r.recallTested = false;
+    r.loudestDb = 0.44;
+    CaptureStdout again;
+    printStressReport (r, "VST3", 1.0);
+    const auto lines = reportlines::split (again.text());
+    EXPECT_EQ (reportlines::startingWith (lines, "buffers:"), "buffers:     diff -70.0 dB (64)  repeat -90.0 dB");
+    EXPECT_EQ (reportlines::startingWith (lines, "rates:"), "rates:       drift 1.50 dB at 1234 Hz @ 96 kHz  repeat 0.60 dB  other noise 0.25 dB");
+    EXPECT_EQ (reportlines::startingWith (lines, "extremes:"), "extremes:    0 failures, loudest 0.4 dBFS");
+    EXPECT_EQ (reportlines::startingWith (lines, "recall:"), "recall:      not tested");
+
+    r.buffersTested = false;
+    r.ratesTested = false;
+    CaptureStdout silent;
+    printStressReport (r, "VST3", 1.0);
+    const auto silentLines = reportlines::split (silent.text());
+    EXPECT_EQ (reportlines::startingWith (silentLines, "buffers:"), "buffers:     not tested (silent output)");
+    EXPECT_EQ (reportlines::startingWith (silentLines, "rates:"), "rates:       not tested (silent output)");
+}
+
+// One run at the defaults names each known fault of the stress plug-in on its own line.
+TEST (StressBenchMode, NamesEachFaultOfTheStressPlugin)
+{
+    const auto run = appprocess::run ({ "--bench-stress", stressPlugin() }, stressRunLimitMs);
+    ASSERT_TRUE (run.ending.exited);
+    ASSERT_EQ (run.ending.exitCode, 0) << run.output;
+    const auto lines = reportlines::split (run.output);
+    for (const char* line : { "             moves the audio in time: Lookahead (0 -> 307 samples) (reported, not a click)",
+                              "             no effect: Dummy",
+                              "             judged: Gated Amount (with Enable Gated On)",
+                              "             Blow Up at max: outputs NaN / inf",
+                              "             Latch: stays broken after it comes back" })
+        EXPECT_TRUE (lines.contains (line)) << line << "\n" << run.output;
+    EXPECT_TRUE (reportlines::startingWith (lines, "             clicks: Click Gain ").isNotEmpty()) << run.output;
+    EXPECT_TRUE (reportlines::startingWith (lines, "             clicks: Lookahead").isEmpty()) << run.output;
+    EXPECT_TRUE (reportlines::startingWith (lines, "             loud, not broken: Loud Law at min: +45 dBFS").isNotEmpty()) << run.output;
+}
+
+// The bench mode calls the plug-in's state in place, so a slow save completes and the reload runs;
+// "--knobs" followed by text moves no control.
+TEST (StressBenchMode, ASlowSaveCompletesInPlaceAndKnobsTextMovesNothing)
+{
+    const auto run = appprocess::run ({ "--bench-stress", stressPlugin(), "--knobs", "many", "--param", "State=1" },
+                                      stressRunLimitMs);
+    ASSERT_TRUE (run.ending.exited);
+    ASSERT_EQ (run.ending.exitCode, 0) << run.output;
+    const auto lines = reportlines::split (run.output);
+    EXPECT_TRUE (lines.contains ("set [13] State = Slow Save")) << run.output;
+    EXPECT_TRUE (reportlines::startingWith (lines, "knobs:       0 of ").isNotEmpty()) << run.output;
+    EXPECT_EQ (reportlines::startingWith (lines, "recall:      0 controls lost, null -300.0 dB  repeat -300.0 dB"),
+               reportlines::startingWith (lines, "recall:")) << run.output;
+    EXPECT_TRUE (reportlines::startingWith (lines, "recall:").isNotEmpty()) << run.output;
+}
+
+TEST (StressBenchMode, ARealLimiterHoldsUp)
+{
+    const auto run = appprocess::run ({ "--bench-stress", testplugins::zam ("ZaMaximX2").getFullPathName().toStdString(),
+                                        "--knobs", "8" }, stressRunLimitMs);
+    ASSERT_TRUE (run.ending.exited);
+    ASSERT_EQ (run.ending.exitCode, 0) << run.output;
+    const auto lines = reportlines::split (run.output);
+
+    const auto buffers = reportlines::startingWith (lines, "buffers:");
+    EXPECT_LE (numberAfter (buffers, "diff "), -200.0) << buffers;
+    EXPECT_FALSE (buffers.contains ("delay moves") || buffers.contains ("(!)")) << buffers;
+
+    const auto rates = reportlines::startingWith (lines, "rates:");
+    EXPECT_TRUE (rates.startsWith ("rates:       drift ")) << rates;
+    EXPECT_FALSE (rates.contains ("(!)")) << rates;
+
+    const auto extremes = reportlines::startingWith (lines, "extremes:");
+    EXPECT_TRUE (extremes.startsWith ("extremes:    0 failures, loudest ")) << extremes;
+    EXPECT_LE (numberAfter (extremes, "loudest "), 1.0) << extremes;
+
+    const auto recall = reportlines::startingWith (lines, "recall:");
+    EXPECT_TRUE (recall.startsWith ("recall:      0 controls lost, null ")) << recall;
+    EXPECT_LE (numberAfter (recall, "null "), -200.0) << recall;
+    EXPECT_FALSE (recall.contains ("(!)")) << recall;
+    EXPECT_TRUE (reportlines::startingWith (lines, "verdict:     ").isNotEmpty()) << run.output;
+}
