@@ -1,6 +1,8 @@
 // Live analysis keeps pace with real time: the live engine plays the response stimulus through
-// slot A at speed 0 for 20 s, through a wire and through a plug-in whose every block costs half
-// of its real time. Prints audio time played / wall time elapsed; goal 0.99 to 1.01.
+// slot A at speed 0 for 20 s, then the spectrum analyser's pink noise (which always runs in real
+// time, here at the fastest speed setting) for 20 s, each through a wire and through a plug-in
+// whose every block costs half of its real time. Prints audio time played / wall time elapsed;
+// goal 0.99 to 1.01.
 #include "analyzers/VhLiveEngine.h"
 #include "core/VhSlotManager.h"
 
@@ -24,11 +26,19 @@ bool setByText (juce::AudioProcessor& processor, const juce::String& name, const
 }
 
 /** Audio seconds per wall second over the measured stretch, after a second to settle. */
-double paceOf (VhSlotManager& manager, VhPluginSlot& slot)
+double paceOf (VhSlotManager& manager, VhPluginSlot& slot, bool spectrum)
 {
     VhLiveEngine live (&manager);
-    live.setSpeed (0);
-    live.startCurve (-6.0, rate);
+    if (spectrum)
+    {
+        live.setSpeed (3);
+        live.startMaterial (1, {}, rate);
+    }
+    else
+    {
+        live.setSpeed (0);
+        live.startCurve (-6.0, rate);
+    }
 
     auto played = [&slot] { return slot.members().front().playHead->position.load(); };
     juce::Thread::sleep (1000);
@@ -58,17 +68,19 @@ int main()
 
     const auto halfBlockMicroseconds = juce::String (juce::roundToInt (0.5 * block / rate * 1e6));
     struct Case { const char* name; const char* mode; };
-    for (const Case c : { Case { "wire", "Wire" }, Case { "fixed cost of half real time", "Fixed Cost" } })
-    {
-        auto* plugin = slot.firstPlugin();
-        if (! setByText (*plugin, "Mode", c.mode) || ! setByText (*plugin, "Block Cost", halfBlockMicroseconds))
+    for (const bool spectrum : { false, true })
+        for (const Case c : { Case { "wire", "Wire" }, Case { "fixed cost of half real time", "Fixed Cost" } })
         {
-            std::printf ("error: the test effect lacks its parameters\n");
-            return 1;
+            auto* plugin = slot.firstPlugin();
+            if (! setByText (*plugin, "Mode", c.mode) || ! setByText (*plugin, "Block Cost", halfBlockMicroseconds))
+            {
+                std::printf ("error: the test effect lacks its parameters\n");
+                return 1;
+            }
+            std::printf ("live %s, %s: %.4f s of audio per wall second over %.0f s (goal 0.99 to 1.01)\n",
+                         spectrum ? "spectrum" : "curve at speed 0", c.name, paceOf (manager, slot, spectrum),
+                         measuredSeconds);
+            std::fflush (stdout);
         }
-        std::printf ("live curve at speed 0, %s: %.4f s of audio per wall second over %.0f s (goal 0.99 to 1.01)\n",
-                     c.name, paceOf (manager, slot), measuredSeconds);
-        std::fflush (stdout);
-    }
     return 0;
 }

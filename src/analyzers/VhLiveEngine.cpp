@@ -2,6 +2,8 @@
 
 #include "analyzers/VhHarmonicMaths.h"
 #include "analyzers/VhLiveAnalyses.h"
+#include "analyzers/VhLiveDynamics.h"
+#include "analyzers/VhLiveNull.h"
 #include "core/VhSlotManager.h"
 #include "core/VhThreadStop.h"
 #include "signal/VhBlockRunner.h"
@@ -30,7 +32,15 @@ struct LiveSettings
     int channelMode = VhChannelMode::left;
     juce::String materialFile;
     int materialSource = 1;
+    double startDb = -60.0;
+    double endDb = 6.0;
+    double settleSeconds = 0.4;
+    int detector = VhLiveStaircase::positivePeak;
+    bool upAndDown = false;
 };
+
+constexpr double dynamicsIntervalMs = 30.0;
+constexpr int spectrumInterval = 2048;
 
 double nowMs()
 {
@@ -93,6 +103,8 @@ public:
                 processed += processSlot (i) ? 1 : 0;
             if (threadShouldExit())
                 break;
+            if (current.mode == material && processed > 0)
+                feedAnalyser();
             stimulusPosition += blockSize;
             samplesSinceAnalysis += blockSize;
             const bool analysed = analyseAtTrigger();
@@ -112,6 +124,9 @@ public:
     std::vector<VhHarmonicsResult> harmonicsList;
     std::vector<VhCurveResult> curveList;
     std::vector<VhScopeResult> scopeList;
+    std::vector<VhDynamicsResult> dynamicsList;
+    std::vector<VhNullResult> nullList;
+    VhLiveSnapshot snapshot;
 
 private:
     /** One slot's engine-thread state: the ring, and the block runner of its current processor. */
@@ -119,6 +134,7 @@ private:
     {
         VhLiveSlotState state;
         bool hasRun = false; // ran since its results were last cleared
+        VhLiveSpectrumFeed spectrumFeed;
         std::optional<VhBlockRunner<float>> runner;
         const juce::AudioProcessor* runnerProcessor = nullptr;
         int runnerInputs = 0, runnerOutputs = 0;
@@ -151,13 +167,17 @@ private:
         stimulusPosition = 0;
         samplesSinceAnalysis = 0;
         curvePrimed = false;
+        lastAnalysisMs = 0.0;
         paceDebtMs = 0.0;
+        nullSmoothing.clear();
+        staircase = VhLiveStaircase::of ({ current.startDb, current.endDb, current.settleSeconds, current.upAndDown, rate });
 
         for (auto& work : works)
         {
             work.state.restart();
             work.runner.reset(); // a new channel mode feeds and reads differently
             work.runnerProcessor = nullptr;
+            work.spectrumFeed.clear();
         }
 
         curveStimulus = current.mode == curve ? VhLiveCurveStimulus::make (current.levelDb) : VhLiveCurveStimulus {};
@@ -173,12 +193,16 @@ private:
             materialLoop = makeLiveMaterial (source, file, rate);
         }
 
+        setupAnalyser (analyser, rate);
+        const juce::ScopedLock sl (dataLock);
+        snapshot = VhLiveSnapshot();
         if (current.mode == idle)
         {
-            const juce::ScopedLock sl (dataLock);
             harmonicsList.clear();
             curveList.clear();
             scopeList.clear();
+            dynamicsList.clear();
+            nullList.clear();
         }
     }
 
@@ -200,6 +224,10 @@ private:
             {
                 const double phase = (double) (n % scopePeriod) / scopePeriod;
                 v = (float) (liveWaveformValue (current.waveform, phase) * a);
+            }
+            else if (current.mode == dynamics)
+            {
+                v = staircase.sample (n);
             }
             else if (current.mode == curve && ! curveStimulus.samples.empty())
             {
@@ -260,6 +288,10 @@ private:
 
         work.state.push (measured.data(), blockSize, stimulusPosition);
         work.hasRun = true;
+        if (current.mode == material)
+            work.spectrumFeed.take (block.data(), measured.data(), work.state.reportedLatency);
+        else if (current.mode == dynamics)
+            detectStaircaseSteps (work.state, staircase, current.detector, measured.data(), blockSize, stimulusPosition);
         return true;
     }
 
@@ -293,17 +325,45 @@ private:
         removeSlotEntries (harmonicsList, slot);
         removeSlotEntries (curveList, slot);
         removeSlotEntries (scopeList, slot);
+        removeSlotEntries (dynamicsList, slot);
+        nullList.clear(); // the null needs both slots
+    }
+
+    /** The blocks of this pass join the analyser; a slot skipped this pass repeats its last ones. */
+    void feedAnalyser()
+    {
+        analyser.slotRan = { works[0].state.samplesPushed > 0, slotCount() >= 2 && works[1].state.samplesPushed > 0 };
+        pushAnalyserBlock (analyser, { works[0].spectrumFeed.input(), works[0].spectrumFeed.output(),
+                                       works[1].spectrumFeed.input(), works[1].spectrumFeed.output() });
     }
 
     /** Runs the mode's analysis when its interval has passed; true when it was due. */
     bool analyseAtTrigger()
     {
         const int interval = current.mode == curve ? VhLiveCurveStimulus::period
-                           : current.mode == material ? 2048
+                           : current.mode == material ? spectrumInterval
                                                       : 4096;
-        if (samplesSinceAnalysis < interval)
+        const bool due = current.mode == dynamics ? nowMs() - lastAnalysisMs >= dynamicsIntervalMs
+                                                  : samplesSinceAnalysis >= interval;
+        if (! due)
             return false;
+        lastAnalysisMs = nowMs();
         samplesSinceAnalysis = 0;
+
+        if (current.mode == material)
+        {
+            analyseFrame (analyser, spectrumInterval / current.sampleRate);
+            const juce::ScopedLock sl (dataLock);
+            snapshot = analyser;
+            return true;
+        }
+        if (current.mode == null)
+        {
+            if (slotCount() >= 2 && works[0].state.samplesPushed > 0 && works[1].state.samplesPushed > 0)
+                publishNull (analyseLiveNull (works[0].state, works[1].state, nullSmoothing,
+                                              { current.sampleRate, channelModeName (current.channelMode), ! materialLoop.empty() }));
+            return true;
+        }
 
         // The curve analyses every second period: the one before lets the plug-in settle.
         if (current.mode == curve)
@@ -330,8 +390,18 @@ private:
                 publish (harmonicsList, analyseLiveHarmonics (state, spec, toneBin, amplitude()));
             else if (current.mode == scope)
                 publish (scopeList, analyseLiveScope (state, spec, { scopePeriod, amplitude(), current.waveform, current.shiftSamples }));
+            else if (current.mode == dynamics)
+                publish (dynamicsList, analyseLiveDynamics (state, spec, staircase));
         }
         return true;
+    }
+
+    void publishNull (std::optional<VhNullResult> record)
+    {
+        if (! record)
+            return;
+        const juce::ScopedLock sl (dataLock);
+        nullList.assign (1, std::move (*record));
     }
 
     template <typename Record>
@@ -358,7 +428,7 @@ private:
         if (current.mode != material && pacing >= 3)
         {
             if (analysed)
-                wait (16);
+                wait (current.mode == dynamics ? 1 : 16);
             return;
         }
 
@@ -391,6 +461,10 @@ private:
     std::int64_t stimulusPosition = 0;
     std::int64_t samplesSinceAnalysis = 0;
     bool curvePrimed = false;
+    double lastAnalysisMs = 0.0;
+    VhLiveStaircase staircase;
+    VhLiveNullSmoothing nullSmoothing;
+    VhLiveSnapshot analyser;
     double paceDebtMs = 0.0;
 };
 
@@ -431,6 +505,20 @@ void VhLiveEngine::startScope (double toneHz, double levelDb, int waveform, int 
 void VhLiveEngine::startNull (const juce::String& file, double sampleRate)
 {
     worker->changeWork ([&] (LiveSettings& s) { s.mode = null; s.materialFile = file; s.sampleRate = sampleRate; });
+}
+
+void VhLiveEngine::startDynamics (const DynamicsSpec& spec)
+{
+    worker->changeWork ([&] (LiveSettings& s)
+                        {
+                            s.mode = dynamics;
+                            s.startDb = spec.startDb;
+                            s.endDb = spec.endDb;
+                            s.settleSeconds = spec.settleSeconds;
+                            s.detector = spec.detector;
+                            s.upAndDown = spec.upAndDown;
+                            s.sampleRate = spec.sampleRate;
+                        });
 }
 
 void VhLiveEngine::startMaterial (int source, const juce::String& file, double sampleRate)
@@ -497,4 +585,22 @@ std::vector<VhScopeResult> VhLiveEngine::scopeResults() const
 {
     const juce::ScopedLock sl (worker->dataLock);
     return worker->scopeList;
+}
+
+std::vector<VhDynamicsResult> VhLiveEngine::dynamicsResults() const
+{
+    const juce::ScopedLock sl (worker->dataLock);
+    return worker->dynamicsList;
+}
+
+std::vector<VhNullResult> VhLiveEngine::nullResults() const
+{
+    const juce::ScopedLock sl (worker->dataLock);
+    return worker->nullList;
+}
+
+VhLiveSnapshot VhLiveEngine::latestSnapshot() const
+{
+    const juce::ScopedLock sl (worker->dataLock);
+    return worker->snapshot;
 }

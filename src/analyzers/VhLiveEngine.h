@@ -2,8 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "analyzers/VhLiveSpectrum.h"
 #include "signal/VhCurveResult.h"
+#include "signal/VhDynamicsResult.h"
 #include "signal/VhHarmonicsResult.h"
+#include "signal/VhNullResult.h"
 #include "signal/VhScopeResult.h"
 
 #include <cstdint>
@@ -54,6 +57,20 @@ public:
     /** Mode 5: a waveform (0 sine, 1 square, 2 saw, 3 triangle) of a whole number of samples per
         period; shiftSamples moves the captured output on top of the reported latency. */
     void startScope (double toneHz, double levelDb, int waveform, int shiftSamples, double sampleRate);
+    /** The level staircase of mode 3: a 1 kHz tone from startDb to endDb in 1.5 dB steps of
+        settleSeconds each, after a second at startDb; with upAndDown it comes back down. */
+    struct DynamicsSpec
+    {
+        double startDb = -60.0;
+        double endDb = 6.0;
+        double settleSeconds = 0.4;
+        int detector = 0; // 0 +peak, 1 -peak, 2 +/-peak, 3 RMS over the end of each step
+        bool upAndDown = false;
+        double sampleRate = 48000.0;
+    };
+
+    /** Mode 3: the staircase through both slots; each slot's compressor curve from its steps. */
+    void startDynamics (const DynamicsSpec& spec);
     /** Mode 4: the looped file (else live pink noise) through both slots. */
     void startNull (const juce::String& file, double sampleRate);
     /** Mode 6: the looped source (0 the file, 1 pink, 2 white, 3 resonances; else live pink noise). */
@@ -81,6 +98,11 @@ public:
     std::vector<VhCurveResult> curveResults() const;
     std::vector<VhHarmonicsResult> harmonicsResults() const;
     std::vector<VhScopeResult> scopeResults() const;
+    std::vector<VhDynamicsResult> dynamicsResults() const;
+    /** Empty, or the one record of slot B against slot A. */
+    std::vector<VhNullResult> nullResults() const;
+    /** A copy of the spectrum analyser as last published; a default record after a restart. */
+    VhLiveSnapshot latestSnapshot() const;
 
 private:
     class Worker;

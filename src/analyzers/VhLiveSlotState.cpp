@@ -13,6 +13,10 @@ void VhLiveSlotState::restart()
     averagedCount = 0;
     crossSpectrum.clear();
     averagedPower.clear();
+    stepLevelsDb.clear();
+    stepMeasured.clear();
+    windowPeakPositive = windowPeakNegative = windowSumSquares = 0.0;
+    windowCount = 0;
 }
 
 void VhLiveSlotState::push (const float* samples, int count, std::int64_t stimulusPosition)

@@ -26,6 +26,12 @@ struct VhLiveSlotState
     int reportedLatency = 0;
     std::vector<double> averagedPower; // harmonics spectrum average
     std::int64_t averagedCount = 0;
+    std::vector<float> stepLevelsDb;  // dynamics: output level per staircase step, dB
+    std::vector<float> stepMeasured;  // 1 where that step has been read
+    double windowPeakPositive = 0.0;  // detector sums over the current step's window
+    double windowPeakNegative = 0.0;
+    double windowSumSquares = 0.0;
+    int windowCount = 0;
 
     /** Back to the state of a fresh restart. */
     void restart();
