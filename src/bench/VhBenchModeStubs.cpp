@@ -7,7 +7,6 @@ int runCheckupBenchMode (const juce::StringArray&) { return reportModeNotBuilt (
 int runAiReportMode (const juce::StringArray&) { return reportModeNotBuilt ("--ai-report"); }
 int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }
 int runStressBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-stress"); }
-int runLiveBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-live"); }
 int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
 int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }
 int runCardBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card"); }
