@@ -9,6 +9,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhCurveCsv.h"
 #include "bench/VhCurveReport.h"
+#include "bench/VhSilentOutput.h"
 #include "core/VhTextFileReplace.h"
 #include "core/VhUserCacheFolder.h"
 #include "signal/VhBlockRunner.h"
@@ -72,8 +73,8 @@ std::vector<VhCurveResult> runLiveCurve (VhSlotManager& manager, const LiveBench
     engine.startCurve (o.levelDb, o.sampleRate);
 
     std::vector<VhCurveResult> kept;
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) (o.seconds * 1000.0);
-    while (juce::Time::getMillisecondCounter() < deadline && ! VhBenchInterrupt::requested())
+    const double deadlineMs = juce::Time::getMillisecondCounterHiRes() + o.seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < deadlineMs && ! VhBenchInterrupt::requested())
     {
         juce::Thread::sleep (100);
         if (auto copy = engine.curveResults(); ! copy.empty())
@@ -174,6 +175,8 @@ int measureAndPrint (const VhBenchSlots& slots, const LiveBenchOptions& o)
     if (curves.empty() || curves.front().error.isNotEmpty())
         return benchError ("no live snapshot produced");
     const auto& live = curves.front();
+    if (isSilentOutput (live))
+        return benchError (benchSilentOutputText);
 
     if (o.csvPath.isNotEmpty())
         return writeLiveCsv (live, o.csvPath);
