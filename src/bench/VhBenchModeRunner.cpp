@@ -54,7 +54,7 @@ int runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce
     jassert (plan.pluginPaths.size() == 1 || plan.pluginPaths.size() == 2);
     const VhPluginCallWatch watch (benchHangLimitMs, endHungRun);
     VhSlotManager manager;
-    const VhBenchSlots slots { *manager.getSlot (0), *manager.getSlot (1) };
+    const VhBenchSlots slots { *manager.getSlot (0), *manager.getSlot (1), manager };
     const int slotCount = plan.pluginPaths.size();
 
     for (int i = 0; i < slotCount; ++i)

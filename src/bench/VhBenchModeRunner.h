@@ -5,12 +5,15 @@
 #include <functional>
 
 class VhPluginSlot;
+class VhSlotManager;
 
-/** The slots a bench mode measures on: A, and B when it compares two plug-ins. */
+/** The slots a bench mode measures on: A, and B when it compares two plug-ins, and the private
+    manager that holds them (for the engines that play through both). */
 struct VhBenchSlots
 {
     VhPluginSlot& a;
     VhPluginSlot& b;
+    VhSlotManager& manager;
 };
 
 /** How the runner makes the slots ready before a mode measures. */

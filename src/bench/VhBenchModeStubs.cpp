@@ -6,7 +6,6 @@ int runAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("-
 int runCheckupBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-checkup"); }
 int runAiReportMode (const juce::StringArray&) { return reportModeNotBuilt ("--ai-report"); }
 int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }
-int runLiveBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-live"); }
 int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
 int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }
 int runCardBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card"); }

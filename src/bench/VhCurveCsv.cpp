@@ -1,6 +1,6 @@
 #include "bench/VhCurveCsv.h"
 
-juce::String curveCsvText (const VhCurveResult& r)
+juce::String curveCsvText (const VhCurveResult& r, bool withResolution)
 {
     const size_t points = r.hz.size();
     const bool withCells = points > 0 && r.cellMin.size() == points && r.cellMinHz.size() == points
@@ -9,7 +9,7 @@ juce::String curveCsvText (const VhCurveResult& r)
 
     juce::String text;
     text.preallocateBytes (points * 80 + 64);
-    text << "hz,db,deg,shown,cellmin,cellminhz,cellmax,cellmaxhz\r\n";
+    text << "hz,db,deg,shown,cellmin,cellminhz,cellmax,cellmaxhz" << (withResolution ? ",res\r\n" : "\r\n");
     for (size_t i = 0; i < points; ++i)
     {
         text << juce::String (r.hz[i], 4) << ',' << juce::String (at (r.db, i), 6) << ','
@@ -19,6 +19,8 @@ juce::String curveCsvText (const VhCurveResult& r)
                  << juce::String (r.cellMax[i], 6) << ',' << juce::String (r.cellMaxHz[i], 4);
         else
             text << ",,,,";
+        if (withResolution)
+            text << ',' << (i < r.res.size() ? juce::String (r.res[i], 4) : juce::String());
         text << "\r\n";
     }
     return text;

@@ -38,6 +38,7 @@ TEST (BenchStop, AFirstSignalAbortsTheRunWithoutWritingItsResult)
         { SIGINT, { "--bench-curve", testEffect(), "--csv", csv }, 130 },
         { SIGTERM, { "--bench-curve", testEffect(), "--csv", csv }, 143 },
         { SIGINT, { "--bench-dyn", testEffect() }, 130 },
+        { SIGINT, { "--bench-live", testEffect(), "--csv", csv }, 130 },
     };
     ASSERT_TRUE (folder.getFile().createDirectory());
 

@@ -29,7 +29,7 @@ TEST (BenchRunEndings, EveryMeasuringModeRefusesASilentPlugin)
 {
     const juce::String setLine = "set [1] Mode = Silence";
     const juce::String expected = "error: output fundamental below -100 dB re stimulus (silent or gated output?)";
-    for (const char* mode : { "--bench", "--bench-curve", "--bench-dyn", "--bench-thd" })
+    for (const char* mode : { "--bench", "--bench-curve", "--bench-dyn", "--bench-thd", "--bench-live" })
     {
         SCOPED_TRACE (mode);
         const auto r = appprocess::run ({ mode, effect, "--param", silence }, 120000);
