@@ -1,6 +1,7 @@
 #include "analyzers/VhDecayAnalyzer.h"
 
 #include "analyzers/VhDecayMaths.h"
+#include "core/VhBackedReserve.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
@@ -24,7 +25,7 @@ std::vector<double> makeSweep (const VhDecayAnalyzer::Params& p, int tail)
     const double amplitude = std::pow (10.0, p.levelDbfs / 20.0);
     const int fade = (int) (0.005 * rate);
     std::vector<double> sweep;
-    sweep.reserve ((size_t) juce::nextPowerOfTwo (std::max (0, n) + tail) + 2);
+    vhBackedReserve (sweep, (size_t) juce::nextPowerOfTwo (std::max (0, n) + tail) + 2);
     sweep.resize ((size_t) std::max (0, n));
     for (int i = 0; i < n; ++i)
     {
@@ -140,7 +141,7 @@ VhDecayResult VhDecayAnalyzer::run (VhPluginSlot& slot, const Params& params, st
         latency = std::max (0, render.reportedLatency());
         const int length = latency + tail + (int) sweep.size();
         // The recording is made in the storage its transform runs in.
-        output.reserve ((size_t) juce::nextPowerOfTwo (length) + 2);
+        vhBackedReserve (output, (size_t) juce::nextPowerOfTwo (length) + 2);
         const bool rendered = render.renderVector (sweep, length, params.blockSize, params.channelMode, output,
                                                    r.error, progress, 0.0f, 0.85f, abort);
         latency = std::max (0, vhReportedLatency (*render.processor()));

@@ -3,6 +3,7 @@
 #include "analyzers/VhHammersteinModel.h"
 #include "analyzers/VhHarmonicResponses.h"
 #include "analyzers/VhSynchronizedSweep.h"
+#include "core/VhBackedReserve.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhSlotRender.h"
@@ -116,7 +117,7 @@ VhImpulseResult VhImpulseAnalyzer::run (VhPluginSlot& slot, const Params& params
         const int length = latency + tail + (int) sweep.samples.size();
         // The recording is made in the storage its transform runs in.
         h = juce::nextPowerOfTwo (length);
-        output.reserve ((size_t) h + 2);
+        vhBackedReserve (output, (size_t) h + 2);
         if (! render.renderVector (sweep.samples, length, params.blockSize, params.channelMode, output, result.error,
                                    progress, 0.0f, 0.9f, cancel))
             return result;

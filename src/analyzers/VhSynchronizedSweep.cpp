@@ -1,5 +1,7 @@
 #include "analyzers/VhSynchronizedSweep.h"
 
+#include "core/VhBackedReserve.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ VhSynchronizedSweep synchronizedSweep (double sampleRate, double wantedSeconds, 
 
     const double L = sweep.eFoldSeconds * sampleRate; // in samples
     const auto count = (size_t) std::llround (span * L);
-    sweep.samples.reserve ((size_t) juce::nextPowerOfTwo ((int) count + std::max (0, recordedAfter)) + 2);
+    vhBackedReserve (sweep.samples, (size_t) juce::nextPowerOfTwo ((int) count + std::max (0, recordedAfter)) + 2);
     sweep.samples.resize (count);
     for (size_t i = 0; i < count; ++i)
     {
