@@ -10,11 +10,11 @@ namespace
 {
 enum class Transform { complexForward, realForward, realInverse };
 
-// A plan fits every pair of arrays with the alignment of the arrays it was made for, and in
-// place only if it was made in place, so plans are kept by size, alignment and placement. FFTW's planner is not thread-safe, so plans are made under a
-// lock; executing a plan on new arrays is thread-safe. FFTW_ESTIMATE chooses the algorithm
-// without timing trial runs: the same input always gives the same output, and planning never
-// writes to the arrays it is given.
+// A plan fits every pair of arrays with the alignment of the arrays it was made for, and works
+// in place only if it was made in place, so plans are kept by size, alignment and placement.
+// FFTW's planner is not thread-safe, so plans are made under a lock; executing a plan on new
+// arrays is thread-safe. FFTW_ESTIMATE chooses the algorithm without timing trial runs: the same
+// input always gives the same output, and planning never writes to the arrays it is given.
 fftw_plan planFor (Transform kind, int n, void* in, void* out)
 {
     using Key = std::tuple<Transform, int, int, int, bool>;
@@ -108,6 +108,7 @@ void toHalfSpectrumInPlace (std::vector<double>& buffer, int n)
 
 void fromHalfSpectrumInPlace (std::vector<double>& buffer, int n)
 {
+    buffer.resize ((size_t) n + 2, 0.0);
     if (isTransformSize ((size_t) n))
     {
         auto* data = buffer.data();
