@@ -1,6 +1,7 @@
 #include "analyzers/VhDecayAnalyzer.h"
 
 #include "analyzers/VhDecayMaths.h"
+#include "core/VhBackedReserve.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
@@ -10,18 +11,22 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace
 {
-/** Exponential sweep from 10 Hz to Nyquist, its first and last 5 ms faded by raised-cosine halves. */
-std::vector<double> makeSweep (const VhDecayAnalyzer::Params& p)
+/** Exponential sweep from 10 Hz to Nyquist, its first and last 5 ms faded by raised-cosine halves,
+    in storage with room to be transformed in place at the size of a recording with the tail. */
+std::vector<double> makeSweep (const VhDecayAnalyzer::Params& p, int tail)
 {
     const double rate = p.sampleRate;
     const int n = (int) (p.sweepSeconds * rate);
     const double r = std::log (rate / 2.0 / 10.0);
     const double amplitude = std::pow (10.0, p.levelDbfs / 20.0);
     const int fade = (int) (0.005 * rate);
-    std::vector<double> sweep ((size_t) std::max (0, n));
+    std::vector<double> sweep;
+    vhBackedReserve (sweep, (size_t) juce::nextPowerOfTwo (std::max (0, n) + tail) + 2);
+    sweep.resize ((size_t) std::max (0, n));
     for (int i = 0; i < n; ++i)
     {
         const double t = i / rate;
@@ -78,24 +83,31 @@ void fillBands (VhDecayResult& r, const std::vector<double>& ir, int onset, int 
     const int size = std::max (2, juce::nextPowerOfTwo (length));
     const int taper = std::min ((end - onset) / 4, (int) (0.2 * rate));
 
-    std::vector<double> faded ((size_t) length);
+    // The transforms run in place, and every band reuses one buffer.
+    std::vector<double> spectrum;
+    spectrum.reserve ((size_t) size + 2);
     for (int i = 0; i < length; ++i)
     {
         double gain = 1.0;
         if (i >= length - taper)
             gain = 0.5 * (1.0 + std::cos (std::numbers::pi * (i - (length - taper) + 1) / taper));
-        faded[(size_t) i] = ir[(size_t) (start + i)] * gain;
+        spectrum.push_back (ir[(size_t) (start + i)] * gain);
     }
-    const auto spectrum = realHalfSpectrum (faded.data(), faded.size(), size);
+    toHalfSpectrumInPlace (spectrum, size);
+    const auto bins = halfSpectrumBins (spectrum);
 
+    std::vector<double> band;
+    band.reserve ((size_t) size + 2);
+    std::vector<double> energy;
     for (const double centre : octaveBandCentres (rate))
     {
-        VhComplexSpectrum half ((size_t) size / 2 + 1);
+        band.resize ((size_t) size + 2);
+        const auto weighted = halfSpectrumBins (band);
         for (int m = 0; m <= size / 2; ++m)
-            half[(size_t) m] = spectrum[(size_t) m] * octaveBandWeight (m * rate / size, centre);
-        const auto band = inverseHalfSpectrum (size, std::move (half));
+            weighted[(size_t) m] = bins[(size_t) m] * octaveBandWeight (m * rate / size, centre);
+        fromHalfSpectrumInPlace (band, size);
 
-        std::vector<double> energy;
+        energy.clear();
         for (int k = onset - start; k < end - taper - start; ++k)
             energy.push_back (band[(size_t) k] * band[(size_t) k]);
         const auto a = analyseDecay (energy, rate);
@@ -114,8 +126,8 @@ VhDecayResult VhDecayAnalyzer::run (VhPluginSlot& slot, const Params& params, st
     r.tailSeconds = params.tailSeconds;
     r.channel = channelModeName (params.channelMode);
 
-    const auto sweep = makeSweep (params);
     const int tail = (int) (rate * params.tailSeconds);
+    auto sweep = makeSweep (params, tail);
     std::vector<double> output;
     int latency = 0;
     {
@@ -128,6 +140,8 @@ VhDecayResult VhDecayAnalyzer::run (VhPluginSlot& slot, const Params& params, st
         }
         latency = std::max (0, render.reportedLatency());
         const int length = latency + tail + (int) sweep.size();
+        // The recording is made in the storage its transform runs in.
+        vhBackedReserve (output, (size_t) juce::nextPowerOfTwo (length) + 2);
         const bool rendered = render.renderVector (sweep, length, params.blockSize, params.channelMode, output,
                                                    r.error, progress, 0.0f, 0.85f, abort);
         latency = std::max (0, vhReportedLatency (*render.processor()));
@@ -137,7 +151,7 @@ VhDecayResult VhDecayAnalyzer::run (VhPluginSlot& slot, const Params& params, st
     }
 
     const int size = juce::nextPowerOfTwo ((int) output.size());
-    const auto ir = deconvolveImpulse (sweep, output, size);
+    const auto ir = deconvolveImpulse (std::move (sweep), std::move (output), size);
     const int end = std::min (latency + tail, size / 2);
 
     const int searched = std::min (latency + (int) rate, end);

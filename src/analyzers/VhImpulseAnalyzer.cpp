@@ -3,6 +3,7 @@
 #include "analyzers/VhHammersteinModel.h"
 #include "analyzers/VhHarmonicResponses.h"
 #include "analyzers/VhSynchronizedSweep.h"
+#include "core/VhBackedReserve.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhSlotRender.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -94,9 +96,12 @@ VhImpulseResult VhImpulseAnalyzer::run (VhPluginSlot& slot, const Params& params
 
     const double rate = params.sampleRate;
     const double amplitude = std::pow (10.0, params.levelDbfs / 20.0);
-    const auto sweep = synchronizedSweep (rate, params.sweepSeconds, amplitude);
+    // One second after the sweep holds the tail of the linear response.
+    const int tail = (int) std::lround (rate);
+    auto sweep = synchronizedSweep (rate, params.sweepSeconds, amplitude, tail);
     std::vector<double> output;
     int latency = 0;
+    int h = 0;
     {
         VhSlotRender render (slot, params.doublePrecision, rate, params.blockSize);
         fillResultHead (result, render, rate);
@@ -109,16 +114,16 @@ VhImpulseResult VhImpulseAnalyzer::run (VhPluginSlot& slot, const Params& params
         result.precisionBits = render.precisionBits();
         latency = std::max (0, render.reportedLatency());
 
-        // One second after the sweep holds the tail of the linear response.
-        const int length = latency + (int) std::lround (rate) + (int) sweep.samples.size();
+        const int length = latency + tail + (int) sweep.samples.size();
+        // The recording is made in the storage its transform runs in.
+        h = juce::nextPowerOfTwo (length);
+        vhBackedReserve (output, (size_t) h + 2);
         if (! render.renderVector (sweep.samples, length, params.blockSize, params.channelMode, output, result.error,
                                    progress, 0.0f, 0.9f, cancel))
             return result;
     }
 
-    const int h = juce::nextPowerOfTwo ((int) output.size());
-    const auto impulse = deconvolveImpulse (sweep.samples, output, h);
-    output = {};
+    const auto impulse = deconvolveImpulse (std::move (sweep.samples), std::move (output), h);
 
     const int peak = peakPosition (impulse, std::min (latency + (int) std::lround (rate), h / 2));
     if (std::abs (impulse[(size_t) peak]) < 1e-6)

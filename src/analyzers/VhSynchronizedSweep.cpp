@@ -1,5 +1,9 @@
 #include "analyzers/VhSynchronizedSweep.h"
 
+#include "core/VhBackedReserve.h"
+
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +12,7 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 }
 
-VhSynchronizedSweep synchronizedSweep (double sampleRate, double wantedSeconds, double amplitude)
+VhSynchronizedSweep synchronizedSweep (double sampleRate, double wantedSeconds, double amplitude, int recordedAfter)
 {
     VhSynchronizedSweep sweep;
     const double f1 = VhSynchronizedSweep::startHz;
@@ -18,6 +22,7 @@ VhSynchronizedSweep synchronizedSweep (double sampleRate, double wantedSeconds, 
 
     const double L = sweep.eFoldSeconds * sampleRate; // in samples
     const auto count = (size_t) std::llround (span * L);
+    vhBackedReserve (sweep.samples, (size_t) juce::nextPowerOfTwo ((int) count + std::max (0, recordedAfter)) + 2);
     sweep.samples.resize (count);
     for (size_t i = 0; i < count; ++i)
     {

@@ -16,5 +16,9 @@ struct VhSynchronizedSweep
 };
 
 /** The sweep whose length comes nearest to wantedSeconds at the given peak amplitude: it starts
-    at phase 0 and ends with a raised-cosine fade over its last floor(0.005 x sampleRate) samples. */
-VhSynchronizedSweep synchronizedSweep (double sampleRate, double wantedSeconds, double amplitude);
+    at phase 0 and ends with a raised-cosine fade over its last floor(0.005 x sampleRate) samples.
+    Its storage has room for the sweep and recordedAfter more samples, padded to a power of two,
+    and 2 more: enough to transform the sweep in place (toHalfSpectrumInPlace) at the size of a
+    recording that long, without copying it. */
+VhSynchronizedSweep synchronizedSweep (double sampleRate, double wantedSeconds, double amplitude,
+                                       int recordedAfter = 0);

@@ -9,8 +9,30 @@ namespace
 // A latency change travels plug-in -> its message queue -> host -> host's message queue: a few
 // hops, each of which a round of message delivery completes.
 constexpr int deliveryRounds = 3;
-constexpr int messagePumpMs = 100;
-constexpr int workerWaitMs = 1000;
+constexpr int roundLimitMs = 1000;
+
+/** Runs the message loop until the marker posted now has been delivered: everything posted
+    before it has been delivered too. False when the marker cannot be posted or the limit passes. */
+bool deliverOneRoundHere (juce::MessageManager& mm)
+{
+    auto delivered = std::make_shared<bool> (false);
+    if (! juce::MessageManager::callAsync ([delivered] { *delivered = true; }))
+        return false;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) roundLimitMs;
+    while (! *delivered && juce::Time::getMillisecondCounter() < end)
+        if (! mm.runDispatchLoopUntil (1))
+            return false;
+    return *delivered;
+}
+
+/** Waits until the marker posted now has been delivered by the message thread. */
+bool waitForOneRound()
+{
+    auto delivered = std::make_shared<juce::WaitableEvent>();
+    if (! juce::MessageManager::callAsync ([delivered] { delivered->signal(); }))
+        return false;
+    return delivered->wait (roundLimitMs);
+}
 } // namespace
 
 void vhDeliverPendingMessages()
@@ -19,18 +41,8 @@ void vhDeliverPendingMessages()
     if (mm == nullptr)
         return;
 
-    if (mm->isThisTheMessageThread())
-    {
-        mm->runDispatchLoopUntil (messagePumpMs);
-        return;
-    }
-
+    const bool here = mm->isThisTheMessageThread();
     for (int round = 0; round < deliveryRounds; ++round)
-    {
-        auto delivered = std::make_shared<juce::WaitableEvent>();
-        if (! juce::MessageManager::callAsync ([delivered] { delivered->signal(); }))
+        if (! (here ? deliverOneRoundHere (*mm) : waitForOneRound()))
             return;
-        if (! delivered->wait (workerWaitMs))
-            return;
-    }
 }

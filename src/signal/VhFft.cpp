@@ -10,21 +10,21 @@ namespace
 {
 enum class Transform { complexForward, realForward, realInverse };
 
-// A plan fits every pair of arrays with the alignment of the arrays it was made for, so plans
-// are kept by size and alignment. FFTW's planner is not thread-safe, so plans are made under a
-// lock; executing a plan on new arrays is thread-safe. FFTW_ESTIMATE chooses the algorithm
-// without timing trial runs: the same input always gives the same output, and planning never
-// writes to the arrays it is given.
+// A plan fits every pair of arrays with the alignment of the arrays it was made for, and works
+// in place only if it was made in place, so plans are kept by size, alignment and placement.
+// FFTW's planner is not thread-safe, so plans are made under a lock; executing a plan on new
+// arrays is thread-safe. FFTW_ESTIMATE chooses the algorithm without timing trial runs: the same
+// input always gives the same output, and planning never writes to the arrays it is given.
 fftw_plan planFor (Transform kind, int n, void* in, void* out)
 {
-    using Key = std::tuple<Transform, int, int, int>;
+    using Key = std::tuple<Transform, int, int, int, bool>;
     static std::mutex lock;
     static std::map<Key, fftw_plan> plans;
 
     const auto* inReals = static_cast<double*> (in);
     const auto* outReals = static_cast<double*> (out);
     const Key key { kind, n, fftw_alignment_of (const_cast<double*> (inReals)),
-                    fftw_alignment_of (const_cast<double*> (outReals)) };
+                    fftw_alignment_of (const_cast<double*> (outReals)), in == out };
 
     const std::lock_guard<std::mutex> guard (lock);
     auto& plan = plans[key];
@@ -93,6 +93,36 @@ std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half)
     for (auto& s : samples)
         s /= n;
     return samples;
+}
+
+void toHalfSpectrumInPlace (std::vector<double>& buffer, int n)
+{
+    buffer.resize ((size_t) n + 2, 0.0);
+    if (! isTransformSize ((size_t) n))
+        return;
+    std::fill (buffer.begin() + n, buffer.end(), 0.0);
+    auto* data = buffer.data();
+    auto* bins = reinterpret_cast<fftw_complex*> (data);
+    fftw_execute_dft_r2c (planFor (Transform::realForward, n, data, bins), data, bins);
+}
+
+void fromHalfSpectrumInPlace (std::vector<double>& buffer, int n)
+{
+    buffer.resize ((size_t) n + 2, 0.0);
+    if (isTransformSize ((size_t) n))
+    {
+        auto* data = buffer.data();
+        auto* bins = reinterpret_cast<fftw_complex*> (data);
+        fftw_execute_dft_c2r (planFor (Transform::realInverse, n, bins, data), bins, data);
+    }
+    buffer.resize ((size_t) n);
+    for (auto& s : buffer)
+        s /= n;
+}
+
+std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer)
+{
+    return { reinterpret_cast<std::complex<double>*> (buffer.data()), buffer.size() / 2 };
 }
 
 std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n)

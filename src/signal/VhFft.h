@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -24,6 +25,20 @@ VhComplexSpectrum realHalfSpectrum (const double* samples, std::size_t count, in
     by half (the imaginary parts of bins 0 and n/2 are ignored), divided by n: the inverse of
     realHalfSpectrum. n is a power of two, at least 2. */
 std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half);
+
+// The same pair in place, for long signals where a second buffer of the signal's size costs
+// about as much as the transform: n + 2 doubles hold either n samples or bins 0..n/2.
+
+/** Turns the first n samples of buffer (zero-padded to n; samples beyond n are dropped) into
+    bins 0..n/2 of their transform, unscaled, read through halfSpectrumBins. */
+void toHalfSpectrumInPlace (std::vector<double>& buffer, int n);
+
+/** Turns bins 0..n/2 in buffer (as toHalfSpectrumInPlace leaves them) back into the n real
+    samples whose transform they are, divided by n, and shortens buffer to those n samples. */
+void fromHalfSpectrumInPlace (std::vector<double>& buffer, int n);
+
+/** The bins held by a buffer in spectrum form: buffer.size() / 2 complex values in place. */
+std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer);
 
 /** |X[k]| for k = 0 .. N/2 of the real samples (N = samples.size(), a power of two), unwindowed
     and unscaled: a sine of amplitude A at an exact bin reads A * N / 2. */

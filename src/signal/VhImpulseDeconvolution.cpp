@@ -1,26 +1,32 @@
 #include "signal/VhImpulseDeconvolution.h"
 
-#include "signal/VhFft.h"
-
 #include <algorithm>
 #include <cmath>
 
-VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y)
+void deconvolveInPlace (std::span<const std::complex<double>> x, std::span<std::complex<double>> y)
 {
     double peak = 0.0;
     for (const auto& bin : x)
         peak = std::max (peak, std::abs (bin));
     const double eps = (1e-4 * peak) * (1e-4 * peak);
 
-    VhComplexSpectrum h (x.size());
-    for (size_t k = 0; k < h.size(); ++k)
-        h[k] = y[k] * std::conj (x[k]) / (std::norm (x[k]) + eps);
+    for (size_t k = 0; k < y.size(); ++k)
+        y[k] = y[k] * std::conj (x[k]) / (std::norm (x[k]) + eps);
+}
+
+VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y)
+{
+    auto h = y;
+    deconvolveInPlace (x, h);
     return h;
 }
 
-std::vector<double> deconvolveImpulse (const std::vector<double>& stimulus, const std::vector<double>& output,
-                                       int fftSize)
+std::vector<double> deconvolveImpulse (std::vector<double> stimulus, std::vector<double> output, int fftSize)
 {
-    return inverseHalfSpectrum (fftSize, deconvolve (zeroPaddedHalfSpectrum (stimulus, fftSize),
-                                                     zeroPaddedHalfSpectrum (output, fftSize)));
+    toHalfSpectrumInPlace (stimulus, fftSize);
+    toHalfSpectrumInPlace (output, fftSize);
+    deconvolveInPlace (halfSpectrumBins (stimulus), halfSpectrumBins (output));
+    stimulus = {};
+    fromHalfSpectrumInPlace (output, fftSize);
+    return output;
 }

@@ -2,16 +2,21 @@
 
 #include "signal/VhFft.h"
 
+#include <span>
 #include <vector>
 
 // Turning a recording of a known stimulus back into the response that made it.
 
 /** The regularised division Y conj(X) / (|X|^2 + eps) over bins 0..N/2 of two half spectra of
-    the same size, with eps = (1e-4 x the largest |X|)^2: 80 dB below the stimulus's strongest
-    bin, so bins where it carries almost no energy do not blow up. */
+    the same size, written over y, with eps = (1e-4 x the largest |X|)^2: 80 dB below the
+    stimulus's strongest bin, so bins where it carries almost no energy do not blow up. */
+void deconvolveInPlace (std::span<const std::complex<double>> x, std::span<std::complex<double>> y);
+
+/** The same division into a new spectrum. */
 VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y);
 
 /** The circular impulse response (fftSize samples, sample 0 = no delay) of output against stimulus,
-    both starting at the same instant; samples beyond fftSize (a power of two) are ignored. */
-std::vector<double> deconvolveImpulse (const std::vector<double>& stimulus, const std::vector<double>& output,
-                                       int fftSize);
+    both starting at the same instant; samples beyond fftSize (a power of two) are ignored. The
+    transforms run in the two vectors' own storage, and the response is returned in the output's:
+    pass them moved, with room for fftSize + 2 samples, to allocate nothing. */
+std::vector<double> deconvolveImpulse (std::vector<double> stimulus, std::vector<double> output, int fftSize);

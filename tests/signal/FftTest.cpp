@@ -2,6 +2,7 @@
 
 #include "signal/VhFft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -158,6 +159,12 @@ TEST (RealTransforms, HalfSpectrumMatchesTheDirectTransformWithinTwelveDigits)
         ASSERT_EQ (half.size(), (size_t) c.size / 2 + 1);
         EXPECT_LT (relativeError (half, reference), 1e-12) << "N = " << c.size;
 
+        auto inPlace = x;
+        toHalfSpectrumInPlace (inPlace, c.size);
+        const auto bins = halfSpectrumBins (inPlace);
+        ASSERT_EQ (bins.size(), (size_t) c.size / 2 + 1);
+        EXPECT_LT (relativeError (VhComplexSpectrum (bins.begin(), bins.end()), reference), 1e-12) << "in place, N = " << c.size;
+
         const std::vector<float> narrow (x.begin(), x.end());
         const std::vector<float> narrowCut (cut.begin(), cut.end());
         const auto floats = zeroPaddedHalfSpectrum (narrow, c.size);
@@ -197,6 +204,12 @@ TEST (RealTransforms, InverseGivesBackTheSamplesTheDirectInverseGives)
             fast[(size_t) i] = samples[(size_t) i];
         }
         EXPECT_LT (relativeError (fast, expected), 1e-12) << "N = " << n;
+
+        std::vector<double> buffer ((size_t) n + 2);
+        std::copy (half.begin(), half.end(), halfSpectrumBins (buffer).begin());
+        fromHalfSpectrumInPlace (buffer, n);
+        ASSERT_EQ (buffer.size(), (size_t) n);
+        EXPECT_LT (relativeError (asComplex (buffer), expected), 1e-12) << "in place, N = " << n;
     }
 }
 
