@@ -52,3 +52,6 @@ target_compile_definitions(keldara_core
 # The Fourier transforms run on FFTW (double precision).
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 target_link_libraries(keldara_core PUBLIC PkgConfig::FFTW3)
+# The planner is made thread-safe: hosted plug-ins may share it.
+find_library(KELDARA_FFTW3_THREADS fftw3_threads REQUIRED)
+target_link_libraries(keldara_core PUBLIC "${KELDARA_FFTW3_THREADS}")

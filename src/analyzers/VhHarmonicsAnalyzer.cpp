@@ -119,7 +119,9 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
     }
     r.cpuNote = blockTimes.note ("blocks of " + juce::String (params.blockSize) + " samples");
 
-    if (! isSteady (windowStability (output, 0, n, n, k)))
+    // The change between the first two windows, read again only when a later stretch replaces them.
+    auto change = windowStability (output, 0, n, n, k);
+    if (! isSteady (change))
     {
         processor->reset();
         std::vector<double> longOutput, longOther;
@@ -131,6 +133,7 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
                 output = slice (longOutput, (size_t) (i * n), (size_t) (2 * n));
                 other = slice (longOther, (size_t) (i * n), (size_t) (2 * n));
                 r.settleSeconds = ((double) i * n + skip - latency) / params.sampleRate;
+                change = windowStability (output, 0, n, n, k);
             }
         }
         else if (longError == "aborted")
@@ -197,7 +200,6 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
     for (size_t i = 0; i < x.size(); ++i)
         r.spectrumDb[i] = (float) dbRatio (x[i], f);
 
-    const auto change = windowStability (output, 0, n, n, k);
     r.instabilityDb = std::max (change.levelDb, change.thdnDb);
     r.unstable = ! isSteady (change);
 

@@ -10,27 +10,26 @@ namespace
 {
 enum class Transform { complexForward, realForward, realInverse };
 
-// A plan fits every pair of arrays with the alignment of the arrays it was made for, and works
-// in place only if it was made in place, so plans are kept by size, alignment and placement.
-// FFTW's planner is not thread-safe, so plans are made under a lock; executing a plan on new
-// arrays is thread-safe. FFTW_ESTIMATE chooses the algorithm without timing trial runs: the same
-// input always gives the same output, and planning never writes to the arrays it is given.
-fftw_plan planFor (Transform kind, int n, void* in, void* out)
+using PlanKey = std::tuple<Transform, int, int, int, bool>;
+
+// Makes the plan for a key, once per process. FFTW's planner is one per process, shared with any
+// hosted plug-in that links the same library and may plan on a thread of its own: it is made
+// thread-safe before the first plan, and the table of plans keeps a lock of its own.
+// FFTW_ESTIMATE chooses the algorithm without timing trial runs: the same input always gives
+// the same output, and planning never writes to the arrays it is given.
+fftw_plan sharedPlan (const PlanKey& key, void* in, void* out)
 {
-    using Key = std::tuple<Transform, int, int, int, bool>;
+    static std::once_flag plannerSafe;
+    std::call_once (plannerSafe, [] { fftw_make_planner_thread_safe(); });
+
     static std::mutex lock;
-    static std::map<Key, fftw_plan> plans;
-
-    const auto* inReals = static_cast<double*> (in);
-    const auto* outReals = static_cast<double*> (out);
-    const Key key { kind, n, fftw_alignment_of (const_cast<double*> (inReals)),
-                    fftw_alignment_of (const_cast<double*> (outReals)), in == out };
-
+    static std::map<PlanKey, fftw_plan> plans;
     const std::lock_guard<std::mutex> guard (lock);
     auto& plan = plans[key];
     if (plan == nullptr)
     {
-        switch (kind)
+        const int n = std::get<1> (key);
+        switch (std::get<0> (key))
         {
             case Transform::complexForward:
                 plan = fftw_plan_dft_1d (n, static_cast<fftw_complex*> (in), static_cast<fftw_complex*> (out),
@@ -44,6 +43,23 @@ fftw_plan planFor (Transform kind, int n, void* in, void* out)
                 break;
         }
     }
+    return plan;
+}
+
+// A plan fits every pair of arrays with the alignment of the arrays it was made for, and works
+// in place only if it was made in place, so plans are kept by size, alignment and placement. Plans live as long as the process, so each thread keeps the
+// ones it has used and takes the shared table's lock only on meeting a new key. Executing a
+// plan on new arrays is thread-safe.
+fftw_plan planFor (Transform kind, int n, void* in, void* out)
+{
+    const PlanKey key { kind, n, fftw_alignment_of (static_cast<double*> (in)), fftw_alignment_of (static_cast<double*> (out)),
+                        in == out };
+    thread_local std::map<PlanKey, fftw_plan> used;
+    const auto found = used.find (key);
+    if (found != used.end())
+        return found->second;
+    const auto plan = sharedPlan (key, in, out);
+    used.emplace (key, plan);
     return plan;
 }
 

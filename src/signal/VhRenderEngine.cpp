@@ -52,7 +52,10 @@ bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode,
     output.clear();
     output.reserve ((size_t) juce::jmax (0, n));
     if (second != nullptr)
+    {
         second->clear();
+        second->reserve (output.capacity());
+    }
     if (n <= 0)
         return true;
 

@@ -1,0 +1,406 @@
+// What each bench mode costs beyond the plug-in it measures and the transforms it needs.
+//
+// For every mode the benchmark calls the mode's analyzer as the mode does, with its default
+// options, on a loaded and prepared slot (loading, preparing and the process's start are left
+// out), and reads the process's CPU time around the run: every thread the run uses counts, the
+// second render thread of the null comparison included. Meanwhile it counts what the run asked
+// of the plug-in and of FFTW:
+// - the plug-in is loaded inside a thin counting processor that hands every block straight to it
+//   and notes the block's length and precision;
+// - FFTW's execute calls are counted by transform kind and size, through wrappers of FFTW's own
+//   functions that this executable defines in front of the shared library.
+// The floor is then the same blocks, lengths and precision through a bare processBlock loop of the
+// same plug-in (the input copied in before each block, as a render feeds it), plus the same
+// transforms executed by raw FFTW plans on arrays of their own. The floor feeds a steady tone of
+// -12 dBFS: a plug-in whose cost follows its input may cost less in a run's silent or quiet stretches
+// than in the floor. Both the run and the floor are taken as the fastest of a few repeats, the least
+// disturbed by other work on the machine.
+// Goal: run / floor at most 1.5 for every mode with the wire effect (nearly free, so the ratio is
+// mostly the analysis's own work) and at most 1.15 with a real plug-in (ZaMaximX2). Each mode runs
+// its analyzer once with default options (the dynamics mode's second, comparing run is left out).
+// A hosted plug-in's own FFTW calls, if it made any, would count as the run's.
+#include "analyzers/VhCurveAnalyzer.h"
+#include "analyzers/VhDynamicsAnalyzer.h"
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "analyzers/VhNullAnalyzer.h"
+#include "analyzers/VhPerfAnalyzer.h"
+#include "core/VhCompositeProcessor.h"
+#include "core/VhSlotManager.h"
+
+#include <juce_events/juce_events.h>
+
+#include <dlfcn.h>
+#include <fftw3.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <type_traits>
+
+namespace
+{
+// ---- FFTW's transforms, counted ------------------------------------------------------------
+
+enum class Kind { complexForward, realForward, realInverse };
+using Transform = std::pair<Kind, int>;
+
+struct TransformCounts
+{
+    std::mutex lock;
+    std::map<fftw_plan, Transform> plans;
+    std::map<Transform, long> executed;
+
+    void planned (fftw_plan plan, Kind kind, int n)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        plans[plan] = { kind, n };
+    }
+    void ran (fftw_plan plan)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (const auto found = plans.find (plan); found != plans.end())
+            ++executed[found->second];
+    }
+};
+
+TransformCounts& transformCounts()
+{
+    static TransformCounts counts;
+    return counts;
+}
+
+template <typename Function>
+Function fftwOwn (const char* name)
+{
+    return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+}
+} // namespace
+
+// The program reaches FFTW through these; each notes the call and hands it to the library.
+extern "C"
+{
+fftw_plan fftw_plan_dft_1d (int n, fftw_complex* in, fftw_complex* out, int sign, unsigned flags)
+{
+    static const auto own = fftwOwn<fftw_plan (*) (int, fftw_complex*, fftw_complex*, int, unsigned)> ("fftw_plan_dft_1d");
+    const auto plan = own (n, in, out, sign, flags);
+    transformCounts().planned (plan, Kind::complexForward, n);
+    return plan;
+}
+
+fftw_plan fftw_plan_dft_r2c_1d (int n, double* in, fftw_complex* out, unsigned flags)
+{
+    static const auto own = fftwOwn<fftw_plan (*) (int, double*, fftw_complex*, unsigned)> ("fftw_plan_dft_r2c_1d");
+    const auto plan = own (n, in, out, flags);
+    transformCounts().planned (plan, Kind::realForward, n);
+    return plan;
+}
+
+fftw_plan fftw_plan_dft_c2r_1d (int n, fftw_complex* in, double* out, unsigned flags)
+{
+    static const auto own = fftwOwn<fftw_plan (*) (int, fftw_complex*, double*, unsigned)> ("fftw_plan_dft_c2r_1d");
+    const auto plan = own (n, in, out, flags);
+    transformCounts().planned (plan, Kind::realInverse, n);
+    return plan;
+}
+
+void fftw_execute_dft (const fftw_plan plan, fftw_complex* in, fftw_complex* out)
+{
+    static const auto own = fftwOwn<void (*) (const fftw_plan, fftw_complex*, fftw_complex*)> ("fftw_execute_dft");
+    transformCounts().ran (plan);
+    own (plan, in, out);
+}
+
+void fftw_execute_dft_r2c (const fftw_plan plan, double* in, fftw_complex* out)
+{
+    static const auto own = fftwOwn<void (*) (const fftw_plan, double*, fftw_complex*)> ("fftw_execute_dft_r2c");
+    transformCounts().ran (plan);
+    own (plan, in, out);
+}
+
+void fftw_execute_dft_c2r (const fftw_plan plan, fftw_complex* in, double* out)
+{
+    static const auto own = fftwOwn<void (*) (const fftw_plan, fftw_complex*, double*)> ("fftw_execute_dft_c2r");
+    transformCounts().ran (plan);
+    own (plan, in, out);
+}
+}
+
+namespace
+{
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+}
+
+// ---- The plug-in's blocks, counted ---------------------------------------------------------
+
+/** Blocks asked of the plug-in, by precision (true: double) and length. */
+using BlockCounts = std::map<std::pair<bool, int>, long>;
+
+/** Runs one hosted plug-in as a slot member and counts the blocks it is given. The blocks go to
+    the plug-in as they come, in the buffer they come in; the play head is the caller's to move. */
+class CountingProcessor : public VhCompositeProcessor
+{
+public:
+    explicit CountingProcessor (std::unique_ptr<juce::AudioPluginInstance> plugin) : inner (std::move (plugin)) {}
+
+    const juce::String getName() const override { return inner->getName(); }
+    void fillInPluginDescription (juce::PluginDescription& d) const override { inner->fillInPluginDescription (d); }
+    void setPlayHead (juce::AudioPlayHead* head) override
+    {
+        VhCompositeProcessor::setPlayHead (head);
+        inner->setPlayHead (head);
+    }
+    void prepareToPlay (double rate, int block) override
+    {
+        prepareInner (*inner, rate, block);
+        setLatencySamples (inner->getLatencySamples());
+    }
+    void releaseResources() override { inner->releaseResources(); }
+    void reset() override { inner->reset(); }
+    void setNonRealtime (bool flag) noexcept override
+    {
+        VhCompositeProcessor::setNonRealtime (flag);
+        inner->setNonRealtime (flag);
+    }
+    bool supportsDoublePrecisionProcessing() const override { return inner->supportsDoublePrecisionProcessing(); }
+    double getTailLengthSeconds() const override { return inner->getTailLengthSeconds(); }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        ++blocks[{ false, buffer.getNumSamples() }];
+        inner->processBlock (buffer, midi);
+    }
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override
+    {
+        ++blocks[{ true, buffer.getNumSamples() }];
+        inner->processBlock (buffer, midi);
+    }
+
+    /** The same blocks through a bare loop of the plug-in; returns the CPU seconds of the loop. */
+    double replay (const BlockCounts& counts, double rate)
+    {
+        double seconds = 0.0;
+        for (const bool wide : { false, true })
+        {
+            int longest = 0;
+            for (const auto& [key, calls] : counts)
+                if (key.first == wide)
+                    longest = std::max (longest, key.second);
+            if (longest == 0)
+                continue;
+            inner->releaseResources();
+            inner->setProcessingPrecision (wide ? doublePrecision : singlePrecision);
+            inner->setPlayConfigDetails (2, 2, rate, longest);
+            inner->prepareToPlay (rate, longest);
+            seconds += wide ? bareLoop<double> (counts, longest) : bareLoop<float> (counts, longest);
+        }
+        return seconds;
+    }
+
+    BlockCounts blocks;
+
+private:
+    template <typename Sample>
+    double bareLoop (const BlockCounts& counts, int longest)
+    {
+        const bool wide = std::is_same_v<Sample, double>;
+        juce::AudioBuffer<Sample> input (2, longest), buffer (2, longest);
+        for (int i = 0; i < longest; ++i)
+            for (int c = 0; c < 2; ++c)
+                input.setSample (c, i, (Sample) (0.25 * std::sin (0.1309 * i)));
+        juce::MidiBuffer midi;
+        const double start = processCpuSeconds();
+        for (const auto& [key, calls] : counts)
+        {
+            if (key.first != wide)
+                continue;
+            for (long k = 0; k < calls; ++k)
+            {
+                juce::AudioBuffer<Sample> view (buffer.getArrayOfWritePointers(), 2, key.second);
+                for (int c = 0; c < 2; ++c)
+                    view.copyFrom (c, 0, input, c, 0, key.second);
+                inner->processBlock (view, midi);
+                midi.clear();
+            }
+        }
+        return processCpuSeconds() - start;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> inner;
+};
+
+/** The same transforms by raw FFTW plans on arrays of their own; returns their CPU seconds. */
+double transformFloor (const std::map<Transform, long>& executed)
+{
+    double seconds = 0.0;
+    for (const auto& [transform, calls] : executed)
+    {
+        const auto [kind, n] = transform;
+        auto* reals = fftw_alloc_real ((size_t) n);
+        auto* complexes = fftw_alloc_complex ((size_t) n);
+        std::fill_n (reals, n, 0.5);
+        std::fill_n (&complexes[0][0], 2 * n, 0.5);
+        const auto plan = kind == Kind::realForward   ? fftw_plan_dft_r2c_1d (n, reals, complexes, FFTW_ESTIMATE)
+                          : kind == Kind::realInverse ? fftw_plan_dft_c2r_1d (n, complexes, reals, FFTW_ESTIMATE)
+                                                      : fftw_plan_dft_1d (n, complexes, complexes, FFTW_FORWARD, FFTW_ESTIMATE);
+        fftw_execute (plan);
+        const double start = processCpuSeconds();
+        for (long k = 0; k < calls; ++k)
+            fftw_execute (plan);
+        seconds += processCpuSeconds() - start;
+        fftw_destroy_plan (plan);
+        fftw_free (reals);
+        fftw_free (complexes);
+    }
+    return seconds;
+}
+
+// ---- The modes -----------------------------------------------------------------------------
+
+struct Slots
+{
+    VhPluginSlot& a;
+    VhPluginSlot& b;
+};
+
+struct Mode
+{
+    const char* name;
+    int blockSize;
+    juce::String (*run) (const Slots&); // the analyzer's error text, empty on success
+};
+
+const Mode modes[] = {
+    { "--bench", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::run (s.a, {}, nullptr, {}).error; } },
+    { "--bench-curve", VhCurveAnalyzer::Params().blockSize,
+      [] (const Slots& s) { return VhCurveAnalyzer::run (s.a, {}, nullptr, {}).error; } },
+    { "--bench-null", VhNullAnalyzer::Params().blockSize,
+      [] (const Slots& s) { return VhNullAnalyzer::run (s.a, s.b, {}, nullptr, {}).error; } },
+    { "--bench-thd", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::runThdSweep (s.a, {}, nullptr, {}).error; } },
+    { "--bench-imd", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::runImd (s.a, {}, nullptr, {}).error; } },
+    { "--bench-dyn", 512, [] (const Slots& s) { return VhDynamicsAnalyzer::run (s.a, {}, nullptr, {}).error; } },
+    { "--bench-perf", 512, [] (const Slots& s) { return VhPerfAnalyzer::run (s.a, {}, nullptr, {}).error; } },
+};
+
+struct Plugin
+{
+    const char* name;
+    std::string path;
+    double goal;
+};
+
+CountingProcessor* loadCounting (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats, const std::string& path,
+                                 juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    for (auto* format : formats.getFormats())
+        format->findAllTypesForFile (found, path);
+    if (found.isEmpty())
+    {
+        error = "no plug-in in " + juce::String (path);
+        return nullptr;
+    }
+    auto plugin = formats.createPluginInstance (*found[0], 48000.0, 512, error);
+    if (plugin == nullptr)
+        return nullptr;
+    auto counting = std::make_unique<CountingProcessor> (std::move (plugin));
+    auto* kept = counting.get();
+    return slot.addInstance (std::move (counting), *found[0], path, -1, &error) ? kept : nullptr;
+}
+
+struct Figures
+{
+    long samples = 0; // per channel, both slots of the null comparison together
+    double run = 1e300;
+    double plugin = 1e300;
+    double transforms = 1e300;
+};
+
+long samplesOf (const BlockCounts& counts)
+{
+    long samples = 0;
+    for (const auto& [key, calls] : counts)
+        samples += calls * key.second;
+    return samples;
+}
+
+Figures measure (const Plugin& plugin, const Mode& mode, int repeats, juce::String& error)
+{
+    VhSlotManager manager;
+    Slots slots { *manager.getSlot (0), *manager.getSlot (1) };
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+    CountingProcessor* a = loadCounting (slots.a, formats, plugin.path, error);
+    CountingProcessor* b = a != nullptr ? loadCounting (slots.b, formats, plugin.path, error) : nullptr;
+    Figures best;
+    if (b == nullptr)
+        return best;
+
+    for (int r = 0; r < repeats; ++r)
+    {
+        for (auto* slot : { &slots.a, &slots.b })
+            slot->prepare (48000.0, mode.blockSize);
+        a->blocks.clear();
+        b->blocks.clear();
+        transformCounts().executed.clear();
+
+        const double start = processCpuSeconds();
+        error = mode.run (slots);
+        const double run = processCpuSeconds() - start;
+        if (error.isNotEmpty())
+            return best;
+
+        const double pluginFloor = a->replay (a->blocks, 48000.0) + b->replay (b->blocks, 48000.0);
+        const double transforms = transformFloor (transformCounts().executed);
+        best.samples = samplesOf (a->blocks) + samplesOf (b->blocks);
+        best.run = std::min (best.run, run);
+        best.plugin = std::min (best.plugin, pluginFloor);
+        best.transforms = std::min (best.transforms, transforms);
+    }
+    return best;
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const Plugin plugins[] = {
+        { "wire effect", std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestEffect.vst3", 1.5 },
+        { "ZaMaximX2", "/usr/lib/vst3/ZaMaximX2.vst3", 1.15 },
+    };
+    constexpr int repeats = 3;
+
+    std::printf ("CPU seconds of each mode's run against its floor (fastest of %d): the plug-in's blocks in a bare\n"
+                 "loop plus the run's transforms by raw FFTW\n\n", repeats);
+    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s\n", "plug-in", "mode", "samples", "run", "plug-in", "transforms",
+                 "ratio", "goal");
+    for (const auto& plugin : plugins)
+    {
+        if (! juce::File (plugin.path).exists())
+        {
+            std::printf ("%-12s not installed, left out\n", plugin.name);
+            continue;
+        }
+        for (const auto& mode : modes)
+        {
+            juce::String error;
+            const auto f = measure (plugin, mode, repeats, error);
+            if (error.isNotEmpty())
+            {
+                std::printf ("%-12s %-14s error: %s\n", plugin.name, mode.name, error.toRawUTF8());
+                continue;
+            }
+            const double ratio = f.run / (f.plugin + f.transforms);
+            std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f%s\n", plugin.name, mode.name, f.samples, f.run,
+                         f.plugin, f.transforms, ratio, plugin.goal, ratio <= plugin.goal ? "" : "  MISSED");
+        }
+    }
+    return 0;
+}
