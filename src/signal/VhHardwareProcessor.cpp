@@ -141,8 +141,18 @@ bool VhHardwareProcessor::tryQueue (const juce::AudioBuffer<Sample>& block)
 {
     const int n = block.getNumSamples();
     const juce::SpinLock::ScopedLockType guard (fifoLock);
-    if (outWritten + n - outRead > ringFrames)
+    // A run opens with a stretch of silence, so that the device always has frames queued while
+    // the renderer takes back a block and makes the next: a frame the device plays from an empty
+    // queue would shift everything after it against its echo.
+    const int lead = active ? 0 : preRollFrames;
+    if (outWritten + lead + n - outRead > ringFrames)
         return false;
+    for (int i = 0; i < lead; ++i)
+    {
+        const int at = ringIndex (outWritten++);
+        outFifo.setSample (0, at, 0.0f);
+        outFifo.setSample (1, at, 0.0f);
+    }
     const int right = block.getNumChannels() > 1 ? 1 : 0;
     for (int i = 0; i < n; ++i)
     {

@@ -9,8 +9,9 @@
 /** Outboard gear on the audio interface as a plug-in: every block it is given leaves on one
     stereo output pair and what came back on one stereo input pair is returned in its place, so
     the offline analyzers drive the gear block by block. The device records exactly one frame for
-    each frame it plays, so the returned block is delayed by the loop's round trip, which the
-    round-trip probe measures and sets as the latency.
+    each frame it plays, and a run starts with `preRollFrames` of silence so that the device never
+    runs out of frames between two blocks: the returned audio is delayed by the loop's round trip
+    plus that lead, which the round-trip probe measures and sets as the latency.
     A block waits for the device at most `giveUpMs` since the run began (`reset`); after one give-up
     the rest of the run returns silence at once. When no device runs, or it lacks the pair, blocks
     come back silent at once. Either way `getError` tells why, for the owner to read after the run. */
@@ -19,6 +20,8 @@ class VhHardwareProcessor : public VhCompositeProcessor,
 {
 public:
     static constexpr int ringFrames = 1 << 19;
+    /** Silence queued ahead of a run's first block; part of the measured round trip. */
+    static constexpr int preRollFrames = 8192;
 
     VhHardwareProcessor (juce::AudioDeviceManager& deviceManager, int outputPair, int inputPair);
     ~VhHardwareProcessor() override;
