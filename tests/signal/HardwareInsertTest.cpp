@@ -215,3 +215,16 @@ TEST (HardwareInsertName, WithoutADeviceBlocksComeBackSilentAtOnce)
     EXPECT_EQ (insert.getError(), "no audio device is running");
     EXPECT_EQ (insert.giveUpCount(), 0);
 }
+
+TEST_F (HardwareInsert, StoppingTheListeningKeepsTheDeviceForTheInsert)
+{
+    ASSERT_TRUE (plugCable());
+    ASSERT_EQ (rig.engine->startMonitor ({}, 0.0, 0.0), "");
+    rig.engine->stop();
+    EXPECT_FALSE (rig.engine->isPlaying());
+    ASSERT_NE (rig.engine->getDeviceManager().getCurrentAudioDevice(), nullptr);
+
+    const auto trip = measureHardwareRoundTrip (*insert, never);
+    EXPECT_EQ (trip.error, "");
+    EXPECT_GT (trip.samples, 0);
+}
