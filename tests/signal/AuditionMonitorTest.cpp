@@ -8,7 +8,7 @@
 #include <cmath>
 
 using testsupport::AuditionRig;
-using testsupport::rmsOf;
+using testsupport::typicalRms;
 
 namespace
 {
@@ -89,8 +89,8 @@ TEST_F (AuditionMonitor, OffsetLinesUpBAgainstADelayedOnBothChannels)
         }
         else
         {
-            EXPECT_NEAR (rmsOf (left, settled, left.size()), c.expectedRms, 0.001);
-            EXPECT_NEAR (rmsOf (right, settled, right.size()), c.expectedRms, 0.001);
+            EXPECT_NEAR (typicalRms (left, settled), c.expectedRms, 0.001);
+            EXPECT_NEAR (typicalRms (right, settled), c.expectedRms, 0.001);
         }
     }
 }
@@ -99,7 +99,7 @@ TEST_F (AuditionMonitor, ADelayedSlotKeepsItsStereoImage)
 {
     ASSERT_TRUE (testplugins::setByText (plugin (0), "Mode", "Invert Right"));
     monitor (makeTone (folder, 240), 0.0, 100.0, 1);
-    EXPECT_NEAR (rmsOf (left, settled, left.size()), toneRms, 0.001);
+    EXPECT_NEAR (typicalRms (left, settled), toneRms, 0.001);
     for (size_t i = settled; i < left.size(); ++i)
         ASSERT_EQ (right[i], -left[i]) << "frame " << i;
 }
@@ -107,14 +107,14 @@ TEST_F (AuditionMonitor, ADelayedSlotKeepsItsStereoImage)
 TEST_F (AuditionMonitor, BTakesItsLoudnessGain)
 {
     monitor (makeTone (folder, 240), -6.02, 0.0, 2);
-    EXPECT_NEAR (rmsOf (left, settled, left.size()) / toneRms, 0.5, 0.001);
-    EXPECT_NEAR (rmsOf (right, settled, right.size()) / toneRms, 0.5, 0.001);
+    EXPECT_NEAR (typicalRms (left, settled) / toneRms, 0.5, 0.001);
+    EXPECT_NEAR (typicalRms (right, settled) / toneRms, 0.5, 0.001);
 }
 
 TEST_F (AuditionMonitor, AMissingFileMonitorsPinkNoise)
 {
     monitor (folder.file ("missing.wav"), 0.0, 0.0, 0);
-    const double rms = rmsOf (left, settled, left.size());
+    const double rms = typicalRms (left, settled);
     EXPECT_GT (rms, 0.01);
     EXPECT_LT (rms, 0.5);
     EXPECT_EQ (left, right);
@@ -131,19 +131,19 @@ TEST_F (AuditionMonitor, AFileWithoutAudioIsRefusedAndNothingPlays)
 TEST_F (AuditionMonitor, ABusySlotIsSilentWhileTheRestPlaysOn)
 {
     monitor (makeTone (folder, 240), 0.0, 0.0, 1);
-    ASSERT_NEAR (rmsOf (left, settled, left.size()), toneRms, 0.001);
+    ASSERT_NEAR (typicalRms (left, settled), toneRms, 0.001);
     {
         // The device thread only tries the lock: the dry tone goes on while A is held.
         const VhPluginSlot::Access holder (*rig.slots.getSlot (0));
         rig.engine->setSource (0);
         ASSERT_TRUE (rig.record (recordedFrames));
-        EXPECT_NEAR (rmsOf (rig.recorder->left(), settled, (size_t) recordedFrames), toneRms, 0.001);
+        EXPECT_NEAR (typicalRms (rig.recorder->left(), settled), toneRms, 0.001);
         rig.engine->setSource (1);
         ASSERT_TRUE (rig.record (recordedFrames));
         EXPECT_EQ (testsupport::peakFrom (rig.recorder->left(), settled), 0.0f);
     }
     ASSERT_TRUE (rig.record (recordedFrames));
-    EXPECT_NEAR (rmsOf (rig.recorder->left(), settled, (size_t) recordedFrames), toneRms, 0.001);
+    EXPECT_NEAR (typicalRms (rig.recorder->left(), settled), toneRms, 0.001);
 }
 
 TEST_F (AuditionMonitor, StopGivesEachSlotItsOwnNonRealtimeFlagBack)

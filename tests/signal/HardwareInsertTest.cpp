@@ -30,7 +30,12 @@ struct HardwareInsert : ::testing::Test
         insert = std::make_unique<VhHardwareProcessor> (devices, 0, 0);
     }
 
-    void TearDown() override { insert.reset(); }
+    // The insert may stand in a slot: it goes before the device manager it streams through.
+    void TearDown() override
+    {
+        insert.reset();
+        rig.slots.getSlot (0)->clear();
+    }
 
     /** The loop cable between the program's own ports. */
     static ::testing::AssertionResult plugCable()
@@ -93,7 +98,6 @@ TEST_F (HardwareInsert, ThroughACableTheResponseIsFlatAndAlignedWithTheRoundTrip
     }
     EXPECT_NEAR (result.measuredLatency, trip, 0.5);
     EXPECT_EQ (processor->getError(), "");
-    slot.clear();
 }
 
 TEST_F (HardwareInsert, WithoutAnEchoTheProbeFindsNoRoundTrip)

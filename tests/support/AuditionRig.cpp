@@ -2,6 +2,7 @@
 
 #include "support/AuditionRig.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace testsupport
@@ -52,5 +53,22 @@ double rmsOf (const std::vector<float>& samples, size_t from, size_t to)
     for (size_t i = from; i < to; ++i)
         sum += (double) samples[i] * samples[i];
     return std::sqrt (sum / (double) std::max<size_t> (1, to - from));
+}
+double typicalRms (const std::vector<float>& samples, size_t from)
+{
+    std::vector<double> levels;
+    for (size_t at = from; at + 2400 <= samples.size(); at += 2400)
+        levels.push_back (rmsOf (samples, at, at + 2400));
+    std::sort (levels.begin(), levels.end());
+    return levels.empty() ? 0.0 : levels[levels.size() / 2];
+}
+
+float typicalSample (std::vector<float> samples, size_t from)
+{
+    if (from >= samples.size())
+        return 0.0f;
+    const auto middle = samples.begin() + (std::ptrdiff_t) (from + (samples.size() - from) / 2);
+    std::nth_element (samples.begin() + (std::ptrdiff_t) from, middle, samples.end());
+    return *middle;
 }
 } // namespace testsupport

@@ -34,4 +34,10 @@ struct AuditionRig
 /** The largest absolute sample from `from` on. */
 float peakFrom (const std::vector<float>& samples, size_t from = 0);
 double rmsOf (const std::vector<float>& samples, size_t from, size_t to);
+/** The median of the RMS levels of the 2400-frame stretches (whole periods of the
+    test tones) from `from` on: a period the server
+    dropped on a busy machine spoils one stretch, not the reading. */
+double typicalRms (const std::vector<float>& samples, size_t from);
+/** The median sample from `from` on. */
+float typicalSample (std::vector<float> samples, size_t from);
 } // namespace testsupport

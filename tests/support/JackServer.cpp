@@ -16,8 +16,13 @@ namespace testsupport
 {
 namespace
 {
+void quiet (const char*) {}
+
 bool serverAnswers (const juce::String& name)
 {
+    // Until the server is up every look fails, and libjack would say so on standard error.
+    jack_set_error_function (quiet);
+    jack_set_info_function (quiet);
     jack_status_t status {};
     auto* client = jack_client_open ("keldara_probe", (jack_options_t) (JackNoStartServer | JackServerName), &status,
                                      name.toRawUTF8());
@@ -100,11 +105,15 @@ void JackServer::resume()
 
 bool jackConnect (const juce::String& from, const juce::String& to)
 {
-    juce::ChildProcess connect;
-    if (! connect.start (juce::StringArray { "jack_connect", from, to }))
-        return false;
-    connect.readAllProcessOutput();
-    return connect.waitForProcessToFinish (eventLimitMs) && connect.getExitCode() == 0;
+    // On a busy machine the tool's own client may fail to join the server: try again, bounded.
+    return (bool) waitUntil ("jack_connect " + from.toStdString() + " " + to.toStdString(), [&]
+    {
+        juce::ChildProcess connect;
+        if (! connect.start (juce::StringArray { "jack_connect", from, to }))
+            return false;
+        connect.readAllProcessOutput();
+        return connect.waitForProcessToFinish (eventLimitMs) && connect.getExitCode() == 0;
+    });
 }
 
 juce::String jackDeviceState()
