@@ -33,6 +33,7 @@ target_compile_definitions(keldara_core
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_JACK=1
+        JUCE_JACK_CLIENT_NAME="KELDARA"
         JUCE_ALSA=1
         JUCE_USE_MP3AUDIOFORMAT=1
         JUCE_USE_FLAC=1

@@ -5,3 +5,11 @@ foreach(test_name IN LISTS keldara_tests_TESTS)
         set_tests_properties("${test_name}" PROPERTIES RUN_SERIAL TRUE)
     endif()
 endforeach()
+
+# Every JACK server of one user shares a metadata store under /dev/shm, which a server that starts
+# or ends can pull from under another: the tests that start their own server take turns.
+foreach(test_name IN LISTS keldara_tests_TESTS)
+    if(test_name MATCHES "^(AuditionPlayback|AuditionMonitor|HardwareInsert)\\.")
+        set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK jack_server)
+    endif()
+endforeach()

@@ -22,13 +22,18 @@ int liveScopePeriod (double toneHz, double sampleRate)
     return (int) std::max<long long> (4, std::llround (sampleRate / std::max (toneHz, 20.0)));
 }
 
+VhLivePinkNoise::VhLivePinkNoise (std::uint32_t seed, double level) noexcept
+    : random (seed), levelA (level), levelB (1.0)
+{
+}
+
 float VhLivePinkNoise::next() noexcept
 {
     const double w = random.nextUniform() * 2.0 - 1.0;
     b0 = 0.99765 * b0 + 0.099046 * w;
     b1 = 0.963 * b1 + 0.2965164 * w;
     b2 = 0.57 * b2 + 1.0526913 * w;
-    return (float) ((b0 + b1 + b2 + 0.1848 * w) * 0.18 * std::pow (10.0, -0.9) * 2.5);
+    return (float) ((b0 + b1 + b2 + 0.1848 * w) * 0.18 * levelA * levelB);
 }
 
 namespace

@@ -4,6 +4,9 @@
 
 #include "signal/VhLcg48.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include <vector>
 
 // The signals the live engine plays, block after block without end: a periodic scope waveform,
@@ -20,11 +23,18 @@ int liveScopePeriod (double toneHz, double sampleRate);
 class VhLivePinkNoise
 {
 public:
+    VhLivePinkNoise() = default;
+    /** The same filter from another seed, with `level` in place of the live engine's output
+        factor 10^-0.9 x 2.5 (the 0.18 before it stays). */
+    VhLivePinkNoise (std::uint32_t seed, double level) noexcept;
+
     float next() noexcept;
 
 private:
     VhLcg48 random { VhLcg48::seedFromLetters ("VHIV") };
     double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+    // Two factors so that the live engine's samples stay bit for bit what they were.
+    double levelA = std::pow (10.0, -0.9), levelB = 2.5;
 };
 
 /** The material a live source loops: sources 1 and 2 the 20 s pink or white noise, 3 the resonance
