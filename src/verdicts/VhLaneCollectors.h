@@ -1,0 +1,35 @@
+#pragma once
+
+#include "verdicts/VhReportRecords.h"
+#include "verdicts/VhShownSlots.h"
+
+#include <vector>
+
+struct VhImpulseResult;
+struct VhWaveformResult;
+
+// One collector per verdict lane of a tab. Each boils the lane's results, in their stored order,
+// down to the worst verdict of each shown slot (the first one among equals; an informational
+// verdict never hides a graded one) and appends it to `verdicts`: slot A's first, then slot B's,
+// nothing for a slot without results.
+
+void collectDistortionVerdicts (const VhShownSlots& slots, const std::vector<VhHarmonicsResult>& results,
+                                std::vector<VhSlotVerdict>& verdicts);
+void collectThdSweepVerdicts (const VhShownSlots& slots, const std::vector<VhThdSweepResult>& results,
+                              std::vector<VhSlotVerdict>& verdicts);
+void collectEssSweepVerdicts (const VhShownSlots& slots, const std::vector<VhImpulseResult>& results,
+                              std::vector<VhSlotVerdict>& verdicts);
+void collectImdVerdicts (const VhShownSlots& slots, const std::vector<VhImdResult>& results,
+                         std::vector<VhSlotVerdict>& verdicts);
+void collectDecayVerdicts (const VhShownSlots& slots, const std::vector<VhDecayResult>& results,
+                           std::vector<VhSlotVerdict>& verdicts);
+void collectResponseVerdicts (const VhShownSlots& slots, const std::vector<VhCurveResult>& results,
+                              std::vector<VhSlotVerdict>& verdicts);
+void collectCompressorVerdicts (const VhShownSlots& slots, const std::vector<VhDynamicsResult>& results,
+                                std::vector<VhSlotVerdict>& verdicts);
+void collectOutputVerdicts (const VhShownSlots& slots, const std::vector<VhWaveformResult>& results,
+                            std::vector<VhSlotVerdict>& verdicts);
+void collectCpuVerdicts (const VhShownSlots& slots, const std::vector<VhPerfResult>& results,
+                         std::vector<VhSlotVerdict>& verdicts);
+void collectHonestyVerdicts (const VhShownSlots& slots, const std::vector<VhChecksResult>& results,
+                             std::vector<VhSlotVerdict>& verdicts);

@@ -1,0 +1,16 @@
+#pragma once
+
+/** The window's slots as its verdict lists see them: how many there are and which of them are
+    on screen. The main window implements it; the lane collectors only read it. */
+class VhShownSlots
+{
+public:
+    virtual ~VhShownSlots() = default;
+
+    /** How many slots the window has. */
+    virtual int slotCount() const = 0;
+
+    /** False for a slot whose verdicts are left out: one with no plug-in, one the user hid, and
+        slot B while slot A plays A minus B. Called only for indices below slotCount(). */
+    virtual bool isSlotShown (int slot) const = 0;
+};

@@ -1,0 +1,163 @@
+// The checkup's overall verdict: which lane grades count and which headline is named first.
+#include "verdicts/VhCheckupSummary.h"
+
+#include "verdicts/VhDistortionVerdict.h"
+#include "verdicts/VhHonestyVerdict.h"
+#include "verdicts/VhResponseVerdict.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::String cleanHeadline = "Clean, honest and light - safe on anything";
+const juce::String artefactsHeadline = "Adds audible artefacts - use with care";
+const juce::String coloursHeadline = "Colors the sound on purpose; honest plugin";
+
+// Lane grades in the order sound, tone, honesty, robust, software; each lane's headline names it.
+VhVerdictSummary lanesGraded (int sound, int tone, int honesty, int robust, int software)
+{
+    VhVerdictSummary lanes;
+    lanes.sound = gradedVerdict (sound, "sound lane", "sound detail");
+    lanes.tone = gradedVerdict (tone, "tone lane");
+    lanes.honesty = gradedVerdict (honesty, "honesty lane");
+    lanes.robust = gradedVerdict (robust, "robust lane");
+    lanes.software = gradedVerdict (software, "software lane");
+    lanes.software.problems.add ("crashed in the load test");
+    return lanes;
+}
+
+void expectNotMeasured (const VhVerdict& lane, const char* name)
+{
+    EXPECT_EQ (lane.grade, 0) << name;
+    EXPECT_EQ (lane.headline, "not measured") << name;
+    EXPECT_TRUE (lane.detail.isEmpty() && lane.problems.isEmpty() && lane.notes.isEmpty()) << name;
+}
+
+// Nothing to report on any of the three measured lanes.
+VhHarmonicsResult cleanHarmonics()
+{
+    VhHarmonicsResult r;
+    r.thdDb = -80.0;
+    r.thdPercent = 0.01;
+    r.thdnDb = -78.0;
+    r.worstSpurDb = -130.0;
+    r.floorDb = -140.0;
+    r.spurAboveLocalFloorDb = 5.0;
+    r.dcDb = -200.0;
+    r.truePeakDb = -6.0;
+    r.instabilityDb = 0.001;
+    return r;
+}
+
+VhCurveResult flatCurve()
+{
+    VhCurveResult r;
+    r.hz = { 20.0f, 50.0f, 1000.0f, 10000.0f, 19200.0f };
+    r.db = r.shown = std::vector<float> (r.hz.size(), 0.0f);
+    return r;
+}
+
+VhChecksResult honestChecks()
+{
+    VhChecksResult r;
+    r.bypassTested = true;
+    r.bypassNullDb = -200.0;
+    r.reportedLatency = r.reportedLatencyAfterAudio = 100;
+    r.measuredLatency = 100.0;
+    r.dcSignalDb = r.dcIdleDb = r.selfNoiseDb = -240.0;
+    r.stereoTested = true;
+    r.sameInputSideDb = r.crosstalkLeftToRightDb = r.crosstalkRightToLeftDb = r.leftVsRightDb = r.repeatDb = -300.0;
+    r.drivenTested = true;
+    r.programInLufs = r.programOutLufs = -20.0;
+    r.reducedInLufs = r.reducedOutLufs = -40.0;
+    r.outputPeakDb = -1.0;
+    r.outputTruePeakDb = -0.9;
+    return r;
+}
+} // namespace
+
+TEST (CheckupSummary, OverallGradeAndTheFirstThingToKnow)
+{
+    struct Case
+    {
+        const char* what;
+        VhVerdictSummary lanes;
+        bool crashedOrHung;
+        int grade;
+        juce::String headline;
+    };
+    const Case cases[] = {
+        { "every lane unmeasured counts as good", lanesGraded (0, 0, 0, 0, 0), false, 1, cleanHeadline },
+        { "every lane good", lanesGraded (1, 1, 1, 1, 1), false, 1, cleanHeadline },
+        { "distortion bad, the rest good", lanesGraded (4, 1, 1, 1, 1), false, 4, artefactsHeadline },
+        { "tone ok, the rest good", lanesGraded (1, 2, 1, 1, 1), false, 2, coloursHeadline },
+        { "distortion warn alone is still on purpose", lanesGraded (3, 1, 1, 1, 1), false, 3, coloursHeadline },
+        { "dishonest is named before the sound", lanesGraded (4, 1, 3, 1, 1), false, 4, "honesty lane" },
+        { "honesty ok starts the count at ok", lanesGraded (1, 1, 2, 1, 1), false, 2, coloursHeadline },
+        { "honesty info neither raises nor lowers", lanesGraded (1, 2, 0, 1, 1), false, 2, coloursHeadline },
+        { "honesty info with the rest good", lanesGraded (1, 1, 0, 1, 1), false, 1, cleanHeadline },
+        { "an unknown grade is info", lanesGraded (7, 1, -1, 1, 1), false, 1, cleanHeadline },
+        { "a crash is named before dishonesty", lanesGraded (1, 1, 4, 1, 4), true, 4, "software lane" },
+        { "a crash is named even when the software lane is only warn", lanesGraded (4, 1, 1, 1, 3), true, 4,
+          "software lane" },
+        { "robust bad and software bad without a crash", lanesGraded (1, 1, 1, 4, 4), false, 4, "robust lane" },
+        { "software bad before robust warn", lanesGraded (1, 1, 1, 3, 4), false, 4, "software lane" },
+        { "robust warn before software warn", lanesGraded (1, 1, 1, 3, 3), false, 3, "robust lane" },
+        { "software warn alone", lanesGraded (4, 1, 1, 2, 3), false, 4, "software lane" },
+        { "dishonest before a bad software lane", lanesGraded (1, 1, 3, 1, 4), false, 4, "honesty lane" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto overall = overallVerdict (c.lanes, c.crashedOrHung);
+        EXPECT_EQ (overall.grade, c.grade) << c.what;
+        EXPECT_EQ (overall.headline, c.headline) << c.what;
+        EXPECT_TRUE (overall.detail.isEmpty() && overall.problems.isEmpty() && overall.notes.isEmpty()) << c.what;
+    }
+}
+
+TEST (CheckupSummary, NoResultsAtAllIsCleanWithEveryLaneNotMeasured)
+{
+    const auto summary = overallGrade ({});
+    expectNotMeasured (summary.sound, "sound");
+    expectNotMeasured (summary.tone, "tone");
+    expectNotMeasured (summary.honesty, "honesty");
+    expectNotMeasured (summary.robust, "robust");
+    expectNotMeasured (summary.software, "software");
+    EXPECT_EQ (summary.overall.grade, 1);
+    EXPECT_EQ (summary.overall.headline, cleanHeadline);
+}
+
+TEST (CheckupSummary, LanesAreBuiltFromTheirOwnResults)
+{
+    auto aliasing = cleanHarmonics();
+    aliasing.worstSpurDb = -50.0;
+    aliasing.spurAboveLocalFloorDb = 20.0;
+    const auto curve = flatCurve();
+    auto lying = honestChecks();
+    lying.measuredLatency = 103.5;
+
+    const auto summary = overallGrade ({ .harmonics = &aliasing, .curve = &curve, .checks = &lying });
+    EXPECT_EQ (summary.sound.headline, "Adds audible digital junk (aliasing) unrelated to the note");
+    EXPECT_EQ (summary.sound.grade, 4);
+    EXPECT_EQ (summary.tone.headline, "Does not change the tone - flat response");
+    EXPECT_EQ (summary.honesty.headline, "One problem: lies about its delay");
+    expectNotMeasured (summary.robust, "robust");
+    expectNotMeasured (summary.software, "software");
+    EXPECT_EQ (summary.overall.grade, 4);
+    EXPECT_EQ (summary.overall.headline, "One problem: lies about its delay");
+
+    const auto clean = cleanHarmonics();
+    const auto honest = honestChecks();
+    const auto good = overallGrade ({ .harmonics = &clean, .curve = &curve, .checks = &honest });
+    EXPECT_EQ (good.sound.grade, 1);
+    EXPECT_EQ (good.honesty.headline, "Honest plugin: latency, bypass, polarity, DC and noise all check out");
+    EXPECT_EQ (good.overall.grade, 1);
+    EXPECT_EQ (good.overall.headline, cleanHeadline);
+
+    // The shootout card passes only the sound and tone results.
+    const auto soundAndTone = overallGrade ({ .harmonics = &aliasing, .curve = &curve });
+    expectNotMeasured (soundAndTone.honesty, "honesty");
+    EXPECT_EQ (soundAndTone.overall.grade, 4);
+    EXPECT_EQ (soundAndTone.overall.headline, artefactsHeadline);
+}
