@@ -3,6 +3,7 @@
 #include "verdicts/VhDistortionVerdict.h"
 #include "verdicts/VhHonestyVerdict.h"
 #include "verdicts/VhResponseVerdict.h"
+#include "verdicts/VhRobustnessVerdict.h"
 
 namespace
 {
@@ -66,7 +67,7 @@ VhVerdictSummary overallGrade (const VhCheckupResults& results)
     summary.sound = laneVerdict (results.harmonics, distortionVerdict);
     summary.tone = laneVerdict (results.curve, responseVerdict);
     summary.honesty = laneVerdict (results.checks, honestyVerdict);
-    summary.robust = notMeasuredVerdict();
+    summary.robust = laneVerdict (results.stress, robustnessVerdict);
     summary.software = notMeasuredVerdict();
     summary.overall = overallVerdict (summary, false);
     return summary;

@@ -5,6 +5,7 @@
 struct VhChecksResult;
 struct VhCurveResult;
 struct VhHarmonicsResult;
+struct VhStressResult;
 
 /** The results of one slot that a checkup is drawn from; a null result was not measured. The
     summary reads them during the call only. */
@@ -13,6 +14,7 @@ struct VhCheckupResults
     const VhHarmonicsResult* harmonics = nullptr;
     const VhCurveResult* curve = nullptr;
     const VhChecksResult* checks = nullptr;
+    const VhStressResult* stress = nullptr;
 };
 
 /** The lane verdict for a result that is absent: info, "not measured", nothing else. */

@@ -9,6 +9,8 @@
 #include "verdicts/VhResponseVerdict.h"
 #include "verdicts/VhSweepVerdicts.h"
 
+#include "signal/VhMaterialResult.h"
+
 #include <optional>
 
 namespace
@@ -16,13 +18,13 @@ namespace
 // Slot A and slot B: a verdict list holds at most these two.
 constexpr int listedSlots = 2;
 
-template <typename Result>
-void collectWorstPerSlot (const VhShownSlots& slots, const std::vector<Result>& results,
-                          VhVerdict (*build) (const Result&), std::vector<VhSlotVerdict>& verdicts)
+template <typename Result, typename Build>
+void collectWorstPerSlot (const VhVerdictWindow& window, const std::vector<Result>& results, Build&& build,
+                          std::vector<VhSlotVerdict>& verdicts)
 {
     for (int slot = 0; slot < listedSlots; ++slot)
     {
-        if (slot < slots.slotCount() && ! slots.isSlotShown (slot))
+        if (slot < window.slotCount() && ! window.isSlotShown (slot))
             continue;
 
         std::optional<VhVerdict> worst;
@@ -41,62 +43,69 @@ void collectWorstPerSlot (const VhShownSlots& slots, const std::vector<Result>& 
 }
 } // namespace
 
-void collectDistortionVerdicts (const VhShownSlots& slots, const std::vector<VhHarmonicsResult>& results,
+void collectDistortionVerdicts (const VhVerdictWindow& window, const std::vector<VhHarmonicsResult>& results,
                                 std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, distortionVerdict, verdicts);
+    collectWorstPerSlot (window, results, distortionVerdict, verdicts);
 }
 
-void collectThdSweepVerdicts (const VhShownSlots& slots, const std::vector<VhThdSweepResult>& results,
+void collectThdSweepVerdicts (const VhVerdictWindow& window, const std::vector<VhThdSweepResult>& results,
                               std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, thdSweepLaneVerdict, verdicts);
+    collectWorstPerSlot (window, results, thdSweepLaneVerdict, verdicts);
 }
 
-void collectEssSweepVerdicts (const VhShownSlots& slots, const std::vector<VhImpulseResult>& results,
+void collectEssSweepVerdicts (const VhVerdictWindow& window, const std::vector<VhImpulseResult>& results,
                               std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, essSweepVerdict, verdicts);
+    collectWorstPerSlot (window, results, essSweepVerdict, verdicts);
 }
 
-void collectImdVerdicts (const VhShownSlots& slots, const std::vector<VhImdResult>& results,
+void collectImdVerdicts (const VhVerdictWindow& window, const std::vector<VhImdResult>& results,
                          std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, imdVerdict, verdicts);
+    collectWorstPerSlot (window, results, imdVerdict, verdicts);
 }
 
-void collectDecayVerdicts (const VhShownSlots& slots, const std::vector<VhDecayResult>& results,
+void collectDecayVerdicts (const VhVerdictWindow& window, const std::vector<VhDecayResult>& results,
                            std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, decayVerdict, verdicts);
+    collectWorstPerSlot (window, results, decayVerdict, verdicts);
 }
 
-void collectResponseVerdicts (const VhShownSlots& slots, const std::vector<VhCurveResult>& results,
+void collectResponseVerdicts (const VhVerdictWindow& window, const std::vector<VhCurveResult>& results,
                               std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, responseVerdict, verdicts);
+    collectWorstPerSlot (window, results, responseVerdict, verdicts);
 }
 
-void collectCompressorVerdicts (const VhShownSlots& slots, const std::vector<VhDynamicsResult>& results,
+void collectCompressorVerdicts (const VhVerdictWindow& window, const std::vector<VhDynamicsResult>& results,
                                 std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, compressorVerdict, verdicts);
+    collectWorstPerSlot (window, results, compressorVerdict, verdicts);
 }
 
-void collectOutputVerdicts (const VhShownSlots& slots, const std::vector<VhWaveformResult>& results,
+void collectOutputVerdicts (const VhVerdictWindow& window, const std::vector<VhWaveformResult>& results,
                             std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, outputVerdict, verdicts);
+    collectWorstPerSlot (window, results, outputVerdict, verdicts);
 }
 
-void collectCpuVerdicts (const VhShownSlots& slots, const std::vector<VhPerfResult>& results,
+void collectCpuVerdicts (const VhVerdictWindow& window, const std::vector<VhPerfResult>& results,
                          std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, cpuVerdict, verdicts);
+    collectWorstPerSlot (window, results, cpuVerdict, verdicts);
 }
 
-void collectHonestyVerdicts (const VhShownSlots& slots, const std::vector<VhChecksResult>& results,
+void collectHonestyVerdicts (const VhVerdictWindow& window, const std::vector<VhChecksResult>& results,
                              std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (slots, results, honestyVerdict, verdicts);
+    collectWorstPerSlot (window, results, honestyVerdict, verdicts);
+}
+
+void collectMaterialVerdicts (const VhVerdictWindow& window, const std::vector<VhMaterialResult>& results,
+                              std::vector<VhSlotVerdict>& verdicts)
+{
+    collectWorstPerSlot (window, results, [&window] (const VhMaterialResult& result) { return window.pitchSummary (result); },
+                         verdicts);
 }

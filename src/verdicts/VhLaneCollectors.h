@@ -1,7 +1,7 @@
 #pragma once
 
 #include "verdicts/VhReportRecords.h"
-#include "verdicts/VhShownSlots.h"
+#include "verdicts/VhVerdictWindow.h"
 
 #include <vector>
 
@@ -13,23 +13,27 @@ struct VhWaveformResult;
 // verdict never hides a graded one) and appends it to `verdicts`: slot A's first, then slot B's,
 // nothing for a slot without results.
 
-void collectDistortionVerdicts (const VhShownSlots& slots, const std::vector<VhHarmonicsResult>& results,
+void collectDistortionVerdicts (const VhVerdictWindow& window, const std::vector<VhHarmonicsResult>& results,
                                 std::vector<VhSlotVerdict>& verdicts);
-void collectThdSweepVerdicts (const VhShownSlots& slots, const std::vector<VhThdSweepResult>& results,
+void collectThdSweepVerdicts (const VhVerdictWindow& window, const std::vector<VhThdSweepResult>& results,
                               std::vector<VhSlotVerdict>& verdicts);
-void collectEssSweepVerdicts (const VhShownSlots& slots, const std::vector<VhImpulseResult>& results,
+void collectEssSweepVerdicts (const VhVerdictWindow& window, const std::vector<VhImpulseResult>& results,
                               std::vector<VhSlotVerdict>& verdicts);
-void collectImdVerdicts (const VhShownSlots& slots, const std::vector<VhImdResult>& results,
+void collectImdVerdicts (const VhVerdictWindow& window, const std::vector<VhImdResult>& results,
                          std::vector<VhSlotVerdict>& verdicts);
-void collectDecayVerdicts (const VhShownSlots& slots, const std::vector<VhDecayResult>& results,
+void collectDecayVerdicts (const VhVerdictWindow& window, const std::vector<VhDecayResult>& results,
                            std::vector<VhSlotVerdict>& verdicts);
-void collectResponseVerdicts (const VhShownSlots& slots, const std::vector<VhCurveResult>& results,
+void collectResponseVerdicts (const VhVerdictWindow& window, const std::vector<VhCurveResult>& results,
                               std::vector<VhSlotVerdict>& verdicts);
-void collectCompressorVerdicts (const VhShownSlots& slots, const std::vector<VhDynamicsResult>& results,
+void collectCompressorVerdicts (const VhVerdictWindow& window, const std::vector<VhDynamicsResult>& results,
                                 std::vector<VhSlotVerdict>& verdicts);
-void collectOutputVerdicts (const VhShownSlots& slots, const std::vector<VhWaveformResult>& results,
+void collectOutputVerdicts (const VhVerdictWindow& window, const std::vector<VhWaveformResult>& results,
                             std::vector<VhSlotVerdict>& verdicts);
-void collectCpuVerdicts (const VhShownSlots& slots, const std::vector<VhPerfResult>& results,
+void collectCpuVerdicts (const VhVerdictWindow& window, const std::vector<VhPerfResult>& results,
                          std::vector<VhSlotVerdict>& verdicts);
-void collectHonestyVerdicts (const VhShownSlots& slots, const std::vector<VhChecksResult>& results,
+void collectHonestyVerdicts (const VhVerdictWindow& window, const std::vector<VhChecksResult>& results,
                              std::vector<VhSlotVerdict>& verdicts);
+
+/** The YOUR AUDIO lane: each render is judged by the window's pitch summary of the view on screen. */
+void collectMaterialVerdicts (const VhVerdictWindow& window, const std::vector<VhMaterialResult>& results,
+                              std::vector<VhSlotVerdict>& verdicts);

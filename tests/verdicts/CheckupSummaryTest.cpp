@@ -4,6 +4,7 @@
 #include "verdicts/VhDistortionVerdict.h"
 #include "verdicts/VhHonestyVerdict.h"
 #include "verdicts/VhResponseVerdict.h"
+#include "verdicts/VhRobustnessVerdict.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,20 @@ VhChecksResult honestChecks()
     r.reducedInLufs = r.reducedOutLufs = -40.0;
     r.outputPeakDb = -1.0;
     r.outputTruePeakDb = -0.9;
+    return r;
+}
+
+VhStressResult solidStress()
+{
+    VhStressResult r;
+    r.buffersTested = true;
+    r.buffersRepeatDb = r.buffersDiffDb = -300.0;
+    r.ratesTested = true;
+    r.ratesRepeatDb = 0.1;
+    r.ratesDriftRatio = 0.5;
+    r.knobs = r.knobsMoved = 5;
+    r.recallTested = true;
+    r.recallNullDb = r.recallRepeatDb = -300.0;
     return r;
 }
 } // namespace
@@ -154,6 +169,20 @@ TEST (CheckupSummary, LanesAreBuiltFromTheirOwnResults)
     EXPECT_EQ (good.honesty.headline, "Honest plugin: latency, bypass, polarity, DC and noise all check out");
     EXPECT_EQ (good.overall.grade, 1);
     EXPECT_EQ (good.overall.headline, cleanHeadline);
+
+    auto clicks = solidStress();
+    clicks.clicks = 1;
+    clicks.clickKnobs.add ("Click Gain");
+    const auto weakSpot = overallGrade ({ .harmonics = &clean, .curve = &curve, .checks = &honest, .stress = &clicks });
+    EXPECT_EQ (weakSpot.robust.headline, "One weak spot: clicks when you move Click Gain");
+    EXPECT_EQ (weakSpot.overall.grade, 3);
+    EXPECT_EQ (weakSpot.overall.headline, "One weak spot: clicks when you move Click Gain");
+
+    const auto solid = solidStress();
+    const auto stressOnly = overallGrade ({ .stress = &solid });
+    EXPECT_EQ (stressOnly.robust.grade, 1);
+    expectNotMeasured (stressOnly.sound, "sound");
+    EXPECT_EQ (stressOnly.overall.headline, cleanHeadline);
 
     // The shootout card passes only the sound and tone results.
     const auto soundAndTone = overallGrade ({ .harmonics = &aliasing, .curve = &curve });

@@ -8,6 +8,7 @@
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhImdResult.h"
 #include "signal/VhImpulseResult.h"
+#include "signal/VhMaterialResult.h"
 #include "signal/VhPerfResult.h"
 #include "signal/VhThdSweepResult.h"
 #include "signal/VhWaveformResult.h"
@@ -20,12 +21,20 @@
 
 namespace
 {
-/** Stands in for the main window's slots. */
-class FakeSlots : public VhShownSlots
+/** Stands in for the main window: its slots and the view its YOUR AUDIO tab shows. */
+class FakeWindow : public VhVerdictWindow
 {
 public:
     int count = 2;
     std::set<int> hidden;
+    juce::String view = "pitch";
+
+    VhVerdict pitchSummary (const VhMaterialResult& result) const override
+    {
+        if (view == "pitch")
+            return gradedVerdict (vhgrade::info, "pitch of " + result.sourceLabel);
+        return gradedVerdict (result.wetOver ? vhgrade::bad : vhgrade::good, view + " of " + result.sourceLabel);
+    }
 
     int slotCount() const override { return count; }
 
@@ -65,7 +74,7 @@ VhHarmonicsResult harmonics (int slot, Kind kind, const char* tag = "")
     return r;
 }
 
-std::vector<VhSlotVerdict> collectDistortion (const FakeSlots& slots, const std::vector<VhHarmonicsResult>& results)
+std::vector<VhSlotVerdict> collectDistortion (const FakeWindow& slots, const std::vector<VhHarmonicsResult>& results)
 {
     std::vector<VhSlotVerdict> verdicts;
     collectDistortionVerdicts (slots, results, verdicts);
@@ -113,7 +122,7 @@ TEST (LaneCollectors, KeepTheWorstVerdictOfEachSlotWhole)
         { "a slot beyond B finds no place", { harmonics (2, Kind::bad), harmonics (0, Kind::good) }, { { 0, 1 } } },
     };
 
-    const FakeSlots bothShown;
+    const FakeWindow bothShown;
     for (const auto& c : cases)
     {
         const auto verdicts = collectDistortion (bothShown, c.results);
@@ -146,7 +155,7 @@ TEST (LaneCollectors, SlotsThatAreNotShownGetNoEntry)
     };
     for (const auto& c : cases)
     {
-        FakeSlots slots;
+        FakeWindow slots;
         slots.count = c.count;
         slots.hidden = c.hidden;
         std::vector<int> listed;
@@ -160,10 +169,10 @@ TEST (LaneCollectors, EveryLaneAppendsToTheListItIsGiven)
 {
     // A failed measurement is graded warn with its error as the detail by every lane's builder,
     // so one record kind per lane shows each collector reads its own results and slot.
-    using Collect = std::function<void (const FakeSlots&, std::vector<VhSlotVerdict>&)>;
+    using Collect = std::function<void (const FakeWindow&, std::vector<VhSlotVerdict>&)>;
     auto lane = [] (auto collect, auto record) -> Collect
     {
-        return [collect, record] (const FakeSlots& slots, std::vector<VhSlotVerdict>& verdicts)
+        return [collect, record] (const FakeWindow& slots, std::vector<VhSlotVerdict>& verdicts)
         {
             auto first = record, second = record;
             first.slot = 1;
@@ -190,14 +199,14 @@ TEST (LaneCollectors, EveryLaneAppendsToTheListItIsGiven)
     {
         std::vector<VhSlotVerdict> verdicts (1); // an entry of an earlier lane stays in front
         verdicts[0].verdict.headline = "earlier";
-        collect (FakeSlots {}, verdicts);
+        collect (FakeWindow {}, verdicts);
         ASSERT_EQ (verdicts.size(), 2u) << name;
         EXPECT_EQ (verdicts[0].verdict.headline, "earlier") << name;
         EXPECT_EQ (verdicts[1].slot, 1) << name;
         EXPECT_EQ (verdicts[1].verdict.grade, 3) << name;
         EXPECT_EQ (verdicts[1].verdict.detail, "first") << name;
 
-        FakeSlots bHidden;
+        FakeWindow bHidden;
         bHidden.hidden = { 1 };
         std::vector<VhSlotVerdict> none;
         collect (bHidden, none);
@@ -212,9 +221,36 @@ TEST (LaneCollectors, TheThdSweepLaneNotesTheOtherChannel)
     sweep.thdDb = { -95.0f, -90.0f };
     sweep.otherChannelThdDb = -85.0;
     std::vector<VhSlotVerdict> verdicts;
-    collectThdSweepVerdicts (FakeSlots {}, { sweep }, verdicts);
+    collectThdSweepVerdicts (FakeWindow {}, { sweep }, verdicts);
     ASSERT_EQ (verdicts.size(), 1u);
     EXPECT_EQ (verdicts[0].verdict.grade, 3);
     EXPECT_EQ (verdicts[0].verdict.detail,
                "worst THD -90.0 dB @ 1.0 kHz; the other channel reads THD -85.0 dB - set CHANNEL to stereo to see both");
+}
+
+TEST (LaneCollectors, YourAudioTakesThePitchSummaryOfTheViewOnScreen)
+{
+    VhMaterialResult voice, loud;
+    voice.sourceLabel = "voice.wav";
+    loud.sourceLabel = "loud.wav";
+    loud.wetOver = true;
+    const std::vector<VhMaterialResult> renders = { voice, loud };
+
+    for (const char* view : { "pitch", "render" })
+    {
+        FakeWindow window;
+        window.view = view;
+        std::vector<VhSlotVerdict> verdicts;
+        collectMaterialVerdicts (window, renders, verdicts);
+        ASSERT_EQ (verdicts.size(), 1u) << view;
+        EXPECT_EQ (verdicts[0].slot, 0) << view;
+        const auto& expected = juce::String (view) == "pitch" ? voice : loud; // info ties keep the first
+        expectSameVerdict (verdicts[0].verdict, window.pitchSummary (expected), view);
+    }
+
+    FakeWindow aHidden;
+    aHidden.hidden = { 0 };
+    std::vector<VhSlotVerdict> none;
+    collectMaterialVerdicts (aHidden, renders, none);
+    EXPECT_TRUE (none.empty());
 }
