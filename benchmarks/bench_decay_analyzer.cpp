@@ -4,6 +4,7 @@
 // is our test effect burning 200 us per 512-sample block (about 2 % of real time).
 #include <benchmark/benchmark.h>
 
+#include "BareRender.h"
 #include "BenchTimes.h"
 #include "analyzers/VhDecayAnalyzer.h"
 #include "core/VhSlotManager.h"
@@ -57,25 +58,10 @@ void decayRun (benchmark::State& state)
 
 void bareRender (benchmark::State& state)
 {
-    const int length = recordedSamples();
     std::vector<double> out;
     for (auto _ : state)
     {
-        const VhPluginSlot::Access access (*fixedCostSlot);
-        auto& plugin = *access.processor();
-        plugin.reset();
-        juce::AudioBuffer<float> buffer (2, block);
-        juce::MidiBuffer midi;
-        out.clear();
-        out.reserve ((size_t) length);
-        for (int fed = 0; (int) out.size() < length; fed += block)
-        {
-            buffer.clear();
-            plugin.processBlock (buffer, midi);
-            midi.clear();
-            for (int i = 0; i < block && (int) out.size() < length; ++i)
-                out.push_back (buffer.getSample (0, i));
-        }
+        renderBare (*fixedCostSlot, block, recordedSamples(), out, [] (std::int64_t) { return 0.0f; });
         benchmark::DoNotOptimize (out.data());
     }
 }

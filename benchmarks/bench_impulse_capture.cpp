@@ -4,6 +4,7 @@
 // run / bare render is what the analysis adds on top of playing the sweep. Goal: at most 1.75.
 #include <benchmark/benchmark.h>
 
+#include "BareRender.h"
 #include "BenchTimes.h"
 #include "analyzers/VhImpulseAnalyzer.h"
 #include "analyzers/VhSynchronizedSweep.h"
@@ -44,28 +45,11 @@ void impulseRun (benchmark::State& state)
 
 void bareRender (benchmark::State& state)
 {
-    const int length = renderedSamples();
     std::vector<double> out;
     for (auto _ : state)
     {
-        const VhPluginSlot::Access access (*effectSlot);
-        auto& plugin = *access.processor();
-        plugin.reset();
-        juce::AudioBuffer<float> buffer (2, block);
-        juce::MidiBuffer midi;
-        out.clear();
-        out.reserve ((size_t) length);
-        for (std::int64_t fed = 0; (int) out.size() < length; fed += block)
-        {
-            auto* left = buffer.getWritePointer (0);
-            auto* right = buffer.getWritePointer (1);
-            for (int i = 0; i < block; ++i)
-                left[i] = right[i] = (float) (0.25 * std::sin (0.1 * (double) (fed + i)));
-            plugin.processBlock (buffer, midi);
-            midi.clear();
-            for (int i = 0; i < block && (int) out.size() < length; ++i)
-                out.push_back (buffer.getSample (0, i));
-        }
+        renderBare (*effectSlot, block, renderedSamples(), out,
+                    [] (std::int64_t n) { return (float) (0.25 * std::sin (0.1 * (double) n)); });
         benchmark::DoNotOptimize (out.data());
     }
 }

@@ -3,6 +3,7 @@
 // processBlock directly with the same stimulus and output copy. Goal: at most 5 % slower.
 #include <benchmark/benchmark.h>
 
+#include "BareRender.h"
 #include "BenchTimes.h"
 #include "core/VhSlotManager.h"
 #include "signal/VhChannelMode.h"
@@ -46,24 +47,7 @@ void bareLoop (benchmark::State& state)
     std::vector<double> out;
     for (auto _ : state)
     {
-        const VhPluginSlot::Access access (*wireSlot);
-        auto& plugin = *access.processor();
-        plugin.reset();
-        juce::AudioBuffer<float> buffer (2, block);
-        juce::MidiBuffer midi;
-        out.clear();
-        out.reserve ((size_t) length);
-        for (std::int64_t fed = 0; (int) out.size() < length; fed += block)
-        {
-            auto* left = buffer.getWritePointer (0);
-            auto* right = buffer.getWritePointer (1);
-            for (int i = 0; i < block; ++i)
-                left[i] = right[i] = (float) stimulus (fed + i);
-            plugin.processBlock (buffer, midi);
-            midi.clear();
-            for (int i = 0; i < block && (int) out.size() < length; ++i)
-                out.push_back (buffer.getSample (0, i));
-        }
+        renderBare (*wireSlot, block, length, out, [] (std::int64_t n) { return (float) stimulus (n); });
         benchmark::DoNotOptimize (out.data());
     }
     state.counters["audio_s_per_s"] = benchmark::Counter ((double) length / rate, benchmark::Counter::kIsIterationInvariantRate);
