@@ -3,6 +3,8 @@
 #include "analyzers/VhMaterialMeasures.h"
 
 #include <ebur128.h>
+#include "support/PinkNoise.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,19 +26,7 @@ std::vector<float> tone (double seconds, double hz, double amplitude, double pha
 
 std::vector<float> pinkNoise (double seconds, double gain, unsigned seed)
 {
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<double> white (-1.0, 1.0);
-    std::vector<float> s ((size_t) (rate * seconds));
-    double b0 = 0, b1 = 0, b2 = 0;
-    for (auto& x : s)
-    {
-        const double w = white (random);
-        b0 = 0.99886 * b0 + w * 0.0555179;
-        b1 = 0.99332 * b1 + w * 0.0750759;
-        b2 = 0.96900 * b2 + w * 0.1538520;
-        x = (float) (gain * (b0 + b1 + b2 + w * 0.1848));
-    }
-    return s;
+    return testsupport::pinkNoise (rate, seconds, gain, seed);
 }
 
 // Plucked notes: bright harmonic tones (twelve harmonics, below 20 kHz) with a fast attack and

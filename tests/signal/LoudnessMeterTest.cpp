@@ -1,5 +1,7 @@
 #include "signal/VhLoudnessMeter.h"
 
+#include "support/PinkNoise.h"
+
 #include <ebur128.h>
 #include <gtest/gtest.h>
 
@@ -20,23 +22,7 @@ std::vector<float> tone (double rate, double seconds, double hz, double dbfs)
     return s;
 }
 
-// Pink-ish noise from a small bank of one-pole filters over white noise.
-std::vector<float> pinkNoise (double rate, double seconds, double gain)
-{
-    std::mt19937 random (7);
-    std::uniform_real_distribution<double> white (-1.0, 1.0);
-    std::vector<float> s ((size_t) (rate * seconds));
-    double b0 = 0, b1 = 0, b2 = 0;
-    for (auto& x : s)
-    {
-        const double w = white (random);
-        b0 = 0.99886 * b0 + w * 0.0555179;
-        b1 = 0.99332 * b1 + w * 0.0750759;
-        b2 = 0.96900 * b2 + w * 0.1538520;
-        x = (float) (gain * (b0 + b1 + b2 + w * 0.1848));
-    }
-    return s;
-}
+using testsupport::pinkNoise;
 
 std::vector<float> joined (std::initializer_list<std::vector<float>> parts)
 {
