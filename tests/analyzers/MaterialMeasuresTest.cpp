@@ -2,9 +2,9 @@
 #include "analyzers/VhMaterialLoudness.h"
 #include "analyzers/VhMaterialMeasures.h"
 
-#include <ebur128.h>
 #include "support/PinkNoise.h"
 
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
