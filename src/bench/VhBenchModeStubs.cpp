@@ -2,7 +2,6 @@
 #include "bench/VhBenchModes.h"
 #include "core/VhModeNotBuilt.h"
 
-int runAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-audio"); }
 int runCheckupBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-checkup"); }
 int runAiReportMode (const juce::StringArray&) { return reportModeNotBuilt ("--ai-report"); }
 int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }

@@ -1,0 +1,95 @@
+#include "bench/VhAudioBenchReport.h"
+
+#include "bench/VhBenchFrame.h"
+#include "signal/VhNumberFormat.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String f2 (double value)
+{
+    return juce::String (value, 2);
+}
+
+juce::String inOut (double in, double out)
+{
+    return f2 (in) + " -> " + f2 (out);
+}
+
+juce::String pitchField (const VhPitchTrack& track, std::size_t frame)
+{
+    if (frame >= track.frames())
+        return {};
+    const auto cents = track.centsAt (frame);
+    return std::isfinite (cents) ? juce::String (cents, 1) : juce::String();
+}
+} // namespace
+
+juce::String audioReportText (const VhMaterialResult& r, const VhVerdict& verdict)
+{
+    juce::String text;
+    text << "plugin:     " << r.pluginName << "\n";
+    text << "your audio: " << r.sourceLabel << "  " << f2 (r.seconds) << " s @ " << formatFixed (r.sampleRate, 0)
+         << " Hz, " << (r.stereo ? "stereo" : "mono") << ", transport " << formatFixed (r.bpm, 0) << " BPM\n";
+    text << "LUFS:       " << inOut (r.dryLufs, r.wetLufs) << "   (" << f2 (r.wetLufs - r.dryLufs) << " LU)\n";
+    text << "LRA:        " << inOut (r.dryLra, r.wetLra) << " LU\n";
+    text << "true peak:  " << inOut (r.dryTruePeakDb, r.wetTruePeakDb) << " dBTP" << (r.wetTruePeakDb > 0.0 ? "   OVER" : "")
+         << "\n";
+    text << "PLR:        " << inOut (r.dryPlrDb, r.wetPlrDb) << " dB   (" << f2 (r.wetPlrDb - r.dryPlrDb) << ")\n";
+    text << "crest:      " << inOut (r.dryCrestDb, r.wetCrestDb) << " dB\n";
+    text << "change:     " << f2 (r.residualDb) << " dB (loudness-matched residual)\n";
+    text << "tone:       low " << f2 (r.toneLowDb) << "  mid " << f2 (r.toneMidDb) << "  high " << f2 (r.toneHighDb)
+         << "  tilt " << f2 (r.toneTiltDb) << " dB\n";
+    text << "latency:    reported " << r.reportedLatency << ", measured " << f2 (r.measuredLatency) << " smp   (aligned by "
+         << (r.alignedByReport ? "report" : "correlation") << ", peak " << juce::String (r.alignPeakRatio, 1) << "x mean)\n";
+    text << "verdict:    " << verdict.headline;
+    if (verdict.detail.isNotEmpty())
+        text << "  -  " << verdict.detail;
+    return text + "\n";
+}
+
+juce::String resonanceReportText (const VhResonanceScore& s)
+{
+    static constexpr double plantedHz[] { 350.0, 2500.0, 6300.0 };
+    juce::StringArray planted;
+    for (size_t i = 0; i < s.plantedDb.size(); ++i)
+        planted.add (formatFrequency (plantedHz[i]) + " " + benchDbText (s.plantedDb[i]));
+
+    const auto reaction = vhIsMeasured (s.reactsInMs) ? formatFixed (s.reactsInMs, 0) + " ms" : juce::String ("never cut it 3 dB");
+
+    juce::String text;
+    text << "resonances: " << benchDbText (s.plantedTogetherDb) << "   (" << planted.joinIntoString (", ") << ")\n";
+    text << "the rest:   " << benchDbText (s.restDb) << "   (worst 1/3 octave " << benchDbText (s.restWorstBandDb) << ")\n";
+    text << "precision:  " << benchDbText (s.precisionDb) << "\n";
+    text << "reacts in:  " << reaction << "   (late ring settles at " << benchDbText (s.lateDb) << ")\n";
+    text << "holds:      +-" << benchDbText (s.holdsDb) << "\n";
+    text << "moving:     " << benchDbText (s.movingDb) << "\n";
+    text << "plain noise:" << benchDbText (s.plainNoiseDb) << "   (worst 1/3 octave " << benchDbText (s.plainNoiseWorstBandDb)
+         << ")\n";
+    text << "lone note:  " << benchDbText (s.loneNoteDb) << "\n";
+    return text;
+}
+
+juce::String pitchReportText (const VhKey& key, const VhPitchScore& s, int newClicks)
+{
+    juce::String text;
+    text << "pitch key:  " << keyName (key) << (key.readFromSinger ? " (read from the singer)" : "") << "\n";
+    if (! s.scored)
+        return text + "pitch:      not enough clear voice to read (" + juce::String (s.points) + " frames)\n";
+
+    text << "pitch:      off the note " << juce::String (s.medianCentsOff, 1) << " c (p95 " << juce::String (s.p95CentsOff, 1)
+         << "), on the scale " << juce::String (s.onScalePercent, 1) << " %, wrong note " << f2 (s.wrongNotePercent)
+         << " %, flicker " << f2 (s.flickerPerSecond) << " /s, lands in " << juce::String (s.landsInMs, 1) << " ms ("
+         << s.landings << " changes), new clicks " << newClicks << "  [" << s.points << " frames of voice]\n";
+    return text;
+}
+
+juce::String pitchTraceText (const VhPitchTrack& singer, const VhPitchTrack& plugin)
+{
+    juce::String text ("seconds,singer,plugin\r\n");
+    for (std::size_t i = 0; i < singer.frames(); ++i)
+        text << juce::String ((double) i * singer.hop, 3) << "," << pitchField (singer, i) << "," << pitchField (plugin, i)
+             << "\r\n";
+    return text;
+}
