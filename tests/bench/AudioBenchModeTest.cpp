@@ -1,0 +1,240 @@
+// "--bench-audio" run as the program would be: the user's file or a generated input through a
+// plug-in, and the report read back line by line.
+#include "support/AppProcess.h"
+#include "support/AudioFiles.h"
+#include "support/ReportLines.h"
+#include "support/SingerVoice.h"
+#include "support/TestPlugins.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const std::string usage = "usage: KELDARA --bench-audio <path> --file <audio.wav> [--sr rate] [--bpm n] [--seconds n] "
+                          "[--param name=0..1]...\n";
+constexpr int renderLimitMs = 180000;
+
+std::string ours (const char* name)
+{
+    return testplugins::ours (name).getFullPathName().toStdString();
+}
+
+// Our effect's Mode is a choice of 23 (Wire, Gain, ...); its Gain spans -120..24 dB.
+std::string gainModeParam()
+{
+    return "Mode=" + std::to_string (1.0 / 22.0);
+}
+
+std::string gainParam (double db)
+{
+    return "Gain=" + std::to_string ((db + 120.0) / 144.0);
+}
+
+appprocess::Result benchAudio (const std::string& plugin, const std::vector<std::string>& options)
+{
+    std::vector<std::string> args { "--bench-audio", plugin };
+    args.insert (args.end(), options.begin(), options.end());
+    return appprocess::run (args, renderLimitMs);
+}
+
+/** The two numbers of an "in -> out" line, after its 12-character label. */
+std::pair<double, double> inAndOut (const juce::StringArray& lines, const juce::String& label)
+{
+    const auto line = reportlines::startingWith (lines, label);
+    EXPECT_TRUE (line.contains (" -> ")) << label << " missing";
+    const auto values = line.substring (12);
+    return { values.upToFirstOccurrenceOf (" -> ", false, false).getDoubleValue(),
+             values.fromFirstOccurrenceOf (" -> ", false, false).getDoubleValue() };
+}
+
+/** The singer (C, E, G and C held with vibrato, glides between), mono 24-bit WAV at 48 kHz. */
+juce::File writeSinger (const audiofiles::TempFolder& folder, double seconds)
+{
+    const auto file = folder.file ("singer.wav");
+    const auto samples = singer::singerVoice (48000.0, seconds);
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
+    if (writer == nullptr)
+        return {};
+    const float* channels[] { samples.data() };
+    return writer->writeFromFloatArrays (channels, 1, (int) samples.size()) ? file : juce::File();
+}
+} // namespace
+
+TEST (AudioBench, UsageAndRefusals)
+{
+    const audiofiles::TempFolder folder;
+    const auto effect = ours ("KeldaraTestEffect");
+    const auto folderPath = folder.folder.getFullPathName().toStdString();
+    struct Case { std::vector<std::string> args; std::string output; };
+    const Case cases[] = {
+        { { "--bench-audio" }, usage },
+        { { "--bench-audio", effect }, usage },
+        { { "--bench-audio", effect, "--file", "/no/such.wav" }, usage },
+        { { "--bench-audio", effect, "--file", folderPath }, usage },
+        { { "--bench-audio", effect, "--file" }, usage },
+        { { "--bench-audio", "--noise" }, usage },
+        { { "--bench-audio", "NATIVE:thing", "--noise" }, "error: native: sources are not available in this build\n" },
+        { { "--bench-audio", "/no/such.vst3", "--resonance" }, "error: File not found: /no/such.vst3\n" },
+        { { "--bench-audio", effect, "--noise", "pink", "--sr", "1000" },
+          "error: --sr needs a sample rate between 8000 and 768000 Hz (got 1000)\n" },
+        { { "--bench-audio", effect, "--resonance", "--sr" },
+          "error: --sr needs a sample rate between 8000 and 768000 Hz (got nothing)\n" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = appprocess::run (c.args, 60000);
+        EXPECT_TRUE (r.ending.exited);
+        EXPECT_EQ (r.ending.exitCode, 1) << c.args.back();
+        EXPECT_EQ (r.output, c.output) << c.args.back();
+    }
+
+    const auto instrument = appprocess::run ({ "--bench-audio", ours ("KeldaraTestInstrument"), "--noise" }, 60000);
+    EXPECT_EQ (instrument.ending.exitCode, 0);
+    EXPECT_EQ (instrument.output, "plugin:   KeldaraTestInstrument (VST3)\n"
+                                  "verdict:  not measured - an instrument has no audio input; --bench-software and "
+                                  "--bench-checkup cover it\n");
+}
+
+TEST (AudioBench, AGainOfSixDecibelsMovesLoudnessAndPeakAlone)
+{
+    // Pink noise at -20 dB made by sox, through a plain gain of +6.02 dB (x2): loudness and true
+    // peak rise by exactly 6.02 dB, while every ratio of the material (PLR, crest, range) is kept.
+    const audiofiles::TempFolder folder;
+    const auto pink = audiofiles::makeSoxFile (folder, "pink.wav", 48000, 2, "20", { "pinknoise" }, 0.1);
+    ASSERT_TRUE (pink.existsAsFile());
+    const auto r = benchAudio (ours ("KeldaraTestEffect"), { "--file", pink.getFullPathName().toStdString(), "--param",
+                                                             gainModeParam(), "--param", gainParam (6.02) });
+    ASSERT_EQ (r.ending.exitCode, 0) << r.output;
+    const auto lines = reportlines::split (r.output);
+
+    EXPECT_EQ (reportlines::startingWith (lines, "plugin:"), "plugin:     KeldaraTestEffect");
+    EXPECT_EQ (reportlines::startingWith (lines, "your audio:"),
+               "your audio: pink.wav  20.00 s @ 48000 Hz, stereo, transport 120 BPM");
+    EXPECT_TRUE (reportlines::startingWith (lines, "latency:")
+                     .startsWith ("latency:    reported 0, measured 0.00 smp   (aligned by correlation, peak "))
+        << r.output;
+    EXPECT_TRUE (reportlines::startingWith (lines, "change:").endsWith (" dB (loudness-matched residual)"));
+
+    const auto [lufsIn, lufsOut] = inAndOut (lines, "LUFS:");
+    EXPECT_NEAR (lufsOut - lufsIn, 6.02, 0.05);
+    const auto [peakIn, peakOut] = inAndOut (lines, "true peak:");
+    EXPECT_NEAR (peakOut - peakIn, 6.02, 0.05);
+    EXPECT_FALSE (reportlines::startingWith (lines, "true peak:").contains ("OVER"));
+    for (const auto* label : { "PLR:", "crest:", "LRA:" })
+    {
+        const auto [in, out] = inAndOut (lines, label);
+        EXPECT_NEAR (out, in, 0.05) << label;
+    }
+    EXPECT_TRUE (reportlines::startingWith (lines, "verdict:    ").length() > 12);
+    EXPECT_EQ (reportlines::startingWith (lines, "resonances:"), "") << "only the resonance test has a scorecard";
+    EXPECT_EQ (reportlines::startingWith (lines, "pitch"), "") << "the pitch is read only when asked for";
+}
+
+TEST (AudioBench, TheResonanceTestThroughAWireChangesNothing)
+{
+    const auto r = benchAudio (ours ("KeldaraTestEffect"), { "--noise", "white", "--resonance" });
+    ASSERT_EQ (r.ending.exitCode, 0) << r.output;
+    const auto lines = reportlines::split (r.output);
+    ASSERT_EQ (lines.size(), 19) << r.output;
+    EXPECT_TRUE (lines[1].startsWith ("your audio: KELDARA resonances  ")) << "the later option wins";
+
+    // A wire passes every part of the test untouched, so it never cuts anything by 3 dB.
+    const juce::StringArray labels { "resonances: ", "the rest:   ", "precision:  ", "reacts in:  ",
+                                     "holds:      +-", "moving:     ", "plain noise:", "lone note:  " };
+    for (int i = 0; i < labels.size(); ++i)
+    {
+        const auto& line = lines[11 + i];
+        ASSERT_TRUE (line.startsWith (labels[i])) << line;
+        if (i != 3)
+        {
+            EXPECT_NEAR (line.substring (labels[i].length()).getDoubleValue(), 0.0, 0.1) << line;
+        }
+    }
+    EXPECT_TRUE (lines[11].contains ("   (350 Hz ") && lines[11].contains (" dB, 2.5 kHz ")
+                 && lines[11].contains (" dB, 6.3 kHz ") && lines[11].endsWith (" dB)"))
+        << lines[11];
+    EXPECT_TRUE (lines[14].startsWith ("reacts in:  never cut it 3 dB   (late ring settles at ")) << lines[14];
+}
+
+TEST (AudioBench, ThePitchBlockNamesTheSingersKeyAndTracesBothVoices)
+{
+    const audiofiles::TempFolder folder;
+    const auto singerFile = writeSinger (folder, 2.0 * singer::phraseSeconds());
+    ASSERT_TRUE (singerFile.existsAsFile());
+    const auto trace = folder.file ("pitch.csv");
+    const auto r = benchAudio (ours ("KeldaraTestEffect"), { "--file", singerFile.getFullPathName().toStdString(), "--pitch",
+                                                             "--trace", trace.getFullPathName().toStdString() });
+    ASSERT_EQ (r.ending.exitCode, 0) << r.output;
+    const auto lines = reportlines::split (r.output);
+    EXPECT_EQ (reportlines::startingWith (lines, "pitch key:"), "pitch key:  C Major (read from the singer)");
+    // Through a wire the plug-in sings what the singer sang: no wrong notes, no new clicks.
+    const auto pitch = reportlines::startingWith (lines, "pitch:");
+    EXPECT_TRUE (pitch.contains (", wrong note 0.00 %, flicker 0.00 /s,") && pitch.contains (", new clicks 0  ["))
+        << pitch;
+    EXPECT_EQ (lines[lines.size() - 1], "trace:      " + trace.getFullPathName());
+
+    const auto text = trace.loadFileAsString();
+    ASSERT_TRUE (text.startsWith ("seconds,singer,plugin\r\n")) << text.substring (0, 80);
+    EXPECT_TRUE (text.endsWith ("\r\n") && ! text.replace ("\r\n", "").containsAnyOf ("\r\n")) << "CRLF line ends only";
+    const auto rows = juce::StringArray::fromTokens (text.trimEnd(), "\n", "");
+    ASSERT_GT (rows.size(), 1000);
+    std::vector<double> errors;
+    for (int i = 1; i < rows.size(); ++i)
+    {
+        const auto fields = juce::StringArray::fromTokens (rows[i].trimEnd(), ",", "");
+        ASSERT_EQ (fields.size(), 3) << rows[i];
+        EXPECT_EQ (fields[1], fields[2]) << "a wire's output reads as its input, row " << i;
+        if (fields[1].isNotEmpty())
+            errors.push_back (std::abs (fields[1].getDoubleValue() - singer::singerCentsAt (fields[0].getDoubleValue())));
+    }
+    ASSERT_GT (errors.size(), rows.size() / 2);
+    std::nth_element (errors.begin(), errors.begin() + (long) errors.size() / 2, errors.end());
+    EXPECT_LT (errors[errors.size() / 2], 5.0) << "the traced singer follows the sung pitch";
+}
+
+TEST (AudioBench, ATraceGoesOnlyWhereItWasWritten)
+{
+    const audiofiles::TempFolder folder;
+    const auto singerFile = writeSinger (folder, singer::phraseSeconds()).getFullPathName().toStdString();
+    const auto effect = ours ("KeldaraTestEffect");
+
+    // A folder cannot be replaced by the trace.
+    const auto blocked = folder.file ("taken");
+    ASSERT_TRUE (blocked.createDirectory());
+    const auto refused = benchAudio (effect, { "--file", singerFile, "--pitch", "--trace", blocked.getFullPathName().toStdString() });
+    EXPECT_EQ (refused.ending.exitCode, 1);
+    EXPECT_TRUE (juce::String (refused.output).endsWith ("error: could not write " + blocked.getFullPathName() + "\n"))
+        << refused.output;
+    EXPECT_FALSE (juce::String (refused.output).contains ("trace:"));
+
+    // Without "--pitch" the trace option does nothing.
+    const auto unasked = folder.file ("unasked.csv");
+    const auto plain = benchAudio (effect, { "--file", singerFile, "--trace", unasked.getFullPathName().toStdString() });
+    EXPECT_EQ (plain.ending.exitCode, 0);
+    EXPECT_FALSE (unasked.exists());
+    EXPECT_FALSE (juce::String (plain.output).contains ("trace:")) << plain.output;
+}
+
+TEST (AudioBench, TheMaximizerIsLinedUpByCorrelation)
+{
+    // ZaMaximX2 at its defaults leaves the singer's level alone and reports its 480-sample
+    // look-ahead; the render finds the same delay in the audio.
+    const audiofiles::TempFolder folder;
+    const auto singerFile = writeSinger (folder, 2.0 * singer::phraseSeconds());
+    const auto r = benchAudio (testplugins::zam ("ZaMaximX2").getFullPathName().toStdString(),
+                               { "--file", singerFile.getFullPathName().toStdString() });
+    ASSERT_EQ (r.ending.exitCode, 0) << r.output;
+    const auto lines = reportlines::split (r.output);
+    const auto [lufsIn, lufsOut] = inAndOut (lines, "LUFS:");
+    EXPECT_NEAR (lufsOut, lufsIn, 0.01);
+    EXPECT_TRUE (reportlines::startingWith (lines, "latency:")
+                     .startsWith ("latency:    reported 480, measured 480.00 smp   (aligned by correlation, peak "))
+        << r.output;
+}
