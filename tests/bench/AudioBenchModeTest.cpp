@@ -238,3 +238,37 @@ TEST (AudioBench, TheMaximizerIsLinedUpByCorrelation)
                      .startsWith ("latency:    reported 480, measured 480.00 smp   (aligned by correlation, peak "))
         << r.output;
 }
+
+TEST (AudioBench, OptionsChooseTheInputAndTheKey)
+{
+    const auto effect = ours ("KeldaraTestEffect");
+    struct Source { std::vector<std::string> options; juce::String audio; };
+    const Source sources[] = {
+        { { "--noise" }, "your audio: KELDARA pink noise  " },
+        { { "--noise", "White" }, "your audio: KELDARA white noise  " },
+        { { "--noise", "pink" }, "your audio: KELDARA pink noise  " },
+        { { "--resonance", "--noise", "white" }, "your audio: KELDARA white noise  " },
+    };
+    for (const auto& s : sources)
+    {
+        const auto r = benchAudio (effect, s.options);
+        EXPECT_EQ (r.ending.exitCode, 0) << r.output;
+        EXPECT_TRUE (reportlines::startingWith (reportlines::split (r.output), "your audio:").startsWith (s.audio))
+            << s.options.back() << "\n" << r.output;
+    }
+
+    const audiofiles::TempFolder folder;
+    const auto singerFile = writeSinger (folder, 2.0 * singer::phraseSeconds()).getFullPathName().toStdString();
+    struct Key { std::string text; juce::String line; };
+    const Key keys[] = {
+        { "AUTO", "pitch key:  C Major (read from the singer)" },
+        { "A minor", "pitch key:  A Minor" },
+        { "xyz", "pitch key:  C Major" },
+    };
+    for (const auto& k : keys)
+    {
+        const auto r = benchAudio (effect, { "--file", singerFile, "--pitch", "--key", k.text });
+        EXPECT_EQ (r.ending.exitCode, 0) << r.output;
+        EXPECT_EQ (reportlines::startingWith (reportlines::split (r.output), "pitch key:"), k.line) << k.text;
+    }
+}
