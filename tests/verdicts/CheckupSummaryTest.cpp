@@ -6,6 +6,8 @@
 #include "verdicts/VhResponseVerdict.h"
 #include "verdicts/VhRobustnessVerdict.h"
 
+#include "support/CleanResults.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -34,45 +36,14 @@ void expectNotMeasured (const VhVerdict& lane, const char* name)
     EXPECT_TRUE (lane.detail.isEmpty() && lane.problems.isEmpty() && lane.notes.isEmpty()) << name;
 }
 
-// Nothing to report on any of the three measured lanes.
-VhHarmonicsResult cleanHarmonics()
-{
-    VhHarmonicsResult r;
-    r.thdDb = -80.0;
-    r.thdPercent = 0.01;
-    r.thdnDb = -78.0;
-    r.worstSpurDb = -130.0;
-    r.floorDb = -140.0;
-    r.spurAboveLocalFloorDb = 5.0;
-    r.dcDb = -200.0;
-    r.truePeakDb = -6.0;
-    r.instabilityDb = 0.001;
-    return r;
-}
+using testsupport::cleanHarmonics;
+using testsupport::honestChecks;
 
 VhCurveResult flatCurve()
 {
     VhCurveResult r;
     r.hz = { 20.0f, 50.0f, 1000.0f, 10000.0f, 19200.0f };
     r.db = r.shown = std::vector<float> (r.hz.size(), 0.0f);
-    return r;
-}
-
-VhChecksResult honestChecks()
-{
-    VhChecksResult r;
-    r.bypassTested = true;
-    r.bypassNullDb = -200.0;
-    r.reportedLatency = r.reportedLatencyAfterAudio = 100;
-    r.measuredLatency = 100.0;
-    r.dcSignalDb = r.dcIdleDb = r.selfNoiseDb = -240.0;
-    r.stereoTested = true;
-    r.sameInputSideDb = r.crosstalkLeftToRightDb = r.crosstalkRightToLeftDb = r.leftVsRightDb = r.repeatDb = -300.0;
-    r.drivenTested = true;
-    r.programInLufs = r.programOutLufs = -20.0;
-    r.reducedInLufs = r.reducedOutLufs = -40.0;
-    r.outputPeakDb = -1.0;
-    r.outputTruePeakDb = -0.9;
     return r;
 }
 

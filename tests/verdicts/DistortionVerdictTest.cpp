@@ -1,5 +1,7 @@
 #include "verdicts/VhDistortionVerdict.h"
 
+#include "support/CleanResults.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,21 +10,7 @@
 
 namespace
 {
-// A clean left-channel result: -80 dB THD, no real spur, no aliasing, nothing else to say.
-VhHarmonicsResult cleanResult()
-{
-    VhHarmonicsResult r;
-    r.thdDb = -80.0;
-    r.thdPercent = 0.01;
-    r.thdnDb = -78.0;
-    r.worstSpurDb = -130.0;
-    r.floorDb = -140.0;
-    r.spurAboveLocalFloorDb = 5.0;
-    r.dcDb = -200.0;
-    r.truePeakDb = -6.0;
-    r.instabilityDb = 0.001;
-    return r;
-}
+VhHarmonicsResult cleanResult() { return testsupport::cleanHarmonics(); }
 
 struct Case
 {

@@ -1,30 +1,14 @@
 #include "verdicts/VhHonestyVerdict.h"
 
+#include "support/CleanResults.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace
 {
-/** A plug-in with nothing to report: honest latency, clean bypass, silent idle, identical
-    channels, as loud out as in. */
-VhChecksResult cleanResult()
-{
-    VhChecksResult r;
-    r.bypassTested = true;
-    r.bypassNullDb = -200.0;
-    r.reportedLatency = r.reportedLatencyAfterAudio = 100;
-    r.measuredLatency = 100.0;
-    r.dcSignalDb = r.dcIdleDb = r.selfNoiseDb = -240.0;
-    r.stereoTested = true;
-    r.sameInputSideDb = r.crosstalkLeftToRightDb = r.crosstalkRightToLeftDb = r.leftVsRightDb = r.repeatDb = -300.0;
-    r.drivenTested = true;
-    r.programInLufs = r.programOutLufs = -20.0;
-    r.reducedInLufs = r.reducedOutLufs = -40.0;
-    r.outputPeakDb = -1.0;
-    r.outputTruePeakDb = -0.9;
-    return r;
-}
+VhChecksResult cleanResult() { return testsupport::honestChecks(); }
 
 void withCeiling (VhChecksResult& r, double ceilingDb)
 {

@@ -14,6 +14,8 @@
 #include "signal/VhWaveformResult.h"
 #include "verdicts/VhDistortionVerdict.h"
 
+#include "support/CleanResults.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,17 +54,8 @@ enum class Kind { good, ok, warn, bad, info };
 // makes verdicts of equal grade tell apart by their detail.
 VhHarmonicsResult harmonics (int slot, Kind kind, const char* tag = "")
 {
-    VhHarmonicsResult r;
+    auto r = testsupport::cleanHarmonics();
     r.slot = slot;
-    r.thdDb = -80.0;
-    r.thdPercent = 0.01;
-    r.thdnDb = -78.0;
-    r.worstSpurDb = -130.0;
-    r.floorDb = -140.0;
-    r.spurAboveLocalFloorDb = 5.0;
-    r.dcDb = -200.0;
-    r.truePeakDb = -6.0;
-    r.instabilityDb = 0.001;
     switch (kind)
     {
         case Kind::good: break;
