@@ -167,6 +167,9 @@ TEST (PluginScanner, CrashDuringAScanBlacklistsThePluginAtTheNextStart)
     if (pid == 0)
     {
         ::setenv ("KELDARA_TEST_CRASH_IN_CONSTRUCTOR", "1", 1);
+        // The crash must end the child by its signal, as it ends a program without a handler; the
+        // test process may carry a handler of its own (the address sanitizer's) that would exit.
+        ::signal (SIGSEGV, SIG_DFL);
         Host host;
         VhPluginScanner scanner (host.formats, host.settings);
         std::atomic<bool> finished { false };
