@@ -175,16 +175,14 @@ TEST (CutChart, ResonanceMarkersSitOnTheInputNearestInRatio)
 
 TEST (LiveSpectrumChart, SeriesFollowTheActiveSlotsAndTheirPowers)
 {
-    VhLiveSpectrumReading reading;
+    VhLiveSnapshot reading;
     reading.sampleRate = 44100.0;
     reading.bandHz = { 100.0f, 1000.0f, 10000.0f };
-    auto& a = reading.slots[0];
-    a.inputPower = { 1e-2, 1e-2, 1e-13 };
-    a.outputPower = { 1e-2, 1e-3, 1e-20 };
-    a.heldCut = { -1.0f, -12.0f, 0.0f };
-    auto& b = reading.slots[1];
-    b.inputPower = { 1e-4, 1e-4, 1e-4 };
-    b.outputPower = { 1e-5, 1e-4, 1e-4 };
+    reading.bandPower[0] = { 1e-2, 1e-2, 1e-13 }; // A in
+    reading.bandPower[1] = { 1e-2, 1e-3, 1e-20 }; // A out
+    reading.cutDb[0] = { -1.0f, -12.0f, 0.0f };
+    reading.bandPower[2] = { 1e-4, 1e-4, 1e-4 }; // B in
+    reading.bandPower[3] = { 1e-5, 1e-4, 1e-4 }; // B out
 
     const VhLiveSpectrumLook lookA { "A  eq", 0xff5fb6d6 }, lookB { "B  comp", 0xfff09a86 };
     struct Case
@@ -203,8 +201,7 @@ TEST (LiveSpectrumChart, SeriesFollowTheActiveSlotsAndTheirPowers)
     };
     for (const auto& c : cases)
     {
-        a.active = c.activeA;
-        b.active = c.activeB;
+        reading.slotRan = { c.activeA, c.activeB };
         const auto model = buildLiveSpectrumChart (reading, lookA, { c.labelB, lookB.colour }, false, "LIVE");
         EXPECT_EQ (labels (model), c.labels) << c.activeA << c.activeB;
         EXPECT_EQ (model.notice, "LIVE");
@@ -215,7 +212,7 @@ TEST (LiveSpectrumChart, SeriesFollowTheActiveSlotsAndTheirPowers)
         EXPECT_NEAR (in->points[0].second - in->readoutOffset, c.firstInputDb, 1e-5);
     }
 
-    a.active = b.active = true;
+    reading.slotRan = { true, true };
     const auto model = buildLiveSpectrumChart (reading, lookA, lookB, false, {});
     // A: 0 dB and -10 dB in the first two bands; the third band's input lies below 1e-12 and reads no
     // cut although its output is far lower. B: -10 dB, then nothing.
@@ -241,9 +238,10 @@ TEST (LiveSpectrumChart, SeriesFollowTheActiveSlotsAndTheirPowers)
 
 TEST (LiveSpectrumChart, ResonanceMarkersFollowTheFlag)
 {
-    VhLiveSpectrumReading reading;
+    VhLiveSnapshot reading;
     reading.bandHz = { 350.0f, 1250.0f, 2500.0f, 6300.0f };
-    reading.slots[0] = { .inputPower = { 1e-3, 1e-3, 1e-3, 1e-3 }, .outputPower = { 1e-3, 1e-3, 1e-3, 1e-3 }, .active = true };
+    reading.bandPower[0] = reading.bandPower[1] = { 1e-3, 1e-3, 1e-3, 1e-3 };
+    reading.slotRan[0] = true;
     EXPECT_EQ (buildLiveSpectrumChart (reading, { "A  x", 0xffffffff }, {}, true, {}).markers.size(), 4u);
     EXPECT_TRUE (buildLiveSpectrumChart (reading, { "A  x", 0xffffffff }, {}, false, {}).markers.empty());
 }
