@@ -1,5 +1,6 @@
 #include "analyzers/VhLiveSpectrum.h"
 
+#include "signal/VhAveragedSpectrum.h"
 #include "signal/VhFft.h"
 
 #include <juce_core/juce_core.h>
@@ -107,13 +108,10 @@ void setupAnalyser (VhLiveSnapshot& s, double sampleRate)
     s.writeIndex = 0;
     s.filled = 0;
 
-    s.window.resize ((size_t) n);
+    s.window = hannWindow (n);
     double sum = 0.0;
-    for (int i = 0; i < n; ++i)
-    {
-        s.window[(size_t) i] = 0.5 * (1.0 - std::cos (juce::MathConstants<double>::twoPi * i / (n - 1)));
-        sum += s.window[(size_t) i];
-    }
+    for (const double w : s.window)
+        sum += w;
     s.powerScale = 4.0 / (sum * sum);
 
     constexpr int bands = VhLiveSnapshot::bandCount;

@@ -1,13 +1,13 @@
 #include "analyzers/VhNoiseResponse.h"
 
 #include "core/VhPluginSlot.h"
+#include "signal/VhAveragedSpectrum.h"
 #include "signal/VhFft.h"
 #include "signal/VhRenderComparison.h"
 #include "signal/VhXorshiftNoise.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
@@ -81,9 +81,7 @@ CrossSpectra welchSums (const std::vector<float>& x, const std::vector<float>& y
 {
     const int seg = sizes.segment;
     const auto bins = (size_t) seg / 2 + 1;
-    std::vector<double> window ((size_t) seg);
-    for (int l = 0; l < seg; ++l)
-        window[(size_t) l] = (1.0 - std::cos (2.0 * std::numbers::pi * l / (seg - 1))) / 2.0;
+    const auto window = hannWindow (seg);
 
     CrossSpectra sums { std::vector<double> (bins, 0.0), VhComplexSpectrum (bins) };
     VhComplexSpectrum xs ((size_t) seg), ys ((size_t) seg);

@@ -1,5 +1,6 @@
 #include "analyzers/VhNullSpectra.h"
 
+#include "signal/VhAveragedSpectrum.h"
 #include "signal/VhFft.h"
 
 #include <algorithm>
@@ -10,14 +11,6 @@ namespace
 constexpr int fftSize = 8192;
 constexpr int hop = fftSize / 2;
 constexpr int bins = fftSize / 2 + 1;
-
-std::vector<double> hannWindow()
-{
-    std::vector<double> w (fftSize);
-    for (int i = 0; i < fftSize; ++i)
-        w[(size_t) i] = (1.0 - std::cos (2.0 * M_PI * i / (fftSize - 1))) / 2.0;
-    return w;
-}
 
 VhComplexSpectrum transformSegment (const std::vector<float>& signal, size_t start, const std::vector<double>& window,
                                     std::vector<double>& work)
@@ -131,7 +124,7 @@ VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<floa
     s.powerY.assign (bins, 0.0);
     s.cross.assign (bins, {});
 
-    const auto window = hannWindow();
+    const auto window = hannWindow (fftSize);
     std::vector<double> work (fftSize);
     const size_t n = std::min (x.size(), y.size());
 
@@ -173,7 +166,7 @@ double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate)
 std::vector<double> averagedSpectrumDb (const std::vector<float>& signal)
 {
     std::vector<double> power (bins, 0.0);
-    const auto window = hannWindow();
+    const auto window = hannWindow (fftSize);
     std::vector<double> work (fftSize);
     int count = 0;
 
