@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "PerfReport.h"
 #include "support/BusyLoad.h"
 
 #include <algorithm>
@@ -51,25 +52,13 @@ PerfReading runBenchPerf (const Subject& subject)
     const auto report = process.readAllProcessOutput();
     process.waitForProcessToFinish (600000);
 
-    bool inTable = false;
+    reading.nsPerSample = perfTableCosts (report);
     for (const auto& line : juce::StringArray::fromLines (report))
     {
-        if (line.startsWith ("  block"))
-            inTable = true;
-        else if (inTable && line.startsWith ("  "))
-        {
-            auto cells = juce::StringArray::fromTokens (line, " ", "");
-            cells.removeEmptyStrings();
-            reading.nsPerSample[cells[0].getIntValue()] = cells[1].getDoubleValue();
-        }
-        else
-        {
-            inTable = false;
-            if (line.startsWith ("denormal ratio:"))
-                reading.silenceRatio = line.fromFirstOccurrenceOf (":", false, false).trim().getDoubleValue();
-            else if (line.startsWith ("note:"))
-                reading.note = line.fromFirstOccurrenceOf (":", false, false).trim();
-        }
+        if (line.startsWith ("denormal ratio:"))
+            reading.silenceRatio = line.fromFirstOccurrenceOf (":", false, false).trim().getDoubleValue();
+        else if (line.startsWith ("note:"))
+            reading.note = line.fromFirstOccurrenceOf (":", false, false).trim();
     }
     return reading;
 }

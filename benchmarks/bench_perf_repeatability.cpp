@@ -3,6 +3,8 @@
 // printed as max / min over the runs. Goal: at most 1.10 on an idle machine.
 #include <benchmark/benchmark.h>
 
+#include "PerfReport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -23,27 +25,11 @@ std::map<int, double> runBenchPerf()
                                       "--param", "Block Cost=0.0002",                  // 200 us
                                       "--seconds", "1" };
     juce::ChildProcess process;
-    std::map<int, double> costs;
     if (! process.start (command, juce::ChildProcess::wantStdOut))
-        return costs;
-
+        return {};
     const auto report = process.readAllProcessOutput();
     process.waitForProcessToFinish (120000);
-    bool inTable = false;
-    for (const auto& line : juce::StringArray::fromLines (report))
-    {
-        if (line.startsWith ("  block"))
-            inTable = true;
-        else if (inTable && line.startsWith ("  "))
-        {
-            auto cells = juce::StringArray::fromTokens (line, " ", "");
-            cells.removeEmptyStrings();
-            costs[cells[0].getIntValue()] = cells[1].getDoubleValue();
-        }
-        else
-            inTable = false;
-    }
-    return costs;
+    return perfTableCosts (report);
 }
 
 std::map<int, std::vector<double>> costsBySize;
