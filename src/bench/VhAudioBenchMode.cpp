@@ -1,5 +1,6 @@
 // "--bench-audio": the user's audio file, or the program's own pink noise, white noise or
 // resonance test, through a plug-in, and what it did to loudness, range, peaks, tone and pitch.
+#include "analyzers/VhLiveEngine.h"
 #include "analyzers/VhMaterialRender.h"
 #include "bench/VhAudioBenchReport.h"
 #include "bench/VhBenchArgs.h"
@@ -7,8 +8,14 @@
 #include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
+#include "charts/VhLiveSpectrumChart.h"
 #include "core/VhTextFileReplace.h"
+#include "signal/VhNumberFormat.h"
 #include "verdicts/VhRenderVerdict.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -18,6 +25,7 @@ struct AudioOptions
     VhMaterialRender::Params params;
     juce::String keyText { "auto" };
     juce::String tracePath;
+    double liveSeconds = 0.0; // above 0: the live analyser instead of the render
     VhOptionTexts texts;
 
     /** A file that is there, or one of the generated inputs. */
@@ -55,6 +63,8 @@ AudioOptions readOptions (const juce::StringArray& args)
             o.keyText = cursor.nextBenchArg();
         else if (arg == "--trace")
             o.tracePath = cursor.nextBenchArg();
+        else if (arg == "--live")
+            o.liveSeconds = cursor.nextBenchArg().getDoubleValue();
     }
     return o;
 }
@@ -96,8 +106,71 @@ int printPitch (const VhMaterialResult& result, const AudioOptions& o)
     return 0;
 }
 
+/** Sleeps for the given time in short slices, so that an interrupt ends the wait early. */
+void sleepUnlessInterrupted (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (! VhBenchInterrupt::requested())
+    {
+        const auto left = end - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0.0)
+            return;
+        juce::Thread::sleep ((int) std::min (left, 50.0) + 1);
+    }
+}
+
+/** The y value of the trace's point nearest hz on a logarithmic axis (the earlier one on a tie). */
+double valueNearest (const VhChartTrace& trace, double hz)
+{
+    auto best = trace.points.front();
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const auto& [x, y] : trace.points)
+        if (const auto distance = std::abs (std::log (x / hz)); distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = { x, y };
+        }
+    return best.second;
+}
+
+juce::String liveCutLine (const VhChartTrace& trace, double seconds)
+{
+    juce::String line = "live cut after " + formatFixed (seconds, 0) + " s:";
+    for (const double hz : { 100.0, 350.0, 1000.0, 1250.0, 2500.0, 6300.0, 12000.0 })
+        line << "  " << formatFrequency (hz) << " " << formatFixed (valueNearest (trace, hz), 1);
+    return line + " dB\n";
+}
+
+/** The live analyser on the material for the given time, then each analysed slot's cut. */
+int runLiveAndPrint (const VhBenchSlots& slots, const AudioOptions& o)
+{
+    VhLiveEngine engine (&slots.manager);
+    engine.startMaterial (o.params.source, o.params.file.getFullPathName(), o.params.sampleRate);
+    sleepUnlessInterrupted ((int) (o.liveSeconds * 1000.0));
+    const auto snapshot = engine.latestSnapshot();
+
+    // A plug-in stuck in a block keeps the engine busy: the report does not wait on it for ever.
+    engine.stop();
+    for (int waitedMs = 0; ! engine.isIdle() && waitedMs < 5000; waitedMs += 10)
+        juce::Thread::sleep (10);
+
+    if (! snapshot.analysed)
+    {
+        benchPrint ("live: no frame yet\n");
+        return 1;
+    }
+    const auto model = buildLiveSpectrumChart (snapshot, { "A", 0xffffffff }, {}, false, {});
+    for (const auto& trace : model.traces)
+        if (trace.label.endsWith ("cut") && ! trace.points.empty())
+            benchPrint (liveCutLine (trace, o.liveSeconds));
+    return 0;
+}
+
 int measureAndPrint (const VhBenchSlots& slots, const AudioOptions& o)
 {
+    if (o.liveSeconds > 0.0)
+        return runLiveAndPrint (slots, o);
+
     const auto result = VhMaterialRender::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (result.error.isNotEmpty())
         return benchError (result.error);

@@ -137,6 +137,38 @@ TEST (AudioBench, AGainOfSixDecibelsMovesLoudnessAndPeakAlone)
     EXPECT_EQ (reportlines::startingWith (lines, "pitch"), "") << "the pitch is read only when asked for";
 }
 
+TEST (AudioBench, TheLiveAnalyserReadsAPlainGainAsTheSameCutEverywhere)
+{
+    // A gain of -6.02 dB (x0.5) cuts every band of the live spectrum by the same 6.02 dB.
+    const auto r = benchAudio (ours ("KeldaraTestEffect"), { "--noise", "pink", "--live", "3", "--param",
+                                                             gainModeParam(), "--param", gainParam (-6.02) });
+    ASSERT_EQ (r.ending.exitCode, 0) << r.output;
+    const auto lines = reportlines::split (r.output);
+    const auto line = reportlines::startingWith (lines, "live cut");
+    ASSERT_TRUE (line.startsWith ("live cut after 3 s:") && line.endsWith (" dB")) << r.output;
+    EXPECT_EQ (reportlines::startingWith (lines, "LUFS:"), "") << "the live run replaces the render";
+
+    // "  <frequency> <cut>" per band, the last one followed by " dB".
+    juce::StringArray cuts;
+    for (auto rest = line.upToLastOccurrenceOf (" dB", false, false); rest.contains ("  ");)
+    {
+        rest = rest.fromFirstOccurrenceOf ("  ", false, false);
+        cuts.add (rest.upToFirstOccurrenceOf ("  ", false, false));
+    }
+    const char* bands[] = { "100 Hz", "350 Hz", "1 kHz", "1.25 kHz", "2.5 kHz", "6.3 kHz", "12 kHz" };
+    ASSERT_EQ (cuts.size(), 7) << line;
+    for (int band = 0; band < 7; ++band)
+    {
+        EXPECT_EQ (cuts[band].upToLastOccurrenceOf (" ", false, false), bands[band]) << line;
+        EXPECT_NEAR (cuts[band].fromLastOccurrenceOf (" ", false, false).getDoubleValue(), -6.02, 0.2) << line;
+    }
+
+    // Too short for the analyser's first frame (it runs in real time): nothing to report.
+    const auto tooShort = benchAudio (ours ("KeldaraTestEffect"), { "--noise", "pink", "--live", "0.001" });
+    EXPECT_EQ (tooShort.ending.exitCode, 1);
+    EXPECT_EQ (tooShort.output, "live: no frame yet\n");
+}
+
 TEST (AudioBench, TheResonanceTestThroughAWireChangesNothing)
 {
     const auto r = benchAudio (ours ("KeldaraTestEffect"), { "--noise", "white", "--resonance" });
