@@ -58,9 +58,13 @@ inline juce::Rectangle<int> boundsOfPixelsUnlike (const juce::Image& image, juce
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 
-/** Writes the image as a PNG into the build folder's "ui-shots" folder. */
-inline void savePng (const juce::Image& image, const juce::String& name)
+/** Writes the image, laid over the window's background colour, as a PNG into the build folder's
+    "ui-shots" folder. */
+inline void savePng (const juce::Image& drawn, const juce::String& name)
 {
+    auto image = blankImage (drawn.getWidth(), drawn.getHeight(), juce::Colour (0xff1b1b1b));
+    juce::Graphics (image).drawImageAt (drawn, 0, 0);
+
     auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("ui-shots");
     folder.createDirectory();
     auto file = folder.getChildFile (name + ".png");
