@@ -68,6 +68,35 @@ TEST (ChartView, DragZoomNeedsEightPixelsAndAFlatDragZoomsXOnly)
     ASSERT_TRUE (view.isYZoomed());
     EXPECT_NEAR (view.yZoomRange().getEnd(), pixelToY (plot.getY() + 10.0f, view.getModel().yAxis, plot), 1e-9);
 
+    // The zoomed chart with a readout, as the screen shows it (written out with KELDARA_CHART_PNG).
+    auto withTrace = linearModel();
+    VhChartTrace t;
+    t.label = "A  line";
+    t.colour = 0xff4cc4ad;
+    for (int i = 0; i <= 100; ++i)
+        t.points.emplace_back (i / 10.0, -30.0 + 20.0 * std::sin (i / 8.0));
+    withTrace.traces.push_back (t);
+    view.setModel (withTrace);
+    const auto zoomed = view.effectiveModel();
+    EXPECT_EQ (zoomed.xAxis.min, view.xZoomRange().getStart());
+    EXPECT_EQ (zoomed.yAxis.max, view.yZoomRange().getEnd());
+    const auto middle = (zoomed.xAxis.min + zoomed.xAxis.max) / 2.0;
+    const auto p = zoomed.traces[0].points[(size_t) std::lround (middle * 10.0)];
+    const juce::Point<float> atPoint (xToPixel (p.first, zoomed.xAxis, plot), yToPixel (p.second, zoomed.yAxis, plot));
+    view.mouseMove (event (view, atPoint.translated (3.0f, 2.0f), atPoint, false));
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("KELDARA_CHART_PNG", {});
+    if (folder.isNotEmpty())
+    {
+        juce::Image shot (juce::Image::ARGB, 800, 500, true);
+        juce::Graphics g (shot);
+        g.fillAll (juce::Colour (0xff1b1b1b));
+        view.paintEntireComponent (g, true);
+        juce::FileOutputStream out (juce::File (folder).getChildFile ("view-zoomed-readout.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+
     // Up and to the left by 9 pixels resets both.
     drag (view, start, start.translated (-9.0f, -9.0f));
     EXPECT_FALSE (view.isXZoomed());
