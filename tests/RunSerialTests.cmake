@@ -21,3 +21,11 @@ foreach(test_name IN LISTS keldara_tests_TESTS)
         set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK display_focus)
     endif()
 endforeach()
+
+# One display has one clipboard, and the picture copy looks for its private folders in the shared
+# temporary folder: the tests that copy take turns.
+foreach(test_name IN LISTS keldara_tests_TESTS)
+    if(test_name MATCHES "^(ClipboardImage|ReportExports)\\.")
+        set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK clipboard)
+    endif()
+endforeach()
