@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string>
 #include <tuple>
 #include <type_traits>
 
@@ -366,9 +367,22 @@ Figures measure (const Plugin& plugin, const Mode& mode, int repeats, juce::Stri
     }
     return best;
 }
+
+/** True when nothing is asked for, or the name is among the command line's words. */
+bool chosen (const char* name, int argc, char** argv)
+{
+    if (argc < 2)
+        return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string (argv[i]) == name)
+            return true;
+    return false;
+}
 } // namespace
 
-int main()
+// Arguments, if any, name the plug-ins ("wire effect", "ZaMaximX2") and modes to run, to profile
+// one of them; with none, every pair runs.
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const Plugin plugins[] = {
@@ -381,8 +395,12 @@ int main()
                  "loop plus the run's transforms by raw FFTW\n\n", repeats);
     std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s\n", "plug-in", "mode", "samples", "run", "plug-in", "transforms",
                  "ratio", "goal");
+    const bool pluginChosen = std::any_of (std::begin (plugins), std::end (plugins), [&] (const Plugin& p) { return chosen (p.name, argc, argv); });
+    const bool modeChosen = std::any_of (std::begin (modes), std::end (modes), [&] (const Mode& m) { return chosen (m.name, argc, argv); });
     for (const auto& plugin : plugins)
     {
+        if (pluginChosen && ! chosen (plugin.name, argc, argv))
+            continue;
         if (! juce::File (plugin.path).exists())
         {
             std::printf ("%-12s not installed, left out\n", plugin.name);
@@ -390,6 +408,8 @@ int main()
         }
         for (const auto& mode : modes)
         {
+            if (modeChosen && ! chosen (mode.name, argc, argv))
+                continue;
             juce::String error;
             const auto f = measure (plugin, mode, repeats, error);
             if (error.isNotEmpty())

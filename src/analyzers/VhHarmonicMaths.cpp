@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 int coherentBin (double frequency, int fftSize, double sampleRate)
@@ -80,19 +81,17 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k)
 
 std::vector<double> toneSpectrum (const std::vector<double>& samples, int start, int fftSize)
 {
-    std::vector<double> window (samples.begin() + start, samples.begin() + start + fftSize);
-    auto x = magnitudeSpectrum (window);
+    auto x = magnitudeSpectrum (samples.data() + start, (size_t) fftSize);
     x.front() *= 0.5;
     x.back() *= 0.5;
     return x;
 }
 
-VhWindowChange windowStability (const std::vector<double>& output, int a, int b, int fftSize, int k)
+VhWindowChange windowChange (const std::vector<double>& a, const std::vector<double>& b, int k)
 {
     struct Reading { double fundamental, thdnDb; };
-    const auto read = [&] (int start)
+    const auto read = [k] (const std::vector<double>& x)
     {
-        const auto x = toneSpectrum (output, start, fftSize);
         const double f = std::max (1e-12, x[(size_t) k]);
         double other = 0.0;
         for (size_t j = 1; j < x.size(); ++j)
@@ -125,7 +124,7 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int 
     return result;
 }
 
-double truePeakOversampled (const std::vector<double>& x)
+double truePeakOversampled (std::span<const double> x)
 {
     constexpr double pi = std::numbers::pi;
     constexpr int factor = 8;
@@ -152,16 +151,33 @@ double truePeakOversampled (const std::vector<double>& x)
         }
 
     // Every output point whose whole filter lies on the signal: 8q + p for q = reach .. n - 1 - reach.
+    // The eight phases are summed two at a time in vector registers: an array of accumulators
+    // would go through memory on every tap, and a compiler that vectorizes the tap loop itself
+    // has to keep the additions in order, which is slower still. Each phase adds its taps in
+    // order, as a plain loop would, so the peak is the same to the last bit.
+    using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
+    const auto pairAt = [] (const double* values)
+    {
+        Pair pair;
+        std::memcpy (&pair, values, sizeof (pair));
+        return pair;
+    };
     double peak = 0.0;
     for (int q = reach; q < n - reach; ++q)
     {
-        std::array<double, factor> y {};
+        Pair y01 {}, y23 {}, y45 {}, y67 {};
         const double* in = x.data() + (q - reach);
         for (int t = 0; t < span; ++t)
-            for (int p = 0; p < factor; ++p)
-                y[(size_t) p] += in[t] * taps[(size_t) t][(size_t) p];
-        for (const double v : y)
-            peak = std::max (peak, std::abs (v));
+        {
+            const Pair v { in[t], in[t] };
+            const double* h = taps[(size_t) t].data();
+            y01 += v * pairAt (h);
+            y23 += v * pairAt (h + 2);
+            y45 += v * pairAt (h + 4);
+            y67 += v * pairAt (h + 6);
+        }
+        for (const double y : { y01[0], y01[1], y23[0], y23[1], y45[0], y45[1], y67[0], y67[1] })
+            peak = std::max (peak, std::abs (y));
     }
     return peak;
 }

@@ -154,7 +154,11 @@ std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhCom
 
 std::vector<double> magnitudeSpectrum (const std::vector<double>& samples)
 {
-    const std::size_t n = samples.size();
+    return magnitudeSpectrum (samples.data(), samples.size());
+}
+
+std::vector<double> magnitudeSpectrum (const double* samples, std::size_t n)
+{
     std::vector<double> magnitudes;
     if (! isTransformSize (n))
     {
@@ -164,7 +168,7 @@ std::vector<double> magnitudeSpectrum (const std::vector<double>& samples)
         return magnitudes;
     }
 
-    const auto spectrum = realHalfSpectrum (samples.data(), n, (int) n);
+    const auto spectrum = realHalfSpectrum (samples, n, (int) n);
     magnitudes.reserve (n / 2 + 1);
     for (const auto& bin : spectrum)
         magnitudes.push_back (std::hypot (bin.real(), bin.imag()));

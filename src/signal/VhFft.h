@@ -44,6 +44,9 @@ std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer);
     and unscaled: a sine of amplitude A at an exact bin reads A * N / 2. */
 std::vector<double> magnitudeSpectrum (const std::vector<double>& samples);
 
+/** The same for the n samples from samples onwards, read where they lie. */
+std::vector<double> magnitudeSpectrum (const double* samples, std::size_t n);
+
 /** Bins 0..size/2 of the transform of real samples cut or zero-padded to size points. */
 template <typename Sample>
 VhComplexSpectrum zeroPaddedHalfSpectrum (const std::vector<Sample>& samples, int size)
