@@ -25,6 +25,7 @@
 #include "analyzers/VhNullAnalyzer.h"
 #include "analyzers/VhPerfAnalyzer.h"
 #include "core/VhCompositeProcessor.h"
+#include "core/VhFreedMemoryReuse.h"
 #include "core/VhSlotManager.h"
 
 #include <juce_events/juce_events.h>
@@ -384,6 +385,8 @@ bool chosen (const char* name, int argc, char** argv)
 // one of them; with none, every pair runs.
 int main (int argc, char** argv)
 {
+    // The program keeps freed memory for reuse from its start; so does this run of its modes.
+    vhKeepFreedMemoryForReuse();
     juce::ScopedJuceInitialiser_GUI juce;
     const Plugin plugins[] = {
         { "wire effect", std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestEffect.vst3", 1.5 },
