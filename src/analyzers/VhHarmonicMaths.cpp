@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 
 int coherentBin (double frequency, int fftSize, double sampleRate)
@@ -182,12 +184,31 @@ double truePeakOversampled (std::span<const double> x)
     return peak;
 }
 
+namespace
+{
+// sin(2 pi i / N) for i = 0 .. N - 1, made once per length N and shared by every tone of it: a
+// run reads many tones of one length, and the sines cost more than the rest of the stimulus.
+std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
+{
+    static std::mutex lock;
+    static std::map<int, std::shared_ptr<const std::vector<double>>> tables;
+    const std::lock_guard<std::mutex> guard (lock);
+    auto& table = tables[fftSize];
+    if (table == nullptr)
+    {
+        auto made = std::make_shared<std::vector<double>> ((size_t) fftSize);
+        for (int i = 0; i < fftSize; ++i)
+            (*made)[(size_t) i] = std::sin (2.0 * std::numbers::pi * i / fftSize);
+        table = std::move (made);
+    }
+    return table;
+}
+} // namespace
+
 std::function<double (juce::int64)> makeBinSine (double amplitude, int toneBin, int fftSize)
 {
-    auto table = std::make_shared<std::vector<double>> ((size_t) fftSize);
-    for (int i = 0; i < fftSize; ++i)
-        (*table)[(size_t) i] = amplitude * std::sin (2.0 * std::numbers::pi * i / fftSize);
     const auto k = (juce::int64) toneBin;
     const auto n = (juce::int64) fftSize;
-    return [table, k, n] (juce::int64 index) { return (*table)[(size_t) ((k * index) % n)]; };
+    return [table = unitSineTable (fftSize), amplitude, k, n] (juce::int64 index)
+    { return amplitude * (*table)[(size_t) ((k * index) % n)]; };
 }

@@ -21,10 +21,18 @@ void fftInPlace (VhComplexSpectrum& spectrum);
     points (size a power of two, at least 2; samples beyond size are ignored). No scaling. */
 VhComplexSpectrum realHalfSpectrum (const double* samples, std::size_t count, int size);
 
+/** The same into the caller's half, resized to size/2 + 1 bins: a caller that transforms again
+    and again keeps one spectrum's storage instead of a fresh one per transform. */
+void realHalfSpectrum (const double* samples, std::size_t count, int size, VhComplexSpectrum& half);
+
 /** The n real samples whose transform is the conjugate-symmetric spectrum with bins 0..n/2 given
     by half (the imaginary parts of bins 0 and n/2 are ignored), divided by n: the inverse of
     realHalfSpectrum. n is a power of two, at least 2. */
 std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half);
+
+/** The same into the caller's samples, resized to n; half serves as the transform's scratch and
+    holds no spectrum afterwards. */
+void inverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples);
 
 // The same pair in place, for long signals where a second buffer of the signal's size costs
 // about as much as the transform: n + 2 doubles hold either n samples or bins 0..n/2.
