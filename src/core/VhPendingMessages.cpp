@@ -12,10 +12,7 @@ constexpr int deliveryRounds = 3;
 constexpr int roundLimitMs = 1000;
 
 /** Runs the message loop until the marker posted now has been delivered: everything posted
-    before it has been delivered too. False when the marker cannot be posted or the limit passes.
-    Each turn of the loop dispatches what is pending and returns at once (it only sleeps, a
-    millisecond, when nothing is pending), so a round costs the messages' own time, not a
-    millisecond's wait per round. */
+    before it has been delivered too. False when the marker cannot be posted or the limit passes. */
 bool deliverOneRoundHere (juce::MessageManager& mm)
 {
     auto delivered = std::make_shared<bool> (false);
@@ -23,7 +20,7 @@ bool deliverOneRoundHere (juce::MessageManager& mm)
         return false;
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) roundLimitMs;
     while (! *delivered && juce::Time::getMillisecondCounter() < end)
-        if (! mm.runDispatchLoopUntil (0))
+        if (! mm.runDispatchLoopUntil (1))
             return false;
     return *delivered;
 }
