@@ -15,6 +15,10 @@
 // -12 dBFS: a plug-in whose cost follows its input may cost less in a run's silent or quiet stretches
 // than in the floor. Both the run and the floor are taken as the fastest of a few repeats, the least
 // disturbed by other work on the machine.
+// The floor leaves out what the plug-in spends clearing and preparing its state: a run resets the
+// plug-in before each reading, and a plug-in with long delay lines (the wire effect clears some
+// 10 MB each time) spends there what its blocks do not. That time is shown beside the ratio, as
+// the CPU time of the run's calls to the plug-in's reset, prepareToPlay and releaseResources.
 // Goal: run / floor at most 1.5 for every mode with the wire effect (nearly free, so the ratio is
 // mostly the analysis's own work) and at most 1.15 with a real plug-in (ZaMaximX2). Each mode runs
 // its analyzer once with default options (the dynamics mode's second, comparing run is left out).
@@ -25,6 +29,7 @@
 #include "analyzers/VhNullAnalyzer.h"
 #include "analyzers/VhPerfAnalyzer.h"
 #include "core/VhCompositeProcessor.h"
+#include "core/VhFreedMemoryReuse.h"
 #include "core/VhSlotManager.h"
 
 #include <juce_events/juce_events.h>
@@ -34,10 +39,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string>
 #include <tuple>
 #include <type_traits>
 
@@ -131,11 +138,22 @@ void fftw_execute_dft_c2r (const fftw_plan plan, fftw_complex* in, double* out)
 
 namespace
 {
-double processCpuSeconds()
+double cpuSeconds (clockid_t clock)
 {
     timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime (clock, &t);
     return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+}
+
+double processCpuSeconds() { return cpuSeconds (CLOCK_PROCESS_CPUTIME_ID); }
+
+/** Adds the calling thread's CPU time of a call to total. */
+template <typename Call>
+void timed (std::atomic<double>& total, Call&& call)
+{
+    const double start = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+    call();
+    total.fetch_add (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - start);
 }
 
 // ---- The plug-in's blocks, counted ---------------------------------------------------------
@@ -159,11 +177,11 @@ public:
     }
     void prepareToPlay (double rate, int block) override
     {
-        prepareInner (*inner, rate, block);
+        timed (stateSeconds, [&] { prepareInner (*inner, rate, block); });
         setLatencySamples (inner->getLatencySamples());
     }
-    void releaseResources() override { inner->releaseResources(); }
-    void reset() override { inner->reset(); }
+    void releaseResources() override { timed (stateSeconds, [&] { inner->releaseResources(); }); }
+    void reset() override { timed (stateSeconds, [&] { inner->reset(); }); }
     void setNonRealtime (bool flag) noexcept override
     {
         VhCompositeProcessor::setNonRealtime (flag);
@@ -205,6 +223,7 @@ public:
     }
 
     BlockCounts blocks;
+    std::atomic<double> stateSeconds { 0.0 }; // CPU time in the plug-in's reset, prepare and release
 
 private:
     template <typename Sample>
@@ -321,6 +340,7 @@ struct Figures
     double run = 1e300;
     double plugin = 1e300;
     double transforms = 1e300;
+    double state = 0.0; // the fastest run's time in the plug-in's reset, prepare and release
 };
 
 long samplesOf (const BlockCounts& counts)
@@ -349,6 +369,7 @@ Figures measure (const Plugin& plugin, const Mode& mode, int repeats, juce::Stri
             slot->prepare (48000.0, mode.blockSize);
         a->blocks.clear();
         b->blocks.clear();
+        a->stateSeconds = b->stateSeconds = 0.0;
         transformCounts().executed.clear();
 
         const double start = processCpuSeconds();
@@ -360,16 +381,33 @@ Figures measure (const Plugin& plugin, const Mode& mode, int repeats, juce::Stri
         const double pluginFloor = a->replay (a->blocks, 48000.0) + b->replay (b->blocks, 48000.0);
         const double transforms = transformFloor (transformCounts().executed);
         best.samples = samplesOf (a->blocks) + samplesOf (b->blocks);
+        if (run < best.run)
+            best.state = a->stateSeconds + b->stateSeconds;
         best.run = std::min (best.run, run);
         best.plugin = std::min (best.plugin, pluginFloor);
         best.transforms = std::min (best.transforms, transforms);
     }
     return best;
 }
+
+/** True when nothing is asked for, or the name is among the command line's words. */
+bool chosen (const char* name, int argc, char** argv)
+{
+    if (argc < 2)
+        return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string (argv[i]) == name)
+            return true;
+    return false;
+}
 } // namespace
 
-int main()
+// Arguments, if any, name the plug-ins ("wire effect", "ZaMaximX2") and modes to run, to profile
+// one of them; with none, every pair runs.
+int main (int argc, char** argv)
 {
+    // The program keeps freed memory for reuse from its start; so does this run of its modes.
+    vhKeepFreedMemoryForReuse();
     juce::ScopedJuceInitialiser_GUI juce;
     const Plugin plugins[] = {
         { "wire effect", std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestEffect.vst3", 1.5 },
@@ -378,11 +416,16 @@ int main()
     constexpr int repeats = 3;
 
     std::printf ("CPU seconds of each mode's run against its floor (fastest of %d): the plug-in's blocks in a bare\n"
-                 "loop plus the run's transforms by raw FFTW\n\n", repeats);
-    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s\n", "plug-in", "mode", "samples", "run", "plug-in", "transforms",
-                 "ratio", "goal");
+                 "loop plus the run's transforms by raw FFTW; \"in state\": the part of the run spent in the plug-in's\n"
+                 "reset, prepareToPlay and releaseResources, which the floor leaves out\n\n", repeats);
+    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s\n", "plug-in", "mode", "samples", "run", "plug-in", "transforms",
+                 "ratio", "goal", "in state");
+    const bool pluginChosen = std::any_of (std::begin (plugins), std::end (plugins), [&] (const Plugin& p) { return chosen (p.name, argc, argv); });
+    const bool modeChosen = std::any_of (std::begin (modes), std::end (modes), [&] (const Mode& m) { return chosen (m.name, argc, argv); });
     for (const auto& plugin : plugins)
     {
+        if (pluginChosen && ! chosen (plugin.name, argc, argv))
+            continue;
         if (! juce::File (plugin.path).exists())
         {
             std::printf ("%-12s not installed, left out\n", plugin.name);
@@ -390,6 +433,8 @@ int main()
         }
         for (const auto& mode : modes)
         {
+            if (modeChosen && ! chosen (mode.name, argc, argv))
+                continue;
             juce::String error;
             const auto f = measure (plugin, mode, repeats, error);
             if (error.isNotEmpty())
@@ -398,8 +443,8 @@ int main()
                 continue;
             }
             const double ratio = f.run / (f.plugin + f.transforms);
-            std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f%s\n", plugin.name, mode.name, f.samples, f.run,
-                         f.plugin, f.transforms, ratio, plugin.goal, ratio <= plugin.goal ? "" : "  MISSED");
+            std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f%s\n", plugin.name, mode.name, f.samples,
+                         f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, ratio <= plugin.goal ? "" : "  MISSED");
         }
     }
     return 0;

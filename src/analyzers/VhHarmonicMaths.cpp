@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 
 int coherentBin (double frequency, int fftSize, double sampleRate)
@@ -80,19 +83,17 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k)
 
 std::vector<double> toneSpectrum (const std::vector<double>& samples, int start, int fftSize)
 {
-    std::vector<double> window (samples.begin() + start, samples.begin() + start + fftSize);
-    auto x = magnitudeSpectrum (window);
+    auto x = magnitudeSpectrum (samples.data() + start, (size_t) fftSize);
     x.front() *= 0.5;
     x.back() *= 0.5;
     return x;
 }
 
-VhWindowChange windowStability (const std::vector<double>& output, int a, int b, int fftSize, int k)
+VhWindowChange windowChange (const std::vector<double>& a, const std::vector<double>& b, int k)
 {
     struct Reading { double fundamental, thdnDb; };
-    const auto read = [&] (int start)
+    const auto read = [k] (const std::vector<double>& x)
     {
-        const auto x = toneSpectrum (output, start, fftSize);
         const double f = std::max (1e-12, x[(size_t) k]);
         double other = 0.0;
         for (size_t j = 1; j < x.size(); ++j)
@@ -125,7 +126,7 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int 
     return result;
 }
 
-double truePeakOversampled (const std::vector<double>& x)
+double truePeakOversampled (std::span<const double> x)
 {
     constexpr double pi = std::numbers::pi;
     constexpr int factor = 8;
@@ -152,26 +153,62 @@ double truePeakOversampled (const std::vector<double>& x)
         }
 
     // Every output point whose whole filter lies on the signal: 8q + p for q = reach .. n - 1 - reach.
+    // The eight phases are summed two at a time in vector registers: an array of accumulators
+    // would go through memory on every tap, and a compiler that vectorizes the tap loop itself
+    // has to keep the additions in order, which is slower still. Each phase adds its taps in
+    // order, as a plain loop would, so the peak is the same to the last bit.
+    using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
+    const auto pairAt = [] (const double* values)
+    {
+        Pair pair;
+        std::memcpy (&pair, values, sizeof (pair));
+        return pair;
+    };
     double peak = 0.0;
     for (int q = reach; q < n - reach; ++q)
     {
-        std::array<double, factor> y {};
+        Pair y01 {}, y23 {}, y45 {}, y67 {};
         const double* in = x.data() + (q - reach);
         for (int t = 0; t < span; ++t)
-            for (int p = 0; p < factor; ++p)
-                y[(size_t) p] += in[t] * taps[(size_t) t][(size_t) p];
-        for (const double v : y)
-            peak = std::max (peak, std::abs (v));
+        {
+            const Pair v { in[t], in[t] };
+            const double* h = taps[(size_t) t].data();
+            y01 += v * pairAt (h);
+            y23 += v * pairAt (h + 2);
+            y45 += v * pairAt (h + 4);
+            y67 += v * pairAt (h + 6);
+        }
+        for (const double y : { y01[0], y01[1], y23[0], y23[1], y45[0], y45[1], y67[0], y67[1] })
+            peak = std::max (peak, std::abs (y));
     }
     return peak;
 }
 
+namespace
+{
+// sin(2 pi i / N) for i = 0 .. N - 1, made once per length N and shared by every tone of it: a
+// run reads many tones of one length, and the sines cost more than the rest of the stimulus.
+std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
+{
+    static std::mutex lock;
+    static std::map<int, std::shared_ptr<const std::vector<double>>> tables;
+    const std::lock_guard<std::mutex> guard (lock);
+    auto& table = tables[fftSize];
+    if (table == nullptr)
+    {
+        auto made = std::make_shared<std::vector<double>> ((size_t) fftSize);
+        for (int i = 0; i < fftSize; ++i)
+            (*made)[(size_t) i] = std::sin (2.0 * std::numbers::pi * i / fftSize);
+        table = std::move (made);
+    }
+    return table;
+}
+} // namespace
+
 std::function<double (juce::int64)> makeBinSine (double amplitude, int toneBin, int fftSize)
 {
-    auto table = std::make_shared<std::vector<double>> ((size_t) fftSize);
-    for (int i = 0; i < fftSize; ++i)
-        (*table)[(size_t) i] = amplitude * std::sin (2.0 * std::numbers::pi * i / fftSize);
     const auto k = (juce::int64) toneBin;
     const auto n = (juce::int64) fftSize;
-    return [table, k, n] (juce::int64 index) { return (*table)[(size_t) ((k * index) % n)]; };
+    return [table = unitSineTable (fftSize), amplitude, k, n] (juce::int64 index)
+    { return amplitude * (*table)[(size_t) ((k * index) % n)]; };
 }

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 // The spectrum arithmetic of single-tone distortion: where the tone sits, which bins are its
@@ -46,8 +47,8 @@ struct VhWindowChange
     double thdnDb = 0.0;  // change of THD+N
 };
 
-/** How far two N-sample windows of one output, starting at a and b, differ. */
-VhWindowChange windowStability (const std::vector<double>& output, int a, int b, int fftSize, int toneBin);
+/** How far two windows of one output differ, given their tone spectra (toneSpectrum). */
+VhWindowChange windowChange (const std::vector<double>& first, const std::vector<double>& second, int toneBin);
 
 /** Whether a window change counts as steady: level within 0.25 dB and THD+N within 3 dB. */
 bool isSteady (const VhWindowChange& change);
@@ -63,7 +64,7 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin
                                    double mainFundamental);
 
 /** Largest absolute value of the signal interpolated 8 times (windowed sinc, 769 taps). */
-double truePeakOversampled (const std::vector<double>& samples);
+double truePeakOversampled (std::span<const double> samples);
 
 /** The stimulus: sample n = amplitude x sin(2 pi ((k n) mod N) / N) in integer phase arithmetic,
     so the phase repeats exactly every N samples however long the render runs. */

@@ -21,15 +21,34 @@ double dbRatio (double value, double reference)
     return 20.0 * std::log10 (std::max (1e-12, value) / reference);
 }
 
-// Searches a long render for the first stretch whose windows hold still; returns its start
-// window i, or 0 when the output never settles.
-int firstSteadyWindow (const std::vector<double>& longOutput, int n, int k)
+/** Where a long render settles: the first window of two steady changes in a row, that window's
+    tone spectrum and its change against the next window. window is 0 when it never settles. */
+struct SteadyStretch
 {
+    int window = 0;
+    std::vector<double> spectrum;
+    VhWindowChange change;
+};
+
+// Searches a long render for the first stretch whose windows hold still. Each window's spectrum
+// is taken once, though it takes part in up to four comparisons.
+SteadyStretch firstSteadyStretch (const std::vector<double>& longOutput, int n, int k)
+{
+    std::vector<std::vector<double>> spectra ((size_t) steadinessWindows + 3);
+    const auto spectrumOf = [&] (int window) -> const std::vector<double>&
+    {
+        auto& x = spectra[(size_t) window];
+        if (x.empty())
+            x = toneSpectrum (longOutput, window * n, n);
+        return x;
+    };
     for (int i = 1; i <= steadinessWindows; ++i)
-        if (isSteady (windowStability (longOutput, i * n, (i + 1) * n, n, k))
-            && isSteady (windowStability (longOutput, (i + 1) * n, (i + 2) * n, n, k)))
-            return i;
-    return 0;
+    {
+        const auto change = windowChange (spectrumOf (i), spectrumOf (i + 1), k);
+        if (isSteady (change) && isSteady (windowChange (spectrumOf (i + 1), spectrumOf (i + 2), k)))
+            return { i, spectrumOf (i), change };
+    }
+    return {};
 }
 
 std::vector<double> slice (const std::vector<double>& v, size_t start, size_t length)
@@ -119,8 +138,10 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
     }
     r.cpuNote = blockTimes.note ("blocks of " + juce::String (params.blockSize) + " samples");
 
-    // The change between the first two windows, read again only when a later stretch replaces them.
-    auto change = windowStability (output, 0, n, n, k);
+    // The first window's spectrum and its change against the second, replaced when a later
+    // stretch replaces the two windows.
+    auto x = toneSpectrum (output, 0, n);
+    auto change = windowChange (x, toneSpectrum (output, n, n), k);
     if (! isSteady (change))
     {
         processor->reset();
@@ -128,12 +149,14 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
         juce::String longError;
         if (renderTone (9 * n, longOutput, longOther, longError, nullptr, nullptr))
         {
-            if (const int i = firstSteadyWindow (longOutput, n, k); i > 0)
+            if (auto stretch = firstSteadyStretch (longOutput, n, k); stretch.window > 0)
             {
+                const int i = stretch.window;
                 output = slice (longOutput, (size_t) (i * n), (size_t) (2 * n));
                 other = slice (longOther, (size_t) (i * n), (size_t) (2 * n));
                 r.settleSeconds = ((double) i * n + skip - latency) / params.sampleRate;
-                change = windowStability (output, 0, n, n, k);
+                x = std::move (stretch.spectrum);
+                change = stretch.change;
             }
         }
         else if (longError == "aborted")
@@ -145,7 +168,6 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
 
     r.latencySamples = vhReportedLatency (*processor);
 
-    const auto x = toneSpectrum (output, 0, n);
     const double f = std::max (1e-12, x[(size_t) k]);
     if (0.5 * n * amplitude * 1e-5 > f)
     {
@@ -195,7 +217,7 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
     }
 
     if (reading == ToneReading::full)
-        r.truePeakDb = 20.0 * std::log10 (std::max (1e-12, truePeakOversampled (slice (output, 0, (size_t) n))));
+        r.truePeakDb = 20.0 * std::log10 (std::max (1e-12, truePeakOversampled ({ output.data(), (size_t) n })));
     r.spectrumDb.resize (x.size());
     for (size_t i = 0; i < x.size(); ++i)
         r.spectrumDb[i] = (float) dbRatio (x[i], f);

@@ -5,6 +5,7 @@
 #include "app/VhQuitRequest.h"
 #include "app/VhStartRules.h"
 #include "bench/VhBenchInterrupt.h"
+#include "core/VhFreedMemoryReuse.h"
 #include "core/VhModeNotBuilt.h"
 #include "mainwindow/VhMainWindow.h"
 #include "softwaretests/VhSoftwareChild.h"
@@ -39,6 +40,7 @@ void VhApplication::initialise (const juce::String&)
 {
     // Bench reports go to standard output line by line, also into a pipe or a file.
     std::setvbuf (stdout, nullptr, _IOLBF, BUFSIZ);
+    vhKeepFreedMemoryForReuse();
 
     VhCrashLog::install (VhCrashLog::defaultFolder(), getApplicationVersion());
     applyPalette (housePalette());

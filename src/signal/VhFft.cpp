@@ -78,9 +78,19 @@ void fftInPlace (VhComplexSpectrum& spectrum)
 
 VhComplexSpectrum realHalfSpectrum (const double* samples, std::size_t count, int size)
 {
-    VhComplexSpectrum half ((size_t) size / 2 + 1);
+    VhComplexSpectrum half;
+    realHalfSpectrum (samples, count, size, half);
+    return half;
+}
+
+void realHalfSpectrum (const double* samples, std::size_t count, int size, VhComplexSpectrum& half)
+{
+    half.resize ((size_t) size / 2 + 1);
     if (! isTransformSize ((size_t) size))
-        return half;
+    {
+        std::fill (half.begin(), half.end(), std::complex<double>());
+        return;
+    }
 
     // The real-to-complex transform leaves its input alone; only a short input needs a padded copy.
     std::vector<double> padded;
@@ -93,22 +103,30 @@ VhComplexSpectrum realHalfSpectrum (const double* samples, std::size_t count, in
     }
     auto* out = asFftw (half.data());
     fftw_execute_dft_r2c (planFor (Transform::realForward, size, in, out), in, out);
-    return half;
 }
 
 std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half)
 {
-    std::vector<double> samples ((size_t) n);
-    if (! isTransformSize ((size_t) n))
-        return samples;
+    std::vector<double> samples;
+    inverseHalfSpectrum (n, half, samples);
+    return samples;
+}
 
-    // The complex-to-real transform uses its input as scratch: half is this function's own copy.
+void inverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples)
+{
+    samples.resize ((size_t) n);
+    if (! isTransformSize ((size_t) n))
+    {
+        std::fill (samples.begin(), samples.end(), 0.0);
+        return;
+    }
+
+    // The complex-to-real transform uses its input as scratch.
     half.resize ((size_t) n / 2 + 1);
     auto* in = asFftw (half.data());
     fftw_execute_dft_c2r (planFor (Transform::realInverse, n, in, samples.data()), in, samples.data());
     for (auto& s : samples)
         s /= n;
-    return samples;
 }
 
 void toHalfSpectrumInPlace (std::vector<double>& buffer, int n)
@@ -154,7 +172,11 @@ std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhCom
 
 std::vector<double> magnitudeSpectrum (const std::vector<double>& samples)
 {
-    const std::size_t n = samples.size();
+    return magnitudeSpectrum (samples.data(), samples.size());
+}
+
+std::vector<double> magnitudeSpectrum (const double* samples, std::size_t n)
+{
     std::vector<double> magnitudes;
     if (! isTransformSize (n))
     {
@@ -164,7 +186,7 @@ std::vector<double> magnitudeSpectrum (const std::vector<double>& samples)
         return magnitudes;
     }
 
-    const auto spectrum = realHalfSpectrum (samples.data(), n, (int) n);
+    const auto spectrum = realHalfSpectrum (samples, n, (int) n);
     magnitudes.reserve (n / 2 + 1);
     for (const auto& bin : spectrum)
         magnitudes.push_back (std::hypot (bin.real(), bin.imag()));

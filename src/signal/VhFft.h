@@ -21,10 +21,18 @@ void fftInPlace (VhComplexSpectrum& spectrum);
     points (size a power of two, at least 2; samples beyond size are ignored). No scaling. */
 VhComplexSpectrum realHalfSpectrum (const double* samples, std::size_t count, int size);
 
+/** The same into the caller's half, resized to size/2 + 1 bins: a caller that transforms again
+    and again keeps one spectrum's storage instead of a fresh one per transform. */
+void realHalfSpectrum (const double* samples, std::size_t count, int size, VhComplexSpectrum& half);
+
 /** The n real samples whose transform is the conjugate-symmetric spectrum with bins 0..n/2 given
     by half (the imaginary parts of bins 0 and n/2 are ignored), divided by n: the inverse of
     realHalfSpectrum. n is a power of two, at least 2. */
 std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half);
+
+/** The same into the caller's samples, resized to n; half serves as the transform's scratch and
+    holds no spectrum afterwards. */
+void inverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples);
 
 // The same pair in place, for long signals where a second buffer of the signal's size costs
 // about as much as the transform: n + 2 doubles hold either n samples or bins 0..n/2.
@@ -43,6 +51,9 @@ std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer);
 /** |X[k]| for k = 0 .. N/2 of the real samples (N = samples.size(), a power of two), unwindowed
     and unscaled: a sine of amplitude A at an exact bin reads A * N / 2. */
 std::vector<double> magnitudeSpectrum (const std::vector<double>& samples);
+
+/** The same for the n samples from samples onwards, read where they lie. */
+std::vector<double> magnitudeSpectrum (const double* samples, std::size_t n);
 
 /** Bins 0..size/2 of the transform of real samples cut or zero-padded to size points. */
 template <typename Sample>

@@ -128,13 +128,13 @@ TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
     std::vector<double> steady ((size_t) (2 * n));
     for (int i = 0; i < 2 * n; ++i)
         steady[(size_t) i] = 0.5 * std::sin (2.0 * std::numbers::pi * ((k * i) % n) / n);
-    const auto same = windowStability (steady, 0, n, n, k);
+    const auto same = windowChange (toneSpectrum (steady, 0, n), toneSpectrum (steady, n, n), k);
     EXPECT_LT (same.levelDb, 1e-9);
     EXPECT_TRUE (isSteady (same));
 
     for (int i = n; i < 2 * n; ++i)
         steady[(size_t) i] *= 0.5; // the second window is 6.02 dB down
-    const auto fading = windowStability (steady, 0, n, n, k);
+    const auto fading = windowChange (toneSpectrum (steady, 0, n), toneSpectrum (steady, n, n), k);
     EXPECT_NEAR (fading.levelDb, 20.0 * std::log10 (2.0), 1e-6);
     EXPECT_FALSE (isSteady (fading));
 

@@ -213,6 +213,29 @@ TEST (RealTransforms, InverseGivesBackTheSamplesTheDirectInverseGives)
     }
 }
 
+TEST (RealTransforms, TheCallersStorageServesEverySizeInTurn)
+{
+    // One spectrum and one sample vector, reused from larger and smaller sizes in turn, with
+    // inputs shorter than the size that must read as zero-padded.
+    VhComplexSpectrum half;
+    std::vector<double> samples;
+    for (const auto& [n, count] : { std::pair { 1024, 1024 }, { 16, 10 }, { 4096, 3000 }, { 2, 2 } })
+    {
+        const auto x = randomReal (count, (unsigned) (n + count));
+        VhComplexSpectrum padded ((size_t) n);
+        std::copy (x.begin(), x.end(), padded.begin());
+        const auto direct = directDft (padded);
+
+        realHalfSpectrum (x.data(), x.size(), n, half);
+        ASSERT_EQ (half.size(), (size_t) n / 2 + 1) << "N = " << n;
+        EXPECT_LT (relativeError (half, VhComplexSpectrum (direct.begin(), direct.begin() + n / 2 + 1)), 1e-12) << "N = " << n;
+
+        inverseHalfSpectrum (n, half, samples);
+        ASSERT_EQ (samples.size(), (size_t) n) << "N = " << n;
+        EXPECT_LT (relativeError (asComplex (samples), padded), 1e-12) << "N = " << n;
+    }
+}
+
 TEST (RealTransforms, CircularCorrelationMatchesTheDirectSum)
 {
     for (int n : { 2, 16, 1024 })
