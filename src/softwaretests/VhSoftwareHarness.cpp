@@ -72,6 +72,9 @@ public:
         : slot (s), params (p), progress (prog), from (f), to (t), cancel (c), status (st),
           program (settings.program != juce::File() ? settings.program
                                                     : juce::File::getSpecialLocation (juce::File::currentExecutableFile)),
+          exchangeParent (settings.exchangeParent != juce::File()
+                               ? settings.exchangeParent
+                               : juce::File::getSpecialLocation (juce::File::tempDirectory)),
           hangLimitMs (settings.hangLimitMs)
     {
         result.slot = slot.index;
@@ -98,7 +101,7 @@ public:
         if (description.fileOrIdentifier.isEmpty())
             return failed ("these tests need a plugin file");
 
-        guard.folder = vhexchange::makeFolder (juce::File::getSpecialLocation (juce::File::tempDirectory));
+        guard.folder = vhexchange::makeFolder (exchangeParent);
         folder = guard.folder;
         if (! folder.isDirectory() || ! vhexchange::writeDescription (folder, description))
             return failed ("could not start the test process");
@@ -279,6 +282,7 @@ private:
     const std::function<bool()>& cancel;
     const std::function<void (const juce::String&)>& status;
     const juce::File program;
+    const juce::File exchangeParent;
     const int hangLimitMs;
 
     VhSoftwareResult result;

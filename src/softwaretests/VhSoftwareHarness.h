@@ -10,8 +10,9 @@ namespace VhSoftwareAnalyzer
 /** Where the harness finds the child program and how long a silent child may take. */
 struct HarnessSettings
 {
-    juce::File program;              // empty: this program's own executable
-    int hangLimitMs = 120000;        // a child that reports nothing new for this long is ended as hung
+    juce::File program;        // empty: this program's own executable
+    juce::File exchangeParent; // where the exchange folder is made; empty: the system's temporary folder
+    int hangLimitMs = 120000;  // a child that reports nothing new for this long is ended as hung
 };
 
 /** Runs the seven software tests on the slot's first plug-in in child copies of the program,
