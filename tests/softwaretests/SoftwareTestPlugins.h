@@ -23,10 +23,20 @@ struct ScopedBehaviour
     ~ScopedBehaviour() { ::unsetenv ("KELDARA_TEST_SOFTWARE"); }
 };
 
-/** Makes further instances of a bundle, prepared at 48000 Hz as the slot's is. */
+/** Makes further instances of a bundle, not prepared, as the child copy's factory does. */
 inline VhSoftwareAnalyzer::InstanceFactory factoryFor (const juce::File& bundle)
 {
-    return [bundle] (juce::String& error) { return testplugins::load (bundle, 48000.0, 512, error); };
+    return [bundle] (juce::String& error) -> std::unique_ptr<juce::AudioPluginInstance> {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundle.getFullPathName());
+        if (types.isEmpty())
+        {
+            error = "no plugin in " + bundle.getFullPathName();
+            return nullptr;
+        }
+        return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    };
 }
 
 /** Runs the software tests of mask on a bundle loaded in a lone slot with a behaviour. */
