@@ -1,7 +1,5 @@
 #include "softwaretests/SoftwareTestPlugins.h"
 
-#include "support/ProcessBlocks.h"
-
 #include <gtest/gtest.h>
 
 using softwarefixture::ScopedBehaviour;

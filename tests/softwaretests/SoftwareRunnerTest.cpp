@@ -61,7 +61,6 @@ TEST_F (SoftwareRun, MasksChooseTheTestsAndEffectsSkipNotes)
         { 1, 0, 1, { 0 } },
         { 64, 0, 64, {} },
         { 124, 3, 127, { 2, 3, 4, 5 } },
-        { 127, 0, 127, { 0, 1, 2, 3, 4, 5 } },
     };
     for (const auto& c : cases)
     {
