@@ -41,7 +41,10 @@ double alignedNullDb (const std::vector<float>& a, const std::vector<float>& b)
     const double unshifted = nullDepthDb (a, b, 0);
     if (unshifted <= alignedEnoughDb)
         return unshifted;
-    const int lag = findBestAlignment (a, b, alignmentSearch);
+    // Lags beyond the longer render overlap nothing, and on renders shorter than the search they
+    // would alias onto real lags in the circular correlation.
+    const int search = (int) std::min<size_t> (alignmentSearch, std::max (a.size(), b.size()) - 1);
+    const int lag = findBestAlignment (a, b, search);
     if (lag == 0)
         return unshifted;
     return std::min (unshifted, nullDepthDb (a, b, lag));

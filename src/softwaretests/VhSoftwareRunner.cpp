@@ -21,8 +21,9 @@ using SoftwareTest = void (*) (Ctx&, VhSoftwareResult&, juce::String&);
 void onlyRestore (Ctx&, VhSoftwareResult&, juce::String&) {}
 
 /** By bit. AUDIO THREAD has no procedure; the instance is only restored after it. */
-constexpr std::array<SoftwareTest, 7> testsByBit { onlyRestore, vhstress::testNewSession, vhstress::testInstances,
-                                                   onlyRestore, onlyRestore, onlyRestore, onlyRestore };
+constexpr std::array<SoftwareTest, 7> testsByBit { onlyRestore,           vhstress::testNewSession, vhstress::testInstances,
+                                                   vhstress::testAutosave, vhstress::testTransport,  vhstress::testBuffers,
+                                                   vhstress::testNotes };
 
 /** Puts the instance's own play head back and clears the instrument flag however the run ends. */
 struct RunScope

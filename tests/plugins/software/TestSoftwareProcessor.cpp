@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 #include <vector>
 
 #if KELDARA_TEST_FLAVOUR_SOFTWARE_SYNTH
@@ -16,8 +15,6 @@ constexpr bool isSynth = true;
 #else
 constexpr bool isSynth = false;
 #endif
-
-class TestSoftwareProcessor;
 
 namespace
 {
@@ -146,9 +143,7 @@ private:
 std::atomic<int> instancesAlive { 0 };
 std::atomic<int> instancesMade { 0 };
 std::array<std::atomic<double>, maximumChannels> sharedToneMemory {};
-std::mutex sharedGainLock;
-std::vector<TestSoftwareProcessor*> sharedGainInstances;
-thread_local bool passingSharedGainOn = false;
+std::atomic<double> sharedGainDb { 0.0 };
 std::mutex sharedBufferLock;
 std::unique_ptr<std::vector<float>> sharedScratch;
 std::atomic<bool> sharedScratchPresent { false };
@@ -190,11 +185,6 @@ public:
         scopeZoom = add (new UnitControl ("scopeZoom", "Scope Zoom", 0.5f, false));
 
         ++instancesAlive;
-        if (behaviour == Behaviour::sharedStatic)
-        {
-            const std::scoped_lock lock (sharedGainLock);
-            sharedGainInstances.push_back (this);
-        }
         if (behaviour == Behaviour::sharedBuffer)
         {
             const std::scoped_lock lock (sharedBufferLock);
@@ -208,11 +198,6 @@ public:
     ~TestSoftwareProcessor() override
     {
         gain->removeListener (this);
-        if (behaviour == Behaviour::sharedStatic)
-        {
-            const std::scoped_lock lock (sharedGainLock);
-            sharedGainInstances.erase (std::find (sharedGainInstances.begin(), sharedGainInstances.end(), this));
-        }
         // Every instance's destructor lets go of the buffer all instances share.
         if (behaviour == Behaviour::sharedBuffer)
         {
@@ -313,16 +298,8 @@ private:
         // sound-after-prepare behaviour.
         if (! loadingState)
             appliedGainDb = gain->get();
-        if (behaviour != Behaviour::sharedStatic || passingSharedGainOn)
-            return;
-        passingSharedGainOn = true;
-        {
-            const std::scoped_lock lock (sharedGainLock);
-            for (auto* other : sharedGainInstances)
-                if (other != this && static_cast<juce::AudioProcessorParameter*> (other->gain)->getValue() != newValue)
-                    other->gain->setValueNotifyingHost (newValue);
-        }
-        passingSharedGainOn = false;
+        if (behaviour == Behaviour::sharedStatic)
+            sharedGainDb = gain->convertFrom0to1 (newValue);
     }
     void parameterGestureChanged (int, bool) override {}
 
@@ -432,9 +409,10 @@ private:
         const bool silent = behaviour == Behaviour::silence || scratchGone;
 
         const double wetShare = mix->get() / 100.0;
-        const double toneAmount = tone->get();
+        // The shared low-pass memory is always heard, so that instances disturb each other.
+        const double toneAmount = behaviour == Behaviour::sharedStatic ? 1.0 : (double) tone->get();
         const double driveAmount = drive->get();
-        const double baseGain = dbToGain (appliedGainDb.load());
+        const double baseGain = dbToGain (behaviour == Behaviour::sharedStatic ? sharedGainDb.load() : appliedGainDb.load());
 
         auto midiEvent = midi.begin();
         for (int i = 0; i < n; ++i)
