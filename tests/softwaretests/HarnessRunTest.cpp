@@ -103,6 +103,16 @@ TEST_F (HarnessRun, CleanEffectRunsEveryTestInChildren)
     expectFolderGone();
 }
 
+TEST_F (HarnessRun, ZamMaximiserRunsEveryTestCleanly)
+{
+    load (testplugins::zam ("ZaMaximX2"));
+    const auto result = run();
+    EXPECT_EQ (result.error, "");
+    EXPECT_EQ (result.testsRun, 127);
+    EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", "", "", "", "" }));
+    expectFolderGone();
+}
+
 TEST_F (HarnessRun, ExchangeFolderIsPrivateWhileTheChildRuns)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
