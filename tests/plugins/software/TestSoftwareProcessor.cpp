@@ -371,7 +371,6 @@ private:
     {
         rate = sampleRate;
         hasBeenPrepared = true;
-        brokenByJump = false;
         restart();
     }
 
@@ -494,14 +493,15 @@ private:
         double bpm = 120.0, ppq = 0.0, barStart = 0.0;
     };
 
-    /** What the play head reports, when it reports a position in samples. */
+    /** What the play head reports, when it reports a tempo. (A VST3 wrapper always shows a
+        time in samples, 0 when the host gave none, and never a negative one.) */
     std::optional<Position> readPosition() const
     {
         auto* head = getPlayHead();
         if (head == nullptr)
             return {};
         const auto info = head->getPosition();
-        if (! info.hasValue() || ! info->getTimeInSamples().hasValue())
+        if (! info.hasValue() || ! info->getBpm().hasValue())
             return {};
         Position position;
         position.samples = *info->getTimeInSamples();
@@ -572,7 +572,7 @@ private:
                             || (behaviour == Behaviour::fixedBuffer && n > fixedBufferSize)
                             || (behaviour == Behaviour::jumpBreaks && brokenByJump);
         const bool nanOut = (behaviour == Behaviour::nanDuringSave && saving.load())
-                            || (behaviour == Behaviour::nanNegative && position.has_value() && position->samples < 0)
+                            || (behaviour == Behaviour::nanNegative && position.has_value() && position->ppq < 0.0)
                             || (behaviour == Behaviour::highRateNan && rate >= highRate)
                             || (behaviour == Behaviour::nanOver64 && activeVoices() > voiceLimit);
         if (fadeRestart.exchange (false))
