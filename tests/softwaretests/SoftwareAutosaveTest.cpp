@@ -19,8 +19,9 @@ TEST (SoftwareAutosave, SecondPassRuleAndMerge)
         { 12.0, 3.0, -300.0, -300.0, false, true },  // 12 ms beats 3 x 3 ms and the 10.67 ms budget
         { 10.0, 3.0, -300.0, -300.0, false, false }, // within the budget
         { 12.0, 5.0, -300.0, -300.0, false, false }, // within 3 x the baseline
-        { 1.0, 0.5, -100.0, -300.0, false, true },   // the sound changed beyond the repeat
-        { 1.0, 0.5, -100.0, -300.0, true, false },   // spectra never ask for a second pass
+        { 1.0, 0.5, -30.0, -300.0, false, true },    // the sound changed beyond the repeat and -60 dB
+        { 1.0, 0.5, -100.0, -300.0, false, false },  // a change deeper than -60 dB is no change
+        { 1.0, 0.5, -30.0, -300.0, true, false },    // spectra never ask for a second pass
         { 1.0, 0.5, -70.0, -90.0, false, false },    // within -60 dB
         { 1.0, 0.5, -999.0, -999.0, false, false },  // silent baseline: nothing compared
     };
