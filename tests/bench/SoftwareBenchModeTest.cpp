@@ -171,6 +171,16 @@ TEST (SoftwareBenchMode, CleanInstrumentThroughChildCopies)
     EXPECT_EQ (labelsOf (run.output), expected) << run.output;
 }
 
+TEST (SoftwareBenchMode, CrashInAutosaveIsMarkedOnItsLine)
+{
+    const auto run = appprocess::run ({ "--bench-software", ourPlugin ("KeldaraTestSoftware") }, softwareRunLimitMs,
+                                      { "KELDARA_TEST_SOFTWARE=crash-on-overlap" });
+    EXPECT_EQ (run.ending.exitCode, 0) << run.output;
+    const auto autosave = reportlines::startingWith (reportlines::split (run.output), "autosave:");
+    EXPECT_TRUE (autosave.contains ("  ** crashed (bad memory access)") && autosave.endsWith (" **")) << run.output;
+    EXPECT_EQ (labelsOf (run.output), effectLabels) << "the other tests still report";
+}
+
 TEST (SoftwareBenchMode, AbortAfterEndsTheRunAndLeavesNoChild)
 {
     const auto marker = "KELDARA_TEST_MARK=abort-" + juce::String (juce::Random().nextInt64());

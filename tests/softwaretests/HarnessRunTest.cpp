@@ -230,6 +230,17 @@ TEST_F (HarnessRun, EachFatalSignalNamedInTheFailure)
     });
 }
 
+// BIG BUFFERS names its step: a block of 0 samples crashes the plug-in, one of 8192 hangs it.
+TEST_F (HarnessRun, CrashInABigBufferStepNamesTheStep)
+{
+    runCases (*this, { { "crash-on-empty-block", 60000, "", 0b100000, "crashed (bad memory access) at 0-sample buffers" } });
+}
+
+TEST_F (HarnessRun, HangInABigBufferStepNamesTheStep)
+{
+    runCases (*this, { { "hang-on-big-block", 8000, "", 0b100000, "hung at 8192 samples" } });
+}
+
 namespace
 {
 // A stand-in child that follows the exchange rules but dies on cue, for the harness's own logic:
