@@ -102,7 +102,6 @@ public:
             return failed ("these tests need a plugin file");
 
         guard.folder = vhexchange::makeFolder (exchangeParent);
-        folder = guard.folder;
         if (! folder.isDirectory() || ! vhexchange::writeDescription (folder, description))
             return failed ("could not start the test process");
         units = inputChannels == 0 ? 8.0 : 7.0;
@@ -287,8 +286,8 @@ private:
 
     VhSoftwareResult result;
     FolderGuard guard;
-    juce::File folder;
-    VhTestChildProcess child;
+    const juce::File& folder = guard.folder;
+    VhTestChildProcess child; // declared after the guard: the child ends before its folder goes
     double units = 7.0;
     bool stateOk = true;
 };
