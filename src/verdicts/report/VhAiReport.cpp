@@ -16,6 +16,7 @@
 #include "verdicts/VhRenderVerdict.h"
 #include "verdicts/VhResponseVerdict.h"
 #include "verdicts/VhRobustnessVerdict.h"
+#include "verdicts/VhSoftwareVerdict.h"
 #include "verdicts/report/VhReportFixedTexts.h"
 #include "verdicts/report/VhReportSections.h"
 
@@ -68,6 +69,7 @@ void appendVerdicts (VhReportOut& out, const VhReportInput& input, int slot)
     appendLane (out, wrote, "Compression", findResultForSlot (input.dynamics, slot), compressorVerdict);
     appendLane (out, wrote, "Honesty", findResultForSlot (input.checks, slot), honestyVerdict);
     appendLane (out, wrote, "Stress", findResultForSlot (input.stress, slot), robustnessVerdict);
+    appendLane (out, wrote, "Software", findResultForSlot (input.software, slot), softwareVerdict);
     appendLane (out, wrote, "CPU", findResultForSlot (input.perf, slot), cpuVerdict);
     appendLane (out, wrote, "Own audio", findResultForSlot (input.renders, slot), renderVerdict);
     if (! wrote)
@@ -88,6 +90,7 @@ void appendPlugin (VhReportOut& out, const VhReportInput& input, const VhReportP
     appendResponseSections (out, input, plugin.slot);
     appendHonestySection (out, input, plugin.slot);
     appendStressSection (out, input, plugin.slot);
+    appendSoftwareSection (out, input, plugin.slot);
     appendCpuSection (out, input, plugin.slot);
     appendMaterialSections (out, input, plugin.slot);
     appendSettingsSection (out, plugin);

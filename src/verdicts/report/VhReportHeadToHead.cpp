@@ -23,6 +23,7 @@ struct Side
     const VhChecksResult* checks;
     const VhStressResult* stress;
     const VhPerfResult* perf;
+    const VhSoftwareResult* software;
 
     Side (const VhReportInput& input, const VhReportPlugin& p)
         : plugin (p),
@@ -30,7 +31,8 @@ struct Side
           curve (findResultForSlot (input.curves, p.slot)),
           checks (findResultForSlot (input.checks, p.slot)),
           stress (findResultForSlot (input.stress, p.slot)),
-          perf (findResultForSlot (input.perf, p.slot))
+          perf (findResultForSlot (input.perf, p.slot)),
+          software (findResultForSlot (input.software, p.slot))
     {
     }
 
@@ -199,6 +201,7 @@ void appendMetrics (VhReportOut& out, const Side& a, const Side& b)
         return stereoCell (r.stereoTested, std::max (r.crosstalkLeftToRightDb, r.crosstalkRightToLeftDb));
     });
     appendRow (out, "stress failures", a.stress, b.stress, [] (const VhStressResult& r) { return stressFailuresText (&r); });
+    appendMetricRow (out, "software failures", softwareFailuresText (a.software), softwareFailuresText (b.software));
     appendMetricRow (out, "CPU", cpuCell (a), cpuCell (b));
     out << "\n";
 }

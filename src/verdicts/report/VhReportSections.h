@@ -1,6 +1,7 @@
 #pragma once
 
 #include "verdicts/VhReportRecords.h"
+#include "verdicts/VhSoftwareResult.h"
 #include "verdicts/report/VhReportFormats.h"
 
 // The sections of the markdown report, in the order the report writes them. Each appends nothing
@@ -17,6 +18,13 @@ void appendHonestySection (VhReportOut& out, const VhReportInput& input, int slo
 
 /** The stress tests. */
 void appendStressSection (VhReportOut& out, const VhReportInput& input, int slot);
+
+/** The seven software tests. */
+void appendSoftwareSection (VhReportOut& out, const VhReportInput& input, int slot);
+
+/** The software tests that failed, crashed or hung, in test order, or "all pass"; empty when the
+    result is absent or failed. */
+juce::String softwareFailuresText (const VhSoftwareResult* result);
 
 /** The CPU cost, from the perf result or else from the distortion test's timing. */
 void appendCpuSection (VhReportOut& out, const VhReportInput& input, int slot);
