@@ -8,6 +8,7 @@
 #include "bench/VhCheckupParams.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhTextFileReplace.h"
+#include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/report/VhAiReport.h"
 #include "verdicts/report/VhDescribeSettings.h"
 
@@ -62,6 +63,7 @@ struct ReportResults
     std::vector<VhCurveResult> curves;
     std::vector<VhChecksResult> checks;
     std::vector<VhStressResult> stress;
+    std::vector<VhSoftwareResult> software;
     std::vector<VhNullResult> nulls;
 };
 
@@ -86,15 +88,18 @@ VhReportPlugin reportPlugin (const VhPluginSlot& slot)
 void measureSlot (VhPluginSlot& slot, double sampleRate, ReportResults& results)
 {
     benchPrint ("measuring " + slot.getDisplayName() + "...\n");
-    if (isWithoutAudioInput (slot))
-        return;
-    // The software tests run in a child copy of the program, which this build does not have yet.
-    const auto params = checkupParams (sampleRate);
     const auto cancel = VhBenchInterrupt::cancelTest();
-    results.harmonics.push_back (VhHarmonicsAnalyzer::run (slot, params.harmonics, nullptr, cancel));
-    results.curves.push_back (VhCurveAnalyzer::run (slot, params.curve, nullptr, cancel));
-    results.checks.push_back (VhChecksAnalyzer::run (slot, params.checks, nullptr, cancel));
-    results.stress.push_back (VhStressAnalyzer::run (slot, params.stress, nullptr, 0.0f, 1.0f, cancel, {}));
+    if (! isWithoutAudioInput (slot))
+    {
+        const auto params = checkupParams (sampleRate);
+        results.harmonics.push_back (VhHarmonicsAnalyzer::run (slot, params.harmonics, nullptr, cancel));
+        results.curves.push_back (VhCurveAnalyzer::run (slot, params.curve, nullptr, cancel));
+        results.checks.push_back (VhChecksAnalyzer::run (slot, params.checks, nullptr, cancel));
+        results.stress.push_back (VhStressAnalyzer::run (slot, params.stress, nullptr, 0.0f, 1.0f, cancel, {}));
+    }
+    VhSoftwareAnalyzer::Params softwareParams;
+    softwareParams.sampleRate = sampleRate;
+    results.software.push_back (VhSoftwareAnalyzer::runIsolated (slot, softwareParams, nullptr, 0.0f, 1.0f, cancel, {}));
 }
 
 juce::String applicationVersion()
@@ -127,6 +132,7 @@ int measureAndPrint (const VhBenchSlots& slots, const ReportOptions& o)
     input.curves = &results.curves;
     input.checks = &results.checks;
     input.stress = &results.stress;
+    input.software = &results.software;
     input.nulls = &results.nulls;
     const auto report = buildAiReport (input);
 

@@ -7,6 +7,7 @@
 #include "bench/VhBenchTypePlan.h"
 #include "bench/VhCheckupParams.h"
 #include "core/VhPluginSlot.h"
+#include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/VhVerdictText.h"
 #include "verdicts/VhCheckupSummary.h"
 
@@ -83,11 +84,15 @@ int measureAndPrint (const VhBenchSlots& slots, const CheckupOptions& o)
     if (! isWithoutAudioInput (slots.a))
         measured = measure (slots.a, o.args, o.sampleRate);
 
-    // The software tests run in a child copy of the program, which this build does not have yet:
-    // their lane reads as not measured.
+    VhSoftwareAnalyzer::Params softwareParams;
+    softwareParams.sampleRate = o.sampleRate;
+    const auto software = VhSoftwareAnalyzer::runIsolated (slots.a, softwareParams, nullptr, 0.0f, 1.0f,
+                                                           VhBenchInterrupt::cancelTest(), {});
+
     VhCheckupResults results;
     if (measured)
         results = { &measured->harmonics, &measured->curve, &measured->checks, &measured->stress };
+    results.software = &software;
     const auto summary = overallGrade (results);
 
     benchPrint ("plugin:   " + slots.a.getDisplayName() + " (" + slots.a.getFormatName() + ")\n");

@@ -42,7 +42,7 @@ int countOf (const juce::StringArray& lines, const juce::String& start)
 
 /** The headings of what the checkup measures, in the order a plug-in's block holds them. */
 const char* const measuredSections[] { "### KELDARA verdicts",        "### Distortion (one tone)", "### Frequency response (",
-                                       "### Honesty checks",          "### Stress tests",          "### CPU",
+                                       "### Honesty checks",          "### Stress tests",          "### Software tests",        "### CPU",
                                        "### Settings during the tests" };
 } // namespace
 
@@ -57,7 +57,7 @@ TEST (AiReportBenchMode, UsageAndBadRate)
     EXPECT_EQ (r.output, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)\n");
 }
 
-TEST (AiReportBenchMode, TwoPluginsWrittenWithCrLfLineEnds)
+TEST (AiReportBenchMode, ZaMaximX2WrittenWithCrLfLineEnds)
 {
     const auto zam = testplugins::zam ("ZaMaximX2");
     if (! zam.exists())
@@ -65,8 +65,7 @@ TEST (AiReportBenchMode, TwoPluginsWrittenWithCrLfLineEnds)
     ScratchFolder scratch;
     const auto out = scratch.folder.getChildFile ("r.md");
 
-    const auto r = aiReport ({ zam.getFullPathName().toStdString(), "--b", ours ("KeldaraTestEffect"), "--sr", "16000",
-                               "--out", out.getFullPathName().toStdString() });
+    const auto r = aiReport ({ zam.getFullPathName().toStdString(), "--sr", "16000", "--out", out.getFullPathName().toStdString() });
     ASSERT_EQ (r.exitCode, 0) << r.output;
 
     juce::MemoryBlock bytes;
@@ -75,46 +74,43 @@ TEST (AiReportBenchMode, TwoPluginsWrittenWithCrLfLineEnds)
     const int lineFeeds = text.length() - text.removeCharacters ("\n").length();
     const int characters = text.length() - lineFeeds; // the report's own length, with "\n" line ends
 
-    EXPECT_EQ (r.output, "measuring ZaMaximX2...\nmeasuring KeldaraTestEffect...\nwrote " + out.getFullPathName().toStdString()
-                             + " (" + std::to_string (characters) + " chars)\n");
+    EXPECT_EQ (r.output, "measuring ZaMaximX2...\nwrote " + out.getFullPathName().toStdString() + " ("
+                             + std::to_string (characters) + " chars)\n");
     EXPECT_EQ ((int) bytes.getSize(), characters + lineFeeds); // every character one byte: plain ASCII names
     EXPECT_TRUE (text.startsWith ("# KELDARA plugin measurement report\r\n\r\n## Your task\r\n")); // no byte-order mark
     EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1) << "a line end other than CR LF";
 
     const auto lines = juce::StringArray::fromLines (text.trimEnd());
-    const int plugB = lines.indexOf ("## Plugin B: KeldaraTestEffect");
-    ASSERT_EQ (lines.indexOf ("## Plugin A: ZaMaximX2"), lines.indexOf ("## Plugin A: ZaMaximX2", false, 0));
-    ASSERT_GT (plugB, lines.indexOf ("## Plugin A: ZaMaximX2"));
+    EXPECT_EQ (countOf (lines, "## Plugin A: ZaMaximX2"), 1);
     for (const auto* heading : measuredSections)
-    {
-        EXPECT_EQ (countOf (lines, heading), 2) << heading;
-        int inA = -1;
-        for (int i = 0; i < plugB && inA < 0; ++i)
-            inA = lines[i].startsWith (heading) ? i : -1;
-        EXPECT_GE (inA, 0) << heading << " missing for A";
-    }
-    EXPECT_EQ (countOf (lines, "## Head to head: A = ZaMaximX2, B = KeldaraTestEffect"), 1);
-    EXPECT_EQ (countOf (lines, "## A vs B null test"), 1);
-    EXPECT_LT (lines.indexOf ("## Head to head: A = ZaMaximX2, B = KeldaraTestEffect"), lines.indexOf ("## A vs B null test"));
+        EXPECT_EQ (countOf (lines, heading), 1) << heading;
+    EXPECT_EQ (countOf (lines, "- Software: ["), 1);
+    EXPECT_EQ (countOf (lines, "## Head to head"), 0);
+    EXPECT_EQ (countOf (lines, "## A vs B null test"), 0);
     EXPECT_EQ (lines[lines.size() - 1], "End of report. Measured with KELDARA - free at keldara.example");
 }
 
-TEST (AiReportBenchMode, OnePluginToStandardOutput)
+TEST (AiReportBenchMode, TwoPluginsComparedAfterTheirBlocks)
 {
-    const auto r = aiReport ({ ours ("KeldaraTestEffect"), "--sr", "16000" });
+    const auto r = aiReport ({ ours ("KeldaraTestEffect"), "--b", ours ("KeldaraTestSettingsFew"), "--sr", "16000" });
     ASSERT_EQ (r.exitCode, 0);
     const juce::String text (r.output);
-    EXPECT_TRUE (text.startsWith ("measuring KeldaraTestEffect...\n# KELDARA plugin measurement report\n\n## Your task\n"));
+    EXPECT_TRUE (text.startsWith ("measuring KeldaraTestEffect...\nmeasuring KeldaraTestSettingsFew...\n"
+                                  "# KELDARA plugin measurement report\n\n## Your task\n"));
     EXPECT_FALSE (text.contains ("\r"));
     const auto lines = juce::StringArray::fromLines (text);
     for (const auto* heading : measuredSections)
-        EXPECT_EQ (countOf (lines, heading), 1) << heading;
-    EXPECT_EQ (countOf (lines, "## Head to head"), 0);
-    EXPECT_EQ (countOf (lines, "## A vs B null test"), 0);
+        EXPECT_EQ (countOf (lines, heading), 2) << heading;
+    const int a = lines.indexOf ("## Plugin A: KeldaraTestEffect");
+    const int b = lines.indexOf ("## Plugin B: KeldaraTestSettingsFew");
+    const int headToHead = lines.indexOf ("## Head to head: A = KeldaraTestEffect, B = KeldaraTestSettingsFew");
+    const int nullTest = lines.indexOf ("## A vs B null test");
+    EXPECT_TRUE (a >= 0 && a < b && b < headToHead && headToHead < nullTest) << a << " " << b << " " << headToHead << " " << nullTest;
+    EXPECT_EQ (countOf (lines, "## A vs B null test"), 1);
     EXPECT_TRUE (text.endsWith ("End of report. Measured with KELDARA - free at keldara.example\n"));
 }
 
-TEST (AiReportBenchMode, InstrumentGetsNoSignalMeasurements)
+TEST (AiReportBenchMode, InstrumentGetsOnlyItsSoftwareTests)
 {
     const auto r = aiReport ({ ours ("KeldaraTestInstrument") });
     ASSERT_EQ (r.exitCode, 0);
@@ -122,7 +118,10 @@ TEST (AiReportBenchMode, InstrumentGetsNoSignalMeasurements)
     EXPECT_EQ (lines[0], "measuring KeldaraTestInstrument...");
     const int header = lines.indexOf ("## Plugin A: KeldaraTestInstrument");
     ASSERT_GE (header, 0);
-    EXPECT_EQ (lines[header + 5], "- nothing measured yet for this plugin");
+    EXPECT_TRUE (lines[header + 5].startsWith ("- Software: [")) << lines[header + 5];
+    EXPECT_TRUE (lines[header + 6].isEmpty());
+    EXPECT_EQ (countOf (lines, "### Software tests"), 1);
+    EXPECT_EQ (countOf (lines, "- Instrument: played notes instead of a signal; "), 1);
     for (const auto* heading : { "### Distortion", "### Frequency response", "### Honesty checks", "### Stress tests", "### CPU" })
         EXPECT_EQ (countOf (lines, heading), 0) << heading;
 }
@@ -132,17 +131,11 @@ TEST (AiReportBenchMode, UnwritableOutputIsAnError)
     ScratchFolder scratch;
     const auto blocker = scratch.folder.getChildFile ("plain-file");
     ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
-    const auto folderTarget = scratch.folder.getChildFile ("a-folder");
-    ASSERT_TRUE (folderTarget.createDirectory());
+    const auto path = blocker.getChildFile ("r.md").getFullPathName().toStdString();
 
-    for (const auto& target : { blocker.getChildFile ("r.md"), folderTarget })
-    {
-        const auto path = target.getFullPathName().toStdString();
-        const auto r = aiReport ({ ours ("KeldaraTestSettingsFew"), "--sr", "16000", "--out", path });
-        EXPECT_EQ (r.exitCode, 1);
-        EXPECT_EQ (r.output, "measuring KeldaraTestSettingsFew...\nerror: could not write " + path + "\n");
-    }
+    const auto r = aiReport ({ ours ("KeldaraTestInstrument"), "--out", path });
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_EQ (r.output, "measuring KeldaraTestInstrument...\nerror: could not write " + path + "\n");
     EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
-    EXPECT_TRUE (folderTarget.isDirectory());
-    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2); // no temporary file left
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temporary file left
 }

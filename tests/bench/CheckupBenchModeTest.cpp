@@ -55,7 +55,7 @@ TEST (CheckupBenchMode, EffectGetsTheEightReportLines)
     expectReportLines (r.lines, 0);
     EXPECT_EQ (r.lines[0], "plugin:   KeldaraTestEffect (VST3)");
     EXPECT_EQ (r.lines[1], "rate:     44100 Hz");
-    EXPECT_EQ (r.lines[7], "  software: not measured");
+    EXPECT_NE (r.lines[7], "  software: not measured"); // the software tests ran in child copies
 }
 
 TEST (CheckupBenchMode, InstrumentIsGradedWithoutSignalMeasurements)
@@ -63,8 +63,9 @@ TEST (CheckupBenchMode, InstrumentIsGradedWithoutSignalMeasurements)
     const auto r = checkup ({ ours ("KeldaraTestInstrument") });
     EXPECT_EQ (r.exitCode, 0);
     expectReportLines (r.lines, 0);
-    for (int i = 3; i < 8; ++i)
+    for (int i = 3; i < 7; ++i)
         EXPECT_EQ (r.lines[i].fromFirstOccurrenceOf (":", false, false).trim(), "not measured") << r.lines[i];
+    EXPECT_NE (r.lines[7], "  software: not measured");
 }
 
 TEST (CheckupBenchMode, ResonanceSuppressorPlanComesBeforeTheReport)
