@@ -2,7 +2,6 @@
 #include "bench/VhBenchModes.h"
 #include "core/VhModeNotBuilt.h"
 
-int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }
 int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
 int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }
 int runCardBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card"); }

@@ -103,6 +103,16 @@ TEST_F (HarnessRun, CleanEffectRunsEveryTestInChildren)
     expectFolderGone();
 }
 
+TEST_F (HarnessRun, ZamMaximiserRunsEveryTestCleanly)
+{
+    load (testplugins::zam ("ZaMaximX2"));
+    const auto result = run();
+    EXPECT_EQ (result.error, "");
+    EXPECT_EQ (result.testsRun, 127);
+    EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", "", "", "", "" }));
+    expectFolderGone();
+}
+
 TEST_F (HarnessRun, ExchangeFolderIsPrivateWhileTheChildRuns)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
@@ -218,6 +228,17 @@ TEST_F (HarnessRun, EachFatalSignalNamedInTheFailure)
         { "recursion-beside-second", 60000, "", 0b110, "crashed (bad memory access)" },
         { "exit-beside-second", 60000, "", 0b110, "crashed" },
     });
+}
+
+// BIG BUFFERS names its step: a block of 0 samples crashes the plug-in, one of 8192 hangs it.
+TEST_F (HarnessRun, CrashInABigBufferStepNamesTheStep)
+{
+    runCases (*this, { { "crash-on-empty-block", 60000, "", 0b100000, "crashed (bad memory access) at 0-sample buffers" } });
+}
+
+TEST_F (HarnessRun, HangInABigBufferStepNamesTheStep)
+{
+    runCases (*this, { { "hang-on-big-block", 8000, "", 0b100000, "hung at 8192 samples" } });
 }
 
 namespace
