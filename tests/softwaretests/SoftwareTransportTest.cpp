@@ -81,7 +81,49 @@ TEST_F (SoftwareRun, TransportScenariosAsTheHeadReportsThem)
 
     EXPECT_EQ (longestRun (blocks, [] (const auto& b) { return b.known && b.bpm == 77.0; }), 23);
     EXPECT_EQ (longestRun (blocks, [] (const auto& b) { return b.known && b.bpm == 240.0; }), 23);
-    EXPECT_EQ (longestRun (blocks, [] (const auto& b) { return ! b.known; }) > 0, true) << "renders without a position";
+    EXPECT_GT (longestRun (blocks, [] (const auto& b) { return ! b.known; }), 0) << "renders without a position";
+}
+
+namespace
+{
+/** A pass-through fake with a division choice and a sync switch, writing down both at every block. */
+struct SyncRecorder : testfakes::FakePluginInstance
+{
+    SyncRecorder()
+        : FakePluginInstance ("Synced", { testfakes::choice ("Division", { "1/4", "1/8", "3/16", "1/8T" }, 0), testfakes::toggle ("Sync") })
+    {
+    }
+
+    using FakePluginInstance::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        settings.push_back ({ getParameters()[0]->getValue(), getParameters()[1]->getValue() });
+        FakePluginInstance::processBlock (buffer, midi);
+    }
+
+    std::vector<std::pair<float, float>> settings; // division, sync
+};
+} // namespace
+
+TEST_F (SoftwareRun, TransportSwitchesSyncOnlyInTheSecondPass)
+{
+    // A division that changes nothing leaves the search to run both passes: first with Sync as it
+    // was, then with Sync on; afterwards both are back where they were.
+    auto& recorder = *new SyncRecorder();
+    ASSERT_TRUE (slot.addInstance (std::unique_ptr<juce::AudioPluginInstance> (&recorder), {}, "fake", -1));
+    VhSoftwareResult result;
+    VhSoftwareAnalyzer::runTests (slot, {}, {}, transport, result, {}, {}, {});
+    ASSERT_TRUE (result.tpHasDivisions);
+    EXPECT_FALSE (result.tpDivisionsIgnoreTempo);
+
+    const auto& settings = recorder.settings;
+    const auto firstMoved = std::find_if (settings.begin(), settings.end(), [] (const auto& s) { return s.first != 0.0f; });
+    const auto firstSynced = std::find_if (settings.begin(), settings.end(), [] (const auto& s) { return s.second == 1.0f; });
+    ASSERT_NE (firstMoved, settings.end());
+    ASSERT_NE (firstSynced, settings.end());
+    EXPECT_LT (firstMoved, firstSynced);
+    EXPECT_EQ (firstMoved->second, 0.0f);
+    EXPECT_EQ (settings.back(), std::make_pair (0.0f, 0.0f));
 }
 
 TEST_F (SoftwareRun, TransportOnTheFixtures)
