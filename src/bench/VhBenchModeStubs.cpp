@@ -2,8 +2,6 @@
 #include "bench/VhBenchModes.h"
 #include "core/VhModeNotBuilt.h"
 
-int runCheckupBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-checkup"); }
-int runAiReportMode (const juce::StringArray&) { return reportModeNotBuilt ("--ai-report"); }
 int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
 int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }
 int runCardBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card"); }
