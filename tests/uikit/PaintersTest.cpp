@@ -133,8 +133,9 @@ TEST (Painters, ValueBarSegmentsRunBetweenMarkerAndValue)
     const auto onMarker = render (200, 20, [&] (juce::Graphics& g) { ZuHouseTheme::drawValueBar (g, area, bar (0.5f, 0.5f)); });
     for (int x = 0; x < 200; ++x)
     {
-        if (x != 99 && x != 100)
-            EXPECT_EQ (onMarker.getPixelAt (x, 10), empty.getPixelAt (x, 10)) << x;
+        if (x == 99 || x == 100)
+            continue;
+        EXPECT_EQ (onMarker.getPixelAt (x, 10), empty.getPixelAt (x, 10)) << x;
     }
     EXPECT_GT (onMarker.getPixelAt (100, 10).getBrightness(), track.getBrightness());
 
