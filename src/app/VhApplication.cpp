@@ -122,8 +122,11 @@ void VhApplication::pollQuit()
 void VhApplication::shutdown()
 {
     mainWindow.reset();
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    lookAndFeel.reset();
+    if (lookAndFeel != nullptr) // only the window installed it; the bench modes never touch the desktop
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        lookAndFeel.reset();
+    }
     std::cout.flush();
     std::fflush (nullptr);
     std::_Exit (getApplicationReturnValue());

@@ -252,3 +252,45 @@ TEST (PopupSkin, RowsAndMenuItemsInTheHouseStyle)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     savePng (stage.createComponentSnapshot (stage.getLocalBounds(), true, 1.0f), "menu");
 }
+
+TEST (Picker, GridFooterExplainsThePointedCellEvenWhenDisabled)
+{
+    applyPalette (VhApplication::housePalette());
+    Stage stage (520, 420);
+    Anchor anchor;
+    stage.addAndMakeVisible (anchor);
+    anchor.setBounds (20, 20, 80, 24);
+    ZuPopup::Picker grid;
+    grid.columns = 3;
+    grid.hint = "Pick a block size";
+    for (int i = 0; i < 6; ++i)
+        grid.choices.emplace_back (i, juce::String (64 << i), "Blocks of " + juce::String (64 << i) + " samples");
+    grid.choices[2].current = true;
+    grid.choices[4].enabled = false;
+    grid.choices[4].disabledReason = "TOO LARGE FOR THIS DEVICE";
+    anchor.open = [&grid] (Anchor& a) { ZuPopup::picker (ZuHouseTheme::popupSkin(), grid, { &a }, [] (int) {}); };
+    stage.clickOn (anchor);
+    auto* view = dynamic_cast<PickerView*> (openContent());
+    ASSERT_NE (view, nullptr);
+    ASSERT_TRUE (waitUntil ("the box to settle", [&] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+
+    const auto moveTo = [&] (juce::Point<int> p) {
+        stage.eventTime += 20;
+        stage.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), {}, 1.0f, 0.0f, stage.eventTime);
+    };
+    const auto cellCentre = [&] (int choice) {
+        for (const auto& item : view->items())
+            if (item.choice == choice)
+                return stage.getLocalPoint (view, item.bounds.getCentre());
+        return juce::Point<int>();
+    };
+
+    // Nothing pointed at: the current choice explains itself.
+    EXPECT_EQ (view->footerText(), std::make_pair (juce::String ("Blocks of 256 samples"), false));
+    moveTo (cellCentre (4));
+    EXPECT_EQ (view->footerText(), std::make_pair (juce::String ("TOO LARGE FOR THIS DEVICE"), true));
+    moveTo (cellCentre (0));
+    EXPECT_EQ (view->footerText(), std::make_pair (juce::String ("Blocks of 64 samples"), false));
+    moveTo ({ 510, 410 });
+    EXPECT_EQ (view->footerText().first, "Blocks of 256 samples");
+}

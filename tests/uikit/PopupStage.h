@@ -55,6 +55,10 @@ struct Stage : juce::Component
         setSize (w, h);
         addToDesktop (0);
         setVisible (true);
+        // JUCE's menus close when the program is not in front, so the window takes the focus.
+        setWantsKeyboardFocus (true);
+        toFront (true);
+        (void) testsupport::waitUntil ("the window to take the focus", [] { return juce::Process::isForegroundProcess(); }, 5000);
     }
     ~Stage() override
     {
@@ -65,9 +69,11 @@ struct Stage : juce::Component
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
-    /** A press and release at a point of this window, a second apart in event time. */
+    /** A press and release at a point of this window, a second apart in event time. The display's
+        pointer is moved there first: JUCE's menus also follow the real pointer. */
     void click (juce::Point<int> where, juce::ModifierKeys extra = {})
     {
+        juce::Desktop::setMousePosition (localPointToGlobal (where));
         auto* peer = getPeer();
         const auto at = where.toFloat();
         eventTime += 1000;
