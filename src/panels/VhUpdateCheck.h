@@ -25,6 +25,8 @@ public:
         juce::String downloadUrl;
     };
 
+    /** The settings key of the service's address; empty (the default) means no check. */
+    static constexpr const char* endpointKey = "update.endpoint";
     static constexpr int connectionTimeoutMs = 12000;
     /** Where DOWNLOAD leads when the reply names no usable https address. */
     static constexpr const char* homePage = "https://keldara.invalid/";
