@@ -31,7 +31,7 @@ target_compile_definitions(keldara_core
         JUCE_PLUGINHOST_VST3=1
         JUCE_PLUGINHOST_LADSPA=0
         JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
+        JUCE_USE_CURL=1
         JUCE_JACK=1
         JUCE_JACK_CLIENT_NAME="KELDARA"
         JUCE_ALSA=1
@@ -84,3 +84,7 @@ add_custom_target(keldara_licences ALL
     COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-inter/copyright "${KELDARA_LICENCE_DIR}/fonts-inter.txt"
     COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-jetbrains-mono/copyright "${KELDARA_LICENCE_DIR}/fonts-jetbrains-mono.txt"
     COMMENT "Copying the font licences beside KELDARA")
+
+# The update check asks its service over HTTPS, which the framework does through libcurl.
+pkg_check_modules(KELDARA_CURL REQUIRED IMPORTED_TARGET libcurl)
+target_link_libraries(keldara_core PUBLIC PkgConfig::KELDARA_CURL)

@@ -9,7 +9,7 @@ endforeach()
 # Every JACK server of one user shares a metadata store under /dev/shm, which a server that starts
 # or ends can pull from under another: the tests that start their own server take turns.
 foreach(test_name IN LISTS keldara_tests_TESTS)
-    if(test_name MATCHES "^(AuditionPlayback|AuditionMonitor|HardwareInsert)\\.")
+    if(test_name MATCHES "^(AuditionPlayback|AuditionMonitor|HardwareInsert|AudioSettings)\\.")
         set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK jack_server)
     endif()
 endforeach()
@@ -17,7 +17,7 @@ endforeach()
 # The popup tests move the display's pointer and take the keyboard focus, which JUCE's menus
 # follow: they take turns with each other.
 foreach(test_name IN LISTS keldara_tests_TESTS)
-    if(test_name MATCHES "^(PopupRules|Picker|PopupSkin|Message)\\.")
+    if(test_name MATCHES "^(PopupRules|Picker|PopupSkin|Message|SlotStripWindow)\\.")
         set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK display_focus)
     endif()
 endforeach()

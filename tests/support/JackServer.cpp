@@ -33,7 +33,7 @@ bool serverAnswers (const juce::String& name)
 }
 } // namespace
 
-JackServer::JackServer()
+JackServer::JackServer (int periodFrames)
     : serverName ("keldara_test_" + juce::String (getpid()) + "_" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()))
 {
     if (const char* old = std::getenv ("JACK_DEFAULT_SERVER"))
@@ -41,7 +41,8 @@ JackServer::JackServer()
     setenv ("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
 
     const std::string nameText = serverName.toStdString();
-    const char* args[] = { "jackd", "-n", nameText.c_str(), "-d", "dummy", "-r", "48000", "-p", "256",
+    const std::string periodText = std::to_string (periodFrames);
+    const char* args[] = { "jackd", "-n", nameText.c_str(), "-d", "dummy", "-r", "48000", "-p", periodText.c_str(),
                            "-C", "2", "-P", "2", nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);

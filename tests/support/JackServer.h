@@ -16,7 +16,8 @@ public:
     static constexpr double sampleRate = 48000.0;
     static constexpr int period = 256;
 
-    JackServer();
+    /** Starts the server with the given period (frames per block). */
+    explicit JackServer (int periodFrames = period);
     ~JackServer();
     JackServer (const JackServer&) = delete;
     JackServer& operator= (const JackServer&) = delete;

@@ -362,3 +362,20 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TestEffectProcessor();
 }
+
+#if KELDARA_TEST_FLAVOUR_PROGRAMS
+// Program p sets Gain to -6 p dB, so a chosen program shows in the state.
+void TestEffectProcessor::setCurrentProgram (int index)
+{
+    currentProgram = juce::jlimit (0, getNumPrograms() - 1, index);
+    for (auto* parameter : getParameters())
+        if (parameter->getName (64) == "Gain")
+            parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (-6 * currentProgram)));
+}
+
+const juce::String TestEffectProcessor::getProgramName (int index)
+{
+    static const char* const names[] = { "Clean", "Quieter", "   ", "Quietest" };
+    return juce::isPositiveAndBelow (index, 4) ? juce::String (names[index]) : juce::String();
+}
+#endif

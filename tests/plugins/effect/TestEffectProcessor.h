@@ -24,7 +24,18 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
     void reset() override;
 
+#if KELDARA_TEST_FLAVOUR_PROGRAMS
+    int getNumPrograms() override { return 4; }
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+#endif
+
 private:
+#if KELDARA_TEST_FLAVOUR_PROGRAMS
+    int currentProgram = 0;
+#endif
+
     static constexpr int maximumChannels = 2;
 
     static BusesProperties flavourBuses();

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+/** Asks the update service configured under "update.endpoint" for the newest version of the
+    program, on a thread of its own, and hands the answer to the message thread. An empty endpoint
+    means no request at all; only https addresses are asked (and plain http on a loopback host, for
+    a local test service); redirects are not followed. The owner's destructor cancels a
+    request in flight and waits a bounded time; an answer that arrives after the owner is gone is
+    dropped. */
+class VhUpdateCheck
+{
+public:
+    struct Result
+    {
+        /** A reply was received and understood; only then does "no update" mean up to date. */
+        bool replied = false;
+        bool updateAvailable = false;
+        /** The service's version times 100, 0 when there is none (kept as the settings store it). */
+        int latest = 0;
+        juce::String latestText;
+        juce::String downloadUrl;
+    };
+
+    /** The settings key of the service's address; empty (the default) means no check. */
+    static constexpr const char* endpointKey = "update.endpoint";
+    static constexpr int connectionTimeoutMs = 12000;
+    /** Where DOWNLOAD leads when the reply names no usable https address. */
+    static constexpr const char* homePage = "https://keldara.invalid/";
+
+    VhUpdateCheck();
+    ~VhUpdateCheck();
+
+    VhUpdateCheck (const VhUpdateCheck&) = delete;
+    VhUpdateCheck& operator= (const VhUpdateCheck&) = delete;
+
+    /** Starts one check against the endpoint. onResult is called once on the message thread with
+        the answer (a default Result when the request failed). Returns false, and calls nothing,
+        when the endpoint is empty or refused or a check is still running. */
+    bool start (const juce::String& endpoint, const juce::String& currentVersion, std::function<void (Result)> onResult);
+
+    bool isRunning() const;
+
+    /** https, or http on 127.0.0.1, ::1 or localhost. */
+    static bool isAcceptedAddress (const juce::String& address);
+
+    /** The answer that KELDARA_FORCE_UPDATE stands for: that version, with no download address. */
+    static Result forcedResult (const juce::String& versionText);
+
+    /** Reads the service's reply text for the running version. */
+    static Result readReply (const juce::String& replyText, const juce::String& currentVersion);
+
+    /** What DOWNLOAD opens: the reply's address when it is an https URL, else the home page. */
+    static juce::URL downloadTarget (const Result& result);
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> worker;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (VhUpdateCheck)
+};
+
+/** a x 100 + b x 10 + c for the text a.b.c (missing or non-numeric parts count 0). */
+int parseVersionNumber (const juce::String& text);
+/** The text a.b.c of a x 100 + b x 10 + c. */
+juce::String formatVersionText (int number);
+/** True when version text a is older than b, comparing (major, minor, patch) in order. */
+bool isOlderVersion (const juce::String& a, const juce::String& b);
