@@ -214,7 +214,9 @@ double runWholeProcess (const Plugin& plugin, juce::String& error)
 
 struct Floor
 {
+    double countingRun = 0.0; // wall seconds of the counting run itself
     long bareSamples = 0;
+    long pacedSamples = 0;
     double render = 0.0; // CPU seconds of the bare loop
     double paced = 0.0;  // real time of the paced blocks
     double waits = 0.0;  // the test thread's fixed sleeps
@@ -226,10 +228,13 @@ Floor measureFloor (const Plugin& plugin, juce::String& error)
 {
     Tally tally;
     testThreadSleepMs = 0;
-    if (runInProcess (plugin, &tally, error) < 0.0)
+    const double countingRun = runInProcess (plugin, &tally, error);
+    if (countingRun < 0.0)
         return {};
 
     Floor floor;
+    floor.countingRun = countingRun;
+    floor.pacedSamples = tally.pacedSamples;
     floor.bareSamples = samplesOf (tally.bare);
     floor.paced = (double) tally.pacedSamples / rate;
     floor.waits = (double) testThreadSleepMs.load() / 1000.0;
@@ -293,7 +298,8 @@ int main()
             std::printf ("%-20s %-14s error: %s\n", plugin.name, "whole process", error.toRawUTF8());
         else
             printRow (plugin.name, "whole process", whole, floor);
-        std::printf ("%-20s %ld samples rendered unpaced\n", "", floor.bareSamples);
+        std::printf ("%-20s samples: %ld unpaced, %ld paced; the counting run took %.2f s\n", "", floor.bareSamples,
+                     floor.pacedSamples, floor.countingRun);
         std::fflush (stdout);
     }
     return 0;
