@@ -8,8 +8,8 @@
 // The floor comes from a third, counting run in process: the plug-in is loaded inside a counting
 // processor, and the factory hands out counting instances too, so that every block the tests ask
 // of any instance is noted. The counting processor forwards the state calls but shows none of the
-// plug-in's parameters, so that run moves no knobs; its renders are otherwise the same. The floor
-// is then
+// plug-in's parameters, so that run moves no knobs, and it is an effect itself, so the subjects are
+// effects; its renders are otherwise the same. The floor is then
 // - the noted blocks through a bare processBlock loop of the plug-in (process CPU seconds), but
 // - the blocks of the paced render thread after its lead-in, which run at the pace of real time
 //   whatever the plug-in costs, as their length in real time, plus
