@@ -196,6 +196,12 @@ std::atomic<double> sharedGainDb { 0.0 };
 std::mutex sharedBufferLock;
 std::unique_ptr<std::vector<float>> sharedScratch;
 std::atomic<bool> sharedScratchPresent { false };
+juce::int64 nextInstanceSeed()
+{
+    static std::atomic<juce::int64> made { 0 };
+    return 0x5eed + made++;
+}
+
 } // namespace
 
 /** The software tests' subject: a clean effect (or instrument) whose faults are chosen by the
@@ -688,7 +694,9 @@ private:
     juce::int64 samplesSinceStart = 0;
     std::array<Voice, 128> voices {};
     double dronePhase = 0.0;
-    juce::Random random;
+    // Each instance draws other phases than the one before it, the same ones on every run, so a
+    // test on them reads the same figures each time.
+    juce::Random random { nextInstanceSeed() };
 };
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
