@@ -1,5 +1,6 @@
 #include "app/VhCrashLog.h"
 
+#include "core/VhFatalSignals.h"
 #include "core/VhPluginCall.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int fatalSignals[] = { SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS };
 constexpr int maxFrames = 128;
 constexpr unsigned watchdogSeconds = 10;
 constexpr size_t maxFrameLineBytes = 900;
@@ -334,15 +334,7 @@ void install (const juce::File& folder, const juce::String& version)
     stack.ss_size = sizeof (alternateStack);
     ::sigaltstack (&stack, nullptr);
 
-    struct sigaction action {};
-    action.sa_handler = writeCrashLog;
-    action.sa_flags = SA_ONSTACK;
-    // A fault inside the handler then ends the process at once instead of re-entering it.
-    sigemptyset (&action.sa_mask);
-    for (int s : fatalSignals)
-        sigaddset (&action.sa_mask, s);
-    for (int s : fatalSignals)
-        ::sigaction (s, &action, nullptr);
+    vhHandleFatalSignals (writeCrashLog);
 }
 
 size_t formatTime (std::time_t t, long utcOffset, char* out, size_t size)

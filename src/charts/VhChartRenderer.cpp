@@ -269,6 +269,27 @@ juce::Path linePath (const VhChartTrace& trace, const VhChartModel& m, juce::Rec
     return path;
 }
 
+/** An outline in plot pixels, its y values held between lo and hi; a point that maps to no pixel
+    (a non-finite value) is left out. */
+struct ClampedOutline
+{
+    const VhChartModel& m;
+    const Layout& l;
+    double lo, hi;
+    juce::Path path {};
+    bool started = false;
+
+    void add (double x, double y)
+    {
+        const auto px = xToPixel (x, m.xAxis, l.plot);
+        const auto py = std::isfinite (y) ? yToPixel (std::clamp (y, lo, hi), m.yAxis, l.plot) : NAN;
+        if (! std::isfinite (px) || ! std::isfinite (py))
+            return;
+        started ? path.lineTo (px, py) : path.startNewSubPath (px, py);
+        started = true;
+    }
+};
+
 void drawFills (juce::Graphics& g, const VhChartModel& m, const Layout& l)
 {
     const auto lo = m.yAxis.min - 20.0, hi = m.yAxis.max + 20.0;
@@ -279,49 +300,29 @@ void drawFills (juce::Graphics& g, const VhChartModel& m, const Layout& l)
         const auto& other = m.traces[static_cast<size_t> (trace.fillTo)];
         if (trace.points.size() < 2 || other.points.size() < 2)
             continue;
-        juce::Path area;
-        bool started = false;
-        const auto add = [&] (double x, double y)
-        {
-            const auto px = xToPixel (x, m.xAxis, l.plot);
-            const auto py = std::isfinite (y) ? yToPixel (std::clamp (y, lo, hi), m.yAxis, l.plot) : NAN;
-            if (! std::isfinite (px) || ! std::isfinite (py))
-                return;
-            started ? area.lineTo (px, py) : area.startNewSubPath (px, py);
-            started = true;
-        };
+        ClampedOutline area { m, l, lo, hi };
         for (const auto& [x, y] : trace.points)
-            add (x, y);
+            area.add (x, y);
         for (auto it = other.points.rbegin(); it != other.points.rend(); ++it)
-            add (it->first, it->second);
-        if (! started)
+            area.add (it->first, it->second);
+        if (! area.started)
             continue;
-        area.closeSubPath();
+        area.path.closeSubPath();
         g.setColour (alpha (juce::Colour (trace.colour), 0.12f));
-        g.fillPath (area);
+        g.fillPath (area.path);
     }
 }
 
 void drawBand (juce::Graphics& g, const VhChartTrace& trace, const VhChartModel& m, const Layout& l)
 {
-    const auto lo = m.yAxis.min, hi = m.yAxis.max;
-    juce::Path band;
-    bool started = false;
-    const auto add = [&] (double x, double y)
-    {
-        const auto px = xToPixel (x, m.xAxis, l.plot);
-        const auto py = std::isfinite (y) ? yToPixel (std::clamp (y, lo, hi), m.yAxis, l.plot) : NAN;
-        if (! std::isfinite (px) || ! std::isfinite (py))
-            return;
-        started ? band.lineTo (px, py) : band.startNewSubPath (px, py);
-        started = true;
-    };
+    ClampedOutline outline { m, l, m.yAxis.min, m.yAxis.max };
     for (const auto& [x, y] : trace.points)
-        add (x, y);
+        outline.add (x, y);
     for (auto i = trace.points.size(); i-- > 0;)
-        add (trace.points[i].first, trace.yLow[i]);
-    if (! started)
+        outline.add (trace.points[i].first, trace.yLow[i]);
+    if (! outline.started)
         return;
+    auto& band = outline.path;
     band.closeSubPath();
     const juce::Colour colour (trace.colour);
     const auto s = l.s;

@@ -1,5 +1,7 @@
 #include "softwaretests/VhChildSignals.h"
 
+#include "core/VhFatalSignals.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
@@ -9,7 +11,6 @@ namespace vhchildsignals
 {
 namespace
 {
-constexpr int fatalSignals[] = { SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL };
 int statusFd = -1;
 
 void onChildSignal (int signalNumber)
@@ -48,14 +49,6 @@ void install (const juce::File& statusFile)
     statusFd = ::open (statusFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     useSignalStackOnThisThread();
 
-    struct sigaction action {};
-    action.sa_handler = onChildSignal;
-    action.sa_flags = SA_ONSTACK;
-    // A second fault while the handler runs then ends the process instead of re-entering it.
-    sigemptyset (&action.sa_mask);
-    for (int s : fatalSignals)
-        sigaddset (&action.sa_mask, s);
-    for (int s : fatalSignals)
-        ::sigaction (s, &action, nullptr);
+    vhHandleFatalSignals (onChildSignal);
 }
 } // namespace vhchildsignals

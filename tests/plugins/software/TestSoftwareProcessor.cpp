@@ -1,4 +1,5 @@
 #include "common/TestPluginBase.h"
+#include "common/UnitControl.h"
 
 #include <algorithm>
 #include <array>
@@ -170,23 +171,6 @@ double dbToGain (double db)
 {
     return std::pow (10.0, db / 20.0);
 }
-
-/** A control from 0 to 1 shown with two decimals. */
-class UnitControl : public juce::AudioParameterFloat
-{
-public:
-    UnitControl (const juce::String& id, const juce::String& controlName, float defaultValue, bool canBeAutomated = true)
-        : juce::AudioParameterFloat (juce::ParameterID { id, 1 }, controlName, juce::NormalisableRange<float> (0.0f, 1.0f), defaultValue,
-                                     juce::AudioParameterFloatAttributes().withStringFromValueFunction ([] (float v, int) { return juce::String (v, 2); })),
-          canAutomate (canBeAutomated)
-    {
-    }
-
-    bool isAutomatable() const override { return canAutomate; }
-
-private:
-    bool canAutomate;
-};
 
 // Process-wide state of the behaviours that share something between instances.
 std::atomic<int> instancesAlive { 0 };

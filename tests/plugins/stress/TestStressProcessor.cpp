@@ -1,4 +1,5 @@
 #include "common/DelayLine.h"
+#include "common/UnitControl.h"
 #include "common/TestPluginBase.h"
 
 #include <array>
@@ -14,23 +15,6 @@ constexpr double smoothingSeconds = 0.02;
 constexpr double loudLawRangeDb = 51.0;   // a -6 dBFS input peak comes out at +45 dBFS
 constexpr double latchedGain = 0.1;       // -20 dB
 constexpr double fixedCutoffCoefficient = 0.25; // one pole, the same in samples at every rate
-
-/** A control from 0 to 1 shown with two decimals. */
-class UnitControl : public juce::AudioParameterFloat
-{
-public:
-    UnitControl (const juce::String& id, const juce::String& controlName, float defaultValue, bool canBeAutomated = true)
-        : juce::AudioParameterFloat (juce::ParameterID { id, 1 }, controlName, juce::NormalisableRange<float> (0.0f, 1.0f), defaultValue,
-                                     juce::AudioParameterFloatAttributes().withStringFromValueFunction ([] (float v, int) { return juce::String (v, 2); })),
-          canAutomate (canBeAutomated)
-    {
-    }
-
-    bool isAutomatable() const override { return canAutomate; }
-
-private:
-    bool canAutomate;
-};
 
 juce::AudioParameterFloat* addDbControl (juce::AudioProcessor& processor, const juce::String& id, const juce::String& name)
 {
