@@ -2,8 +2,6 @@
 #include "bench/VhBenchModes.h"
 #include "core/VhModeNotBuilt.h"
 
-int runCheckupBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-checkup"); }
-int runAiReportMode (const juce::StringArray&) { return reportModeNotBuilt ("--ai-report"); }
 int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }
 int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
 int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }

@@ -46,6 +46,10 @@ struct VhCurveResult : VhResultHead
     size_t nearestPointTo (double frequencyHz) const;
 
     // Readings shared by the verdict, the report, the charts and the bench report.
+
+    /** The magnitude as judged: `shown` wherever it covers every frequency, else `db`. */
+    const std::vector<float>& judgedResponse() const;
+
     bool hasLevelSpread() const;
     bool clearsFloor (double levelDb) const;
     bool isAboveAt (double frequencyHz, double boundDb) const;

@@ -4,6 +4,7 @@
 #include "verdicts/VhHonestyVerdict.h"
 #include "verdicts/VhResponseVerdict.h"
 #include "verdicts/VhRobustnessVerdict.h"
+#include "verdicts/VhSoftwareVerdict.h"
 
 namespace
 {
@@ -68,8 +69,12 @@ VhVerdictSummary overallGrade (const VhCheckupResults& results)
     summary.tone = laneVerdict (results.curve, responseVerdict);
     summary.honesty = laneVerdict (results.checks, honestyVerdict);
     summary.robust = laneVerdict (results.stress, robustnessVerdict);
-    summary.software = notMeasuredVerdict();
-    summary.overall = overallVerdict (summary, false);
+    summary.software = laneVerdict (results.software, softwareVerdict);
+
+    bool crashedOrHung = false;
+    for (int bit = 0; results.software != nullptr && bit < vhSoftwareTestCount; ++bit)
+        crashedOrHung = crashedOrHung || testCrashedOrHung (*results.software, bit);
+    summary.overall = overallVerdict (summary, crashedOrHung);
     return summary;
 }
 

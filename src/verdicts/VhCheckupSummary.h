@@ -5,6 +5,7 @@
 struct VhChecksResult;
 struct VhCurveResult;
 struct VhHarmonicsResult;
+struct VhSoftwareResult;
 struct VhStressResult;
 
 /** The results of one slot that a checkup is drawn from; a null result was not measured. The
@@ -15,6 +16,7 @@ struct VhCheckupResults
     const VhCurveResult* curve = nullptr;
     const VhChecksResult* checks = nullptr;
     const VhStressResult* stress = nullptr;
+    const VhSoftwareResult* software = nullptr;
 };
 
 /** The lane verdict for a result that is absent: info, "not measured", nothing else. */

@@ -8,17 +8,17 @@
 
 namespace
 {
-const std::vector<float>& judgedResponse (const VhCurveResult& r)
-{
-    return r.shown.size() == r.hz.size() ? r.shown : r.db;
-}
-
 // A residual counts only when it stands 12 dB above the floor, and never below -40 dB.
 bool residualStandsOut (double residualDb, double floorDb)
 {
     return vhIsMeasured (residualDb) && residualDb > std::max (floorDb + 12.0, -40.0);
 }
 } // namespace
+
+const std::vector<float>& VhCurveResult::judgedResponse() const
+{
+    return shown.size() == hz.size() ? shown : db;
+}
 
 size_t VhCurveResult::nearestPointTo (double frequencyHz) const
 {
@@ -47,7 +47,7 @@ bool VhCurveResult::isAboveAt (double frequencyHz, double boundDb) const
     const size_t nearest = nearestPointTo (frequencyHz);
     if (res[nearest] > boundDb)
         return false;
-    const auto& response = judgedResponse (*this);
+    const auto& response = judgedResponse();
     if (hasMeasurementFloor() && nearest < response.size() && ! (response[nearest] > floorDb + 0.5))
         return false;
     return true;
@@ -55,7 +55,7 @@ bool VhCurveResult::isAboveAt (double frequencyHz, double boundDb) const
 
 double VhCurveResult::toneShapingDb() const
 {
-    const auto& response = judgedResponse (*this);
+    const auto& response = judgedResponse();
     const bool spread = hasLevelSpread();
     const size_t count = std::min (response.size(), hz.size());
     double lowest = 1e9, highest = -1e9;

@@ -17,13 +17,13 @@ struct VhDecayResult;
 struct VhDynamicsResult;
 struct VhHarmonicsResult;
 struct VhImdResult;
+struct VhImpulseResult;
 struct VhKey;
 struct VhMaterialResult;
 struct VhNullResult;
 struct VhPerfResult;
 struct VhSoftwareResult;
 struct VhStressResult;
-struct VhSweepResult;
 struct VhThdSweepResult;
 
 /** The settings in force during a group of tests, when the controls changed between tests. */
@@ -59,7 +59,7 @@ struct VhReportInput
     const std::vector<VhHarmonicsResult>* harmonics = nullptr;
     const std::vector<VhThdSweepResult>* thdSweeps = nullptr;
     const std::vector<VhImdResult>* imd = nullptr;
-    const std::vector<VhSweepResult>* sweeps = nullptr;
+    const std::vector<VhImpulseResult>* essSweeps = nullptr; // one-sweep distortion against frequency
     const std::vector<VhDecayResult>* decays = nullptr;
     const std::vector<VhCurveResult>* curves = nullptr;
     const std::vector<VhDynamicsResult>* dynamics = nullptr;

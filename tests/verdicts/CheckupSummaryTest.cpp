@@ -5,6 +5,7 @@
 #include "verdicts/VhHonestyVerdict.h"
 #include "verdicts/VhResponseVerdict.h"
 #include "verdicts/VhRobustnessVerdict.h"
+#include "verdicts/VhSoftwareVerdict.h"
 
 #include "support/CleanResults.h"
 
@@ -154,6 +155,13 @@ TEST (CheckupSummary, LanesAreBuiltFromTheirOwnResults)
     EXPECT_EQ (stressOnly.robust.grade, 1);
     expectNotMeasured (stressOnly.sound, "sound");
     EXPECT_EQ (stressOnly.overall.headline, cleanHeadline);
+
+    // A software test that crashed is the first thing to know, even over a worse sound lane.
+    VhSoftwareResult crashed;
+    crashed.testFailure = { "", "crashed (bad memory access)", "", "", "", "", "" };
+    const auto crash = overallGrade ({ .harmonics = &aliasing, .curve = &curve, .checks = &honest, .software = &crashed });
+    EXPECT_EQ (crash.software.headline, softwareVerdict (crashed).headline);
+    EXPECT_EQ (crash.overall.headline, crash.software.headline);
 
     // The shootout card passes only the sound and tone results.
     const auto soundAndTone = overallGrade ({ .harmonics = &aliasing, .curve = &curve });

@@ -1,0 +1,163 @@
+// "--ai-report": measures one plug-in, or two and their null test, and writes the markdown report.
+#include "analyzers/VhNullAnalyzer.h"
+#include "bench/VhBenchArgs.h"
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
+#include "bench/VhBenchModeRunner.h"
+#include "bench/VhBenchModes.h"
+#include "bench/VhCheckupParams.h"
+#include "core/VhPluginSlot.h"
+#include "core/VhTextFileReplace.h"
+#include "softwaretests/VhSoftwareHarness.h"
+#include "verdicts/report/VhAiReport.h"
+#include "verdicts/report/VhDescribeSettings.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+struct ReportOptions
+{
+    juce::String pathA;
+    juce::String pathB;
+    double sampleRate = 48000.0;
+    juce::String outPath;
+    VhOptionTexts texts;
+};
+
+ReportOptions readOptions (const juce::StringArray& args)
+{
+    ReportOptions o;
+    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
+    {
+        const auto& arg = cursor.current();
+        if (arg == "--ai-report")
+            o.pathA = cursor.nextBenchArg();
+        else if (arg == "--b")
+            o.pathB = cursor.nextBenchArg();
+        else if (arg == "--sr")
+            o.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
+        else if (arg == "--out")
+            o.outPath = cursor.nextBenchArg();
+    }
+    return o;
+}
+
+juce::String checkOptions (const ReportOptions& o)
+{
+    return checkSampleRateOption (o.sampleRate, o.texts);
+}
+
+VhBenchSlotPlan planSlots (const ReportOptions& o, const juce::StringArray& args)
+{
+    juce::StringArray paths { o.pathA };
+    if (o.pathB.isNotEmpty())
+        paths.add (o.pathB);
+    return { .pluginPaths = paths, .instrumentGate = false, .sampleRate = o.sampleRate, .paramAssignments = benchParamArgs (args) };
+}
+
+/** Every result list of the report, filled slot by slot. */
+struct ReportResults
+{
+    std::vector<VhHarmonicsResult> harmonics;
+    std::vector<VhCurveResult> curves;
+    std::vector<VhChecksResult> checks;
+    std::vector<VhStressResult> stress;
+    std::vector<VhSoftwareResult> software;
+    std::vector<VhNullResult> nulls;
+};
+
+VhReportPlugin reportPlugin (const VhPluginSlot& slot)
+{
+    VhReportPlugin p;
+    p.slot = slot.index;
+    p.name = slot.getDisplayName();
+    p.format = slot.getFormatName();
+    p.latency = slot.getLatencySamples();
+    if (auto* first = slot.firstPlugin())
+    {
+        const auto& description = slot.getFirstDescription();
+        p.manufacturer = description.manufacturerName;
+        p.version = description.version;
+        p.category = description.category;
+        p.settings = describeSettings (*first);
+    }
+    return p;
+}
+
+void measureSlot (VhPluginSlot& slot, double sampleRate, ReportResults& results)
+{
+    benchPrint ("measuring " + slot.getDisplayName() + "...\n");
+    const auto cancel = VhBenchInterrupt::cancelTest();
+    if (! isWithoutAudioInput (slot))
+    {
+        const auto params = checkupParams (sampleRate);
+        results.harmonics.push_back (VhHarmonicsAnalyzer::run (slot, params.harmonics, nullptr, cancel));
+        results.curves.push_back (VhCurveAnalyzer::run (slot, params.curve, nullptr, cancel));
+        results.checks.push_back (VhChecksAnalyzer::run (slot, params.checks, nullptr, cancel));
+        results.stress.push_back (VhStressAnalyzer::run (slot, params.stress, nullptr, 0.0f, 1.0f, cancel, {}));
+    }
+    VhSoftwareAnalyzer::Params softwareParams;
+    softwareParams.sampleRate = sampleRate;
+    results.software.push_back (VhSoftwareAnalyzer::runIsolated (slot, softwareParams, nullptr, 0.0f, 1.0f, cancel, {}));
+}
+
+juce::String applicationVersion()
+{
+    auto* app = juce::JUCEApplicationBase::getInstance();
+    return app != nullptr ? app->getApplicationVersion() : juce::String();
+}
+
+int measureAndPrint (const VhBenchSlots& slots, const ReportOptions& o)
+{
+    ReportResults results;
+    VhReportInput input;
+    input.version = applicationVersion();
+    input.sampleRate = o.sampleRate;
+
+    const bool two = o.pathB.isNotEmpty();
+    for (auto* slot : two ? std::vector<VhPluginSlot*> { &slots.a, &slots.b } : std::vector<VhPluginSlot*> { &slots.a })
+    {
+        measureSlot (*slot, o.sampleRate, results);
+        input.plugins.push_back (reportPlugin (*slot));
+    }
+    if (two)
+    {
+        VhNullAnalyzer::Params nullParams;
+        nullParams.sampleRate = o.sampleRate;
+        results.nulls.push_back (VhNullAnalyzer::run (slots.a, slots.b, nullParams, nullptr, VhBenchInterrupt::cancelTest()));
+    }
+
+    input.harmonics = &results.harmonics;
+    input.curves = &results.curves;
+    input.checks = &results.checks;
+    input.stress = &results.stress;
+    input.software = &results.software;
+    input.nulls = &results.nulls;
+    const auto report = buildAiReport (input);
+
+    if (o.outPath.isEmpty())
+    {
+        benchPrint (report);
+        return 0;
+    }
+    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (o.outPath);
+    if (! writeTextFileReplacing (target, report.replace ("\n", "\r\n")))
+        return benchError ("could not write " + o.outPath);
+    benchPrint ("wrote " + o.outPath + " (" + juce::String (report.length()) + " chars)\n");
+    return 0;
+}
+
+constexpr VhBenchMode<ReportOptions> reportMode {
+    .usage = "usage: KELDARA --ai-report <pathA> [--b <pathB>] [--sr rate] [--out file.md]",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runAiReportMode (const juce::StringArray& args)
+{
+    return reportMode.run (args);
+}

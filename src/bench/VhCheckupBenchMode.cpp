@@ -1,0 +1,121 @@
+// "--bench-checkup": the whole checkup on one plug-in without a window, and its six grades.
+#include "bench/VhBenchArgs.h"
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
+#include "bench/VhBenchModeRunner.h"
+#include "bench/VhBenchModes.h"
+#include "bench/VhBenchTypePlan.h"
+#include "bench/VhCheckupParams.h"
+#include "core/VhPluginSlot.h"
+#include "softwaretests/VhSoftwareHarness.h"
+#include "verdicts/VhVerdictText.h"
+#include "verdicts/VhCheckupSummary.h"
+
+#include <optional>
+
+namespace
+{
+struct CheckupOptions
+{
+    juce::String path;
+    double sampleRate = 48000.0;
+    VhOptionTexts texts;
+    juce::StringArray args;
+};
+
+CheckupOptions readOptions (const juce::StringArray& args)
+{
+    CheckupOptions o;
+    o.args = args;
+    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
+    {
+        const auto& arg = cursor.current();
+        if (arg == "--bench-checkup")
+            o.path = cursor.nextBenchArg();
+        else if (arg == "--sr")
+            o.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
+    }
+    return o;
+}
+
+juce::String checkOptions (const CheckupOptions& o)
+{
+    return checkSampleRateOption (o.sampleRate, o.texts);
+}
+
+VhBenchSlotPlan planSlots (const CheckupOptions& o, const juce::StringArray& args)
+{
+    return { .pluginPaths = { o.path },
+             .instrumentGate = false,
+             .sampleRate = o.sampleRate,
+             .paramAssignments = benchParamArgs (args) };
+}
+
+/** The measured results of a plug-in with audio input. */
+struct Measured
+{
+    VhHarmonicsResult harmonics;
+    VhCurveResult curve;
+    VhChecksResult checks;
+    VhStressResult stress;
+};
+
+Measured measure (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate)
+{
+    auto params = checkupParams (sampleRate);
+    auto plan = printTypePlan (slot, args, sampleRate);
+    plan.applyLevels (&params.harmonics, params.checks);
+
+    const auto cancel = VhBenchInterrupt::cancelTest();
+    Measured m;
+    m.harmonics = VhHarmonicsAnalyzer::run (slot, params.harmonics, nullptr, cancel);
+    m.curve = VhCurveAnalyzer::run (slot, params.curve, nullptr, cancel);
+    m.checks = VhChecksAnalyzer::run (slot, params.checks, nullptr, cancel);
+    plan.runFollowUps (slot, sampleRate, m.checks, &m.curve, nullptr, cancel);
+    if (plan.type == VhPluginType::ResonanceSuppressor)
+        benchPrint ("plan:     " + checkupPlanText (plan) + "\n");
+    m.stress = VhStressAnalyzer::run (slot, params.stress, nullptr, 0.0f, 1.0f, cancel, {});
+    return m;
+}
+
+int measureAndPrint (const VhBenchSlots& slots, const CheckupOptions& o)
+{
+    std::optional<Measured> measured;
+    if (! isWithoutAudioInput (slots.a))
+        measured = measure (slots.a, o.args, o.sampleRate);
+
+    VhSoftwareAnalyzer::Params softwareParams;
+    softwareParams.sampleRate = o.sampleRate;
+    const auto software = VhSoftwareAnalyzer::runIsolated (slots.a, softwareParams, nullptr, 0.0f, 1.0f,
+                                                           VhBenchInterrupt::cancelTest(), {});
+
+    VhCheckupResults results;
+    if (measured)
+        results = { &measured->harmonics, &measured->curve, &measured->checks, &measured->stress };
+    results.software = &software;
+    const auto summary = overallGrade (results);
+
+    benchPrint ("plugin:   " + slots.a.getDisplayName() + " (" + slots.a.getFormatName() + ")\n");
+    benchPrint ("rate:     " + generalText (o.sampleRate) + " Hz\n");
+    printVerdictLine ("overall:  ", summary.overall);
+    printVerdictLine ("  sound:  ", summary.sound);
+    printVerdictLine ("  tone:   ", summary.tone);
+    printVerdictLine ("  honest: ", summary.honesty);
+    printVerdictLine ("  robust: ", summary.robust);
+    printVerdictLine ("  software: ", summary.software);
+    return 0;
+}
+
+constexpr VhBenchMode<CheckupOptions> checkupMode {
+    .usage = "usage: KELDARA --bench-checkup <path> [--sr rate] [--type <type>|auto] [--param name=0..1]...",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = measureAndPrint,
+};
+} // namespace
+
+int runCheckupBenchMode (const juce::StringArray& args)
+{
+    return checkupMode.run (args);
+}

@@ -1,0 +1,149 @@
+#include "softwaretests/VhExchangeFolder.h"
+
+#include "core/VhTextFileReplace.h"
+#include "softwaretests/VhExchangeJson.h"
+
+#include <cerrno>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vhexchange
+{
+juce::String entropyHex()
+{
+    std::uint64_t value = 0;
+    auto* bytes = reinterpret_cast<char*> (&value);
+    size_t got = 0;
+    while (got < sizeof (value))
+    {
+        const auto n = ::getrandom (bytes + got, sizeof (value) - got, 0);
+        if (n > 0)
+            got += (size_t) n;
+        else if (errno != EINTR)
+            break;
+    }
+    // Without entropy the name is still new (mkdir refuses an existing one), only guessable.
+    if (got < sizeof (value))
+        value ^= (std::uint64_t) juce::Random().nextInt64();
+    return juce::String::toHexString ((juce::int64) value).paddedLeft ('0', 16);
+}
+
+namespace
+{
+bool isPrivateFolder (const juce::File& folder)
+{
+    struct stat info {};
+    return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
+}
+} // namespace
+
+juce::File makeFolder (const juce::File& parent, const std::function<juce::String()>& nextHex)
+{
+    // A few tries: each existing name (planted or not) is skipped, never reused.
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        const auto folder = parent.getChildFile ("temp_" + nextHex() + "keldara_software");
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0700) != 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        // mkdir applies the umask, which can only take bits away; a folder that is still not
+        // private and ours is not used.
+        if (isPrivateFolder (folder))
+            return folder;
+        ::rmdir (folder.getFullPathName().toRawUTF8());
+        return {};
+    }
+    return {};
+}
+
+void removeFolder (const juce::File& folder)
+{
+    if (folder != juce::File())
+        folder.deleteRecursively (false);
+}
+
+bool writeJob (const juce::File& folder, const Job& job)
+{
+    folder.getChildFile (statusFile).deleteFile();
+    folder.getChildFile (progressFile).deleteFile();
+    juce::DynamicObject::Ptr object (new juce::DynamicObject());
+    putJsonDouble (*object, "sampleRate", job.sampleRate);
+    putJsonInt (*object, "mask", job.mask);
+    putJsonBool (*object, "safeToSave", job.safeToSave);
+    putJsonBool (*object, "skipStateRead", job.skipStateRead);
+    return writeExchangeJsonFile (object, folder.getChildFile (jobFile));
+}
+
+Job readJob (const juce::File& folder)
+{
+    Job job;
+    if (const auto object = readExchangeJsonFile (folder.getChildFile (jobFile)))
+    {
+        getJsonDouble (*object, "sampleRate", job.sampleRate);
+        getJsonInt (*object, "mask", job.mask);
+        getJsonBool (*object, "safeToSave", job.safeToSave);
+        getJsonBool (*object, "skipStateRead", job.skipStateRead);
+    }
+    return job;
+}
+
+bool writeDescription (const juce::File& folder, const juce::PluginDescription& description)
+{
+    const auto xml = description.createXml();
+    return xml != nullptr && xml->writeTo (folder.getChildFile (pluginFile));
+}
+
+bool readDescription (const juce::File& folder, juce::PluginDescription& description)
+{
+    const auto xml = juce::parseXML (folder.getChildFile (pluginFile));
+    juce::PluginDescription read;
+    if (xml == nullptr || ! read.loadFromXml (*xml))
+        return false;
+    description = read;
+    return true;
+}
+
+bool writeState (const juce::File& folder, const juce::MemoryBlock& state)
+{
+    return ! state.isEmpty() && folder.getChildFile (stateFile).replaceWithData (state.getData(), state.getSize());
+}
+
+juce::MemoryBlock readState (const juce::File& folder)
+{
+    juce::MemoryBlock state;
+    const auto file = folder.getChildFile (stateFile);
+    if (file.existsAsFile())
+        file.loadFileAsData (state);
+    return state;
+}
+
+bool writeText (const juce::File& folder, const char* name, const juce::String& text)
+{
+    return writeTextFileReplacing (folder.getChildFile (name), text);
+}
+
+juce::String readText (const juce::File& folder, const char* name)
+{
+    const auto file = folder.getChildFile (name);
+    return file.existsAsFile() ? file.loadFileAsString().trim() : juce::String();
+}
+
+bool writeProgress (const juce::File& folder, int bit, const juce::String& step)
+{
+    return writeText (folder, progressFile, juce::String (bit) + " " + step);
+}
+
+Progress parseProgress (const juce::String& text)
+{
+    Progress progress;
+    progress.bit = text.initialSectionContainingOnly ("0123456789").getIntValue();
+    if (text.containsChar (' '))
+        progress.step = text.fromFirstOccurrenceOf (" ", false, false);
+    return progress;
+}
+} // namespace vhexchange

@@ -1,0 +1,303 @@
+#include "softwaretests/VhSoftwareHarness.h"
+
+#include "core/VhMessageThreadCall.h"
+#include "core/VhPluginSlot.h"
+#include "softwaretests/VhExchangeFolder.h"
+#include "softwaretests/VhSoftwareResultFile.h"
+#include "softwaretests/VhTestChildProcess.h"
+
+#include <cmath>
+#include <csignal>
+
+juce::String softwareTestCaption (int bit, const juce::String& step)
+{
+    const auto& test = vhSoftwareTests[(size_t) juce::jlimit (0, vhSoftwareTestCount - 1, bit)];
+    return juce::String (test.name) + " - " + (step.isNotEmpty() ? step : juce::String (test.caption));
+}
+
+juce::String signalText (int signalNumber)
+{
+    switch (signalNumber)
+    {
+        case SIGSEGV:
+        case SIGBUS:
+            return "bad memory access";
+        case SIGABRT:
+            return "abort";
+        case SIGFPE:
+            return "arithmetic fault";
+        case SIGILL:
+            return "illegal instruction";
+        default:
+            return "signal " + juce::String (signalNumber);
+    }
+}
+
+void mergeChildResult (VhSoftwareResult& record, const juce::File& resultFile, int slotIndex, int& openMask)
+{
+    const auto kept = record.testFailure;
+    const auto name = record.pluginName;
+    readSoftwareResultFile (record, resultFile);
+    record.pluginName = name;
+    // A list the child wrote short reads as empty entries.
+    const auto fromChild = record.testFailure;
+    record.testFailure.clear();
+    for (int i = 0; i < vhSoftwareTestCount; ++i)
+        record.testFailure.add (kept[i].isNotEmpty() ? kept[i] : fromChild[i]);
+    record.isolated = true;
+    record.slot = slotIndex;
+    openMask &= ~record.testsRun;
+}
+
+namespace
+{
+constexpr int probePollMs = 50;
+constexpr int testPollMs = 100;
+constexpr double progressTimeConstantMs = 1800.0;
+constexpr int stateCallTimeoutMs = 8000;
+
+/** Deletes the exchange folder on every way out of the run. */
+struct FolderGuard
+{
+    juce::File folder;
+    ~FolderGuard() { vhexchange::removeFolder (folder); }
+};
+
+class HarnessRun
+{
+public:
+    HarnessRun (VhPluginSlot& s, const VhSoftwareAnalyzer::Params& p, std::atomic<float>* prog, float f, float t,
+                const std::function<bool()>& c, const std::function<void (const juce::String&)>& st,
+                const VhSoftwareAnalyzer::HarnessSettings& settings)
+        : slot (s), params (p), progress (prog), from (f), to (t), cancel (c), status (st),
+          program (settings.program != juce::File() ? settings.program
+                                                    : juce::File::getSpecialLocation (juce::File::currentExecutableFile)),
+          exchangeParent (settings.exchangeParent != juce::File()
+                               ? settings.exchangeParent
+                               : juce::File::getSpecialLocation (juce::File::tempDirectory)),
+          hangLimitMs (settings.hangLimitMs)
+    {
+        result.slot = slot.index;
+        result.sampleRate = params.sampleRate;
+        result.isolated = true;
+        for (int i = 0; i < vhSoftwareTestCount; ++i)
+            result.testFailure.add ({});
+    }
+
+    VhSoftwareResult run()
+    {
+        juce::PluginDescription description;
+        int inputChannels = 0;
+        {
+            // Edits take the lock, so the chain cannot change while it is read.
+            const VhPluginSlot::Access access (slot);
+            const auto& members = slot.members();
+            if (members.empty() || members.front().instance == nullptr)
+                return failed ("no plugin loaded");
+            description = members.front().description;
+            inputChannels = members.front().instance->getTotalNumInputChannels();
+        }
+        result.pluginName = description.name.isNotEmpty() ? description.name : slot.getDisplayName();
+        if (description.fileOrIdentifier.isEmpty())
+            return failed ("these tests need a plugin file");
+
+        guard.folder = vhexchange::makeFolder (exchangeParent);
+        folder = guard.folder;
+        if (! folder.isDirectory() || ! vhexchange::writeDescription (folder, description))
+            return failed ("could not start the test process");
+        units = inputChannels == 0 ? 8.0 : 7.0;
+
+        if (! runProbe())
+            return result;
+        return runTests();
+    }
+
+private:
+    VhSoftwareResult failed (const juce::String& error)
+    {
+        result.error = error;
+        return result;
+    }
+
+    /** For the probe's way out: the run ends with this error. */
+    bool stopWith (const juce::String& error)
+    {
+        result.error = error;
+        return false;
+    }
+
+    void setProgress (double fraction)
+    {
+        if (progress != nullptr)
+            progress->store (from + (to - from) * (float) juce::jlimit (0.0, 1.0, fraction));
+    }
+
+    bool cancelled() const { return cancel != nullptr && cancel(); }
+
+    bool startChild (const vhexchange::Job& job)
+    {
+        return vhexchange::writeJob (folder, job) && child.start (program, folder);
+    }
+
+    static double easedUnit (juce::uint32 sinceMs)
+    {
+        return 1.0 - std::exp (-(double) sinceMs / progressTimeConstantMs);
+    }
+
+    /** The probe: a child that only loads the plug-in and saves its state once. False when the run
+        ends here (the record then carries the error). */
+    bool runProbe()
+    {
+        if (! startChild ({ params.sampleRate, 0, true, false }))
+            return stopWith ("could not start the test process");
+        if (status != nullptr)
+            status ("loading a copy to test");
+
+        const auto t0 = juce::Time::getMillisecondCounter();
+        bool hung = false;
+        while (child.isRunning())
+        {
+            juce::Thread::sleep (probePollMs);
+            const auto since = juce::Time::getMillisecondCounter() - t0;
+            setProgress (easedUnit (since) / units);
+            if (cancelled())
+            {
+                child.end();
+                return stopWith ("aborted");
+            }
+            if (since > (juce::uint32) hangLimitMs)
+            {
+                child.end();
+                hung = true;
+            }
+        }
+
+        const auto word = vhexchange::readText (folder, vhexchange::statusFile);
+        if (word.startsWith ("load-error"))
+            return stopWith (word.fromFirstOccurrenceOf ("load-error ", false, false));
+        if (word == "done")
+            vhexchange::writeState (folder, parentState());
+        else if (vhexchange::readText (folder, vhexchange::progressFile) == "saving")
+            stateOk = false;
+        else
+            return stopWith (hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
+        return true;
+    }
+
+    /** The probe proved that saving is safe: the tests' children start from the state of the
+        caller's own instance. A call that times out may still finish on the message thread; it
+        writes only into the holder it shares, and its late state is dropped. */
+    juce::MemoryBlock parentState()
+    {
+        const VhPluginSlot::Access access (slot);
+        auto* plugin = slot.firstPlugin();
+        if (plugin == nullptr)
+            return {};
+        const auto save = vhstress::onMessageThreadInto<juce::MemoryBlock> (
+            [plugin] (juce::MemoryBlock& block) { plugin->getStateInformation (block); }, stateCallTimeoutMs);
+        return save.call.ran() ? *save.value : juce::MemoryBlock();
+    }
+
+    VhSoftwareResult runTests()
+    {
+        int mask = vhAllSoftwareTests;
+        for (;;)
+        {
+            if (cancelled())
+                break;
+            if (! startChild ({ params.sampleRate, mask, false, ! stateOk }))
+                return failed ("could not start the test process");
+
+            juce::String lastSeen;
+            int bit = -1;
+            juce::String step;
+            auto clock = juce::Time::getMillisecondCounter();
+            bool hung = false;
+            const auto take = [&] (const juce::String& text)
+            {
+                const auto parsed = vhexchange::parseProgress (text);
+                bit = parsed.bit;
+                step = parsed.step;
+            };
+
+            while (child.isRunning())
+            {
+                juce::Thread::sleep (testPollMs);
+                const auto text = vhexchange::readText (folder, vhexchange::progressFile);
+                if (text.isNotEmpty() && text != lastSeen)
+                {
+                    lastSeen = text;
+                    take (text);
+                    clock = juce::Time::getMillisecondCounter();
+                    if (status != nullptr && bit >= 0 && bit < vhSoftwareTestCount)
+                        status (softwareTestCaption (bit, step));
+                }
+                const auto since = juce::Time::getMillisecondCounter() - clock;
+                setProgress ((easedUnit (since) + (bit < 1 ? 1.0 : bit + 1.0)) / units);
+                if (cancelled())
+                {
+                    child.end();
+                    return failed ("aborted");
+                }
+                if (since > (juce::uint32) hangLimitMs)
+                {
+                    child.end();
+                    hung = true;
+                    break;
+                }
+            }
+
+            if (const auto text = vhexchange::readText (folder, vhexchange::progressFile); text.isNotEmpty())
+                take (text);
+            mergeChildResult (result, folder.getChildFile (vhexchange::resultFile), slot.index, mask);
+
+            const auto word = vhexchange::readText (folder, vhexchange::statusFile);
+            if (word.startsWith ("load-error"))
+                return failed (word.fromFirstOccurrenceOf ("load-error ", false, false));
+            if (word == "done")
+                break;
+
+            // Only our own child writes the bit; one outside the tests could never leave the mask.
+            if (bit < 0 || bit >= vhSoftwareTestCount)
+                return failed (hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
+            auto failure = hung ? juce::String ("hung")
+                                : word.startsWith ("crash")
+                                      ? "crashed (" + signalText (word.fromFirstOccurrenceOf ("crash ", false, false).getIntValue()) + ")"
+                                      : juce::String ("crashed");
+            if (step.isNotEmpty())
+                failure << " at " << step;
+            result.testFailure.set (bit, failure);
+            mask &= ~(1 << bit);
+            if (mask == 0)
+                break;
+        }
+        setProgress (1.0);
+        return result;
+    }
+
+    VhPluginSlot& slot;
+    const VhSoftwareAnalyzer::Params params;
+    std::atomic<float>* const progress;
+    const float from, to;
+    const std::function<bool()>& cancel;
+    const std::function<void (const juce::String&)>& status;
+    const juce::File program;
+    const juce::File exchangeParent;
+    const int hangLimitMs;
+
+    VhSoftwareResult result;
+    FolderGuard guard;
+    juce::File folder;
+    VhTestChildProcess child;
+    double units = 7.0;
+    bool stateOk = true;
+};
+} // namespace
+
+VhSoftwareResult VhSoftwareAnalyzer::runIsolated (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
+                                                  float from, float to, const std::function<bool()>& cancel,
+                                                  const std::function<void (const juce::String&)>& status,
+                                                  const HarnessSettings& settings)
+{
+    return HarnessRun (slot, params, progress, from, to, cancel, status, settings).run();
+}

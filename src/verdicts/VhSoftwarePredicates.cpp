@@ -1,0 +1,109 @@
+#include "verdicts/VhSoftwareVerdict.h"
+
+#include "signal/VhStressResult.h"
+
+#include <algorithm>
+
+namespace
+{
+/** Blocks rendered while playing; a block of the moving-controls pass counts four times. */
+double watchedBlocks (const VhSoftwareResult& r)
+{
+    return (double) r.rtBlocks + 4.0 * (double) r.rtMoveBlocks;
+}
+} // namespace
+
+bool differsBeyondRepeat (const VhSoftwareResult& r, double differenceDb, double repeatDb)
+{
+    return ! r.spectralCompare && vhStandsAboveRepeat (differenceDb, repeatDb);
+}
+
+bool newSessionSoundsDifferent (const VhSoftwareResult& r)
+{
+    return ! r.freshSpectral && vhStandsAboveRepeat (r.freshNullDb, r.freshRepeatDb);
+}
+
+bool testCrashedOrHung (const VhSoftwareResult& r, int bit)
+{
+    const auto& failure = r.testFailure[bit];
+    return failure.startsWith ("crashed") || failure.startsWith ("hung");
+}
+
+bool locksOnAudioThread (const VhSoftwareResult& r)
+{
+    const auto w = watchedBlocks (r);
+    return r.rtTested && r.rtHookedSlots > 0 && w > 0 && r.rtLocks > 8.0 * w;
+}
+
+bool printsOnAudioThread (const VhSoftwareResult& r)
+{
+    return r.rtTested
+           && (r.rtPrintBytes >= std::max (1.0, watchedBlocks (r)) || (r.rtPrintWindows >= 2 && r.rtIdlePrintWindows == 0));
+}
+
+bool allocatesOnAudioThread (const VhSoftwareResult& r)
+{
+    const double allowance = r.instrument ? 0.2 : 0.01;
+    return r.rtTested && r.rtBlocks > 0 && r.rtHeapBlocks >= r.rtBlocks * allowance;
+}
+
+bool audioThreadFails (const VhSoftwareResult& r)
+{
+    return (r.rtTested && (allocatesOnAudioThread (r) || locksOnAudioThread (r))) || r.rtIo > 0 || r.rtSleeps > 0
+           || printsOnAudioThread (r);
+}
+
+bool newSessionJudged (const VhSoftwareResult& r)
+{
+    return r.freshTested && ! (r.instrument && r.silentOutput);
+}
+
+bool newSessionFails (const VhSoftwareResult& r)
+{
+    return ! r.freshOnlyAfterPrepare && newSessionJudged (r)
+           && (r.freshEmptyState || r.freshSilent || ! r.freshLostNames.isEmpty() || newSessionSoundsDifferent (r));
+}
+
+bool twoInstancesFail (const VhSoftwareResult& r)
+{
+    return r.instTested
+           && (r.instCloseBroken || ! r.instKnobLeaks.isEmpty() || differsBeyondRepeat (r, r.instAudioDb, r.instRepeatDb)
+               || differsBeyondRepeat (r, r.instKnobDb, r.instRepeatDb) || differsBeyondRepeat (r, r.instCloseDb, r.instRepeatDb));
+}
+
+bool autosaveStalls (const VhSoftwareResult& r)
+{
+    return r.saveWorstMs > std::max (3.0 * r.saveBaselineWorstMs, r.saveBudgetMs);
+}
+
+bool autosaveFails (const VhSoftwareResult& r)
+{
+    return r.saveTested && (r.saveNonFinite || autosaveStalls (r) || differsBeyondRepeat (r, r.saveNullDb, r.saveRepeatDb));
+}
+
+bool transportFails (const VhSoftwareResult& r)
+{
+    return r.tpTested
+           && (r.tpNonFinite || (! r.selfPlaying && (r.tpSilentWithoutHead || r.tpSilentStopped)) || r.tpStaysBroken
+               || r.tpDivisionsIgnoreTempo);
+}
+
+bool noteTimingOff (const VhSoftwareResult& r)
+{
+    return r.notesTested && r.notesTimingJudged && r.noteTimingErrorSamples > 256.0;
+}
+
+bool notesFail (const VhSoftwareResult& r)
+{
+    return r.notesTested && (r.notesNonFinite || ! r.notesStuckAfter.isEmpty() || noteTimingOff (r) || r.notePeakDb > 30.0);
+}
+
+bool fallsSilentOnNotes (const VhSoftwareResult& r)
+{
+    return r.instrument && ! r.selfPlaying && ! r.silentOutput && r.notesTested && r.notesSilent;
+}
+
+bool bigBuffersFail (const VhSoftwareResult& r)
+{
+    return r.bigTested && ! r.bigFailures.isEmpty();
+}

@@ -1,0 +1,141 @@
+// "--ai-report" as a user runs it: the program as a child process on Debian's ZaMaximX2 and our
+// test plug-ins. The runs use a low rate where the truth does not depend on it, to stay short.
+#include "support/AppProcess.h"
+#include "support/ReportLines.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string ours (const char* name) { return testplugins::ours (name).getFullPathName().toStdString(); }
+
+struct Run
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+Run aiReport (std::vector<std::string> options)
+{
+    options.insert (options.begin(), "--ai-report");
+    const auto r = appprocess::run (options, 180000);
+    EXPECT_TRUE (r.ending.exited) << r.output;
+    return { r.ending.exitCode, r.output };
+}
+
+/** A fresh folder for the written reports, removed at the end. */
+struct ScratchFolder
+{
+    ScratchFolder() { folder.createDirectory(); }
+    ~ScratchFolder() { folder.deleteRecursively(); }
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("keldara_ai_report", "");
+};
+
+int countOf (const juce::StringArray& lines, const juce::String& start)
+{
+    int count = 0;
+    for (const auto& line : lines)
+        count += line.startsWith (start) ? 1 : 0;
+    return count;
+}
+
+/** The headings of what the checkup measures, in the order a plug-in's block holds them. */
+const char* const measuredSections[] { "### KELDARA verdicts",        "### Distortion (one tone)", "### Frequency response (",
+                                       "### Honesty checks",          "### Stress tests",          "### Software tests",        "### CPU",
+                                       "### Settings during the tests" };
+} // namespace
+
+TEST (AiReportBenchMode, UsageAndBadRate)
+{
+    auto r = aiReport ({});
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_EQ (r.output, "usage: KELDARA --ai-report <pathA> [--b <pathB>] [--sr rate] [--out file.md]\n");
+
+    r = aiReport ({ ours ("KeldaraTestEffect"), "--sr", "0" });
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_EQ (r.output, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)\n");
+}
+
+TEST (AiReportBenchMode, ZaMaximX2WrittenWithCrLfLineEnds)
+{
+    const auto zam = testplugins::zam ("ZaMaximX2");
+    if (! zam.exists())
+        GTEST_SKIP() << "zam-plugins are not installed";
+    ScratchFolder scratch;
+    const auto out = scratch.folder.getChildFile ("r.md");
+
+    const auto r = aiReport ({ zam.getFullPathName().toStdString(), "--sr", "16000", "--out", out.getFullPathName().toStdString() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (out.loadFileAsData (bytes));
+    const juce::String text (juce::CharPointer_UTF8 ((const char*) bytes.getData()), bytes.getSize());
+    const int lineFeeds = text.length() - text.removeCharacters ("\n").length();
+    const int characters = text.length() - lineFeeds; // the report's own length, with "\n" line ends
+
+    EXPECT_EQ (r.output, "measuring ZaMaximX2...\nwrote " + out.getFullPathName().toStdString() + " ("
+                             + std::to_string (characters) + " chars)\n");
+    EXPECT_EQ ((int) bytes.getSize(), characters + lineFeeds); // every character one byte: plain ASCII names
+    EXPECT_TRUE (text.startsWith ("# KELDARA plugin measurement report\r\n\r\n## Your task\r\n")); // no byte-order mark
+    EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1) << "a line end other than CR LF";
+
+    const auto lines = juce::StringArray::fromLines (text.trimEnd());
+    EXPECT_EQ (countOf (lines, "## Plugin A: ZaMaximX2"), 1);
+    for (const auto* heading : measuredSections)
+        EXPECT_EQ (countOf (lines, heading), 1) << heading;
+    EXPECT_EQ (countOf (lines, "- Software: ["), 1);
+    EXPECT_EQ (countOf (lines, "## Head to head"), 0);
+    EXPECT_EQ (countOf (lines, "## A vs B null test"), 0);
+    EXPECT_EQ (lines[lines.size() - 1], "End of report. Measured with KELDARA - free at keldara.example");
+}
+
+TEST (AiReportBenchMode, TwoPluginsComparedAfterTheirBlocks)
+{
+    const auto r = aiReport ({ ours ("KeldaraTestEffect"), "--b", ours ("KeldaraTestSettingsFew"), "--sr", "16000" });
+    ASSERT_EQ (r.exitCode, 0);
+    const juce::String text (r.output);
+    EXPECT_TRUE (text.startsWith ("measuring KeldaraTestEffect...\nmeasuring KeldaraTestSettingsFew...\n"
+                                  "# KELDARA plugin measurement report\n\n## Your task\n"));
+    EXPECT_FALSE (text.contains ("\r"));
+    const auto lines = juce::StringArray::fromLines (text);
+    for (const auto* heading : measuredSections)
+        EXPECT_EQ (countOf (lines, heading), 2) << heading;
+    const int a = lines.indexOf ("## Plugin A: KeldaraTestEffect");
+    const int b = lines.indexOf ("## Plugin B: KeldaraTestSettingsFew");
+    const int headToHead = lines.indexOf ("## Head to head: A = KeldaraTestEffect, B = KeldaraTestSettingsFew");
+    const int nullTest = lines.indexOf ("## A vs B null test");
+    EXPECT_TRUE (a >= 0 && a < b && b < headToHead && headToHead < nullTest) << a << " " << b << " " << headToHead << " " << nullTest;
+    EXPECT_EQ (countOf (lines, "## A vs B null test"), 1);
+    EXPECT_TRUE (text.endsWith ("End of report. Measured with KELDARA - free at keldara.example\n"));
+}
+
+TEST (AiReportBenchMode, InstrumentGetsOnlyItsSoftwareTests)
+{
+    const auto r = aiReport ({ ours ("KeldaraTestInstrument") });
+    ASSERT_EQ (r.exitCode, 0);
+    const auto lines = juce::StringArray::fromLines (juce::String (r.output));
+    EXPECT_EQ (lines[0], "measuring KeldaraTestInstrument...");
+    const int header = lines.indexOf ("## Plugin A: KeldaraTestInstrument");
+    ASSERT_GE (header, 0);
+    EXPECT_TRUE (lines[header + 5].startsWith ("- Software: [")) << lines[header + 5];
+    EXPECT_TRUE (lines[header + 6].isEmpty());
+    EXPECT_EQ (countOf (lines, "### Software tests"), 1);
+    EXPECT_EQ (countOf (lines, "- Instrument: played notes instead of a signal; "), 1);
+    for (const auto* heading : { "### Distortion", "### Frequency response", "### Honesty checks", "### Stress tests", "### CPU" })
+        EXPECT_EQ (countOf (lines, heading), 0) << heading;
+}
+
+TEST (AiReportBenchMode, UnwritableOutputIsAnError)
+{
+    ScratchFolder scratch;
+    const auto blocker = scratch.folder.getChildFile ("plain-file");
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    const auto path = blocker.getChildFile ("r.md").getFullPathName().toStdString();
+
+    const auto r = aiReport ({ ours ("KeldaraTestInstrument"), "--out", path });
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_EQ (r.output, "measuring KeldaraTestInstrument...\nerror: could not write " + path + "\n");
+    EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temporary file left
+}

@@ -1,0 +1,82 @@
+#include "softwaretests/VhExchangeFolder.h"
+
+#include "support/AppProcess.h"
+#include "support/SlotFixture.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ChildCopy : slotfixture::LoneSlot
+{
+    juce::TemporaryFile temporary;
+    juce::File folder;
+
+    ChildCopy()
+    {
+        temporary.getFile().createDirectory();
+        folder = vhexchange::makeFolder (temporary.getFile());
+    }
+    ~ChildCopy() override { temporary.getFile().deleteRecursively (false); }
+
+    void describeTestPlugin()
+    {
+        load (testplugins::ours ("KeldaraTestSoftware"));
+        ASSERT_TRUE (vhexchange::writeDescription (folder, slot.getFirstDescription()));
+    }
+
+    appprocess::Ending runChild (const appprocess::Environment& environment = {})
+    {
+        return appprocess::run ({ "--bench-software-child", folder.getFullPathName().toStdString() }, 60000, environment).ending;
+    }
+
+    juce::String fileText (const char* name) const { return folder.getChildFile (name).loadFileAsString(); }
+};
+} // namespace
+
+TEST_F (ChildCopy, WithoutADescriptionItReportsALoadError)
+{
+    ASSERT_TRUE (vhexchange::writeJob (folder, { 48000.0, 0, true, false }));
+    const auto ending = runChild();
+    EXPECT_TRUE (ending.exited);
+    EXPECT_EQ (ending.exitCode, 0);
+    EXPECT_EQ (fileText ("status.txt"), "load-error could not load the plugin");
+}
+
+TEST_F (ChildCopy, ProbeSavesOnceAndSaysDone)
+{
+    describeTestPlugin();
+    ASSERT_TRUE (vhexchange::writeJob (folder, { 48000.0, 0, true, false }));
+    const auto ending = runChild();
+    EXPECT_TRUE (ending.exited);
+    EXPECT_EQ (ending.exitCode, 0);
+    EXPECT_EQ (fileText ("status.txt"), "done");
+    EXPECT_EQ (fileText ("progress.txt"), "saving");
+    EXPECT_FALSE (folder.getChildFile ("state.bin").exists()) << "the probe keeps no state";
+    EXPECT_FALSE (folder.getChildFile ("result.json").exists());
+}
+
+TEST_F (ChildCopy, TestRunWritesEachTestsProgressAndTheResult)
+{
+    describeTestPlugin();
+    ASSERT_TRUE (vhexchange::writeJob (folder, { 48000.0, 1, false, false }));
+    const auto ending = runChild();
+    EXPECT_EQ (ending.exitCode, 0);
+    EXPECT_EQ (fileText ("status.txt"), "done");
+    EXPECT_EQ (fileText ("progress.txt"), "0 ") << "the bit of AUDIO THREAD and a space";
+    const auto result = fileText ("result.json");
+    EXPECT_TRUE (result.contains ("\"testsRun\": 1,")) << result;
+    EXPECT_TRUE (result.contains ("\"pluginName\": \"KeldaraTestSoftware\"")) << result;
+}
+
+TEST_F (ChildCopy, CrashWhileLoadingLeavesTheSignalAndExitCode70)
+{
+    describeTestPlugin();
+    ASSERT_TRUE (vhexchange::writeJob (folder, { 48000.0, 0, true, false }));
+    const auto ending = runChild ({ "KELDARA_TEST_SOFTWARE=crash-in-constructor" });
+    EXPECT_TRUE (ending.exited);
+    EXPECT_EQ (ending.exitCode, 70);
+    EXPECT_EQ (fileText ("status.txt"), "crash 11\n");
+    EXPECT_FALSE (folder.getChildFile ("progress.txt").exists()) << "no test had begun";
+}

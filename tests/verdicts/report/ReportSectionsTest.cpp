@@ -1,0 +1,252 @@
+// The report's sections over hand-filled records: which rows, entries and remarks each writes.
+#include "signal/VhChecksResult.h"
+#include "signal/VhCurveResult.h"
+#include "signal/VhDynamicsResult.h"
+#include "signal/VhHarmonicsResult.h"
+#include "signal/VhNullResult.h"
+#include "signal/VhStressResult.h"
+#include "signal/VhThdSweepResult.h"
+#include "verdicts/VhSoftwareResult.h"
+#include "verdicts/report/VhAiReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+/** The report of one or two plug-ins (slots 0 and 1) over the given input's lists. */
+juce::StringArray reportLines (VhReportInput input, int plugins = 1)
+{
+    for (int slot = 0; slot < plugins; ++slot)
+    {
+        VhReportPlugin p;
+        p.slot = slot;
+        p.name = slot == 0 ? "Alpha" : "Beta";
+        p.format = "VST3";
+        input.plugins.push_back (p);
+    }
+    return juce::StringArray::fromTokens (buildAiReport (input), "\n", "");
+}
+
+/** The lines of the section that begins with heading, up to the next empty line. */
+juce::StringArray section (const juce::StringArray& lines, const juce::String& headingStart)
+{
+    juce::StringArray found;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith (headingStart))
+        {
+            for (int j = i; j < lines.size() && lines[j].isNotEmpty(); ++j)
+                found.add (lines[j]);
+            break;
+        }
+    return found;
+}
+
+juce::String lineStarting (const juce::StringArray& lines, const juce::String& start)
+{
+    for (const auto& line : lines)
+        if (line.startsWith (start))
+            return line;
+    return {};
+}
+
+int tableRows (const juce::StringArray& lines)
+{
+    int rows = 0;
+    for (const auto& line : lines)
+        rows += line.startsWith ("| ") && ! line.startsWith ("| freq") && ! line.startsWith ("| level") && ! line.startsWith ("| band")
+                    ? 1 : 0;
+    return rows;
+}
+
+/** A flat curve of the given shaping: 0 dB at 100 Hz and 10 kHz, the shaping at 1 kHz. */
+VhCurveResult shapedCurve (int slot, double shapingDb, double sampleRate = 48000.0)
+{
+    VhCurveResult c;
+    c.slot = slot;
+    c.sampleRate = sampleRate;
+    c.hz = { 20.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f };
+    c.shown = c.db = { 0.0f, 0.0f, (float) shapingDb, 0.0f, 0.0f };
+    c.deg = { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    return c;
+}
+} // namespace
+
+TEST (ReportSections, HarmonicLadderRunsFromH2ToH10BelowTheSpectrumsEnd)
+{
+    struct Case
+    {
+        int toneBin;
+        const char* ladder;
+    };
+    // A spectrum of 32769 bins with harmonic i at -20 i dB: the ladder reads each peak, and the
+    // even and odd sums follow from them.
+    const Case cases[] {
+        { 1365, "- Harmonic ladder (dB re tone): H2 -40.0, H3 -60.0, H4 -80.0, H5 -100.0, H6 -120.0, H7 -140.0, "
+                "H8 -160.0, H9 -180.0, H10 -200.0" },
+        { 16384, "- Harmonic ladder (dB re tone): none below Nyquist" },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<VhHarmonicsResult> h (1);
+        h[0].fundamentalBin = c.toneBin;
+        h[0].spectrumDb.assign (32769, -300.0f);
+        for (int i = 1; i <= 10 && i * c.toneBin < 32769; ++i)
+            h[0].spectrumDb[(size_t) (i * c.toneBin)] = (float) (-20.0 * (i - 1) - (i > 1 ? 20.0 : 0.0));
+        h[0].floorDb = -250.0;
+        VhReportInput input;
+        input.harmonics = &h;
+        const auto lines = section (reportLines (input), "### Distortion (one tone)");
+        EXPECT_EQ (lineStarting (lines, "- Harmonic ladder"), c.ladder);
+        const auto evenOdd = lineStarting (lines, "- Even harmonics");
+        if (c.toneBin == 1365)
+            EXPECT_TRUE (evenOdd.startsWith ("- Even harmonics (H2+H4+..) -40.0 dB, odd (H3+H5+..) -60.0 dB")) << evenOdd;
+        else
+            EXPECT_TRUE (evenOdd.isEmpty());
+    }
+}
+
+TEST (ReportSections, SweepTablesPickEveryStepOfTheirPoints)
+{
+    struct Case
+    {
+        int points;
+        int rows;
+    };
+    for (const auto c : { Case { 31, 16 }, Case { 10, 10 } })
+    {
+        std::vector<VhThdSweepResult> sweeps (1);
+        for (int i = 0; i < c.points; ++i)
+            sweeps[0].axis.push_back (100.0f * (float) (i + 1));
+        VhReportInput input;
+        input.thdSweeps = &sweeps;
+        const auto lines = section (reportLines (input), "### Distortion vs frequency");
+        EXPECT_EQ (tableRows (lines), c.rows);
+        EXPECT_EQ (lines[3], "| 100 Hz | n/a | n/a | n/a | n/a | n/a |");
+    }
+}
+
+TEST (ReportSections, ResponseTableStopsBelowTheRatesTop)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        std::vector<VhCurveResult> curves { shapedCurve (0, 0.0, rate) };
+        VhReportInput input;
+        input.curves = &curves;
+        const auto lines = section (reportLines (input), "### Frequency response (");
+        EXPECT_EQ (lineStarting (lines, "| 22.0 kHz |").isNotEmpty(), rate == 48000.0) << rate;
+        EXPECT_TRUE (lineStarting (lines, "| 10 Hz |").isEmpty()); // below the first analysed frequency
+        EXPECT_EQ (lineStarting (lines, "| 20 Hz |"), "| 20 Hz | 0.00 | 0 | - |  |");
+    }
+}
+
+TEST (ReportSections, CompressorHysteresisOfIdenticalCurvesIsZeroAtZero)
+{
+    std::vector<VhDynamicsResult> dyn (1);
+    for (int i = 0; i < 25; ++i)
+        dyn[0].inDb.push_back ((float) (-60 + 2 * i));
+    dyn[0].outDb = dyn[0].outDownDb = dyn[0].inDb;
+    dyn[0].ratio = 150.0;
+    VhReportInput input;
+    input.dynamics = &dyn;
+    const auto lines = section (reportLines (input), "### Compression");
+    EXPECT_TRUE (lineStarting (lines, "- Threshold ").contains ("ratio inf:1"));
+    EXPECT_TRUE (lineStarting (lines, "- Attack not measured, release not measured, "). isNotEmpty());
+    EXPECT_TRUE (lineStarting (lines, "- Hysteresis").startsWith ("- Hysteresis (level ramp up vs down): worst 0.00 dB at 0.0 dBFS in"));
+    const auto transfer = lineStarting (lines, "- Transfer");
+    EXPECT_EQ (juce::StringArray::fromTokens (transfer.fromFirstOccurrenceOf (": ", false, false), ",", "").size(), 13);
+}
+
+TEST (ReportSections, StressListsAndSlopeRemark)
+{
+    std::vector<VhStressResult> stress (1);
+    auto& s = stress[0];
+    s.changedNothing = 14;
+    for (int i = 1; i <= 14; ++i)
+        s.noEffect.add ("K" + juce::String (i));
+    s.ratesTested = true;
+    s.ratesDriftDb = 0.5;
+    s.ratesDriftSlope = -24.0;
+    s.ratesDriftHz = 8000.0;
+    s.ratesDriftRate = 96000.0;
+    VhReportInput input;
+    input.stress = &stress;
+    const auto lines = section (reportLines (input), "### Stress tests");
+    EXPECT_TRUE (lineStarting (lines, "- NOT JUDGED: 14 of").contains ("(K1, K2, K3, K4, K5, K6, K7, K8, K9, K10, K11, K12, ... 2 more)"));
+    EXPECT_TRUE (lineStarting (lines, "- Sample rates:")
+                     .contains (" on a 24 dB/oct slope = the curve sitting about 1.5 % off in frequency"))
+        << lineStarting (lines, "- Sample rates:");
+    EXPECT_EQ (lineStarting (lines, "- Extremes: "), "- Extremes: not tested (no continuous controls)");
+    EXPECT_EQ (lineStarting (lines, "- Recall: "), "- Recall: not tested (no continuous controls)");
+}
+
+TEST (ReportSections, SoftwareTestThatCrashedNamesItInCapitals)
+{
+    std::vector<VhSoftwareResult> software (1);
+    software[0].testFailure = { "", "crashed (bad memory access)", "hung" };
+    software[0].bigTested = true;
+    VhReportInput input;
+    input.software = &software;
+    const auto lines = section (reportLines (input), "### Software tests");
+    EXPECT_EQ (lineStarting (lines, "- Audio thread:"), "- Audio thread: not measured");
+    EXPECT_EQ (lineStarting (lines, "- New session:"),
+               "- New session: not measured - THE PLUGIN CRASHED (BAD MEMORY ACCESS) IN THIS TEST");
+    EXPECT_EQ (lineStarting (lines, "- Two instances:"), "- Two instances: not measured - THE PLUGIN HUNG IN THIS TEST");
+    EXPECT_EQ (lineStarting (lines, "- Big buffers:"), "- Big buffers: passed none - pass");
+    EXPECT_TRUE (lineStarting (lines, "- Notes:").isEmpty()); // an effect
+}
+
+TEST (ReportSections, ComparabilityNotesDifferentJobsOnlyAboveThreeDb)
+{
+    struct Case
+    {
+        double a, b;
+        bool differentJobs;
+    };
+    for (const auto c : { Case { 6.0, 2.9, true }, Case { 5.0, 2.0, false } })
+    {
+        std::vector<VhCurveResult> curves { shapedCurve (0, c.a), shapedCurve (1, c.b) };
+        VhReportInput input;
+        input.curves = &curves;
+        const auto note = lineStarting (reportLines (input, 2), "Comparability: ");
+        EXPECT_EQ (note.contains ("they were set to do DIFFERENT jobs (tone shaping " + juce::String (c.a, 1) + " dB vs "
+                                  + juce::String (c.b, 1) + " dB)"),
+                   c.differentJobs)
+            << note;
+    }
+}
+
+TEST (ReportSections, NullTestBandRowsAndSpectraEnd)
+{
+    struct Case
+    {
+        int bands;
+        juce::StringArray firstCells;
+    };
+    for (const auto& c : { Case { 11, { "| 100 Hz", "| 400 Hz", "| 700 Hz", "| 1.00 kHz", "| 1.10 kHz" } },
+                           Case { 10, { "| 100 Hz", "| 400 Hz", "| 700 Hz", "| 1.00 kHz" } } })
+    {
+        std::vector<VhNullResult> nulls (1);
+        auto& n = nulls[0];
+        n.sampleRate = 32000.0;
+        n.bandMeasured = true;
+        for (int i = 0; i < c.bands; ++i)
+            n.bandHz.push_back (100.0f * (float) (i + 1));
+        n.bandLevelDb = n.bandPhaseDeg = n.bandDelaySamples = n.bandDistortionDb = std::vector<float> ((size_t) c.bands, 0.0f);
+        n.spectrumHz = { 20.0f, 16000.0f };
+        n.spectrumADb = n.spectrumBDb = n.spectrumResidualDb = { -10.0f, -10.0f };
+        VhReportInput input;
+        input.nulls = &nulls;
+        const auto lines = reportLines (input, 0);
+        juce::StringArray bandRows;
+        for (const auto& line : lines)
+            if (line.startsWith ("| ") && line.contains (" | 0.00 | 0 | 0.0 | "))
+                bandRows.add (line.upToFirstOccurrenceOf (" |", false, false));
+        EXPECT_EQ (bandRows, c.firstCells);
+
+        const int last = lines.indexOf ("| 12.5 kHz | -10.0 | -10.0 | -10.0 |");
+        ASSERT_GE (last, 0);
+        EXPECT_FALSE (lines[last + 1].startsWith ("| "));
+    }
+}
