@@ -56,3 +56,31 @@ target_link_libraries(keldara_core PUBLIC PkgConfig::FFTW3)
 # The planner is made thread-safe: hosted plug-ins may share it.
 find_library(KELDARA_FFTW3_THREADS fftw3_threads REQUIRED)
 target_link_libraries(keldara_core PUBLIC "${KELDARA_FFTW3_THREADS}")
+
+# The house typefaces and icons are compiled into the program, so it draws the same on every
+# machine. The fonts come from the Debian packages that scripts/setup installs; their licences are
+# copied beside the program.
+set(KELDARA_FONT_FILES
+    /usr/share/fonts/opentype/inter/Inter-Thin.otf
+    /usr/share/fonts/opentype/inter/Inter-ExtraLight.otf
+    /usr/share/fonts/opentype/inter/Inter-Light.otf
+    /usr/share/fonts/opentype/inter/Inter-Regular.otf
+    /usr/share/fonts/opentype/inter/Inter-Medium.otf
+    /usr/share/fonts/opentype/inter/Inter-SemiBold.otf
+    /usr/share/fonts/opentype/inter/Inter-Bold.otf
+    /usr/share/fonts/opentype/inter/Inter-ExtraBold.otf
+    /usr/share/fonts/opentype/inter/Inter-Black.otf
+    /usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf)
+file(GLOB KELDARA_ICON_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/resources/icons/*.svg")
+juce_add_binary_data(keldara_resources
+    HEADER_NAME ZuBinaryData.h
+    NAMESPACE ZuBinaryData
+    SOURCES ${KELDARA_FONT_FILES} ${KELDARA_ICON_FILES})
+target_link_libraries(keldara_core PUBLIC keldara_resources)
+
+set(KELDARA_LICENCE_DIR "${CMAKE_BINARY_DIR}/bin/licences")
+add_custom_target(keldara_licences ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${KELDARA_LICENCE_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-inter/copyright "${KELDARA_LICENCE_DIR}/fonts-inter.txt"
+    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-jetbrains-mono/copyright "${KELDARA_LICENCE_DIR}/fonts-jetbrains-mono.txt"
+    COMMENT "Copying the font licences beside KELDARA")

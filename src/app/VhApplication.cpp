@@ -8,6 +8,8 @@
 #include "core/VhModeNotBuilt.h"
 #include "mainwindow/VhMainWindow.h"
 #include "softwaretests/VhSoftwareChild.h"
+#include "uikit/ZuFonts.h"
+#include "uikit/ZuLookAndFeel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,7 @@ void VhApplication::dispatch (const juce::StringArray& args)
     else if (rule == VhStartRule::window)
     {
         VhQuitRequest::install ([this] { systemRequestedQuit(); });
+        installHouseLook();
         mainWindow = std::make_unique<VhMainWindow> (getApplicationName());
     }
     else
@@ -75,6 +78,13 @@ void VhApplication::dispatch (const juce::StringArray& args)
         // The self-test modes are not part of this build yet.
         endWithError (reportModeNotBuilt (modeWordOf (rule).toRawUTF8()));
     }
+}
+
+void VhApplication::installHouseLook()
+{
+    ZuFonts::load();
+    lookAndFeel = std::make_unique<ZuLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 }
 
 void VhApplication::endWithError (int exitCode)
@@ -112,6 +122,11 @@ void VhApplication::pollQuit()
 void VhApplication::shutdown()
 {
     mainWindow.reset();
+    if (lookAndFeel != nullptr) // only the window installed it; the bench modes never touch the desktop
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        lookAndFeel.reset();
+    }
     std::cout.flush();
     std::fflush (nullptr);
     std::_Exit (getApplicationReturnValue());

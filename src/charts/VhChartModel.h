@@ -74,3 +74,21 @@ struct VhChartModel
     juce::String notice {}; // short message at the top left of the plot; empty: none
     float reveal = 1.0f; // fraction of the plot width, from the left, in which traces and markers show
 };
+
+/** True when the grid has cells to draw: columns and rows above zero and exactly one value per cell. */
+bool isValidGrid (const VhHeatGrid& grid);
+
+/** The cell under a point (nearest cell, no interpolation), or NaN outside the grid; the upper
+    edges x1 and y1 lie outside. */
+float gridValueAt (const VhHeatGrid& grid, double x, double y);
+
+/** The frequency ticks of a log axis without ticks of its own: 20 Hz to 40 kHz, the decades and
+    their halves labelled ("20", "50", ... "40k"), the lines between unlabelled. Built once. */
+const std::vector<VhChartTick>& frequencyTicks();
+
+/** The legend position key of a trace: "A " 0, "B " 1, anything else 2 ("A - " included), each
+    plus 10 for a label beginning with "MEASURED" (read after its first "MEASURED "). */
+int traceOrderKey (const VhChartModel& model, int index);
+
+/** Stable ascending sort of trace indices by traceOrderKey: the legend's order. */
+void sortTraceOrder (std::vector<int>& indices, const VhChartModel& model);

@@ -1,5 +1,6 @@
 #include "mainwindow/VhMainWindow.h"
 #include "uikit/ZuColours.h"
+#include "uikit/ZuHouseTheme.h"
 
 namespace
 {
@@ -7,7 +8,10 @@ class EmptyContent : public juce::Component
 {
 public:
     EmptyContent() { setSize (1440, 900); }
-    void paint (juce::Graphics& g) override { g.fillAll (ZuColours::background); }
+    void paint (juce::Graphics& g) override
+    {
+        ZuHouseTheme::drawGlowBackdrop (g, getLocalBounds().toFloat(), ZuColours::glowTint, ZuColours::glowAmount);
+    }
 };
 } // namespace
 

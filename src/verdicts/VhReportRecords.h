@@ -100,6 +100,7 @@ struct VhMetricGroup
     int slot = 0;        // -1 for a group of no single slot, such as A minus B
     juce::String name;   // the plug-in's name from the results
     std::vector<VhMetric> metrics;
+    juce::String error;  // the measurement's failure text; empty when measured (then metrics is empty)
 };
 
 /** One entry of a tab's verdict list. */

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class VhExportHost;
+
+/** The title of a tab by its index ("FREQUENCY" ... "YOUR AUDIO"); empty outside 0..9. */
+juce::String tabTitle (int tab);
+
+/** The name every export file begins with: the loaded plug-ins' names (blanks to "-", only
+    letters, digits, "-" and "_" kept, joined by "_vs_"; "varnholt" when nothing is left), the tab
+    word (the title lower-cased, blanks to "-", "/" dropped) and the local time
+    "%Y%m%d-%H%M%S", joined by "_". */
+juce::String exportBaseName (const juce::StringArray& loadedSlotNames, int tab, juce::Time when);
+
+/** The same for the host's slots and tab at the current time. */
+juce::String exportBaseName (const VhExportHost& host);
+
+/** "KELDARA Exports" in the desktop folder, or in the home folder when there is no desktop
+    folder. Creates nothing. */
+juce::File defaultExportsFolder();
+
+/** Shows a written file, or the "Export failed" toast naming the file that could not be written. */
+void reportExport (VhExportHost& host, const juce::File& writtenOrEmpty, const juce::File& target);
+
+/** The "Export failed" toast with "Could not write " and the file's full path. */
+void reportWriteFailure (VhExportHost& host, const juce::File& target);

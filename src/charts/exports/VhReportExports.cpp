@@ -1,0 +1,46 @@
+#include "charts/exports/VhReportExports.h"
+
+#include "charts/exports/VhClipboardImage.h"
+#include "charts/exports/VhExportHost.h"
+#include "charts/exports/VhExportNames.h"
+#include "core/VhTextFileReplace.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+constexpr int reportCopiedMs = 1600;
+constexpr int reportRepaintMs = 1700;
+constexpr int chartCopiedMs = 1400;
+constexpr int chartRepaintMs = 1500;
+
+juce::int32 deadlineIn (int milliseconds)
+{
+    return static_cast<juce::int32> (juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds));
+}
+} // namespace
+
+void saveAiReport (VhExportHost& host)
+{
+    const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + "_ai_report.md");
+    const auto text = host.buildAiReport().replace ("\r\n", "\n").replace ("\n", "\r\n");
+    reportExport (host, writeTextFileReplacing (target, text) ? target : juce::File(), target);
+}
+
+void copyAiReport (VhExportHost& host)
+{
+    juce::SystemClipboard::copyTextToClipboard (host.buildAiReport());
+    host.copyDeadlines().reportCopied = deadlineIn (reportCopiedMs);
+    host.repaintNow();
+    host.repaintAfter (reportRepaintMs);
+}
+
+bool copyChartImage (VhExportHost& host, const juce::Image& card, const VhProcessRunner& run)
+{
+    if (! copyPngToClipboard (card, run))
+        return false;
+    host.copyDeadlines().chartCopied = deadlineIn (chartCopiedMs);
+    host.repaintNow();
+    host.repaintAfter (chartRepaintMs);
+    return true;
+}

@@ -1,0 +1,138 @@
+#include "charts/exports/VhWavExports.h"
+
+#include "charts/exports/VhExportHost.h"
+#include "charts/exports/VhExportNames.h"
+#include "core/VhBinaryFileReplace.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace
+{
+// Below this the added signal is silence for the listener: no file is written for it.
+constexpr double addedAudibleDb = -120.0;
+
+bool writeFloatWav (const juce::File& file, double sampleRate, const std::vector<std::vector<float>>& channels)
+{
+    return writeBinaryFileReplacing (
+        file,
+        [&] (const juce::File& temporary)
+        {
+            auto stream = std::make_unique<juce::FileOutputStream> (temporary, 32768);
+            if (! stream->openedOk())
+                return false;
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+                stream.get(), sampleRate, static_cast<unsigned int> (channels.size()), 32, {}, 0));
+            if (writer == nullptr)
+                return false;
+            stream.release(); // the writer owns it now and completes the header when destroyed
+            std::vector<const float*> pointers;
+            for (const auto& c : channels)
+                pointers.push_back (c.data());
+            const auto frames = static_cast<int> (channels.front().size());
+            return writer->writeFromFloatArrays (pointers.data(), static_cast<int> (pointers.size()), frames);
+        });
+}
+
+std::vector<float> gained (const std::vector<float>& samples, size_t frames, const std::vector<float>* fallback, float gain)
+{
+    std::vector<float> out (frames);
+    for (size_t i = 0; i < frames; ++i)
+        out[i] = (i < samples.size() ? samples[i] : (*fallback)[i]) * gain;
+    return out;
+}
+
+juce::String slotLetterOf (int slot)
+{
+    return slot == 1 ? "B" : "A";
+}
+} // namespace
+
+bool writeStereoWav (const juce::File& file, double sampleRate, const std::vector<float>& left,
+                     const std::vector<float>& right, float gain)
+{
+    if (left.empty())
+        return false;
+    return writeFloatWav (file, sampleRate,
+                          { gained (left, left.size(), &left, gain), gained (right, left.size(), &left, gain) });
+}
+
+bool writeMonoWav (const VhNullResult& result, const juce::File& file, float gain)
+{
+    if (result.residual.empty())
+        return false;
+    const auto& residual = result.residual;
+    return writeFloatWav (file, result.sampleRate, { gained (residual, residual.size(), &residual, gain) });
+}
+
+double boostToMinusOneDb (double peakDb)
+{
+    return std::max (0.0, -1.0 - peakDb);
+}
+
+juce::String boostText (double boost)
+{
+    return juce::String (static_cast<long long> (std::round (boost)));
+}
+
+void exportResidualWavs (VhExportHost& host)
+{
+    const auto* result = host.firstNullResult();
+    if (result == nullptr || result->error.isNotEmpty() || result->residual.empty())
+        return;
+    const auto folder = host.exportsFolder();
+    const auto base = exportBaseName (host);
+    const auto boost = -1.0 - result->residualPeakDb;
+    const auto raw = folder.getChildFile (base + "_residual_raw.wav");
+    const auto boosted = folder.getChildFile (base + "_residual_+" + boostText (boost) + "dB.wav");
+
+    if (! writeMonoWav (*result, raw, 1.0f))
+        return reportWriteFailure (host, raw);
+    if (boost > 0.5 && ! writeMonoWav (*result, boosted, static_cast<float> (std::pow (10.0, boost / 20.0))))
+        return reportWriteFailure (host, boosted);
+    host.showWrittenFile (raw);
+}
+
+void exportRenderWavs (VhExportHost& host)
+{
+    const auto folder = host.exportsFolder();
+    const auto base = exportBaseName (host);
+    juce::File firstWritten;
+    juce::StringArray failed;
+
+    for (const auto& render : host.materialResults())
+    {
+        if (render.error.isNotEmpty() || render.wetLeft.empty())
+            continue;
+        const auto letter = slotLetterOf (render.slot);
+        const auto rendered = folder.getChildFile (base + "_" + letter + "_rendered.wav");
+        if (writeStereoWav (rendered, render.sampleRate, render.wetLeft, render.wetRight, 1.0f))
+        {
+            if (firstWritten == juce::File())
+                firstWritten = rendered;
+        }
+        else
+        {
+            failed.add (rendered.getFullPathName());
+        }
+
+        if (! render.residualLeft.empty() && render.residualPeakDb > addedAudibleDb)
+        {
+            const auto boost = boostToMinusOneDb (render.residualPeakDb);
+            const auto suffix = boost > 0.5 ? "_+" + boostText (boost) + "dB" : juce::String();
+            const auto added = folder.getChildFile (base + "_" + letter + "_added" + suffix + ".wav");
+            if (! writeStereoWav (added, render.sampleRate, render.residualLeft, render.residualRight,
+                                  static_cast<float> (std::pow (10.0, boost / 20.0))))
+                failed.add (added.getFullPathName());
+        }
+    }
+
+    if (firstWritten != juce::File())
+        host.showWrittenFile (firstWritten);
+    if (! failed.isEmpty())
+        host.showMessage ("Export failed", "Could not write " + failed.joinIntoString (", "), true);
+    else if (firstWritten == juce::File())
+        host.showMessage ("Export failed", "There is no render to export yet.", true);
+}

@@ -1,0 +1,68 @@
+#include "charts/exports/VhExportNames.h"
+
+#include "support/ExportHostStandIn.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+TEST (ExportNames, BaseNameJoinsTheFilteredNamesTheTabWordAndTheStamp)
+{
+    const juce::Time when (2026, 2, 7, 9, 5, 3, 250, true); // 7 March 2026, 09:05:03.250 local
+    struct Case
+    {
+        juce::StringArray names;
+        int tab;
+        const char* expected;
+    };
+    const std::vector<Case> cases {
+        { {}, 1, "varnholt_distortion_20260307-090503" },
+        { { "Beta Comp" }, 2, "Beta-Comp_compression_20260307-090503" },  // only B loaded
+        { { "Alpha EQ", "Beta Comp" }, 1, "Alpha-EQ_vs_Beta-Comp_distortion_20260307-090503" },
+        { { "EQ > Comp (off)" }, 4, "EQ--Comp-off_a-vs-b_20260307-090503" },
+        { { "Alpha", "***" }, 9, "Alpha_vs__your-audio_20260307-090503" },  // B's piece empty
+        { { "***", "Beta" }, 0, "Beta_frequency_20260307-090503" },    // A's piece empty
+        { { "++", "**" }, 7, "varnholt_stress_20260307-090503" },
+        { { "Ünïcode/Plug" }, 8, "ncodePlug_software_20260307-090503" },
+    };
+    const std::regex shape ("^[A-Za-z0-9_-]+_[a-z0-9-]+_[0-9]{8}-[0-9]{6}$");
+    for (const auto& c : cases)
+    {
+        const auto name = exportBaseName (c.names, c.tab, when);
+        EXPECT_EQ (name, c.expected);
+        EXPECT_TRUE (std::regex_match (name.toStdString(), shape)) << name;
+    }
+}
+
+TEST (ExportNames, ExportsFolderLiesOnTheDesktopElseInTheHomeFolder)
+{
+    const testsupport::TemporaryHome home;
+    EXPECT_EQ (defaultExportsFolder(), home.home().getChildFile ("KELDARA Exports")) << "no desktop folder";
+    EXPECT_FALSE (defaultExportsFolder().exists()) << "nothing is created";
+
+    ASSERT_TRUE (home.home().getChildFile ("Desktop").createDirectory());
+    EXPECT_EQ (defaultExportsFolder(), home.home().getChildFile ("Desktop/KELDARA Exports"));
+
+    const auto own = home.home().getChildFile ("My Desk");
+    ASSERT_TRUE (own.createDirectory());
+    ASSERT_TRUE (home.home().getChildFile (".config/user-dirs.dirs").create());
+    ASSERT_TRUE (home.home().getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_DESKTOP_DIR=\"$HOME/My Desk\"\n"));
+    EXPECT_EQ (defaultExportsFolder(), own.getChildFile ("KELDARA Exports"));
+}
+
+TEST (ExportNames, FailuresNameTheFileAndSuccessShowsIt)
+{
+    testsupport::ExportHostStandIn host;
+    const juce::File target ("/tmp/some folder/x.csv");
+    reportExport (host, {}, target);
+    ASSERT_EQ (host.messages.size(), 1u);
+    EXPECT_EQ (host.messages[0].title, "Export failed");
+    EXPECT_EQ (host.messages[0].body, "Could not write /tmp/some folder/x.csv");
+    EXPECT_TRUE (host.messages[0].isError);
+    EXPECT_TRUE (host.shownFiles.isEmpty());
+
+    reportExport (host, target, target);
+    EXPECT_EQ (host.shownFiles, juce::Array<juce::File> ({ target }));
+    EXPECT_EQ (host.messages.size(), 1u);
+}
