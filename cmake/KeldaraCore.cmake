@@ -84,3 +84,7 @@ add_custom_target(keldara_licences ALL
     COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-inter/copyright "${KELDARA_LICENCE_DIR}/fonts-inter.txt"
     COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-jetbrains-mono/copyright "${KELDARA_LICENCE_DIR}/fonts-jetbrains-mono.txt"
     COMMENT "Copying the font licences beside KELDARA")
+
+# The reveal video is H.264 in MP4, encoded by libx264 through the FFmpeg libraries.
+pkg_check_modules(KELDARA_AV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+target_link_libraries(keldara_core PUBLIC PkgConfig::KELDARA_AV)

@@ -5,4 +5,3 @@
 int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }
 int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
 int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }
-int runCardBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card"); }
