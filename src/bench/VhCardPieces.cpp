@@ -104,7 +104,7 @@ std::vector<VhMetric> formatBenchValue (const VhHarmonicsResult& r)
              { "ALIAS", fixed (r.worstSpurDb, 1) + " dB", 0, {} },
              { "TP", fixed (r.truePeakDb, 2) + " dBTP", 0, {} },
              { "LAT", juce::String (r.latencySamples) + " smp", 0, {} },
-             { "CPU", juce::String (juce::roundToInt (r.cpuNsPerSample)) + " ns/smp", 0, {} } };
+             { "CPU", juce::String (static_cast<int> (std::lround (r.cpuNsPerSample))) + " ns/smp", 0, {} } };
 }
 
 juce::String distortionSubtitle (const VhHarmonicsResult& r, double toneHz, double toneDb)

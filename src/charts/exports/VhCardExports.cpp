@@ -94,7 +94,7 @@ VhScoreboardSide shootoutSide (int slot, const juce::String& name, const VhHarmo
         side.metrics.emplace_back ("LAT", juce::String (curve->reportedLatency) + " smp", 0, juce::String());
     }
     if (harmonicsOk && harmonics->cpuNsPerSample > 0.0)
-        side.metrics.emplace_back ("CPU", juce::String (juce::roundToInt (harmonics->cpuNsPerSample)) + " ns", 0, juce::String());
+        side.metrics.emplace_back ("CPU", juce::String (static_cast<int> (std::lround (harmonics->cpuNsPerSample))) + " ns", 0, juce::String());
     return side;
 }
 
