@@ -4,4 +4,3 @@
 
 int runSoftwareBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-software"); }
 int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
-int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }

@@ -3,6 +3,10 @@
 #include "charts/cards/VhMeasurementCard.h"
 #include "signal/VhHarmonicsResult.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VhPluginSlot;
+
 // The pieces the card bench modes build their cards from: a harmonics result's trace, numbers and
 // subtitle, and the rule that writes a card as PNG or as the reveal video.
 
@@ -54,3 +58,8 @@ VhReportCard::Shape cardShapeFromWord (const juce::String& word);
     handed back for what follows it. */
 int writeCardOutput (const VhMeasurementCardContent& content, const juce::String& outputArg, VhReportCard::Shape shape,
                      float scale, bool videoAllowed, juce::String* writtenPng = nullptr);
+
+/** Loads the plug-in named by an absolute path that exists, or else by a file or identifier one of
+    the formats finds exactly, into the slot. False with "Could not resolve plugin: " and the text
+    (or the loader's error) otherwise. */
+bool resolvePluginPath (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats, const juce::String& text, juce::String& error);
