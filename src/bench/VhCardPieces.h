@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class VhPluginSlot;
+struct VhMaterialResult;
 
 // The pieces the card bench modes build their cards from: a harmonics result's trace, numbers and
 // subtitle, and the rule that writes a card as PNG or as the reveal video.
@@ -63,3 +64,7 @@ int writeCardOutput (const VhMeasurementCardContent& content, const juce::String
     the formats finds exactly, into the slot. False with "Could not resolve plugin: " and the text
     (or the loader's error) otherwise. */
 bool resolvePluginPath (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats, const juce::String& text, juce::String& error);
+
+/** LUFS, LOUDER or QUIETER, RANGE, PLR, PEAK (a warning "over" above 0 dBTP), CHANGE and TILT of
+    a render of the user's audio. */
+std::vector<VhMetric> ownAudioMetrics (const VhMaterialResult& result);
