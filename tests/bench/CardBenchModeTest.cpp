@@ -76,6 +76,11 @@ TEST (CardBenchMode, WritesCardsAndVideoWithoutADisplay)
     EXPECT_GE (r.lines.size(), 1);
     EXPECT_FALSE (dir.getChildFile ("i.png").exists());
 
+    // A Debian plug-in, its card in a folder that is made for it.
+    r = cardRun ({ testplugins::zam ("ZaMaximX2").getFullPathName().toStdString(), "zam/card.png" }, dir);
+    EXPECT_EQ (r.exitCode, 0);
+    EXPECT_EQ (cardpictures::pngSize (dir.getChildFile ("zam/card.png")), juce::Point<int> (1920, 1080));
+
     r = cardRun ({}, dir);
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_TRUE (r.lines[0].startsWith ("error: ")) << r.lines[0];
