@@ -4,6 +4,7 @@
 #include "core/VhPluginCallWatch.h"
 #include "core/VhPluginSlot.h"
 #include "signal/VhBlockRunner.h"
+#include "verdicts/VhVerdictText.h"
 
 #include <cmath>
 #include <iostream>
@@ -167,4 +168,9 @@ void printVerdictLine (const juce::String& label, const VhVerdict& verdict)
 juce::String benchDbText (double value)
 {
     return juce::String (value, 2) + " dB";
+}
+
+juce::String dbTextOrNa (double value)
+{
+    return value <= -998.0 ? juce::String ("n/a") : decimalsText (value, 1) + " dB";
 }

@@ -46,3 +46,6 @@ void printVerdictLine (const juce::String& label, const VhVerdict& verdict);
 
 /** The value with two decimals and " dB". */
 juce::String benchDbText (double value);
+
+/** "n/a" for a reading not taken (at or below -998), else the value with one decimal and " dB". */
+juce::String dbTextOrNa (double value);

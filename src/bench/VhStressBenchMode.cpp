@@ -16,12 +16,6 @@ namespace
 {
 const juce::String indent = juce::String::repeatedString (" ", 13);
 
-/** "n/a" for a reading not taken, else the value with one decimal and " dB". */
-juce::String dbTextOrNa (double value)
-{
-    return value <= -998.0 ? juce::String ("n/a") : decimalsText (value, 1) + " dB";
-}
-
 juce::String buffersLine (const VhStressResult& r)
 {
     if (! r.buffersTested)

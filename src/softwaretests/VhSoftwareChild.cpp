@@ -9,6 +9,7 @@
 #include "softwaretests/VhSoftwareAnalyzer.h"
 #include "softwaretests/VhSoftwareResultFile.h"
 
+#include <iostream>
 #include <unistd.h>
 
 namespace
@@ -107,6 +108,12 @@ private:
 
 void runSoftwareChild (const juce::File& folder)
 {
+    // Without its folder the child can neither learn its job nor leave a word for anyone.
+    if (! folder.isDirectory())
+    {
+        std::cout << "error: --bench-software-child needs its exchange folder\n" << std::flush;
+        ::_exit (1);
+    }
     vhchildsignals::install (folder.getChildFile (vhexchange::statusFile));
     // Neither thread is ever stopped or deleted: the child ends by one of its immediate exits.
     (new ChildWatchdog())->startThread (juce::Thread::Priority::low);

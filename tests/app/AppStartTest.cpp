@@ -15,7 +15,7 @@ TEST (AppStart, ModeWordsEndWithTheirExitCodeAndAnErrorLine)
         // "--bench" is tested before every other mode word, wherever it stands: here it has no path.
         { { "--bench-curve", "/nonexistent/x.vst3", "--bench" }, "usage: KELDARA --bench <path>" },
         // The child copy wins over "--bench-software" and ends the process itself.
-        { { "--bench-software", "--bench-software-child" }, "error: the --bench-software-child mode " },
+        { { "--bench-software", "--bench-software-child" }, "error: --bench-software-child needs its exchange folder" },
         { { "--test-tips", "/nonexistent/x.vst3" }, "error: the --test-tips mode " },
         { { "--ui-shot", "shot.png" }, "error: the --ui-shot mode " },
     };

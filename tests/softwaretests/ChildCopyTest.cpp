@@ -44,6 +44,15 @@ TEST_F (ChildCopy, WithoutADescriptionItReportsALoadError)
     EXPECT_EQ (fileText ("status.txt"), "load-error could not load the plugin");
 }
 
+TEST_F (ChildCopy, WithoutItsFolderItEndsWithAnErrorLine)
+{
+    const auto missing = folder.getChildFile ("missing").getFullPathName().toStdString();
+    const auto run = appprocess::run ({ "--bench-software-child", missing });
+    EXPECT_EQ (run.ending.exitCode, 1);
+    EXPECT_EQ (run.output, "error: --bench-software-child needs its exchange folder\n");
+    EXPECT_FALSE (folder.getChildFile ("missing").exists()) << "nothing is made in its place";
+}
+
 TEST_F (ChildCopy, ProbeSavesOnceAndSaysDone)
 {
     describeTestPlugin();

@@ -9,11 +9,14 @@
 
 namespace
 {
-// The death test's child re-runs the test binary, so the folder's name is fixed per build rather
-// than random: both processes must find the same status file.
+// The death test's child re-runs the test binary, so the folder's name is fixed per build and test
+// rather than random: both processes must find the same status file.
 struct StatusFolder
 {
-    juce::File folder = juce::File (KELDARA_APP_PATH).getParentDirectory().getChildFile ("child-signals-test");
+    juce::File folder = juce::File (KELDARA_APP_PATH)
+                            .getParentDirectory()
+                            .getChildFile (juce::String ("child-signals-")
+                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     StatusFolder() { folder.createDirectory(); }
     ~StatusFolder() { folder.deleteRecursively (false); }
     juce::File status() const { return folder.getChildFile ("status.txt"); }

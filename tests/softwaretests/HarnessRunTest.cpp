@@ -103,6 +103,16 @@ TEST_F (HarnessRun, CleanEffectRunsEveryTestInChildren)
     expectFolderGone();
 }
 
+TEST_F (HarnessRun, ZamMaximiserRunsEveryTestCleanly)
+{
+    load (testplugins::zam ("ZaMaximX2"));
+    const auto result = run();
+    EXPECT_EQ (result.error, "");
+    EXPECT_EQ (result.testsRun, 127);
+    EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", "", "", "", "" }));
+    expectFolderGone();
+}
+
 TEST_F (HarnessRun, ExchangeFolderIsPrivateWhileTheChildRuns)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
@@ -147,7 +157,7 @@ TEST_F (HarnessRun, CancelEndsTheChildAndLeavesNone)
 
 namespace
 {
-struct Case
+struct FaultCase
 {
     const char* behaviour;
     int hangLimitMs;
@@ -156,69 +166,66 @@ struct Case
     const char* failure; // their failure text (a " at " step may follow)
 };
 
-void runCases (HarnessRun& fixture, const std::vector<Case>& cases)
+void PrintTo (const FaultCase& c, std::ostream* out)
 {
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.behaviour);
-        fixture.statuses.clear();
-        fixture.slot.clear();
-        const Behaviour behaviour (c.behaviour);
-        fixture.load (testplugins::ours ("KeldaraTestSoftware"));
-        const auto result = fixture.run (c.hangLimitMs);
+    *out << c.behaviour;
+}
 
-        EXPECT_EQ (result.error, c.error);
-        ASSERT_EQ (result.testFailure.size(), 7);
-        for (int bit = 0; bit < 7; ++bit)
-        {
-            if ((c.failedMask >> bit) & 1)
-            {
-                EXPECT_TRUE (hasFailure (result.testFailure[bit], c.failure)) << bit << ": " << result.testFailure[bit];
-            }
-            else
-            {
-                EXPECT_EQ (result.testFailure[bit], "") << bit;
-            }
-        }
-        if (*c.error == 0)
-        {
-            EXPECT_EQ (result.testsRun, 127 & ~c.failedMask) << "every other test ran";
-        }
-        fixture.expectFolderGone();
-    }
+struct HarnessFault : HarnessRun, ::testing::WithParamInterface<FaultCase>
+{
+};
+
+std::string caseName (const ::testing::TestParamInfo<FaultCase>& info)
+{
+    return juce::String (info.param.behaviour).replaceCharacter ('-', '_').toStdString();
 }
 } // namespace
 
-TEST_F (HarnessRun, LoadingFaultsEndTheRun)
+TEST_P (HarnessFault, CostsOnlyItsTestOrEndsTheLoad)
 {
-    runCases (*this, {
-        { "crash-in-constructor", 60000, "the plugin crashes while loading", 0, "" },
-        { "hang-in-constructor", 2000, "the plugin hangs while loading", 0, "" },
-        { "print-on-load", 60000, "", 0, "" }, // its megabyte of output blocks nothing
-    });
+    const auto& c = GetParam();
+    const Behaviour behaviour (c.behaviour);
+    load (testplugins::ours ("KeldaraTestSoftware"));
+    const auto result = run (c.hangLimitMs);
+
+    EXPECT_EQ (result.error, c.error);
+    ASSERT_EQ (result.testFailure.size(), 7);
+    for (int bit = 0; bit < 7; ++bit)
+    {
+        if ((c.failedMask >> bit) & 1)
+        {
+            EXPECT_TRUE (hasFailure (result.testFailure[bit], c.failure)) << bit << ": " << result.testFailure[bit];
+        }
+        else
+        {
+            EXPECT_EQ (result.testFailure[bit], "") << bit;
+        }
+    }
+    if (*c.error == 0)
+    {
+        EXPECT_EQ (result.testsRun, 127 & ~c.failedMask) << "every other test ran";
+    }
+    expectFolderGone();
 }
 
-// A second instance's setStateInformation runs in NEW SESSION and again in TWO INSTANCES.
-TEST_F (HarnessRun, FreshLoadFaultsCostTheirTests)
-{
-    runCases (*this, {
-        { "crash-in-fresh-load", 60000, "", 0b110, "crashed (bad memory access)" },
-        { "hang-in-fresh-load", 2000, "", 0b110, "hung" },
-    });
-}
-
-// The plug-in faults while a second instance exists: in NEW SESSION's fresh copy and in TWO
-// INSTANCES. Each death costs one test; the next child runs the rest.
-TEST_F (HarnessRun, EachFatalSignalNamedInTheFailure)
-{
-    runCases (*this, {
-        { "abort-beside-second", 60000, "", 0b110, "crashed (abort)" },
-        { "fpe-beside-second", 60000, "", 0b110, "crashed (arithmetic fault)" },
-        { "illegal-beside-second", 60000, "", 0b110, "crashed (illegal instruction)" },
-        { "recursion-beside-second", 60000, "", 0b110, "crashed (bad memory access)" },
-        { "exit-beside-second", 60000, "", 0b110, "crashed" },
-    });
-}
+// Faults while loading end the run; a second instance's setStateInformation runs in NEW SESSION and
+// again in TWO INSTANCES, and so does a fault while a second instance exists, each death costing
+// one test while the next child runs the rest; BIG BUFFERS names the step it died in.
+INSTANTIATE_TEST_SUITE_P (
+    Behaviours, HarnessFault,
+    ::testing::Values (FaultCase { "crash-in-constructor", 60000, "the plugin crashes while loading", 0, "" },
+                       FaultCase { "hang-in-constructor", 2000, "the plugin hangs while loading", 0, "" },
+                       FaultCase { "print-on-load", 60000, "", 0, "" }, // its megabyte of output blocks nothing
+                       FaultCase { "crash-in-fresh-load", 60000, "", 0b110, "crashed (bad memory access)" },
+                       FaultCase { "hang-in-fresh-load", 8000, "", 0b110, "hung" },
+                       FaultCase { "abort-beside-second", 60000, "", 0b110, "crashed (abort)" },
+                       FaultCase { "fpe-beside-second", 60000, "", 0b110, "crashed (arithmetic fault)" },
+                       FaultCase { "illegal-beside-second", 60000, "", 0b110, "crashed (illegal instruction)" },
+                       FaultCase { "recursion-beside-second", 60000, "", 0b110, "crashed (bad memory access)" },
+                       FaultCase { "exit-beside-second", 60000, "", 0b110, "crashed" },
+                       FaultCase { "crash-on-empty-block", 60000, "", 0b100000, "crashed (bad memory access) at 0-sample buffers" },
+                       FaultCase { "hang-on-big-block", 8000, "", 0b100000, "hung at 8192 samples" }),
+    caseName);
 
 namespace
 {

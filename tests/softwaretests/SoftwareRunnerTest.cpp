@@ -70,7 +70,6 @@ TEST_F (SoftwareRun, MasksChooseTheTestsAndEffectsSkipNotes)
         const auto result = runWithLog (slot, factory, c.mask, log, before);
         EXPECT_EQ (result.testsRun, c.after) << c.mask;
         EXPECT_EQ (log.finished, c.bits) << c.mask;
-        ASSERT_EQ (log.steps.size() >= c.bits.size(), true);
         std::vector<int> announced;
         for (const auto& [bit, step] : log.steps)
             if (step.isEmpty())

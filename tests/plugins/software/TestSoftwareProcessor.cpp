@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #if KELDARA_TEST_FLAVOUR_SOFTWARE_SYNTH
@@ -26,6 +28,21 @@ constexpr double releaseSeconds = 0.02;    // a voice fades out linearly over 20
 constexpr double droneHz = 110.0;
 constexpr double droneLevel = 0.1;
 constexpr float quantiseStep = 0.1f;       // Drive snaps to tenths of its range on load
+constexpr int slowSaveMs = 200;
+constexpr int lockedSaveMs = 50;
+constexpr int flaggedSaveMs = 30;          // saves that raise a flag the blocks see
+constexpr double echoGain = 0.5;           // the delay behaviours add the input delayed, at half level
+constexpr int echoLength = 1 << 17;
+constexpr double divisionQuarters[] = { 1.0, 0.5, 0.75, 1.0 / 3.0 }; // "1/4", "1/8", "3/16", "1/8T"
+constexpr double highRate = 176400.0;
+constexpr int fixedBufferSize = 4096;
+constexpr double blockEnvelopeSamples = 256.0;
+constexpr double ppqLfoHz = 2.0;
+constexpr int highestLowNote = 36;
+constexpr int lateOnsetSamples = 100;
+constexpr double slowAttackSeconds = 0.04;
+constexpr int fastRepeatSamples = 1000;    // a note-on this soon after the same note's note-off sticks
+constexpr int voiceLimit = 64;
 
 /** The behaviour chosen by KELDARA_TEST_SOFTWARE, read once per instance at construction. */
 enum class Behaviour
@@ -35,7 +52,11 @@ enum class Behaviour
     abortBesideSecond, fpeBesideSecond, illegalBesideSecond, exitBesideSecond, recursionBesideSecond,
     printOnLoad,
     emptyState, forgetTone, quantiseDrive, soundAfterPrepare, sharedStatic, sharedBuffer, silence, levelLfo,
-    randomPhase, drone, transportOnly
+    randomPhase, drone, transportOnly,
+    slowSave, lockedSave, saveResetsSound, nanDuringSave, crashOnOverlap,
+    tempoDelay, divisionDelay, needsHead, muteStopped, nanNegative, jumpBreaks, ppqLfo,
+    highRateMinus7, highRateMinus5, highRateNan, fixedBuffer, blockEnvelope, crashOnEmptyBlock, hangOnBigBlock,
+    onlyLowNotes, lateOnset, blockStartNotes, slowAttack, ignoreNoteOff, stuckAfterRepeats, nanOver64
 };
 
 struct BehaviourName
@@ -69,6 +90,32 @@ const BehaviourName behaviourNames[] = {
     { "random-phase", Behaviour::randomPhase, false },
     { "drone", Behaviour::drone, false },
     { "transport-only", Behaviour::transportOnly, false },
+    { "slow-save", Behaviour::slowSave, false },
+    { "locked-save", Behaviour::lockedSave, false },
+    { "save-resets-sound", Behaviour::saveResetsSound, false },
+    { "nan-during-save", Behaviour::nanDuringSave, false },
+    { "crash-on-overlap", Behaviour::crashOnOverlap, true },
+    { "tempo-delay", Behaviour::tempoDelay, false },
+    { "division-delay", Behaviour::divisionDelay, false },
+    { "needs-head", Behaviour::needsHead, false },
+    { "mute-stopped", Behaviour::muteStopped, false },
+    { "nan-negative", Behaviour::nanNegative, false },
+    { "jump-breaks", Behaviour::jumpBreaks, false },
+    { "ppq-lfo", Behaviour::ppqLfo, false },
+    { "high-rate-minus-7", Behaviour::highRateMinus7, false },
+    { "high-rate-minus-5", Behaviour::highRateMinus5, false },
+    { "high-rate-nan", Behaviour::highRateNan, false },
+    { "fixed-buffer", Behaviour::fixedBuffer, false },
+    { "block-envelope", Behaviour::blockEnvelope, false },
+    { "crash-on-empty-block", Behaviour::crashOnEmptyBlock, true },
+    { "hang-on-big-block", Behaviour::hangOnBigBlock, true },
+    { "only-low-notes", Behaviour::onlyLowNotes, false },
+    { "late-onset", Behaviour::lateOnset, false },
+    { "block-start-notes", Behaviour::blockStartNotes, false },
+    { "slow-attack", Behaviour::slowAttack, false },
+    { "ignore-note-off", Behaviour::ignoreNoteOff, false },
+    { "stuck-after-repeats", Behaviour::stuckAfterRepeats, false },
+    { "nan-over-64", Behaviour::nanOver64, false },
 };
 
 bool inSoftwareTestChild()
@@ -183,6 +230,8 @@ public:
         meterSpeed = add (new UnitControl ("meterSpeed", "Meter Speed", 0.5f, false));
         displayRange = add (new UnitControl ("displayRange", "Display Range", 0.5f, false));
         scopeZoom = add (new UnitControl ("scopeZoom", "Scope Zoom", 0.5f, false));
+        division = add (new juce::AudioParameterChoice (juce::ParameterID { "division", 1 }, "Division", { "1/4", "1/8", "3/16", "1/8T" }, 0));
+        sync = add (new juce::AudioParameterBool (juce::ParameterID { "sync", 1 }, "Sync", false));
 
         ++instancesAlive;
         if (behaviour == Behaviour::sharedBuffer)
@@ -229,6 +278,21 @@ public:
         {
             destination.reset();
             return;
+        }
+        if (behaviour == Behaviour::slowSave)
+            juce::Thread::sleep (slowSaveMs);
+        if (behaviour == Behaviour::lockedSave)
+        {
+            const std::scoped_lock lock (audioLock);
+            juce::Thread::sleep (lockedSaveMs);
+        }
+        if (behaviour == Behaviour::saveResetsSound)
+            fadeRestart = true;
+        if (behaviour == Behaviour::nanDuringSave || behaviour == Behaviour::crashOnOverlap)
+        {
+            saving = true;
+            juce::Thread::sleep (flaggedSaveMs);
+            saving = false;
         }
 
         juce::XmlElement state ("KeldaraTestSoftwareState");
@@ -286,7 +350,7 @@ private:
     /** The parameters kept in the state: "Param 12" and "MIDI pitchbend" never are. */
     std::vector<juce::RangedAudioParameter*> storedParameters() const
     {
-        std::vector<juce::RangedAudioParameter*> stored { gain, mix, drive, meterSpeed, displayRange, scopeZoom };
+        std::vector<juce::RangedAudioParameter*> stored { gain, mix, drive, meterSpeed, displayRange, scopeZoom, division, sync };
         if (behaviour != Behaviour::forgetTone)
             stored.push_back (tone);
         return stored;
@@ -314,6 +378,14 @@ private:
     {
         toneMemory = {};
         samplesSinceStart = 0;
+        fadeSamples = 0;
+        echoLine.assign ((size_t) maximumChannels * echoLength, 0.0);
+        echoWrite = 0;
+        expectedPosition.reset();
+        previousBlockSounded = false;
+        for (auto& off : lastNoteOff)
+            off = std::numeric_limits<juce::int64>::min() / 2;
+        stuckNotes = {};
         for (auto& voice : voices)
             voice = {};
         dronePhase = 0.0;
@@ -348,6 +420,7 @@ private:
 
     struct Voice
     {
+        int delay = 0;            // samples before it starts
         bool active = false;
         bool releasing = false;
         double phase = 0.0;       // radians
@@ -358,7 +431,13 @@ private:
 
     void startNote (int note, int velocity)
     {
+        if (behaviour == Behaviour::onlyLowNotes && note > highestLowNote)
+            return;
+        if (behaviour == Behaviour::stuckAfterRepeats && samplesSinceStart - lastNoteOff[(size_t) note] < fastRepeatSamples)
+            stuckNotes[(size_t) note] = true;
         auto& voice = voices[(size_t) note];
+        voice.delay = behaviour == Behaviour::lateOnset ? lateOnsetSamples
+                      : behaviour == Behaviour::slowAttack ? (int) std::lround (slowAttackSeconds * rate) : 0;
         voice.active = true;
         voice.releasing = false;
         voice.envelope = 1.0;
@@ -372,7 +451,12 @@ private:
         if (message.isNoteOn())
             startNote (message.getNoteNumber(), message.getVelocity());
         else if (message.isNoteOff())
-            voices[(size_t) message.getNoteNumber()].releasing = true;
+        {
+            const auto note = (size_t) message.getNoteNumber();
+            lastNoteOff[note] = samplesSinceStart;
+            if (behaviour != Behaviour::ignoreNoteOff && ! stuckNotes[note] && voices[note].active)
+                voices[note].releasing = true;
+        }
     }
 
     /** The sum of the voices (started as cosines), plus the drone or the transport's tone. */
@@ -384,6 +468,11 @@ private:
         {
             if (! voice.active)
                 continue;
+            if (voice.delay > 0)
+            {
+                --voice.delay;
+                continue;
+            }
             sum += voice.amplitude * voice.envelope * std::cos (voice.phase);
             voice.phase = std::fmod (voice.phase + voice.increment, juce::MathConstants<double>::twoPi);
             if (voice.releasing && (voice.envelope -= releaseStep) <= 0.0)
@@ -397,22 +486,106 @@ private:
         return sum;
     }
 
+    struct Position
+    {
+        juce::int64 samples = 0;
+        bool playing = false;
+        double bpm = 120.0, ppq = 0.0, barStart = 0.0;
+    };
+
+    /** What the play head reports, when it reports a tempo. (A VST3 wrapper always shows a
+        time in samples, 0 when the host gave none, and never a negative one.) */
+    std::optional<Position> readPosition() const
+    {
+        auto* head = getPlayHead();
+        if (head == nullptr)
+            return {};
+        const auto info = head->getPosition();
+        if (! info.hasValue() || ! info->getBpm().hasValue())
+            return {};
+        Position position;
+        position.samples = *info->getTimeInSamples();
+        position.playing = info->getIsPlaying();
+        position.bpm = info->getBpm().orFallback (120.0);
+        position.ppq = info->getPpqPosition().orFallback (0.0);
+        position.barStart = info->getPpqPositionOfLastBarStart().orFallback (0.0);
+        return position;
+    }
+
+    /** The echo's delay: a sixteenth note at the host's tempo, or the Division at 120 BPM. */
+    int echoDelaySamples (const std::optional<Position>& position) const
+    {
+        const double quarterSeconds = 0.5;
+        if (behaviour == Behaviour::tempoDelay)
+            return (int) std::lround (rate * 60.0 / (position.has_value() ? position->bpm : 120.0) / 4.0);
+        if (behaviour == Behaviour::divisionDelay)
+            return (int) std::lround (rate * quarterSeconds * divisionQuarters[(size_t) division->getIndex()]);
+        return 0;
+    }
+
+    template <typename Sample>
+    static bool blockSounds (const juce::AudioBuffer<Sample>& buffer, int channels)
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (buffer.getSample (c, i) != Sample (0))
+                    return true;
+        return false;
+    }
+
+    int activeVoices() const
+    {
+        return (int) std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
+    }
+
     template <typename Sample>
     void renderBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi)
     {
         faultBesideSecondInstance();
+        std::unique_lock<std::mutex> heldDuringSave;
+        if (behaviour == Behaviour::lockedSave)
+            heldDuringSave = std::unique_lock<std::mutex> (audioLock);
+        if (behaviour == Behaviour::crashOnOverlap && saving.load())
+            crashWithBadMemoryAccess();
 
         const int n = buffer.getNumSamples();
+        if (behaviour == Behaviour::crashOnEmptyBlock && n == 0)
+            crashWithBadMemoryAccess();
+        if (behaviour == Behaviour::hangOnBigBlock && n > fixedBufferSize)
+            hangForever();
         const int channels = juce::jmin (maximumChannels, buffer.getNumChannels());
         const bool playing = isSynth && transportPlaying();
         const bool scratchGone = behaviour == Behaviour::sharedBuffer && ! sharedScratchPresent.load();
-        const bool silent = behaviour == Behaviour::silence || scratchGone;
+        const auto position = readPosition();
+        const bool inputSounds = isSynth || blockSounds (buffer, channels);
+        if (behaviour == Behaviour::jumpBreaks && position.has_value() && expectedPosition.has_value()
+            && position->samples < *expectedPosition && previousBlockSounded)
+            brokenByJump = true;
+        if (position.has_value())
+            expectedPosition = position->samples + n;
+        previousBlockSounded = inputSounds;
+
+        const bool stopped = position.has_value() && ! position->playing;
+        const bool silent = behaviour == Behaviour::silence || scratchGone
+                            || (behaviour == Behaviour::needsHead && ! position.has_value())
+                            || (behaviour == Behaviour::muteStopped && stopped)
+                            || (behaviour == Behaviour::fixedBuffer && n > fixedBufferSize)
+                            || (behaviour == Behaviour::jumpBreaks && brokenByJump);
+        const bool nanOut = (behaviour == Behaviour::nanDuringSave && saving.load())
+                            || (behaviour == Behaviour::nanNegative && position.has_value() && position->ppq < 0.0)
+                            || (behaviour == Behaviour::highRateNan && rate >= highRate)
+                            || (behaviour == Behaviour::nanOver64 && activeVoices() > voiceLimit);
+        if (fadeRestart.exchange (false))
+            fadeSamples = 0;
+        const int echoDelay = echoDelaySamples (position);
 
         const double wetShare = mix->get() / 100.0;
         // The shared low-pass memory is always heard, so that instances disturb each other.
         const double toneAmount = behaviour == Behaviour::sharedStatic ? 1.0 : (double) tone->get();
         const double driveAmount = drive->get();
-        const double baseGain = dbToGain (behaviour == Behaviour::sharedStatic ? sharedGainDb.load() : appliedGainDb.load());
+        double baseGain = dbToGain (behaviour == Behaviour::sharedStatic ? sharedGainDb.load() : appliedGainDb.load());
+        if (rate >= highRate && (behaviour == Behaviour::highRateMinus7 || behaviour == Behaviour::highRateMinus5))
+            baseGain *= dbToGain (behaviour == Behaviour::highRateMinus7 ? -7.0 : -5.0);
 
         auto midiEvent = midi.begin();
         for (int i = 0; i < n; ++i)
@@ -420,7 +593,9 @@ private:
             double synthSample = 0.0;
             if constexpr (isSynth)
             {
-                for (; midiEvent != midi.end() && (*midiEvent).samplePosition <= i; ++midiEvent)
+                // Some synths take every event of a block at its first sample.
+                const int due = behaviour == Behaviour::blockStartNotes ? n : i;
+                for (; midiEvent != midi.end() && (*midiEvent).samplePosition <= due; ++midiEvent)
                     handleMidi ((*midiEvent).getMessage());
                 synthSample = nextSynthSample (playing);
             }
@@ -431,12 +606,27 @@ private:
                 const double cycle = std::fmod ((double) samplesSinceStart / (lfoPeriodSeconds * rate), 1.0);
                 level *= dbToGain (-lfoDepthDb * cycle);
             }
+            if (behaviour == Behaviour::saveResetsSound)
+                level *= std::min (1.0, (double) fadeSamples++ / rate);
+            if (behaviour == Behaviour::blockEnvelope)
+                level *= 0.5 + 0.5 * std::min (1.0, i / blockEnvelopeSamples);
+            if (behaviour == Behaviour::ppqLfo && position.has_value())
+            {
+                const double sinceBar = (position->ppq - position->barStart) * 60.0 / position->bpm + i / rate;
+                level *= 1.0 - 0.25 * (1.0 - std::cos (juce::MathConstants<double>::twoPi * ppqLfoHz * sinceBar));
+            }
             ++samplesSinceStart;
 
             for (int c = 0; c < channels; ++c)
             {
                 auto* samples = buffer.getWritePointer (c);
-                const double dry = isSynth ? synthSample : (double) samples[i];
+                double dry = isSynth ? synthSample : (double) samples[i];
+                if (echoDelay > 0)
+                {
+                    auto* line = echoLine.data() + (size_t) c * echoLength;
+                    line[(size_t) echoWrite] = dry;
+                    dry += echoGain * line[(size_t) ((echoWrite - echoDelay + echoLength) % echoLength)];
+                }
                 double& memory = toneMemory[(size_t) c];
                 double filtered = 0.0;
                 if (behaviour == Behaviour::sharedStatic)
@@ -454,8 +644,9 @@ private:
                 double wet = (1.0 - toneAmount) * dry + toneAmount * filtered;
                 wet = (1.0 - driveAmount) * wet + driveAmount * std::tanh (3.0 * wet) / 3.0;
                 const double y = level * (wetShare * wet + (1.0 - wetShare) * dry);
-                samples[i] = silent ? Sample (0) : (Sample) y;
+                samples[i] = nanOut ? std::numeric_limits<Sample>::quiet_NaN() : silent ? Sample (0) : (Sample) y;
             }
+            echoWrite = (echoWrite + 1) % echoLength;
         }
         for (int c = channels; c < buffer.getNumChannels(); ++c)
             buffer.clear (c, 0, n);
@@ -473,8 +664,21 @@ private:
     juce::AudioParameterFloat* meterSpeed = nullptr;
     juce::AudioParameterFloat* displayRange = nullptr;
     juce::AudioParameterFloat* scopeZoom = nullptr;
+    juce::AudioParameterChoice* division = nullptr;
+    juce::AudioParameterBool* sync = nullptr;
 
     std::atomic<double> appliedGainDb { 0.0 };
+    std::mutex audioLock;
+    std::atomic<bool> saving { false };
+    std::atomic<bool> fadeRestart { false };
+    juce::int64 fadeSamples = 0;
+    std::vector<double> echoLine;
+    int echoWrite = 0;
+    std::optional<juce::int64> expectedPosition;
+    bool previousBlockSounded = false;
+    bool brokenByJump = false;
+    std::array<juce::int64, 128> lastNoteOff {};
+    std::array<bool, 128> stuckNotes {};
     std::atomic<bool> loadingState { false };
     bool hasBeenPrepared = false;
     double rate = 48000.0;

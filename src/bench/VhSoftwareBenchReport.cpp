@@ -1,0 +1,153 @@
+#include "bench/VhSoftwareBenchReport.h"
+
+#include "bench/VhBenchFrame.h"
+#include "verdicts/VhSoftwareVerdict.h"
+#include "verdicts/VhVerdictText.h"
+
+namespace
+{
+const juce::String indent = juce::String::repeatedString (" ", 13);
+
+/** A count kept as a floating-point number, truncated towards zero. */
+juce::String countText (double count)
+{
+    return juce::String ((juce::int64) count);
+}
+
+/** "  ** " + the test's failure text + " **", or nothing when it did not crash, hang or fail. */
+juce::String failureMark (const VhSoftwareResult& r, int bit)
+{
+    const auto& failure = r.testFailure[bit];
+    return failure.isEmpty() ? juce::String() : "  ** " + failure + " **";
+}
+
+juce::String flag (bool raised)
+{
+    return raised ? "  (!)" : "";
+}
+
+juce::String audioThreadLine (const VhSoftwareResult& r)
+{
+    juce::String line ("audio thr:   heap in ");
+    line << r.rtHeapBlocks << " of " << r.rtBlocks << " buffers (" << countText (r.rtHeapCalls) << " calls), first second "
+         << countText (r.rtWarmupHeapCalls) << " calls; on moves " << r.rtMoveHeapBlocks << " of " << r.rtMoveBlocks
+         << "; locks " << countText (r.rtLocks) << ", io " << countText (r.rtIo) << ", sleeps " << countText (r.rtSleeps)
+         << ", printed " << countText (r.rtPrintBytes) << " bytes (in " << r.rtPrintWindows << " of the playing windows, "
+         << r.rtIdlePrintWindows << " idle); " << r.rtHookedSlots << " imports hooked";
+    return line + flag (audioThreadFails (r)) + failureMark (r, 0);
+}
+
+juce::String newSessionLine (const VhSoftwareResult& r)
+{
+    auto line = "new session: null " + dbTextOrNa (r.freshNullDb) + "  repeat " + dbTextOrNa (r.freshRepeatDb) + "  settled "
+                + decimalsText (r.freshSettleSeconds, 2) + " s";
+    if (r.freshEmptyState)
+        line << "  SAVES NOTHING";
+    if (r.freshSilent)
+        line << "  SILENT";
+    if (r.freshSpectral)
+        line << "  (spectrum)";
+    if (r.freshOnlyAfterPrepare)
+        line << "  ONLY LOADS AFTER PREPARE";
+    line << "  lost " << r.freshLostNames.size();
+    return line + flag (newSessionFails (r)) + failureMark (r, 1);
+}
+
+juce::String instancesLine (const VhSoftwareResult& r)
+{
+    auto line = "instances:   together " + dbTextOrNa (r.instFirstDb) + " first, " + dbTextOrNa (r.instSecondDb)
+                + " second  repeat " + dbTextOrNa (r.instRepeatDb) + "  knobs " + dbTextOrNa (r.instKnobDb)
+                + "  after close " + dbTextOrNa (r.instCloseDb);
+    if (r.instCloseBroken)
+        line << "  BROKEN AFTER CLOSE";
+    line << "  leaks " << r.instKnobLeaks.size();
+    return line + flag (twoInstancesFail (r)) + failureMark (r, 2);
+}
+
+juce::String autosaveLine (const VhSoftwareResult& r)
+{
+    juce::String line ("autosave:    ");
+    line << r.saveCount << " saves, worst buffer " << decimalsText (r.saveWorstMs, 2) << " ms vs "
+         << decimalsText (r.saveBaselineWorstMs, 2) << " ms (budget " << decimalsText (r.saveBudgetMs, 2)
+         << " ms), slowest save " << decimalsText (r.saveSlowestSaveMs, 1) << " ms, null " << dbTextOrNa (r.saveNullDb)
+         << "  repeat " << dbTextOrNa (r.saveRepeatDb);
+    return line + flag (autosaveFails (r)) + failureMark (r, 3);
+}
+
+juce::String transportLine (const VhSoftwareResult& r)
+{
+    auto line = "transport:   tempo " + dbTextOrNa (r.tpTempoDiffDb);
+    if (r.tpTempoDependent)
+        line << " (follows)";
+    if (r.tpHasDivisions)
+        line << "  has note values";
+    if (r.tpDivisionsIgnoreTempo)
+        line << "  IGNORE TEMPO: " << r.tpDivisionControl;
+    if (r.tpSilentWithoutHead)
+        line << "  SILENT WITHOUT TRANSPORT";
+    if (r.tpNonFinite)
+        line << "  NAN";
+    if (r.tpStaysBroken)
+        line << "  STAYS BROKEN";
+    return line + flag (transportFails (r)) + failureMark (r, 4);
+}
+
+juce::String bigBuffersLine (const VhSoftwareResult& r)
+{
+    return "big buffers: worst " + dbTextOrNa (r.bigWorstDb) + " (" + r.bigWorstCase + "), passed "
+           + r.bigPassed.joinIntoString (", ") + flag (bigBuffersFail (r)) + failureMark (r, 5);
+}
+
+juce::String notesLine (const VhSoftwareResult& r)
+{
+    auto line = "notes:       release " + decimalsText (r.noteReleaseSeconds, 1) + " s, timing error "
+                + (r.notesTimingJudged ? countText (r.noteTimingErrorSamples) + " smp" : juce::String ("not judged"))
+                + ", 128 notes peak " + dbTextOrNa (r.notePeakDb);
+    if (r.notesSilent)
+        line << "  SILENT";
+    if (r.notesNonFinite)
+        line << "  NAN";
+    if (! r.notesStuckAfter.isEmpty())
+        line << "  STUCK after " << r.notesStuckAfter.joinIntoString (", ");
+    return line + flag (notesFail (r)) + failureMark (r, 6);
+}
+
+void printLine (const juce::String& line)
+{
+    benchPrint (line + "\n");
+}
+} // namespace
+
+void printSoftwareReport (const VhSoftwareResult& r, const juce::String& formatName, double seconds)
+{
+    printLine ("plugin:      " + r.pluginName + " (" + formatName + ")");
+    printLine ("rate:        " + generalText (r.sampleRate) + " Hz   (" + decimalsText (seconds, 1) + " s)");
+    printLine (audioThreadLine (r));
+    printLine (newSessionLine (r));
+    for (int i = 0; i < r.freshLostNames.size(); ++i)
+        printLine (indent + "lost: " + r.freshLostNames[i] + " (" + r.freshLostValues[i] + ")");
+    if (! r.freshTidiedNames.isEmpty())
+        printLine (indent + "tidied on load, same in the saving copy: " + r.freshTidiedNames.joinIntoString (", "));
+    printLine (instancesLine (r));
+    printLine (autosaveLine (r));
+    printLine (transportLine (r));
+    for (const auto& note : r.tpNotes)
+        printLine (indent + note);
+    printLine (bigBuffersLine (r));
+    for (const auto& failure : r.bigFailures)
+        printLine (indent + failure);
+
+    if (r.instrument)
+    {
+        if (r.selfPlaying)
+            printLine ("sequencer:   plays from the transport with no notes; notes tested stopped");
+        if (r.soundsWithoutNotes)
+            printLine ("drone:       makes sound with no notes; notes not judged");
+        printLine (juce::String ("instrument:  ")
+                    + (r.silentOutput      ? "SILENT"
+                       : r.spectralCompare ? "sound values = spectrum distance (dB, 0 = same)"
+                                           : "sound values = nulls"));
+        printLine (notesLine (r));
+    }
+    printVerdictLine ("verdict:     ", softwareVerdict (r));
+}

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "bench/VhSoftwareBenchReport.h"
+#include "support/AppProcess.h"
+#include "support/CaptureStdout.h"
+#include "support/ReportLines.h"
+#include "support/TestPlugins.h"
+
+namespace
+{
+constexpr int softwareRunLimitMs = 300000;
+
+std::string ourPlugin (const char* name)
+{
+    return testplugins::ours (name).getFullPathName().toStdString();
+}
+
+/** Each line's label: the text up to the first colon. */
+juce::StringArray labelsOf (const juce::String& report)
+{
+    juce::StringArray labels;
+    for (const auto& line : reportlines::split (report))
+        if (! line.startsWith (" "))
+            labels.add (line.upToFirstOccurrenceOf (":", false, false));
+    return labels;
+}
+
+const juce::StringArray effectLabels { "plugin", "rate", "audio thr", "new session", "instances",
+                                       "autosave", "transport", "big buffers", "verdict" };
+
+/** Processes, children or orphans, that carry marker in their environment. */
+int processesMarked (const juce::String& marker)
+{
+    int count = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        juce::MemoryBlock environment;
+        juce::FileInputStream in (entry.getFile().getChildFile ("environ"));
+        if (in.openedOk() && in.readIntoMemoryBlock (environment) > 0
+            && environment.toString().contains (marker))
+            ++count;
+    }
+    return count;
+}
+
+std::string printed (const VhSoftwareResult& r)
+{
+    CaptureStdout capture;
+    printSoftwareReport (r, "VST3", 12.34);
+    return capture.text();
+}
+} // namespace
+
+TEST (SoftwareBenchMode, UsageAndBadOptions)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const Case cases[] = {
+        { { "--bench-software" },
+          "usage: KELDARA --bench-software <path> [--sr rate] [--abort-after seconds] [--param name=0..1]...\n" },
+        { { "--bench-software", "x.vst3", "--sr", "0" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)\n" },
+        { { "--bench-software", "native:thing" }, "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = appprocess::run (c.args);
+        EXPECT_TRUE (run.ending.exited);
+        EXPECT_EQ (run.ending.exitCode, 1);
+        if (! c.output.empty())
+        {
+            EXPECT_EQ (run.output, c.output);
+        }
+        else
+        {
+            EXPECT_EQ (run.output.rfind ("error: ", 0), 0u) << run.output;
+        }
+    }
+}
+
+TEST (SoftwareBenchMode, ReportLinesOfOneRecord)
+{
+    VhSoftwareResult r;
+    r.pluginName = "Fx";
+    r.testFailure = { "", "", "", "crashed (bad memory access) at saving", "", "", "" };
+    r.rtTested = true;
+    r.rtBlocks = 100;
+    r.rtHeapCalls = 12.9;
+    r.freshTested = true;
+    r.freshLostNames = { "Tone" };
+    r.freshLostValues = { "0.50 -> 0.00" };
+    r.bigTested = true;
+    r.bigFailures = { "8192 samples: silence" };
+    r.bigPassed = { "2048 samples", "4096 samples" };
+    r.bigWorstDb = -3.04;
+    r.bigWorstCase = "8192 samples";
+
+    const auto lines = reportlines::split (printed (r));
+    EXPECT_EQ (labelsOf (lines.joinIntoString ("\n")), effectLabels) << "an effect prints no instrument lines";
+    EXPECT_EQ (lines[0], "plugin:      Fx (VST3)");
+    EXPECT_EQ (lines[1], "rate:        48000 Hz   (12.3 s)");
+    EXPECT_TRUE (lines[2].startsWith ("audio thr:   heap in 0 of 100 buffers (12 calls), first second 0 calls;")) << lines[2];
+    EXPECT_EQ (lines[3], "new session: null n/a  repeat n/a  settled 0.00 s  lost 1  (!)");
+    EXPECT_EQ (lines[4], "             lost: Tone (0.50 -> 0.00)");
+    EXPECT_TRUE (lines[6].endsWith ("repeat n/a  ** crashed (bad memory access) at saving **")) << lines[6];
+    EXPECT_EQ (lines[8], "big buffers: worst -3.0 dB (8192 samples), passed 2048 samples, 4096 samples  (!)");
+    EXPECT_EQ (lines[9], "             8192 samples: silence");
+    EXPECT_TRUE (lines[10].startsWith ("verdict:     3 problems: crashed in the autosave test, ")) << lines[10];
+}
+
+TEST (SoftwareBenchMode, InstrumentLines)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (VhSoftwareResult&)> change;
+        juce::StringArray extraLabels; // after "big buffers"
+        const char* instrumentLine;
+        const char* notesStart;
+    };
+    const Case cases[] = {
+        { "plain instrument", [] (VhSoftwareResult&) {}, { "instrument", "notes" }, "instrument:  sound values = nulls",
+          "notes:       release 0.3 s, timing error 511 smp, 128 notes peak 34.1 dB" },
+        { "sequencer and drone, timing not judged",
+          [] (VhSoftwareResult& r) { r.selfPlaying = true; r.soundsWithoutNotes = true; r.notesTimingJudged = false; r.spectralCompare = true; },
+          { "sequencer", "drone", "instrument", "notes" }, "instrument:  sound values = spectrum distance (dB, 0 = same)",
+          "notes:       release 0.3 s, timing error not judged, 128 notes peak 34.1 dB" },
+        { "silent", [] (VhSoftwareResult& r) { r.silentOutput = true; }, { "instrument", "notes" }, "instrument:  SILENT",
+          "notes:       release 0.3 s, timing error 511 smp" },
+    };
+    for (const auto& c : cases)
+    {
+        VhSoftwareResult r;
+        r.pluginName = "Synth";
+        r.instrument = true;
+        r.notesTested = true;
+        r.notesTimingJudged = true;
+        r.noteReleaseSeconds = 0.3;
+        r.noteTimingErrorSamples = 511.7;
+        r.notePeakDb = 34.06;
+        c.change (r);
+        const auto report = juce::String (printed (r));
+        auto expected = effectLabels;
+        expected.removeString ("verdict");
+        expected.addArray (c.extraLabels);
+        expected.add ("verdict");
+        EXPECT_EQ (labelsOf (report), expected) << c.what;
+        const auto lines = reportlines::split (report);
+        EXPECT_EQ (reportlines::startingWith (lines, "instrument:"), c.instrumentLine) << c.what;
+        EXPECT_TRUE (reportlines::startingWith (lines, "notes:").startsWith (c.notesStart)) << c.what << "\n" << report;
+    }
+}
+
+TEST (SoftwareBenchMode, CleanEffectThroughChildCopies)
+{
+    const auto run = appprocess::run ({ "--bench-software", ourPlugin ("KeldaraTestSoftware"), "--abort-after", "0" }, softwareRunLimitMs);
+    EXPECT_EQ (run.ending.exitCode, 0) << run.output;
+    EXPECT_EQ (labelsOf (run.output), effectLabels) << run.output;
+    EXPECT_EQ (juce::String (run.output).indexOf ("**"), -1) << run.output;
+}
+
+TEST (SoftwareBenchMode, CleanInstrumentThroughChildCopies)
+{
+    const auto run = appprocess::run ({ "--bench-software", ourPlugin ("KeldaraTestSoftwareSynth") }, softwareRunLimitMs);
+    EXPECT_EQ (run.ending.exitCode, 0) << run.output;
+    auto expected = effectLabels;
+    expected.insert (8, "instrument");
+    expected.insert (9, "notes");
+    EXPECT_EQ (labelsOf (run.output), expected) << run.output;
+}
+
+TEST (SoftwareBenchMode, CrashInAutosaveIsMarkedOnItsLine)
+{
+    const auto run = appprocess::run ({ "--bench-software", ourPlugin ("KeldaraTestSoftware") }, softwareRunLimitMs,
+                                      { "KELDARA_TEST_SOFTWARE=crash-on-overlap" });
+    EXPECT_EQ (run.ending.exitCode, 0) << run.output;
+    const auto autosave = reportlines::startingWith (reportlines::split (run.output), "autosave:");
+    EXPECT_TRUE (autosave.contains ("  ** crashed (bad memory access)") && autosave.endsWith (" **")) << run.output;
+    EXPECT_EQ (labelsOf (run.output), effectLabels) << "the other tests still report";
+}
+
+TEST (SoftwareBenchMode, AbortAfterEndsTheRunAndLeavesNoChild)
+{
+    const auto marker = "KELDARA_TEST_MARK=abort-" + juce::String (juce::Random().nextInt64());
+    const auto run = appprocess::run ({ "--bench-software", ourPlugin ("KeldaraTestSoftware"), "--abort-after", "2" },
+                                      softwareRunLimitMs, { marker.toStdString() });
+    EXPECT_EQ (run.ending.exitCode, 1);
+    EXPECT_EQ (run.output, "error: aborted\n");
+    EXPECT_EQ (processesMarked (marker), 0) << "the child copy was ended with the run";
+}
+
+class SoftwareBenchZam : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P (SoftwareBenchZam, RunsEveryTestWithoutACrash)
+{
+    const auto run = appprocess::run ({ "--bench-software", testplugins::zam (GetParam()).getFullPathName().toStdString() },
+                                      softwareRunLimitMs);
+    EXPECT_EQ (run.ending.exitCode, 0) << run.output;
+    const auto lines = reportlines::split (run.output);
+    EXPECT_TRUE (reportlines::startingWith (lines, "verdict:     ").isNotEmpty()) << run.output;
+    EXPECT_EQ (juce::String (run.output).indexOf ("**"), -1) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P (StereoZam, SoftwareBenchZam,
+                          ::testing::Values ("ZaMaximX2", "ZamCompX2", "ZamGateX2", "ZaMultiCompX2", "ZamHeadX2", "ZamVerb"));

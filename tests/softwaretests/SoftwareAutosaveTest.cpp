@@ -1,0 +1,106 @@
+#include "softwaretests/SoftwareTestPlugins.h"
+#include "softwaretests/VhPacedRender.h"
+#include "softwaretests/VhSoftwareTests.h"
+
+#include <gtest/gtest.h>
+
+using softwarefixture::SoftwareRun;
+
+namespace
+{
+constexpr int autosave = 1 << 3;
+constexpr double budgetMs = 512000.0 / 48000.0;
+} // namespace
+
+TEST (SoftwareAutosave, SecondPassRuleAndMerge)
+{
+    // worst, baseline, null, repeat, spectral -> second pass
+    const struct { double worst, baseline, null, repeat; bool spectral, again; } cases[] = {
+        { 12.0, 3.0, -300.0, -300.0, false, true },  // 12 ms beats 3 x 3 ms and the 10.67 ms budget
+        { 10.0, 3.0, -300.0, -300.0, false, false }, // within the budget
+        { 12.0, 5.0, -300.0, -300.0, false, false }, // within 3 x the baseline
+        { 1.0, 0.5, -30.0, -300.0, false, true },    // the sound changed beyond the repeat and -60 dB
+        { 1.0, 0.5, -100.0, -300.0, false, false },  // a change deeper than -60 dB is no change
+        { 1.0, 0.5, -30.0, -300.0, true, false },    // spectra never ask for a second pass
+        { 1.0, 0.5, -70.0, -90.0, false, false },    // within -60 dB
+        { 1.0, 0.5, -999.0, -999.0, false, false },  // silent baseline: nothing compared
+    };
+    for (const auto& c : cases)
+    {
+        VhSoftwareResult result;
+        result.saveTested = true;
+        result.saveBudgetMs = budgetMs;
+        result.saveWorstMs = c.worst;
+        result.saveBaselineWorstMs = c.baseline;
+        result.saveNullDb = c.null;
+        result.saveRepeatDb = c.repeat;
+        EXPECT_EQ (vhstress::autosaveNeedsSecondPass (result, c.spectral), c.again) << c.worst << " " << c.null;
+    }
+
+    VhSoftwareResult second;
+    second.saveWorstMs = 4.0;
+    second.saveNullDb = -20.0;
+    second.saveBaselineWorstMs = 2.0;
+    vhstress::keepBetterAutosavePass (second, 12.0, -90.0);
+    EXPECT_EQ (second.saveWorstMs, 4.0);
+    EXPECT_EQ (second.saveNullDb, -90.0);
+    EXPECT_EQ (second.saveBaselineWorstMs, 2.0);
+}
+
+TEST (SoftwareAutosave, EightBlocksAreAllWarmUp)
+{
+    juce::String error;
+    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestSoftware"), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    const std::vector<float> probe (8 * 512, 0.25f);
+    vhstress::PacedRender render (*plugin, probe, 48000.0);
+    render.startThread();
+    ASSERT_TRUE (render.waitForThreadToExit (10000));
+    EXPECT_TRUE (render.done.load());
+    EXPECT_EQ (render.worstBlockMs, 0.0);
+    EXPECT_EQ (render.output, probe);
+}
+
+TEST_F (SoftwareRun, AutosaveOfTheCleanEffect)
+{
+    // The clean effect gives the same stream however often it is saved.
+    const auto result = run ("KeldaraTestSoftware", "", autosave);
+    EXPECT_TRUE (result.saveTested);
+    EXPECT_EQ (result.saveNullDb, -300.0);
+    EXPECT_EQ (result.saveRepeatDb, -300.0);
+    EXPECT_DOUBLE_EQ (result.saveBudgetMs, budgetMs);
+    EXPECT_GT (result.saveCount, 0);
+    EXPECT_FALSE (result.saveNonFinite);
+}
+
+TEST_F (SoftwareRun, AutosaveOfSlowSaves)
+{
+    // 200 ms a save plus 20 ms between saves: at most 8 fit into the 1.5 s probe and its 0.1 s lead-in.
+    const auto result = run ("KeldaraTestSoftware", "slow-save", autosave);
+    EXPECT_GE (result.saveSlowestSaveMs, 200.0);
+    EXPECT_GE (result.saveCount, 1);
+    EXPECT_LE (result.saveCount, 8);
+}
+
+TEST_F (SoftwareRun, AutosaveThatStallsTheAudio)
+{
+    // Each save holds the audio's lock for 50 ms: blocks wait for it, far beyond the 10.7 ms budget,
+    // in both passes.
+    const auto result = run ("KeldaraTestSoftware", "locked-save", autosave);
+    EXPECT_GT (result.saveWorstMs, std::max (3.0 * result.saveBaselineWorstMs, result.saveBudgetMs));
+    EXPECT_EQ (result.saveNullDb, -300.0);
+}
+
+TEST_F (SoftwareRun, AutosaveThatChangesTheSound)
+{
+    const auto result = run ("KeldaraTestSoftware", "save-resets-sound", autosave);
+    EXPECT_EQ (result.saveRepeatDb, -300.0);
+    EXPECT_GT (result.saveNullDb, -40.0);
+    EXPECT_FALSE (result.saveNonFinite);
+}
+
+TEST_F (SoftwareRun, AutosaveThatBreaksTheOutput)
+{
+    const auto result = run ("KeldaraTestSoftware", "nan-during-save", autosave);
+    EXPECT_TRUE (result.saveNonFinite);
+}
