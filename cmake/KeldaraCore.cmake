@@ -88,3 +88,7 @@ add_custom_target(keldara_licences ALL
 # The update check asks its service over HTTPS, which the framework does through libcurl.
 pkg_check_modules(KELDARA_CURL REQUIRED IMPORTED_TARGET libcurl)
 target_link_libraries(keldara_core PUBLIC PkgConfig::KELDARA_CURL)
+
+# The reveal video is H.264 in MP4, encoded by libx264 through the FFmpeg libraries.
+pkg_check_modules(KELDARA_AV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+target_link_libraries(keldara_core PUBLIC PkgConfig::KELDARA_AV)

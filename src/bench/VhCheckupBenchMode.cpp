@@ -6,6 +6,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhBenchTypePlan.h"
 #include "bench/VhCheckupParams.h"
+#include "charts/cards/VhCheckupCard.h"
 #include "core/VhPluginSlot.h"
 #include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/VhVerdictText.h"
@@ -19,6 +20,7 @@ struct CheckupOptions
 {
     juce::String path;
     double sampleRate = 48000.0;
+    juce::String cardPath; // empty: no card
     VhOptionTexts texts;
     juce::StringArray args;
 };
@@ -34,6 +36,8 @@ CheckupOptions readOptions (const juce::StringArray& args)
             o.path = cursor.nextBenchArg();
         else if (arg == "--sr")
             o.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
+        else if (arg == "--card")
+            o.cardPath = cursor.nextBenchArg();
     }
     return o;
 }
@@ -78,6 +82,17 @@ Measured measure (VhPluginSlot& slot, const juce::StringArray& args, double samp
     return m;
 }
 
+int writeCard (const VhPluginSlot& slot, const VhVerdictSummary& summary, const juce::String& cardPath)
+{
+    if (cardPath.isEmpty())
+        return 0;
+    const auto name = slot.getDisplayName();
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (cardPath);
+    if (writeCheckupCardPng ({ { 0, name, summary } }, { "CHECKUP", name, {}, {} }, 2.0f, file).isEmpty())
+        return benchError ("could not write " + cardPath);
+    return 0;
+}
+
 int measureAndPrint (const VhBenchSlots& slots, const CheckupOptions& o)
 {
     std::optional<Measured> measured;
@@ -103,11 +118,11 @@ int measureAndPrint (const VhBenchSlots& slots, const CheckupOptions& o)
     printVerdictLine ("  honest: ", summary.honesty);
     printVerdictLine ("  robust: ", summary.robust);
     printVerdictLine ("  software: ", summary.software);
-    return 0;
+    return writeCard (slots.a, summary, o.cardPath);
 }
 
 constexpr VhBenchMode<CheckupOptions> checkupMode {
-    .usage = "usage: KELDARA --bench-checkup <path> [--sr rate] [--type <type>|auto] [--param name=0..1]...",
+    .usage = "usage: KELDARA --bench-checkup <path> [--sr rate] [--card out.png] [--type <type>|auto] [--param name=0..1]...",
     .readOptions = readOptions,
     .checkOptions = checkOptions,
     .planSlots = planSlots,

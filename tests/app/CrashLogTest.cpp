@@ -325,8 +325,9 @@ TEST (CrashLog, TheProgramExportsNoSymbolsOfItsOwnOrJuces)
     lines.addLines (defined);
     lines.removeEmptyStrings();
     const juce::StringArray linkerMarks { "__bss_start", "_edata", "_end", "_IO_stdin_used" };
-    // Functions, objects, type infos, type names and tables of namespace std.
-    const juce::StringArray standardPrefixes { "_ZNSt", "_ZNKSt", "_ZSt", "_ZTISt", "_ZTSSt", "_ZTVSt", "_ZTTSt" };
+    // Functions, objects, type infos, type names and tables of namespace std, and the local statics
+    // of its functions (the video libraries' C++ dependencies bind to those, so the linker shows them).
+    const juce::StringArray standardPrefixes { "_ZNSt", "_ZNKSt", "_ZSt", "_ZTISt", "_ZTSSt", "_ZTVSt", "_ZTTSt", "_ZZNSt" };
     const auto isStandard = [&] (const juce::String& name)
     {
         for (const auto& prefix : standardPrefixes)

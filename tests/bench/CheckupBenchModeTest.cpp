@@ -1,5 +1,6 @@
 // "--bench-checkup" as a user runs it: the program as a child process on our test plug-ins.
 #include "support/AppProcess.h"
+#include "support/CardPictures.h"
 #include "support/ReportLines.h"
 #include "support/TestPlugins.h"
 
@@ -41,7 +42,7 @@ TEST (CheckupBenchMode, UsageAndBadRate)
 {
     auto r = checkup ({});
     EXPECT_EQ (r.exitCode, 1);
-    EXPECT_EQ (r.lines, juce::StringArray ("usage: KELDARA --bench-checkup <path> [--sr rate] [--type <type>|auto] [--param name=0..1]..."));
+    EXPECT_EQ (r.lines, juce::StringArray ("usage: KELDARA --bench-checkup <path> [--sr rate] [--card out.png] [--type <type>|auto] [--param name=0..1]..."));
 
     r = checkup ({ ours ("KeldaraTestEffect"), "--sr", "12abc" });
     EXPECT_EQ (r.exitCode, 1);
@@ -50,9 +51,13 @@ TEST (CheckupBenchMode, UsageAndBadRate)
 
 TEST (CheckupBenchMode, EffectGetsTheEightReportLines)
 {
-    const auto r = checkup ({ ours ("KeldaraTestEffect"), "--sr", "44100" });
+    juce::TemporaryFile folder;
+    const auto card = folder.getFile().getChildFile ("c/card.png");
+    const auto r = checkup ({ ours ("KeldaraTestEffect"), "--sr", "44100", "--card", card.getFullPathName().toStdString() });
     EXPECT_EQ (r.exitCode, 0);
     expectReportLines (r.lines, 0);
+    EXPECT_EQ (cardpictures::pngSize (card), juce::Point<int> (1920, 1080)) << "the card, its folder created";
+    folder.getFile().deleteRecursively();
     EXPECT_EQ (r.lines[0], "plugin:   KeldaraTestEffect (VST3)");
     EXPECT_EQ (r.lines[1], "rate:     44100 Hz");
     EXPECT_NE (r.lines[7], "  software: not measured"); // the software tests ran in child copies
@@ -60,8 +65,15 @@ TEST (CheckupBenchMode, EffectGetsTheEightReportLines)
 
 TEST (CheckupBenchMode, InstrumentIsGradedWithoutSignalMeasurements)
 {
-    const auto r = checkup ({ ours ("KeldaraTestInstrument") });
-    EXPECT_EQ (r.exitCode, 0);
+    // A card that cannot be written is an error after the report.
+    juce::TemporaryFile blocker;
+    blocker.getFile().replaceWithText ("x");
+    const auto cardPath = blocker.getFile().getChildFile ("card.png").getFullPathName();
+    auto r = checkup ({ ours ("KeldaraTestInstrument"), "--card", cardPath.toStdString() });
+    EXPECT_EQ (r.exitCode, 1);
+    ASSERT_EQ (r.lines.size(), 9) << r.lines.joinIntoString ("\n");
+    EXPECT_EQ (r.lines[8], "error: could not write " + cardPath);
+    r.lines.removeRange (8, 1);
     expectReportLines (r.lines, 0);
     for (int i = 3; i < 7; ++i)
         EXPECT_EQ (r.lines[i].fromFirstOccurrenceOf (":", false, false).trim(), "not measured") << r.lines[i];

@@ -1,7 +1,0 @@
-// Bench modes that are not built yet: each says so and ends with exit code 1.
-#include "bench/VhBenchModes.h"
-#include "core/VhModeNotBuilt.h"
-
-int runCardAudioBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-audio"); }
-int runCardAbBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card-ab"); }
-int runCardBenchMode (const juce::StringArray&) { return reportModeNotBuilt ("--bench-card"); }

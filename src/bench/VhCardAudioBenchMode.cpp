@@ -1,0 +1,129 @@
+// "--bench-card-audio": the user's audio through a plug-in, drawn as the YOUR AUDIO report card.
+#include "analyzers/VhMaterialRender.h"
+#include "bench/VhBenchArgs.h"
+#include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
+#include "bench/VhBenchModeRunner.h"
+#include "bench/VhBenchModes.h"
+#include "bench/VhCardPieces.h"
+#include "charts/VhMaterialCharts.h"
+#include "charts/VhMaterialViewNames.h"
+#include "core/VhPluginSlot.h"
+#include "signal/VhMaterialResult.h"
+#include "uikit/ZuFonts.h"
+#include "verdicts/VhRenderVerdict.h"
+
+namespace
+{
+struct CardAudioOptions
+{
+    juce::String pluginPath, output;
+    VhMaterialRender::Params params;
+    int view = 0;
+    float scale = 2.0f;
+    VhReportCard::Shape shape = VhReportCard::Shape::wide;
+
+    bool usable() const
+    {
+        return pluginPath.isNotEmpty() && output.isNotEmpty() && params.file.existsAsFile();
+    }
+};
+
+int viewFromWord (const juce::String& word)
+{
+    return word == "overlay" ? 1 : word == "delta" ? 2 : word == "tone" ? 3 : 0;
+}
+
+CardAudioOptions readOptions (const juce::StringArray& args)
+{
+    CardAudioOptions o;
+    juce::String file;
+    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
+    {
+        const auto& arg = cursor.current();
+        if (arg == "--bench-card-audio")
+        {
+            o.pluginPath = cursor.nextBenchArg();
+            o.output = cursor.nextBenchArg();
+        }
+        else if (arg == "--file")
+            file = cursor.nextBenchArg();
+        else if (arg == "--sr")
+            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--bpm")
+            o.params.bpm = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--seconds")
+            o.params.maxSeconds = cursor.nextBenchArg().getDoubleValue();
+        else if (arg == "--view")
+            o.view = viewFromWord (cursor.nextBenchArg());
+        else if (arg == "--scale")
+            o.scale = cursor.nextBenchArg().getFloatValue();
+        else if (arg == "--shape")
+            o.shape = cardShapeFromWord (cursor.nextBenchArg());
+    }
+    if (file.isNotEmpty())
+        o.params.file = juce::File::getCurrentWorkingDirectory().getChildFile (file);
+    return o;
+}
+
+juce::String checkOptions (const CardAudioOptions&)
+{
+    return {};
+}
+
+VhBenchSlotPlan planSlots (const CardAudioOptions& o, const juce::StringArray& args)
+{
+    ZuFonts::load();
+    // Without an output or an audio file there is nothing to draw: the usage line.
+    return { .pluginPaths = { o.usable() ? o.pluginPath : juce::String() },
+             .sampleRate = o.params.sampleRate,
+             .blockSize = o.params.blockSize,
+             .paramAssignments = benchParamArgs (args) };
+}
+
+int renderAndWrite (const VhBenchSlots& slots, const CardAudioOptions& o)
+{
+    const auto result = VhMaterialRender::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
+    if (! resultOk (result))
+        return benchError (result.error);
+
+    VhMeasurementCardContent card;
+    card.chart = buildSpectrumChart ({ result }, o.view, result.sampleRate, std::nullopt);
+    card.metricGroups.push_back ({ .slot = 0, .name = result.pluginName, .metrics = ownAudioMetrics (result), .error = {} });
+    card.verdicts.push_back ({ 0, renderVerdict (result) });
+    card.header = { "YOUR AUDIO", result.pluginName,
+                    juce::String (static_cast<int> (result.sampleRate)) + " Hz - offline render of " + result.sourceLabel + " ("
+                        + juce::String (result.seconds, 1) + " s)" + " - transport " + juce::String (o.params.bpm)
+                        + " BPM 4/4 - true stereo" + " - " + viewModeName (o.view),
+                    VhReportCard::today() };
+    return writeCardOutput (card, o.output, o.shape, o.scale, false);
+}
+
+constexpr VhBenchMode<CardAudioOptions> cardAudioMode {
+    .usage = "usage: KELDARA --bench-card-audio <path> <out.png> --file <audio.wav> [--view split|overlay|delta|tone] "
+             "[--bpm n] [--seconds n] [--scale s]",
+    .readOptions = readOptions,
+    .checkOptions = checkOptions,
+    .planSlots = planSlots,
+    .measureAndPrint = renderAndWrite,
+};
+} // namespace
+
+std::vector<VhMetric> ownAudioMetrics (const VhMaterialResult& r)
+{
+    const auto f1 = [] (double v) { return juce::String (v, 1); };
+    const auto change = r.wetLufs - r.dryLufs;
+    const auto over = r.wetTruePeakDb > 0.0;
+    return { { "LUFS", f1 (r.dryLufs) + " -> " + f1 (r.wetLufs), 0, {} },
+             { change >= 0.0 ? "LOUDER" : "QUIETER", f1 (std::abs (change)) + " LU", 0, {} },
+             { "RANGE", f1 (r.dryLra) + " -> " + f1 (r.wetLra) + " LU", 0, {} },
+             { "PLR", f1 (r.dryPlrDb) + " -> " + f1 (r.wetPlrDb) + " dB", 0, {} },
+             { "PEAK", f1 (r.wetTruePeakDb) + " dBTP", over ? 3 : 0, over ? "over" : "" },
+             { "CHANGE", f1 (r.residualDb) + " dB", 0, {} },
+             { "TILT", (r.toneTiltDb >= 0.0 ? "+" : "") + f1 (r.toneTiltDb) + " dB", 0, {} } };
+}
+
+int runCardAudioBenchMode (const juce::StringArray& args)
+{
+    return cardAudioMode.run (args);
+}

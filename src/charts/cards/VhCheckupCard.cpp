@@ -1,0 +1,85 @@
+#include "charts/cards/VhCheckupCard.h"
+
+#include "uikit/VhSlotLooks.h"
+#include "uikit/ZuColours.h"
+#include "uikit/ZuHouseTheme.h"
+
+namespace
+{
+using VhReportCard::cardFont;
+
+void drawIdentity (juce::Graphics& g, const VhCheckupGrades& row, juce::Rectangle<float> column, float s)
+{
+    const auto nameLine = column.removeFromTop (16.0f * s);
+    g.setColour (slotColour (row.slot));
+    g.setFont (cardFont (10.0f, 800, s));
+    const auto letter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + row.slot));
+    ZuHouseTheme::drawTrackedText (g, letter + "   " + row.name, nameLine, juce::Justification::left, 1.4f * s);
+
+    column.removeFromTop (4.0f * s);
+    const auto dot = 11.0f * s;
+    g.setColour (ZuHouseTheme::gradeColour (row.summary.overall.grade));
+    g.fillEllipse (column.getX(), column.getY() + 3.0f * s, dot, dot);
+
+    g.setColour (ZuColours::text);
+    g.setFont (cardFont (14.0f, 700, s));
+    g.drawFittedText (row.summary.overall.headline, column.withTrimmedLeft (18.0f * s).toNearestInt(),
+                      juce::Justification::topLeft, 3, 0.8f);
+}
+
+void drawLanes (juce::Graphics& g, const VhVerdictSummary& summary, juce::Rectangle<float> column, float s)
+{
+    const auto lanes = checkupLanes (summary);
+    const auto laneHeight = column.getHeight() / static_cast<float> (lanes.size());
+    for (const auto& [label, verdict] : lanes)
+    {
+        const auto lane = column.removeFromTop (laneHeight);
+        const auto dot = 7.0f * s;
+        g.setColour (ZuHouseTheme::gradeColour (verdict->grade));
+        g.fillEllipse (lane.getX(), lane.getCentreY() - dot * 0.5f, dot, dot);
+
+        g.setColour (ZuColours::dim);
+        g.setFont (cardFont (8.0f, 700, s));
+        VhReportCard::drawLetterLabel (g, label, lane.withTrimmedLeft (14.0f * s), 1.2f * s);
+
+        g.setColour (ZuColours::textMuted);
+        g.setFont (cardFont (9.5f, 500, s));
+        g.drawText (verdict->headline, lane.withTrimmedLeft (76.0f * s), juce::Justification::centredLeft, true);
+    }
+}
+} // namespace
+
+std::vector<std::pair<juce::String, const VhVerdict*>> checkupLanes (const VhVerdictSummary& summary)
+{
+    std::vector<std::pair<juce::String, const VhVerdict*>> lanes {
+        { "SOUND", &summary.sound }, { "TONE", &summary.tone }, { "HONESTY", &summary.honesty }
+    };
+    if (summary.robust.grade != 0)
+        lanes.emplace_back ("ROBUST", &summary.robust);
+    if (summary.robust.grade != 0 && summary.software.grade != 0)
+        lanes.emplace_back ("SOFTWARE", &summary.software);
+    return lanes;
+}
+
+juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header, float s)
+{
+    auto image = VhReportCard::newCanvas (VhReportCard::Shape::wide, s);
+    juce::Graphics g (image);
+    auto body = VhReportCard::drawFrame (g, image.getBounds().toFloat(), header, "PLUGIN CHECKUP", 10.0f, s);
+
+    const auto rowHeight = body.getHeight() / static_cast<float> (std::max<size_t> (1, rows.size()));
+    for (const auto& row : rows)
+    {
+        auto contents = VhReportCard::drawRowPanel (g, body.removeFromTop (rowHeight), s);
+        const auto identity = contents.removeFromLeft (contents.getWidth() * 0.44f);
+        drawIdentity (g, row, identity, s);
+        drawLanes (g, row.summary, contents, s);
+    }
+    return image;
+}
+
+juce::String writeCheckupCardPng (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header,
+                                  float scale, const juce::File& file)
+{
+    return VhReportCard::writePng (renderCheckupCard (rows, header, scale), file);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "charts/cards/VhReportCard.h"
+#include "verdicts/VhReportRecords.h"
+
+#include <vector>
+
+/** The checkup card (always wide): one row per plug-in, its overall grade and headline at the left
+    and its lanes (sound, tone, honesty; robust and software where graded) at the right. */
+juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header, float scale);
+
+/** Renders and writes the checkup card as PNG: the file's full path, or empty text. */
+juce::String writeCheckupCardPng (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header,
+                                  float scale, const juce::File& file);
+
+/** The lanes a row shows: SOUND, TONE and HONESTY always, ROBUST when graded, SOFTWARE when both
+    robust and software are graded. */
+std::vector<std::pair<juce::String, const VhVerdict*>> checkupLanes (const VhVerdictSummary& summary);

@@ -1,0 +1,94 @@
+#include "charts/cards/VhRevealVideo.h"
+
+#include "charts/cards/VhH264File.h"
+#include "uikit/ZuFonts.h"
+
+#include <cmath>
+
+int VhVideoSettings::totalFrames() const
+{
+    return static_cast<int> (std::lround (static_cast<double> (framesPerSecond) * static_cast<double> (seconds)));
+}
+
+int VhVideoSettings::revealFrames() const
+{
+    return static_cast<int> (static_cast<double> (totalFrames()) * 0.6);
+}
+
+float VhVideoSettings::cardScale() const
+{
+    return static_cast<float> (width) / static_cast<float> (VhReportCard::baseSize (shape).x);
+}
+
+int64_t VhVideoSettings::bitRate() const
+{
+    return width >= 3000 ? 40000000 : 16000000;
+}
+
+float revealAt (int frame, int revealFrames)
+{
+    const auto p = juce::jlimit (0.0, 1.0, static_cast<double> (frame) / static_cast<double> (std::max (1, revealFrames)));
+    return static_cast<float> (1.0 - std::pow (1.0 - p, 3.0));
+}
+
+juce::String writeRevealVideo (const VhMeasurementCardContent& content, const VhVideoSettings& settings, const juce::File& file,
+                               std::atomic<float>* progress, const std::function<bool()>& cancel)
+{
+    file.deleteFile();
+    VhH264File video;
+    auto error = video.open (file, { settings.width, settings.height, settings.framesPerSecond, settings.bitRate() });
+    if (error.isNotEmpty())
+        return error;
+
+    const auto total = settings.totalFrames();
+    const auto reveal = settings.revealFrames();
+    auto frameContent = content;
+    juce::Image card;
+    for (int k = 0; k < total; ++k)
+    {
+        if (cancel && cancel())
+            return "aborted";
+        // Once the traces are whole every frame is the same card: it is drawn once.
+        const auto revealNow = revealAt (k, reveal);
+        if (card.isNull() || revealNow != frameContent.chart.reveal)
+        {
+            frameContent.chart.reveal = revealNow;
+            card = renderMeasurementCard (frameContent, settings.shape, settings.cardScale());
+        }
+        error = video.appendFrame (card, k);
+        if (error.isNotEmpty())
+            return error;
+        if (progress != nullptr)
+            progress->store (static_cast<float> (k) / static_cast<float> (total));
+    }
+    return video.finish();
+}
+
+void preloadCardGlyphs (const VhMeasurementCardContent& content)
+{
+    juce::String text;
+    for (juce::juce_wchar c = 32; c < 127; ++c)
+        text += juce::String::charToString (c);
+    const auto& h = content.header;
+    text << h.title << h.names << h.subtitle << h.date << content.chart.xAxis.title << content.chart.yAxis.title
+         << content.chart.notice;
+    for (const auto& trace : content.chart.traces)
+        text << trace.label;
+    for (const auto& marker : content.chart.markers)
+        text << marker.label;
+    for (const auto& group : content.metricGroups)
+    {
+        text << group.name << group.error;
+        for (const auto& m : group.metrics)
+            text << m.label << m.value << m.detail;
+    }
+    for (const auto& v : content.verdicts)
+        text << v.verdict.headline << v.verdict.detail;
+    text = text.toUpperCase() + text;
+
+    for (int weight = 100; weight <= 900; weight += 100)
+        if (auto typeface = ZuFonts::instance (static_cast<float> (weight), 0.0f))
+            typeface->getStringWidth (text);
+    if (auto code = ZuFonts::codeTypeface())
+        code->getStringWidth (text);
+}

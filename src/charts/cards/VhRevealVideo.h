@@ -1,0 +1,40 @@
+#pragma once
+
+#include "charts/cards/VhMeasurementCard.h"
+
+#include <atomic>
+#include <functional>
+
+/** The reveal video's size, pace and length, and the card shape of its frames. */
+struct VhVideoSettings
+{
+    int width = 1920;
+    int height = 1080;
+    int framesPerSecond = 60;
+    float seconds = 8.0f;
+    VhReportCard::Shape shape = VhReportCard::Shape::wide;
+
+    /** Frames per second times seconds, rounded. */
+    int totalFrames() const;
+    /** The frames over which the traces draw themselves: 0.6 of the total, truncated. */
+    int revealFrames() const;
+    /** The width over the shape's base width. */
+    float cardScale() const;
+    /** 16 Mbit/s, 40 Mbit/s from a width of 3000. */
+    int64_t bitRate() const;
+};
+
+/** The chart's reveal at frame k: an ease-out 1 - (1 - p)^3 with p = k / revealFrames, clamped. */
+float revealAt (int frame, int revealFrames);
+
+/** Writes the MP4 in which the measurement card's traces draw themselves from left to right over
+    the first 0.6 of the video and then hold. Sets progress (when given) to the share of frames
+    written and stops with "aborted" when cancel (when given) returns true. Returns the error text,
+    empty on success; after an error no file is at the target. */
+juce::String writeRevealVideo (const VhMeasurementCardContent& content, const VhVideoSettings& settings, const juce::File& file,
+                               std::atomic<float>* progress, const std::function<bool()>& cancel);
+
+/** Loads every glyph the card can draw (printable ASCII and the content's texts) of each house
+    typeface, so a card may then be drawn on another thread while this one draws text too. Call it
+    on the message thread before handing the content to a worker. */
+void preloadCardGlyphs (const VhMeasurementCardContent& content);
