@@ -106,7 +106,9 @@ void runTests (VhPluginSlot& slot, const InstanceFactory& makeInstance, const Pa
         // A late answer lands in the call's own holder and is dropped.
         auto state = vhstress::onMessageThreadInto<juce::MemoryBlock> ([instance] (juce::MemoryBlock& block) { instance->getStateInformation (block); },
                                                                        vhstress::stateCallTimeoutMs);
-        if (state.call.ran())
+        // An empty state stays the empty block it is (JUCE's copy of an empty block hands memcpy a
+        // null pointer).
+        if (state.call.ran() && state.value->getSize() > 0)
             ctx.savedState = *state.value;
     }
 
