@@ -1,5 +1,6 @@
 #include "softwaretests/VhPacedRender.h"
 
+#include "softwaretests/VhChildSignals.h"
 #include "softwaretests/VhScriptHead.h"
 #include "softwaretests/VhSoftwareRenderers.h"
 
@@ -33,6 +34,9 @@ void PacedRender::finish()
 
 void PacedRender::run()
 {
+    // This thread runs the plug-in too: a stack overflow in it must still reach the crash handler.
+    vhchildsignals::useSignalStackOnThisThread();
+
     instance.reset();
     ProbeRenderer renderer (instance, block);
     renderer.renderSilence ((std::int64_t) std::max (1, (int) std::ceil (sampleRate * leadInSeconds / block)) * block, block);

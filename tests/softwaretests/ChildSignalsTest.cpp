@@ -1,5 +1,7 @@
 #include "softwaretests/VhChildSignals.h"
 #include "softwaretests/VhChildWatchdog.h"
+#include "softwaretests/VhPacedRender.h"
+#include "support/FakePluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,27 @@ TEST (ChildSignalsDeathTest, StackOverflowOnAPluginThreadIsCaught)
                                     std::_Exit (recurse (0));
                                 });
             plugin.join();
+            std::_Exit (0);
+        },
+        testing::ExitedWithCode (70), "");
+    EXPECT_EQ (folder.status().loadFileAsString(), "crash 11\n");
+}
+
+TEST (ChildSignalsDeathTest, StackOverflowOnThePacedRenderThreadIsCaught)
+{
+    // AUTOSAVE plays the plug-in on a paced thread of its own: a fault there is the plug-in's too.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const StatusFolder folder;
+    EXPECT_EXIT (
+        {
+            vhchildsignals::install (folder.status());
+            testfakes::FakePluginInstance plugin ("Deep");
+            plugin.process = [] (juce::AudioBuffer<float>&) { std::_Exit (recurse (0)); };
+            const std::vector<float> probe (48000, 0.0f);
+            vhstress::PacedRender paced (plugin, probe, 48000.0);
+            paced.startThread();
+            while (! paced.done)
+                juce::Thread::sleep (10);
             std::_Exit (0);
         },
         testing::ExitedWithCode (70), "");
