@@ -11,6 +11,7 @@ namespace vhchildsignals
 {
 namespace
 {
+constexpr size_t signalStackBytes = 64 * 1024;
 int statusFd = -1;
 
 void onChildSignal (int signalNumber)
@@ -36,12 +37,26 @@ void useSignalStackOnThisThread()
     static thread_local std::unique_ptr<char[]> stackMemory;
     if (stackMemory != nullptr)
         return;
-    constexpr size_t stackBytes = 64 * 1024;
-    stackMemory = std::make_unique<char[]> (stackBytes);
+    stackMemory = std::make_unique<char[]> (signalStackBytes);
     stack_t stack {};
     stack.ss_sp = stackMemory.get();
-    stack.ss_size = stackBytes;
+    stack.ss_size = signalStackBytes;
     ::sigaltstack (&stack, nullptr);
+}
+
+ScopedSignalStack::ScopedSignalStack() : memory (std::make_unique<char[]> (signalStackBytes))
+{
+    stack_t stack {};
+    stack.ss_sp = memory.get();
+    stack.ss_size = signalStackBytes;
+    ::sigaltstack (&stack, &previous);
+}
+
+ScopedSignalStack::~ScopedSignalStack()
+{
+    if (previous.ss_sp == nullptr)
+        previous.ss_flags = SS_DISABLE;
+    ::sigaltstack (&previous, nullptr);
 }
 
 void install (const juce::File& statusFile)

@@ -35,7 +35,7 @@ void PacedRender::finish()
 void PacedRender::run()
 {
     // This thread runs the plug-in too: a stack overflow in it must still reach the crash handler.
-    vhchildsignals::useSignalStackOnThisThread();
+    const vhchildsignals::ScopedSignalStack signalStack;
 
     instance.reset();
     ProbeRenderer renderer (instance, block);
