@@ -435,3 +435,56 @@ TEST (MetricRows, ItsKeyComparesThePluginsKeyWithTheOneInUse)
     testfakes::FakePluginInstance plain ("Plain", { testfakes::knob ("Gain") });
     EXPECT_FALSE (pluginKeyMetric (plain, VhKey { 0, 0, false }).has_value());
 }
+
+TEST (MetricRows, GradesChangeExactlyAtTheirThresholds)
+{
+    const auto gradeOf = [] (const VhMetricRows& rows, const juce::String& label)
+    {
+        const auto* row = find (rows, label);
+        return row != nullptr ? row->grade : -1;
+    };
+
+    VhPerfResult perf;
+    perf.silenceRatio = 4.0;
+    EXPECT_EQ (gradeOf (cpuMetrics (perf), "DENORM"), 0);
+    perf.silenceRatio = 4.01;
+    EXPECT_EQ (gradeOf (cpuMetrics (perf), "DENORM"), 4);
+
+    VhChecksResult checks;
+    checks.bypassTested = true;
+    checks.bypassNullDb = -60.0;
+    EXPECT_EQ (gradeOf (honestyMetrics (checks, {}), "BYPASS"), 0);
+    checks.bypassNullDb = -59.9;
+    EXPECT_EQ (gradeOf (honestyMetrics (checks, {}), "BYPASS"), 3);
+    checks.measuredLatency = 3.0;
+    EXPECT_EQ (gradeOf (honestyMetrics (checks, {}), "LAT"), 0) << "3 samples apart is still honest";
+    checks.measuredLatency = 3.5;
+    EXPECT_EQ (gradeOf (honestyMetrics (checks, {}), "LAT"), 3);
+
+    auto spur = tone (1.0);
+    spur.floorDb = -140.0;
+    spur.spurAboveLocalFloorDb = 20.0;
+    spur.worstSpurDb = -60.0;
+    EXPECT_EQ (gradeOf (singleToneMetrics (spur, {}, {}), "ALIAS"), 0);
+    EXPECT_EQ (find (singleToneMetrics (spur, {}, {}), "ALIAS")->detail, "");
+    spur.worstSpurDb = -59.9;
+    EXPECT_EQ (gradeOf (singleToneMetrics (spur, {}, {}), "ALIAS"), 3);
+
+    VhCurveResult curve;
+    curve.groupDelaySpread = 16.0;
+    EXPECT_EQ (find (frequencyMetrics (curve, {}, {}), "GRP DELAY"), nullptr);
+    curve.groupDelaySpread = 16.4;
+    EXPECT_EQ (find (frequencyMetrics (curve, {}, {}), "GRP DELAY")->value, "~16 smp spread");
+    curve.measuredLatency = 3.0;
+    EXPECT_EQ (gradeOf (frequencyMetrics (curve, {}, {}), "MEASURED"), 0);
+    curve.measuredLatency = 3.01;
+    EXPECT_EQ (gradeOf (frequencyMetrics (curve, {}, {}), "MEASURED"), 3);
+    EXPECT_EQ (find (frequencyMetrics (curve, {}, {}), "GRP DELAY"), nullptr) << "a latency mismatch hides the spread";
+
+    VhMaterialResult render;
+    render.dryPlrDb = 12.0;
+    render.wetPlrDb = 6.1;
+    EXPECT_EQ (gradeOf (programmeMetrics (render), "PLR"), 0);
+    render.wetPlrDb = 6.0;
+    EXPECT_EQ (gradeOf (programmeMetrics (render), "PLR"), 2);
+}
