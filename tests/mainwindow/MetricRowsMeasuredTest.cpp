@@ -1,4 +1,5 @@
 #include "analyzers/VhCurveAnalyzer.h"
+#include "analyzers/VhDynamicsAnalyzer.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhTabMetrics.h"
@@ -129,4 +130,32 @@ TEST (MetricRowsMeasured, GainDelayAndPolarityOfTheEffectReadInTheFrequencyRows)
     EXPECT_EQ (find (invertedRows, "POLARITY")->value, "INVERTED");
     EXPECT_EQ (find (invertedRows, "POLARITY")->grade, 4);
     EXPECT_NEAR (numberOf (invertedRows, "GAIN@1K"), 0.0, 0.01);
+}
+
+TEST (MetricRowsMeasured, ZamCompressorReadsItsOwnThresholdAndRatio)
+{
+    VhSlotManager manager;
+    auto& slot = *manager.getSlot (0);
+    juce::String error;
+    ASSERT_TRUE (slot.loadFromPath (testplugins::zam ("ZamCompX2").getFullPathName(), error, -1)) << error;
+    slot.prepare (48000.0, 512);
+    auto& plugin = *slot.firstPlugin();
+    // Threshold -80..0 dB and ratio 1..20, both linear: -30 dB and 4 : 1.
+    for (const auto& [name, value] : { std::pair { "Threshold", 50.0f / 80.0f }, { "Ratio", 3.0f / 19.0f }, { "Knee", 0.0f },
+                                       { "Makeup", 0.0f }, { "Attack", 0.0f }, { "Release", 1.0f } })
+        ASSERT_TRUE (testplugins::setNormalised (plugin, name, value)) << name;
+
+    double ratioControl = 0.0;
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (64) == "Ratio")
+            ratioControl = parameter->getCurrentValueAsText().getDoubleValue();
+    ASSERT_GT (ratioControl, 1.0);
+
+    const auto r = VhDynamicsAnalyzer::run (slot, {}, nullptr, {});
+    ASSERT_EQ (r.error, "");
+    const auto rows = compressionMetrics (r, {});
+    EXPECT_NEAR (numberOf (rows, "THRESH"), -30.0, 3.5);
+    EXPECT_TRUE (find (rows, "RATIO")->value.endsWith (" : 1"));
+    EXPECT_NEAR (numberOf (rows, "RATIO"), ratioControl, 0.2 * ratioControl);
+    EXPECT_NEAR (numberOf (rows, "MAKEUP"), 0.0, 0.1);
 }
