@@ -3,6 +3,7 @@
 #include "charts/VhMaterialCharts.h"
 #include "mainwindow/VhDistortionCharts.h"
 
+#include <algorithm>
 #include <limits>
 
 VhChartFeedContext VhMainComponent::chartFeedContext() const
@@ -80,4 +81,13 @@ void VhMainComponent::rebuildChart()
     chartView->onPlotClick = nullptr;
     if (! auditionEngine->isPlayingRender())
         chartView->setPlayhead (std::numeric_limits<double>::quiet_NaN(), 0);
+
+    // The strip above the chart has one 22 px row per metric group.
+    std::vector<VhMetricGroup> groups;
+    const auto stripHeight = std::max (1, (int) collectMetrics (groups).size()) * 22 + 4;
+    if (stripHeight != metricsBandHeight)
+    {
+        metricsBandHeight = stripHeight;
+        resized();
+    }
 }
