@@ -1,8 +1,10 @@
 // The DISTORTION chart of two single-tone spectra of 65536 bins each, as it is rebuilt on every
 // live tick, against one plain maximum scan over the same spectra in the same run.
-// Goal: the chart within 3x of the scan, so the 50 ms live tick stays cheap.
+// Goal: the chart within 3x of the scan, so the 50 ms live tick stays cheap. The resampling of the
+// two spectra alone is timed beside them: it is nearly all of the chart's cost.
 #include <benchmark/benchmark.h>
 
+#include "mainwindow/VhChartPoints.h"
 #include "mainwindow/VhDistortionCharts.h"
 
 #include <algorithm>
@@ -46,6 +48,13 @@ void distortionChartOfTwoSpectra (benchmark::State& state)
     }
 }
 
+void resampleOfTwoSpectra (benchmark::State& state)
+{
+    for (auto _ : state)
+        for (const auto& tone : twoSpectra())
+            benchmark::DoNotOptimize (logResample1400 (tone.spectrumDb, tone.binHz, 20.0, 24000.0));
+}
+
 void maximumScanOfTwoSpectra (benchmark::State& state)
 {
     for (auto _ : state)
@@ -59,5 +68,6 @@ void maximumScanOfTwoSpectra (benchmark::State& state)
 } // namespace
 
 BENCHMARK (distortionChartOfTwoSpectra)->Unit (benchmark::kMicrosecond);
+BENCHMARK (resampleOfTwoSpectra)->Unit (benchmark::kMicrosecond);
 BENCHMARK (maximumScanOfTwoSpectra)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();
