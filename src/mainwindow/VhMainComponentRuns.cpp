@@ -371,3 +371,5 @@ bool VhMainComponent::startDistortionJob (const VhRunContext& run)
         }
     }
 }
+
+void VhMainComponent::startParamSweep (int, int) {}
