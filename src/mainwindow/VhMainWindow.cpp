@@ -1,36 +1,55 @@
 #include "mainwindow/VhMainWindow.h"
-#include "uikit/ZuColours.h"
-#include "uikit/ZuHouseTheme.h"
 
-namespace
-{
-class EmptyContent : public juce::Component
-{
-public:
-    EmptyContent() { setSize (1440, 900); }
-    void paint (juce::Graphics& g) override
-    {
-        ZuHouseTheme::drawGlowBackdrop (g, getLocalBounds().toFloat(), ZuColours::glowTint, ZuColours::glowAmount);
-    }
-};
-} // namespace
+#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhMenu.h"
+#include "uikit/ZuColours.h"
 
 VhMainWindow::VhMainWindow (const juce::String& title)
     : DocumentWindow (title, ZuColours::background, DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new EmptyContent(), true);
-    setResizable (true, false);
+    auto* content = new VhMainComponent();
+    setContentOwned (content, true);
+
+    menu = std::make_unique<VhMenu> (*content);
+    setMenuBar (menu.get());
+
+    setResizable (true, true);
     setResizeLimits (1100, 800, 10000, 10000);
-    centreWithSize (getWidth(), getHeight());
+
+    const auto state = content->settings->file->getValue (windowStateKey, {});
+    if (state.isEmpty() || ! restoreWindowStateFromString (state))
+        centreWithSize (getWidth(), getHeight());
+
     // Made on the desktop only now that it is set up, so that it gets one system window.
     addToDesktop();
     setVisible (true);
 }
 
+VhMainWindow::~VhMainWindow()
+{
+    if (auto* content = mainComponent())
+    {
+        content->settings->file->setValue (windowStateKey, getWindowStateAsString());
+        content->settings->saveNowIfNeeded();
+        content->saveMainState();
+        content->slotStrip->saveSlotSession();
+        content->settings->saveNowIfNeeded();
+    }
+    setMenuBar (nullptr);
+    menu.reset();
+    clearContentComponent();
+}
+
+VhMainComponent* VhMainWindow::mainComponent() const
+{
+    return dynamic_cast<VhMainComponent*> (getContentComponent());
+}
+
 bool VhMainWindow::readyToQuit()
 {
-    return true;
+    auto* content = mainComponent();
+    return content == nullptr || content->readyToQuit();
 }
 
 void VhMainWindow::closeButtonPressed()
