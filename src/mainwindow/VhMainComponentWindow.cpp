@@ -21,17 +21,9 @@ void VhMainComponent::showOverviewPage()
     overviewShown = true;
     shootoutShown = false;
     closeExplanation();
-    if (! selfTest)
+    if (liveMayStart())
         maybeStartLive();
     repaint();
-}
-
-void VhMainComponent::revealExportsFolder()
-{
-    const auto folder = exportsFolder();
-    if (! folder.isDirectory())
-        folder.createDirectory();
-    folder.revealToUser();
 }
 
 bool VhMainComponent::loadPluginIntoSlot (int slot, const juce::String& path, juce::String& error)
@@ -66,7 +58,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             {
                 shootoutShown = false;
                 overviewShown = true;
-                if (! selfTest)
+                if (liveMayStart())
                 {
                     if (liveOn)
                         restartLive (true);
@@ -81,12 +73,26 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             toggleShortcuts();
             return true;
         case VhShortcut::primary:
-            runPrimaryAction();
+            if (measurementRunning())
+                engine->signalThreadShouldExit();
             return true;
         case VhShortcut::deck:
             toggleParamDeck();
             return true;
-        default:
-            return false;
+        case VhShortcut::audioSettings:
+        case VhShortcut::copyReport:
+        case VhShortcut::copyChart:
+        case VhShortcut::checkup:
+        case VhShortcut::shootout:
+        case VhShortcut::hold:
+        case VhShortcut::exportMenu:
+        case VhShortcut::listen:
+        case VhShortcut::hearA:
+        case VhShortcut::hearB:
+        case VhShortcut::hearNull:
+        case VhShortcut::hearDry:
+        case VhShortcut::none:
+            break;
     }
+    return false;
 }

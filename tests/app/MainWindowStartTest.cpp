@@ -1,5 +1,6 @@
 // A plain start opens the window, a second plain start leaves it alone, SIGTERM closes it in order.
 #include "support/AppProcess.h"
+#include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
 #include "support/XdoTool.h"
 
@@ -23,6 +24,7 @@ TEST (MainWindowStart, PlainStartOpensTheWindowAndClosesWithExitCodeZero)
 
     appprocess::WindowCopyTurn turn;
     ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
+    testsupport::TemporaryHome home; // the window saves its settings at the end
     appprocess::Running app ({});
     ASSERT_GT (app.pid(), 0);
 

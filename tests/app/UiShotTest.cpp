@@ -95,7 +95,7 @@ TEST (UiShot, LeavesTheSettingsFileByteIdenticalOrAbsent)
         GTEST_SKIP() << "needs a display";
     const auto effect = testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
     const std::vector<std::string> busy { "--scale", "1", "--a", effect, "--tab", "1", "--pose", "deck",
-                                          "--pose", "tab:0", "--pose", "live:0.3", "--pose", "unloada" };
+                                          "--pose", "live:0.3", "--pose", "unloada" };
 
     {
         testsupport::TemporaryHome home;
@@ -108,13 +108,16 @@ TEST (UiShot, LeavesTheSettingsFileByteIdenticalOrAbsent)
         testsupport::TemporaryHome home;
         const auto settings = home.configFolder().getChildFile ("KELDARA/KELDARA.settings");
         ASSERT_TRUE (settings.getParentDirectory().createDirectory());
-        const juce::String before = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
-                                    "  <VALUE name=\"m.tab\" val=\"5\"/>\n  <VALUE name=\"onboard.seen\" val=\"0\"/>\n"
-                                    "</PROPERTIES>\n";
-        ASSERT_TRUE (settings.replaceWithText (before));
+        const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                  "  <VALUE name=\"m.tab\" val=\"5\"/>\n  <VALUE name=\"onboard.seen\" val=\"0\"/>\n"
+                                  "</PROPERTIES>\n";
+        ASSERT_TRUE (settings.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        juce::MemoryBlock before, after;
+        ASSERT_TRUE (settings.loadFileAsData (before));
         const auto shot = takeShot (home, busy);
         EXPECT_EQ (shot.result.ending.exitCode, 0) << shot.result.output;
-        EXPECT_EQ (settings.loadFileAsString(), before);
+        ASSERT_TRUE (settings.loadFileAsData (after));
+        EXPECT_EQ (after, before) << settings.loadFileAsString();
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F (MainWindowMenu, MenusAreChosenByNameAndHoldTheirItems)
     // Items whose action is built are enabled; the others keep their place, disabled.
     const std::map<juce::String, std::map<int, bool>> expected {
         { "KELDARA", { { 1, false }, { 2, false }, { 3, false }, { 16, true } } },
-        { "File", { { 10, false }, { 11, false }, { 12, true } } },
+        { "File", { { 10, false }, { 11, false }, { 12, false } } },
         { "Help", { { 13, true }, { 14, true }, { 15, true } } },
         { "anything", { { 1, false }, { 2, false }, { 3, false }, { 16, true } } },
     };
@@ -87,9 +87,9 @@ TEST_F (MainWindowMenu, MenusAreChosenByNameAndHoldTheirItems)
     ASSERT_EQ (names.size(), 10);
     for (int k = 0; k < 10; ++k)
         EXPECT_TRUE (view.at (100 + k).enabled);
-    for (int id : { 90, 4, 9 })
+    for (int id : { 90, 9 })
         EXPECT_TRUE (view.at (id).enabled) << id;
-    for (int id : { 5, 6, 7 })
+    for (int id : { 4, 5, 6, 7 })
         EXPECT_FALSE (view.at (id).enabled) << id;
 }
 
