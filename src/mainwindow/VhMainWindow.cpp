@@ -8,11 +8,11 @@ VhMainWindow::VhMainWindow (const juce::String& title)
     : DocumentWindow (title, ZuColours::background, DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
+    // The menu bar first, so that the window grows by its height and the content keeps its size.
     auto* content = new VhMainComponent();
-    setContentOwned (content, true);
-
     menu = std::make_unique<VhMenu> (*content);
     setMenuBar (menu.get());
+    setContentOwned (content, true);
 
     setResizable (true, true);
     setResizeLimits (1100, 800, 10000, 10000);
@@ -50,6 +50,19 @@ bool VhMainWindow::readyToQuit()
 {
     auto* content = mainComponent();
     return content == nullptr || content->readyToQuit();
+}
+
+void VhMainWindow::resized()
+{
+    DocumentWindow::resized();
+    // A display without a window manager gives the window any size it is asked for; the window
+    // then takes its limits back, once the display's change has settled.
+    auto* limits = getConstrainer();
+    if (limits != nullptr && (getWidth() < limits->getMinimumWidth() || getHeight() < limits->getMinimumHeight()))
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VhMainWindow> (this)] {
+            if (safe != nullptr)
+                safe->setBoundsConstrained (safe->getBounds());
+        });
 }
 
 void VhMainWindow::closeButtonPressed()

@@ -20,6 +20,7 @@ public:
     bool readyToQuit();
 
     void closeButtonPressed() override;
+    void resized() override;
 
     VhMainComponent* mainComponent() const;
 
