@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr int frequencyTab = 0, waveformTab = 3, compareTab = 4, softwareTab = 8, yourAudioTab = 9;
+constexpr int waveformTab = 3, compareTab = 4, softwareTab = 8, yourAudioTab = 9;
 
 juce::String liveOrOfflineHint (bool tabHasLiveView)
 {
@@ -10,26 +10,6 @@ juce::String liveOrOfflineHint (bool tabHasLiveView)
                           : "hit MEASURE - this analyzer runs offline only";
 }
 } // namespace
-
-juce::String tabQuestion (int tab)
-{
-    static const char* const questions[] = {
-        "WHICH FREQUENCIES DOES IT BOOST OR CUT?",
-        "HOW MUCH DISTORTION AND DIGITAL JUNK DOES IT ADD?",
-        "WHEN AND HOW HARD DOES IT COMPRESS?",
-        "WHAT DOES THE WAVEFORM LOOK LIKE COMING OUT?",
-        "ARE THESE TWO PLUGINS ACTUALLY DIFFERENT?",
-        "HOW MUCH CPU DOES IT REALLY COST?",
-        "IS IT HONEST ABOUT LATENCY, BYPASS, DC AND NOISE?",
-        "DOES IT SURVIVE A REAL DAW SESSION?",
-        "IS IT BUILT PROPERLY?",
-        "WHAT DOES IT DO TO MY OWN AUDIO?",
-    };
-    static_assert (std::size (questions) == yourAudioTab + 1);
-    if (tab < frequencyTab || tab > yourAudioTab)
-        return "HIT MEASURE FOR A PRECISION PASS";
-    return questions[tab];
-}
 
 juce::String emptyHint (const VhEmptyHintFacts& facts)
 {

@@ -2,9 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-/** The question a tab answers, shown on its card before the first measurement. */
-juce::String tabQuestion (int tab);
-
 /** What the empty card's hint depends on. */
 struct VhEmptyHintFacts
 {

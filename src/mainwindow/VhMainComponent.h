@@ -19,6 +19,9 @@
 #include "core/VhPluginScanner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
+#include "mainwindow/VhExplainTarget.h"
+#include "mainwindow/VhLiveGradeHold.h"
+#include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhResultLists.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
@@ -43,6 +46,7 @@
 #include "signal/VhSweepResult.h"
 #include "signal/VhThdSweepResult.h"
 #include "signal/VhWaveformResult.h"
+#include "verdicts/VhReportRecords.h"
 #include "verdicts/VhSoftwareResult.h"
 
 #include <array>
@@ -278,6 +282,32 @@ public:
     // -- Setting chips and pickers
 
     // -- Painting, strip, verdict box and explanation
+    // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
+    void paintOverChildren (juce::Graphics& g) override;
+    /** The card of a running job over the chart (only while the engine has a stage text). */
+    void paintProgressCard (juce::Graphics& g);
+    /** The progress card's box: up to 560 x 92, centred in the chart frame. */
+    juce::Rectangle<float> progressCardBounds() const;
+    /** The face of PARAMS and STORE. */
+    void drawBarButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, bool on,
+                        bool enabled, bool hovered) const;
+    /** The verdicts of the shown tab under the chart, one cell each; registers a target per cell. */
+    void paintVerdictBox (juce::Graphics& g);
+    /** The verdict box for the given verdicts (what paintVerdictBox draws for the tab's list). */
+    void paintVerdictCells (juce::Graphics& g, const std::vector<VhSlotVerdict>& verdicts);
+    /** Opens the explanation card of a readout and rings its markers on the chart. */
+    void showExplanation (const VhExplainTarget& target);
+    void paintExplanation (juce::Graphics& g);
+    /** The first registered readout whose area holds the point, or null. */
+    const VhExplainTarget* explainTargetAt (juce::Point<float> point) const;
+    /** Opens the explanation of the shown tab's readout with that label (any letter case), or
+        says on standard output that there is none. */
+    void showPoseReadout (const juce::String& label);
+    /** The width of text in the bold house font (at least 12 high) with extra letter spacing. */
+    static float trackedTextWidth (const juce::String& text, float size, float spacing);
+    /** Tracked bold text that fits the width: the spacing narrows first, then the weight drops. */
+    static void drawFittedLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                                 juce::Justification justification, float size, float spacing);
 
     // -- Pointer, keys and callbacks
 
@@ -426,6 +456,13 @@ public:
     // -- data: chips
 
     // -- data: painting
+    std::vector<VhExplainTarget> explainTargets; // filled by the painters, in registration order
+    bool explanationOpen = false;
+    VhExplainTarget openExplanation;             // a copy of the opened target; its area is the anchor
+    juce::String ringLabel;                      // the open readout's label: the chart rings its markers
+    VhLiveGradeHold liveGradeHold;
+    VhRelayoutGuard paintRelayoutGuard;
+    juce::uint32 reportCopiedUntil = 0;          // millisecond counter until which EXPORT shows "COPIED"
 
     // -- data: pointer
 

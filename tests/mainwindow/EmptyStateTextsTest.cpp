@@ -7,15 +7,6 @@
 #include "mainwindow/VhProgressCardText.h"
 #include "mainwindow/VhRingedExplanation.h"
 
-TEST (EmptyStateTexts, QuestionsPerTabAndAFallback)
-{
-    EXPECT_EQ (tabQuestion (0), "WHICH FREQUENCIES DOES IT BOOST OR CUT?");
-    EXPECT_EQ (tabQuestion (4), "ARE THESE TWO PLUGINS ACTUALLY DIFFERENT?");
-    EXPECT_EQ (tabQuestion (9), "WHAT DOES IT DO TO MY OWN AUDIO?");
-    EXPECT_EQ (tabQuestion (10), "HIT MEASURE FOR A PRECISION PASS");
-    EXPECT_EQ (tabQuestion (-1), "HIT MEASURE FOR A PRECISION PASS");
-}
-
 TEST (EmptyStateTexts, HintsFollowTheirOrder)
 {
     const juce::String instrument { "an instrument has no audio input - SOFTWARE plays it notes instead" };
