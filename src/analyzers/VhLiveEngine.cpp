@@ -558,6 +558,11 @@ bool VhLiveEngine::isActive() const
     return worker->settings.mode != idle;
 }
 
+bool VhLiveEngine::endThread (int timeoutMs)
+{
+    return vhAskWakeWait (*worker, timeoutMs);
+}
+
 bool VhLiveEngine::isIdle() const noexcept
 {
     return worker->idleFlag.load();

@@ -87,6 +87,9 @@ public:
     void setSpeed (int speed);
 
     bool isActive() const;
+    /** Asks the thread to end and waits up to timeoutMs; true when it has ended. The owner calls
+        it before it frees what the thread touches (the slots); the engine then does no more work. */
+    bool endThread (int timeoutMs);
 
     /** Whether the thread has nothing to do; read without a lock (the quit path polls it). */
     bool isIdle() const noexcept;

@@ -73,3 +73,8 @@ bool VhIdlePump::startThread (juce::Thread::Priority priority)
 {
     return worker->startThread (priority);
 }
+
+bool VhIdlePump::endThread (int timeoutMs)
+{
+    return worker == nullptr || vhAskWakeWait (*worker, timeoutMs);
+}

@@ -23,6 +23,10 @@ public:
     /** Starts the thread ("KELDARA idle pump") with the given priority; the owner uses low. */
     bool startThread (juce::Thread::Priority priority = juce::Thread::Priority::low);
 
+    /** Asks the thread to end and waits up to timeoutMs; true when it has ended (or never ran).
+        The owner calls it before it frees what the thread touches. */
+    bool endThread (int timeoutMs);
+
 private:
     class Worker;
     std::unique_ptr<Worker> worker;

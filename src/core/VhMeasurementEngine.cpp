@@ -159,6 +159,11 @@ void VhMeasurementEngine::signalThreadShouldExit()
     core->signalThreadShouldExit();
 }
 
+bool VhMeasurementEngine::endThread (int timeoutMs)
+{
+    return vhAskWakeWait (*core, timeoutMs);
+}
+
 bool VhMeasurementEngine::threadShouldExit() const
 {
     return core->threadShouldExit();

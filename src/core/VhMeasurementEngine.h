@@ -49,6 +49,10 @@ public:
     /** Asks the running job to stop: its cancel test turns true. */
     void signalThreadShouldExit();
 
+    /** Asks the running job to stop and waits up to timeoutMs for the thread to end; true when no
+        job runs any more. The owner calls it before it frees what a job writes. */
+    bool endThread (int timeoutMs);
+
     /** The cancel test of the running job (the thread's should-exit flag). */
     bool threadShouldExit() const;
 

@@ -66,11 +66,24 @@ juce::File VhSettings::olderSettingsFile()
     return settingsFileLocation().getParentDirectory().getSiblingFile ("Varnholt").getChildFile ("Varnholt.settings");
 }
 
-VhSettings::VhSettings()
+VhSettings::VhSettings() : VhSettings (false)
+{
+}
+
+VhSettings::VhSettings (bool neverSave)
 {
     const auto location = settingsFileLocation();
-    copyOlderFileWhenNew (location, olderSettingsFile());
-    file = std::make_unique<juce::PropertiesFile> (location, settingsOptions());
+    auto options = settingsOptions();
+    if (neverSave)
+        options.doNotSave = true;
+    else
+        copyOlderFileWhenNew (location, olderSettingsFile());
+    file = std::make_unique<juce::PropertiesFile> (location, options);
+}
+
+std::unique_ptr<VhSettings> VhSettings::openThrowAwayCopy()
+{
+    return std::unique_ptr<VhSettings> (new VhSettings (true));
 }
 
 void VhSettings::saveNowIfNeeded()

@@ -21,6 +21,10 @@ public:
         one exists. */
     VhSettings();
 
+    /** The settings file as it is now, in memory only: changes are never written. The self-test
+        modes work on it so that a scripted run leaves the user's file as it was. */
+    static std::unique_ptr<VhSettings> openThrowAwayCopy();
+
     /** $XDG_CONFIG_HOME/KELDARA/KELDARA.settings, or ~/.config/... when that variable is unset or
         not an absolute path. */
     static juce::File settingsFileLocation();
@@ -44,6 +48,9 @@ public:
     void saveNowIfNeeded();
 
     std::unique_ptr<juce::PropertiesFile> file;
+
+private:
+    explicit VhSettings (bool neverSave);
 };
 
 /** "slot0.path", "slot1.path", ... */

@@ -1,0 +1,177 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "charts/exports/VhExportNames.h"
+#include "mainwindow/VhSelfTestFlag.h"
+
+#include <iostream>
+
+namespace
+{
+// Drives the playback follower's tick on the message thread.
+class PlaybackFollower : public juce::Timer
+{
+public:
+    explicit PlaybackFollower (VhMainComponent& c) : owner (c) {}
+    void timerCallback() override { owner.followPlayback(); }
+
+private:
+    VhMainComponent& owner;
+};
+
+std::unique_ptr<VhSettings> openSettings (bool selfTest)
+{
+    return selfTest ? VhSettings::openThrowAwayCopy() : std::make_unique<VhSettings>();
+}
+
+// A worker thread that could not be stopped is inside a plug-in and may still write into this
+// component, its slots and its lists. Nothing it touches may be freed, and it must not be killed
+// (it may hold a slot lock), so the process ends here with the exit code it was going to end with.
+[[noreturn]] void endProcessAroundStuckThread()
+{
+    const auto* app = juce::JUCEApplicationBase::getInstance();
+    const int exitCode = app != nullptr ? app->getApplicationReturnValue() : 0;
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush (nullptr);
+    std::_Exit (exitCode);
+}
+} // namespace
+
+VhMainComponent::VhMainComponent()
+    : selfTest (VhSelfTestFlag::isSet())
+{
+    settings = openSettings (selfTest);
+    slotManager = std::make_unique<VhSlotManager>();
+    engine = std::make_unique<VhMeasurementEngine>();
+
+    playbackFollower = std::make_unique<PlaybackFollower> (*this);
+    auditionEngine = std::make_unique<VhAuditionEngine> (slotManager.get(), settings.get());
+    liveEngine = std::make_unique<VhLiveEngine> (slotManager.get());
+
+    for (int tab = 0; tab < tabCount; ++tab)
+        tabTitles.add (tabTitle (tab));
+
+    scanner = std::make_unique<VhPluginScanner> (slotManager->formatManager, *settings);
+    const auto postRepaint = [safe = juce::Component::SafePointer<VhMainComponent> (this)]
+    {
+        juce::MessageManager::callAsync ([safe] {
+            if (safe != nullptr)
+                safe->repaint();
+        });
+    };
+    scanner->onListChanged = postRepaint;
+    scanner->onScanFinished = postRepaint;
+
+    setUpTipTracking();
+    wireChildren();
+
+    slotManager->onChange = [this] { onSlotsChanged(); };
+    engine->onFinished = [this] (bool cancelled) { onJobFinished (cancelled); };
+
+    idlePump = std::make_unique<VhIdlePump> (slotManager.get(), [this] { return idlePumpMayRun(); });
+    idlePump->startThread (juce::Thread::Priority::low);
+
+    auto& file = *settings->file;
+    onboardSeen = file.getBoolValue ("onboard.seen", false);
+    const juce::File material (file.getValue ("material.file"));
+    if (file.getValue ("material.file").isNotEmpty() && material.existsAsFile())
+        materialParams.file = material;
+    const double bpm = file.getDoubleValue ("material.bpm", 0.0);
+    if (bpm > 0.0 && std::isfinite (bpm))
+        materialParams.bpm = bpm;
+
+    restoreMainState();
+    if (! selfTest)
+        startUpdateCheck();
+
+    setWantsKeyboardFocus (true);
+    setSize (1440, 900);
+
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VhMainComponent> (this)] {
+        if (safe != nullptr)
+            safe->startDeferred();
+    });
+}
+
+void VhMainComponent::wireChildren()
+{
+    slotStrip = std::make_unique<VhSlotStrip> (*slotManager, *settings);
+    slotStrip->setScanner (scanner.get());
+    for (int i = 0; i < slotStrip->getNumCards(); ++i)
+    {
+        auto& card = slotStrip->getCard (i);
+        card.isBusy = [this] { return measurementRunning(); };
+        card.onHardwareInsert = [this] (VhPluginSlot& slot) { addHardwareInsert (slot); };
+        card.onHoverTip = [this] (juce::Component& source, const juce::String& id, const juce::String& text,
+                                  const juce::String& detail, juce::Rectangle<float> area) {
+            forwardCardTip (source, id, text, detail, area);
+        };
+    }
+    slotStrip->setTypeAccess ([this] (int slot) { return slotTestType (slot); },
+                              [this] (int slot, int type) { setSlotTestType (slot, type); });
+    addAndMakeVisible (*slotStrip);
+
+    chartView = std::make_unique<VhChartView>();
+    addAndMakeVisible (*chartView);
+    chartView->setVisible (false);
+
+    paramDeck = std::make_unique<VhParamDeck> (*slotManager);
+    paramDeck->onSweep = [this] (int slot, int parameter) { startParamSweep (slot, parameter); };
+    paramDeck->isBusy = [this] { return measurementRunning(); };
+    addChildComponent (*paramDeck);
+}
+
+VhMainComponent::~VhMainComponent()
+{
+    stopTimer();
+    slotManager->onChange = nullptr;
+    engine->onFinished = nullptr;
+
+    scanner.reset();
+    stopWorkerThreads();
+    idlePump.reset();
+
+    audioPanel.reset();
+    auditionEngine->stop();
+
+    tabTitles.clear();
+    for (auto& sets : storedCurves)
+        sets.clear();
+    heldHarmonicsResults.clear();
+    heldCurveResults.clear();
+    heldDynamicsResults.clear();
+    heldNullResults.clear();
+    lastExportPath.clear();
+
+    paramDeck.reset();
+    liveEngine.reset();
+    auditionEngine.reset();
+
+    playbackFollower.reset();
+    engine.reset();
+
+    chartView.reset();
+    slotStrip.reset();
+    updateCheck.reset();
+    updateBanner.reset();
+
+    slotManager.reset();
+    settings.reset();
+}
+
+void VhMainComponent::stopWorkerThreads()
+{
+    // All three are asked first, so that their waits overlap.
+    engine->signalThreadShouldExit();
+    liveEngine->stop();
+    const bool pumpEnded = idlePump->endThread (2000);
+    const bool liveEnded = liveEngine->endThread (3000);
+    const bool jobEnded = engine->endThread (5000);
+    if (! (pumpEnded && liveEnded && jobEnded))
+        endProcessAroundStuckThread();
+}
+
+bool VhMainComponent::measurementRunning() const
+{
+    return engine != nullptr && engine->isThreadRunning();
+}

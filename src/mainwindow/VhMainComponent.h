@@ -1,0 +1,444 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "analyzers/VhChecksAnalyzer.h"
+#include "analyzers/VhCurveAnalyzer.h"
+#include "analyzers/VhDecayAnalyzer.h"
+#include "analyzers/VhDynamicsAnalyzer.h"
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "analyzers/VhLiveEngine.h"
+#include "analyzers/VhMaterialRender.h"
+#include "analyzers/VhNullAnalyzer.h"
+#include "analyzers/VhPerfAnalyzer.h"
+#include "analyzers/VhStressAnalyzer.h"
+#include "analyzers/VhTypePlan.h"
+#include "charts/VhChartView.h"
+#include "core/VhIdlePump.h"
+#include "core/VhMeasurementEngine.h"
+#include "core/VhPluginScanner.h"
+#include "core/VhSettings.h"
+#include "core/VhSlotManager.h"
+#include "mainwindow/VhResultLists.h"
+#include "mainwindow/VhSettingsSnapshot.h"
+#include "mainwindow/VhStoredCurveSet.h"
+#include "panels/VhAudioSettings.h"
+#include "panels/VhParamDeck.h"
+#include "panels/VhSlotStrip.h"
+#include "panels/VhUpdateBanner.h"
+#include "panels/VhUpdateCheck.h"
+#include "signal/VhAuditionEngine.h"
+#include "signal/VhChecksResult.h"
+#include "signal/VhCurveResult.h"
+#include "signal/VhDecayResult.h"
+#include "signal/VhDynamicsResult.h"
+#include "signal/VhHarmonicsResult.h"
+#include "signal/VhImdResult.h"
+#include "signal/VhImpulseResult.h"
+#include "signal/VhMaterialResult.h"
+#include "signal/VhNullResult.h"
+#include "signal/VhPerfResult.h"
+#include "signal/VhStressResult.h"
+#include "signal/VhSweepResponse.h"
+#include "signal/VhSweepResult.h"
+#include "signal/VhThdSweepResult.h"
+#include "signal/VhWaveformResult.h"
+#include "verdicts/VhSoftwareResult.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/** The whole content of the main window: it owns the settings store, the slots, the measurement,
+    live and audition engines, the scanner, the idle pump, the child panels, the view state and
+    every result list. Everything but idlePumpMayRun (the idle pump's thread) and the jobs that
+    fill the pending lists (the measurement thread) belongs to the message thread.
+
+    Built by the window, or by a self-test runner after it has set the process-wide self-test flag
+    (VhSelfTestFlag.h); a self-test neither restores nor saves the view state, restores no slots,
+    checks for no update and works on a throw-away copy of the settings file. */
+class VhMainComponent : public juce::Component,
+                        public juce::FileDragAndDropTarget,
+                        public juce::Timer
+{
+public:
+    static constexpr int tabCount = 10;
+    enum Tab
+    {
+        frequencyTab = 0,
+        distortionTab = 1,
+        compressionTab = 2,
+        waveformTab = 3,
+        abTab = 4,
+        cpuTab = 5,
+        honestyTab = 6,
+        stressTab = 7,
+        softwareTab = 8,
+        yourAudioTab = 9
+    };
+
+    VhMainComponent();
+    ~VhMainComponent() override;
+
+    // -- Construction, lifetime and tab selection
+
+    /** The first message-loop turn after construction: restores the saved slots (not in a self
+        test), takes the keyboard focus and applies the KELDARA_POSE screenshot pose. */
+    void startDeferred();
+    /** Shows a tab: negative shows FREQUENCY, above 9 YOUR AUDIO. Leaves the pages, saves the
+        view state and rebuilds the chart. */
+    void selectTab (int tab);
+    /** The ten tab titles in tab order. */
+    juce::StringArray tabNames() const;
+    /** Rail group of a tab: 0..3 give 0, 5..8 give 1, 4 gives 2, anything else 3. */
+    static int railGroupOfTab (int tab);
+    void toggleShortcuts();
+    /** The shown tab, in its current mode, has a result to show or export. */
+    bool hasCurrentResult() const;
+    bool exportEnabled() const;
+    /** The shown tab's current view has a live mode. */
+    bool viewRunsLive() const;
+    bool isSelfTest() const noexcept { return selfTest; }
+    bool measurementRunning() const;
+
+    // Callbacks the constructor wires.
+    void onSlotsChanged();
+    void onJobFinished (bool cancelled);
+    /** Called on the idle pump's thread. */
+    bool idlePumpMayRun() const;
+    void forwardCardTip (juce::Component& source, const juce::String& tipId, const juce::String& text,
+                         const juce::String& detail, juce::Rectangle<float> area);
+
+    // -- View state: restore, save, reset
+
+    /** Reads the "m." keys into the view state; nothing in a self-test. */
+    void restoreMainState();
+    /** Writes the "m." keys and saves the settings file now; nothing in a self-test. */
+    void saveMainState();
+    /** Every measurement setting back to its default; refused with a toast while a job runs. */
+    void resetMeasurementSettings();
+    /** "m.material.key": -1 when automatic, else mode x 12 + tonic. */
+    int materialKeyCode() const;
+
+    // -- Results store
+
+    /** True when the record (slot, plug-in name) no longer belongs to a loaded plug-in. */
+    bool isStaleResult (int slot, const juce::String& pluginName) const;
+    /** Drops the results of plug-ins no longer loaded (see the .cpp for which lists). */
+    void dropStaleResults();
+    /** Empties every current and held list, the stored curves and the snapshots; back to the
+        overview page. Pending lists and a running job are left alone. */
+    void clearAllResults();
+    /** Re-keys the slots; a changed key re-detects the slot's type and resets its type plan. */
+    void refreshSlotKeys();
+    /** Whether results of this slot index are drawn. */
+    bool isSlotShown (int index) const;
+    juce::String slotPlanText (int index) const;
+
+    // Moving a finished run's pending lists into the current ones (message thread, in the
+    // completion), each clearing the kind's live flag where it has one.
+    void promoteHarmonics();
+    void promoteThdSweeps();
+    void promoteImd();
+    void promoteEss();
+    void promoteSweeps();
+    void promoteCurves();
+    void promoteDecays();
+    void promoteDynamics();
+    void promoteNull();
+    void promotePerf();
+    void promoteChecks();
+    void promoteStress();
+    void promoteSoftware();
+    void promoteRenders();
+    void promoteTypePlans();
+
+    // -- View-state queries and settings snapshots
+
+    int slotTestType (int slot) const;
+    void setSlotTestType (int slot, int type);
+    /** Any current list of the precision runs holds a result (decay, ESS, 2D and waveform do not count). */
+    bool hasAnyResult() const;
+    /** Some slot's first plug-in exists and has an audio input. */
+    bool anySlotTakesAudio() const;
+    /** Some loaded slot's first member is missing or has no audio input. */
+    bool anySlotIsInstrument() const;
+    bool tabHasLiveView() const;
+    bool isPitchView() const;
+    bool isResonanceView() const;
+    bool isHoverInside (juce::Rectangle<float> area) const;
+    /** Records, per slot, the first plug-in's settings under which the given tabs are measured. */
+    void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
+
+    // -- Result lookups
+
+    /** The record a single-result view shows: the first successful record of a shown slot that is
+        the selected slot, else the first successful record of a shown slot, else null. */
+    template <typename Record>
+    const Record* findShownResult (const std::vector<Record>& list) const
+    {
+        const Record* first = nullptr;
+        for (const auto& record : list)
+        {
+            if (record.error.isNotEmpty() || ! isSlotShown (record.slot))
+                continue;
+            if (record.slot == selectedSlot)
+                return &record;
+            if (first == nullptr)
+                first = &record;
+        }
+        return first;
+    }
+
+    /** Copies of the records whose slot holds the plug-in the record names. */
+    template <typename Record>
+    std::vector<Record> resultsOfLoadedSlots (const std::vector<Record>& list) const
+    {
+        std::vector<Record> kept;
+        for (const auto& record : list)
+            if (! isStaleResult (record.slot, record.pluginName))
+                kept.push_back (record);
+        return kept;
+    }
+
+    /** One line under a slot's overview column after a checkup; empty for General. */
+    static juce::String testedAsSummary (const VhTypePlan& plan);
+    /** The chart's seek callback: starts playback at the time it is given. */
+    std::function<void (double)> makeRebuildCallback();
+
+    // -- Layout
+
+    void resized() override;
+    /** Chip i as the last chip layout placed it; empty outside the chips. */
+    juce::Rectangle<float> chipBounds (int i) const;
+    /** Shows or hides the parameter deck and lays out again (does not save). */
+    void toggleParamDeck();
+    void layoutUpdateBanner();
+    juce::Rectangle<float> primaryButtonBounds() const;
+    juce::Rectangle<float> liveButtonBounds() const;
+    juce::Rectangle<float> storeButtonBounds() const;
+    juce::Rectangle<float> paramsButtonBounds() const;
+    juce::Rectangle<float> helpButtonBounds() const;
+    juce::Rectangle<float> exportButtonBounds() const;
+    juce::Rectangle<float> overviewRowBounds() const;
+    juce::Rectangle<float> railRowBounds (int group) const;
+    static constexpr int railRowHeight = 56;
+    int chipBandHeight() const;
+
+    // -- Called by the parts above, built with their own areas (bodies in the area's file)
+
+    // VhMainComponentLive.cpp
+    void restartLive (bool reprepare);
+    void maybeStartLive();
+    void resumeLiveAfterMeasure (bool allowed);
+    // VhMainComponentTimer.cpp
+    void timerCallback() override;
+    /** Builds the tooltip clock and press watcher and hooks the watcher to the component. */
+    void setUpTipTracking();
+    // VhMainComponentServices.cpp
+    /** Starts the update check (not in a self-test). */
+    void startUpdateCheck();
+    void onUpdateResult (VhUpdateCheck::Result result);
+    // VhMainComponentChartFeed.cpp
+    void rebuildChart();
+    // VhMainComponentChips.cpp
+    /** Lays the chips of the shown tab out in the strip, fills chipRects, returns the row count. */
+    int layoutChips (juce::Rectangle<float> strip);
+    void addHardwareInsert (VhPluginSlot& slot);
+    // VhMainComponentPainting.cpp
+    void paint (juce::Graphics& g) override;
+    // VhMainComponentPointer.cpp
+    void setHoverTip (const juce::String& tipId, const juce::String& text, const juce::String& detail,
+                      juce::Rectangle<float> area, juce::Point<float> pointer, bool placeAbove);
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // VhMainComponentPages.cpp
+    void startCheckup (bool quick);
+    void startPlayback (double seconds);
+    /** The playback follower's tick: moves the chart's playhead while a render plays. */
+    void followPlayback();
+    // VhMainComponentRuns.cpp
+    void startParamSweep (int slot, int parameter);
+    // VhMainComponentOverlays.cpp
+    void closeExplanation();
+    void showAudioSettings();
+
+    // -- Measurement runs and run glue
+
+    // -- Live analysis control
+
+    // -- Main timer, progress and tips
+
+    // -- Main window services and screenshot hooks
+
+    // -- Chart feed and distortion charts
+
+    // -- Metrics and verdicts
+
+    // -- Setting chips and pickers
+
+    // -- Painting, strip, verdict box and explanation
+
+    // -- Pointer, keys and callbacks
+
+    // -- Pages, checkup and shootout
+
+    // -- Stored curves, exports, help and overlays
+
+    // =====================================================================================
+    // Data. Public so that the area files, the self-test runners and the tests reach it; the
+    // message thread owns all of it unless a comment says otherwise.
+
+    const bool selfTest;
+
+    // -- data: layout
+    juce::Rectangle<int> topArea, chipBand, railColumn, chartFrame;
+    juce::Rectangle<float> chipStrip, tabStrip, chartFrameF, verdictRow, metricsBand;
+    int metricsBandHeight = 48;
+    int chipRows = 1;
+    std::vector<juce::Rectangle<float>> chipRects; // filled by layoutChips
+
+    // -- data: construction (in creation order where one depends on another)
+    double heatRangeDb = 200.0;
+    int heatSlot = -1;
+    int arPreset = 0, hardwareOutputPair = 0, hardwareInputPair = 0;
+    std::array<int, 2> hardwareLatency { -1, -1 };
+    juce::String chainSignature;
+    juce::Point<float> hoverPos { -1000000.0f, -1000000.0f };
+    bool hoverValid = false;
+    std::array<juce::String, 2> lastSlotIdentity; // what each slot renders through, at the last slot change
+    bool axisSnap = true;
+    std::array<bool, 2> lastEditorOpen { false, false };
+    bool shortcutsShown = false;
+    float overlayFade = 0.0f;
+    int loadedCount = 0;
+    bool pendingCheckup = false;
+    bool onboardSeen = false;
+
+    std::unique_ptr<VhSettings> settings;
+    std::unique_ptr<VhSlotManager> slotManager;
+    std::unique_ptr<VhUpdateBanner> updateBanner;
+    VhUpdateCheck::Result updateResult;
+    bool updateResultArrived = false, updateForced = false;
+    std::unique_ptr<VhUpdateCheck> updateCheck;
+    std::unique_ptr<VhMeasurementEngine> engine;
+
+    // -- data: view state (persisted under the "m." keys; defaults are the reset's values)
+    int currentTab = 0;               // "m.tab"
+    bool overviewShown = true;        // "m.overview" (with shootoutShown when saved)
+    bool shootoutShown = false;
+    bool deckShown = false;           // "m.deck"
+    double sampleRate = 48000.0;      // "m.sampleRate", every tab alike
+    int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
+    bool curveMulti = false;          // "m.curve.multi"
+    int curveView = 0;                // "m.curve.view": 0 magnitude, 1 phase, 2 group delay, 3 decay
+    int harmMode = 0;                 // "m.harm.mode": 0 tone .. 6 2D sweep
+    int harmSpecView = 0;             // "m.harm.specView"
+    bool harmThdView = false;         // "m.harm.thdView"
+    int liveSpeed = 2;                // "m.live.speed"
+    bool dynScopeView = false;        // "m.dyn.scopeView"
+    int materialView = 0;             // "m.material.view"
+    int materialSignal = 0;           // "m.material.signal"
+    // The key of the pitch view ("m.material.key").
+    int keyTonic = 0;
+    int keyMode = 2;                  // 0 major, 1 minor, 2 chromatic
+    bool keyAuto = true;
+    // Not persisted.
+    bool essKernelView = false;
+    bool essScaleAtLevel = false;
+    bool decayWaterfall = false;
+    int waveShape = 0;                // 0 sine
+    bool waveshaperView = false;
+    int waveDelaySamples = 0;
+    int selectedSlot = -1;            // the slot single-slot views show, -1 none
+
+    // Parameter records. The view fields that live inside them: "m.harm.freq", "m.harm.level" and
+    // "m.harm.prec64" (harmonicsParams), "m.curve.level" (curveParams), "m.dyn.settle",
+    // "m.dyn.autoBurst", "m.dyn.burst", "m.dyn.sidechain" (dynamicsParams), "m.null.file"
+    // (nullParams.file), "m.material.length", the material file and the tempo (materialParams).
+    VhHarmonicsAnalyzer::Params harmonicsParams;
+    VhSweepParams sweepParams;
+    VhCurveAnalyzer::Params curveParams;
+    VhDecayAnalyzer::Params decayParams;
+    VhDynamicsAnalyzer::Params dynamicsParams;
+    VhPerfAnalyzer::Params perfParams;
+    VhChecksAnalyzer::Params checksParams;
+    VhStressAnalyzer::Params stressParams;
+    VhMaterialRender::Params materialParams;
+    VhNullAnalyzer::Params nullParams;
+
+    // -- data: results store. Pending lists are written by the running job on the measurement
+    // thread; the message thread empties them before a start and reads them in the completion.
+    std::vector<VhHarmonicsResult> harmonicsResults, pendingHarmonicsResults;
+    std::vector<VhThdSweepResult> thdSweepResults, pendingThdSweepResults;
+    std::vector<VhImdResult> imdResults, pendingImdResults;
+    std::vector<VhImpulseResult> essResults, pendingEssResults;
+    std::vector<VhSweepResult> sweepResults, pendingSweepResults;
+    std::vector<VhCurveResult> curveResults, pendingCurveResults;
+    std::vector<VhDecayResult> decayResults, pendingDecayResults;
+    std::vector<VhDynamicsResult> dynamicsResults, pendingDynamicsResults;
+    std::vector<VhWaveformResult> waveformResults;
+    std::vector<VhNullResult> nullResults, pendingNullResults;
+    std::vector<VhPerfResult> perfResults, pendingPerfResults;
+    std::vector<VhChecksResult> checksResults, pendingChecksResults;
+    std::vector<VhStressResult> stressResults, pendingStressResults;
+    std::vector<VhSoftwareResult> softwareResults, pendingSoftwareResults;
+    std::vector<VhMaterialResult> renderResults, pendingRenderResults;
+    // Live results in the current lists, and the precision results they displaced.
+    bool harmonicsLive = false, curveLive = false, dynamicsLive = false, nullLive = false;
+    std::vector<VhHarmonicsResult> heldHarmonicsResults;
+    std::vector<VhCurveResult> heldCurveResults;
+    std::vector<VhDynamicsResult> heldDynamicsResults;
+    std::vector<VhNullResult> heldNullResults;
+    // Per slot (0 A, 1 B).
+    std::array<juce::String, 2> slotKeys;
+    std::array<int, 2> slotTypes { 0, 0 };
+    std::array<bool, 2> slotTypeSet { true, true };
+    std::array<VhTypePlan, 2> typePlans, pendingTypePlans;
+    bool lastCheckupQuick = false;
+    std::vector<std::vector<VhSettingsSnapshot>> slotSettingsSnapshots;
+
+    // -- data: construction, continued
+    std::array<int, 5> railGroupTab { 0, 6, 4, 9, -1 };
+    double playheadSeconds = 0.0;
+    std::unique_ptr<juce::Timer> playbackFollower;
+    std::unique_ptr<VhAuditionEngine> auditionEngine;
+    std::unique_ptr<VhAudioSettings> audioPanel;
+    std::unique_ptr<VhLiveEngine> liveEngine;
+    bool liveOn = false;
+    std::unique_ptr<VhParamDeck> paramDeck;
+    std::unique_ptr<VhIdlePump> idlePump;
+    juce::String lastExportPath;
+    juce::StringArray tabTitles;
+    int hoveredRailGroup = -1, hoveredTab = -1;
+    bool railHover = false, tabStripHover = false;
+    std::array<std::vector<VhStoredCurveSet>, tabCount> storedCurves;
+    std::array<int, tabCount> storedCurveCounters {};
+    juce::uint32 copiedUntil = 0;
+    std::unique_ptr<VhPluginScanner> scanner;
+    std::unique_ptr<VhSlotStrip> slotStrip;
+    std::unique_ptr<VhChartView> chartView;
+
+    // -- data: runs
+
+    // -- data: live
+
+    // -- data: chips
+
+    // -- data: painting
+
+    // -- data: pointer
+
+    // -- data: pages
+
+    // -- data: overlays
+
+private:
+    /** Ends the worker threads before anything they touch goes; see the destructor. */
+    void stopWorkerThreads();
+    void wireChildren();
+    void applyPose (const juce::String& pose);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (VhMainComponent)
+    JUCE_DECLARE_NON_COPYABLE (VhMainComponent)
+};

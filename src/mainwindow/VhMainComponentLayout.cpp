@@ -1,0 +1,136 @@
+#include "mainwindow/VhMainComponent.h"
+
+namespace
+{
+constexpr int topHeight = 104;
+constexpr int contentX = 168;
+constexpr int deckWidth = 272;
+constexpr int deckGap = 8;
+constexpr int tabStripHeight = 30;
+constexpr int tabStripGap = 8;
+} // namespace
+
+int VhMainComponent::chipBandHeight() const
+{
+    return chipRows <= 1 ? 60 : 104;
+}
+
+void VhMainComponent::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    const int b = chipBandHeight();
+    topArea = { 0, 0, W, topHeight };
+    chipBand = { 0, H - b, W, b };
+    chipStrip = juce::Rectangle<int> (12, H - b, W - 24, b - 12).toFloat();
+
+    int d = H - b - 112;
+    railColumn = { 12, topHeight, 148, d };
+    int y = topHeight;
+    int w = W - 180;
+
+    if (deckShown)
+    {
+        const int k = std::min (w, deckWidth);
+        paramDeck->setBounds (W - 12 - k, topHeight, k, d);
+        w -= k;
+        w -= std::min (w, deckGap);
+    }
+    paramDeck->setVisible (deckShown);
+
+    if (! overviewShown)
+    {
+        const int s = std::min (d, tabStripHeight);
+        tabStrip = juce::Rectangle<int> (contentX, topHeight, w, s).toFloat();
+        const int g = std::min (d - s, tabStripGap);
+        y = topHeight + s + g;
+        d -= s + g;
+    }
+    else
+    {
+        tabStrip = {};
+    }
+
+    chartFrame = { contentX, y, w, d };
+    chartFrameF = chartFrame.toFloat();
+    slotStrip->setBounds (12, 50, W - 24, 44);
+
+    // Inside the frame: the verdict box row, the metrics band and the chart below them.
+    const int iw = std::max (w - 20, 0);
+    const int ih = std::max (d - 16, 0);
+    const int v = std::min (ih, 36);
+    verdictRow = juce::Rectangle<int> (contentX + 10, y + 8, iw, v).toFloat();
+    const int e = std::min (ih - v, 4);
+    const int room = ih - v - e;
+    const int m = std::min (room, metricsBandHeight);
+    metricsBand = juce::Rectangle<int> (contentX + 10, y + 8 + v + e, iw, m).toFloat();
+    chartView->setBounds (contentX + 10, y + 8 + v + e + m, iw, room - m);
+
+    // The chips may need a second row, which changes the band; the second pass is final.
+    const int rows = layoutChips (chipStrip);
+    if (rows != chipRows)
+    {
+        chipRows = rows;
+        resized();
+        return;
+    }
+    layoutUpdateBanner();
+}
+
+void VhMainComponent::layoutUpdateBanner()
+{
+    if (updateBanner != nullptr)
+        updateBanner->setBounds (chartFrame.getRight() - 478, getHeight() - chipBandHeight() - 94, 480, 96);
+}
+
+juce::Rectangle<float> VhMainComponent::chipBounds (int i) const
+{
+    return i >= 0 && i < (int) chipRects.size() ? chipRects[(size_t) i] : juce::Rectangle<float>();
+}
+
+void VhMainComponent::toggleParamDeck()
+{
+    deckShown = ! deckShown;
+    resized();
+    rebuildChart();
+    repaint();
+}
+
+juce::Rectangle<float> VhMainComponent::primaryButtonBounds() const
+{
+    return { chipStrip.getRight() - 150.0f, chipStrip.getY() + 8.0f, 140.0f, 32.0f };
+}
+
+juce::Rectangle<float> VhMainComponent::liveButtonBounds() const
+{
+    return { chipStrip.getRight() - 240.0f, chipStrip.getY() + 9.0f, 76.0f, 30.0f };
+}
+
+juce::Rectangle<float> VhMainComponent::storeButtonBounds() const
+{
+    return { chipStrip.getRight() - 314.0f, chipStrip.getY() + 9.0f, 70.0f, 30.0f };
+}
+
+juce::Rectangle<float> VhMainComponent::paramsButtonBounds() const
+{
+    return { chipStrip.getRight() - 402.0f, chipStrip.getY() + 9.0f, 84.0f, 30.0f };
+}
+
+juce::Rectangle<float> VhMainComponent::helpButtonBounds() const
+{
+    return { (float) getWidth() - 40.0f, 6.0f, 28.0f, 28.0f };
+}
+
+juce::Rectangle<float> VhMainComponent::exportButtonBounds() const
+{
+    return { (float) getWidth() - 134.0f, 6.0f, 86.0f, 28.0f };
+}
+
+juce::Rectangle<float> VhMainComponent::overviewRowBounds() const
+{
+    return { 12.0f, 104.0f, 148.0f, (float) railRowHeight };
+}
+
+juce::Rectangle<float> VhMainComponent::railRowBounds (int group) const
+{
+    return { 12.0f, 172.0f + (float) (railRowHeight * group), 148.0f, (float) railRowHeight };
+}

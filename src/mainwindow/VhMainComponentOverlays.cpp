@@ -1,0 +1,5 @@
+#include "mainwindow/VhMainComponent.h"
+
+void VhMainComponent::closeExplanation() {}
+
+void VhMainComponent::showAudioSettings() {}

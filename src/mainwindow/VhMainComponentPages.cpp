@@ -1,0 +1,10 @@
+#include "mainwindow/VhMainComponent.h"
+
+void VhMainComponent::startCheckup (bool) {}
+
+void VhMainComponent::startPlayback (double) {}
+
+void VhMainComponent::followPlayback()
+{
+    playbackFollower->stopTimer();
+}

@@ -1,0 +1,89 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "verdicts/report/VhDescribeSettings.h"
+
+namespace
+{
+bool takesAudio (const juce::AudioPluginInstance* plugin)
+{
+    return plugin != nullptr && plugin->getTotalNumInputChannels() > 0;
+}
+} // namespace
+
+int VhMainComponent::slotTestType (int slot) const
+{
+    return slot == 0 || slot == 1 ? slotTypes[(size_t) slot] : 0;
+}
+
+void VhMainComponent::setSlotTestType (int slot, int type)
+{
+    if (slot != 0 && slot != 1)
+        return;
+    slotTypes[(size_t) slot] = type;
+    slotTypeSet[(size_t) slot] = true;
+    repaint();
+}
+
+bool VhMainComponent::hasAnyResult() const
+{
+    return ! harmonicsResults.empty() || ! thdSweepResults.empty() || ! imdResults.empty() || ! curveResults.empty()
+           || ! dynamicsResults.empty() || ! perfResults.empty() || ! checksResults.empty() || ! stressResults.empty()
+           || ! softwareResults.empty() || ! renderResults.empty() || ! nullResults.empty();
+}
+
+bool VhMainComponent::anySlotTakesAudio() const
+{
+    for (const auto& slot : slotManager->slots)
+        if (takesAudio (slot->firstPlugin()))
+            return true;
+    return false;
+}
+
+bool VhMainComponent::anySlotIsInstrument() const
+{
+    for (const auto& slot : slotManager->slots)
+        if (slot->memberCount() > 0 && ! takesAudio (slot->firstPlugin()))
+            return true;
+    return false;
+}
+
+bool VhMainComponent::tabHasLiveView() const
+{
+    if (currentTab >= cpuTab && currentTab <= softwareTab)
+        return false;
+    if (currentTab == yourAudioTab)
+        return materialView == 5;
+    return true;
+}
+
+bool VhMainComponent::isPitchView() const
+{
+    return currentTab == yourAudioTab && materialView == 4;
+}
+
+bool VhMainComponent::isResonanceView() const
+{
+    return currentTab == yourAudioTab && materialView == 5;
+}
+
+bool VhMainComponent::isHoverInside (juce::Rectangle<float> area) const
+{
+    return hoverValid && area.contains (hoverPos);
+}
+
+void VhMainComponent::snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun)
+{
+    slotSettingsSnapshots.resize (slotManager->slots.size());
+    for (size_t i = 0; i < slotManager->slots.size(); ++i)
+    {
+        const auto& slot = *slotManager->slots[i];
+        auto& records = slotSettingsSnapshots[i];
+        auto* plugin = slot.firstPlugin();
+        if (plugin == nullptr)
+        {
+            records.clear();
+            continue;
+        }
+        updateSettingsSnapshots (records, slot.getDisplayName(), describeSettings (*plugin), tabTitlesOfRun);
+    }
+}

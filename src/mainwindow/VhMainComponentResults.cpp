@@ -1,0 +1,238 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "core/VhPluginType.h"
+
+namespace
+{
+juce::String slotKeyOf (const VhPluginSlot& slot)
+{
+    if (slot.memberCount() == 0)
+        return {};
+    const auto address = (juce::pointer_sized_uint) slot.members().front().instance.get();
+    return juce::String::toHexString ((juce::int64) address) + "|" + slot.getDisplayName();
+}
+
+int detectedTypeOf (const VhPluginSlot& slot)
+{
+    auto* plugin = slot.firstPlugin();
+    if (slot.memberCount() == 1 && plugin != nullptr && plugin->getTotalNumInputChannels() > 0)
+        return detectPluginType (*plugin);
+    return VhPluginType::General;
+}
+
+template <typename Record>
+void eraseSlot (std::vector<Record>& list, int slot)
+{
+    list.erase (std::remove_if (list.begin(), list.end(), [slot] (const Record& r) { return r.slot == slot; }), list.end());
+}
+} // namespace
+
+bool VhMainComponent::isStaleResult (int slot, const juce::String& pluginName) const
+{
+    const auto* holder = slotManager->getSlot (slot);
+    return holder == nullptr || holder->memberCount() == 0 || holder->getDisplayName() != pluginName;
+}
+
+void VhMainComponent::dropStaleResults()
+{
+    const auto stale = [this] (int slot, const juce::String& name) { return isStaleResult (slot, name); };
+    removeStaleResults (harmonicsResults, stale);
+    removeStaleResults (thdSweepResults, stale);
+    removeStaleResults (imdResults, stale);
+    removeStaleResults (essResults, stale);
+    removeStaleResults (curveResults, stale);
+    removeStaleResults (decayResults, stale);
+    removeStaleResults (dynamicsResults, stale);
+    removeStaleResults (waveformResults, stale);
+    removeStaleResults (perfResults, stale);
+    removeStaleResults (checksResults, stale);
+    removeStaleResults (stressResults, stale);
+    removeStaleResults (softwareResults, stale);
+    removeStaleResults (renderResults, stale);
+
+    for (size_t i = 0; i < slotSettingsSnapshots.size(); ++i)
+    {
+        auto& records = slotSettingsSnapshots[i];
+        records.erase (std::remove_if (records.begin(), records.end(),
+                                       [&] (const VhSettingsSnapshot& r) { return isStaleResult ((int) i, r.pluginName); }),
+                       records.end());
+    }
+
+    // The null result compares the two plug-ins that are loaded now, or it goes as a whole.
+    if (! nullResults.empty())
+    {
+        const auto* a = slotManager->getSlot (0);
+        const auto* b = slotManager->getSlot (1);
+        const bool same = a != nullptr && b != nullptr && a->memberCount() > 0 && b->memberCount() > 0
+                          && nullResults.front().nameA == a->getDisplayName() && nullResults.front().nameB == b->getDisplayName();
+        if (! same)
+            nullResults.clear();
+    }
+}
+
+void VhMainComponent::clearAllResults()
+{
+    if (liveOn)
+    {
+        liveOn = false;
+        liveEngine->stop();
+        if (! measurementRunning())
+            stopTimer();
+        repaint();
+    }
+    auditionEngine->stop();
+
+    harmonicsResults.clear();
+    thdSweepResults.clear();
+    imdResults.clear();
+    essResults.clear();
+    sweepResults.clear();
+    curveResults.clear();
+    decayResults.clear();
+    dynamicsResults.clear();
+    waveformResults.clear();
+    nullResults.clear();
+    perfResults.clear();
+    checksResults.clear();
+    stressResults.clear();
+    softwareResults.clear();
+    renderResults.clear();
+    heldHarmonicsResults.clear();
+    heldCurveResults.clear();
+    heldDynamicsResults.clear();
+    heldNullResults.clear();
+    harmonicsLive = curveLive = dynamicsLive = nullLive = false;
+
+    for (auto& sets : storedCurves)
+        sets.clear();
+    storedCurveCounters.fill (0);
+    for (auto& records : slotSettingsSnapshots)
+        records.clear();
+    hardwareLatency = { -1, -1 };
+    closeExplanation();
+
+    // The page first, so that the layout below is the overview's.
+    overviewShown = true;
+    shootoutShown = false;
+    currentTab = frequencyTab;
+    deckShown = false;
+    resized();
+    rebuildChart();
+    repaint();
+    chartView->clearPointerState();
+}
+
+void VhMainComponent::refreshSlotKeys()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto* slot = slotManager->getSlot (i);
+        if (slot == nullptr)
+            break;
+        const auto key = slotKeyOf (*slot);
+        if (key == slotKeys[(size_t) i])
+            continue;
+        slotKeys[(size_t) i] = key;
+        slotTypes[(size_t) i] = detectedTypeOf (*slot);
+        typePlans[(size_t) i] = VhTypePlan();
+        slotTypeSet[(size_t) i] = slotTypes[(size_t) i] != VhPluginType::General;
+        // A time-frequency map carries no plug-in name to check, so it goes with its plug-in.
+        eraseSlot (sweepResults, i);
+        if (slotStrip != nullptr)
+            slotStrip->repaint();
+    }
+}
+
+bool VhMainComponent::isSlotShown (int index) const
+{
+    if (index < 0 || index >= (int) slotManager->slots.size())
+        return true;
+    if (index == 1 && slotManager->differenceMode && slotManager->getSlot (0)->hasOverride())
+        return false;
+    const auto* slot = slotManager->getSlot (index);
+    return slot->memberCount() > 0 && slot->isVisible();
+}
+
+juce::String VhMainComponent::slotPlanText (int index) const
+{
+    return index == 0 || index == 1 ? checkupPlanText (typePlans[(size_t) index]) : juce::String();
+}
+
+void VhMainComponent::promoteHarmonics()
+{
+    replaceWithPending (harmonicsResults, pendingHarmonicsResults);
+    harmonicsLive = false;
+}
+
+void VhMainComponent::promoteThdSweeps()
+{
+    mergeThdSweeps (thdSweepResults, pendingThdSweepResults);
+}
+
+void VhMainComponent::promoteImd()
+{
+    mergeImd (imdResults, pendingImdResults);
+}
+
+void VhMainComponent::promoteEss()
+{
+    replaceWithPending (essResults, pendingEssResults);
+}
+
+void VhMainComponent::promoteSweeps()
+{
+    replaceWithPending (sweepResults, pendingSweepResults);
+}
+
+void VhMainComponent::promoteCurves()
+{
+    replaceWithPending (curveResults, pendingCurveResults);
+    curveLive = false;
+}
+
+void VhMainComponent::promoteDecays()
+{
+    replaceWithPending (decayResults, pendingDecayResults);
+}
+
+void VhMainComponent::promoteDynamics()
+{
+    replaceWithPending (dynamicsResults, pendingDynamicsResults);
+    dynamicsLive = false;
+}
+
+void VhMainComponent::promoteNull()
+{
+    replaceWithPending (nullResults, pendingNullResults);
+    nullLive = false;
+}
+
+void VhMainComponent::promotePerf()
+{
+    replaceWithPending (perfResults, pendingPerfResults);
+}
+
+void VhMainComponent::promoteChecks()
+{
+    replaceWithPending (checksResults, pendingChecksResults);
+}
+
+void VhMainComponent::promoteStress()
+{
+    replaceWithPending (stressResults, pendingStressResults);
+}
+
+void VhMainComponent::promoteSoftware()
+{
+    replaceWithPending (softwareResults, pendingSoftwareResults);
+}
+
+void VhMainComponent::promoteRenders()
+{
+    replaceWithPending (renderResults, pendingRenderResults);
+}
+
+void VhMainComponent::promoteTypePlans()
+{
+    typePlans = pendingTypePlans;
+}

@@ -1,0 +1,3 @@
+#include "mainwindow/VhMainComponent.h"
+
+void VhMainComponent::startParamSweep (int, int) {}

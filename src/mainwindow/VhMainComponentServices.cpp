@@ -1,0 +1,5 @@
+#include "mainwindow/VhMainComponent.h"
+
+void VhMainComponent::startUpdateCheck() {}
+
+void VhMainComponent::onUpdateResult (VhUpdateCheck::Result) {}

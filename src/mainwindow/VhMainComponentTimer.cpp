@@ -1,0 +1,8 @@
+#include "mainwindow/VhMainComponent.h"
+
+void VhMainComponent::timerCallback()
+{
+    stopTimer();
+}
+
+void VhMainComponent::setUpTipTracking() {}

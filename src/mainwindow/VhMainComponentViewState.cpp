@@ -1,0 +1,210 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "panels/VhMessage.h"
+
+#include <cmath>
+
+namespace
+{
+// The ranges the setting chips offer; a stored value outside them (or not a number) never
+// reaches a measurement.
+constexpr double minRate = 8000.0, maxRate = 384000.0;
+constexpr double minLevelDb = -60.0, maxLevelDb = 6.0;
+constexpr double minToneHz = 10.0, maxToneShareOfRate = 0.45;
+constexpr double minSettle = 0.05, maxSettle = 10.0;
+constexpr double minLength = 1.0, maxLength = 600.0;
+
+int readInt (const juce::PropertiesFile& file, const char* key, int current, int lowest, int highest)
+{
+    return std::clamp (file.getIntValue (key, current), lowest, highest);
+}
+
+double readDouble (const juce::PropertiesFile& file, const char* key, double current, double lowest, double highest)
+{
+    if (! file.containsKey (key))
+        return current;
+    const auto value = file.getValue (key).trim().getDoubleValue();
+    const auto text = file.getValue (key).trim().toLowerCase();
+    if (! std::isfinite (value) || text.contains ("nan") || text.contains ("inf"))
+        return current;
+    return std::clamp (value, lowest, highest);
+}
+
+bool readBool (const juce::PropertiesFile& file, const char* key, bool current)
+{
+    return file.getBoolValue (key, current);
+}
+
+juce::File existingFile (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+    const juce::File file (path);
+    return file.existsAsFile() ? file : juce::File();
+}
+
+bool holdsHardwareInsert (const VhSlotManager& slots)
+{
+    for (const auto& slot : slots.slots)
+        if (slot->memberCount() > 0 && slot->getFormatName() == "Hardware")
+            return true;
+    return false;
+}
+} // namespace
+
+void VhMainComponent::restoreMainState()
+{
+    if (selfTest)
+        return;
+    const auto& file = *settings->file;
+
+    int tab = file.getIntValue ("m.tab", currentTab);
+    // The nine-tab numbering had SOFTWARE at 7 and YOUR AUDIO at 8.
+    if (file.getIntValue ("m.tabLayout", 1) < 2 && tab >= 8)
+        ++tab;
+    currentTab = std::clamp (tab, 0, tabCount - 1);
+    overviewShown = readBool (file, "m.overview", true);
+    shootoutShown = false;
+
+    deckShown = readBool (file, "m.deck", deckShown);
+    sampleRate = readDouble (file, "m.sampleRate", sampleRate, minRate, maxRate);
+    channelMode = readInt (file, "m.channel", channelMode, 0, 4);
+    curveParams.levelDb = readDouble (file, "m.curve.level", curveParams.levelDb, minLevelDb, maxLevelDb);
+    curveMulti = readBool (file, "m.curve.multi", curveMulti);
+    curveView = readInt (file, "m.curve.view", curveView, 0, 3);
+    harmonicsParams.frequency = readDouble (file, "m.harm.freq", harmonicsParams.frequency, minToneHz,
+                                            maxToneShareOfRate * sampleRate);
+    harmonicsParams.levelDb = readDouble (file, "m.harm.level", harmonicsParams.levelDb, minLevelDb, maxLevelDb);
+    harmMode = readInt (file, "m.harm.mode", harmMode, 0, 6);
+    harmSpecView = readInt (file, "m.harm.specView", harmSpecView, 0, 2);
+    harmThdView = readBool (file, "m.harm.thdView", harmThdView);
+    harmonicsParams.doublePrecision = readBool (file, "m.harm.prec64", harmonicsParams.doublePrecision);
+    dynamicsParams.settleSeconds = readDouble (file, "m.dyn.settle", dynamicsParams.settleSeconds, minSettle, maxSettle);
+    liveSpeed = readInt (file, "m.live.speed", liveSpeed, 0, 3);
+    liveEngine->setSpeed (liveSpeed);
+    dynamicsParams.autoBurst = readBool (file, "m.dyn.autoBurst", dynamicsParams.autoBurst);
+    dynamicsParams.burstDb = readDouble (file, "m.dyn.burst", dynamicsParams.burstDb, minLevelDb, maxLevelDb);
+    dynamicsParams.sidechain = readBool (file, "m.dyn.sidechain", dynamicsParams.sidechain);
+    dynScopeView = readBool (file, "m.dyn.scopeView", dynScopeView);
+    if (const auto nullFile = existingFile (file.getValue ("m.null.file")); nullFile != juce::File())
+        nullParams.file = nullFile;
+    materialParams.maxSeconds = readDouble (file, "m.material.length", materialParams.maxSeconds, minLength, maxLength);
+    materialView = readInt (file, "m.material.view", materialView, 0, 5);
+    materialSignal = readInt (file, "m.material.signal", 0, 0, 3);
+    materialParams.source = materialSignal;
+
+    const int key = file.getIntValue ("m.material.key", -1);
+    if (key >= 0 && key <= 35)
+    {
+        keyAuto = false;
+        keyMode = key / 12;
+        keyTonic = key % 12;
+    }
+
+    // COMPRESSION opens on its transfer view.
+    if (currentTab == compressionTab)
+        dynScopeView = false;
+}
+
+int VhMainComponent::materialKeyCode() const
+{
+    return keyAuto ? -1 : keyMode * 12 + keyTonic;
+}
+
+void VhMainComponent::saveMainState()
+{
+    if (selfTest)
+        return;
+    auto& file = *settings->file;
+    file.setValue ("m.tab", currentTab);
+    file.setValue ("m.tabLayout", 2);
+    file.setValue ("m.overview", overviewShown || shootoutShown);
+    file.setValue ("m.deck", deckShown);
+    file.setValue ("m.sampleRate", sampleRate);
+    file.setValue ("m.channel", channelMode);
+    file.setValue ("m.curve.level", curveParams.levelDb);
+    file.setValue ("m.curve.multi", curveMulti);
+    file.setValue ("m.curve.view", curveView);
+    file.setValue ("m.harm.freq", harmonicsParams.frequency);
+    file.setValue ("m.harm.level", harmonicsParams.levelDb);
+    file.setValue ("m.harm.mode", harmMode);
+    file.setValue ("m.harm.specView", harmSpecView);
+    file.setValue ("m.harm.thdView", harmThdView);
+    file.setValue ("m.harm.prec64", harmonicsParams.doublePrecision);
+    file.setValue ("m.dyn.settle", dynamicsParams.settleSeconds);
+    file.setValue ("m.live.speed", liveSpeed);
+    file.setValue ("m.dyn.autoBurst", dynamicsParams.autoBurst);
+    file.setValue ("m.dyn.burst", dynamicsParams.burstDb);
+    file.setValue ("m.dyn.sidechain", dynamicsParams.sidechain);
+    file.setValue ("m.dyn.scopeView", dynScopeView);
+    file.setValue ("m.null.file", nullParams.file.getFullPathName());
+    file.setValue ("m.material.length", materialParams.maxSeconds);
+    file.setValue ("m.material.view", materialView);
+    file.setValue ("m.material.signal", materialSignal);
+    file.setValue ("m.material.key", materialKeyCode());
+    settings->saveNowIfNeeded();
+}
+
+void VhMainComponent::resetMeasurementSettings()
+{
+    if (measurementRunning())
+    {
+        showMessage (*this, "A measurement is running", "Wait for it to finish (or cancel it), then reset the settings.", false);
+        return;
+    }
+
+    const auto materialFile = materialParams.file;
+    const auto tempo = materialParams.bpm;
+    const auto nullFile = nullParams.file;
+
+    harmonicsParams = {};
+    sweepParams = {};
+    curveParams = {};
+    decayParams = {};
+    dynamicsParams = {};
+    perfParams = {};
+    checksParams = {};
+    stressParams = {};
+    materialParams = {};
+    nullParams = {};
+    materialParams.file = materialFile;
+    materialParams.bpm = tempo;
+    nullParams.file = nullFile;
+
+    harmMode = 0;
+    harmThdView = false;
+    harmSpecView = 0;
+    essKernelView = false;
+    essScaleAtLevel = false;
+    decayWaterfall = false;
+    waveShape = 0;
+    waveshaperView = false;
+    waveDelaySamples = 0;
+    liveSpeed = 2;
+    curveMulti = false;
+    curveView = 0;
+    dynScopeView = false;
+    materialView = 0;
+    materialSignal = 0;
+    keyTonic = 0;
+    keyMode = 2;
+    keyAuto = true;
+    channelMode = 0;
+    // A hardware insert runs at the audio interface's rate.
+    if (! holdsHardwareInsert (*slotManager))
+        sampleRate = 48000.0;
+    liveEngine->setSpeed (liveSpeed);
+
+    saveMainState();
+
+    if (liveOn)
+        restartLive (true);
+    else if (! selfTest && ! shootoutShown)
+        maybeStartLive();
+
+    rebuildChart();
+    repaint();
+    showMessage (*this, "Settings reset",
+                 "Every measurement setting is back to its default.\n\nYour plugins, audio files and stored curves were left alone.",
+                 false);
+}
