@@ -298,6 +298,8 @@ public:
     /** Opens the explanation card of a readout and rings its markers on the chart. */
     void showExplanation (const VhExplainTarget& target);
     void paintExplanation (juce::Graphics& g);
+    /** The card of an open verdict explanation: its problems and what else was measured. */
+    void paintVerdictCard (juce::Graphics& g);
     /** The first registered readout whose area holds the point, or null. */
     const VhExplainTarget* explainTargetAt (juce::Point<float> point) const;
     /** Opens the explanation of the shown tab's readout with that label (any letter case), or
@@ -308,6 +310,11 @@ public:
     /** Tracked bold text that fits the width: the spacing narrows first, then the weight drops. */
     static void drawFittedLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                                  juce::Justification justification, float size, float spacing);
+    /** The action bar: its chips and the PARAMS, STORE, LIVE and MEASURE controls. */
+    void paintActionBar (juce::Graphics& g);
+    /** Lays the chips out again before painting when their row count or the tab strip no longer
+        suits the layout; never from inside such a relayout, nor twice for one disagreement. */
+    void checkLayoutBeforePaint();
 
     // -- Pointer, keys and callbacks
 

@@ -1,5 +1,3 @@
 #include "mainwindow/VhMainComponent.h"
 
-void VhMainComponent::closeExplanation() {}
-
 void VhMainComponent::showAudioSettings() {}
