@@ -78,9 +78,7 @@ void VhMainComponent::paintExplanation (juce::Graphics& g)
 
     const auto help = helpFor (open.title);
     const auto heading = help.heading.isEmpty() ? open.title : help.heading;
-    auto sentence = ringedExplanation (open.title);
-    if (sentence.contains ("ringed") && ! chartHasRingedMarker (*chartView))
-        sentence = nothingRingedSentence();
+    const auto sentence = explanationSentence (open.title, chartHasRingedMarker (*chartView));
 
     juce::AttributedString bodyText;
     bodyText.setLineSpacing (3.5f);

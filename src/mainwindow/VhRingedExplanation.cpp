@@ -36,8 +36,11 @@ juce::String ringedExplanation (const juce::String& label)
     return {};
 }
 
-juce::String nothingRingedSentence()
+juce::String explanationSentence (const juce::String& label, bool chartHasRingedMarker)
 {
+    const auto sentence = ringedExplanation (label);
+    if (chartHasRingedMarker || ! sentence.contains ("ringed"))
+        return sentence;
     return "Nothing is ringed on the chart: nothing rose far enough above the noise floor to mark. That absence IS the "
            "measurement.";
 }

@@ -6,5 +6,6 @@
     explanation is open, or where to look instead); empty for labels without one. */
 juce::String ringedExplanation (const juce::String& label);
 
-/** Said instead of a ringed-marker sentence when the chart has no ringed marker. */
-juce::String nothingRingedSentence();
+/** The sentence an explanation card ends with: the label's sentence, or, when that speaks of
+    ringed markers and the chart has none ringed, the sentence that nothing rose far enough to mark. */
+juce::String explanationSentence (const juce::String& label, bool chartHasRingedMarker);

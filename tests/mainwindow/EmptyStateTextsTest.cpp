@@ -54,7 +54,12 @@ TEST (RingedExplanation, MarkerLabelsMatchExactly)
     EXPECT_TRUE (ringedExplanation ("GRP DELAY").contains ("group delay"));
     EXPECT_TRUE (ringedExplanation ("thd dB").isEmpty());
     EXPECT_TRUE (ringedExplanation ("LEVELS").isEmpty());
-    EXPECT_TRUE (nothingRingedSentence().startsWith ("Nothing is ringed on the chart"));
+
+    // A sentence about ringed markers gives way when the chart rings none; others stay.
+    EXPECT_TRUE (explanationSentence ("ALIAS", false).startsWith ("Nothing is ringed on the chart: nothing rose far enough"));
+    EXPECT_EQ (explanationSentence ("ALIAS", true), ringedExplanation ("ALIAS"));
+    EXPECT_EQ (explanationSentence ("NULL", false), ringedExplanation ("NULL"));
+    EXPECT_EQ (explanationSentence ("LEVELS", false), "");
 }
 
 TEST (PoseReadoutText, NamesEachAvailableLabelOnceInOrder)
