@@ -21,6 +21,7 @@
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhLiveGradeHold.h"
+#include "mainwindow/VhMetricsStrip.h"
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhResultLists.h"
 #include "mainwindow/VhSettingsSnapshot.h"
@@ -278,6 +279,20 @@ public:
     // -- Chart feed and distortion charts
 
     // -- Metrics and verdicts
+
+    /** Empties the list and fills it with the headline numbers of the shown tab: one group per
+        shown result record (per run of one slot's records on FREQUENCY), in list order. */
+    std::vector<VhMetricGroup>& collectMetrics (std::vector<VhMetricGroup>& groups) const;
+    /** Empties the list and fills it with the shown tab's verdicts: the most severe one of each
+        shown slot, slot A first, or on A vs B one comparison verdict (slot -1). */
+    std::vector<VhSlotVerdict>& collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const;
+    /** The YOUR AUDIO verdict of one render as the view on screen sums it up. */
+    VhVerdict pitchSummary (const VhMaterialResult& result) const;
+    /** Draws the metrics strip into metricsBand and replaces metricsStripTargets. */
+    void paintMetricsStrip (juce::Graphics& g);
+
+    // The labelled cells of the metrics strip as last painted, for the explanations.
+    std::vector<VhStripTarget> metricsStripTargets;
 
     // -- Setting chips and pickers
 
