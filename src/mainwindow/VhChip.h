@@ -9,6 +9,9 @@
     click does. Chips are rebuilt from the view state every time they are needed. */
 struct VhChip
 {
+    VhChip() = default;
+    VhChip (juce::String chipLabel, juce::String chipValue) : label (std::move (chipLabel)), value (std::move (chipValue)) {}
+
     juce::String label;           // also the chip's identity
     juce::String value;
     std::function<void()> onClick;

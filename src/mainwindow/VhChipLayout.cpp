@@ -34,11 +34,11 @@ struct Rows
     float x0, w1, w2, centre1, centre2;
 };
 
-Rows rowsOf (juce::Rectangle<int> strip)
+Rows rowsOf (juce::Rectangle<float> strip)
 {
-    const auto x0 = (float) strip.getX() + edge;
-    const auto right = (float) strip.getRight() - edge;
-    return { x0, right - buttonsWidth - x0, right - x0, (float) strip.getY() + 24.0f, (float) strip.getY() + 68.0f };
+    const auto x0 = strip.getX() + edge;
+    const auto right = strip.getRight() - edge;
+    return { x0, right - buttonsWidth - x0, right - x0, strip.getY() + 24.0f, strip.getY() + 68.0f };
 }
 
 // A single row of chips of the given widths and height; fits when the run stays within w1.
@@ -105,7 +105,7 @@ VhChipWidths measureChip (const VhChip& chip)
     return w;
 }
 
-VhChipLayout layoutChipRow (const std::vector<VhChipWidths>& chips, juce::Rectangle<int> strip)
+VhChipLayout layoutChipRow (const std::vector<VhChipWidths>& chips, juce::Rectangle<float> strip)
 {
     const auto rows = rowsOf (strip);
 

@@ -20,4 +20,4 @@ VhChipWidths measureChip (const VhChip& chip);
 /** Lays chips of these widths out in the strip: one row with label and value side by side when
     they fit beside the strip's buttons, else one row stacked, else two stacked rows with the
     text scaled down until they fit (at most to 0.3, where the layout is taken as it comes). */
-VhChipLayout layoutChipRow (const std::vector<VhChipWidths>& chips, juce::Rectangle<int> strip);
+VhChipLayout layoutChipRow (const std::vector<VhChipWidths>& chips, juce::Rectangle<float> strip);

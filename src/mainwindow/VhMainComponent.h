@@ -19,6 +19,7 @@
 #include "core/VhPluginScanner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
+#include "mainwindow/VhChip.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhLiveGradeHold.h"
 #include "mainwindow/VhMetricsStrip.h"
@@ -47,6 +48,7 @@
 #include "signal/VhSweepResult.h"
 #include "signal/VhThdSweepResult.h"
 #include "signal/VhWaveformResult.h"
+#include "uikit/ZuPopup.h"
 #include "verdicts/VhReportRecords.h"
 #include "verdicts/VhSoftwareResult.h"
 
@@ -296,6 +298,72 @@ public:
 
     // -- Setting chips and pickers
 
+    using Chip = VhChip;
+    using ChipLayout = VhChipLayout;
+    /** Every chip of the shown view, in order, with the rarely changed ones marked. */
+    std::vector<Chip> allChips();
+    /** The chips drawn: allChips with more than two rare chips folded into one SETUP chip. */
+    std::vector<Chip> currentChips();
+    /** The chips laid out in chipStrip. */
+    ChipLayout layoutChips (const std::vector<Chip>& chips) const;
+    /** The SETUP chip's picker over the folded chips. */
+    void showSetupPicker();
+    /** Runs the click of the chip with this label, its picker anchored at the SETUP chip. */
+    void openChipFromSetup (const juce::String& label);
+    /** The test tone's frequency as the chips print it. */
+    juce::String toneFrequencyText() const;
+    /** The DISTORTION measurement kind's name. */
+    juce::String distortionKindName() const;
+
+    /** Where a chip's picker opens: the chip openChipIndex names. */
+    ZuPopup::Opener chipOpener();
+    /** A one-column picker; chosen receives the position of the chosen choice. */
+    void showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices, int currentIndex,
+                           std::function<void (int)> chosen);
+    /** A grid of numeric presets; set receives the chosen preset. */
+    void showPresetMenu (const juce::String& question, const juce::String& explanation, const double* presets, int count,
+                         double current, std::function<juce::String (double)> format, std::function<void (double)> set);
+    /** Appends the heat map's RANGE chip and, with both slots loaded, its MAP chip. */
+    void addHeatRangeChip (std::vector<Chip>& chips);
+    /** Opens a filled picker at the chip, or hands it to chipPickerSeam when that is set. */
+    void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen);
+
+    /** What runs after a chip has written its setting, in this order, before the repaint. */
+    enum ChipFollowUp
+    {
+        followPointer = 1, // the chart drops its readout and drag
+        followLive = 2,    // live analysis takes the tab's settings
+        followRestart = 4, // live analysis prepares the slots again and restarts
+        followChart = 8,   // the chart is built again
+        followSave = 16    // the view state is saved
+    };
+    void afterChipChange (int followUps);
+
+    // The chip catalogue, tab by tab.
+    Chip rateChip();
+    Chip channelChip();
+    Chip speedChip();
+    Chip chainsChip();
+    void addHardwareLatencyChip (std::vector<Chip>& chips);
+    void addFrequencyChips (std::vector<Chip>& chips);
+    void addCompressionChips (std::vector<Chip>& chips);
+    void addAbChips (std::vector<Chip>& chips);
+    void addYourAudioChips (std::vector<Chip>& chips);
+    void addWaveformChips (std::vector<Chip>& chips);
+    void addDistortionChips (std::vector<Chip>& chips);
+    /** FREQ and LEVEL of the test tone, shared by DISTORTION and WAVEFORM. */
+    void addToneChips (std::vector<Chip>& chips);
+    Chip precisionChip();
+    void showChannelPicker();
+    void showBurstPicker();
+    void showArPicker();
+    void showDistortionModePicker();
+    /** Switches COMPRESSION between the transfer curve and the attack/release test. */
+    void setCompressionScopeView (bool scope);
+    /** Writes the attack/release burst schedule of an A/R preset (1 classic, 2 fast, 3 slow, else auto). */
+    void applyArPreset (int preset);
+    bool slotHasPlugin (int slot) const;
+
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
     void paintOverChildren (juce::Graphics& g) override;
@@ -476,6 +544,9 @@ public:
     // -- data: live
 
     // -- data: chips
+    int openChipIndex = -1; // the chip whose picker is open or opening, in currentChips
+    /** When set, a chip hands it the picker it would open and the picker's id handler instead. */
+    std::function<void (const ZuPopup::Picker&, std::function<void (int)>)> chipPickerSeam;
 
     // -- data: painting
     std::vector<VhExplainTarget> explainTargets; // filled by the painters, in registration order

@@ -128,7 +128,7 @@ TEST (ChipPickers, PresetsAreLabelledByTheFormatterInAGridOfAtMostSixColumns)
 
 TEST (ChipLayout, TriesOneRowThenStackedThenTwoRowsScaledDown)
 {
-    const juce::Rectangle<int> strip (100, 700, 1400, 48);
+    const juce::Rectangle<float> strip (100, 700, 1400, 48);
     // One row side by side: 9 + 40 + 12 + 60 + 18 + 9 = 148 wide, centred 24 below the strip top.
     const auto one = layoutChipRow (sameWidths (5), strip);
     EXPECT_EQ (one.rows, 1);
@@ -154,7 +154,7 @@ TEST (ChipLayout, TriesOneRowThenStackedThenTwoRowsScaledDown)
 
 TEST (ChipLayout, AStripTooNarrowForEveryPassEndsAtScaleThreeTenthsWithoutFitting)
 {
-    const auto layout = layoutChipRow (sameWidths (20), { 0, 0, 500, 92 });
+    const auto layout = layoutChipRow (sameWidths (20), { 0.0f, 0.0f, 500.0f, 92.0f });
     EXPECT_EQ (layout.rows, 2);
     EXPECT_EQ (layout.stacked, 1);
     EXPECT_FALSE (layout.fits);
@@ -162,7 +162,7 @@ TEST (ChipLayout, AStripTooNarrowForEveryPassEndsAtScaleThreeTenthsWithoutFittin
     EXPECT_EQ (layout.rects[0].getWidth(), 34.0f + 20.0f + 18.0f);
 
     // The same chips shrink until they fit a wider strip, without reaching 0.3.
-    const auto shrunk = layoutChipRow (sameWidths (20), { 0, 0, 1200, 92 });
+    const auto shrunk = layoutChipRow (sameWidths (20), { 0.0f, 0.0f, 1200.0f, 92.0f });
     EXPECT_TRUE (shrunk.fits);
     EXPECT_GT (shrunk.rects[0].getWidth(), 72.0f);
     EXPECT_LT (shrunk.rects[0].getWidth(), 98.0f);
