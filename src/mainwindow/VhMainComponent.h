@@ -21,6 +21,7 @@
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhChip.h"
 #include "mainwindow/VhExplainTarget.h"
+#include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhLiveGradeHold.h"
 #include "mainwindow/VhMetricsStrip.h"
 #include "mainwindow/VhRelayoutGuard.h"
@@ -404,6 +405,14 @@ public:
     // -- Pages, checkup and shootout
 
     // -- Stored curves, exports, help and overlays
+    /** The help of a setting chip, as the shown tab and view mean it. */
+    VhHelpEntry chipHelp (const juce::String& chip) const;
+    /** The first-run welcome card over the chart; draws nothing once "onboard.seen" is set or
+        while a slot holds a plug-in. */
+    void paintWelcome (juce::Graphics& g);
+    /** The keyboard-shortcut card over the whole component, faded in by overlayFade; draws
+        nothing while shortcutsShown is false. */
+    void paintShortcuts (juce::Graphics& g);
 
     // =====================================================================================
     // Data. Public so that the area files, the self-test runners and the tests reach it; the
