@@ -1,8 +1,10 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhChipFace.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuHouseTheme.h"
+#include "uikit/ZuPopup.h"
 
 using juce::Justification;
 using juce::Rectangle;
@@ -20,6 +22,41 @@ void drawTrackedLabel (juce::Graphics& g, const juce::String& text, Rectangle<fl
 bool isMeasuringTab (const VhMainComponent& c)
 {
     return ! c.overviewShown && ! c.shootoutShown;
+}
+
+constexpr int chipPopupKeyBase = 1000;
+
+void paintChips (VhMainComponent& c, juce::Graphics& g)
+{
+    const auto chips = c.currentChips();
+    const auto layout = c.layoutChips (chips);
+    int hoveredChip = -1;
+    for (size_t i = 0; i < chips.size() && i < layout.rects.size(); ++i)
+    {
+        const auto area = layout.rects[i];
+        VhChipLook look;
+        look.open = ZuPopup::isOpen (ZuPopup::Opener (&c, chipPopupKeyBase + (int) i));
+        look.hovered = c.isHoverInside (area);
+        look.stacked = layout.stacked != 0;
+        if (look.hovered && hoveredChip < 0)
+            hoveredChip = (int) i;
+        drawChipFace (g, chips[i], area, look);
+    }
+
+    // The hovered chip's help title beside the chips, when one row leaves room for it.
+    if (hoveredChip < 0 || c.chipRows != 1 || layout.rects.empty())
+        return;
+    const auto& chip = chips[(size_t) hoveredChip];
+    const auto title = c.chipHelp (chip.label).heading;
+    const auto left = layout.rects.back().getRight() + 14.0f;
+    const auto right = c.paramsButtonBounds().getX() - 12.0f;
+    if (title.isEmpty() || right - left <= 90.0f)
+        return;
+    g.setColour (ZuColours::dim);
+    g.setFont (ZuFonts::font (12, 500));
+    g.drawText (title + (chip.kind == 1 ? " - click to toggle" : " - click to change"),
+                Rectangle<float> (left, c.chipStrip.getY(), right - left, c.chipStrip.getHeight()),
+                Justification::centredLeft, true);
 }
 
 void paintLiveButton (VhMainComponent& c, juce::Graphics& g)
@@ -85,6 +122,7 @@ void VhMainComponent::drawBarButton (juce::Graphics& g, Rectangle<float> area, c
 void VhMainComponent::paintActionBar (juce::Graphics& g)
 {
     ZuHouseTheme::drawRaisedButton (g, chipStrip, 6);
+    paintChips (*this, g);
 
     const auto loaded = slotManager->loadedSlotCount();
     const auto params = paramsButtonBounds();
@@ -98,5 +136,5 @@ void VhMainComponent::paintActionBar (juce::Graphics& g)
                    storeEnabled, isHoverInside (store));
 
     paintLiveButton (*this, g);
-    paintPrimaryButton (*this, g, engine->overallProgress());
+    paintPrimaryButton (*this, g, shownProgress());
 }

@@ -8,7 +8,7 @@
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuHouseTheme.h"
 #include "uikit/ZuIcons.h"
-#include "uikit/ZuPopupDetail.h"
+#include "uikit/ZuPopup.h"
 
 using juce::Justification;
 using juce::Rectangle;
@@ -16,14 +16,6 @@ using juce::Rectangle;
 namespace
 {
 constexpr int exportMenuKey = 900;
-
-bool popupOpenWithKey (const VhMainComponent& c, int key)
-{
-    for (const auto& entry : ZuPopup::detail::openPopups().entries)
-        if (entry != nullptr && ! entry->closing && entry->anchor.getComponent() == &c && entry->key == key)
-            return true;
-    return false;
-}
 
 bool timeLiesAhead (juce::uint32 until)
 {
@@ -57,7 +49,7 @@ void paintHeader (VhMainComponent& c, juce::Graphics& g)
     // EXPORT, or its "COPIED" flash after the report went to the clipboard.
     const auto exportBox = c.exportButtonBounds();
     const auto reportCopied = timeLiesAhead (c.reportCopiedUntil);
-    const auto exportOn = popupOpenWithKey (c, exportMenuKey) || reportCopied;
+    const auto exportOn = ZuPopup::isOpen (ZuPopup::Opener (&c, exportMenuKey)) || reportCopied;
     const auto exportEnabled = c.exportEnabled();
     const auto exportHover = c.isHoverInside (exportBox);
     ZuHouseTheme::drawTogglePill (g, exportBox, 5, exportOn ? 1.0f : 0.0f, ZuColours::accent,
@@ -172,6 +164,18 @@ void paintChartPage (VhMainComponent& c, juce::Graphics& g)
     {
         case Page::chart:
             c.explainTargets.clear();
+            c.paintMetricsStrip (g);
+            for (const auto& cell : c.metricsStripTargets)
+            {
+                VhExplainTarget target;
+                target.area = cell.area;
+                target.title = cell.title;
+                target.value = cell.value;
+                target.detail = cell.detail;
+                target.grade = cell.grade;
+                target.slot = cell.slot;
+                c.explainTargets.push_back (target);
+            }
             c.paintVerdictBox (g);
             break;
         case Page::overview:

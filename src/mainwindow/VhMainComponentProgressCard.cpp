@@ -11,7 +11,9 @@ using juce::Rectangle;
 void VhMainComponent::paintOverChildren (juce::Graphics& g)
 {
     paintProgressCard (g);
+    paintWelcome (g);
     paintExplanation (g);
+    paintShortcuts (g);
 }
 
 Rectangle<float> VhMainComponent::progressCardBounds() const
@@ -28,7 +30,7 @@ void VhMainComponent::paintProgressCard (juce::Graphics& g)
     if (status.stageText.isEmpty())
         return;
 
-    const auto progress = juce::jlimit (0.0f, 1.0f, engine->overallProgress());
+    const auto shown = juce::jlimit (0.0f, 1.0f, shownProgress());
     const auto box = progressCardBounds();
     ZuHouseTheme::drawGradientPanel (g, box, 6, ZuColours::panelLight, ZuColours::panel);
     g.setColour (ZuColours::teal.withAlpha (0.4f));
@@ -40,7 +42,7 @@ void VhMainComponent::paintProgressCard (juce::Graphics& g)
     const auto percentWidth = std::min (inner, 48.0f);
     g.setColour (ZuColours::highlight);
     g.setFont (ZuFonts::font (13, 400));
-    g.drawText (progressPercentText (progress), Rectangle<float> (x0 + inner - percentWidth, y0, percentWidth, 20),
+    g.drawText (progressPercentText (shown), Rectangle<float> (x0 + inner - percentWidth, y0, percentWidth, 20),
                 Justification::centredRight, false);
 
     g.setColour (ZuColours::teal);
@@ -50,7 +52,7 @@ void VhMainComponent::paintProgressCard (juce::Graphics& g)
 
     ZuHouseTheme::drawWell (g, { x0, y0 + 26, inner, 10 }, 5);
     g.setColour (ZuColours::teal);
-    g.fillRoundedRectangle (x0 + 1.5f, y0 + 27.5f, std::max (7.0f, (inner - 3.0f) * progress), 7, 3.5f);
+    g.fillRoundedRectangle (x0 + 1.5f, y0 + 27.5f, std::max (7.0f, (inner - 3.0f) * shown), 7, 3.5f);
 
     const auto timeWidth = std::min (inner, 90.0f);
     const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine->startTime.load()) / 1000.0;

@@ -97,7 +97,12 @@ void drawGradeLegend (juce::Graphics& g, Rectangle<float> footer)
 void VhMainComponent::paintVerdictBox (juce::Graphics& g)
 {
     if (measurementRunning())
+    {
         drawMeasuringBox (g, verdictRow);
+        return;
+    }
+    std::vector<VhSlotVerdict> verdicts;
+    paintVerdictCells (g, collectVerdicts (verdicts));
 }
 
 void VhMainComponent::paintVerdictCells (juce::Graphics& g, const std::vector<VhSlotVerdict>& verdicts)

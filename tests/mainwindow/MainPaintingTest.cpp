@@ -49,6 +49,7 @@ struct MainPainting : ::testing::Test
         component = std::make_unique<VhMainComponent>();
         component->overviewShown = false;
         component->currentTab = VhMainComponent::frequencyTab;
+        component->onboardSeen = true; // the first-run welcome card stays away
         component->resized();
     }
 
@@ -113,7 +114,17 @@ TEST_F (MainPainting, EmptyWindowShowsHeaderWellDropPromptAndFaintButtons)
 TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
 {
     loadOurEffect();
-    auto image = render ("main-question-frequency");
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start",
+                                         [&] { return component->liveOn && component->liveEngine->isActive(); }));
+    auto image = render ("main-live-starting");
+    // LIVE on and running, no result yet: the teal starting line on the 30 px row at 457, and
+    // the badge at (chart right - 90, verdict row centre - 12, 80, 24) with its white dot.
+    EXPECT_GT (pixelsNear (image, { 600, 457, 400, 30 }, teal, 20), 20);
+    EXPECT_GT (pixelsNear (image, { 1338 + 10, 168 - 3.5f, 7, 7 }, white, 20), 20);
+
+    component->liveOn = false;
+    image = render ("main-question-frequency");
+    EXPECT_EQ (pixelsNear (image, { 1338, 156, 80, 24 }, white, 20), 0);
     // The question card: the tab's icon at the frame's centre - 14 and y0 = 142 + (690 - 118) / 2.
     const auto y0 = 142.0f + (690.0f - 118.0f) / 2.0f;
     EXPECT_GT (pixelsNear (image, { 798 - 14, y0, 28, 28 }, faint, 24), 5);
@@ -130,6 +141,7 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
 {
     loadOurEffect();
     addCurveResult();
+    component->liveOn = false;
     render ("main-with-results");
     EXPECT_TRUE (component->chartView->isVisible());
 
@@ -158,6 +170,17 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
     ASSERT_EQ (component->explainTargets.size(), 2u);
     EXPECT_EQ (component->explainTargets[1].area, FRect (178 + 616 + 8, 150, 616, 36));
     EXPECT_EQ (component->explainTargets[1].slot, 1);
+
+    // With LIVE running, 92 px at the right stay free for the badge.
+    component->liveOn = true;
+    if (component->liveEngine->isActive())
+    {
+        component->explainTargets.clear();
+        juce::Graphics g (image);
+        component->paintVerdictCells (g, { a, b });
+        ASSERT_EQ (component->explainTargets.size(), 2u);
+        EXPECT_EQ (component->explainTargets[1].area, FRect (178 + 570 + 8, 150, 570, 36));
+    }
 }
 
 TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
@@ -177,6 +200,10 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
         [] {}));
     ASSERT_TRUE (testsupport::waitUntil ("the job to report its stage",
                                          [&] { return engine.getStatus().stageText == "SWEEPING"; }));
+
+    // What the main timer's smoothing would show half way through.
+    component->progress.jobSeen = engine.runCount.load();
+    component->progress.smoothed = 0.5f;
 
     const auto card = component->progressCardBounds();
     EXPECT_EQ (card, FRect (518, 441, 560, 92));
