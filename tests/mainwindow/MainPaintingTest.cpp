@@ -142,8 +142,27 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
     loadOurEffect();
     addCurveResult();
     component->liveOn = false;
-    render ("main-with-results");
+    auto shown = render ("main-with-results");
     EXPECT_TRUE (component->chartView->isVisible());
+
+    // The tab's own verdict fills the verdict row, its grade dot at x 178 + 10 + 22 + 10; the
+    // metrics strip's cells and then the verdict cell are the readouts a click can open.
+    EXPECT_GT (pixelsNear (shown, { 220, 164, 8, 8 }, gradeGood, 16), 20);
+    ASSERT_FALSE (component->explainTargets.empty());
+    EXPECT_EQ (component->explainTargets.back().title, "VERDICT");
+    EXPECT_EQ (component->explainTargets.back().area, FRect (178, 150, 1240, 36));
+    EXPECT_GE (component->explainTargets.front().area.getY(), 190.0f);
+    EXPECT_NE (component->explainTargetAt ({ 180, 152 }), nullptr);
+
+    {
+        CaptureStdout out;
+        component->showPoseReadout ("measured");
+        EXPECT_EQ (out.text(), "");
+    }
+    ASSERT_TRUE (component->explanationOpen);
+    EXPECT_EQ (component->openExplanation.title, "MEASURED");
+    render ("explanation-measured");
+    component->closeExplanation();
 
     // One verdict fills the row (178, 150, 1240, 36); two share it 8 px apart.
     VhSlotVerdict a { 0, gradedVerdict (1, "Flat", "within 0.1 dB") };
