@@ -4,8 +4,6 @@
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuHouseTheme.h"
 
-void VhMainComponent::closeExplanation() {}
-
 void VhMainComponent::showAudioSettings() {}
 
 namespace
