@@ -20,9 +20,12 @@
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhChip.h"
+#include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhResultLists.h"
+#include "mainwindow/VhRunJobs.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
+#include "mainwindow/VhTipTracker.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -266,10 +269,44 @@ public:
     void showAudioSettings();
 
     // -- Measurement runs and run glue
+    /** The shown tab's precision measurement: refused with a toast when the tab cannot run, else
+        the plug-ins are prepared and the tab's job starts on the measurement engine. */
+    void startMeasurement();
+    /** startMeasurement when no job runs and a slot is loaded. */
+    void measureIfIdle();
+    /** MEASURE, ENTER and the measure command: cancels a running job, else measures the tab. */
+    void runPrimaryAction();
+    /** The progress the MEASURE button and the progress card show, 0..1: the smoothed progress
+        of the running job, 0 before its first step. */
+    float shownProgress() const;
+    /** A toast says why the tab cannot run now; true when it refused. */
+    bool refuseMeasurement();
+    /** Empties the pending list of the shown tab's kind and starts its job; false when the engine
+        refused it. */
+    bool startTabJob (const VhRunContext& run);
+    bool startDistortionJob (const VhRunContext& run);
+    /** The end of every completion: the progress timer stops, the chart follows, all repaints. */
+    void finishRun();
 
     // -- Live analysis control
+    /** Hands the shown page's settings to the live engine. */
+    void syncLiveSettings();
+    /** Restarts live analysis when it is on, else starts it where it may run; nothing in a self test. */
+    void refreshLive();
 
     // -- Main timer, progress and tips
+    /** Decides whether the hovered control's tip shows and keeps the tip clock running while a
+        tip shows or waits for its dwell. */
+    void refreshTip();
+    /** A press: the tip hides at once and stays away from the control under the pointer. */
+    void hideTip();
+    /** One step of the shown progress towards the engine's. */
+    void stepProgress();
+    /** Moves the live engine's newest results of the shown tab into the current lists; true when
+        the chart has something new. */
+    bool pullLiveResults();
+    class TipClock;
+    class TipPressWatcher;
 
     // -- Main window services and screenshot hooks
 
@@ -488,6 +525,13 @@ public:
     std::unique_ptr<VhChartView> chartView;
 
     // -- data: runs
+    juce::String runTitle;         // stage text of the running tab job
+    VhProgressSmoothing progress;
+    // The tooltip's dwell record, its clock (16 ms while a tip shows or waits) and the press
+    // watcher that hears every press in the window.
+    VhTipTracker tipTracker;
+    std::unique_ptr<juce::Timer> tipClock;
+    std::unique_ptr<juce::MouseListener> tipPressWatcher;
 
     // -- data: live
 

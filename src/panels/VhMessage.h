@@ -16,6 +16,8 @@ public:
     const juce::String& titleText() const noexcept { return title; }
     const juce::String& bodyText() const noexcept { return body; }
     bool showsError() const noexcept { return isError; }
+    const juce::String& messageTitle() const { return title; }
+    const juce::String& messageBody() const { return body; }
     juce::Rectangle<float> cardBounds() const { return card; }
     juce::Rectangle<float> okButtonBounds() const { return okButton; }
     bool hasFadedIn() const { return fade >= 1.0f; }
