@@ -551,3 +551,18 @@ TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
     EXPECT_EQ (component->heatSlot, 1);
     EXPECT_EQ (chipOf ("MAP").value, "B");
 }
+
+TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferStartsItAgain)
+{
+    showTab (VhMainComponent::compressionTab);
+    component->maybeStartLive();
+    ASSERT_TRUE (component->liveOn);
+
+    pick ("VIEW", "ATTACK/RELEASE");
+    EXPECT_FALSE (component->liveOn);
+    EXPECT_FALSE (component->dynamicsLive);
+
+    pick ("VIEW", "TRANSFER");
+    EXPECT_FALSE (component->dynScopeView);
+    EXPECT_TRUE (component->liveOn);
+}
