@@ -45,6 +45,7 @@ void VhMainComponent::setPlayheadSeconds (double seconds)
 
 bool VhMainComponent::keyPressed (const juce::KeyPress& key)
 {
+    hideTip();
     switch (shortcutOf (key))
     {
         case VhShortcut::escape:
@@ -73,8 +74,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             toggleShortcuts();
             return true;
         case VhShortcut::primary:
-            if (measurementRunning())
-                engine->signalThreadShouldExit();
+            runPrimaryAction();
             return true;
         case VhShortcut::deck:
             toggleParamDeck();
