@@ -13,8 +13,9 @@ public:
         toast's own event handlers; a call that runs after the toast has gone does nothing. */
     void dismiss();
 
-    const juce::String& messageTitle() const { return title; }
-    const juce::String& messageBody() const { return body; }
+    const juce::String& titleText() const noexcept { return title; }
+    const juce::String& bodyText() const noexcept { return body; }
+    bool showsError() const noexcept { return isError; }
     juce::Rectangle<float> cardBounds() const { return card; }
     juce::Rectangle<float> okButtonBounds() const { return okButton; }
     bool hasFadedIn() const { return fade >= 1.0f; }

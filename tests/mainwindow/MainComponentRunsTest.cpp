@@ -77,7 +77,7 @@ struct MainRuns : ::testing::Test
         if (shown.empty())
             return {};
         EXPECT_EQ (shown.size(), 1u);
-        const auto title = shown.front()->messageTitle();
+        const auto title = shown.front()->titleText();
         for (auto* toast : shown)
             delete toast;
         return title;

@@ -1,0 +1,275 @@
+// The window's result lists: promotion of a finished run, and the upkeep when plug-ins change.
+#include <gtest/gtest.h>
+
+#include "mainwindow/VhMainComponent.h"
+#include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
+
+#include <atomic>
+
+namespace
+{
+template <typename Record>
+Record record (int slot, const juce::String& name, const juce::String& channel = "left")
+{
+    Record r;
+    r.slot = slot;
+    r.pluginName = name;
+    r.channel = channel;
+    return r;
+}
+
+template <typename Record>
+std::vector<int> slotsOf (const std::vector<Record>& list)
+{
+    std::vector<int> slots;
+    for (const auto& r : list)
+        slots.push_back (r.slot);
+    return slots;
+}
+
+// The real component with our effect loaded into slots A and B.
+struct LoadedStore : ::testing::Test
+{
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> component = std::make_unique<VhMainComponent>();
+    VhMainComponent& c = *component;
+
+    void SetUp() override
+    {
+        load (0, "KeldaraTestEffect");
+        load (1, "KeldaraTestEffect");
+        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    }
+    void TearDown() override { component.reset(); }
+
+    VhPluginSlot& slot (int i) { return *c.slotManager->getSlot (i); }
+    juce::String name (int i) { return slot (i).getDisplayName(); }
+
+    // position -1 loads into an emptied slot; 0 replaces the first member in place.
+    void load (int i, const juce::String& bundle, int position = -1)
+    {
+        juce::String error;
+        ASSERT_TRUE (slot (i).loadFromPath (testplugins::ours (bundle).getFullPathName(), error, position)) << error;
+    }
+
+    // Stereo results of both slots in the lists the upkeep prunes, and a null result of A against B.
+    void fillResults()
+    {
+        for (int s = 0; s < 2; ++s)
+            for (const auto* channel : { "left", "right" })
+            {
+                c.harmonicsResults.push_back (record<VhHarmonicsResult> (s, name (s), channel));
+                c.curveResults.push_back (record<VhCurveResult> (s, name (s), channel));
+                c.essResults.push_back (record<VhImpulseResult> (s, name (s), channel));
+                c.decayResults.push_back (record<VhDecayResult> (s, name (s), channel));
+                c.sweepResults.push_back (record<VhSweepResult> (s, name (s), channel));
+            }
+        VhNullResult null;
+        null.nameA = name (0);
+        null.nameB = name (1);
+        c.nullResults.push_back (null);
+        c.typePlans[1].type = VhPluginType::Limiter;
+    }
+};
+} // namespace
+
+TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
+{
+    testsupport::TemporaryHome home;
+    VhMainComponent c;
+    const auto sweep = [] (bool againstLevel, const char* name) {
+        auto r = record<VhThdSweepResult> (0, name);
+        r.againstLevel = againstLevel;
+        return r;
+    };
+    c.thdSweepResults = { sweep (false, "old by frequency"), sweep (true, "old by level") };
+    c.pendingThdSweepResults = { sweep (false, "new by frequency") };
+    c.promoteThdSweeps();
+    ASSERT_EQ (c.thdSweepResults.size(), 2u);
+    EXPECT_EQ (c.thdSweepResults[0].pluginName, "old by level");
+    EXPECT_EQ (c.thdSweepResults[1].pluginName, "new by frequency");
+    EXPECT_TRUE (c.pendingThdSweepResults.empty());
+
+    const auto imd = [] (const char* standard, const char* name) {
+        VhImdResult r;
+        r.standard = standard;
+        r.pluginName = name;
+        return r;
+    };
+    c.imdResults = { imd ("SMPTE", "old smpte"), imd ("CCIF", "old ccif") };
+    c.pendingImdResults = { imd ("CCIF", "new ccif"), imd ("CCIF", "new ccif B") };
+    c.promoteImd();
+    ASSERT_EQ (c.imdResults.size(), 3u);
+    EXPECT_EQ (c.imdResults[0].pluginName, "old smpte");
+    EXPECT_EQ (c.imdResults[1].pluginName, "new ccif");
+    EXPECT_EQ (c.imdResults[2].pluginName, "new ccif B");
+
+    // A whole-list kind replaces its list and ends its live display.
+    c.harmonicsResults = { record<VhHarmonicsResult> (0, "live") };
+    c.harmonicsLive = true;
+    c.heldHarmonicsResults = { record<VhHarmonicsResult> (0, "held") };
+    c.pendingHarmonicsResults = { record<VhHarmonicsResult> (1, "measured") };
+    c.promoteHarmonics();
+    ASSERT_EQ (c.harmonicsResults.size(), 1u);
+    EXPECT_EQ (c.harmonicsResults[0].pluginName, "measured");
+    EXPECT_FALSE (c.harmonicsLive);
+    EXPECT_EQ (c.heldHarmonicsResults.size(), 1u);
+    EXPECT_TRUE (c.pendingHarmonicsResults.empty());
+}
+
+TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
+{
+    fillResults();
+    load (1, "KeldaraTestEQ", 0);
+
+    EXPECT_EQ (slotsOf (c.harmonicsResults), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.curveResults), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.essResults), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.decayResults), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.sweepResults), (std::vector<int> { 0, 0 }));
+    EXPECT_TRUE (c.nullResults.empty());
+    EXPECT_EQ (c.typePlans[1].type, VhPluginType::General); // reset with the new key
+}
+
+TEST_F (LoadedStore, TheSamePluginLoadedAgainKeepsItsResultsButNotItsTypePlanOrTimeFrequencyMap)
+{
+    fillResults();
+    load (1, "KeldaraTestEffect", 0);
+
+    EXPECT_EQ (slotsOf (c.harmonicsResults), (std::vector<int> { 0, 0, 1, 1 }));
+    EXPECT_EQ (slotsOf (c.decayResults), (std::vector<int> { 0, 0, 1, 1 }));
+    EXPECT_EQ (c.nullResults.size(), 1u);
+    EXPECT_EQ (c.typePlans[1].type, VhPluginType::General);
+    // The map of the old instance cannot be told from one of the new by its name.
+    EXPECT_EQ (slotsOf (c.sweepResults), (std::vector<int> { 0, 0 }));
+}
+
+TEST_F (LoadedStore, TypesAreDetectedWhenTheKeyChangesAndAUsersChoiceLastsUntilThen)
+{
+    const auto keyA = c.slotKeys[0];
+    EXPECT_TRUE (keyA.endsWith ("|" + name (0)));
+    c.setSlotTestType (0, VhPluginType::Compressor);
+    slot (0).setBypassed (0, true); // a change that keeps the plug-in
+    EXPECT_EQ (c.slotKeys[0], keyA);
+    EXPECT_EQ (c.slotTestType (0), VhPluginType::Compressor);
+    EXPECT_TRUE (c.slotTypeSet[0]);
+
+    load (0, "KeldaraTestEQ", 0);
+    EXPECT_NE (c.slotKeys[0], keyA);
+    EXPECT_EQ (c.slotTestType (0), detectPluginType (*slot (0).firstPlugin()));
+    EXPECT_EQ (c.slotTypeSet[0], c.slotTestType (0) != VhPluginType::General);
+
+    EXPECT_EQ (c.slotTestType (2), VhPluginType::General);
+    c.setSlotTestType (2, VhPluginType::EQ); // ignored
+    EXPECT_EQ (c.slotTestType (2), VhPluginType::General);
+}
+
+TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
+{
+    fillResults();
+    c.selectTab (VhMainComponent::honestyTab);
+    c.curveLive = true;
+    c.heldCurveResults = c.curveResults;
+    c.storedCurves[0].push_back ({});
+    c.storedCurveCounters[0] = 3;
+    c.hardwareLatency = { 120, 130 };
+
+    slot (0).clear();
+    EXPECT_FALSE (c.harmonicsResults.empty()); // B still holds a plug-in
+    slot (1).clear();
+
+    EXPECT_TRUE (c.harmonicsResults.empty());
+    EXPECT_TRUE (c.decayResults.empty());
+    EXPECT_TRUE (c.sweepResults.empty());
+    EXPECT_TRUE (c.heldCurveResults.empty());
+    EXPECT_FALSE (c.curveLive);
+    EXPECT_TRUE (c.storedCurves[0].empty());
+    EXPECT_EQ (c.storedCurveCounters[0], 0);
+    EXPECT_EQ (c.hardwareLatency, (std::array<int, 2> { -1, -1 }));
+    EXPECT_TRUE (c.overviewShown);
+    EXPECT_EQ (c.currentTab, 0);
+}
+
+TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
+{
+    c.curveResults = { record<VhCurveResult> (-1, "A - B"), record<VhCurveResult> (0, name (0)),
+                       record<VhCurveResult> (2, name (0)) };
+    EXPECT_TRUE (c.isSlotShown (-1));
+    EXPECT_TRUE (c.isSlotShown (2));
+    c.dropStaleResults();
+    EXPECT_EQ (slotsOf (c.curveResults), (std::vector<int> { 0 }));
+
+    // A hidden slot is not shown; an empty one neither.
+    slot (0).setVisible (false);
+    EXPECT_FALSE (c.isSlotShown (0));
+    slot (0).setVisible (true);
+    EXPECT_TRUE (c.isSlotShown (0));
+}
+
+TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAMinusB)
+{
+    auto failedA = record<VhDecayResult> (0, name (0));
+    failedA.error = "aborted";
+    c.decayResults = { failedA, record<VhDecayResult> (0, name (0)), record<VhDecayResult> (1, name (1)) };
+
+    c.selectedSlot = -1;
+    EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[1]);
+    c.selectedSlot = 1;
+    EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[2]);
+
+    c.slotManager->differenceMode = true;
+    c.slotManager->rebuildDifference();
+    ASSERT_TRUE (slot (0).hasOverride());
+    EXPECT_FALSE (c.isSlotShown (1));
+    EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[1]);
+
+    // With no slot picked, a result of A minus B itself is taken at once.
+    c.selectedSlot = -1;
+    std::vector<VhDecayResult> withDifference { record<VhDecayResult> (0, name (0)), record<VhDecayResult> (-1, "A - B") };
+    EXPECT_EQ (c.findShownResult (withDifference), &withDifference[1]);
+    c.slotManager->differenceMode = false;
+    c.slotManager->rebuildDifference();
+
+    std::vector<VhDecayResult> onlyFailed { failedA };
+    EXPECT_EQ (c.findShownResult (onlyFailed), nullptr);
+}
+
+TEST_F (LoadedStore, SettingsSnapshotsFollowTheKnobsBetweenRuns)
+{
+    auto& plugin = *slot (0).firstPlugin();
+    c.snapshotSlotParameters ({ "FREQUENCY" });
+    ASSERT_TRUE (testplugins::setByText (plugin, "Gain", "-6"));
+    c.snapshotSlotParameters ({ "DISTORTION" });
+
+    const auto& records = c.slotSettingsSnapshots[0];
+    ASSERT_EQ (records.size(), 2u);
+    EXPECT_EQ (records[0].keys, juce::StringArray ({ "FREQUENCY" }));
+    EXPECT_EQ (records[1].keys, juce::StringArray ({ "DISTORTION" }));
+    EXPECT_NE (records[0].settings, records[1].settings);
+    EXPECT_EQ (records[0].pluginName, name (0));
+
+    // FREQUENCY measured again under the new settings leaves the old record without tabs.
+    c.snapshotSlotParameters ({ "FREQUENCY" });
+    ASSERT_EQ (c.slotSettingsSnapshots[0].size(), 1u);
+    EXPECT_EQ (c.slotSettingsSnapshots[0][0].keys, juce::StringArray ({ "DISTORTION", "FREQUENCY" }));
+
+    // An emptied slot's list is emptied at the next run.
+    slot (1).clear();
+    c.snapshotSlotParameters ({ "CPU" });
+    EXPECT_TRUE (c.slotSettingsSnapshots[1].empty());
+}
+
+TEST_F (LoadedStore, APluginLoadedDuringAJobWaitsForItToEnd)
+{
+    std::atomic<bool> release { false };
+    ASSERT_TRUE (c.engine->start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
+    load (1, "KeldaraTestEQ", 0);
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    EXPECT_TRUE (c.pendingCheckup);
+
+    release = true;
+    ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! c.measurementRunning(); }));
+    ASSERT_TRUE (testsupport::waitUntil ("its completion", [&] { return ! c.pendingCheckup; }));
+}
