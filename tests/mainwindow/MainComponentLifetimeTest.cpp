@@ -1,21 +1,155 @@
-// The real main component, built and torn down with its settings in a temporary home.
+// The real main component: construction, tab selection, the deferred start and the teardown.
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhMainComponent.h"
 #include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 
-TEST (MainComponentLifetime, BuildsAtItsSizeWithTenTabsAndEndsItsThreads)
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+struct Component : ::testing::Test
 {
     testsupport::TemporaryHome home;
-    auto component = std::make_unique<VhMainComponent>();
-    EXPECT_EQ (component->getWidth(), 1440);
-    EXPECT_EQ (component->getHeight(), 900);
-    EXPECT_EQ (component->tabNames(),
+    std::unique_ptr<VhMainComponent> component = std::make_unique<VhMainComponent>();
+    VhMainComponent& c = *component;
+
+    void TearDown() override { component.reset(); }
+};
+
+// Sets KELDARA_POSE for as long as it lives.
+struct Pose
+{
+    explicit Pose (const char* value) { setenv ("KELDARA_POSE", value, 1); }
+    ~Pose() { unsetenv ("KELDARA_POSE"); }
+};
+} // namespace
+
+TEST_F (Component, BuildsAtItsSizeWithTenTabsOnTheOverview)
+{
+    EXPECT_EQ (c.getWidth(), 1440);
+    EXPECT_EQ (c.getHeight(), 900);
+    EXPECT_EQ (c.tabNames(),
                juce::StringArray ({ "FREQUENCY", "DISTORTION", "COMPRESSION", "WAVEFORM", "A vs B", "CPU", "HONESTY", "STRESS",
                                     "SOFTWARE", "YOUR AUDIO" }));
-    EXPECT_TRUE (component->overviewShown);
-    EXPECT_FALSE (component->measurementRunning());
-    ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    component.reset();
+    EXPECT_TRUE (c.overviewShown);
+    EXPECT_FALSE (c.measurementRunning());
+    EXPECT_TRUE (c.slotStrip->isVisible());
+    EXPECT_FALSE (c.chartView->isVisible());
+    EXPECT_FALSE (c.paramDeck->isVisible());
+    EXPECT_EQ (c.railGroupTab, (std::array<int, 5> { 0, 6, 4, 9, -1 }));
+}
+
+TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
+{
+    struct Case
+    {
+        int asked, shown, group;
+    };
+    for (const auto& k : { Case { -5, 0, 0 }, Case { 12, 9, 3 }, Case { 6, 6, 1 }, Case { 4, 4, 2 }, Case { 2, 2, 0 } })
+    {
+        c.overviewShown = true;
+        c.shootoutShown = true;
+        c.selectTab (k.asked);
+        EXPECT_EQ (c.currentTab, k.shown) << k.asked;
+        EXPECT_EQ (c.railGroupTab[(size_t) k.group], k.shown) << k.asked;
+        EXPECT_FALSE (c.overviewShown);
+        EXPECT_FALSE (c.shootoutShown);
+        EXPECT_TRUE (c.axisSnap);
+    }
+    EXPECT_EQ (c.railGroupTab, (std::array<int, 5> { 2, 6, 4, 9, -1 }));
+    VhSettings reread;
+    EXPECT_EQ (reread.file->getIntValue ("m.tab"), 2);
+}
+
+TEST_F (Component, YourAudioWithoutAFileFeedsASuppressorWhiteNoise)
+{
+    c.setSlotTestType (1, VhPluginType::ResonanceSuppressor);
+    c.selectTab (VhMainComponent::yourAudioTab);
+    EXPECT_EQ (c.materialSignal, 2);
+    EXPECT_EQ (c.materialParams.source, 2);
+    EXPECT_EQ (c.materialView, 5);
+
+    // With a file to play, the choice is left alone.
+    c.materialSignal = c.materialParams.source = c.materialView = 0;
+    c.materialParams.file = home.home().getChildFile ("music.wav");
+    c.materialParams.file.replaceWithText ("x");
+    c.selectTab (VhMainComponent::yourAudioTab);
+    EXPECT_EQ (c.materialSignal, 0);
+    EXPECT_EQ (c.materialView, 0);
+}
+
+TEST_F (Component, TheShortcutsOverlayFadesInOnTheFastTimer)
+{
+    c.toggleShortcuts();
+    EXPECT_TRUE (c.shortcutsShown);
+    EXPECT_EQ (c.overlayFade, 0.0f);
+    EXPECT_TRUE (c.isTimerRunning());
+    EXPECT_EQ (c.getTimerInterval(), 16);
+    c.toggleShortcuts();
+    EXPECT_FALSE (c.shortcutsShown);
+}
+
+TEST (ComponentPose, OnlyTheExactPoseWordActs)
+{
+    struct Case
+    {
+        const char* pose;
+        bool shortcuts;
+    };
+    for (const auto& k : { Case { "shortcuts", true }, Case { "Shortcuts", false }, Case { "shortcuts ", false }, Case { "", false } })
+    {
+        testsupport::TemporaryHome home;
+        Pose pose (k.pose);
+        VhMainComponent c;
+        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+        EXPECT_EQ (c.shortcutsShown, k.shortcuts) << "'" << k.pose << "'";
+    }
+}
+
+// A measurement stuck inside a plug-in must neither be killed (it holds the slot lock) nor find
+// its slots and lists freed under it: closing ends the process, cleanly and with its exit code.
+TEST (ComponentTeardownDeathTest, AJobStuckInAPluginEndsTheProcessInsteadOfTheComponent)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto closeDuringHang = []
+    {
+        testsupport::TemporaryHome home;
+        auto component = std::make_unique<VhMainComponent>();
+        auto& slot = *component->slotManager->getSlot (0);
+        juce::String error;
+        if (! slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
+            std::_Exit (3);
+        // The idle pump plays blocks too: it is ended first, so that the hang is the job's.
+        if (! component->idlePump->endThread (2000))
+            std::_Exit (6);
+        auto& plugin = *slot.firstPlugin();
+        testplugins::setByText (plugin, "Trigger Block", "0");
+        testplugins::setByText (plugin, "Hang Seconds", "3600");
+        testplugins::setByText (plugin, "Mode", "Hang");
+
+        std::atomic<bool> entered { false };
+        component->engine->start (
+            [&]
+            {
+                VhPluginSlot::Access access (slot);
+                access.rePrepare (48000.0, 512);
+                juce::AudioBuffer<float> block (2, 512);
+                block.clear();
+                juce::MidiBuffer midi;
+                entered = true;
+                access.processor()->processBlock (block, midi);
+            },
+            {});
+        if (! testsupport::waitUntil ("the job to reach the plug-in", [&] { return entered.load(); }))
+            std::_Exit (4);
+        component.reset();
+        std::fputs ("the component was destroyed around a running job\n", stderr);
+        std::_Exit (5);
+    };
+    EXPECT_EXIT (closeDuringHang(), ::testing::ExitedWithCode (0), "");
 }
