@@ -55,6 +55,11 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
                 repaint();
                 return true;
             }
+            if (explanationOpen)
+            {
+                closeExplanation();
+                return true;
+            }
             if (shootoutShown)
             {
                 shootoutShown = false;

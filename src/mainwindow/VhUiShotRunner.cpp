@@ -161,7 +161,12 @@ void VhUiShotRunner::runStep (const juce::String& step)
 {
     const auto argument = argumentOf (step);
 
-    if (hasPrefix (step, "hover:"))
+    if (hasPrefix (step, "why:"))
+    {
+        renderOnce();
+        main->showPoseReadout (argument);
+    }
+    else if (hasPrefix (step, "hover:"))
         sendPointer (step, argument, false, false, true);
     else if (hasPrefix (step, "click:"))
         sendPointer (step, argument, false, true, false);
