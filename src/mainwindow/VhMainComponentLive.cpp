@@ -90,7 +90,7 @@ void VhMainComponent::syncLiveSettings()
 
 void VhMainComponent::maybeStartLive()
 {
-    if (selfTest || shootoutShown || liveOn || measurementRunning() || auditionEngine->isPlaying()
+    if (! liveMayStart() || shootoutShown || liveOn || measurementRunning() || auditionEngine->isPlaying()
         || slotManager->loadedSlotCount() == 0)
         return;
 
@@ -119,7 +119,7 @@ void VhMainComponent::maybeStartLive()
 
 void VhMainComponent::refreshLive()
 {
-    if (selfTest)
+    if (! liveMayStart())
         return;
     if (liveOn)
         restartLive (true);
