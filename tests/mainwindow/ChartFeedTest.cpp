@@ -169,3 +169,41 @@ TEST_F (ChartFeed, LiveTraceLabelsNameOnlyDrawnSlots)
     slot.setVisible (false);
     EXPECT_EQ (window->liveTraceLabel (0), "");
 }
+
+TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
+{
+    auto& slot = loadPolynomialEffect();
+    window->materialView = 5;
+    window->liveOn = true;
+    window->liveEngine->startMaterial (1, {}, 48000.0);
+    ASSERT_TRUE (testsupport::waitUntil ("the live spectrum's first analysis",
+                                         [&] { return window->liveEngine->latestSnapshot().analysed; }));
+
+    VhMaterialResult render;
+    render.pluginName = slot.getDisplayName();
+    render.hasSpectrum = true;
+    render.spectrumHz = { 100, 1000, 10000 };
+    render.spectrumBeforeDb = { -20, -20, -20 };
+    render.spectrumAfterDb = { -50, -20, -5 }; // a 30 dB cut, nothing, a 15 dB boost
+    auto ofHiddenB = render;
+    ofHiddenB.slot = 1; // slot B holds nothing, so it is not shown
+    window->renderResults = { render, ofHiddenB };
+
+    const auto& model = chartOf (VhMainComponent::yourAudioTab);
+    EXPECT_NE (model.notice, "LIVE STARTING");
+    std::vector<const VhChartTrace*> cuts;
+    for (const auto& trace : model.traces)
+        if (trace.label.endsWith ("measured cut"))
+            cuts.push_back (&trace);
+    ASSERT_EQ (cuts.size(), 1u);
+    EXPECT_EQ (cuts[0]->label, "A  measured cut");
+    EXPECT_EQ (cuts[0]->colour, 0x595fb6d6u);
+    ASSERT_EQ (cuts[0]->points.size(), 3u);
+    EXPECT_DOUBLE_EQ (cuts[0]->points[0].second, -24.0);
+    EXPECT_DOUBLE_EQ (cuts[0]->points[1].second, 0.0);
+    EXPECT_DOUBLE_EQ (cuts[0]->points[2].second, 6.0);
+    bool liveCurveOfA = false;
+    for (const auto& trace : model.traces)
+        liveCurveOfA = liveCurveOfA || trace.label.startsWith ("A  " + slot.getDisplayName());
+    EXPECT_TRUE (liveCurveOfA) << "the live curves carry the slot's label";
+}
