@@ -13,6 +13,8 @@ public:
         toast's own event handlers; a call that runs after the toast has gone does nothing. */
     void dismiss();
 
+    const juce::String& messageTitle() const { return title; }
+    const juce::String& messageBody() const { return body; }
     juce::Rectangle<float> cardBounds() const { return card; }
     juce::Rectangle<float> okButtonBounds() const { return okButton; }
     bool hasFadedIn() const { return fade >= 1.0f; }
