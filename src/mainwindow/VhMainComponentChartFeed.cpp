@@ -76,6 +76,10 @@ void VhMainComponent::rebuildChart()
             break; // STRESS and SOFTWARE draw their own pages; WAVEFORM's list carries no samples yet
     }
 
+    // An open explanation rings the markers its readout is about.
+    if (ringLabel.isNotEmpty())
+        ringMarkersFor (model, ringLabel);
+
     chartView->setLiveStreaming (liveOn && liveEngine->isActive() && ! measurementRunning());
     chartView->setModel (std::move (model));
     chartView->onPlotClick = nullptr;

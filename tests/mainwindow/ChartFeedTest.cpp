@@ -140,6 +140,21 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
         }
     EXPECT_GT (traceColoured, 100);
 
+    // An open explanation rings what its readout is about: the harmonics for THD, nothing for
+    // the aliasing of a clean tone.
+    const auto ringed = [&] (const juce::String& readout)
+    {
+        window->ringLabel = readout;
+        juce::StringArray labels;
+        for (const auto& marker : chartOf (VhMainComponent::distortionTab).markers)
+            if (marker.ring)
+                labels.add (marker.label);
+        window->ringLabel.clear();
+        return labels;
+    };
+    EXPECT_TRUE (ringed ("WORST THD").contains ("H2"));
+    EXPECT_TRUE (ringed ("ALIAS").isEmpty());
+
     // The slot card's eye hides the slot: its trace and markers go.
     slot.setVisible (false);
     const auto& hidden = chartOf (VhMainComponent::distortionTab);
