@@ -222,3 +222,24 @@ TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
         liveCurveOfA = liveCurveOfA || trace.label.startsWith ("A  " + slot.getDisplayName());
     EXPECT_TRUE (liveCurveOfA) << "the live curves carry the slot's label";
 }
+
+TEST_F (ChartFeed, WaveformDrawsTheLivePeriodsOfTheCurvedSine)
+{
+    // y = x + 0.1 x^2 at -6 dBFS: the crest reaches A + 0.1 A^2, the trough -A + 0.1 A^2.
+    auto& slot = loadPolynomialEffect();
+    window->liveEngine->startScope (1000.0, -6.0, 0, 0, 48000.0);
+    ASSERT_TRUE (testsupport::waitUntil ("the first live periods", [&] { return ! window->liveEngine->scopeResults().empty(); }));
+
+    const auto& model = chartOf (VhMainComponent::waveformTab);
+    EXPECT_EQ (model.xAxis.title, "ms");
+    EXPECT_DOUBLE_EQ (model.yAxis.max, 1.15);
+    const auto output = std::find_if (model.traces.begin(), model.traces.end(),
+                                      [&] (const auto& t) { return t.label == "A  " + slot.getDisplayName(); });
+    ASSERT_NE (output, model.traces.end());
+    double crest = -1.0, trough = 1.0;
+    for (const auto& point : output->points)
+        crest = std::max (crest, point.second), trough = std::min (trough, point.second);
+    const auto a = std::pow (10.0, -6.0 / 20.0);
+    EXPECT_NEAR (crest, a + 0.1 * a * a, 0.01);
+    EXPECT_NEAR (trough, -a + 0.1 * a * a, 0.01);
+}
