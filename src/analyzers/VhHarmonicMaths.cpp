@@ -205,10 +205,10 @@ std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
 }
 } // namespace
 
-std::function<double (juce::int64)> makeBinSine (double amplitude, int toneBin, int fftSize)
+std::function<double (std::int64_t)> makeBinSine (double amplitude, int toneBin, int fftSize)
 {
-    const auto k = (juce::int64) toneBin;
-    const auto n = (juce::int64) fftSize;
-    return [table = unitSineTable (fftSize), amplitude, k, n] (juce::int64 index)
+    const auto k = (std::int64_t) toneBin;
+    const auto n = (std::int64_t) fftSize;
+    return [table = unitSineTable (fftSize), amplitude, k, n] (std::int64_t index)
     { return amplitude * (*table)[(size_t) ((k * index) % n)]; };
 }

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -67,5 +68,6 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin
 double truePeakOversampled (std::span<const double> samples);
 
 /** The stimulus: sample n = amplitude x sin(2 pi ((k n) mod N) / N) in integer phase arithmetic,
-    so the phase repeats exactly every N samples however long the render runs. */
-std::function<double (juce::int64)> makeBinSine (double amplitude, int toneBin, int fftSize);
+    so the phase repeats exactly every N samples however long the render runs. Typed as the
+    renders' sample source, so that a render calls it through no second std::function. */
+std::function<double (std::int64_t)> makeBinSine (double amplitude, int toneBin, int fftSize);

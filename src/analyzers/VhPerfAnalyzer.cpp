@@ -53,8 +53,27 @@ void addTimingNote (VhPerfResult& result, const juce::String& note)
 }
 } // namespace
 
-bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSize, int channelMode,
-                 double frequency, double amplitude, int warmUpSamples, int timedSamples,
+VhTimingTone::VhTimingTone (double sampleRate, double frequency, double toneAmplitude)
+    : phaseStep (2.0 * juce::MathConstants<double>::pi * frequency / sampleRate), amplitude (toneAmplitude)
+{
+}
+
+const float* VhTimingTone::samples (std::int64_t start, int count)
+{
+    const auto end = (size_t) (start + count);
+    if (end > made.size())
+    {
+        // Grown in long steps, so that a pass works out its samples in a few loops, not per block.
+        const size_t from = made.size();
+        made.resize (std::max (end, from + 65536));
+        for (size_t n = from; n < made.size(); ++n)
+            made[n] = silent() ? 0.0f : (float) (std::sin ((double) n * phaseStep) * amplitude);
+    }
+    return made.data() + start;
+}
+
+bool timeBlocks (juce::AudioProcessor& processor, int blockSize, int channelMode, VhTimingTone& tone,
+                 int warmUpSamples, int timedSamples,
                  double& meanNsPerSample, double& p95NsPerSample, double& slowestBlockMs, juce::String& note,
                  juce::String& error, const std::function<bool()>& abort)
 {
@@ -74,14 +93,13 @@ bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSi
     VhBlockTimes blockTimes (planned);
     blockTimes.reserve ((size_t) ((1 + extraLengths) * planned + 1));
 
-    const double phaseStep = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
     bool nonFinite = false;
     bool enough = false;
 
     const auto feed = [&] (VhBlockRunner<float>& r, std::int64_t start)
     {
-        r.feed ([&] (int i)
-                { return amplitude > 0.0 ? (float) (std::sin ((double) (start + i) * phaseStep) * amplitude) : 0.0f; });
+        const float* samples = tone.samples (start, blockSize);
+        r.feed ([samples] (int i) { return samples[i]; });
     };
     const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
     {
@@ -121,7 +139,7 @@ bool timeBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSi
     meanNsPerSample = sum / (double) keep * 1e9 / blockSize;
     p95NsPerSample = times[std::min (n - 1, (size_t) ((double) n * 0.95))] * 1e9 / blockSize;
     slowestBlockMs = times[n - 1] * 1000.0;
-    note = blockTimes.note ("blocks of " + juce::String (blockSize) + (amplitude > 0.0 ? " samples" : " samples of silence"));
+    note = blockTimes.note ("blocks of " + juce::String (blockSize) + (tone.silent() ? " samples of silence" : " samples"));
     return true;
 }
 
@@ -155,6 +173,7 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
         ~Restore() { prepareAt (processor, rate, blockSize); }
     } restore { *processor, rate, slotBlockSize };
 
+    VhTimingTone tone (rate, params.frequency, amplitude);
     const auto sizes = params.blockSizes;
     for (size_t i = 0; i < sizes.size(); ++i)
     {
@@ -164,9 +183,8 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
 
         double mean = 0, p95 = 0, slowest = 0;
         juce::String note;
-        if (! timeBlocks (*processor, rate, b, params.channelMode, params.frequency, amplitude,
-                          (int) (0.25 * rate), (int) (params.seconds * rate), mean, p95, slowest, note,
-                          result.error, cancel))
+        if (! timeBlocks (*processor, b, params.channelMode, tone, (int) (0.25 * rate), (int) (params.seconds * rate),
+                          mean, p95, slowest, note, result.error, cancel))
             return result;
         addTimingNote (result, note);
 
@@ -200,11 +218,12 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
     double toneMean = 0, unusedP95 = 0, unusedSlowest = 0;
     double silenceMean = 0, silenceP95 = 0;
     juce::String toneNote, silenceNote;
-    if (timeBlocks (*processor, rate, 512, params.channelMode, params.frequency, amplitude,
-                    (int) (0.25 * rate), (int) rate, toneMean, unusedP95, unusedSlowest, toneNote, result.error, cancel)
-        && timeBlocks (*processor, rate, 512, params.channelMode, params.frequency, 0.0,
-                       (int) (0.1 * rate), (int) (params.silenceSeconds * rate), silenceMean, silenceP95,
-                       unusedSlowest, silenceNote, result.error, cancel))
+    VhTimingTone silence (rate, params.frequency, 0.0);
+    if (timeBlocks (*processor, 512, params.channelMode, tone, (int) (0.25 * rate), (int) rate, toneMean, unusedP95,
+                    unusedSlowest, toneNote, result.error, cancel)
+        && timeBlocks (*processor, 512, params.channelMode, silence, (int) (0.1 * rate),
+                       (int) (params.silenceSeconds * rate), silenceMean, silenceP95, unusedSlowest, silenceNote,
+                       result.error, cancel))
     {
         addTimingNote (result, toneNote);
         addTimingNote (result, silenceNote);

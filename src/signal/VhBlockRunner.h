@@ -117,19 +117,31 @@ public:
     }
 
     /** processBlock and the play-head update, timed with the performance counter. With
-        watchScheduler the thread's involuntary switches are read around the timed stretch, so
-        that a block the scheduler interrupted is known; the reading costs a system call on each
-        side, which renders that want no CPU figure do without. The call is marked for a hang
-        watch outside the timed stretch. */
+        watchScheduler the thread's involuntary switches are read after the timed stretch, so
+        that a block the scheduler interrupted is known. The reading costs a system call, which
+        renders that want no CPU figure do without; one reading per block serves as the end of
+        this block and the start of the next, so a switch while the loop fed or read between two
+        blocks marks the next block as well: a clean block may be set aside, an interrupted one
+        never passes. The call is marked for a hang watch outside the timed stretch. */
     VhBlockTime process (bool watchScheduler = false)
     {
         const VhPluginCallWatch::Mark mark ("processBlock", processor);
-        const auto switchesBefore = watchScheduler ? vhInvoluntarySwitches() : 0;
+        if (watchScheduler && ! switchesKnown)
+        {
+            switchesSeen = vhInvoluntarySwitches();
+            switchesKnown = true;
+        }
         const auto t0 = vhPerformanceTicks();
         processor.processBlock (buffer, midi);
         VhPlayHead::advance (processor, spec.blockSize);
         const auto ticks = vhPerformanceTicks() - t0;
-        const bool interrupted = watchScheduler && vhInvoluntarySwitches() != switchesBefore;
+        bool interrupted = false;
+        if (watchScheduler)
+        {
+            const auto switchesNow = vhInvoluntarySwitches();
+            interrupted = switchesNow != switchesSeen;
+            switchesSeen = switchesNow;
+        }
         midi.clear();
         return { ticks, interrupted };
     }
@@ -166,20 +178,22 @@ public:
             return first;
         const Sample* l = buffer.getReadPointer (0, start);
         const Sample* r = buffer.getReadPointer (1, start);
+        dest.resize (first + (size_t) count);
+        double* out = dest.data() + first;
         // One loop per mode: no branch per sample.
         switch (mode)
         {
             case VhChannelMode::right:
-                for (int j = 0; j < count; ++j) dest.push_back ((double) r[j]);
+                std::copy_n (r, count, out);
                 break;
             case VhChannelMode::mid:
-                for (int j = 0; j < count; ++j) dest.push_back ((double) (Sample) ((r[j] + l[j]) * (Sample) 0.5));
+                for (int j = 0; j < count; ++j) out[j] = (double) (Sample) ((r[j] + l[j]) * (Sample) 0.5);
                 break;
             case VhChannelMode::side:
-                for (int j = 0; j < count; ++j) dest.push_back ((double) (Sample) ((l[j] - r[j]) * (Sample) 0.5));
+                for (int j = 0; j < count; ++j) out[j] = (double) (Sample) ((l[j] - r[j]) * (Sample) 0.5);
                 break;
             default:
-                for (int j = 0; j < count; ++j) dest.push_back ((double) l[j]);
+                std::copy_n (l, count, out);
                 break;
         }
         return first;
@@ -206,6 +220,8 @@ private:
     const VhBlockSpec spec;
     juce::AudioBuffer<Sample> buffer;
     juce::MidiBuffer midi;
+    std::int64_t switchesSeen = 0;
+    bool switchesKnown = false;
 };
 
 /** How long a block loop plays and what can stop it. */

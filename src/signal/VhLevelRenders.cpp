@@ -88,6 +88,25 @@ int measuredStep (const VhStaircase& stairs, std::int64_t n)
     return (int) std::min<std::int64_t> ((n - stairs.settle) / stairs.stepLength, stairs.steps - 1);
 }
 
+/** A staircase's amplitude, worked out once per step rather than once per sample: the level
+    holds for the whole step. */
+struct StepAmplitude
+{
+    const VhStaircase& stairs;
+    int level = -1;
+    double value = 0.0;
+
+    double operator() (std::int64_t n)
+    {
+        if (const int k = stairs.levelIndex (n); k != level)
+        {
+            level = k;
+            value = stairs.amplitude (n);
+        }
+        return value;
+    }
+};
+
 void addTo (std::vector<VhStepStats>& stats, int index, double y)
 {
     if (index >= 0 && index < (int) stats.size())
@@ -98,7 +117,7 @@ void addTo (std::vector<VhStepStats>& stats, int index, double y)
 bool renderStaircase (const VhLevelRender& render, const VhStaircase& stairs,
                       std::vector<VhStepStats>& up, std::vector<VhStepStats>& down, bool& nonFinite)
 {
-    return playSchedule (render, [&] (std::int64_t n) { return stairs.amplitude (n); },
+    return playSchedule (render, StepAmplitude { stairs },
                          [&] (std::int64_t n, double y)
                          {
                              if (! std::isfinite (y))
@@ -120,7 +139,7 @@ bool renderStaircasePeaks (const VhLevelRender& render, const VhStaircase& stair
 {
     auto rising = stairs;
     rising.upSteps = stairs.steps;
-    return playSchedule (render, [&] (std::int64_t n) { return rising.amplitude (n); },
+    return playSchedule (render, StepAmplitude { rising },
                          [&] (std::int64_t n, double y)
                          {
                              if (std::isfinite (y))
