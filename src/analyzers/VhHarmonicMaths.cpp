@@ -126,37 +126,22 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int 
     return result;
 }
 
-double truePeakOversampled (std::span<const double> x)
+namespace
 {
-    constexpr double pi = std::numbers::pi;
-    constexpr int factor = 8;
-    constexpr int halfTaps = 384;
-    constexpr int reach = halfTaps / factor;   // input samples either side of an output point
-    constexpr int span = 2 * reach + 1;        // input samples that can reach one output point
-    const int n = (int) x.size();
-    if (n <= 2 * reach)
-        return 0.0;
+constexpr int oversampling = 8;
+constexpr int halfTaps = 384;
+constexpr int reach = halfTaps / oversampling; // input samples either side of an output point
+constexpr int span = 2 * reach + 1;            // input samples that can reach one output point
 
-    // The windowed sinc h[i], i = -384 .. 384 (raised cosine times sinc(i / 8)), split by phase:
-    // output point 8q + p is the sum over t of x[q - reach + t] * taps[t][p], with
-    // taps[t][p] = h[8 (reach - t) + p], zero where that index lies beyond the filter.
-    std::vector<std::array<double, factor>> taps ((size_t) span);
-    for (int t = 0; t < span; ++t)
-        for (int p = 0; p < factor; ++p)
-        {
-            const int i = factor * (reach - t) + p;
-            if (std::abs (i) > halfTaps)
-                continue;
-            const double u = (double) i / factor;
-            const double sinc = i == 0 ? 1.0 : std::sin (pi * u) / (pi * u);
-            taps[(size_t) t][(size_t) p] = 0.5 * (1.0 + std::cos (pi * i / (halfTaps + 1))) * sinc;
-        }
+// taps[t][p]: the weight of input sample q - reach + t in output point 8q + p.
+using PhaseTaps = std::vector<std::array<double, oversampling>>;
 
-    // Every output point whose whole filter lies on the signal: 8q + p for q = reach .. n - 1 - reach.
-    // The eight phases are summed two at a time in vector registers: an array of accumulators
-    // would go through memory on every tap, and a compiler that vectorizes the tap loop itself
-    // has to keep the additions in order, which is slower still. Each phase adds its taps in
-    // order, as a plain loop would, so the peak is the same to the last bit.
+// The largest |output| of the points 8q + p for q = first .. end - 1. The eight phases are summed
+// two at a time in vector registers: an array of accumulators would go through memory on every
+// tap, and a compiler that vectorizes the tap loop itself has to keep the additions in order,
+// which is slower still. Each phase adds its taps in order, as a plain loop would.
+double peakOfPoints (const double* x, const PhaseTaps& taps, int first, int end)
+{
     using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
     const auto pairAt = [] (const double* values)
     {
@@ -165,10 +150,10 @@ double truePeakOversampled (std::span<const double> x)
         return pair;
     };
     double peak = 0.0;
-    for (int q = reach; q < n - reach; ++q)
+    for (int q = first; q < end; ++q)
     {
         Pair y01 {}, y23 {}, y45 {}, y67 {};
-        const double* in = x.data() + (q - reach);
+        const double* in = x + (q - reach);
         for (int t = 0; t < span; ++t)
         {
             const Pair v { in[t], in[t] };
@@ -182,6 +167,72 @@ double truePeakOversampled (std::span<const double> x)
             peak = std::max (peak, std::abs (y));
     }
     return peak;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define VH_WIDE_TRUE_PEAK 1
+// The same sums on processors with 512-bit registers: all eight phases of one point in one
+// register, four points at a time, so that four chains of additions overlap instead of waiting on
+// each other. Each product is rounded before it is added (no fused multiply-add), and each phase
+// still adds its taps in order, so the peak is the same to the last bit.
+__attribute__ ((target ("avx512f"))) double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int end)
+{
+    using Octet = double __attribute__ ((vector_size (oversampling * sizeof (double))));
+    double peak = 0.0;
+    int q = first;
+    for (; q + 4 <= end; q += 4)
+    {
+        Octet y0 {}, y1 {}, y2 {}, y3 {};
+        const double* in = x + (q - reach);
+        for (int t = 0; t < span; ++t)
+        {
+            Octet h;
+            std::memcpy (&h, taps[(size_t) t].data(), sizeof (h));
+            Octet p0 = in[t] * h, p1 = in[t + 1] * h, p2 = in[t + 2] * h, p3 = in[t + 3] * h;
+            asm ("" : "+v"(p0), "+v"(p1), "+v"(p2), "+v"(p3)); // keeps each multiply apart from its add
+            y0 += p0;
+            y1 += p1;
+            y2 += p2;
+            y3 += p3;
+        }
+        const Octet points[] = { y0, y1, y2, y3 };
+        for (const auto& y : points)
+            for (int p = 0; p < oversampling; ++p)
+                peak = std::max (peak, std::abs (y[p]));
+    }
+    return std::max (peak, peakOfPoints (x, taps, q, end));
+}
+#endif
+} // namespace
+
+double truePeakOversampled (std::span<const double> x)
+{
+    constexpr double pi = std::numbers::pi;
+    const int n = (int) x.size();
+    if (n <= 2 * reach)
+        return 0.0;
+
+    // The windowed sinc h[i], i = -384 .. 384 (raised cosine times sinc(i / 8)), split by phase:
+    // output point 8q + p is the sum over t of x[q - reach + t] * taps[t][p], with
+    // taps[t][p] = h[8 (reach - t) + p], zero where that index lies beyond the filter.
+    PhaseTaps taps ((size_t) span);
+    for (int t = 0; t < span; ++t)
+        for (int p = 0; p < oversampling; ++p)
+        {
+            const int i = oversampling * (reach - t) + p;
+            if (std::abs (i) > halfTaps)
+                continue;
+            const double u = (double) i / oversampling;
+            const double sinc = i == 0 ? 1.0 : std::sin (pi * u) / (pi * u);
+            taps[(size_t) t][(size_t) p] = 0.5 * (1.0 + std::cos (pi * i / (halfTaps + 1))) * sinc;
+        }
+
+    // Every output point whose whole filter lies on the signal: 8q + p for q = reach .. n - 1 - reach.
+#if VH_WIDE_TRUE_PEAK
+    if (__builtin_cpu_supports ("avx512f"))
+        return peakOfPointsWide (x.data(), taps, reach, n - reach);
+#endif
+    return peakOfPoints (x.data(), taps, reach, n - reach);
 }
 
 namespace
