@@ -29,7 +29,10 @@ int harmonicTolerance (int toneBin)
 
 bool isNearHarmonic (int bin, int toneBin, int tolerance)
 {
-    auto m = (long long) std::llround ((double) bin / (double) toneBin);
+    // The nearest multiple, halves rounded up; in integers where the quotient cannot be
+    // negative, as a spectrum's bins are, because this runs for every bin of a spectrum.
+    auto m = bin >= 0 && toneBin > 0 ? (2LL * bin + toneBin) / (2LL * toneBin)
+                                     : (long long) std::llround ((double) bin / (double) toneBin);
     if (m < 2)
         m = 1;
     return std::llabs ((long long) bin - (long long) toneBin * m) <= tolerance;
@@ -256,10 +259,13 @@ std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
 }
 } // namespace
 
-std::function<double (std::int64_t)> makeBinSine (double amplitude, int toneBin, int fftSize)
+VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
 {
     const auto k = (std::int64_t) toneBin;
-    const auto n = (std::int64_t) fftSize;
-    return [table = unitSineTable (fftSize), amplitude, k, n] (std::int64_t index)
-    { return amplitude * (*table)[(size_t) ((k * index) % n)]; };
+    const auto n = (std::int64_t) std::max (1, fftSize);
+    const auto table = unitSineTable ((int) n);
+    auto period = std::make_shared<std::vector<double>> ((size_t) n);
+    for (std::int64_t i = 0; i < n; ++i)
+        (*period)[(size_t) i] = amplitude * (*table)[(size_t) ((k * i) % n)];
+    return { std::move (period) };
 }

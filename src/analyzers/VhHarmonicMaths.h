@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/VhNotMeasured.h"
+#include "signal/VhPeriodicSamples.h"
 
 #include <juce_core/juce_core.h>
 
@@ -68,6 +69,5 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin
 double truePeakOversampled (std::span<const double> samples);
 
 /** The stimulus: sample n = amplitude x sin(2 pi ((k n) mod N) / N) in integer phase arithmetic,
-    so the phase repeats exactly every N samples however long the render runs. Typed as the
-    renders' sample source, so that a render calls it through no second std::function. */
-std::function<double (std::int64_t)> makeBinSine (double amplitude, int toneBin, int fftSize);
+    so the phase repeats exactly every N samples however long the render runs. */
+VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize);

@@ -5,6 +5,7 @@
 #include "core/VhPlayHead.h"
 #include "core/VhPluginCallWatch.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhPeriodicSamples.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhSchedulerSwitches.h"
 
@@ -79,13 +80,16 @@ public:
         // Taken afresh every block: asking for write access also tells wrappers that look at the
         // buffer's cleared flag (the chain, A minus B) that it holds signal.
         auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
         for (int i = 0; i < spec.blockSize; ++i)
             left[i] = (Sample) input (i);
-        if (spec.channelMode == VhChannelMode::side)
-            juce::FloatVectorOperations::negate (right, left, spec.blockSize);
-        else
-            juce::FloatVectorOperations::copy (right, left, spec.blockSize);
+        feedRightFromLeft();
+    }
+
+    /** The same from samples start .. start + blockSize - 1 of a stimulus that repeats. */
+    void feedPeriodic (const VhPeriodicSamples& samples, std::int64_t start)
+    {
+        samples.copy (start, spec.blockSize, buffer.getWritePointer (0));
+        feedRightFromLeft();
     }
 
     /** Feeds each main input channel its own signal, whatever the channel mode. */
@@ -178,22 +182,20 @@ public:
             return first;
         const Sample* l = buffer.getReadPointer (0, start);
         const Sample* r = buffer.getReadPointer (1, start);
-        dest.resize (first + (size_t) count);
-        double* out = dest.data() + first;
-        // One loop per mode: no branch per sample.
+        // One loop per mode: no branch per sample. A channel kept as it is goes in as one range.
         switch (mode)
         {
             case VhChannelMode::right:
-                std::copy_n (r, count, out);
+                dest.insert (dest.end(), r, r + count);
                 break;
             case VhChannelMode::mid:
-                for (int j = 0; j < count; ++j) out[j] = (double) (Sample) ((r[j] + l[j]) * (Sample) 0.5);
+                for (int j = 0; j < count; ++j) dest.push_back ((double) (Sample) ((r[j] + l[j]) * (Sample) 0.5));
                 break;
             case VhChannelMode::side:
-                for (int j = 0; j < count; ++j) out[j] = (double) (Sample) ((l[j] - r[j]) * (Sample) 0.5);
+                for (int j = 0; j < count; ++j) dest.push_back ((double) (Sample) ((l[j] - r[j]) * (Sample) 0.5));
                 break;
             default:
-                std::copy_n (l, count, out);
+                dest.insert (dest.end(), l, l + count);
                 break;
         }
         return first;
@@ -216,6 +218,16 @@ public:
     int channelMode() const noexcept { return spec.channelMode; }
 
 private:
+    void feedRightFromLeft()
+    {
+        const auto* left = buffer.getReadPointer (0);
+        auto* right = buffer.getWritePointer (1);
+        if (spec.channelMode == VhChannelMode::side)
+            juce::FloatVectorOperations::negate (right, left, spec.blockSize);
+        else
+            juce::FloatVectorOperations::copy (right, left, spec.blockSize);
+    }
+
     juce::AudioProcessor& processor;
     const VhBlockSpec spec;
     juce::AudioBuffer<Sample> buffer;

@@ -64,8 +64,14 @@ bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode,
     const VhBlockLoop loop { (std::int64_t) juce::jmax (0, skip) + n, abort, progress, from, to, blockTimes != nullptr };
     bool allWithinLimit = true; // false for a sample above 100.0 or not finite (NaN fails every comparison)
 
+    const auto* periodic = source.template target<VhPeriodicSamples>();
     const auto feed = [&] (VhBlockRunner<Sample>& r, std::int64_t start)
-    { r.feed ([&] (int i) { return source (start + i); }); };
+    {
+        if (periodic != nullptr)
+            r.feedPeriodic (*periodic, start);
+        else
+            r.feed ([&] (int i) { return source (start + i); });
+    };
     const auto take = [&] (VhBlockRunner<Sample>& r, const VhPlayedBlock& block)
     {
         if (blockTimes != nullptr)
