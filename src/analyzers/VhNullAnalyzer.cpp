@@ -203,8 +203,9 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     std::vector<float> b (outB.begin() + lagB, outB.begin() + lagB + (long) n);
     signal.resize (n);
 
-    result.incoherentADb = incoherentFractionDb (crossSpectra (signal, a), rate);
-    result.incoherentBDb = incoherentFractionDb (crossSpectra (signal, b), rate);
+    const auto againstSignal = crossSpectra (signal, a, b);
+    result.incoherentADb = incoherentFractionDb (againstSignal[0], rate);
+    result.incoherentBDb = incoherentFractionDb (againstSignal[1], rate);
 
     const double f = fineLag (a, b);
     alignFine (a, b, f);

@@ -12,12 +12,13 @@ constexpr int fftSize = 8192;
 constexpr int hop = fftSize / 2;
 constexpr int bins = fftSize / 2 + 1;
 
-VhComplexSpectrum transformSegment (const std::vector<float>& signal, size_t start, const std::vector<double>& window,
-                                    std::vector<double>& work)
+// The windowed segment's bins into spectrum, whose storage serves segment after segment.
+void transformSegment (const std::vector<float>& signal, size_t start, const std::vector<double>& window,
+                       std::vector<double>& work, VhComplexSpectrum& spectrum)
 {
     for (int i = 0; i < fftSize; ++i)
         work[(size_t) i] = window[(size_t) i] * (double) signal[start + (size_t) i];
-    return realHalfSpectrum (work.data(), work.size(), fftSize);
+    realHalfSpectrum (work.data(), work.size(), fftSize, spectrum);
 }
 
 double dbRatio (double part, double reference)
@@ -117,32 +118,62 @@ void thirdOctaveBands (const VhCrossSpectra& ab, double g, double sampleRate, Vh
 }
 } // namespace
 
-VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<float>& y)
+namespace
 {
-    VhCrossSpectra s;
-    s.powerX.assign (bins, 0.0);
-    s.powerY.assign (bins, 0.0);
-    s.cross.assign (bins, {});
+/** Sums the cross spectra of x with each signal of ys over every whole segment both hold; x's
+    segment is transformed once for every signal that still reaches it. */
+template <size_t count>
+std::array<VhCrossSpectra, count> crossSpectraOf (const std::vector<float>& x,
+                                                  const std::array<const std::vector<float>*, count>& ys)
+{
+    std::array<VhCrossSpectra, count> all;
+    size_t longest = 0;
+    for (size_t j = 0; j < count; ++j)
+    {
+        auto& s = all[j];
+        s.powerX.assign (bins, 0.0);
+        s.powerY.assign (bins, 0.0);
+        s.cross.assign (bins, {});
+        longest = std::max (longest, std::min (x.size(), ys[j]->size()));
+    }
 
     const auto window = hannWindow (fftSize);
     std::vector<double> work (fftSize);
-    const size_t n = std::min (x.size(), y.size());
+    VhComplexSpectrum X, Y;
 
-    for (size_t start = 0; start + fftSize <= n; start += hop)
+    for (size_t start = 0; start + fftSize <= longest; start += hop)
     {
-        const auto X = transformSegment (x, start, window, work);
-        const auto Y = transformSegment (y, start, window, work);
-        for (int k = 0; k < bins; ++k)
+        transformSegment (x, start, window, work, X);
+        for (size_t j = 0; j < count; ++j)
         {
-            const auto xk = X[(size_t) k], yk = Y[(size_t) k];
-            s.powerX[(size_t) k] += squared (xk);
-            s.powerY[(size_t) k] += squared (yk);
-            s.cross[(size_t) k] += std::complex<double> (xk.real() * yk.real() + xk.imag() * yk.imag(),
-                                                         xk.real() * yk.imag() - xk.imag() * yk.real()); // conj(x) y
+            if (start + fftSize > std::min (x.size(), ys[j]->size()))
+                continue;
+            auto& s = all[j];
+            transformSegment (*ys[j], start, window, work, Y);
+            for (int k = 0; k < bins; ++k)
+            {
+                const auto xk = X[(size_t) k], yk = Y[(size_t) k];
+                s.powerX[(size_t) k] += squared (xk);
+                s.powerY[(size_t) k] += squared (yk);
+                s.cross[(size_t) k] += std::complex<double> (xk.real() * yk.real() + xk.imag() * yk.imag(),
+                                                             xk.real() * yk.imag() - xk.imag() * yk.real()); // conj(x) y
+            }
+            ++s.segments;
         }
-        ++s.segments;
     }
-    return s;
+    return all;
+}
+} // namespace
+
+VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<float>& y)
+{
+    return crossSpectraOf<1> (x, { &y })[0];
+}
+
+std::array<VhCrossSpectra, 2> crossSpectra (const std::vector<float>& x, const std::vector<float>& y1,
+                                            const std::vector<float>& y2)
+{
+    return crossSpectraOf<2> (x, { &y1, &y2 });
 }
 
 double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate)
@@ -169,10 +200,11 @@ std::vector<double> averagedSpectrumDb (const std::vector<float>& signal)
     const auto window = hannWindow (fftSize);
     std::vector<double> work (fftSize);
     int count = 0;
+    VhComplexSpectrum X;
 
     for (size_t start = 0; start + fftSize <= signal.size(); start += hop)
     {
-        const auto X = transformSegment (signal, start, window, work);
+        transformSegment (signal, start, window, work, X);
         for (int k = 0; k < bins; ++k)
         {
             double m = std::abs (X[(size_t) k]);

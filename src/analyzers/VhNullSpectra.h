@@ -2,6 +2,7 @@
 
 #include "signal/VhNullResult.h"
 
+#include <array>
 #include <complex>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct VhCrossSpectra
 
 /** Sums the power and cross spectra of x and y over every whole segment of the shorter one. */
 VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<float>& y);
+
+/** The cross spectra of x with each of two signals, x's segments transformed once for both. */
+std::array<VhCrossSpectra, 2> crossSpectra (const std::vector<float>& x, const std::vector<float>& y1,
+                                            const std::vector<float>& y2);
 
 /** With x the input signal and y a plug-in's aligned output: how much of the output's power
     (20 Hz .. 0.49 x rate) is not coherent with the input, in dB; vhNotMeasured when nothing qualifies. */

@@ -63,7 +63,9 @@ VhComplexSpectrum zeroPaddedHalfSpectrum (const std::vector<Sample>& samples, in
         return realHalfSpectrum (samples.data(), samples.size(), size);
     else
     {
-        const std::vector<double> wide (samples.begin(), samples.begin() + (std::ptrdiff_t) std::min (samples.size(), (size_t) size));
+        // Widened straight into a buffer of the transform's size, so that no second, padded copy is made.
+        std::vector<double> wide ((size_t) std::max (0, size));
+        std::copy_n (samples.begin(), std::min (samples.size(), wide.size()), wide.begin());
         return realHalfSpectrum (wide.data(), wide.size(), size);
     }
 }
