@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace
@@ -128,7 +129,7 @@ private:
     VhLevelRender renderFrom (float from, float to, std::int64_t total) const
     {
         return { *processor, rate, params.blockSize, params.frequencyHz, total, params.channelMode, sidechain,
-                 mainAmplitude, progress, from, to, cancel };
+                 mainAmplitude, progress, from, to, cancel, &tone };
     }
 
     float fraction (double samples) const { return (float) (samples / allSamples); }
@@ -280,6 +281,8 @@ private:
     juce::AudioPluginInstance* processor = nullptr;
     VhSidechainFeed sidechain;
     double mainAmplitude = 0.0;
+    // Every render plays the tone from sample 0 on: its values are worked out once for all of them.
+    mutable VhSineTable tone { 2.0 * std::numbers::pi * params.frequencyHz / rate };
     VhDynamicsResult result;
 
     int upSteps = 0;

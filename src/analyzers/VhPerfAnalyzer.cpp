@@ -5,6 +5,7 @@
 #include "signal/VhBlockTimes.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhPerformanceCounter.h"
+#include "signal/VhSineTable.h"
 #include "signal/VhSlotRender.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 
 namespace
 {
+// Released first, so that the preparation is a fresh one: a plug-in is activated anew and starts
+// from a clean state, as a reset would leave it, so no reset follows (for a plug-in with long
+// delay lines a reset costs as much again as the preparation).
 void prepareAt (juce::AudioProcessor& processor, double sampleRate, int blockSize)
 {
     processor.releaseResources();
@@ -53,26 +57,7 @@ void addTimingNote (VhPerfResult& result, const juce::String& note)
 }
 } // namespace
 
-VhTimingTone::VhTimingTone (double sampleRate, double frequency, double toneAmplitude)
-    : phaseStep (2.0 * juce::MathConstants<double>::pi * frequency / sampleRate), amplitude (toneAmplitude)
-{
-}
-
-const float* VhTimingTone::samples (std::int64_t start, int count)
-{
-    const auto end = (size_t) (start + count);
-    if (end > made.size())
-    {
-        // Grown in long steps, so that a pass works out its samples in a few loops, not per block.
-        const size_t from = made.size();
-        made.resize (std::max (end, from + 65536));
-        for (size_t n = from; n < made.size(); ++n)
-            made[n] = silent() ? 0.0f : (float) (std::sin ((double) n * phaseStep) * amplitude);
-    }
-    return made.data() + start;
-}
-
-bool timeBlocks (juce::AudioProcessor& processor, int blockSize, int channelMode, VhTimingTone& tone,
+bool timeBlocks (juce::AudioProcessor& processor, int blockSize, int channelMode, VhSineTable& tone, double amplitude,
                  int warmUpSamples, int timedSamples,
                  double& meanNsPerSample, double& p95NsPerSample, double& slowestBlockMs, juce::String& note,
                  juce::String& error, const std::function<bool()>& abort)
@@ -98,8 +83,13 @@ bool timeBlocks (juce::AudioProcessor& processor, int blockSize, int channelMode
 
     const auto feed = [&] (VhBlockRunner<float>& r, std::int64_t start)
     {
-        const float* samples = tone.samples (start, blockSize);
-        r.feed ([samples] (int i) { return samples[i]; });
+        if (amplitude <= 0.0)
+        {
+            r.feed ([] (int) { return 0.0f; });
+            return;
+        }
+        const double* sine = tone.values (start, blockSize);
+        r.feed ([&] (int i) { return (float) (sine[i] * amplitude); });
     };
     const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
     {
@@ -139,7 +129,7 @@ bool timeBlocks (juce::AudioProcessor& processor, int blockSize, int channelMode
     meanNsPerSample = sum / (double) keep * 1e9 / blockSize;
     p95NsPerSample = times[std::min (n - 1, (size_t) ((double) n * 0.95))] * 1e9 / blockSize;
     slowestBlockMs = times[n - 1] * 1000.0;
-    note = blockTimes.note ("blocks of " + juce::String (blockSize) + (tone.silent() ? " samples of silence" : " samples"));
+    note = blockTimes.note ("blocks of " + juce::String (blockSize) + (amplitude > 0.0 ? " samples" : " samples of silence"));
     return true;
 }
 
@@ -173,17 +163,17 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
         ~Restore() { prepareAt (processor, rate, blockSize); }
     } restore { *processor, rate, slotBlockSize };
 
-    VhTimingTone tone (rate, params.frequency, amplitude);
+    // Every pass plays the same tone from sample 0 on, whatever its block size.
+    VhSineTable tone (2.0 * juce::MathConstants<double>::pi * params.frequency / rate);
     const auto sizes = params.blockSizes;
     for (size_t i = 0; i < sizes.size(); ++i)
     {
         const int b = sizes[i];
         prepareAt (*processor, rate, b);
-        processor->reset();
 
         double mean = 0, p95 = 0, slowest = 0;
         juce::String note;
-        if (! timeBlocks (*processor, b, params.channelMode, tone, (int) (0.25 * rate), (int) (params.seconds * rate),
+        if (! timeBlocks (*processor, b, params.channelMode, tone, amplitude, (int) (0.25 * rate), (int) (params.seconds * rate),
                           mean, p95, slowest, note, result.error, cancel))
             return result;
         addTimingNote (result, note);
@@ -213,15 +203,13 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
     fitCostSplit (result);
 
     prepareAt (*processor, rate, 512);
-    processor->reset();
 
     double toneMean = 0, unusedP95 = 0, unusedSlowest = 0;
     double silenceMean = 0, silenceP95 = 0;
     juce::String toneNote, silenceNote;
-    VhTimingTone silence (rate, params.frequency, 0.0);
-    if (timeBlocks (*processor, 512, params.channelMode, tone, (int) (0.25 * rate), (int) rate, toneMean, unusedP95,
-                    unusedSlowest, toneNote, result.error, cancel)
-        && timeBlocks (*processor, 512, params.channelMode, silence, (int) (0.1 * rate),
+    if (timeBlocks (*processor, 512, params.channelMode, tone, amplitude, (int) (0.25 * rate), (int) rate, toneMean,
+                    unusedP95, unusedSlowest, toneNote, result.error, cancel)
+        && timeBlocks (*processor, 512, params.channelMode, tone, 0.0, (int) (0.1 * rate),
                        (int) (params.silenceSeconds * rate), silenceMean, silenceP95, unusedSlowest, silenceNote,
                        result.error, cancel))
     {

@@ -5,11 +5,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <vector>
 
 class VhPluginSlot;
+class VhSineTable;
 
 /** What a plug-in costs on the processor: real processBlock calls timed at several block sizes,
     the cost split into a part per block and a part per sample, and the cost on silence against
@@ -34,33 +34,15 @@ public:
                              const std::function<bool()>& cancel);
 };
 
-/** The tone the timing passes feed, sample n = sin (2 pi frequency n / rate) x amplitude in
-    single precision, or silence when the amplitude is not above 0. Every pass plays it from
-    sample 0 on, whatever its block size, so the samples are worked out once, as far as the
-    longest pass has asked, and shared by the passes of one measurement. */
-class VhTimingTone
-{
-public:
-    VhTimingTone (double sampleRate, double frequency, double amplitude);
-
-    bool silent() const noexcept { return amplitude <= 0.0; }
-
-    /** Samples start .. start + count - 1. */
-    const float* samples (std::int64_t start, int count);
-
-private:
-    double phaseStep, amplitude;
-    std::vector<float> made;
-};
-
 /** One timing pass over a prepared processor: warm-up samples untimed, then timed samples, in
-    blocks of the given size. Gives the 5 %-trimmed mean and the 95th percentile of the block
+    blocks of the given size, fed the tone's values times amplitude (silence when the amplitude is
+    not above 0) from sample 0 on. Gives the 5 %-trimmed mean and the 95th percentile of the block
     times per sample (ns) and the slowest block (ms). Blocks during which the scheduler gave the
     processor to other work are left out and made up for by more blocks, at most three times as
     many again as the timed samples hold; the note says when fewer than half the planned blocks ran
     undisturbed (else it is empty). False with the error text when aborted, when the output turns
     non-finite, or when nothing was timed. */
-bool timeBlocks (juce::AudioProcessor& processor, int blockSize, int channelMode, VhTimingTone& tone,
+bool timeBlocks (juce::AudioProcessor& processor, int blockSize, int channelMode, VhSineTable& tone, double amplitude,
                  int warmUpSamples, int timedSamples,
                  double& meanNsPerSample, double& p95NsPerSample, double& slowestBlockMs, juce::String& note,
                  juce::String& error, const std::function<bool()>& abort);

@@ -54,20 +54,23 @@ bool playSchedule (const VhLevelRender& r, Schedule&& amplitude, Collect&& colle
 {
     VhBlockRunner<float> runner (r.processor, r.blockSpec());
     const double omega = 2.0 * std::numbers::pi * r.frequencyHz / r.sampleRate;
+    VhSineTable own (omega);
+    auto& sine = r.sine != nullptr && r.sine->stepRadians() == omega ? *r.sine : own;
 
     const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
     {
+        const double* s = sine.values (start, block.blockSize());
         const auto scheduled = [&] (int i)
         {
             const auto n = start + i;
-            return (n < r.totalSamples ? amplitude (n) : 0.0) * std::sin (omega * (double) n);
+            return (n < r.totalSamples ? amplitude (n) : 0.0) * s[i];
         };
         if (! r.sidechain.enabled)
         {
             block.feed (scheduled);
             return;
         }
-        block.feed ([&] (int i) { return r.mainAmplitude * std::sin (omega * (double) (start + i)); });
+        block.feed ([&] (int i) { return r.mainAmplitude * s[i]; });
         block.feedSidechain (scheduled);
     };
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
