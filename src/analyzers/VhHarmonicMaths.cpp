@@ -265,7 +265,15 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
     const auto n = (std::int64_t) std::max (1, fftSize);
     const auto table = unitSineTable ((int) n);
     auto period = std::make_shared<std::vector<double>> ((size_t) n);
+    // (k i) mod n, stepped by k mod n rather than divided out for every sample.
+    const auto step = k % n;
+    std::int64_t phase = 0;
     for (std::int64_t i = 0; i < n; ++i)
-        (*period)[(size_t) i] = amplitude * (*table)[(size_t) ((k * i) % n)];
+    {
+        (*period)[(size_t) i] = amplitude * (*table)[(size_t) phase];
+        phase += step;
+        if (phase >= n)
+            phase -= n;
+    }
     return { std::move (period) };
 }
