@@ -9,6 +9,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "uikit/KitProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -269,4 +270,25 @@ TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
         setenv ("JACK_DEFAULT_SERVER", saved.c_str(), 1);
     else
         unsetenv ("JACK_DEFAULT_SERVER");
+}
+
+TEST_F (MainAudioInput, DropVeilCoversTheChartAndSaysWhatADropDoes)
+{
+    component->overviewShown = false;
+    component->onboardSeen = true; // the welcome card would cover the veil's texts
+    const auto frame = component->chartFrameF;
+    ASSERT_FALSE (frame.isEmpty());
+    const auto probe = frame.getCentre().translated (0.0f, frame.getHeight() / 4.0f).toInt();
+    component->fileDragEnter ({ "/music/loop.wav" }, 10, 10);
+    auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+    kitprobes::savePng (image, "drop-veil-audio");
+    // Below the two text rows the veil is its backdrop, 0xff1b1b1b at 0.9 over whatever was there.
+    const auto veil = image.getPixelAt (probe.x, probe.y);
+    EXPECT_NEAR (veil.getRed(), 0x1b, 6);
+    EXPECT_NEAR (veil.getGreen(), 0x1b, 6);
+    EXPECT_NEAR (veil.getBlue(), 0x1b, 6);
+    // The outline, 1.5 px of 0xffb0b0b0 at 0.9, one pixel inside the frame's left edge, halfway down.
+    const auto edge = image.getPixelAt ((int) frame.getX() + 1, (int) frame.getCentreY());
+    EXPECT_GT (edge.getRed(), 0x60);
+    component->fileDragExit ({ "/music/loop.wav" });
 }
