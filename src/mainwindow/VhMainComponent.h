@@ -46,6 +46,7 @@
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhImdResult.h"
 #include "signal/VhImpulseResult.h"
+#include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 #include "signal/VhNullResult.h"
 #include "signal/VhPerfResult.h"
@@ -471,6 +472,41 @@ public:
     // -- Pointer, keys and callbacks
 
     // -- Pages, checkup and shootout
+    // Audio input and key, listening, A vs B and YOUR AUDIO chip actions, file drops
+    // (VhMainComponentMaterial.cpp, VhMainComponentListening.cpp, VhMainComponentDrops.cpp).
+    /** The YOUR AUDIO input: 0 the user's file, 1 pink noise, 2 white noise, 3 resonances. */
+    void setMaterialSignal (int source, bool measure);
+    /** Takes an existing audio file as the YOUR AUDIO material; anything else is ignored. */
+    void setMaterialFile (const juce::File& file, bool measure);
+    /** Opens the material file chooser; its choice goes to materialFileChosen. */
+    void chooseMaterialFile();
+    /** Where the material chooser starts: "material.dir" when it is a folder, else the music folder. */
+    juce::File materialChooserFolder() const;
+    /** The material chooser's result handler: a picked file becomes the material and is measured. */
+    void materialFileChosen (const juce::File& file);
+    void showInputPicker();
+    void showKeyPicker();
+    /** The key the pitch view reads in: the manual key, or the automatic reading. */
+    VhKey currentMaterialKey() const;
+    /** The key read from the first render with audio; C chromatic, marked automatic, without one. */
+    VhKey autoKeyReading() const;
+    bool hasKeyReading() const;
+    /** A render carries audio to play and read: no error, its input and output kept. */
+    static bool renderHasAudio (const VhMaterialResult& render);
+    /** The KEY chip matters: the pitch view, or a loaded slot tested as pitch correction. */
+    bool keyMatters() const;
+    void loadMaterialForTest (const juce::String& path, int view);
+    /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
+    void toggleListening();
+    /** A vs B's SIGNAL picker, and its test-signal chooser's result handler. */
+    void showNullSignalPicker();
+    void nullSignalChosen (const juce::File& file);
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    /** The veil over the chart frame that says what a hovering drag will do. */
+    void paintDropVeil (juce::Graphics& g);
+    /** The first slot whose chain holds no plug-in, A first; -1 when both are loaded. */
+    int freeSlotIndex() const;
 
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */
@@ -644,6 +680,9 @@ public:
     // -- data: pointer
 
     // -- data: pages
+    // audio input, listening and drops
+    std::unique_ptr<juce::FileChooser> materialChooser, testSignalChooser;
+    bool dragHasAudio = false, dragHasPlugin = false;
 
     // -- data: overlays
 

@@ -10,6 +10,7 @@ using juce::Rectangle;
 
 void VhMainComponent::paintOverChildren (juce::Graphics& g)
 {
+    paintDropVeil (g);
     paintProgressCard (g);
     paintWelcome (g);
     paintExplanation (g);

@@ -53,9 +53,12 @@ void VhMainComponent::startMeasurement()
     if (refuseMeasurement())
         return;
     // YOUR AUDIO renders the user's file unless a test input is chosen: without the file there
-    // is nothing to render.
+    // is nothing to render yet, so the user is asked for one.
     if (currentTab == yourAudioTab && materialSignal == 0 && ! materialParams.file.existsAsFile())
+    {
+        chooseMaterialFile();
         return;
+    }
 
     runTitle = tabNames()[currentTab];
     saveMainState();
