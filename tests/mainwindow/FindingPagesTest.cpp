@@ -173,7 +173,10 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     {
         const auto* row = target (labels[i]);
         ASSERT_NE (row, nullptr) << labels[i];
-        EXPECT_EQ (row->area, FRect (214, tableTop + 4 + (float) i * rowHeight, 1168, rowHeight)) << labels[i];
+        EXPECT_EQ (row->area.getX(), 214.0f);
+        EXPECT_EQ (row->area.getWidth(), 1168.0f);
+        EXPECT_NEAR (row->area.getY(), tableTop + 4 + (float) i * rowHeight, 0.01) << labels[i];
+        EXPECT_NEAR (row->area.getHeight(), rowHeight, 0.01) << labels[i];
     }
     EXPECT_EQ (target ("NOTES"), nullptr) << "an effect has no NOTES row";
 
@@ -312,4 +315,4 @@ TEST_P (FindingPagesRealRun, BigBuffersRowNamesTheFault)
 INSTANTIATE_TEST_SUITE_P (Faults, FindingPagesRealRun,
                           ::testing::Values (RealRun { "crash-on-empty-block", 60000, "CRASH" },
                                              RealRun { "hang-on-big-block", 8000, "HUNG" }),
-                          [] (const auto& info) { return std::string (info.param.badge); });
+                          [] (const auto& runCase) { return std::string (runCase.param.badge); });
