@@ -21,6 +21,7 @@
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhChip.h"
 #include "mainwindow/VhExplainTarget.h"
+#include "mainwindow/VhFindingRows.h"
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhResultLists.h"
 #include "mainwindow/VhTabCharts.h"
@@ -507,6 +508,17 @@ public:
     void paintDropVeil (juce::Graphics& g);
     /** The first slot whose chain holds no plug-in, A first; -1 when both are loaded. */
     int freeSlotIndex() const;
+    // software and stress findings (VhMainComponentFindings.cpp)
+    /** The SOFTWARE page: one card per shown slot with its verdict and a row per test. */
+    void paintSoftwareView (juce::Graphics& g);
+    /** The STRESS page: one card per shown slot with its verdict and the five stress rows. */
+    void paintStressView (juce::Graphics& g);
+    /** Draws a result card's name and verdict rows at the top of the area and takes them off it;
+        false when the result failed (the error replaces the verdict and no table follows). */
+    bool paintResultCardHeader (juce::Graphics& g, juce::Rectangle<float>& area, int slot,
+                                const juce::String& pluginName, const juce::String& error, const VhVerdict& verdict);
+    /** A card's findings table; each row becomes a clickable readout. */
+    void paintFindingTable (juce::Graphics& g, juce::Rectangle<float> area, const std::vector<VhFinding>& rows, int slot);
 
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */

@@ -183,6 +183,8 @@ void paintChartPage (VhMainComponent& c, juce::Graphics& g)
         case Page::resultView:
             // The overview, shootout, STRESS and SOFTWARE pages have painters of their own.
             c.explainTargets.clear();
+            if (page == Page::resultView)
+                tab == VhMainComponent::stressTab ? c.paintStressView (g) : c.paintSoftwareView (g);
             break;
         case Page::empty:
             paintEmptyState (c, g);
