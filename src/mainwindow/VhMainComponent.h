@@ -19,9 +19,18 @@
 #include "core/VhPluginScanner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
+#include "mainwindow/VhChip.h"
+#include "mainwindow/VhExplainTarget.h"
+#include "mainwindow/VhHelpTexts.h"
+#include "mainwindow/VhLiveGradeHold.h"
+#include "mainwindow/VhMetricsStrip.h"
+#include "mainwindow/VhProgressSmoothing.h"
+#include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhResultLists.h"
+#include "mainwindow/VhRunJobs.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
+#include "mainwindow/VhTipTracker.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -43,6 +52,8 @@
 #include "signal/VhSweepResult.h"
 #include "signal/VhThdSweepResult.h"
 #include "signal/VhWaveformResult.h"
+#include "uikit/ZuPopup.h"
+#include "verdicts/VhReportRecords.h"
 #include "verdicts/VhSoftwareResult.h"
 
 #include <array>
@@ -264,10 +275,44 @@ public:
     void showAudioSettings();
 
     // -- Measurement runs and run glue
+    /** The shown tab's precision measurement: refused with a toast when the tab cannot run, else
+        the plug-ins are prepared and the tab's job starts on the measurement engine. */
+    void startMeasurement();
+    /** startMeasurement when no job runs and a slot is loaded. */
+    void measureIfIdle();
+    /** MEASURE, ENTER and the measure command: cancels a running job, else measures the tab. */
+    void runPrimaryAction();
+    /** The progress the MEASURE button and the progress card show, 0..1: the smoothed progress
+        of the running job, 0 before its first step. */
+    float shownProgress() const;
+    /** A toast says why the tab cannot run now; true when it refused. */
+    bool refuseMeasurement();
+    /** Empties the pending list of the shown tab's kind and starts its job; false when the engine
+        refused it. */
+    bool startTabJob (const VhRunContext& run);
+    bool startDistortionJob (const VhRunContext& run);
+    /** The end of every completion: the progress timer stops, the chart follows, all repaints. */
+    void finishRun();
 
     // -- Live analysis control
+    /** Hands the shown page's settings to the live engine. */
+    void syncLiveSettings();
+    /** Restarts live analysis when it is on, else starts it where it may run; nothing in a self test. */
+    void refreshLive();
 
     // -- Main timer, progress and tips
+    /** Decides whether the hovered control's tip shows and keeps the tip clock running while a
+        tip shows or waits for its dwell. */
+    void refreshTip();
+    /** A press: the tip hides at once and stays away from the control under the pointer. */
+    void hideTip();
+    /** One step of the shown progress towards the engine's. */
+    void stepProgress();
+    /** Moves the live engine's newest results of the shown tab into the current lists; true when
+        the chart has something new. */
+    bool pullLiveResults();
+    class TipClock;
+    class TipPressWatcher;
 
     // -- Main window services and screenshot hooks
 
@@ -275,15 +320,136 @@ public:
 
     // -- Metrics and verdicts
 
+    /** Empties the list and fills it with the headline numbers of the shown tab: one group per
+        shown result record (per run of one slot's records on FREQUENCY), in list order. */
+    std::vector<VhMetricGroup>& collectMetrics (std::vector<VhMetricGroup>& groups) const;
+    /** Empties the list and fills it with the shown tab's verdicts: the most severe one of each
+        shown slot, slot A first, or on A vs B one comparison verdict (slot -1). */
+    std::vector<VhSlotVerdict>& collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const;
+    /** The YOUR AUDIO verdict of one render as the view on screen sums it up. */
+    VhVerdict pitchSummary (const VhMaterialResult& result) const;
+    /** Draws the metrics strip into metricsBand and replaces metricsStripTargets. */
+    void paintMetricsStrip (juce::Graphics& g);
+
+    // The labelled cells of the metrics strip as last painted, for the explanations.
+    std::vector<VhStripTarget> metricsStripTargets;
+
     // -- Setting chips and pickers
 
+    using Chip = VhChip;
+    using ChipLayout = VhChipLayout;
+    /** Every chip of the shown view, in order, with the rarely changed ones marked. */
+    std::vector<Chip> allChips();
+    /** The chips drawn: allChips with more than two rare chips folded into one SETUP chip. */
+    std::vector<Chip> currentChips();
+    /** The chips laid out in chipStrip. */
+    ChipLayout layoutChips (const std::vector<Chip>& chips) const;
+    /** The SETUP chip's picker over the folded chips. */
+    void showSetupPicker();
+    /** Runs the click of the chip with this label, its picker anchored at the SETUP chip. */
+    void openChipFromSetup (const juce::String& label);
+    /** The test tone's frequency as the chips print it. */
+    juce::String toneFrequencyText() const;
+    /** The DISTORTION measurement kind's name. */
+    juce::String distortionKindName() const;
+
+    /** Where a chip's picker opens: the chip openChipIndex names. */
+    ZuPopup::Opener chipOpener();
+    /** A one-column picker; chosen receives the position of the chosen choice. */
+    void showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices, int currentIndex,
+                           std::function<void (int)> chosen);
+    /** A grid of numeric presets; set receives the chosen preset. */
+    void showPresetMenu (const juce::String& question, const juce::String& explanation, const double* presets, int count,
+                         double current, std::function<juce::String (double)> format, std::function<void (double)> set);
+    /** Appends the heat map's RANGE chip and, with both slots loaded, its MAP chip. */
+    void addHeatRangeChip (std::vector<Chip>& chips);
+    /** Opens a filled picker at the chip, or hands it to chipPickerSeam when that is set. */
+    void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen);
+
+    /** What runs after a chip has written its setting, in this order, before the repaint. */
+    enum ChipFollowUp
+    {
+        followPointer = 1, // the chart drops its readout and drag
+        followLive = 2,    // live analysis takes the tab's settings
+        followRestart = 4, // live analysis prepares the slots again and restarts
+        followChart = 8,   // the chart is built again
+        followSave = 16    // the view state is saved
+    };
+    void afterChipChange (int followUps);
+
+    // The chip catalogue, tab by tab.
+    Chip rateChip();
+    Chip channelChip();
+    Chip speedChip();
+    Chip chainsChip();
+    void addHardwareLatencyChip (std::vector<Chip>& chips);
+    void addFrequencyChips (std::vector<Chip>& chips);
+    void addCompressionChips (std::vector<Chip>& chips);
+    void addAbChips (std::vector<Chip>& chips);
+    void addYourAudioChips (std::vector<Chip>& chips);
+    void addWaveformChips (std::vector<Chip>& chips);
+    void addDistortionChips (std::vector<Chip>& chips);
+    /** FREQ and LEVEL of the test tone, shared by DISTORTION and WAVEFORM. */
+    void addToneChips (std::vector<Chip>& chips);
+    Chip precisionChip();
+    void showChannelPicker();
+    void showBurstPicker();
+    void showArPicker();
+    void showDistortionModePicker();
+    /** Switches COMPRESSION between the transfer curve and the attack/release test. */
+    void setCompressionScopeView (bool scope);
+    /** Writes the attack/release burst schedule of an A/R preset (1 classic, 2 fast, 3 slow, else auto). */
+    void applyArPreset (int preset);
+    bool slotHasPlugin (int slot) const;
+
     // -- Painting, strip, verdict box and explanation
+    // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
+    void paintOverChildren (juce::Graphics& g) override;
+    /** The card of a running job over the chart (only while the engine has a stage text). */
+    void paintProgressCard (juce::Graphics& g);
+    /** The progress card's box: up to 560 x 92, centred in the chart frame. */
+    juce::Rectangle<float> progressCardBounds() const;
+    /** The face of PARAMS and STORE. */
+    void drawBarButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, bool on,
+                        bool enabled, bool hovered) const;
+    /** The verdicts of the shown tab under the chart, one cell each; registers a target per cell. */
+    void paintVerdictBox (juce::Graphics& g);
+    /** The verdict box for the given verdicts (what paintVerdictBox draws for the tab's list). */
+    void paintVerdictCells (juce::Graphics& g, const std::vector<VhSlotVerdict>& verdicts);
+    /** Opens the explanation card of a readout and rings its markers on the chart. */
+    void showExplanation (const VhExplainTarget& target);
+    void paintExplanation (juce::Graphics& g);
+    /** The card of an open verdict explanation: its problems and what else was measured. */
+    void paintVerdictCard (juce::Graphics& g);
+    /** The first registered readout whose area holds the point, or null. */
+    const VhExplainTarget* explainTargetAt (juce::Point<float> point) const;
+    /** Opens the explanation of the shown tab's readout with that label (any letter case), or
+        says on standard output that there is none. */
+    void showPoseReadout (const juce::String& label);
+    /** The width of text in the bold house font (at least 12 high) with extra letter spacing. */
+    static float trackedTextWidth (const juce::String& text, float size, float spacing);
+    /** Tracked bold text that fits the width: the spacing narrows first, then the weight drops. */
+    static void drawFittedLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                                 juce::Justification justification, float size, float spacing);
+    /** The action bar: its chips and the PARAMS, STORE, LIVE and MEASURE controls. */
+    void paintActionBar (juce::Graphics& g);
+    /** Lays the chips out again before painting when their row count or the tab strip no longer
+        suits the layout; never from inside such a relayout, nor twice for one disagreement. */
+    void checkLayoutBeforePaint();
 
     // -- Pointer, keys and callbacks
 
     // -- Pages, checkup and shootout
 
     // -- Stored curves, exports, help and overlays
+    /** The help of a setting chip, as the shown tab and view mean it. */
+    VhHelpEntry chipHelp (const juce::String& chip) const;
+    /** The first-run welcome card over the chart; draws nothing once "onboard.seen" is set or
+        while a slot holds a plug-in. */
+    void paintWelcome (juce::Graphics& g);
+    /** The keyboard-shortcut card over the whole component, faded in by overlayFade; draws
+        nothing while shortcutsShown is false. */
+    void paintShortcuts (juce::Graphics& g);
 
     // =====================================================================================
     // Data. Public so that the area files, the self-test runners and the tests reach it; the
@@ -420,12 +586,29 @@ public:
     std::unique_ptr<VhChartView> chartView;
 
     // -- data: runs
+    juce::String runTitle;         // stage text of the running tab job
+    VhProgressSmoothing progress;
+    // The tooltip's dwell record, its clock (16 ms while a tip shows or waits) and the press
+    // watcher that hears every press in the window.
+    VhTipTracker tipTracker;
+    std::unique_ptr<juce::Timer> tipClock;
+    std::unique_ptr<juce::MouseListener> tipPressWatcher;
 
     // -- data: live
 
     // -- data: chips
+    int openChipIndex = -1; // the chip whose picker is open or opening, in currentChips
+    /** When set, a chip hands it the picker it would open and the picker's id handler instead. */
+    std::function<void (const ZuPopup::Picker&, std::function<void (int)>)> chipPickerSeam;
 
     // -- data: painting
+    std::vector<VhExplainTarget> explainTargets; // filled by the painters, in registration order
+    bool explanationOpen = false;
+    VhExplainTarget openExplanation;             // a copy of the opened target; its area is the anchor
+    juce::String ringLabel;                      // the open readout's label: the chart rings its markers
+    VhLiveGradeHold liveGradeHold;
+    VhRelayoutGuard paintRelayoutGuard;
+    juce::uint32 reportCopiedUntil = 0;          // millisecond counter until which EXPORT shows "COPIED"
 
     // -- data: pointer
 

@@ -1,9 +1,208 @@
 #include "mainwindow/VhMainComponent.h"
 
-int VhMainComponent::layoutChips (juce::Rectangle<float>)
+#include "charts/exports/VhMethodologyLine.h"
+#include "mainwindow/VhChipFolding.h"
+#include "mainwindow/VhChipLayout.h"
+#include "mainwindow/VhChipPickers.h"
+#include "uikit/ZuPopupSkin.h"
+
+std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
 {
-    chipRects.clear();
-    return 1;
+    std::vector<Chip> chips;
+    if (overviewShown || shootoutShown)
+    {
+        chips.push_back (rateChip());
+        markRareChips (chips);
+        return chips;
+    }
+
+    const auto tab = currentTab;
+    const auto hasChannel = tab == frequencyTab || tab == distortionTab || tab == compressionTab || tab == waveformTab
+                            || tab == abTab || tab == honestyTab;
+    if (hasChannel)
+        chips.push_back (channelChip());
+
+    switch (tab)
+    {
+        case frequencyTab: addFrequencyChips (chips); break;
+        case compressionTab: addCompressionChips (chips); break;
+        case abTab: addAbChips (chips); break;
+        case yourAudioTab: addYourAudioChips (chips); break;
+        case waveformTab: addWaveformChips (chips); break;
+        case distortionTab: addDistortionChips (chips); break;
+        default: break;
+    }
+    if (tab == distortionTab || tab == waveformTab)
+        addToneChips (chips);
+    if (tab == distortionTab)
+        chips.push_back (precisionChip());
+
+    chips.push_back (rateChip());
+    addHardwareLatencyChip (chips);
+    if (slotHasPlugin (0) && slotHasPlugin (1))
+        chips.push_back (chainsChip());
+    if (tab == frequencyTab || tab == distortionTab || tab == compressionTab || tab == waveformTab || tab == abTab)
+        chips.push_back (speedChip());
+
+    markRareChips (chips);
+    return chips;
+}
+
+std::vector<VhMainComponent::Chip> VhMainComponent::currentChips()
+{
+    return foldRareChips (allChips(), [this] { showSetupPicker(); });
+}
+
+VhMainComponent::ChipLayout VhMainComponent::layoutChips (const std::vector<Chip>& chips) const
+{
+    std::vector<VhChipWidths> widths;
+    for (const auto& chip : chips)
+        widths.push_back (measureChip (chip));
+    return layoutChipRow (widths, chipStrip);
+}
+
+int VhMainComponent::layoutChips (juce::Rectangle<float> strip)
+{
+    std::vector<VhChipWidths> widths;
+    for (const auto& chip : currentChips())
+        widths.push_back (measureChip (chip));
+    const auto layout = layoutChipRow (widths, strip);
+    chipRects = layout.rects;
+    return layout.rows;
+}
+
+void VhMainComponent::showSetupPicker()
+{
+    const auto chips = allChips();
+    const auto labels = rareChipLabels (chips);
+    openChipPicker (setupPicker (chips), [safe = juce::WeakReference<VhMainComponent> (this), labels] (int id) {
+        if (id < 1 || id > labels.size())
+            return;
+        // The chip's own picker opens once the SETUP picker has gone.
+        juce::MessageManager::callAsync ([safe, label = labels[id - 1]] {
+            if (auto* self = safe.get())
+                self->openChipFromSetup (label);
+        });
+    });
+}
+
+void VhMainComponent::openChipFromSetup (const juce::String& label)
+{
+    const auto shown = currentChips();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].label == "SETUP")
+            openChipIndex = (int) i;
+
+    for (const auto& chip : allChips())
+    {
+        if (chip.label != label)
+            continue;
+        if (! chip.isLocked() && chip.onClick)
+            chip.onClick();
+        return;
+    }
+}
+
+juce::String VhMainComponent::toneFrequencyText() const
+{
+    return ::toneFrequencyText (harmonicsParams.frequency);
+}
+
+juce::String VhMainComponent::distortionKindName() const
+{
+    switch (harmMode)
+    {
+        case 1: return "THD vs freq";
+        case 2: return "THD vs level";
+        case 3: return "IMD SMPTE";
+        case 4: return "IMD CCIF";
+        case 5: return "ESS sweep";
+        case 6: return "2D sweep";
+        default: return "single tone";
+    }
+}
+
+ZuPopup::Opener VhMainComponent::chipOpener()
+{
+    const auto index = std::max (openChipIndex, 0);
+    const auto layout = layoutChips (currentChips());
+    const auto area = index < (int) layout.rects.size() ? layout.rects[(size_t) index].toNearestInt() : juce::Rectangle<int>();
+    return ZuPopup::Opener (this, 1000 + index, area);
+}
+
+void VhMainComponent::openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen)
+{
+    if (chipPickerSeam)
+        chipPickerSeam (picker, std::move (chosen));
+    else
+        ZuPopup::picker (ZuHouseTheme::popupSkin(), std::move (picker), chipOpener(), std::move (chosen));
+}
+
+void VhMainComponent::showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices,
+                                        int currentIndex, std::function<void (int)> chosen)
+{
+    openChipPicker (choicePicker (question, std::move (choices), currentIndex), [chosen = std::move (chosen)] (int id) {
+        if (id > 0 && chosen)
+            chosen (id - 1);
+    });
+}
+
+void VhMainComponent::showPresetMenu (const juce::String& question, const juce::String& explanation, const double* presets,
+                                      int count, double current, std::function<juce::String (double)> format,
+                                      std::function<void (double)> set)
+{
+    auto picker = presetPicker (question, explanation, presets, count, current, format);
+    openChipPicker (std::move (picker), [values = std::vector<double> (presets, presets + count), set = std::move (set)] (int id) {
+        if (id >= 1 && id <= (int) values.size() && set)
+            set (values[(size_t) id - 1]);
+    });
+}
+
+void VhMainComponent::addHeatRangeChip (std::vector<Chip>& chips)
+{
+    Chip range { "RANGE", juce::String ((int) heatRangeDb) + " dB" };
+    range.onClick = [this] {
+        static constexpr double spans[] = { 60, 100, 140, 200 };
+        showPresetMenu ("HOW MANY dB THE COLOURS SPAN", "red = the loudest cell, blue = this far below it", spans, 4,
+                        heatRangeDb, [] (double v) { return juce::String ((int) v) + " dB"; },
+                        [this] (double v) {
+                            heatRangeDb = v;
+                            afterChipChange (followChart);
+                        });
+    };
+    chips.push_back (std::move (range));
+
+    if (! (slotHasPlugin (0) && slotHasPlugin (1)))
+        return;
+    Chip map { "MAP", heatSlot == 1 ? "B" : "A" };
+    map.onClick = [this] {
+        showChoicePicker ("WHICH SLOT'S MAP IS DRAWN",
+                          { { 0, "A", "the map of the plugin in slot A" }, { 0, "B", "the map of the plugin in slot B" } },
+                          heatSlot == 1 ? 1 : 0, [this] (int index) {
+                              heatSlot = index;
+                              afterChipChange (followChart);
+                          });
+    };
+    chips.push_back (std::move (map));
+}
+
+void VhMainComponent::afterChipChange (int followUps)
+{
+    if ((followUps & followPointer) != 0)
+        chartView->clearPointerState();
+    if ((followUps & followRestart) != 0 && liveOn)
+        restartLive (true);
+    if ((followUps & followChart) != 0)
+        rebuildChart();
+    if ((followUps & followSave) != 0)
+        saveMainState();
+    repaint();
+}
+
+bool VhMainComponent::slotHasPlugin (int slot) const
+{
+    const auto* s = slotManager->getSlot (slot);
+    return s != nullptr && ! s->members().empty();
 }
 
 void VhMainComponent::addHardwareInsert (VhPluginSlot&) {}

@@ -1,7 +1,143 @@
 #include "mainwindow/VhMainComponent.h"
 
-void VhMainComponent::restartLive (bool) {}
+void VhMainComponent::restartLive (bool on)
+{
+    // A running job owns the plug-ins: preparing them again or playing live signals through them
+    // now would disturb the measurement. Live analysis resumes once the job has ended
+    // (onJobFinished).
+    if (on && measurementRunning())
+        return;
 
-void VhMainComponent::maybeStartLive() {}
+    if (on && anySlotTakesAudio())
+    {
+        liveOn = true;
+        auditionEngine->stop();
+        for (const auto& slot : slotManager->slots)
+            if (slot->memberCount() > 0)
+                slot->prepare (sampleRate, 512);
+        syncLiveSettings();
+        startTimer (50);
+    }
+    else
+    {
+        // An instrument alone has no input to play a live signal into.
+        liveOn = false;
+        liveEngine->stop();
+        if (! measurementRunning())
+            stopTimer();
+    }
+    repaint();
+}
 
-void VhMainComponent::resumeLiveAfterMeasure (bool) {}
+void VhMainComponent::syncLiveSettings()
+{
+    // Live analysis measures one channel: stereo runs live on the left.
+    liveEngine->setChannelMode (channelMode == 4 ? 0 : channelMode);
+
+    if (shootoutShown)
+    {
+        liveEngine->stop();
+        return;
+    }
+    if (overviewShown)
+    {
+        liveEngine->startCurve (curveParams.levelDb, sampleRate);
+        return;
+    }
+
+    switch (currentTab)
+    {
+        case frequencyTab:
+            if (curveView == 3)
+                liveEngine->stop();
+            else
+                liveEngine->startCurve (curveParams.levelDb, sampleRate);
+            break;
+        case distortionTab:
+            if (harmMode == 0)
+                liveEngine->startHarmonics (harmonicsParams.frequency, harmonicsParams.levelDb, sampleRate);
+            else
+                liveEngine->stop();
+            break;
+        case compressionTab:
+        {
+            // Live shows the transfer curve; the attack and release view needs a measurement.
+            dynScopeView = false;
+            VhLiveEngine::DynamicsSpec spec;
+            spec.startDb = dynamicsParams.startDb;
+            spec.endDb = dynamicsParams.endDb;
+            spec.settleSeconds = dynamicsParams.settleSeconds;
+            spec.detector = dynamicsParams.detector;
+            spec.upAndDown = dynamicsParams.upAndDown;
+            spec.sampleRate = sampleRate;
+            liveEngine->startDynamics (spec);
+            break;
+        }
+        case waveformTab:
+            liveEngine->startScope (harmonicsParams.frequency, harmonicsParams.levelDb, waveshaperView ? 0 : waveShape,
+                                    waveDelaySamples, sampleRate);
+            break;
+        case abTab: liveEngine->startNull (nullParams.file.getFullPathName(), sampleRate); break;
+        case yourAudioTab:
+            if (materialView == 5)
+                liveEngine->startMaterial (materialSignal, materialParams.file.getFullPathName(), sampleRate);
+            else
+                liveEngine->stop();
+            break;
+        default: liveEngine->stop(); break;
+    }
+}
+
+void VhMainComponent::maybeStartLive()
+{
+    if (selfTest || shootoutShown || liveOn || measurementRunning() || auditionEngine->isPlaying()
+        || slotManager->loadedSlotCount() == 0)
+        return;
+
+    if (overviewShown)
+    {
+        restartLive (true);
+        return;
+    }
+    switch (currentTab)
+    {
+        case frequencyTab:
+        case distortionTab:
+        case waveformTab:
+        case abTab: restartLive (true); break;
+        case compressionTab:
+            if (! dynScopeView)
+                restartLive (true);
+            break;
+        case yourAudioTab:
+            if (materialView == 5)
+                restartLive (true);
+            break;
+        default: break;
+    }
+}
+
+void VhMainComponent::refreshLive()
+{
+    if (selfTest)
+        return;
+    if (liveOn)
+        restartLive (true);
+    else
+        maybeStartLive();
+}
+
+void VhMainComponent::resumeLiveAfterMeasure (bool completed)
+{
+    // The finished callback can come a moment before the thread has ended; live analysis never
+    // starts while it runs.
+    if (measurementRunning())
+    {
+        juce::Timer::callAfterDelay (20, [safe = juce::Component::SafePointer<VhMainComponent> (this), completed] {
+            if (safe != nullptr)
+                safe->resumeLiveAfterMeasure (completed);
+        });
+        return;
+    }
+    maybeStartLive();
+}

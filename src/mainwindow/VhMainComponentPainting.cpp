@@ -1,8 +1,274 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhEmptyStateTexts.h"
+#include "mainwindow/VhHelpTexts.h"
+#include "mainwindow/VhTabIcons.h"
+#include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
+#include "uikit/ZuFonts.h"
+#include "uikit/ZuHouseTheme.h"
+#include "uikit/ZuIcons.h"
+#include "uikit/ZuPopup.h"
+
+using juce::Justification;
+using juce::Rectangle;
+
+namespace
+{
+constexpr int exportMenuKey = 900;
+
+bool timeLiesAhead (juce::uint32 until)
+{
+    return until != 0 && juce::Time::getMillisecondCounter() < until;
+}
+
+void drawTracked (juce::Graphics& g, const juce::String& text, Rectangle<float> area, float size, int weight,
+                  float spacing, juce::Colour colour, Justification justification = Justification::centred)
+{
+    g.setColour (colour);
+    g.setFont (ZuFonts::font (size, weight));
+    ZuHouseTheme::drawTrackedText (g, text, area, justification, spacing);
+}
+
+juce::Colour buttonTextColour (bool on, bool enabled, bool hovered)
+{
+    if (on || (enabled && hovered))
+        return ZuColours::text;
+    return enabled ? ZuColours::textMuted : ZuColours::dim;
+}
+
+void paintHeader (VhMainComponent& c, juce::Graphics& g)
+{
+    const auto W = (float) c.getWidth();
+    g.setColour (juce::Colour (0xff171717));
+    g.fillRect (Rectangle<float> (0, 0, W, 40));
+    g.setColour (ZuColours::outline);
+    g.fillRect (Rectangle<float> (0, 39, W, 1));
+    ZuHouseTheme::drawLogo (g, { (W - 200.0f) / 2.0f, 12, 200, 16 }, ZuColours::text, Justification::centred);
+
+    // EXPORT, or its "COPIED" flash after the report went to the clipboard.
+    const auto exportBox = c.exportButtonBounds();
+    const auto reportCopied = timeLiesAhead (c.reportCopiedUntil);
+    const auto exportOn = ZuPopup::isOpen (ZuPopup::Opener (&c, exportMenuKey)) || reportCopied;
+    const auto exportEnabled = c.exportEnabled();
+    const auto exportHover = c.isHoverInside (exportBox);
+    ZuHouseTheme::drawTogglePill (g, exportBox, 5, exportOn ? 1.0f : 0.0f, ZuColours::accent,
+                                  exportHover && exportEnabled ? 1.0f : 0.0f);
+    const auto exportText = buttonTextColour (exportOn, exportEnabled, exportHover);
+    if (reportCopied)
+    {
+        ZuIcons::draw (g, "check", exportBox.getX() + 10, 13, 14, exportText);
+        drawTracked (g, "COPIED", { exportBox.getX() + 16, 6, 50, 28 }, 12, 700, 1.4f, exportText);
+    }
+    else
+    {
+        drawTracked (g, "EXPORT", exportBox, 12, 700, 1.4f, exportText);
+    }
+
+    if (! c.overviewShown && ! c.shootoutShown)
+    {
+        const Rectangle<float> checkup { W - 234, 6, 92, 28 };
+        const auto enabled = c.slotManager->loadedSlotCount() > 0 && ! c.measurementRunning();
+        const auto hovered = c.isHoverInside (checkup);
+        ZuHouseTheme::drawTogglePill (g, checkup, 5, 0.0f, ZuColours::accent, enabled && hovered ? 1.0f : 0.0f);
+        drawTracked (g, "CHECKUP", checkup, 12, 700, 1.4f, buttonTextColour (false, enabled, hovered));
+    }
+
+    const auto help = c.helpButtonBounds();
+    const auto helpHover = c.isHoverInside (help);
+    ZuHouseTheme::drawTogglePill (g, help, 5, c.shortcutsShown ? 1.0f : 0.0f, ZuColours::accent, helpHover ? 1.0f : 0.0f);
+    g.setColour (c.shortcutsShown || helpHover ? ZuColours::text : ZuColours::textMuted);
+    g.setFont (ZuFonts::font (13, 700));
+    g.drawText ("?", help, Justification::centred, false);
+}
+
+void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
+{
+    const auto frame = c.chartFrameF;
+    const auto cardWidth = std::min (frame.getWidth() - 80.0f, 560.0f);
+    const auto x = frame.getCentreX() - cardWidth / 2.0f;
+    const auto y0 = frame.getY() + (frame.getHeight() - 118.0f) / 2.0f;
+
+    ZuIcons::draw (g, tabIconName (c.currentTab), frame.getCentreX() - 14.0f, y0, 28, ZuColours::dim);
+
+    g.setColour (ZuColours::textMuted);
+    g.setFont (ZuFonts::font (13, 700));
+    g.drawFittedText (tabQuestion (c.currentTab), Rectangle<float> (x, y0 + 40, cardWidth, 36).toNearestInt(),
+                      Justification::centred, 2, 1.0f);
+
+    VhEmptyHintFacts facts;
+    facts.tab = c.currentTab;
+    facts.loadedSlots = c.slotManager->loadedSlotCount();
+    facts.anySlotTakesAudio = c.anySlotTakesAudio();
+    facts.anySlotIsInstrument = c.anySlotIsInstrument();
+    facts.tabHasLiveView = c.tabHasLiveView();
+    facts.materialFileName = c.materialParams.file.getFileName();
+    g.setColour (ZuColours::dim);
+    g.setFont (ZuFonts::font (13, 500));
+    g.drawText (emptyHint (facts), Rectangle<float> (x, y0 + 82, cardWidth, 36), Justification::centredTop, true);
+}
+
+void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
+{
+    const auto frame = c.chartFrameF;
+    const auto top = frame.getY() + (frame.getHeight() - 60.0f) / 2.0f;
+    const auto row = [&] (float y, float height) { return Rectangle<float> (frame.getX(), y, frame.getWidth(), height); };
+    const auto secondLine = [&] (const juce::String& text)
+    {
+        g.setColour (ZuColours::dim);
+        g.setFont (ZuFonts::font (13, 500));
+        g.drawText (text, row (top + 30, 30), Justification::centred, true);
+    };
+
+    if (c.slotManager->loadedSlotCount() == 0)
+    {
+        drawTracked (g, "DROP A PLUGIN TO START", row (top, 30), 13, 700, 2.0f, ZuColours::textMuted);
+        secondLine ("drag a .vst3 or .component onto a slot above - measurements land here");
+    }
+    else if (c.measurementRunning())
+    {
+        drawTracked (g, "MEASURING...", row (top, 60), 13, 700, 1.6f, ZuColours::teal);
+    }
+    else if (c.liveOn && c.liveEngine->isActive())
+    {
+        drawTracked (g, "LIVE PREVIEW STARTING...", row (top, 30), 13, 700, 1.6f, ZuColours::teal);
+        secondLine ("tweak the plugin and watch - hit MEASURE for a precision pass");
+    }
+    else
+    {
+        paintQuestionCard (c, g);
+    }
+}
+
+void paintChartPage (VhMainComponent& c, juce::Graphics& g)
+{
+    enum class Page { overview, shootout, resultView, chart, empty };
+    const auto tab = c.currentTab;
+    auto page = Page::empty;
+    if (c.overviewShown)
+        page = Page::overview;
+    else if (c.shootoutShown)
+        page = Page::shootout;
+    else if ((tab == VhMainComponent::stressTab || tab == VhMainComponent::softwareTab) && c.hasCurrentResult())
+        page = Page::resultView;
+    else if (c.hasCurrentResult())
+        page = Page::chart;
+
+    if (page == Page::chart || page == Page::empty)
+        ZuHouseTheme::drawWell (g, c.chartFrameF, 8);
+    else
+        ZuHouseTheme::drawRaisedButton (g, c.chartFrameF, 8);
+
+    c.chartView->setVisible (page == Page::chart);
+    switch (page)
+    {
+        case Page::chart:
+            c.explainTargets.clear();
+            c.paintMetricsStrip (g);
+            for (const auto& cell : c.metricsStripTargets)
+            {
+                VhExplainTarget target;
+                target.area = cell.area;
+                target.title = cell.title;
+                target.value = cell.value;
+                target.detail = cell.detail;
+                target.grade = cell.grade;
+                target.slot = cell.slot;
+                c.explainTargets.push_back (target);
+            }
+            c.paintVerdictBox (g);
+            break;
+        case Page::overview:
+        case Page::shootout:
+        case Page::resultView:
+            // The overview, shootout, STRESS and SOFTWARE pages have painters of their own.
+            c.explainTargets.clear();
+            break;
+        case Page::empty:
+            paintEmptyState (c, g);
+            break;
+    }
+}
+
+void paintLiveBadge (VhMainComponent& c, juce::Graphics& g)
+{
+    if (c.overviewShown || c.shootoutShown || ! c.liveOn || ! c.liveEngine->isActive())
+        return;
+    const Rectangle<float> pill { c.chartFrameF.getRight() - 90.0f, c.verdictRow.getCentreY() - 12.0f, 80, 24 };
+    ZuHouseTheme::drawTogglePill (g, pill, 12, 1.0f, ZuColours::accent, 0.0f);
+    const Rectangle<float> dot { pill.getX() + 10.0f, pill.getCentreY() - 3.5f, 7, 7 };
+    g.setColour (ZuColours::text.withAlpha (0.3f));
+    g.fillEllipse (dot.getX() - 2.5f, dot.getY() - 2.5f, 12, 12);
+    g.setColour (ZuColours::text);
+    g.fillEllipse (dot);
+    drawTracked (g, "LIVE", { pill.getX() + 20.0f, pill.getY(), 60, 24 }, 12, 700, 1.6f, ZuColours::text);
+}
+
+void paintListeningBadge (VhMainComponent& c, juce::Graphics& g)
+{
+    if (! c.auditionEngine->isPlaying())
+        return;
+    const auto source = c.auditionEngine->getSource();
+    juce::String word { "BYPASS" };
+    auto colour = ZuColours::textMuted;
+    if (source == 1)
+        word = "A", colour = slotColour (0);
+    else if (source == 2)
+        word = "B", colour = slotColour (1);
+    else if (source == 3)
+        word = "NULL", colour = ZuColours::danger;
+
+    const Rectangle<float> box { c.chartFrameF.getRight() - 150.0f, c.chartFrameF.getBottom() - 64.0f, 138, 52 };
+    ZuHouseTheme::drawShadowedPanel (g, box, 10);
+    g.setColour (colour.withAlpha (0.14f));
+    g.fillRoundedRectangle (box, 10);
+    g.setColour (colour.withAlpha (0.55f));
+    g.drawRoundedRectangle (box.reduced (0.5f), 10, 1);
+    g.setColour (colour);
+    g.setFont (ZuFonts::font (20, 700));
+    g.drawText (word, box.withHeight (36), Justification::centred, false);
+    drawTracked (g, "SPACE STOPS", { box.getX(), box.getY() + 30, 138, 18 }, 12, 700, 0.8f, ZuColours::dim);
+}
+
+void paintChartCopiedFlash (VhMainComponent& c, juce::Graphics& g)
+{
+    if (! timeLiesAhead (c.copiedUntil))
+        return;
+    const auto box = c.exportButtonBounds();
+    ZuHouseTheme::drawTogglePill (g, box, 14, 1.0f, ZuColours::accent, 0.0f);
+    drawTracked (g, "COPIED", box, 12, 700, 1.4f, ZuColours::text);
+}
+} // namespace
 
 void VhMainComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (ZuColours::background);
+    checkLayoutBeforePaint();
+
+    const auto W = (float) getWidth(), H = (float) getHeight();
+    ZuHouseTheme::drawGlowBackdrop (g, { 0, 0, W, H }, juce::Colour (0xff292732), 0.3f);
+    paintHeader (*this, g);
+
+    // The rail's separator under the OVERVIEW entry; the rail and the tab strip themselves have
+    // painters of their own.
+    g.setColour (ZuColours::outline.withAlpha (0.8f));
+    g.fillRect (Rectangle<float> (22, 166, 128, 1));
+
+    paintChartPage (*this, g);
+    paintLiveBadge (*this, g);
+    paintListeningBadge (*this, g);
+    paintActionBar (g);
+    paintChartCopiedFlash (*this, g);
+}
+
+void VhMainComponent::checkLayoutBeforePaint()
+{
+    const auto rows = layoutChips (chipStrip);
+    const auto stripShown = ! tabStrip.isEmpty();
+    const auto stripMismatch = overviewShown ? stripShown : ! stripShown;
+    if (! paintRelayoutGuard.shouldRelayout (rows, chipRows, stripMismatch))
+        return;
+
+    const VhRelayoutGuard::Scope relayout (paintRelayoutGuard);
+    chipRows = rows;
+    resized();
 }

@@ -1,8 +1,180 @@
 #include "mainwindow/VhMainComponent.h"
 
-void VhMainComponent::timerCallback()
+class VhMainComponent::TipClock : public juce::Timer
 {
-    stopTimer();
+public:
+    explicit TipClock (VhMainComponent& c) : owner (c) {}
+    void timerCallback() override { owner.refreshTip(); }
+
+private:
+    VhMainComponent& owner;
+};
+
+class VhMainComponent::TipPressWatcher : public juce::MouseListener
+{
+public:
+    explicit TipPressWatcher (VhMainComponent& c) : owner (c) { owner.addMouseListener (this, true); }
+    ~TipPressWatcher() override { owner.removeMouseListener (this); }
+
+    void mouseDown (const juce::MouseEvent&) override { owner.hideTip(); }
+    void mouseDoubleClick (const juce::MouseEvent&) override { owner.hideTip(); }
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { owner.hideTip(); }
+
+private:
+    VhMainComponent& owner;
+};
+
+void VhMainComponent::setUpTipTracking()
+{
+    tipClock = std::make_unique<TipClock> (*this);
+    tipPressWatcher = std::make_unique<TipPressWatcher> (*this);
 }
 
-void VhMainComponent::setUpTipTracking() {}
+void VhMainComponent::timerCallback()
+{
+    bool fading = false;
+    if (shortcutsShown && overlayFade < 1.0f)
+    {
+        overlayFade = std::min (1.0f, overlayFade + 0.14f);
+        repaint();
+        fading = true;
+    }
+
+    // Pages and the audio panel are drawn as a whole; the tabs repaint only what changed.
+    const bool whole = audioPanel != nullptr || overviewShown || shootoutShown;
+
+    if (measurementRunning())
+    {
+        stepProgress();
+        if (whole)
+        {
+            repaint();
+        }
+        else
+        {
+            repaint (primaryButtonBounds().getSmallestIntegerContainer());
+            const auto cw = std::min (560.0f, chartFrameF.getWidth() - 32.0f);
+            repaint (juce::Rectangle<float> (chartFrameF.getX() + (chartFrameF.getWidth() - cw) / 2.0f,
+                                             chartFrameF.getY() + (chartFrameF.getHeight() - 92.0f) / 2.0f, cw, 92.0f)
+                         .toNearestInt());
+        }
+        if (! liveOn)
+            return;
+    }
+    else if (! liveOn)
+    {
+        if (! fading)
+        {
+            stopTimer();
+            repaint();
+        }
+        return;
+    }
+
+    if (pullLiveResults())
+    {
+        rebuildChart();
+        if (whole)
+            repaint();
+        else
+            repaint (chartView->getBounds());
+    }
+}
+
+void VhMainComponent::stepProgress()
+{
+    progress.advance (engine->runCount.load(), engine->progressFrom.load(), engine->progressTo.load(),
+                      engine->stageProgress.load(), juce::Time::getMillisecondCounterHiRes());
+}
+
+namespace
+{
+/** Live output takes the place of the precision results; these are kept aside the first time. */
+template <typename Record>
+bool takeLive (std::vector<Record> live, std::vector<Record>& current, std::vector<Record>& held, bool& fromLive)
+{
+    if (live.empty())
+        return false;
+    if (! fromLive)
+        held = current;
+    current = std::move (live);
+    fromLive = true;
+    return true;
+}
+
+VhWaveformResult waveformOf (const VhScopeResult& scope)
+{
+    VhWaveformResult result;
+    static_cast<VhResultHead&> (result) = scope;
+    result.inputPeakDbfs = scope.inputPeakDb;
+    result.outputPeakDbfs = scope.outputPeakDb;
+    result.outputRmsDb = scope.outputRmsDb;
+    result.latency = scope.latency;
+    return result;
+}
+} // namespace
+
+bool VhMainComponent::pullLiveResults()
+{
+    if (! liveEngine->isActive())
+        return false;
+
+    if (overviewShown || shootoutShown)
+    {
+        // The overview draws the live frequency response; the shootout keeps its measured one.
+        auto live = liveEngine->curveResults();
+        if (overviewShown && takeLive (std::move (live), curveResults, heldCurveResults, curveLive))
+            repaint();
+        return false;
+    }
+
+    switch (currentTab)
+    {
+        case frequencyTab: return takeLive (liveEngine->curveResults(), curveResults, heldCurveResults, curveLive);
+        case distortionTab:
+            return takeLive (liveEngine->harmonicsResults(), harmonicsResults, heldHarmonicsResults, harmonicsLive);
+        case compressionTab:
+            return takeLive (liveEngine->dynamicsResults(), dynamicsResults, heldDynamicsResults, dynamicsLive);
+        case waveformTab:
+        {
+            const auto live = liveEngine->scopeResults();
+            if (live.empty())
+                return false;
+            waveformResults.clear();
+            for (const auto& scope : live)
+                waveformResults.push_back (waveformOf (scope));
+            return true;
+        }
+        case abTab: return takeLive (liveEngine->nullResults(), nullResults, heldNullResults, nullLive);
+        case yourAudioTab: return materialView == 5 && liveEngine->latestSnapshot().analysed;
+        default: return false;
+    }
+}
+
+void VhMainComponent::refreshTip()
+{
+    // Overlays that cover the window keep tips away; the control under the pointer when they go
+    // shows none until the pointer moves on.
+    const bool covered = shortcutsShown || audioPanel != nullptr
+                         || (! selfTest && ! onboardSeen && slotManager->loadedSlotCount() == 0);
+    if (covered)
+        tipTracker.suppress();
+    else
+        tipTracker.update (juce::Time::getMillisecondCounterHiRes());
+
+    if (tipTracker.shown || tipTracker.isPending())
+    {
+        if (! tipClock->isTimerRunning())
+            tipClock->startTimer (16);
+    }
+    else
+    {
+        tipClock->stopTimer();
+    }
+}
+
+void VhMainComponent::hideTip()
+{
+    tipTracker.dismissByPress();
+    refreshTip();
+}

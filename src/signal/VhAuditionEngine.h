@@ -50,6 +50,7 @@ public:
     bool isPlaying() const noexcept { return playing; }
     /** 0 dry, 1 A, 2 B, 3 A minus B. */
     void setSource (int newSource) noexcept { source.store (newSource); }
+    int getSource() const noexcept { return source.load(); }
     void setOutputGainDb (double db) noexcept;
 
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }

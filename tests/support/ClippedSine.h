@@ -36,3 +36,21 @@ inline double overshootForThdnDb (double targetDb)
     return 0.5 * (low + high);
 }
 } // namespace clippedsine
+
+namespace clippedsine
+{
+/** The amplitude of harmonic n of the same wave (odd n only; the even ones are zero), from the
+    quarter-wave integral of the sine part and the flat part. n = 1 is the fundamental. */
+inline double harmonicAmplitude (double amplitude, double ceiling, int n)
+{
+    const double pi = 3.14159265358979323846;
+    if (n % 2 == 0)
+        return 0.0;
+    if (amplitude <= ceiling)
+        return n == 1 ? amplitude : 0.0;
+    const double t0 = std::asin (ceiling / amplitude);
+    const double sinePart = n == 1 ? 0.5 * (t0 - std::sin (2.0 * t0) / 2.0)
+                                   : 0.5 * (std::sin ((n - 1) * t0) / (n - 1) - std::sin ((n + 1) * t0) / (n + 1));
+    return 4.0 / pi * (amplitude * sinePart + ceiling * std::cos (n * t0) / n);
+}
+} // namespace clippedsine

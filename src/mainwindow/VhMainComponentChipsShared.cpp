@@ -1,0 +1,176 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "charts/exports/VhMethodologyLine.h"
+#include "signal/VhChannelMode.h"
+#include "signal/VhKey.h"
+#include "signal/VhMaterialStimuli.h"
+
+namespace
+{
+juce::String existingFileName (const juce::File& file)
+{
+    return file != juce::File() && file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String();
+}
+} // namespace
+
+VhMainComponent::Chip VhMainComponent::rateChip()
+{
+    Chip chip { "RATE", formatRateKHz (sampleRate) };
+    chip.onClick = [this] {
+        static constexpr double rates[] = { 44100, 48000, 88200, 96000, 176400, 192000 };
+        showPresetMenu ("WHICH RATE THE PLUGIN RUNS AT", "the sample rate the plugin is prepared at for every run", rates, 6,
+                        sampleRate, [] (double r) { return formatRateKHz (r); },
+                        [this] (double r) {
+                            sampleRate = r;
+                            afterChipChange (followRestart);
+                        });
+    };
+    return chip;
+}
+
+VhMainComponent::Chip VhMainComponent::channelChip()
+{
+    Chip chip { "CHANNEL", channelModeName (channelMode) };
+    chip.onClick = [this] { showChannelPicker(); };
+    return chip;
+}
+
+void VhMainComponent::showChannelPicker()
+{
+    struct Row
+    {
+        const char* label;
+        const char* explanation;
+        int mode;
+    };
+    static constexpr Row rows[] = {
+        { "LEFT", "the left input on its own (dual-mono)", VhChannelMode::left },
+        { "RIGHT", "the right input on its own (dual-mono)", VhChannelMode::right },
+        { "STEREO", "left, then right - both paths, offline only", VhChannelMode::stereo },
+        { "MID", "L + R together - what a mono fold-down hears", VhChannelMode::mid },
+        { "SIDE", "L - R, the stereo difference - for wideners", VhChannelMode::side },
+    };
+    ZuPopup::Picker picker;
+    picker.title = "WHICH PATH IS MEASURED";
+    for (const auto& row : rows)
+    {
+        ZuPopup::Choice choice ((int) picker.choices.size() + 1, row.label, row.explanation);
+        choice.current = row.mode == channelMode;
+        picker.choices.push_back (std::move (choice));
+    }
+    openChipPicker (std::move (picker), [this] (int id) {
+        if (id < 1 || id > (int) std::size (rows))
+            return;
+        channelMode = rows[id - 1].mode;
+        // Live analysis has no stereo pass: it reads the left path then.
+        liveEngine->setChannelMode (channelMode == VhChannelMode::stereo ? VhChannelMode::left : channelMode);
+        afterChipChange (0);
+    });
+}
+
+VhMainComponent::Chip VhMainComponent::speedChip()
+{
+    static const char* const names[] = { "realtime", "faster", "still faster", "ultra" };
+    const auto speed = juce::jlimit (0, 3, liveSpeed);
+    Chip chip { "SPEED", names[speed] };
+    chip.onClick = [this, speed] {
+        showChoicePicker ("HOW FAST LIVE FEEDS THE PLUGIN",
+                          { { 0, "REALTIME", "one buffer per buffer of time, like a DAW playing" },
+                            { 0, "FASTER", "about 4x realtime" },
+                            { 0, "STILL FASTER", "about 10x realtime" },
+                            { 0, "ULTRA", "as fast as the plugin can process - slow it down if its window flickers" } },
+                          speed, [this] (int index) {
+                              liveSpeed = index;
+                              liveEngine->setSpeed (juce::jlimit (0, 3, index));
+                              afterChipChange (followSave);
+                          });
+    };
+    return chip;
+}
+
+VhMainComponent::Chip VhMainComponent::chainsChip()
+{
+    Chip chip { "CHAINS", slotManager->differenceMode ? "A - B" : "A | B" };
+    if (engine->isThreadRunning())
+        chip.lockedText = "MEASURING";
+    chip.onClick = [this] {
+        showChoicePicker ("HOW THE TWO CHAINS ARE SHOWN",
+                          { { 0, "A | B", "each chain as its own curve" },
+                            { 0, "A - B", "one curve: chain A minus chain B - dial one in until it matches the other" } },
+                          slotManager->differenceMode ? 1 : 0, [this] (int index) {
+                              if (engine->isThreadRunning() || (index == 1) == slotManager->differenceMode)
+                                  return;
+                              slotManager->differenceMode = index == 1;
+                              slotManager->rebuildDifference();
+                              if (slotManager->onChange)
+                                  slotManager->onChange();
+                              afterChipChange (followRestart | followChart);
+                          });
+    };
+    return chip;
+}
+
+void VhMainComponent::addHardwareLatencyChip (std::vector<Chip>& chips)
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto* s = slotManager->getSlot (slot);
+        if (s == nullptr || s->getFormatName() != "Hardware")
+            continue;
+        const auto latency = hardwareLatency[(size_t) slot];
+        Chip chip { "HW LATENCY", latency < 0 ? juce::String ("measure") : juce::String (latency) + " smp" };
+        chip.kind = 1;
+        chips.push_back (std::move (chip));
+        return;
+    }
+}
+
+void VhMainComponent::addAbChips (std::vector<Chip>& chips)
+{
+    const auto file = existingFileName (nullParams.file);
+    chips.push_back ({ "SIGNAL", file.isNotEmpty() ? file : juce::String ("pink noise") });
+
+    juce::String listen = "off";
+    if (auditionEngine->isPlaying())
+    {
+        static const char* const modes[] = { "bypass", "A", "B" };
+        const auto mode = auditionEngine->getSource();
+        listen = mode >= 0 && mode <= 2 ? modes[mode] : "null";
+    }
+    Chip chip { "LISTEN", listen };
+    chip.kind = 1;
+    chips.push_back (std::move (chip));
+}
+
+void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
+{
+    juce::String input;
+    if (materialSignal != 0)
+        input = sourceName (materialSignal);
+    else if (const auto file = existingFileName (materialParams.file); file.isNotEmpty())
+        input = file;
+    else
+        input = "drop audio";
+    chips.push_back ({ "INPUT", input });
+    chips.push_back ({ "TEMPO", juce::String (juce::roundToInt (materialParams.bpm)) + " BPM" });
+
+    if (materialView == 4)
+        chips.push_back ({ "KEY", (keyAuto ? "auto - " : "") + keyName ({ keyTonic, keyMode }) });
+
+    if (materialSignal != 0)
+        return;
+    chips.push_back ({ "LENGTH", juce::String ((int) materialParams.maxSeconds) + " s" });
+
+    juce::String listen = "off";
+    if (auditionEngine->isPlaying())
+    {
+        const auto mode = auditionEngine->getSource();
+        listen = mode == 0 ? (auditionEngine->isPlayingRender() ? "the singer" : "dry")
+                 : mode == 1 ? "A"
+                 : mode == 2 ? "B"
+                             : "null";
+    }
+    Chip chip { "LISTEN", listen };
+    chip.kind = 1;
+    chips.push_back (std::move (chip));
+}

@@ -1,0 +1,6 @@
+#include "mainwindow/VhMainComponent.h"
+
+VhHelpEntry VhMainComponent::chipHelp (const juce::String& chip) const
+{
+    return chipHelpFor (chip, { .tab = currentTab, .materialView = materialView, .distortionKind = harmMode });
+}

@@ -1,0 +1,70 @@
+// The empty chart's question card, the progress card's texts, the ringed-marker sentences and the
+// line a scripted pose prints when a readout is missing.
+#include <gtest/gtest.h>
+
+#include "mainwindow/VhEmptyStateTexts.h"
+#include "mainwindow/VhPoseReadoutText.h"
+#include "mainwindow/VhProgressCardText.h"
+#include "mainwindow/VhRingedExplanation.h"
+
+TEST (EmptyStateTexts, HintsFollowTheirOrder)
+{
+    const juce::String instrument { "an instrument has no audio input - SOFTWARE plays it notes instead" };
+    const juce::String live { "LIVE follows your knobs - hit MEASURE for a precision pass" };
+    const juce::String offline { "hit MEASURE - this analyzer runs offline only" };
+
+    struct Case
+    {
+        VhEmptyHintFacts facts;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { { 4, 1, true, false, true, {} }, "load a plugin into BOTH slots to compare" },
+        { { 4, 1, false, true, true, {} }, "load a plugin into BOTH slots to compare" },
+        { { 8, 1, false, true, false, {} }, offline },
+        { { 0, 1, false, true, true, {} }, instrument },
+        { { 4, 2, true, true, true, {} }, instrument },
+        { { 4, 2, true, false, true, {} }, live },
+        { { 9, 1, true, false, false, "loop.wav" }, "hit MEASURE to render loop.wav through the plugin" },
+        { { 3, 1, true, false, true, {} }, "this view is live only - the waveform appears while LIVE runs" },
+        { { 5, 1, true, false, false, {} }, offline },
+        { { 1, 1, true, false, true, {} }, live },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (emptyHint (c.facts), c.expected) << "tab " << c.facts.tab;
+}
+
+TEST (ProgressCardText, PercentRoundsAndTheTimeLineCountsStages)
+{
+    EXPECT_EQ (progressPercentText (0.0), "0 %");
+    EXPECT_EQ (progressPercentText (0.426), "43 %");
+    EXPECT_EQ (progressPercentText (1.0), "100 %");
+
+    EXPECT_EQ (progressTimeText (7.9, 1, 1), "7 s");
+    EXPECT_EQ (progressTimeText (12.2, 2, 3), "2 of 3 - 12 s");
+    EXPECT_EQ (progressTimeText (3.0, 5, 3), "3 of 3 - 3 s");
+}
+
+TEST (RingedExplanation, MarkerLabelsMatchExactly)
+{
+    EXPECT_TRUE (ringedExplanation ("WORST THD").startsWith ("The ringed markers above the tone are its harmonics"));
+    EXPECT_TRUE (ringedExplanation ("ALIAS").startsWith ("The ringed marker on the chart is the worst spur"));
+    EXPECT_TRUE (ringedExplanation ("KNEE").startsWith ("The ringed THR marker"));
+    EXPECT_TRUE (ringedExplanation ("D3").startsWith ("The ringed markers are the intermodulation products"));
+    EXPECT_TRUE (ringedExplanation ("GRP DELAY").contains ("group delay"));
+    EXPECT_TRUE (ringedExplanation ("thd dB").isEmpty());
+    EXPECT_TRUE (ringedExplanation ("LEVELS").isEmpty());
+
+    // A sentence about ringed markers gives way when the chart rings none; others stay.
+    EXPECT_TRUE (explanationSentence ("ALIAS", false).startsWith ("Nothing is ringed on the chart: nothing rose far enough"));
+    EXPECT_EQ (explanationSentence ("ALIAS", true), ringedExplanation ("ALIAS"));
+    EXPECT_EQ (explanationSentence ("NULL", false), ringedExplanation ("NULL"));
+    EXPECT_EQ (explanationSentence ("LEVELS", false), "");
+}
+
+TEST (PoseReadoutText, NamesEachAvailableLabelOnceInOrder)
+{
+    EXPECT_EQ (poseNoReadoutLine ("KNEE", {}), "  (pose: no readout labelled 'KNEE' on this tab)\n");
+    EXPECT_EQ (poseNoReadoutLine ("KNEE", { "THD dB", "VERDICT", "THD dB", "VERDICT", "H2" }),
+               "  (pose: no readout labelled 'KNEE' on this tab; available: THD dB, VERDICT, H2)\n");
+}

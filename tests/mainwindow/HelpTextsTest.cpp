@@ -1,0 +1,140 @@
+// The window's help lookups: readout labels, setting chips in each view, rail tabs and their
+// questions.
+#include "mainwindow/VhHelpTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+// Readable failures: the entry's texts instead of its bytes.
+void PrintTo (const VhHelpEntry& entry, std::ostream* os)
+{
+    *os << "{ \"" << entry.heading << "\", \"" << entry.explanation.substring (0, 40) << "...\" }";
+}
+
+TEST (HelpTexts, ReadoutLabelsGiveTheirHeadings)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "BUFFER SIZES", "Buffer sizes" },
+        { "RECALL", "Session recall" },
+        { "VERDICT", "Plain-language verdict" },
+        { "THD", "Total Harmonic Distortion" },
+        { "THD dB", "Total Harmonic Distortion" },
+        { "WORST THD", "Worst distortion in the sweep" },
+        { "WORST THD+N", "Worst distortion + noise" },
+        { "L/R DPHASE", "Left/right phase match" },
+        { "LUFS A", "Loudness" },
+        { "LUFS B", "Loudness" },
+        { "LUFS", "Loudness, before and after" },
+        { "LOUDER", "Loudness change" },
+        { "QUIETER", "Loudness change" },
+        { "GAIN@1K", "Overall gain" },
+        { "GAIN", "Gain" },
+        { "PEAK", "True peak of the render" },
+        { "TILT", "Tone tilt" },
+    };
+    for (const auto& [label, heading] : cases)
+    {
+        const auto entry = helpFor (label);
+        EXPECT_EQ (entry.heading, heading) << label;
+        EXPECT_TRUE (entry.explanation.isNotEmpty()) << label;
+    }
+}
+
+TEST (HelpTexts, LabelsThatShareAnEntryGiveTheSameText)
+{
+    EXPECT_EQ (helpFor ("THD"), helpFor ("THD dB"));
+    EXPECT_EQ (helpFor ("LUFS A"), helpFor ("LUFS B"));
+    EXPECT_EQ (helpFor ("LOUDER"), helpFor ("QUIETER"));
+    // A label that only starts like another one has its own text.
+    EXPECT_NE (helpFor ("THD"), helpFor ("WORST THD"));
+    EXPECT_NE (helpFor ("LUFS"), helpFor ("LUFS A"));
+}
+
+TEST (HelpTexts, LabelsMatchOnlyExactly)
+{
+    for (const auto* label : { "Thd", "thd", "THD ", " THD", "THD  dB", "THDdB", "LUFS  A", "", "NO SUCH LABEL" })
+        EXPECT_EQ (helpFor (label), VhHelpEntry {}) << "'" << label << "'";
+    // Chip labels are not readouts, and readouts are not chips.
+    EXPECT_EQ (helpFor ("RATE"), VhHelpEntry {});
+    EXPECT_EQ (chipHelpFor ("THD", {}), VhHelpEntry {});
+    EXPECT_EQ (chipHelpFor ("view", {}), VhHelpEntry {});
+}
+
+TEST (HelpTexts, FixedChipsIgnoreTheView)
+{
+    for (const auto* chip : { "SETUP", "RATE", "SIDECHAIN", "INPUT", "LENGTH" })
+    {
+        const auto onFrequency = chipHelpFor (chip, {});
+        EXPECT_TRUE (onFrequency.heading.isNotEmpty()) << chip;
+        EXPECT_EQ (chipHelpFor (chip, { .tab = 9, .materialView = 4, .distortionKind = 5 }), onFrequency) << chip;
+    }
+    EXPECT_EQ (chipHelpFor ("RATE", {}).heading, "Sample rate");
+    EXPECT_EQ (chipHelpFor ("FILE", {}).heading, "Your audio");
+}
+
+TEST (HelpTexts, ChipsThatFollowTheView)
+{
+    struct Case
+    {
+        const char* chip;
+        VhChipHelpContext view;
+        const char* heading;
+        const char* explanationStart;
+    };
+    const Case cases[] = {
+        { "LISTEN", { .tab = 4 }, "Audition the comparison", "Hear it instead" },
+        { "LISTEN", { .tab = 0, .materialView = 4 }, "Audition the comparison", "Hear it instead" },
+        { "LISTEN", { .tab = 9, .materialView = 4 }, "Hear the renders", "Plays the renders back" },
+        { "LISTEN", { .tab = 9, .materialView = 0 }, "Hear your file through it", "Plays your audio file" },
+        { "LISTEN", { .tab = 9, .materialView = 5 }, "Hear your file through it", "Plays your audio file" },
+        { "MODE", { .tab = 0 }, "Sweep mode", "'Single' runs" },
+        { "MODE", { .tab = 1 }, "Measurement type", "'Single tone' shows" },
+        { "MODE", { .tab = 2 }, "Measurement type", "'Single tone' shows" },
+        { "VIEW", { .tab = 9 }, "What the chart shows", "'Before / after'" },
+        { "VIEW", { .tab = 0 }, "What the chart shows", "Magnitude =" },
+        { "VIEW", { .tab = 2 }, "What the chart shows", "'Transfer'" },
+        { "VIEW", { .tab = 1, .distortionKind = 5 }, "What the chart shows", "One fast sweep" },
+        { "VIEW", { .tab = 1, .distortionKind = 0 }, "What the chart shows", "'Spectrum' overlays" },
+        { "VIEW", { .tab = 1, .distortionKind = 1 }, "What the chart shows", "'Totals'" },
+        { "VIEW", { .tab = 1, .distortionKind = 6 }, "What the chart shows", "'Totals'" },
+        // The distortion kind means nothing on another tab.
+        { "VIEW", { .tab = 3, .distortionKind = 5 }, "What the chart shows", "'Totals'" },
+        { "VIEW", { .tab = 4, .distortionKind = 0 }, "What the chart shows", "'Totals'" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto entry = chipHelpFor (c.chip, c.view);
+        const auto where = juce::String (c.chip) + " on tab " + juce::String (c.view.tab) + ", view "
+                         + juce::String (c.view.materialView) + ", kind " + juce::String (c.view.distortionKind);
+        EXPECT_EQ (entry.heading, c.heading) << where;
+        EXPECT_TRUE (entry.explanation.startsWith (c.explanationStart)) << where << ": " << entry.explanation;
+    }
+}
+
+TEST (HelpTexts, EveryTabHasItsOwnHelpAndQuestion)
+{
+    const char* names[] = { "FREQUENCY", "DISTORTION", "COMPRESSION", "WAVEFORM", "A vs B",
+                            "CPU", "HONESTY", "STRESS", "SOFTWARE", "YOUR AUDIO" };
+    std::set<juce::String> explanations, questions;
+    for (int tab = 0; tab < 10; ++tab)
+    {
+        const auto help = tabHelp (tab);
+        EXPECT_TRUE (help.heading.startsWith (juce::String (names[tab]) + " - ")) << help.heading;
+        explanations.insert (help.explanation);
+        questions.insert (tabQuestion (tab));
+    }
+    EXPECT_EQ (explanations.size(), 10u);
+    EXPECT_EQ (questions.size(), 10u);
+    EXPECT_EQ (tabQuestion (0), "WHICH FREQUENCIES DOES IT BOOST OR CUT?");
+    EXPECT_EQ (tabQuestion (9), "WHAT DOES IT DO TO MY OWN AUDIO?");
+}
+
+TEST (HelpTexts, TabsOutsideTheRailGiveNoHelpAndTheGeneralQuestion)
+{
+    for (const int tab : { -1, 10, 11, -1000, 1 << 30 })
+    {
+        EXPECT_EQ (tabHelp (tab), VhHelpEntry {}) << tab;
+        EXPECT_EQ (tabQuestion (tab), "HIT MEASURE FOR A PRECISION PASS") << tab;
+    }
+}

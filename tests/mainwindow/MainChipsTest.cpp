@@ -1,0 +1,486 @@
+// The setting chips of the real main component: which chips each tab shows, what a choice in a
+// chip's picker writes, and where the picker opens. The pickers are caught through the component's
+// picker seam, except where a real popup is asked for.
+#include "mainwindow/VhMainComponent.h"
+#include "signal/VhChannelMode.h"
+#include "support/TemporaryHome.h"
+#include "support/WaitUntil.h"
+#include "uikit/ZuPopupDetail.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct MainChips : ::testing::Test
+{
+    MainChips()
+    {
+        component = std::make_unique<VhMainComponent>();
+        EXPECT_TRUE (testsupport::deliverQueuedMessages());
+        component->chipPickerSeam = [this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
+            shown = picker;
+            choose = std::move (chosen);
+            ++pickersShown;
+        };
+    }
+
+    ~MainChips() override
+    {
+        ZuPopup::detail::closeFrom (0);
+        (void) testsupport::waitUntil ("every popup to close", [] { return ZuPopup::detail::openPopups().entries.empty(); });
+        component.reset();
+    }
+
+    void showTab (int tab)
+    {
+        component->selectTab (tab);
+        component->overviewShown = false;
+        component->shootoutShown = false;
+    }
+
+    /** The drawn chips as LABEL=value, a locked chip as LABEL=[locked text]. */
+    juce::String drawn()
+    {
+        juce::StringArray texts;
+        for (const auto& c : component->currentChips())
+            texts.add (c.label + "=" + (c.isLocked() ? "[" + c.lockedText + "]" : c.value));
+        return texts.joinIntoString (" | ");
+    }
+
+    VhChip chipOf (const juce::String& label)
+    {
+        for (const auto& c : component->allChips())
+            if (c.label == label)
+                return c;
+        ADD_FAILURE() << "no chip " << label;
+        return {};
+    }
+
+    /** Clicks the chip (from the full list) and returns the picker it asked for. */
+    const ZuPopup::Picker& click (const juce::String& label)
+    {
+        shown = {};
+        const auto chip = chipOf (label);
+        if (chip.onClick)
+            chip.onClick();
+        return shown;
+    }
+
+    /** Clicks the chip and chooses the entry with this label. */
+    void pick (const juce::String& chipLabel, const juce::String& entry)
+    {
+        const auto& picker = click (chipLabel);
+        for (const auto& c : picker.choices)
+            if (c.label == entry)
+            {
+                choose (c.id);
+                return;
+            }
+        ADD_FAILURE() << chipLabel << " has no entry " << entry;
+    }
+
+    juce::String currentEntries()
+    {
+        juce::StringArray current;
+        for (const auto& c : shown.choices)
+            if (c.current)
+                current.add (c.label);
+        return current.joinIntoString (",");
+    }
+
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> component;
+    ZuPopup::Picker shown;
+    std::function<void (int)> choose;
+    int pickersShown = 0;
+};
+} // namespace
+
+TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
+{
+    using C = VhMainComponent;
+    struct Case
+    {
+        const char* name;
+        std::function<void (C&)> setUp;
+        const char* chips;
+    };
+    const Case cases[] = {
+        { "overview", [] (C& c) { c.overviewShown = true; }, "RATE=48 kHz" },
+        { "FREQUENCY", [] (C&) {}, "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | SETUP=stereo, 48 kHz" },
+        { "FREQUENCY multi-level", [] (C& c) { c.curveMulti = true; },
+          "MODE=multi-level | LEVEL=[SET BY MODE] | VIEW=magnitude | SETUP=stereo, 48 kHz" },
+        { "FREQUENCY decay waterfall",
+          [] (C& c) {
+              c.curveView = 3;
+              c.decayWaterfall = true;
+          },
+          "MODE=single | LEVEL=-12 dBFS | VIEW=decay (reverb) | TAIL=6 s | DISPLAY=waterfall | RANGE=200 dB | SETUP=stereo, 48 kHz" },
+        { "HONESTY", [] (C& c) { c.selectTab (C::honestyTab); }, "CHANNEL=stereo | RATE=48 kHz" },
+        { "CPU", [] (C& c) { c.selectTab (C::cpuTab); }, "RATE=48 kHz" },
+        { "DISTORTION single tone", [] (C& c) { c.selectTab (C::distortionTab); },
+          "MODE=single tone | VIEW=spectrum | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
+        { "DISTORTION THD vs freq",
+          [] (C& c) {
+              c.selectTab (C::distortionTab);
+              c.harmMode = 1;
+          },
+          "MODE=THD vs freq | VIEW=totals | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
+        { "DISTORTION THD vs level",
+          [] (C& c) {
+              c.selectTab (C::distortionTab);
+              c.harmMode = 2;
+              c.harmThdView = true;
+          },
+          "MODE=THD vs level | VIEW=H2..H5 | FREQ=1 kHz | LEVEL=[SWEPT] | SETUP=stereo, 48 kHz" },
+        { "DISTORTION IMD SMPTE",
+          [] (C& c) {
+              c.selectTab (C::distortionTab);
+              c.harmMode = 3;
+          },
+          "MODE=IMD SMPTE | FREQ=[60 Hz + 7 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
+        { "DISTORTION IMD CCIF",
+          [] (C& c) {
+              c.selectTab (C::distortionTab);
+              c.harmMode = 4;
+          },
+          "MODE=IMD CCIF | FREQ=[19 + 20 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
+        { "DISTORTION ESS kernels",
+          [] (C& c) {
+              c.selectTab (C::distortionTab);
+              c.harmMode = 5;
+              c.essKernelView = true;
+          },
+          "MODE=ESS sweep | VIEW=kernels G1..G5 | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
+        { "DISTORTION 2D sweep",
+          [] (C& c) {
+              c.selectTab (C::distortionTab);
+              c.harmMode = 6;
+          },
+          "MODE=2D sweep | F1=10 Hz | F2=Nyquist | SWEEP=exp | RANGE=200 dB | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
+        { "WAVEFORM", [] (C& c) { c.selectTab (C::waveformTab); },
+          "WAVE=sine | VIEW=time | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
+        { "WAVEFORM waveshaper",
+          [] (C& c) {
+              c.selectTab (C::waveformTab);
+              c.waveShape = 2;
+              c.waveshaperView = true;
+          },
+          "WAVE=[SINE (VIEW)] | VIEW=waveshaper | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
+        { "COMPRESSION", [] (C& c) { c.selectTab (C::compressionTab); }, "VIEW=transfer | SIDECHAIN=off | SETUP=stereo, 48 kHz" },
+        { "A vs B", [] (C& c) { c.selectTab (C::abTab); }, "SIGNAL=pink noise | LISTEN=off | SETUP=stereo, 48 kHz" },
+        { "YOUR AUDIO with noise",
+          [] (C& c) {
+              c.selectTab (C::yourAudioTab);
+              c.materialSignal = 1;
+          },
+          "INPUT=pink noise | TEMPO=120 BPM | RATE=48 kHz" },
+        { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (C::yourAudioTab); },
+          "INPUT=drop audio | LISTEN=off | SETUP=48 kHz" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        showTab (VhMainComponent::frequencyTab);
+        auto& m = *component;
+        m.channelMode = VhChannelMode::stereo;
+        m.sampleRate = 48000.0;
+        m.curveMulti = false;
+        m.curveView = 0;
+        m.decayWaterfall = false;
+        m.harmMode = 0;
+        m.harmThdView = false;
+        m.essKernelView = false;
+        m.waveshaperView = false;
+        m.materialSignal = 0;
+        m.curveParams.levelDb = -12.0;
+        m.harmonicsParams.frequency = 1000.0;
+        m.harmonicsParams.levelDb = -6.0;
+        c.setUp (m);
+        EXPECT_EQ (drawn(), c.chips);
+    }
+}
+
+TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
+{
+    showTab (VhMainComponent::distortionTab);
+    component->harmMode = 5;
+    component->essKernelView = true;
+    juce::StringArray rare;
+    for (const auto& c : component->allChips())
+        if (c.rare)
+            rare.add (c.label);
+    EXPECT_EQ (rare.joinIntoString (","), "CHANNEL,SCALE,PRECISION,RATE,SPEED");
+
+    showTab (VhMainComponent::waveformTab);
+    rare.clear();
+    for (const auto& c : component->allChips())
+        if (c.rare)
+            rare.add (c.label);
+    EXPECT_EQ (rare.joinIntoString (","), "CHANNEL,DELAY,RATE,SPEED");
+}
+
+TEST_F (MainChips, ValueTextsOfTheFormatters)
+{
+    showTab (VhMainComponent::distortionTab);
+    struct Case
+    {
+        double hz;
+        const char* text;
+    };
+    for (const auto& c : { Case { 999.9, "999 Hz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
+    {
+        component->harmonicsParams.frequency = c.hz;
+        EXPECT_EQ (component->toneFrequencyText(), c.text);
+    }
+    component->harmonicsParams.levelDb = -6.5;
+    EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
+
+    const char* const kinds[] = { "single tone", "THD vs freq", "THD vs level", "IMD SMPTE", "IMD CCIF", "ESS sweep", "2D sweep", "single tone" };
+    for (int kind = 0; kind < 8; ++kind)
+    {
+        component->harmMode = kind;
+        EXPECT_EQ (component->distortionKindName(), kinds[kind]);
+    }
+}
+
+TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
+{
+    showTab (VhMainComponent::frequencyTab);
+    component->channelMode = VhChannelMode::mid;
+    const auto chips = component->currentChips();
+    ASSERT_EQ (chips.back().label, "SETUP");
+    chips.back().onClick();
+    EXPECT_EQ (shown.title, "THIS VIEW'S SETUP");
+    ASSERT_EQ (shown.choices.size(), 3u);
+    EXPECT_EQ (shown.choices[0].label, "CHANNEL");
+    EXPECT_EQ (shown.choices[0].explanation, "mid   -   which side of the plugin is measured");
+    EXPECT_EQ (shown.choices[1].label, "RATE");
+    EXPECT_EQ (shown.choices[2].label, "SPEED");
+
+    // A dismissal does nothing; a choice opens RATE's own picker after the SETUP picker is gone.
+    choose (0);
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    EXPECT_EQ (pickersShown, 1);
+    component->openChipIndex = -1;
+    choose (2);
+    EXPECT_EQ (pickersShown, 1);
+    ASSERT_TRUE (testsupport::waitUntil ("the RATE picker", [this] { return pickersShown == 2; }));
+    EXPECT_EQ (shown.title, "WHICH RATE THE PLUGIN RUNS AT");
+    EXPECT_EQ (component->openChipIndex, (int) chips.size() - 1);
+}
+
+TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
+{
+    showTab (VhMainComponent::frequencyTab);
+    component->curveMulti = true;
+    component->openChipFromSetup ("LEVEL");
+    EXPECT_EQ (pickersShown, 0);
+    component->curveMulti = false;
+    component->openChipFromSetup ("LEVEL");
+    EXPECT_EQ (pickersShown, 1);
+    EXPECT_EQ (shown.title, "HOW LOUD THE SWEEP PLAYS");
+}
+
+TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
+{
+    showTab (VhMainComponent::frequencyTab);
+    const auto generation = component->liveEngine->workGeneration();
+
+    pick ("SPEED", "FASTER");
+    EXPECT_EQ (component->liveSpeed, 1);
+    EXPECT_EQ (chipOf ("SPEED").value, "faster");
+    // SPEED saves the view state at once; read the file back from the temporary home.
+    const auto xml = juce::parseXML (component->settings->file->getFile());
+    ASSERT_NE (xml, nullptr);
+    juce::String savedSpeed;
+    for (auto* value : xml->getChildIterator())
+        if (value->getStringAttribute ("name") == "m.live.speed")
+            savedSpeed = value->getStringAttribute ("val");
+    EXPECT_EQ (savedSpeed, "1");
+    EXPECT_EQ (component->liveEngine->workGeneration(), generation); // pacing changes, nothing restarts
+
+    pick ("RATE", "96 kHz");
+    EXPECT_EQ (component->sampleRate, 96000.0);
+    EXPECT_EQ (chipOf ("RATE").value, "96 kHz");
+
+    pick ("VIEW", "GROUP DELAY");
+    EXPECT_EQ (component->curveView, 2);
+    pick ("MODE", "MULTI-LEVEL");
+    EXPECT_TRUE (component->curveMulti);
+    EXPECT_TRUE (chipOf ("LEVEL").isLocked());
+
+    // CHANNEL hands MID to the live engine at once, without a restart; the same mode again is no change.
+    component->channelMode = VhChannelMode::stereo;
+    click ("CHANNEL");
+    EXPECT_EQ (currentEntries(), "STEREO");
+    const auto beforeMid = component->liveEngine->workGeneration();
+    pick ("CHANNEL", "MID");
+    EXPECT_EQ (component->channelMode, VhChannelMode::mid);
+    EXPECT_EQ (component->liveEngine->workGeneration(), beforeMid + 1);
+    pick ("CHANNEL", "MID");
+    EXPECT_EQ (component->liveEngine->workGeneration(), beforeMid + 1);
+
+    showTab (VhMainComponent::distortionTab);
+    pick ("MODE", "THD VS LEVEL");
+    EXPECT_EQ (component->harmMode, 2);
+    EXPECT_FALSE (chipOf ("FREQ").isLocked());
+    EXPECT_EQ (chipOf ("LEVEL").lockedText, "SWEPT");
+    pick ("MODE", "IMD SMPTE");
+    click ("MODE");
+    EXPECT_EQ (currentEntries(), "IMD SMPTE");
+    EXPECT_EQ (chipOf ("FREQ").lockedText, "60 Hz + 7 kHz");
+}
+
+TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
+{
+    showTab (VhMainComponent::frequencyTab);
+    struct Case
+    {
+        int tab;
+        std::function<void (VhMainComponent&)> set;
+        const char* chip;
+        const char* value;
+        const char* current;
+    };
+    const Case cases[] = {
+        { VhMainComponent::frequencyTab, [] (VhMainComponent& c) { c.liveSpeed = 7; }, "SPEED", "ultra", "ULTRA" },
+        { VhMainComponent::frequencyTab, [] (VhMainComponent& c) { c.liveSpeed = -3; }, "SPEED", "realtime", "REALTIME" },
+        { VhMainComponent::frequencyTab, [] (VhMainComponent& c) { c.curveView = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
+        { VhMainComponent::frequencyTab, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
+        { VhMainComponent::compressionTab, [] (VhMainComponent& c) { c.dynamicsParams.detector = 9; }, "DETECT", "RMS", "RMS" },
+        { VhMainComponent::compressionTab, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
+        { VhMainComponent::waveformTab, [] (VhMainComponent& c) { c.waveShape = -2; }, "WAVE", "sine", "SINE" },
+        { VhMainComponent::waveformTab, [] (VhMainComponent& c) { c.waveDelaySamples = 1; }, "DELAY", "+1 smp", "+1 smp" },
+        { VhMainComponent::waveformTab, [] (VhMainComponent& c) { c.waveDelaySamples = -5; }, "DELAY", "-5 smp", "" },
+        { VhMainComponent::distortionTab, [] (VhMainComponent& c) { c.harmSpecView = 5; }, "VIEW", "spectrum", "" },
+        { VhMainComponent::distortionTab, [] (VhMainComponent& c) { c.harmonicsParams.frequency = 2000.0; }, "FREQ", "2 kHz", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.chip) + " " + c.value);
+        showTab (c.tab);
+        c.set (*component);
+        EXPECT_EQ (chipOf (c.chip).value, c.value);
+        click (c.chip);
+        EXPECT_EQ (currentEntries(), c.current);
+    }
+
+    showTab (VhMainComponent::waveformTab);
+    click ("DELAY");
+    EXPECT_EQ (shown.choices.size(), 9u);
+    EXPECT_EQ (shown.columns, 4);
+    EXPECT_EQ (shown.choices.front().label, "-16 smp");
+    EXPECT_EQ (shown.choices.back().label, "+16 smp");
+    pick ("DELAY", "-4 smp");
+    EXPECT_EQ (component->waveDelaySamples, -4);
+
+    showTab (VhMainComponent::distortionTab);
+    click ("FREQ");
+    juce::StringArray labels;
+    for (const auto& ch : shown.choices)
+        labels.add (ch.label);
+    EXPECT_EQ (labels.joinIntoString (","), "100 Hz,500 Hz,1 kHz,5 kHz,10 kHz");
+
+    component->harmMode = 6;
+    click ("F2");
+    EXPECT_EQ (shown.choices.front().label, "Nyquist");
+    EXPECT_TRUE (shown.choices.front().current);
+    EXPECT_EQ (shown.choices.back().label, "5000 Hz");
+    choose (shown.choices.back().id);
+    EXPECT_EQ (component->sweepParams.endHz, 5000.0);
+    choose (99); // an id past the presets changes nothing
+    EXPECT_EQ (component->sweepParams.endHz, 5000.0);
+}
+
+TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
+{
+    showTab (VhMainComponent::compressionTab);
+    auto& p = component->dynamicsParams;
+
+    pick ("A/R", "CLASSIC");
+    EXPECT_EQ (chipOf ("BURST").value, "0 dBFS");
+    EXPECT_EQ (p.burstLowDb, -20.0);
+    EXPECT_EQ (p.afterDb, -20.0);
+    pick ("A/R", "AUTO");
+    EXPECT_TRUE (p.autoBurst);
+    EXPECT_EQ (p.baselineSeconds, 0.4);
+    EXPECT_EQ (p.burstSeconds, 2.0);
+    EXPECT_EQ (p.recoverySeconds, 2.5);
+    EXPECT_TRUE (std::isnan (p.afterDb));
+    EXPECT_EQ (p.burstLowDb, -20.0);
+    EXPECT_EQ (p.burstDb, 0.0);
+
+    pick ("BURST", "6 dBFS");
+    EXPECT_FALSE (p.autoBurst);
+    EXPECT_EQ (chipOf ("BURST").value, "6 dBFS");
+    click ("BURST");
+    EXPECT_EQ (currentEntries(), "6 dBFS");
+    EXPECT_EQ (shown.columns, 4);
+    pick ("A/R", "FAST");
+    EXPECT_EQ (chipOf ("BURST").value, "auto");
+    click ("BURST");
+    EXPECT_EQ (currentEntries(), "auto");
+    click ("A/R");
+    EXPECT_EQ (currentEntries(), "FAST");
+    EXPECT_EQ (p.burstSeconds, 0.5);
+}
+
+TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
+{
+    showTab (VhMainComponent::compressionTab);
+    VhDynamicsResult live, measured;
+    live.pluginName = "live";
+    measured.pluginName = "measured";
+    component->dynamicsResults = { live };
+    component->heldDynamicsResults = { measured };
+    component->dynamicsLive = true;
+
+    pick ("VIEW", "TRANSFER"); // already shown: nothing at all
+    EXPECT_TRUE (component->dynamicsLive);
+
+    pick ("VIEW", "ATTACK/RELEASE");
+    EXPECT_TRUE (component->dynScopeView);
+    EXPECT_FALSE (component->dynamicsLive);
+    ASSERT_EQ (component->dynamicsResults.size(), 1u);
+    EXPECT_EQ (component->dynamicsResults[0].pluginName, "measured");
+    EXPECT_TRUE (component->heldDynamicsResults.empty());
+    EXPECT_EQ (chipOf ("VIEW").value, "attack/release");
+}
+
+TEST_F (MainChips, TheHeatMapRangeChip)
+{
+    showTab (VhMainComponent::frequencyTab);
+    component->curveView = 3;
+    component->decayWaterfall = true;
+    EXPECT_EQ (chipOf ("RANGE").value, "200 dB");
+    click ("RANGE");
+    EXPECT_EQ (shown.title, "HOW MANY dB THE COLOURS SPAN");
+    EXPECT_EQ (shown.columns, 4);
+    EXPECT_EQ (currentEntries(), "200 dB");
+    pick ("RANGE", "140 dB");
+    EXPECT_EQ (component->heatRangeDb, 140.0);
+    EXPECT_EQ (chipOf ("RANGE").value, "140 dB");
+    for (const auto& c : component->allChips())
+        EXPECT_NE (c.label, "MAP"); // one slot or none: no MAP
+}
+
+TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
+{
+    for (const auto width : { 1440, 1100 })
+    {
+        component->setSize (width, 900);
+        for (const auto tab : { VhMainComponent::frequencyTab, VhMainComponent::distortionTab, VhMainComponent::compressionTab })
+        {
+            showTab (tab);
+            component->harmMode = 6;
+            component->resized();
+            const auto layout = component->layoutChips (component->currentChips());
+            EXPECT_EQ (component->chipRects, layout.rects);
+            EXPECT_EQ (component->chipRows, layout.rows);
+            EXPECT_TRUE (layout.fits);
+            for (const auto& r : layout.rects)
+                EXPECT_TRUE (component->chipStrip.contains (r)) << width << " " << tab;
+        }
+    }
+}

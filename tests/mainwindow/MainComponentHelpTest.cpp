@@ -1,0 +1,35 @@
+// The main component's chip help reads the tab, the YOUR AUDIO view and the distortion kind
+// from its own view state.
+#include "mainwindow/VhMainComponent.h"
+
+#include "support/TemporaryHome.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
+{
+    testsupport::TemporaryHome home;
+    auto component = std::make_unique<VhMainComponent>();
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+
+    component->currentTab = VhMainComponent::yourAudioTab;
+    component->materialView = 4;
+    component->harmMode = 0;
+    EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear the renders");
+    component->materialView = 0;
+    EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear your file through it");
+
+    component->currentTab = VhMainComponent::distortionTab;
+    component->materialView = 4;
+    EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Audition the comparison");
+    EXPECT_EQ (component->chipHelp ("MODE").heading, "Measurement type");
+    EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("'Spectrum' overlays"));
+    component->harmMode = 5;
+    EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("One fast sweep"));
+
+    component->currentTab = VhMainComponent::frequencyTab;
+    EXPECT_EQ (component->chipHelp ("MODE").heading, "Sweep mode");
+    EXPECT_EQ (component->chipHelp ("RATE").heading, "Sample rate");
+    component.reset();
+}

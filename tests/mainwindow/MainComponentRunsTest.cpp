@@ -1,0 +1,290 @@
+// Measurement runs of the real main component over our test plug-ins (and one zam plug-in), with
+// the settings in a temporary home. The component is built as the self-test runners build it, so
+// that loading a plug-in starts neither a checkup nor live analysis; the live tests build it as
+// the window does.
+#include <gtest/gtest.h>
+
+#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhSelfTestFlag.h"
+#include "panels/VhMessage.h"
+#include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
+
+#include <set>
+
+namespace
+{
+struct MainRuns : ::testing::Test
+{
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> main;
+
+    ~MainRuns() override { main.reset(); }
+
+    void build (bool asSelfTest = true)
+    {
+        VhSelfTestFlag::set (asSelfTest);
+        main = std::make_unique<VhMainComponent>();
+        VhSelfTestFlag::set (false);
+        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+        // Short sweeps: the truths below do not depend on their length.
+        main->curveParams.sweepSeconds = 1.0;
+        main->curveParams.tailSeconds = 0.5;
+    }
+
+    VhPluginSlot& slot (int i) { return *main->slotManager->getSlot (i); }
+
+    void load (int i, const juce::File& bundle)
+    {
+        juce::String error;
+        ASSERT_TRUE (slot (i).loadFromPath (bundle.getFullPathName(), error, -1)) << error;
+    }
+
+    void set (int i, const juce::String& name, const juce::String& value)
+    {
+        ASSERT_TRUE (testplugins::setByText (*slot (i).firstPlugin(), name, value)) << name;
+    }
+
+    /** Runs the tab's measurement to its end (completion and finished callback delivered). */
+    void measure (int tab)
+    {
+        main->selectTab (tab);
+        main->startMeasurement();
+        ASSERT_TRUE (main->measurementRunning());
+        waitForTheJobToEnd();
+    }
+
+    void waitForTheJobToEnd()
+    {
+        ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }, 120000));
+        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    }
+
+    std::vector<VhMessage*> toasts() const
+    {
+        std::vector<VhMessage*> found;
+        for (auto* child : main->getChildren())
+            if (auto* toast = dynamic_cast<VhMessage*> (child))
+                found.push_back (toast);
+        return found;
+    }
+
+    /** The title of the one toast a start put up (removing it), or empty when none came. */
+    juce::String takeToast()
+    {
+        const auto shown = toasts();
+        if (shown.empty())
+            return {};
+        EXPECT_EQ (shown.size(), 1u);
+        const auto title = shown.front()->titleText();
+        for (auto* toast : shown)
+            delete toast;
+        return title;
+    }
+};
+} // namespace
+
+TEST_F (MainRuns, FrequencyReadsTheGainOfOurEffectAt1kHz)
+{
+    build();
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    set (0, "Mode", "Gain");
+    set (0, "Gain", "6");
+    measure (VhMainComponent::frequencyTab);
+
+    ASSERT_EQ (main->curveResults.size(), 1u);
+    const auto& r = main->curveResults.front();
+    ASSERT_EQ (r.error, "");
+    EXPECT_EQ (r.slot, 0);
+    // 20 log10 of the gain the plug-in applies: +6.00 dB.
+    EXPECT_NEAR (r.judgedResponse()[r.nearestPointTo (1000.0)], 6.0, 0.05);
+    EXPECT_TRUE (main->pendingCurveResults.empty());
+}
+
+TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingProgress)
+{
+    build();
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    load (1, testplugins::ours ("KeldaraTestEffect"));
+    main->channelMode = 4;
+    main->selectTab (VhMainComponent::distortionTab);
+    main->startMeasurement();
+    ASSERT_TRUE (main->measurementRunning());
+
+    const auto nameA = slot (0).getDisplayName(), nameB = slot (1).getDisplayName();
+    const juce::String details[] = { nameA + " - left channel", nameA + " - right channel", nameB + " - left channel",
+                                     nameB + " - right channel" };
+    auto& engine = *main->engine;
+    float lastShown = 0.0f;
+    int stagesSeen = 0;
+    ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] {
+        // Every look: the stage in progress is one of the planned quarters, and the shown progress
+        // has not moved back.
+        const auto status = engine.getStatus();
+        const float from = engine.progressFrom, to = engine.progressTo;
+        if (status.stageIndex >= 1 && status.stageIndex <= 4 && engine.isThreadRunning())
+        {
+            const int k = status.stageIndex - 1;
+            EXPECT_EQ (status.stageText, "DISTORTION");
+            EXPECT_EQ (status.detailText, details[k]);
+            EXPECT_EQ (status.stageCount, 4);
+            if (to - from == 0.25f)
+            {
+                EXPECT_FLOAT_EQ (from, 0.25f * (float) k);
+            }
+            stagesSeen = std::max (stagesSeen, status.stageIndex);
+        }
+        const float shown = main->shownProgress();
+        EXPECT_GE (shown, lastShown);
+        lastShown = shown;
+        return ! main->measurementRunning();
+    }, 120000));
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    EXPECT_EQ (engine.getStatus().stageIndex, 4);
+    EXPECT_GT (lastShown, 0.0f);
+
+    ASSERT_EQ (main->harmonicsResults.size(), 4u);
+    const std::pair<int, const char*> order[] = { { 0, "left" }, { 0, "right" }, { 1, "left" }, { 1, "right" } };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (main->harmonicsResults[i].slot, order[i].first) << i;
+        EXPECT_EQ (main->harmonicsResults[i].channel, order[i].second) << i;
+        EXPECT_EQ (main->harmonicsResults[i].error, "") << i;
+    }
+}
+
+TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsTheInstrument)
+{
+    build();
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    load (1, testplugins::ours ("KeldaraTestInstrument"));
+    main->channelMode = 4;
+    main->curveMulti = true;
+    measure (VhMainComponent::frequencyTab);
+
+    ASSERT_EQ (main->curveResults.size(), 8u);
+    std::set<std::pair<double, juce::String>> runs;
+    for (const auto& r : main->curveResults)
+    {
+        EXPECT_EQ (r.slot, 0);
+        EXPECT_EQ (r.error, "");
+        runs.insert ({ r.levelDb, r.channel });
+    }
+    EXPECT_EQ (runs.size(), 8u);
+    // The repeat sweep (the extra checks) runs only with the first level's left pass.
+    EXPECT_GE (main->curveResults[0].repeatabilityDb, 0.0);
+    for (size_t i = 1; i < 8; ++i)
+        EXPECT_LT (main->curveResults[i].repeatabilityDb, 0.0) << i;
+}
+
+TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
+{
+    build();
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+
+    main->selectTab (VhMainComponent::waveformTab);
+    main->startMeasurement();
+    EXPECT_FALSE (main->measurementRunning());
+    EXPECT_EQ (takeToast(), "");
+
+    main->selectTab (VhMainComponent::abTab);
+    main->startMeasurement();
+    EXPECT_FALSE (main->measurementRunning());
+    EXPECT_EQ (takeToast(), "A vs B");
+
+    load (1, testplugins::ours ("KeldaraTestInstrument"));
+    main->startMeasurement();
+    EXPECT_FALSE (main->measurementRunning());
+    EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
+
+    slot (0).clear();
+    main->selectTab (VhMainComponent::frequencyTab);
+    main->startMeasurement();
+    EXPECT_FALSE (main->measurementRunning());
+    EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
+    EXPECT_TRUE (main->runTitle.isEmpty());
+}
+
+TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
+{
+    build();
+    load (0, testplugins::ours ("KeldaraTestInstrument"));
+    main->softwareResults.push_back ({});
+    main->softwareResults.back().pluginName = "an earlier run";
+
+    main->selectTab (VhMainComponent::softwareTab);
+    main->startMeasurement();
+    ASSERT_TRUE (main->measurementRunning());
+    EXPECT_EQ (takeToast(), "");
+    ASSERT_TRUE (testsupport::waitUntil ("the instrument's stage", [this] {
+        const auto status = main->engine->getStatus();
+        return status.stageIndex == 1 || ! main->measurementRunning();
+    }));
+    const auto status = main->engine->getStatus();
+    EXPECT_EQ (status.stageText, "SOFTWARE");
+    EXPECT_EQ (status.stageCount, 1);
+
+    main->runPrimaryAction();
+    waitForTheJobToEnd();
+    ASSERT_EQ (main->softwareResults.size(), 1u);
+    EXPECT_EQ (main->softwareResults.front().pluginName, "an earlier run");
+}
+
+TEST_F (MainRuns, ZamLimiterLatencyReadsAsReported)
+{
+    const auto bundle = testplugins::zam ("ZaMaximX2");
+    if (! bundle.exists())
+        GTEST_SKIP() << "ZaMaximX2 is not installed";
+    build();
+    load (0, bundle);
+    measure (VhMainComponent::frequencyTab);
+
+    ASSERT_EQ (main->curveResults.size(), 1u);
+    const auto& r = main->curveResults.front();
+    ASSERT_EQ (r.error, "");
+    EXPECT_EQ (r.reportedLatency, 480);
+    EXPECT_NEAR (r.measuredLatency, 480.0, 0.5);
+}
+
+TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
+{
+    build (false);
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    main->selectTab (VhMainComponent::frequencyTab);
+    main->curveMulti = true;
+    main->startMeasurement();
+    ASSERT_TRUE (main->measurementRunning());
+    ASSERT_FALSE (main->liveOn);
+
+    main->selectTab (VhMainComponent::waveformTab);
+    EXPECT_TRUE (main->measurementRunning());
+    EXPECT_FALSE (main->liveOn);
+    EXPECT_FALSE (main->liveEngine->isActive());
+
+    // Once the job has ended, live analysis starts on the waveform.
+    main->runPrimaryAction();
+    main->pendingCheckup = false;
+    waitForTheJobToEnd();
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start", [this] { return main->liveOn; }));
+    EXPECT_TRUE (main->liveEngine->isActive());
+}
+
+TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
+{
+    build();
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    measure (VhMainComponent::distortionTab);
+    ASSERT_EQ (main->harmonicsResults.size(), 1u);
+    const auto before = main->harmonicsResults.front();
+
+    main->harmonicsParams.levelDb = -20.0;
+    main->startMeasurement();
+    ASSERT_TRUE (main->measurementRunning());
+    main->runPrimaryAction();
+    waitForTheJobToEnd();
+
+    ASSERT_EQ (main->harmonicsResults.size(), 1u);
+    EXPECT_EQ (main->harmonicsResults.front().levelDb, before.levelDb);
+    EXPECT_EQ (main->harmonicsResults.front().thdDb, before.thdDb);
+}
