@@ -190,6 +190,8 @@ void VhMainComponent::afterChipChange (int followUps)
 {
     if ((followUps & followPointer) != 0)
         chartView->clearPointerState();
+    if ((followUps & followLive) != 0 && liveOn)
+        syncLiveSettings();
     if ((followUps & followRestart) != 0 && liveOn)
         restartLive (true);
     if ((followUps & followChart) != 0)

@@ -4,6 +4,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "signal/VhChannelMode.h"
 #include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "uikit/ZuPopupDetail.h"
 
@@ -467,6 +468,14 @@ TEST_F (MainChips, TheHeatMapRangeChip)
 
 TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
 {
+    // Too narrow for one row: the layout takes a second row and the chip band grows.
+    showTab (VhMainComponent::compressionTab);
+    component->setSize (800, 900);
+    EXPECT_EQ (component->chipRows, 2);
+    EXPECT_EQ (component->chipBandHeight(), 104);
+    EXPECT_EQ (component->currentChips().back().label, "SETUP");
+    EXPECT_TRUE (component->layoutChips (component->currentChips()).fits);
+
     for (const auto width : { 1440, 1100 })
     {
         component->setSize (width, 900);
@@ -483,4 +492,77 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
                 EXPECT_TRUE (component->chipStrip.contains (r)) << width << " " << tab;
         }
     }
+}
+
+namespace
+{
+struct MainChipsWithTwoSlots : MainChips
+{
+    MainChipsWithTwoSlots()
+    {
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            juce::String error;
+            EXPECT_TRUE (component->slotManager->getSlot (slot)->loadFromPath (
+                testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
+                << error;
+        }
+        EXPECT_TRUE (testsupport::deliverQueuedMessages());
+    }
+};
+} // namespace
+
+TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurementRuns)
+{
+    showTab (VhMainComponent::frequencyTab);
+    EXPECT_EQ (drawn(), "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | CHAINS=A | B | SETUP=left, 48 kHz");
+
+    pick ("CHAINS", "A | B"); // the mode it already has: nothing
+    EXPECT_FALSE (component->slotManager->differenceMode);
+    pick ("CHAINS", "A - B");
+    EXPECT_TRUE (component->slotManager->differenceMode);
+    EXPECT_EQ (chipOf ("CHAINS").value, "A - B");
+    click ("CHAINS");
+    EXPECT_EQ (currentEntries(), "A - B");
+
+    // While a job runs the chip is locked, and a choice made in a picker opened before does nothing.
+    std::atomic<bool> release { false };
+    ASSERT_TRUE (component->engine->start ([&release] {
+        while (! release.load())
+            juce::Thread::sleep (1);
+    }, {}));
+    EXPECT_EQ (chipOf ("CHAINS").lockedText, "MEASURING");
+    choose (1);
+    EXPECT_TRUE (component->slotManager->differenceMode);
+    release = true;
+    ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! component->engine->isThreadRunning(); }));
+    EXPECT_FALSE (chipOf ("CHAINS").isLocked());
+}
+
+TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
+{
+    showTab (VhMainComponent::distortionTab);
+    component->harmMode = 6;
+    EXPECT_EQ (chipOf ("MAP").value, "A");
+    click ("MAP");
+    EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");
+    EXPECT_EQ (currentEntries(), "A");
+    pick ("MAP", "B");
+    EXPECT_EQ (component->heatSlot, 1);
+    EXPECT_EQ (chipOf ("MAP").value, "B");
+}
+
+TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferStartsItAgain)
+{
+    showTab (VhMainComponent::compressionTab);
+    component->maybeStartLive();
+    ASSERT_TRUE (component->liveOn);
+
+    pick ("VIEW", "ATTACK/RELEASE");
+    EXPECT_FALSE (component->liveOn);
+    EXPECT_FALSE (component->dynamicsLive);
+
+    pick ("VIEW", "TRANSFER");
+    EXPECT_FALSE (component->dynScopeView);
+    EXPECT_TRUE (component->liveOn);
 }

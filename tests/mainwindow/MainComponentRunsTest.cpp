@@ -288,3 +288,27 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
     EXPECT_EQ (main->harmonicsResults.front().levelDb, before.levelDb);
     EXPECT_EQ (main->harmonicsResults.front().thdDb, before.thdDb);
 }
+
+TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
+{
+    build (false);
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    set (0, "Mode", "Gain");
+    set (0, "Gain", "-6");
+    main->selectTab (VhMainComponent::frequencyTab);
+    main->startMeasurement();
+    ASSERT_TRUE (main->measurementRunning());
+    main->pendingCheckup = false;
+    waitForTheJobToEnd();
+    ASSERT_EQ (main->curveResults.size(), 1u);
+    const auto measuredLevel = main->curveResults.front().levelDb;
+    EXPECT_FALSE (main->curveLive);
+
+    // The finished run lets live analysis resume; the timer then pulls its curves in.
+    ASSERT_TRUE (testsupport::waitUntil ("a live curve", [this] { return main->curveLive; }));
+    ASSERT_EQ (main->heldCurveResults.size(), 1u);
+    EXPECT_EQ (main->heldCurveResults.front().levelDb, measuredLevel);
+    ASSERT_FALSE (main->curveResults.empty());
+    const auto& live = main->curveResults.front();
+    EXPECT_NEAR (live.judgedResponse()[live.nearestPointTo (1000.0)], -6.0, 0.1);
+}
