@@ -8,6 +8,7 @@
 #include "core/VhFreedMemoryReuse.h"
 #include "core/VhModeNotBuilt.h"
 #include "mainwindow/VhMainWindow.h"
+#include "mainwindow/VhUiShotRunner.h"
 #include "softwaretests/VhSoftwareChild.h"
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuLookAndFeel.h"
@@ -67,7 +68,7 @@ void VhApplication::dispatch (const juce::StringArray& args)
     }
     else if (rule == VhStartRule::window && ! displayAvailable())
     {
-        endWithError (reportNoDisplay());
+        endWithExitCode (reportNoDisplay());
     }
     else if (rule == VhStartRule::window)
     {
@@ -75,10 +76,18 @@ void VhApplication::dispatch (const juce::StringArray& args)
         installHouseLook();
         mainWindow = std::make_unique<VhMainWindow> (getApplicationName());
     }
+    else if (rule == VhStartRule::uiShot)
+    {
+        installHouseLook();
+        uiShot = std::make_unique<VhUiShotRunner> (parseUiShotArguments (args));
+        uiShot->onFinished = [this] (int exitCode) { endWithExitCode (exitCode); };
+        if (! uiShot->begin())
+            endWithExitCode (1);
+    }
     else
     {
-        // The self-test modes are not part of this build yet.
-        endWithError (reportModeNotBuilt (modeWordOf (rule).toRawUTF8()));
+        // The other self-test modes are not part of this build yet.
+        endWithExitCode (reportModeNotBuilt (modeWordOf (rule).toRawUTF8()));
     }
 }
 
@@ -89,7 +98,7 @@ void VhApplication::installHouseLook()
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 }
 
-void VhApplication::endWithError (int exitCode)
+void VhApplication::endWithExitCode (int exitCode)
 {
     setApplicationReturnValue (exitCode);
     quit();
@@ -124,6 +133,7 @@ void VhApplication::pollQuit()
 void VhApplication::shutdown()
 {
     mainWindow.reset();
+    uiShot.reset();
     if (lookAndFeel != nullptr) // only the window installed it; the bench modes never touch the desktop
     {
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

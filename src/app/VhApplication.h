@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VhMainWindow;
+class VhUiShotRunner;
 class ZuLookAndFeel;
 
 // The application object. From the command line it becomes the window, a headless bench tool,
@@ -33,12 +34,13 @@ public:
 private:
     bool windowBusy();
     void dispatch (const juce::StringArray& args);
-    void endWithError (int exitCode);
+    void endWithExitCode (int exitCode);
     void installHouseLook();
 
     juce::uint32 quitDeadline = 0;
     std::unique_ptr<ZuLookAndFeel> lookAndFeel; // outlives the window, which draws with it
     std::unique_ptr<VhMainWindow> mainWindow;
+    std::unique_ptr<VhUiShotRunner> uiShot;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VhApplication)
 };

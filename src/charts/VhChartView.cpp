@@ -128,6 +128,13 @@ void VhChartView::setPlayhead (double x, juce::uint32 colour)
     repaint();
 }
 
+void VhChartView::setXZoom (juce::Range<double> range)
+{
+    xZoom = range;
+    xZoomed = true;
+    repaint();
+}
+
 void VhChartView::clearPointerState()
 {
     if (! xZoomed && ! yZoomed && ! dragging)

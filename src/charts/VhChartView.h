@@ -39,6 +39,9 @@ public:
     /** Clears both zooms and a drag under way, and repaints, when there is any. */
     void clearPointerState();
 
+    /** Shows only this stretch of the x axis (in the axis' units), as a drag would; repaints. */
+    void setXZoom (juce::Range<double> range);
+
     bool isXZoomed() const { return xZoomed; }
     bool isYZoomed() const { return yZoomed; }
     juce::Range<double> xZoomRange() const { return xZoom; }

@@ -316,6 +316,24 @@ public:
 
     // -- Main window services and screenshot hooks
 
+    /** Asks the threads to come to rest (live off, listening stopped, a running job cancelled)
+        without waiting; true once the live engine is idle and no job runs. */
+    bool readyToQuit();
+    /** Shows the overview page unless a page is up; streams live there outside the self-tests. */
+    void showOverviewPage();
+    /** Loads the plug-in file as slot's whole chain; false with the error text, "slot index out
+        of range" for a slot that does not exist. */
+    bool loadPluginIntoSlot (int slot, const juce::String& path, juce::String& error);
+    /** Sets the playback start time and shows the chart's playhead there. */
+    void setPlayheadSeconds (double seconds);
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** A self-test that asks for live analysis gets it (the "live:" screenshot step); everything
+        else of the self-test stays, the settings above all. */
+    void allowLiveInSelfTest() noexcept { liveInSelfTest = true; }
+    /** Whether live analysis may start on its own: outside the self-tests, or once allowed. */
+    bool liveMayStart() const noexcept { return ! selfTest || liveInSelfTest; }
+    bool liveInSelfTest = false;
+
     // -- Chart feed and distortion charts
 
     // -- Metrics and verdicts

@@ -1,36 +1,68 @@
 #include "mainwindow/VhMainWindow.h"
-#include "uikit/ZuColours.h"
-#include "uikit/ZuHouseTheme.h"
 
-namespace
-{
-class EmptyContent : public juce::Component
-{
-public:
-    EmptyContent() { setSize (1440, 900); }
-    void paint (juce::Graphics& g) override
-    {
-        ZuHouseTheme::drawGlowBackdrop (g, getLocalBounds().toFloat(), ZuColours::glowTint, ZuColours::glowAmount);
-    }
-};
-} // namespace
+#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhMenu.h"
+#include "uikit/ZuColours.h"
 
 VhMainWindow::VhMainWindow (const juce::String& title)
     : DocumentWindow (title, ZuColours::background, DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new EmptyContent(), true);
-    setResizable (true, false);
+    // The menu bar first, so that the window grows by its height and the content keeps its size.
+    auto* content = new VhMainComponent();
+    menu = std::make_unique<VhMenu> (*content);
+    setMenuBar (menu.get());
+    setContentOwned (content, true);
+
+    setResizable (true, true);
     setResizeLimits (1100, 800, 10000, 10000);
-    centreWithSize (getWidth(), getHeight());
+
+    const auto state = content->settings->file->getValue (windowStateKey, {});
+    if (state.isEmpty() || ! restoreWindowStateFromString (state))
+        centreWithSize (getWidth(), getHeight());
+
     // Made on the desktop only now that it is set up, so that it gets one system window.
     addToDesktop();
     setVisible (true);
 }
 
+VhMainWindow::~VhMainWindow()
+{
+    if (auto* content = mainComponent())
+    {
+        content->settings->file->setValue (windowStateKey, getWindowStateAsString());
+        content->settings->saveNowIfNeeded();
+        content->saveMainState();
+        content->slotStrip->saveSlotSession();
+        content->settings->saveNowIfNeeded();
+    }
+    setMenuBar (nullptr);
+    menu.reset();
+    clearContentComponent();
+}
+
+VhMainComponent* VhMainWindow::mainComponent() const
+{
+    return dynamic_cast<VhMainComponent*> (getContentComponent());
+}
+
 bool VhMainWindow::readyToQuit()
 {
-    return true;
+    auto* content = mainComponent();
+    return content == nullptr || content->readyToQuit();
+}
+
+void VhMainWindow::resized()
+{
+    DocumentWindow::resized();
+    // A display without a window manager gives the window any size it is asked for; the window
+    // then takes its limits back, once the display's change has settled.
+    auto* limits = getConstrainer();
+    if (limits != nullptr && (getWidth() < limits->getMinimumWidth() || getHeight() < limits->getMinimumHeight()))
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VhMainWindow> (this)] {
+            if (safe != nullptr)
+                safe->setBoundsConstrained (safe->getBounds());
+        });
 }
 
 void VhMainWindow::closeButtonPressed()

@@ -17,7 +17,7 @@ TEST (AppStart, ModeWordsEndWithTheirExitCodeAndAnErrorLine)
         // The child copy wins over "--bench-software" and ends the process itself.
         { { "--bench-software", "--bench-software-child" }, "error: --bench-software-child needs its exchange folder" },
         { { "--test-tips", "/nonexistent/x.vst3" }, "error: the --test-tips mode " },
-        { { "--ui-shot", "shot.png" }, "error: the --ui-shot mode " },
+        { { "--ui-shot" }, "error: --ui-shot needs an output .png path" },
     };
 
     for (auto& c : cases)

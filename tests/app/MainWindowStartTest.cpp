@@ -1,6 +1,8 @@
 // A plain start opens the window, a second plain start leaves it alone, SIGTERM closes it in order.
 #include "support/AppProcess.h"
+#include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
+#include "support/XdoTool.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -9,24 +11,9 @@
 
 namespace
 {
-// Window ids of the process's visible windows titled KELDARA; empty when there is none, and when
-// the search failed because another window on the shared display disappeared while it looked.
-std::string windowsOf (pid_t pid)
-{
-    juce::ChildProcess search;
-    if (! search.start (juce::StringArray { "xdotool", "search", "--onlyvisible", "--pid", juce::String (pid),
-                                            "--name", "^KELDARA$" },
-                        juce::ChildProcess::wantStdOut))
-        return {};
-    auto found = search.readAllProcessOutput().trim();
-    return search.getExitCode() == 0 ? found.toStdString() : std::string();
-}
-
 std::string waitForWindow (pid_t pid, int limitMs = testsupport::eventLimitMs)
 {
-    std::string found;
-    testsupport::waitUntil ("a window titled KELDARA", [&] { return ! (found = windowsOf (pid)).empty(); }, limitMs);
-    return found;
+    return testsupport::waitForWindow (pid, limitMs);
 }
 } // namespace
 
@@ -37,6 +24,7 @@ TEST (MainWindowStart, PlainStartOpensTheWindowAndClosesWithExitCodeZero)
 
     appprocess::WindowCopyTurn turn;
     ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
+    testsupport::TemporaryHome home; // the window saves its settings at the end
     appprocess::Running app ({});
     ASSERT_GT (app.pid(), 0);
 

@@ -1,0 +1,98 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "mainwindow/VhShortcutKeys.h"
+#include "uikit/ZuColours.h"
+
+bool VhMainComponent::readyToQuit()
+{
+    liveOn = false;
+    liveEngine->stop();
+    auditionEngine->stop();
+    if (engine->isThreadRunning())
+        engine->signalThreadShouldExit();
+    // Only signals: the threads finish their block and come to rest on their own.
+    return liveEngine->isIdle() && ! engine->isThreadRunning();
+}
+
+void VhMainComponent::showOverviewPage()
+{
+    if (overviewShown || shootoutShown)
+        return;
+    overviewShown = true;
+    shootoutShown = false;
+    closeExplanation();
+    if (liveMayStart())
+        maybeStartLive();
+    repaint();
+}
+
+bool VhMainComponent::loadPluginIntoSlot (int slot, const juce::String& path, juce::String& error)
+{
+    auto* target = slotManager->getSlot (slot);
+    if (target == nullptr)
+    {
+        error = "slot index out of range";
+        return false;
+    }
+    return target->loadFromPath (path, error, -1);
+}
+
+void VhMainComponent::setPlayheadSeconds (double seconds)
+{
+    playheadSeconds = seconds;
+    chartView->setPlayhead (seconds, ZuColours::text.getARGB());
+}
+
+bool VhMainComponent::keyPressed (const juce::KeyPress& key)
+{
+    switch (shortcutOf (key))
+    {
+        case VhShortcut::escape:
+            if (shortcutsShown)
+            {
+                shortcutsShown = false;
+                repaint();
+                return true;
+            }
+            if (shootoutShown)
+            {
+                shootoutShown = false;
+                overviewShown = true;
+                if (liveMayStart())
+                {
+                    if (liveOn)
+                        restartLive (true);
+                    else
+                        maybeStartLive();
+                }
+                repaint();
+                return true;
+            }
+            return false;
+        case VhShortcut::shortcuts:
+            toggleShortcuts();
+            return true;
+        case VhShortcut::primary:
+            if (measurementRunning())
+                engine->signalThreadShouldExit();
+            return true;
+        case VhShortcut::deck:
+            toggleParamDeck();
+            return true;
+        case VhShortcut::audioSettings:
+        case VhShortcut::copyReport:
+        case VhShortcut::copyChart:
+        case VhShortcut::checkup:
+        case VhShortcut::shootout:
+        case VhShortcut::hold:
+        case VhShortcut::exportMenu:
+        case VhShortcut::listen:
+        case VhShortcut::hearA:
+        case VhShortcut::hearB:
+        case VhShortcut::hearNull:
+        case VhShortcut::hearDry:
+        case VhShortcut::none:
+            break;
+    }
+    return false;
+}

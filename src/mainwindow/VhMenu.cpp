@@ -1,0 +1,100 @@
+#include "mainwindow/VhMenu.h"
+
+#include "mainwindow/VhMainComponent.h"
+#include "panels/VhUpdateCheck.h"
+
+namespace
+{
+void openWebPage (const char* page)
+{
+    juce::URL (juce::String (VhUpdateCheck::homePage) + page).launchInDefaultBrowser();
+}
+} // namespace
+
+VhMenu::VhMenu (VhMainComponent& component) : main (component) {}
+
+juce::StringArray VhMenu::getMenuBarNames()
+{
+    return { "KELDARA", "File", "View", "Help" };
+}
+
+juce::PopupMenu VhMenu::getMenuForIndex (int, const juce::String& menuName)
+{
+    if (menuName == "File")
+        return fileMenu();
+    if (menuName == "View")
+        return viewMenu();
+    if (menuName == "Help")
+        return helpMenu();
+    return programMenu();
+}
+
+// Items whose action this build does not have yet stay in their place, disabled.
+juce::PopupMenu VhMenu::programMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (about, "About KELDARA", false);
+    menu.addItem (checkForUpdates, "Check for Updates...", false);
+    menu.addSeparator();
+    menu.addItem (audioOutput, "Audio Output...", false);
+    menu.addItem (resetSettings, "Reset Settings to Defaults");
+    return menu;
+}
+
+juce::PopupMenu VhMenu::fileMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (exportResults, "Export...", false);
+    menu.addItem (copyCard, "Copy Card to Clipboard", false);
+    menu.addSeparator();
+    menu.addItem (revealExports, "Reveal Exports Folder", false);
+    return menu;
+}
+
+juce::PopupMenu VhMenu::viewMenu() const
+{
+    const bool pageShown = main.overviewShown || main.shootoutShown;
+    juce::PopupMenu menu;
+    menu.addItem (overview, "Overview", true, pageShown);
+    const auto names = main.tabNames();
+    for (int k = 0; k < names.size(); ++k)
+        menu.addItem (firstTab + k, names[k], true, k == main.currentTab && ! pageShown);
+    menu.addSeparator();
+    menu.addItem (measure, "Measure", false);
+    menu.addItem (runCheckup, "Run Checkup", false);
+    menu.addItem (runShootout, "Run Shootout (A vs B)", false);
+    menu.addItem (holdReference, "Hold as Reference", false);
+    menu.addSeparator();
+    menu.addItem (parameterDeck, "Parameter Deck", true, main.deckShown);
+    return menu;
+}
+
+juce::PopupMenu VhMenu::helpMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (keyboardShortcuts, "Keyboard Shortcuts");
+    menu.addSeparator();
+    menu.addItem (manual, "KELDARA Manual (web)");
+    menu.addItem (support, "Support");
+    return menu;
+}
+
+void VhMenu::menuItemSelected (int menuItemID, int)
+{
+    if (menuItemID >= firstTab)
+    {
+        main.selectTab (menuItemID - firstTab);
+        return;
+    }
+
+    switch (menuItemID)
+    {
+        case parameterDeck:     main.toggleParamDeck(); break;
+        case keyboardShortcuts: main.toggleShortcuts(); break;
+        case manual:            openWebPage ("manual"); break;
+        case support:           openWebPage ("support"); break;
+        case resetSettings:     main.resetMeasurementSettings(); break;
+        case overview:          main.showOverviewPage(); break;
+        default:                break;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What a "--ui-shot" command line asks for: the picture, the plug-ins, the tab, the scripted
+// poses and the picture's size. Pure parsing, so the rules can be checked without a component.
+struct VhUiShotOptions
+{
+    juce::String outputPath;
+    juce::String slotAPath, slotBPath;
+    juce::String tab;
+    juce::String reportPath;
+    juce::String type;
+    juce::String audio;
+    juce::String view;
+    juce::String zoom;
+    double listenSeconds = -1.0; // below 0: not given
+    juce::StringArray paramAssignments;
+    juce::StringArray poses;
+    int width = 1440;
+    int height = 900;
+    float scale = 2.0f;
+    bool measure = false;
+    bool checkup = false;
+    bool quick = false;
+};
+
+/** Reads every option it knows from the whole argument list, in order; an option that takes a
+    value takes the next argument (empty at the end); anything else is ignored. */
+VhUiShotOptions parseUiShotArguments (const juce::StringArray& args);
+
+/** "--size" text: the width is the number before the first "x" (the whole text without one), at
+    least 600; the height the number after the last "x", at least 400. */
+void parseShotSize (const juce::String& text, int& width, int& height);
+
+/** The tab a "--tab" text names: digits give their number; otherwise the last of names that begins
+    with the text, or equals it once blanks are removed, ignoring case. False with the error line
+    (without its line end) when nothing matches. */
+bool resolveShotTab (const juce::String& text, const juce::StringArray& names, int& index, juce::String& error);

@@ -1,0 +1,191 @@
+// The window as a child process on the display: its size limits, its bounds across starts, and
+// closing it while a plug-in hangs in one of the program's threads.
+#include "app/VhCrashLog.h"
+#include "support/AppProcess.h"
+#include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
+#include "support/XdoTool.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <csignal>
+#include <map>
+
+namespace
+{
+constexpr int startLimitMs = 30000;
+
+bool withoutDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
+}
+
+/** Writes values into the settings file the program will read in the temporary home. */
+void writeSettings (const testsupport::TemporaryHome& home, const std::vector<std::pair<juce::String, juce::String>>& values)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile file (home.configFolder().getChildFile ("KELDARA/KELDARA.settings"), options);
+    for (const auto& [key, value] : values)
+        file.setValue (key, value);
+    ASSERT_TRUE (file.save());
+}
+
+juce::String settingsValue (const testsupport::TemporaryHome& home, const juce::String& key)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile file (home.configFolder().getChildFile ("KELDARA/KELDARA.settings"), options);
+    return file.getValue (key);
+}
+
+/** Our effect's saved state in Hang mode: its block triggerBlock (counted from each preparation)
+    sleeps for hangSeconds. */
+juce::String hangingEffectState (int triggerBlock, int hangSeconds)
+{
+    juce::String error;
+    auto effect = testplugins::load (testplugins::ours ("KeldaraTestEffect"), 48000.0, 512, error);
+    EXPECT_NE (effect, nullptr) << error;
+    if (effect == nullptr)
+        return {};
+    EXPECT_TRUE (testplugins::setByText (*effect, "Mode", "Hang"));
+    EXPECT_TRUE (testplugins::setByText (*effect, "Trigger Block", juce::String (triggerBlock)));
+    EXPECT_TRUE (testplugins::setByText (*effect, "Hang Seconds", juce::String (hangSeconds)));
+    juce::MemoryBlock state;
+    effect->getStateInformation (state);
+    return state.toBase64Encoding();
+}
+
+/** The process's threads that sit in a sleep system call (nanosleep or clock_nanosleep, the first
+    field of the kernel's syscall file), each with its count of voluntary context switches. */
+std::map<juce::String, juce::String> sleepingThreads (pid_t pid)
+{
+    std::map<juce::String, juce::String> sleeping;
+    for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto call = task.getChildFile ("syscall").loadFileAsString().upToFirstOccurrenceOf (" ", false, false);
+        if (call != "35" && call != "230")
+            continue;
+        for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+            if (line.startsWith ("voluntary_ctxt_switches:"))
+                sleeping[task.getFileName()] = line.fromFirstOccurrenceOf (":", false, false).trim();
+    }
+    return sleeping;
+}
+
+/** Watches for a thread that sleeps on and on: in a sleep call, without one wake-up over a
+    stretch in which the idle pump would have woken fifty times. */
+class LongSleepWatch
+{
+public:
+    explicit LongSleepWatch (pid_t watched) : pid (watched) {}
+
+    bool seen()
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now - earlierAt < 500)
+            return false;
+        const auto current = sleepingThreads (pid);
+        for (const auto& [thread, switches] : current)
+            if (auto it = earlier.find (thread); it != earlier.end() && it->second == switches && earlierAt != 0)
+                return true;
+        earlier = current;
+        earlierAt = now;
+        return false;
+    }
+
+private:
+    pid_t pid;
+    std::map<juce::String, juce::String> earlier;
+    juce::uint32 earlierAt = 0;
+};
+
+juce::int64 crashLogSize()
+{
+    return juce::File (appprocess::appPath()).getParentDirectory().getChildFile (VhCrashLog::fileName).getSize();
+}
+} // namespace
+
+TEST (MainWindowLife, KeepsItsMinimumSizeAndOpensAgainWithItsLastBounds)
+{
+    if (withoutDisplay())
+        GTEST_SKIP() << "needs a display";
+    appprocess::WindowCopyTurn turn;
+    ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
+    testsupport::TemporaryHome home;
+
+    {
+        appprocess::Running app ({});
+        const auto window = testsupport::waitForWindow (app.pid(), startLimitMs);
+        ASSERT_FALSE (window.empty());
+        const auto first = testsupport::windowSize (window);
+        EXPECT_EQ (first.x, 1440);
+        EXPECT_GE (first.y, 900); // the content's 900 and the menu bar above it
+
+        testsupport::xdotool ({ "windowsize", juce::String (window), "1300", "850" });
+        ASSERT_TRUE (testsupport::waitUntil ("the window to take 1300 x 850", [&] {
+            return testsupport::windowSize (window) == juce::Point<int> (1300, 850);
+        }));
+        // Below the minimum: the window comes back to at least 1100 x 800. A move after the request
+        // shows when the display has handled it.
+        testsupport::xdotool ({ "windowsize", juce::String (window), "1000", "700" });
+        testsupport::xdotool ({ "windowmove", juce::String (window), "7", "9" });
+        ASSERT_TRUE (testsupport::waitUntil ("the window to move", [&] {
+            return testsupport::xdotool ({ "getwindowgeometry", "--shell", juce::String (window) }).find ("X=7\n") != std::string::npos;
+        }));
+        EXPECT_TRUE (testsupport::waitUntil ("the window to be at least 1100 x 800", [&] {
+            const auto size = testsupport::windowSize (window);
+            return size.x >= 1100 && size.y >= 800;
+        }));
+
+        testsupport::xdotool ({ "windowsize", juce::String (window), "1200", "850" });
+        ASSERT_TRUE (testsupport::waitUntil ("the window to take 1200 x 850", [&] {
+            return testsupport::windowSize (window) == juce::Point<int> (1200, 850);
+        }));
+
+        ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
+        const auto ending = app.waitForEnd (20000);
+        EXPECT_TRUE (ending.exited);
+        EXPECT_EQ (ending.exitCode, 0);
+    }
+    EXPECT_TRUE (settingsValue (home, "window.state").endsWith (" 1200 850")) << settingsValue (home, "window.state");
+
+    appprocess::Running again ({});
+    const auto window = testsupport::waitForWindow (again.pid(), startLimitMs);
+    ASSERT_FALSE (window.empty());
+    EXPECT_EQ (testsupport::windowSize (window), juce::Point<int> (1200, 850));
+    ASSERT_EQ (::kill (again.pid(), SIGTERM), 0);
+    EXPECT_EQ (again.waitForEnd (20000).exitCode, 0);
+}
+
+TEST (MainWindowLife, ClosingWhileThePluginHangsInTheIdlePumpEndsWithExitCodeZero)
+{
+    if (withoutDisplay())
+        GTEST_SKIP() << "needs a display";
+    appprocess::WindowCopyTurn turn;
+    ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
+    testsupport::TemporaryHome home;
+
+    // Restored into slot A at the start; the idle pump's thirtieth block sleeps for ten minutes.
+    constexpr int hangSeconds = 600;
+    writeSettings (home, { { "slot0.path", testplugins::ours ("KeldaraTestEffect").getFullPathName() },
+                           { "slot0.state", hangingEffectState (30, hangSeconds) },
+                           { "slot0.chain.n", "1" } });
+    const auto crashLogBefore = crashLogSize();
+
+    appprocess::Running app ({});
+    ASSERT_FALSE (testsupport::waitForWindow (app.pid(), startLimitMs).empty());
+    LongSleepWatch hang (app.pid());
+    ASSERT_TRUE (testsupport::waitUntil ("the idle pump to hang in the plug-in", [&] { return hang.seen(); }, startLimitMs));
+
+    const auto closedAt = juce::Time::getMillisecondCounter();
+    ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
+    const auto ending = app.waitForEnd (60000);
+    EXPECT_FALSE (ending.timedOut);
+    EXPECT_TRUE (ending.exited) << "signal " << ending.signal;
+    EXPECT_EQ (ending.exitCode, 0);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - closedAt, (juce::uint32) hangSeconds * 1000u);
+    EXPECT_EQ (crashLogSize(), crashLogBefore);
+}

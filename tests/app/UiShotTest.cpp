@@ -1,0 +1,151 @@
+// "--ui-shot" as the built program runs it: picture sizes, errors, the slot line, and the user's
+// settings left alone.
+#include "support/AppProcess.h"
+#include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
+
+#include "uikit/VhSlotLooks.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+constexpr int shotLimitMs = 60000;
+
+struct Shot
+{
+    appprocess::Result result;
+    juce::File png;
+};
+
+Shot takeShot (const testsupport::TemporaryHome& home, std::vector<std::string> extra, const char* name = "s.png")
+{
+    auto png = home.home().getChildFile ("shots").getChildFile (name);
+    std::vector<std::string> args { "--ui-shot", png.getFullPathName().toStdString() };
+    args.insert (args.end(), extra.begin(), extra.end());
+    return { appprocess::run (args, shotLimitMs), png };
+}
+
+juce::Image imageOf (const juce::File& png)
+{
+    return juce::ImageFileFormat::loadFrom (png);
+}
+
+bool needsDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
+}
+} // namespace
+
+TEST (UiShot, PictureSizeFollowsSizeAndScale)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "needs a display";
+    testsupport::TemporaryHome home;
+
+    struct Case
+    {
+        std::vector<std::string> args;
+        int width, height;
+    };
+    const Case cases[] = { { {}, 2880, 1800 }, { { "--size", "800" }, 1600, 1600 },
+                           { { "--size", "100x100", "--scale", "1" }, 600, 400 } };
+    for (const auto& c : cases)
+    {
+        const auto shot = takeShot (home, c.args);
+        ASSERT_TRUE (shot.result.ending.exited) << shot.result.output;
+        EXPECT_EQ (shot.result.ending.exitCode, 0) << shot.result.output;
+        const auto image = imageOf (shot.png);
+        ASSERT_TRUE (image.isValid()) << shot.result.output;
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+        EXPECT_NE (shot.result.output.find ("wrote " + shot.png.getFullPathName().toStdString() + "  ("
+                                            + std::to_string (c.width) + "x" + std::to_string (c.height) + ")"),
+                   std::string::npos)
+            << shot.result.output;
+    }
+}
+
+TEST (UiShot, UsageErrorsEndWithoutAPictureAndAnUnknownPoseWithOne)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "needs a display";
+    testsupport::TemporaryHome home;
+
+    const auto noPath = appprocess::run ({ "--ui-shot" }, shotLimitMs);
+    EXPECT_EQ (noPath.ending.exitCode, 1);
+    EXPECT_EQ (noPath.output, "error: --ui-shot needs an output .png path\n");
+
+    const auto badTab = takeShot (home, { "--tab", "foo" });
+    EXPECT_EQ (badTab.result.ending.exitCode, 1);
+    EXPECT_EQ (badTab.result.output, "error: unknown tab 'foo' (have: FREQUENCY, DISTORTION, COMPRESSION, WAVEFORM, "
+                                     "A vs B, CPU, HONESTY, STRESS, SOFTWARE, YOUR AUDIO)\n");
+    EXPECT_FALSE (badTab.png.exists());
+
+    const auto badPose = takeShot (home, { "--scale", "1", "--pose", "dance" });
+    EXPECT_EQ (badPose.result.ending.exitCode, 1);
+    EXPECT_NE (badPose.result.output.find ("error: unknown pose 'dance'\n"), std::string::npos) << badPose.result.output;
+    EXPECT_TRUE (imageOf (badPose.png).isValid());
+}
+
+TEST (UiShot, LeavesTheSettingsFileByteIdenticalOrAbsent)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "needs a display";
+    const auto effect = testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
+    const std::vector<std::string> busy { "--scale", "1", "--a", effect, "--tab", "1", "--pose", "deck",
+                                          "--pose", "live:0.3", "--pose", "unloada" };
+
+    {
+        testsupport::TemporaryHome home;
+        const auto settings = home.configFolder().getChildFile ("KELDARA/KELDARA.settings");
+        const auto shot = takeShot (home, busy);
+        EXPECT_EQ (shot.result.ending.exitCode, 0) << shot.result.output;
+        EXPECT_FALSE (settings.exists()) << settings.loadFileAsString();
+    }
+    {
+        testsupport::TemporaryHome home;
+        const auto settings = home.configFolder().getChildFile ("KELDARA/KELDARA.settings");
+        ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+        const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                  "  <VALUE name=\"m.tab\" val=\"5\"/>\n  <VALUE name=\"onboard.seen\" val=\"0\"/>\n"
+                                  "</PROPERTIES>\n";
+        ASSERT_TRUE (settings.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        juce::MemoryBlock before, after;
+        ASSERT_TRUE (settings.loadFileAsData (before));
+        const auto shot = takeShot (home, busy);
+        EXPECT_EQ (shot.result.ending.exitCode, 0) << shot.result.output;
+        ASSERT_TRUE (settings.loadFileAsData (after));
+        EXPECT_EQ (after, before) << settings.loadFileAsString();
+    }
+}
+
+TEST (UiShot, SlotLineNamesTheTestTypeAndMeasuringFrequencyShowsSlotACard)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "needs a display";
+    testsupport::TemporaryHome home;
+    const auto effect = testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
+
+    const auto shot = takeShot (home, { "--scale", "1", "--a", effect, "--tab", "FREQUENCY", "--measure" });
+    EXPECT_EQ (shot.result.ending.exitCode, 0) << shot.result.output;
+    EXPECT_NE (shot.result.output.find ("slot A tested as: General\n"), std::string::npos) << shot.result.output;
+
+    const auto image = imageOf (shot.png);
+    ASSERT_TRUE (image.isValid());
+    ASSERT_EQ (image.getWidth(), 1440);
+    ASSERT_EQ (image.getHeight(), 900);
+
+    // The card of slot A starts at (12, 50); its badge draws the letter in slot A's colour.
+    const auto badge = slotColour (0);
+    auto near = [&] (juce::Colour c) {
+        return std::abs (c.getRed() - badge.getRed()) <= 12 && std::abs (c.getGreen() - badge.getGreen()) <= 12
+               && std::abs (c.getBlue() - badge.getBlue()) <= 12;
+    };
+    int hits = 0;
+    for (int y = 50; y < 94; ++y)
+        for (int x = 12; x < 72; ++x)
+            hits += near (image.getPixelAt (x, y)) ? 1 : 0;
+    EXPECT_GT (hits, 0) << "no pixel of slot A's colour on its card";
+}

@@ -1,0 +1,80 @@
+// The window's shortcuts through keyPressed on the real main component.
+#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhSelfTestFlag.h"
+#include "support/TemporaryHome.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace
+{
+constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
+
+juce::KeyPress key (int code, int mods, juce::juce_wchar typed)
+{
+    return juce::KeyPress (code, juce::ModifierKeys (mods), typed);
+}
+
+class MainKeys : public ::testing::Test
+{
+protected:
+    MainKeys()
+    {
+        VhSelfTestFlag::set (true);
+        main = std::make_unique<VhMainComponent>();
+    }
+
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> main;
+};
+} // namespace
+
+TEST_F (MainKeys, PTogglesTheDeckAndPlainCIsNotHandled)
+{
+    const bool before = main->deckShown;
+    EXPECT_TRUE (main->keyPressed (key ('p', 0, 'p')));
+    EXPECT_NE (main->deckShown, before);
+    EXPECT_TRUE (main->keyPressed (key ('P', juce::ModifierKeys::shiftModifier, 'P')));
+    EXPECT_EQ (main->deckShown, before);
+
+    EXPECT_FALSE (main->keyPressed (key ('c', 0, 'c')));
+    EXPECT_FALSE (main->keyPressed (key ('x', 0, 'x')));
+    // Keys whose actions this build does not have yet are passed on.
+    EXPECT_FALSE (main->keyPressed (key ('c', ctrl, 0x03)));
+}
+
+TEST_F (MainKeys, EscapeClosesTheShortcutsFirstThenLeavesTheShootoutPage)
+{
+    main->overviewShown = false;
+    main->shootoutShown = true;
+    main->shortcutsShown = true;
+    const auto esc = key (juce::KeyPress::escapeKey, 0, 0x1b);
+
+    EXPECT_TRUE (main->keyPressed (esc));
+    EXPECT_FALSE (main->shortcutsShown);
+    EXPECT_TRUE (main->shootoutShown);
+
+    EXPECT_TRUE (main->keyPressed (esc));
+    EXPECT_FALSE (main->shootoutShown);
+    EXPECT_TRUE (main->overviewShown);
+
+    EXPECT_FALSE (main->keyPressed (esc));
+}
+
+TEST_F (MainKeys, EnterCancelsARunningJob)
+{
+    std::atomic<bool> started { false };
+    ASSERT_TRUE (main->engine->start (
+        [&] {
+            started = true;
+            while (! main->engine->threadShouldExit())
+                juce::Thread::sleep (1);
+        },
+        [] {}));
+    ASSERT_TRUE (testsupport::waitUntil ("the job to start", [&] { return started.load(); }));
+
+    EXPECT_TRUE (main->keyPressed (key (juce::KeyPress::returnKey, 0, '\r')));
+    EXPECT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! main->engine->isThreadRunning(); }));
+}

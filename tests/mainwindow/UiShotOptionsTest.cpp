@@ -1,0 +1,76 @@
+// The "--ui-shot" command line: options, picture size and tab names.
+#include "mainwindow/VhUiShotOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::StringArray tabNames { "FREQUENCY", "DISTORTION", "COMPRESSION", "WAVEFORM", "A vs B",
+                                   "CPU", "HONESTY", "STRESS", "SOFTWARE", "YOUR AUDIO" };
+}
+
+TEST (UiShotOptions, OptionsTakeTheirValuesAndRepeatablesCollect)
+{
+    const auto o = parseUiShotArguments (juce::StringArray { "/bin/KELDARA", "--ui-shot", "s.png", "stray", "--a", "a.vst3",
+                                                             "--param", "Gain=0.5", "--pose", "deck", "--param", "1=0",
+                                                             "--measure", "--pose", "wait:20", "--scale", "1",
+                                                             "--listen", "2.5", "--tab" });
+    EXPECT_EQ (o.outputPath, "s.png");
+    EXPECT_EQ (o.slotAPath, "a.vst3");
+    EXPECT_TRUE (o.slotBPath.isEmpty());
+    EXPECT_EQ (o.paramAssignments, (juce::StringArray { "Gain=0.5", "1=0" }));
+    EXPECT_EQ (o.poses, (juce::StringArray { "deck", "wait:20" }));
+    EXPECT_TRUE (o.measure);
+    EXPECT_FALSE (o.checkup);
+    EXPECT_FLOAT_EQ (o.scale, 1.0f);
+    EXPECT_DOUBLE_EQ (o.listenSeconds, 2.5);
+    EXPECT_TRUE (o.tab.isEmpty()); // the last option had no value
+
+    const auto defaults = parseUiShotArguments ({ "--ui-shot", "x.png" });
+    EXPECT_EQ (defaults.width, 1440);
+    EXPECT_EQ (defaults.height, 900);
+    EXPECT_FLOAT_EQ (defaults.scale, 2.0f);
+    EXPECT_LT (defaults.listenSeconds, 0.0);
+}
+
+TEST (UiShotOptions, SizeTakesWidthBeforeTheFirstXAndHeightAfterTheLastWithFloors)
+{
+    struct Case
+    {
+        const char* text;
+        int width, height;
+    };
+    const Case cases[] = { { "800", 800, 800 }, { "100x100", 600, 400 }, { "1920x1080", 1920, 1080 },
+                           { "1200x5x700", 1200, 700 }, { "", 600, 400 } };
+    for (const auto& c : cases)
+    {
+        int w = 0, h = 0;
+        parseShotSize (c.text, w, h);
+        EXPECT_EQ (w, c.width) << c.text;
+        EXPECT_EQ (h, c.height) << c.text;
+    }
+}
+
+TEST (UiShotOptions, TabTextsResolveByNumberPrefixOrBlanklessNameAndTheLastMatchWins)
+{
+    struct Case
+    {
+        const char* text;
+        int index;
+    };
+    const Case cases[] = { { "12", 12 }, { "3", 3 }, { "s", 8 }, { "A", 4 }, { "youraudio", 9 },
+                           { "freq", 0 }, { "a vs b", 4 }, { "AVSB", 4 }, { "Frequency", 0 } };
+    for (const auto& c : cases)
+    {
+        int index = -1;
+        juce::String error;
+        EXPECT_TRUE (resolveShotTab (c.text, tabNames, index, error)) << c.text;
+        EXPECT_EQ (index, c.index) << c.text;
+    }
+
+    int index = -1;
+    juce::String error;
+    EXPECT_FALSE (resolveShotTab ("foo", tabNames, index, error));
+    EXPECT_EQ (error, "error: unknown tab 'foo' (have: FREQUENCY, DISTORTION, COMPRESSION, WAVEFORM, A vs B, CPU, "
+                      "HONESTY, STRESS, SOFTWARE, YOUR AUDIO)");
+}
