@@ -28,6 +28,7 @@
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhResultLists.h"
 #include "mainwindow/VhRunJobs.h"
+#include "mainwindow/VhTabCharts.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhTipTracker.h"
@@ -335,6 +336,17 @@ public:
     bool liveInSelfTest = false;
 
     // -- Chart feed and distortion charts
+
+    /** What the tab charts read besides their result lists: the rate and which slots are shown. */
+    VhChartFeedContext chartFeedContext() const;
+    /** The live resonance chart of YOUR AUDIO: the live engine's spectra and cuts with each
+        finished render's measured cut on top; "LIVE STARTING" until the first live result. */
+    VhChartModel& addLiveTraces (VhChartModel& model);
+    /** "A  name" for a slot whose live curves are drawn; empty for no slot, an empty or hidden
+        slot, and slot B while it is part of A minus B. */
+    juce::String liveTraceLabel (int slot) const;
+    /** The live magnitude view's y range between rebuilds; dropped when the axis snap flag is set. */
+    VhStickyRange liveMagnitudeRange;
 
     // -- Metrics and verdicts
 

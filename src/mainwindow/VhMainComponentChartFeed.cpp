@@ -1,3 +1,93 @@
 #include "mainwindow/VhMainComponent.h"
 
-void VhMainComponent::rebuildChart() {}
+#include "charts/VhMaterialCharts.h"
+#include "mainwindow/VhDistortionCharts.h"
+
+#include <algorithm>
+#include <limits>
+
+VhChartFeedContext VhMainComponent::chartFeedContext() const
+{
+    return { .sampleRate = sampleRate, .isSlotShown = [this] (int slot) { return isSlotShown (slot); } };
+}
+
+void VhMainComponent::rebuildChart()
+{
+    const auto context = chartFeedContext();
+    auto model = freshChartModel (sampleRate);
+
+    // A tab switch (and whatever else sets the snap flag) starts the live range afresh.
+    if (axisSnap)
+    {
+        liveMagnitudeRange.forget();
+        axisSnap = false;
+    }
+
+    switch (currentTab)
+    {
+        case frequencyTab:
+            if (curveView == 3 && decayWaterfall)
+                addDecayWaterfallChart (model, findShownResult (decayResults), heatRangeDb, sampleRate);
+            else if (curveView == 3)
+                addDecayLinesChart (model, decayResults, context);
+            else
+                addResponseChart (model, curveResults, curveView, context, curveLive, liveMagnitudeRange);
+            break;
+        case distortionTab:
+            addDistortionChart (model,
+                                { .kind = harmMode, .spectrumView = harmSpecView, .harmonicLines = harmThdView,
+                                  .sweepKernels = essKernelView, .kernelsAtLevel = essScaleAtLevel,
+                                  .mapSeconds = sweepParams.seconds, .heatRangeDb = heatRangeDb,
+                                  .tones = &harmonicsResults, .thdSweeps = &thdSweepResults, .intermodulation = &imdResults,
+                                  .sweeps = &essResults, .shownMap = findShownResult (sweepResults) },
+                                context);
+            break;
+        case compressionTab:
+            if (dynScopeView)
+                addAttackReleaseChart (model, dynamicsResults, dynamicsParams.burstSeconds + dynamicsParams.recoverySeconds,
+                                       context);
+            else
+                addTransferChart (model, dynamicsResults, dynamicsParams.startDb, dynamicsParams.endDb, context);
+            break;
+        case abTab:
+            addNullChart (model, nullResults, context);
+            break;
+        case cpuTab:
+            addCpuChart (model, perfResults, context);
+            break;
+        case honestyTab:
+            addHonestyChart (model, checksResults, context);
+            break;
+        case yourAudioTab:
+        {
+            if (materialView == 5 && liveOn && liveEngine->isActive())
+            {
+                addLiveTraces (model);
+                break;
+            }
+            std::vector<VhMaterialResult> renders;
+            for (const auto& render : renderResults)
+                if (isDrawnResult (render, context))
+                    renders.push_back (render);
+            model = buildSpectrumChart (renders, materialView, sampleRate, std::nullopt);
+            break;
+        }
+        default:
+            break; // STRESS and SOFTWARE draw their own pages; WAVEFORM's list carries no samples yet
+    }
+
+    chartView->setLiveStreaming (liveOn && liveEngine->isActive() && ! measurementRunning());
+    chartView->setModel (std::move (model));
+    chartView->onPlotClick = nullptr;
+    if (! auditionEngine->isPlayingRender())
+        chartView->setPlayhead (std::numeric_limits<double>::quiet_NaN(), 0);
+
+    // The strip above the chart has one 22 px row per metric group.
+    std::vector<VhMetricGroup> groups;
+    const auto stripHeight = std::max (1, (int) collectMetrics (groups).size()) * 22 + 4;
+    if (stripHeight != metricsBandHeight)
+    {
+        metricsBandHeight = stripHeight;
+        resized();
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "mainwindow/VhChartFeed.h"
+#include "signal/VhHarmonicsResult.h"
+#include "signal/VhImdResult.h"
+#include "signal/VhImpulseResult.h"
+#include "signal/VhSweepResult.h"
+#include "signal/VhThdSweepResult.h"
+
+#include <vector>
+
+/** The DISTORTION tab's settings and results, as its chart reads them. */
+struct VhDistortionChartInput
+{
+    int kind = 0;              // 0 one tone, 1 THD vs frequency, 2 THD vs level, 3 SMPTE, 4 CCIF, 5 one sweep, 6 2D map
+    int spectrumView = 0;      // one tone: 0 spectrum, 1 spurs only, 2 A up / B down
+    bool harmonicLines = false; // THD sweeps: H2..H5 instead of the totals
+    bool sweepKernels = false; // one sweep: kernels G1..G5 instead of the harmonics
+    bool kernelsAtLevel = false; // kernels scaled to the test level instead of full scale
+    double mapSeconds = 5.0;   // the 2D sweep length setting
+    double heatRangeDb = 200.0; // how far below the loudest cell the colours reach
+
+    const std::vector<VhHarmonicsResult>* tones = nullptr;
+    const std::vector<VhThdSweepResult>* thdSweeps = nullptr;
+    const std::vector<VhImdResult>* intermodulation = nullptr;
+    const std::vector<VhImpulseResult>* sweeps = nullptr;
+    const VhSweepResult* shownMap = nullptr; // the 2D sweep shown, or none
+};
+
+/** Builds the DISTORTION chart of the kind into a fresh model (freshChartModel). A kind outside
+    1..6 draws the one-tone chart. */
+void addDistortionChart (VhChartModel& model, const VhDistortionChartInput& input, const VhChartFeedContext& context);

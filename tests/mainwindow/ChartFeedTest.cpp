@@ -1,0 +1,171 @@
+// The chart feed of the real main component: what each tab hands the chart view.
+#include <gtest/gtest.h>
+
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "mainwindow/VhChartPoints.h"
+#include "mainwindow/VhMainComponent.h"
+#include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
+#include "uikit/KitProbes.h"
+#include "uikit/VhSlotLooks.h"
+
+#include <cmath>
+
+namespace
+{
+struct ChartFeed : ::testing::Test
+{
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> window = std::make_unique<VhMainComponent>();
+
+    ~ChartFeed() override
+    {
+        window->liveEngine->stop();
+        EXPECT_TRUE (testsupport::deliverQueuedMessages());
+        window.reset();
+    }
+
+    const VhChartModel& chartOf (int tab)
+    {
+        window->overviewShown = false;
+        window->currentTab = tab;
+        window->rebuildChart();
+        return window->chartView->getModel();
+    }
+
+    VhPluginSlot& loadPolynomialEffect()
+    {
+        auto& slot = *window->slotManager->getSlot (0);
+        slot.prepare (48000.0, 512);
+        juce::String error;
+        EXPECT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
+        EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Polynomial"));
+        EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), "A2", "0.1"));
+        return slot;
+    }
+
+    int expectedStripHeight() const
+    {
+        std::vector<VhMetricGroup> groups;
+        return std::max (1, (int) window->collectMetrics (groups).size()) * 22 + 4;
+    }
+};
+} // namespace
+
+TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
+{
+    window->sampleRate = 96000.0;
+    const auto& magnitude = chartOf (VhMainComponent::frequencyTab);
+    EXPECT_EQ (magnitude.yAxis.title, "dB");
+    EXPECT_DOUBLE_EQ (magnitude.yAxis.min, -18.0);
+    EXPECT_DOUBLE_EQ (magnitude.yAxis.max, 18.0);
+    EXPECT_DOUBLE_EQ (magnitude.xAxis.max, 24000.0) << "half of 96 kHz, capped at 24 kHz";
+
+    window->curveView = 2;
+    const auto& delay = chartOf (VhMainComponent::frequencyTab);
+    EXPECT_DOUBLE_EQ (delay.yAxis.min, -1.25);
+    EXPECT_DOUBLE_EQ (delay.yAxis.max, 1.25);
+
+    for (const auto tab : { (int) VhMainComponent::stressTab, (int) VhMainComponent::softwareTab })
+    {
+        const auto& model = chartOf (tab);
+        SCOPED_TRACE (tab);
+        EXPECT_TRUE (model.xAxis.log);
+        EXPECT_DOUBLE_EQ (model.xAxis.min, 20.0);
+        EXPECT_DOUBLE_EQ (model.xAxis.max, 24000.0);
+        EXPECT_EQ (model.xAxis.title, "Hz");
+        EXPECT_FALSE (model.yAxis.log);
+        EXPECT_DOUBLE_EQ (model.yAxis.min, 0.0);
+        EXPECT_DOUBLE_EQ (model.yAxis.max, 1.0);
+        EXPECT_TRUE (model.yAxis.title.isEmpty());
+        EXPECT_TRUE (model.traces.empty());
+    }
+    EXPECT_EQ (window->metricsBandHeight, 26) << "one empty row";
+}
+
+TEST_F (ChartFeed, EveryDistortionKindGivesItsChart)
+{
+    const juce::StringArray yTitles { "dB re fundamental", "THD (dB re fundamental)", "THD (dB re fundamental)",
+                                      "dB re fundamental", "dB re fundamental", "THD + H2..H5 (dB re fundamental)", "Hz" };
+    for (int kind = 0; kind <= 6; ++kind)
+    {
+        window->harmMode = kind;
+        const auto& model = chartOf (VhMainComponent::distortionTab);
+        EXPECT_EQ (model.yAxis.title, yTitles[kind]) << kind;
+    }
+    const auto& map = chartOf (VhMainComponent::distortionTab);
+    EXPECT_EQ (map.xAxis.title, "s into the sweep");
+    EXPECT_DOUBLE_EQ (map.xAxis.max, window->sweepParams.seconds);
+    ASSERT_EQ (map.yAxis.ticks.size(), makeKiloTicks (24000.0).size());
+    EXPECT_EQ (map.yAxis.ticks.back().label, "24k");
+}
+
+TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
+{
+    // y = x + 0.1 x^2 at -6 dBFS (A = 0.501): H2 = 0.1 A / 2 of the fundamental, -32.0 dB, at 2 kHz.
+    auto& slot = loadPolynomialEffect();
+    VhHarmonicsAnalyzer::Params params;
+    params.checkAliasing = false;
+    window->harmonicsResults = { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
+    const auto& result = window->harmonicsResults[0];
+    ASSERT_TRUE (result.error.isEmpty()) << result.error;
+    const auto amplitude = std::pow (10.0, params.levelDb / 20.0);
+
+    window->metricsBandHeight = 999;
+    const auto& model = chartOf (VhMainComponent::distortionTab);
+    ASSERT_EQ (model.traces.size(), 1u);
+    EXPECT_EQ (model.traces[0].label, "A  " + slot.getDisplayName());
+    EXPECT_EQ (model.traces[0].colour, traceColourPair (4, 0).getARGB());
+    const auto h2 = std::find_if (model.markers.begin(), model.markers.end(), [] (const auto& m) { return m.label == "H2"; });
+    ASSERT_NE (h2, model.markers.end());
+    EXPECT_NEAR (h2->x, 2000.0, result.binHz);
+    EXPECT_NEAR (h2->y, 20.0 * std::log10 (0.1 * amplitude / 2.0), 0.3);
+    EXPECT_EQ (window->metricsBandHeight, expectedStripHeight()) << "sized from the metric groups";
+
+    // Render the component with its chart; the trace's colour must reach the screen.
+    window->chartView->setVisible (true);
+    window->resized();
+    const auto shot = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    kitprobes::savePng (shot, "chart-feed-distortion");
+    const auto frame = window->chartView->getBounds();
+    int traceColoured = 0;
+    const auto traceColour = juce::Colour (traceColourPair (4, 0));
+    for (int y = frame.getY(); y < frame.getBottom(); y += 2)
+        for (int x = frame.getX(); x < frame.getRight(); x += 2)
+        {
+            const auto p = shot.getPixelAt (x, y);
+            traceColoured += std::abs (p.getRed() - traceColour.getRed()) < 24 && std::abs (p.getGreen() - traceColour.getGreen()) < 24
+                             && std::abs (p.getBlue() - traceColour.getBlue()) < 24;
+        }
+    EXPECT_GT (traceColoured, 100);
+
+    // The slot card's eye hides the slot: its trace and markers go.
+    slot.setVisible (false);
+    const auto& hidden = chartOf (VhMainComponent::distortionTab);
+    EXPECT_TRUE (hidden.traces.empty());
+    EXPECT_TRUE (hidden.markers.empty());
+}
+
+TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
+{
+    window->materialView = 5;
+    window->liveOn = true;
+    window->liveEngine->startMaterial (1, {}, 48000.0);
+    ASSERT_TRUE (window->liveEngine->isActive());
+    const auto& model = chartOf (VhMainComponent::yourAudioTab);
+    EXPECT_EQ (model.notice, "LIVE STARTING") << "no slot runs, so nothing is analysed";
+
+    window->liveOn = false;
+    EXPECT_NE (chartOf (VhMainComponent::yourAudioTab).notice, "LIVE STARTING");
+}
+
+TEST_F (ChartFeed, LiveTraceLabelsNameOnlyDrawnSlots)
+{
+    EXPECT_EQ (window->liveTraceLabel (0), "") << "empty slot";
+    EXPECT_EQ (window->liveTraceLabel (2), "") << "no such slot";
+    auto& slot = loadPolynomialEffect();
+    EXPECT_EQ (window->liveTraceLabel (0), "A  " + slot.getDisplayName());
+    slot.setVisible (false);
+    EXPECT_EQ (window->liveTraceLabel (0), "");
+}
