@@ -14,6 +14,7 @@ constexpr int backToOverviewCode = -22;
 constexpr int firstSlotActionCode = -1000;
 constexpr int openEditorSlotAction = 20;
 constexpr int lastPluginType = 8;
+constexpr int editorRetryMs = 50;
 
 Rectangle<float> checkupButtonBounds (const VhMainComponent& c)
 {
@@ -312,7 +313,19 @@ void VhMainComponent::runSlotAction (int code)
 
     if (action == openEditorSlotAction)
     {
-        slot->showEditor (0);
+        // A running job's render holds the slot lock for its whole length; rather than freeze the
+        // window until it ends, look again shortly and open the editor once the lock is free.
+        const auto free = VhPluginSlot::Access (*slot, std::try_to_lock).holdsLock();
+        if (free)
+        {
+            slot->showEditor (0);
+            return;
+        }
+        juce::Timer::callAfterDelay (editorRetryMs, [safe = juce::Component::SafePointer<VhMainComponent> (this), code]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->runSlotAction (code);
+                                     });
         return;
     }
     if (measurementRunning())
