@@ -52,7 +52,8 @@ void VhMainComponent::startMeasurement()
         return;
     if (refuseMeasurement())
         return;
-    // Your own file is missing: the file chooser of YOUR AUDIO asks for one before anything runs.
+    // YOUR AUDIO renders the user's file unless a test input is chosen: without the file there
+    // is nothing to render.
     if (currentTab == yourAudioTab && materialSignal == 0 && ! materialParams.file.existsAsFile())
         return;
 
@@ -353,7 +354,6 @@ bool VhMainComponent::startDistortionJob (const VhRunContext& run)
             return e.start (perPassJob (run, params, channel, pendingSweepResults, &measureSweepResponse),
                             [this] {
                                 promoteSweeps();
-                                stopTimer();
                                 chartView->clearPointerState();
                                 finishRun();
                             });

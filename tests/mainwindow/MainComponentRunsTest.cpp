@@ -312,3 +312,28 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     const auto& live = main->curveResults.front();
     EXPECT_NEAR (live.judgedResponse()[live.nearestPointTo (1000.0)], -6.0, 0.1);
 }
+
+TEST_F (MainRuns, TheTimerFadesTheShortcutsInAndThenStopsWhenNothingElseRuns)
+{
+    build();
+    main->shortcutsShown = true;
+    main->overlayFade = 0.0f;
+    main->startTimer (16);
+    ASSERT_TRUE (testsupport::waitUntil ("the timer to stop", [this] { return ! main->isTimerRunning(); }));
+    EXPECT_EQ (main->overlayFade, 1.0f);
+}
+
+TEST_F (MainRuns, TheTipClockRunsWhileATipWaitsOrShowsAndAPressHidesIt)
+{
+    build();
+    EXPECT_FALSE (main->tipClock->isTimerRunning());
+    main->tipTracker.noteHover ("measure", { 10.0f, 10.0f }, juce::Time::getMillisecondCounterHiRes());
+    main->refreshTip();
+    EXPECT_TRUE (main->tipClock->isTimerRunning());
+    ASSERT_TRUE (testsupport::waitUntil ("the tip to show", [this] { return main->tipTracker.shown; }));
+
+    main->hideTip();
+    EXPECT_FALSE (main->tipTracker.shown);
+    EXPECT_EQ (main->tipTracker.dismissedText, "measure");
+    EXPECT_FALSE (main->tipClock->isTimerRunning());
+}
