@@ -317,6 +317,8 @@ constexpr const char* tabQuestions[] = {
     "WHAT DOES IT DO TO MY OWN AUDIO?",
 };
 
+static_assert (std::size (tabQuestions) == std::size (tabTexts));
+
 constexpr int frequencyTab = 0, distortionTab = 1, compressionTab = 2, yourAudioTab = 9;
 constexpr int pitchView = 4;
 constexpr int singleToneKind = 0, exponentialSweepKind = 5;

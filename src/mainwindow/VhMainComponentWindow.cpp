@@ -45,6 +45,7 @@ void VhMainComponent::setPlayheadSeconds (double seconds)
 
 bool VhMainComponent::keyPressed (const juce::KeyPress& key)
 {
+    hideTip();
     switch (shortcutOf (key))
     {
         case VhShortcut::escape:
@@ -52,6 +53,11 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             {
                 shortcutsShown = false;
                 repaint();
+                return true;
+            }
+            if (explanationOpen)
+            {
+                closeExplanation();
                 return true;
             }
             if (shootoutShown)
@@ -73,8 +79,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             toggleShortcuts();
             return true;
         case VhShortcut::primary:
-            if (measurementRunning())
-                engine->signalThreadShouldExit();
+            runPrimaryAction();
             return true;
         case VhShortcut::deck:
             toggleParamDeck();

@@ -65,6 +65,14 @@ void VhMainWindow::resized()
         });
 }
 
+void VhMainWindow::focusGained (FocusChangeType)
+{
+    // The shortcuts belong to the content: when the display gives the focus to the window, the
+    // window hands it on.
+    if (auto* content = mainComponent(); content != nullptr && content->isShowing())
+        content->grabKeyboardFocus();
+}
+
 void VhMainWindow::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();

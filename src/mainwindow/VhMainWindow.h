@@ -21,6 +21,7 @@ public:
 
     void closeButtonPressed() override;
     void resized() override;
+    void focusGained (FocusChangeType cause) override;
 
     VhMainComponent* mainComponent() const;
 

@@ -60,7 +60,7 @@ juce::PopupMenu VhMenu::viewMenu() const
     for (int k = 0; k < names.size(); ++k)
         menu.addItem (firstTab + k, names[k], true, k == main.currentTab && ! pageShown);
     menu.addSeparator();
-    menu.addItem (measure, "Measure", false);
+    menu.addItem (measure, "Measure");
     menu.addItem (runCheckup, "Run Checkup", false);
     menu.addItem (runShootout, "Run Shootout (A vs B)", false);
     menu.addItem (holdReference, "Hold as Reference", false);
@@ -89,6 +89,7 @@ void VhMenu::menuItemSelected (int menuItemID, int)
 
     switch (menuItemID)
     {
+        case measure:           main.runPrimaryAction(); break;
         case parameterDeck:     main.toggleParamDeck(); break;
         case keyboardShortcuts: main.toggleShortcuts(); break;
         case manual:            openWebPage ("manual"); break;

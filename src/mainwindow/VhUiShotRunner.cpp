@@ -99,6 +99,8 @@ bool VhUiShotRunner::begin()
         steps.push_back ([this] { fail ("error: --audio is not built yet"); });
     if (options.checkup || options.quick)
         steps.push_back ([this] { fail ("error: --checkup and --quick are not built yet"); });
+    if (options.measure)
+        steps.push_back ([this] { main->runPrimaryAction(); });
     if (options.listenSeconds >= 0.0)
         steps.push_back ([this] { main->setPlayheadSeconds (options.listenSeconds); });
     if (options.zoom.isNotEmpty())
@@ -159,7 +161,12 @@ void VhUiShotRunner::runStep (const juce::String& step)
 {
     const auto argument = argumentOf (step);
 
-    if (hasPrefix (step, "hover:"))
+    if (hasPrefix (step, "why:"))
+    {
+        renderOnce();
+        main->showPoseReadout (argument);
+    }
+    else if (hasPrefix (step, "hover:"))
         sendPointer (step, argument, false, false, true);
     else if (hasPrefix (step, "click:"))
         sendPointer (step, argument, false, true, false);
@@ -186,6 +193,8 @@ void VhUiShotRunner::runStep (const juce::String& step)
         setParameterPose (argument);
         nextWait = 40;
     }
+    else if (step.equalsIgnoreCase ("measure"))
+        main->runPrimaryAction();
     else if (hasPrefix (step, "shot:"))
         writeShotTo (argument);
     else if (hasPrefix (step, "live:"))

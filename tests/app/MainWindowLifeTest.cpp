@@ -189,3 +189,42 @@ TEST (MainWindowLife, ClosingWhileThePluginHangsInTheIdlePumpEndsWithExitCodeZer
     EXPECT_LT (juce::Time::getMillisecondCounter() - closedAt, (juce::uint32) hangSeconds * 1000u);
     EXPECT_EQ (crashLogSize(), crashLogBefore);
 }
+
+TEST (MainWindowLife, ClosingWhileThePluginHangsInAMeasurementEndsWithExitCodeZero)
+{
+    if (withoutDisplay())
+        GTEST_SKIP() << "needs a display";
+    appprocess::WindowCopyTurn turn;
+    ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
+    testsupport::TemporaryHome home;
+
+    // FREQUENCY at 384 kHz plays its sweep in about 4000 blocks; the block count starts again at
+    // every preparation, so the idle pump before the run (at 48 kHz, about 100 blocks a second)
+    // does not reach block 2000, and the run does.
+    constexpr int hangSeconds = 600;
+    writeSettings (home, { { "slot0.path", testplugins::ours ("KeldaraTestEffect").getFullPathName() },
+                           { "slot0.state", hangingEffectState (2000, hangSeconds) },
+                           { "slot0.chain.n", "1" },
+                           { "m.overview", "0" },
+                           { "m.tab", "0" },
+                           { "m.tabLayout", "2" },
+                           { "m.sampleRate", "384000" } });
+    const auto crashLogBefore = crashLogSize();
+
+    appprocess::Running app ({});
+    const auto window = testsupport::waitForWindow (app.pid(), startLimitMs);
+    ASSERT_FALSE (window.empty());
+    testsupport::xdotool ({ "windowfocus", "--sync", juce::String (window) });
+    testsupport::xdotool ({ "key", "Return" });
+    LongSleepWatch hang (app.pid());
+    ASSERT_TRUE (testsupport::waitUntil ("the measurement to hang in the plug-in", [&] { return hang.seen(); }, startLimitMs));
+
+    const auto closedAt = juce::Time::getMillisecondCounter();
+    ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
+    const auto ending = app.waitForEnd (60000);
+    EXPECT_FALSE (ending.timedOut);
+    EXPECT_TRUE (ending.exited) << "signal " << ending.signal;
+    EXPECT_EQ (ending.exitCode, 0);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - closedAt, (juce::uint32) hangSeconds * 1000u);
+    EXPECT_EQ (crashLogSize(), crashLogBefore);
+}

@@ -45,15 +45,21 @@ TEST_F (MainKeys, PTogglesTheDeckAndPlainCIsNotHandled)
     EXPECT_FALSE (main->keyPressed (key ('c', ctrl, 0x03)));
 }
 
-TEST_F (MainKeys, EscapeClosesTheShortcutsFirstThenLeavesTheShootoutPage)
+TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootoutPage)
 {
     main->overviewShown = false;
     main->shootoutShown = true;
     main->shortcutsShown = true;
+    main->explanationOpen = true;
     const auto esc = key (juce::KeyPress::escapeKey, 0, 0x1b);
 
     EXPECT_TRUE (main->keyPressed (esc));
     EXPECT_FALSE (main->shortcutsShown);
+    EXPECT_TRUE (main->explanationOpen);
+    EXPECT_TRUE (main->shootoutShown);
+
+    EXPECT_TRUE (main->keyPressed (esc));
+    EXPECT_FALSE (main->explanationOpen);
     EXPECT_TRUE (main->shootoutShown);
 
     EXPECT_TRUE (main->keyPressed (esc));

@@ -87,9 +87,9 @@ TEST_F (MainWindowMenu, MenusAreChosenByNameAndHoldTheirItems)
     ASSERT_EQ (names.size(), 10);
     for (int k = 0; k < 10; ++k)
         EXPECT_TRUE (view.at (100 + k).enabled);
-    for (int id : { 90, 9 })
+    for (int id : { 90, 4, 9 })
         EXPECT_TRUE (view.at (id).enabled) << id;
-    for (int id : { 4, 5, 6, 7 })
+    for (int id : { 5, 6, 7 })
         EXPECT_FALSE (view.at (id).enabled) << id;
 }
 
