@@ -431,7 +431,8 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
 
         auto inside = rowArea.withTrimmedBottom (withCards ? 32.0f : 0.0f).reduced (14.0f, 0.0f);
         g.setColour (ZuHouseTheme::gradeColour (row.verdict.grade));
-        g.fillEllipse (inside.removeFromLeft (24).withSizeKeepingCentre (10, 10).withX (inside.getX()));
+        const auto dotColumn = inside.removeFromLeft (24);
+        g.fillEllipse (dotColumn.withSizeKeepingCentre (10, 10).withX (dotColumn.getX()));
         const auto linkWidth = (float) ZuHouseTheme::trackedTextWidth (ZuFonts::font (12, 700), row.link, 1.0f) + 4.0f;
         drawTracked (g, row.link, inside.removeFromRight (linkWidth), 12, 700, 1.0f,
                      hovered ? ZuColours::text : ZuColours::dim, Justification::centredRight);

@@ -231,14 +231,15 @@ TEST_F (OverviewPages, HomeScreenWithNothingLoaded)
     const auto box = frame.withSizeKeepingCentre (std::min (frame.getWidth() - 80.0f, 720.0f),
                                                   std::min (frame.getHeight() - 60.0f, 330.0f));
     EXPECT_EQ (box.getWidth(), 720.0f);
-    EXPECT_EQ (box.getHeight(), 330.0f);
+    EXPECT_EQ (box, FRect (438, 303, 720, 330));
     EXPECT_TRUE (component->pageHotspots.empty());
     // The white title in the top 24 px band, the dashed drop box from 46 px down (132 high) and
-    // the gold step numbers 22 px under it.
+    // the gold step numbers 22 px under it; the dashes are dim at partial alpha over the panel.
     EXPECT_GT (pixelsNear (image, box.withHeight (24), white), 30);
     EXPECT_EQ (pixelsNear (image, box.withTrimmedTop (24).withHeight (4), white), 0);
-    EXPECT_GT (pixelsNear (image, box.withTrimmedTop (46).withHeight (132).withWidth (3), juce::Colour (0xff6a7285), 40), 5);
-    EXPECT_GT (pixelsNear (image, box.withTrimmedTop (200).withHeight (20), juce::Colour (0xffedcc8b), 30), 10);
+    EXPECT_GT (pixelsNear (image, box.withTrimmedTop (46).withHeight (132).withWidth (3), juce::Colour (0xff50555f), 24), 20);
+    EXPECT_EQ (pixelsNear (image, box.withTrimmedTop (46).withHeight (132).withTrimmedLeft (8).withWidth (3), juce::Colour (0xff50555f), 8), 0);
+    EXPECT_GT (pixelsNear (image, box.withTrimmedTop (218).withHeight (20), juce::Colour (0xffedcc8b), 30), 10);
 }
 
 TEST_F (OverviewPages, LanesOfOurEffect)
@@ -277,8 +278,12 @@ TEST_F (OverviewPages, LanesOfOurEffect)
     EXPECT_TRUE (hasAction (-45));
     EXPECT_TRUE (hasAction (VhMainComponent::distortionTab));
     EXPECT_TRUE (hasAction (VhMainComponent::honestyTab));
-    // The grey info dot of the verdict line.
+    // The grey info dot of the verdict line, and the ITS JOB row's dot 14 px into the row.
     EXPECT_GT (pixelsNear (image, { inner.getX(), inner.getY() + 30.0f + 8.0f, 12.0f, 12.0f }, juce::Colour (0xffaab7d6), 40), 4);
+    const auto distortionRow = hotspot (VhMainComponent::distortionTab)->area;
+    EXPECT_GT (pixelsNear (image, { distortionRow.getX() + 14.0f, distortionRow.getCentreY() - 5.0f, 10.0f, 10.0f },
+                           juce::Colour (0xffa9c455), 30),
+               30);
 }
 
 TEST_F (OverviewPages, ShootoutButtonAndPage)
@@ -293,7 +298,6 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     EXPECT_EQ (hotspot (-10)->area, area.withTrimmedTop (area.getHeight() - 44.0f));
 
     VhNullResult ab;
-    ab.slot = -1;
     ab.fullBandNullDb = -20.0;
     ab.sampleRate = 48000.0;
     for (int i = 0; i < 64; ++i)
