@@ -284,6 +284,27 @@ TEST_F (OverviewPages, LanesOfOurEffect)
     EXPECT_GT (pixelsNear (image, { distortionRow.getX() + 14.0f, distortionRow.getCentreY() - 5.0f, 10.0f, 10.0f },
                            juce::Colour (0xffa9c455), 30),
                30);
+
+    // A compressor's lane: its cards sit in a strip of the ITS JOB row, registered before the row
+    // so that a click on a card opens the card's view.
+    auto& plan = component->typePlans[0];
+    plan.type = VhPluginType::Compressor;
+    plan.dynamics.inDb = { -40.0f, -20.0f, 0.0f };
+    plan.dynamics.outDb = { -40.0f, -22.0f, -10.0f };
+    plan.dynamics.ratio = 4.0;
+    plan.dynamics.attackMs = 5.0;
+    plan.dynamics.releaseMs = 80.0;
+    render ("overview-compressor-cards");
+    const auto codes = actions();
+    const auto curveCard = std::find (codes.begin(), codes.end(), -40);
+    ASSERT_NE (curveCard, codes.end());
+    EXPECT_EQ (*(curveCard + 1), -41);
+    EXPECT_EQ (*(curveCard + 2), -45);
+    EXPECT_EQ (*(curveCard + 3), -40); // the row itself opens its first card's view
+    const auto cardArea = component->pageHotspots[(size_t) (curveCard - codes.begin())].area;
+    const auto rowArea = component->pageHotspots[(size_t) (curveCard - codes.begin() + 3)].area;
+    EXPECT_TRUE (rowArea.contains (cardArea));
+    EXPECT_FLOAT_EQ (cardArea.getX(), rowArea.getX() + 38.0f);
 }
 
 TEST_F (OverviewPages, ShootoutButtonAndPage)
