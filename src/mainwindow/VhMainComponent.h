@@ -28,6 +28,7 @@
 #include "mainwindow/VhHotspot.h"
 #include "mainwindow/VhLiveGradeHold.h"
 #include "mainwindow/VhMetricsStrip.h"
+#include "mainwindow/VhOverviewCard.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhResultLists.h"
@@ -555,6 +556,29 @@ public:
                                 const juce::String& pluginName, const juce::String& error, const VhVerdict& verdict);
     /** A card's findings table; each row becomes a clickable readout. */
     void paintFindingTable (juce::Graphics& g, juce::Rectangle<float> area, const std::vector<VhFinding>& rows, int slot);
+    // Overview and shootout pages (VhMainComponentOverview*.cpp, VhMainComponentShootout.cpp)
+    /** The cards under slot 0 or 1's lane, from its last checkup's type plan and the current
+        results, in display order; none for General or any other slot. */
+    std::vector<VhOverviewCard> overviewCards (int slot) const;
+    /** The home screen with nothing loaded, else one lane per loaded slot; registers the page's
+        hotspots. */
+    void paintOverview (juce::Graphics& g);
+    /** One loaded slot's lane: its verdict, its next step and its four questions. */
+    void paintOverviewLane (juce::Graphics& g, juce::Rectangle<float> lane, int slot);
+    /** The dashed drop box with its plus sign, title and subtitle. */
+    void paintDropZone (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& title,
+                        const juce::String& subtitle);
+    /** A against B side by side after a shootout; registers the page's hotspots. */
+    void paintShootout (juce::Graphics& g);
+    /** The shootout's residual spectrum card (what is left after A and B cancel). */
+    void paintResidualCard (juce::Graphics& g, juce::Rectangle<float> card, const VhNullResult& ab);
+    /** A shootout button taken from the left of the row (which shrinks by its width); registers
+        its hotspot. */
+    void drawPageButton (juce::Graphics& g, juce::Rectangle<float>& row, float width, const juce::String& label,
+                         int action, bool lit);
+    /** The overview's form of a page button, in the given rectangle. */
+    void drawPageButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, int action,
+                         bool lit, bool outlined);
 
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */

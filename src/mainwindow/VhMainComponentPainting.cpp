@@ -183,6 +183,11 @@ void paintChartPage (VhMainComponent& c, juce::Graphics& g)
         case Page::resultView:
             // The overview, shootout, STRESS and SOFTWARE pages have painters of their own.
             c.explainTargets.clear();
+            c.pageHotspots.clear();
+            if (page == Page::overview)
+                c.paintOverview (g);
+            if (page == Page::shootout)
+                c.paintShootout (g);
             if (page == Page::resultView)
                 tab == VhMainComponent::stressTab ? c.paintStressView (g) : c.paintSoftwareView (g);
             break;
