@@ -1,5 +1,8 @@
 #include "mainwindow/VhChartPoints.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -10,6 +13,36 @@ bool maskedOut (int bin, const VhHarmonicMask& mask)
         return false;
     const double harmonic = std::max (1.0, std::round (bin / mask.spacing));
     return std::abs (bin - harmonic * mask.spacing) <= mask.tolerance;
+}
+
+// The first bin of [lower, upper] that no harmonic mask removes and that no later bin beats; a NaN
+// bin is never taken, so a broken bin cannot become a chart point. -1 when no bin qualifies.
+int loudestUnmaskedBin (const std::vector<float>& dbPerBin, int lower, int upper, const VhHarmonicMask& mask)
+{
+    int best = -1;
+    for (int bin = lower; bin <= upper; ++bin)
+    {
+        const float value = dbPerBin[(size_t) bin];
+        if (! std::isnan (value) && ! maskedOut (bin, mask) && (best < 0 || value > dbPerBin[(size_t) best]))
+            best = bin;
+    }
+    return best;
+}
+
+// The same choice without a mask, run on every live tick over the whole spectrum: the loudest value
+// is found with the vector unit first, then its first bin. A window holding a NaN takes the
+// bin-by-bin rule, which the vector maximum does not follow.
+int loudestBin (const std::vector<float>& dbPerBin, int lower, int upper)
+{
+    const float* first = dbPerBin.data() + lower;
+    const float* last = dbPerBin.data() + upper + 1;
+    if (std::isnan (*first))
+        return loudestUnmaskedBin (dbPerBin, lower, upper, {});
+    const float loudest = juce::FloatVectorOperations::findMaximum (first, (int) (last - first));
+    const float* found = std::find (first, last, loudest);
+    if (found == last)
+        return loudestUnmaskedBin (dbPerBin, lower, upper, {});
+    return (int) (found - dbPerBin.data());
 }
 } // namespace
 
@@ -31,10 +64,8 @@ std::vector<std::pair<double, double>> logResample1400 (const std::vector<float>
         const int centre = (int) std::lround (f / binWidth);
         const int lower = std::clamp (std::min ((int) std::floor (f / halfStep / binWidth), centre - 2), 1, size - 1);
         const int upper = std::clamp (std::max ((int) std::ceil (f * halfStep / binWidth), centre + 2), 1, size - 1);
-        int best = -1;
-        for (int bin = lower; bin <= upper; ++bin)
-            if (! maskedOut (bin, mask) && (best < 0 || dbPerBin[(size_t) bin] > dbPerBin[(size_t) best]))
-                best = bin;
+        const int best = mask.enabled ? loudestUnmaskedBin (dbPerBin, lower, upper, mask)
+                                      : loudestBin (dbPerBin, lower, upper);
         if (best < 0 || best == previousBin)
             continue;
         points.emplace_back (best * binWidth, (double) dbPerBin[(size_t) best]);

@@ -54,12 +54,15 @@ TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
     {
         c.overviewShown = true;
         c.shootoutShown = true;
+        c.liveMagnitudeRange.follow (-30.0, 6.0, true);
         c.selectTab (k.asked);
         EXPECT_EQ (c.currentTab, k.shown) << k.asked;
         EXPECT_EQ (c.railGroupTab[(size_t) k.group], k.shown) << k.asked;
         EXPECT_FALSE (c.overviewShown);
         EXPECT_FALSE (c.shootoutShown);
-        EXPECT_TRUE (c.axisSnap);
+        // The switch snaps the axes: the chart forgets the live range it kept for the last tab.
+        EXPECT_FALSE (c.liveMagnitudeRange.valid) << k.asked;
+        EXPECT_FALSE (c.axisSnap) << k.asked;
     }
     EXPECT_EQ (c.railGroupTab, (std::array<int, 5> { 2, 6, 4, 9, -1 }));
     VhSettings reread;

@@ -9,6 +9,7 @@
 #include "support/TemporaryHome.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -105,6 +106,46 @@ TEST (LogResample, TheHarmonicMaskKeepsWhatLiesBetweenTheHarmonics)
     // Switched off, the mask leaves the harmonics in.
     const auto unmasked = logResample1400 (spectrum, 10.0, 20.0, 5000.0, { false, 50.0, 2.0 });
     EXPECT_TRUE (std::any_of (unmasked.begin(), unmasked.end(), [] (const auto& p) { return p.second == 0.0; }));
+}
+
+TEST (LogResample, EachPointTakesTheFirstOfItsLoudestBinsAndSkipsNaN)
+{
+    // A plateau of equal peaks: the point lands on the plateau's first bin.
+    std::vector<float> plateau (1025, -120.0f);
+    for (size_t bin = 400; bin <= 405; ++bin)
+        plateau[bin] = -3.0f;
+    const auto points = logResample1400 (plateau, 10.0, 20.0, 10000.0);
+    const auto peak = std::find_if (points.begin(), points.end(), [] (const auto& p) { return p.second == -3.0; });
+    ASSERT_NE (peak, points.end());
+    EXPECT_DOUBLE_EQ (peak->first, 4000.0);
+
+    // A rough spectrum with a NaN inside: every point is the loudest real bin of its window, the
+    // first of them on a tie, worked out here bin by bin.
+    juce::Random random (7);
+    std::vector<float> rough (4097);
+    for (auto& value : rough)
+        value = (float) std::round (random.nextFloat() * 40.0f) - 100.0f;
+    rough[2000] = std::numeric_limits<float>::quiet_NaN();
+    rough[2] = std::numeric_limits<float>::quiet_NaN();
+    const double binWidth = 5.0;
+    const double ratio = std::pow (20000.0 / 20.0, 1.0 / 1399.0);
+    int previous = -1;
+    std::vector<std::pair<double, double>> expected;
+    for (int k = 0; k < 1400; ++k)
+    {
+        const double f = 20.0 * std::pow (ratio, k);
+        const int centre = (int) std::lround (f / binWidth);
+        const int lower = std::clamp (std::min ((int) std::floor (f / std::sqrt (ratio) / binWidth), centre - 2), 1, 4096);
+        const int upper = std::clamp (std::max ((int) std::ceil (f * std::sqrt (ratio) / binWidth), centre + 2), 1, 4096);
+        int best = -1;
+        for (int bin = lower; bin <= upper; ++bin)
+            if (! std::isnan (rough[(size_t) bin]) && (best < 0 || rough[(size_t) bin] > rough[(size_t) best]))
+                best = bin;
+        if (best != previous)
+            expected.emplace_back (best * binWidth, (double) rough[(size_t) best]);
+        previous = best;
+    }
+    EXPECT_EQ (logResample1400 (rough, binWidth, 20.0, 20000.0), expected);
 }
 
 TEST (LogResample, EdgeCases)
