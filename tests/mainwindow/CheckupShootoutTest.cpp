@@ -89,7 +89,7 @@ struct Checkup : ::testing::Test
 };
 } // namespace
 
-TEST (CheckupPlan, StagesAndWeightsFollowTheTypeOfEachLoadedSlot)
+TEST (CheckupStages, StagesAndWeightsFollowTheTypeOfEachLoadedSlot)
 {
     using T = VhPluginType;
     struct Case
@@ -131,7 +131,7 @@ TEST (CheckupPlan, StagesAndWeightsFollowTheTypeOfEachLoadedSlot)
     EXPECT_EQ (checkupSlotType (runSlot (true, true), 2, { 4, 4 }), T::General);
 }
 
-TEST (CheckupPlan, SlotActionCodesSplitIntoSlotAndSubCode)
+TEST (CheckupStages, SlotActionCodesSplitIntoSlotAndSubCode)
 {
     struct Case
     {
@@ -191,6 +191,25 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     EXPECT_EQ (main->stressResults.size(), stressBefore);
     EXPECT_TRUE (main->softwareResults.empty());
     EXPECT_TRUE (main->overviewShown);
+}
+
+TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
+{
+    build();
+    juce::String error;
+    ASSERT_TRUE (slot (0).loadFromPath (testplugins::zam ("ZamVerb").getFullPathName(), error, -1)) << error;
+    main->setSlotTestType (0, VhPluginType::ReverbDelay);
+    main->startCheckup (true);
+    ASSERT_TRUE (testsupport::waitUntil ("the tail stage", [this] {
+        return main->engine->getStatus().stageText == "REVERB TAIL" || ! main->measurementRunning();
+    }, 120000));
+    EXPECT_EQ (main->engine->stageCount.load(), 4);
+    waitForTheJobToEnd();
+
+    ASSERT_EQ (main->decayResults.size(), 1u);
+    EXPECT_EQ (main->decayResults.front().error, "");
+    EXPECT_GT (main->decayResults.front().t30Seconds, 0.0);
+    EXPECT_EQ (main->typePlans[0].type, VhPluginType::ReverbDelay);
 }
 
 TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStartsAFullOne)
