@@ -51,6 +51,8 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
                             { 0, "DECAY (REVERB)", "the tail after the sweep - its own run, MEASURE only" } },
                           view, [this] (int index) {
                               curveView = index;
+                              // The live magnitude's remembered y range goes, as on a tab switch.
+                              axisSnap = true;
                               afterChipChange (followLive | followChart);
                           });
     };

@@ -123,7 +123,7 @@ void VhMainComponent::paintVerdictCells (juce::Graphics& g, const std::vector<Vh
         target.area = cell;
         target.title = "VERDICT";
         target.value = verdict.headline + (verdict.detail.isNotEmpty() ? headlineSeparator + verdict.detail : juce::String());
-        target.grade = grade;
+        target.grade = verdict.grade;
         target.slot = entry.slot;
         target.problems = verdict.problems;
         target.notes = verdict.notes;

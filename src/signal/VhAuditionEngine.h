@@ -72,7 +72,7 @@ private:
     VhSlotManager* slotManager;
     VhSettings* settings;
     juce::AudioDeviceManager deviceManager;
-    bool playing = false;
+    std::atomic<bool> playing { false }; // also read by the idle pump's thread
     std::atomic<int> source { 1 };
     std::atomic<float> outputGain { 1.0f };
 

@@ -198,6 +198,9 @@ TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
                        record<VhCurveResult> (2, name (0)) };
     EXPECT_TRUE (c.isSlotShown (-1));
     EXPECT_TRUE (c.isSlotShown (2));
+    // The report takes the loaded plug-ins' results only, and leaves the list alone.
+    EXPECT_EQ (slotsOf (c.resultsOfLoadedSlots (c.curveResults)), (std::vector<int> { 0 }));
+    EXPECT_EQ (c.curveResults.size(), 3u);
     c.dropStaleResults();
     EXPECT_EQ (slotsOf (c.curveResults), (std::vector<int> { 0 }));
 
