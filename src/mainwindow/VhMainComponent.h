@@ -20,6 +20,7 @@
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhChip.h"
+#include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhFindingRows.h"
 #include "mainwindow/VhHelpTexts.h"
@@ -62,6 +63,7 @@
 #include "signal/VhWaveformResult.h"
 #include "uikit/ZuPopup.h"
 #include "verdicts/VhReportRecords.h"
+#include "softwaretests/VhSoftwareAnalyzer.h"
 #include "verdicts/VhSoftwareResult.h"
 
 #include <array>
@@ -484,9 +486,6 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     /** Runs the action code of a page element (tab, checkup, shootout page, slot action). */
     void runPageAction (int code);
-    /** An overview slot action, code -(1000 + 100 x slot + action): 20 opens the plug-in's
-        editor (also while a job runs); 0 to 8 set the slot's type, then the quick checkup runs. */
-    void runSlotAction (int code);
     /** After a page change: live analysis restarts when LIVE is on, else starts where allowed;
         nothing in a self-test that did not ask for live analysis. */
     void bringLiveInLine();
@@ -579,6 +578,47 @@ public:
     /** The overview's form of a page button, in the given rectangle. */
     void drawPageButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, int action,
                          bool lit, bool outlined);
+    // Checkup and shootout runs, the overview's slot actions and links (VhMainComponentCheckup.cpp,
+    // VhMainComponentShootout.cpp).
+    /** What a checkup job measures with, copied at its start. */
+    struct CheckupCaptures
+    {
+        VhHarmonicsAnalyzer::Params tone;
+        VhCurveAnalyzer::Params curve;
+        VhChecksAnalyzer::Params checks;
+        VhStressAnalyzer::Params stress;
+        VhSoftwareAnalyzer::Params software;
+        std::array<int, 2> types { 0, 0 };
+        bool quick = false;
+    };
+    /** What a shootout job measures with, copied at its start. */
+    struct ShootoutCaptures
+    {
+        VhHarmonicsAnalyzer::Params tone;
+        VhCurveAnalyzer::Params curve;
+        VhChecksAnalyzer::Params checks;
+        VhNullAnalyzer::Params null;
+        juce::StringArray stageTexts; // DISTORTION, FREQUENCY, HONESTY, A vs B
+    };
+    /** The test type a checkup measures a slot as: its chosen type when its first plug-in takes
+        audio (slots A and B), else General. */
+    int checkupTypeOf (int slot) const;
+    /** The checkup job on the measurement thread: every slot loaded at the start, by its type. */
+    void runCheckupJob (const VhRunContext& run, const CheckupCaptures& captures);
+    /** The checkup's completion: its lists become the current ones, the type plans too. */
+    void finishCheckup (bool quick);
+    /** Measures A and B and then A against B, on the shootout page; refused with a toast without
+        two effects. */
+    void startShootout();
+    void runShootoutJob (const VhRunContext& run, const ShootoutCaptures& captures);
+    void finishShootout();
+    /** An overview slot action (code -(1000 + 100 x slot + sub)): 20 opens the plug-in, 0..8 picks
+        the test type and re-checks, any other re-checks. */
+    void runSlotAction (int code);
+    /** A link of an overview result card (codes -49 .. -30): the tab and view that answer it. */
+    void openOverviewLink (int code);
+    /** Whether the YOUR AUDIO file is set and is an existing file. */
+    bool materialFileExists() const;
 
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */
@@ -766,6 +806,8 @@ public:
     // audio input, listening and drops
     std::unique_ptr<juce::FileChooser> materialChooser, testSignalChooser;
     bool dragHasAudio = false, dragHasPlugin = false;
+    // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
+    std::unique_ptr<VhEditorOpener> editorOpener;
 
     // -- data: overlays
 

@@ -13,12 +13,12 @@ namespace
 {
 // Page action codes the overview and shootout painters register.
 constexpr int fullCheckupCode = -1;
+constexpr int runShootoutCode = -10;
+constexpr int firstOverviewLinkCode = -49;
+constexpr int lastOverviewLinkCode = -30;
 constexpr int openShootoutPageCode = -11;
 constexpr int backToOverviewCode = -22;
 constexpr int firstSlotActionCode = -1000;
-constexpr int openEditorSlotAction = 20;
-constexpr int lastPluginType = 8;
-constexpr int editorRetryMs = 50;
 
 Rectangle<float> checkupButtonBounds (const VhMainComponent& c)
 {
@@ -318,6 +318,9 @@ void VhMainComponent::runPageAction (int code)
             if (! measurementRunning())
                 startCheckup (false);
             break;
+        case runShootoutCode:
+            startShootout();
+            break;
         case openShootoutPageCode:
         case backToOverviewCode:
             shootoutShown = code == openShootoutPageCode;
@@ -326,45 +329,12 @@ void VhMainComponent::runPageAction (int code)
             repaint();
             break;
         default:
+            if (code >= firstOverviewLinkCode && code <= lastOverviewLinkCode)
+                openOverviewLink (code);
             // Codes of elements whose actions are not part of this window yet, and codes that
             // name nothing, are swallowed.
             break;
     }
-}
-
-void VhMainComponent::runSlotAction (int code)
-{
-    const auto n = -code + firstSlotActionCode;
-    const auto slotIndex = n / 100, action = n % 100;
-    auto* slot = slotManager->getSlot (slotIndex);
-    if (slot == nullptr || slot->members().empty())
-        return;
-
-    if (action == openEditorSlotAction)
-    {
-        // A running job's render holds the slot lock for its whole length; rather than freeze the
-        // window until it ends, look again shortly and open the editor once the lock is free.
-        const auto free = VhPluginSlot::Access (*slot, std::try_to_lock).holdsLock();
-        if (free)
-        {
-            slot->showEditor (0);
-            return;
-        }
-        juce::Timer::callAfterDelay (editorRetryMs, [safe = juce::Component::SafePointer<VhMainComponent> (this), code]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->runSlotAction (code);
-                                     });
-        return;
-    }
-    if (measurementRunning())
-        return;
-    if (action >= 0 && action <= lastPluginType)
-    {
-        setSlotTestType (slotIndex, action);
-        slotStrip->repaint();
-    }
-    startCheckup (true);
 }
 
 void VhMainComponent::bringLiveInLine()

@@ -12,9 +12,12 @@ void VhMainComponent::runPrimaryAction()
         return;
     }
     // The overview and shootout pages run their own jobs (the checkup, the shootout).
-    if (overviewShown || shootoutShown)
-        return;
-    startMeasurement();
+    if (overviewShown)
+        startCheckup (false);
+    else if (shootoutShown)
+        startShootout();
+    else
+        startMeasurement();
 }
 
 void VhMainComponent::measureIfIdle()
