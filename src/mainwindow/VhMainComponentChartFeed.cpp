@@ -76,6 +76,7 @@ void VhMainComponent::rebuildChart()
             break; // STRESS and SOFTWARE draw their own pages; WAVEFORM's list carries no samples yet
     }
 
+    addStoredCurves (model);
     chartView->setLiveStreaming (liveOn && liveEngine->isActive() && ! measurementRunning());
     chartView->setModel (std::move (model));
     chartView->onPlotClick = nullptr;
