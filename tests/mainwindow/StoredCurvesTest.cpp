@@ -87,8 +87,11 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     startFrequencyRun();
     waitForTheJobToEnd();
     ASSERT_EQ (main->curveResults.size(), 1u);
-    // The self-test build starts no live analysis, so nothing was stored by itself.
-    EXPECT_TRUE (frequencySets().empty());
+    // The finished run kept its traces as "MEASURED"; start from an empty tab.
+    ASSERT_EQ (frequencySets().size(), 1u);
+    EXPECT_EQ (frequencySets()[0].label, "MEASURED");
+    main->storedCurves[VhMainComponent::frequencyTab].clear();
+    main->rebuildChart();
 
     main->holdReference();
     ASSERT_EQ (frequencySets().size(), 1u);
