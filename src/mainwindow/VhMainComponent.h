@@ -629,6 +629,26 @@ public:
     /** The keyboard-shortcut card over the whole component, faded in by overlayFade; draws
         nothing while shortcutsShown is false. */
     void paintShortcuts (juce::Graphics& g);
+    // stored curves
+    /** A dimmed, thin copy of a chart trace to keep as a reference; on an "Hz" axis its label
+        also names the rate it was measured at. */
+    VhChartTrace makeStoredTrace (const VhChartTrace& source, const juce::String& prefix,
+                                  const juce::String& xTitle) const;
+    /** Copies the chart's own traces (not earlier stored ones) into a new set of the shown tab;
+        measured replaces the tab's "MEASURED" set. True when a set was added. */
+    bool storeTraces (bool measured);
+    /** STORE without the menu: stores when the tab has a result and is not STRESS or SOFTWARE. */
+    void holdReference();
+    /** After a completed run whose view runs live, keeps the measured traces as "MEASURED". */
+    void storeMeasuredTraces();
+    /** The STORE button's menu of the shown tab's sets. */
+    void showStoredMenu();
+    /** Runs a stored-curves menu choice for a tab; a set index that no longer exists is ignored. */
+    void applyStoredCurveAction (int tab, int id);
+    /** Renames a set of a tab; a blank name or a missing set changes nothing. */
+    void renameStoredCurve (int tab, int set, const juce::String& name);
+    /** Appends the visible stored sets of the shown tab whose axes match the model's. */
+    void addStoredCurves (VhChartModel& model) const;
 
     // =====================================================================================
     // Data. Public so that the area files, the self-test runners and the tests reach it; the

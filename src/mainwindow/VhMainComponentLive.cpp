@@ -139,5 +139,7 @@ void VhMainComponent::resumeLiveAfterMeasure (bool completed)
         });
         return;
     }
+    if (completed)
+        storeMeasuredTraces();
     maybeStartLive();
 }

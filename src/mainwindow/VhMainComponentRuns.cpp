@@ -1,6 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "analyzers/VhImpulseAnalyzer.h"
+#include "mainwindow/VhParamSweep.h"
 #include "panels/VhMessage.h"
 #include "softwaretests/VhSoftwareHarness.h"
 
@@ -378,4 +379,53 @@ bool VhMainComponent::startDistortionJob (const VhRunContext& run)
     }
 }
 
-void VhMainComponent::startParamSweep (int, int) {}
+void VhMainComponent::startParamSweep (int slotIndex, int parameter)
+{
+    if (measurementRunning() || slotIndex < 0 || slotIndex >= (int) slotManager->slots.size())
+        return;
+    auto& slot = *slotManager->slots[(size_t) slotIndex];
+    auto* plugin = slot.firstPlugin();
+    // An index beyond the knob list would measure nothing and then empty the current curves.
+    if (plugin == nullptr || parameter < 0 || parameter >= plugin->getParameters().size())
+        return;
+
+    saveMainState();
+    liveOn = false;
+    liveEngine->stop();
+    if (! measurementRunning())
+        stopTimer();
+    repaint();
+    auditionEngine->stop();
+    closeExplanation();
+    slot.prepare (sampleRate, 512);
+    pendingCurveResults.clear();
+    const auto frequencyName = tabNames()[frequencyTab];
+    snapshotSlotParameters ({ frequencyName });
+
+    VhParamSweepSpec spec;
+    spec.slot = &slot;
+    spec.parameter = parameter;
+    spec.curve.blockSize = 512;
+    spec.curve.sweepSeconds = 4.0;
+    spec.curve.tailSeconds = 1.5;
+    spec.curve.levelDb = curveParams.levelDb;
+    spec.curve.sampleRate = sampleRate;
+    spec.curve.channelMode = 0;
+    spec.stageText = frequencyName;
+    const auto started = engine->start ([this, spec] { runParamSweep (spec, *engine, pendingCurveResults); },
+                                        [this] {
+                                            promoteCurves();
+                                            overviewShown = shootoutShown = false;
+                                            currentTab = frequencyTab;
+                                            liveMagnitudeRange.forget();
+                                            chartView->clearPointerState();
+                                            saveMainState();
+                                            stopTimer();
+                                            rebuildChart();
+                                            repaint();
+                                        });
+    if (! started)
+        return;
+    startTimer (33);
+    repaint();
+}

@@ -84,12 +84,12 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
         case VhShortcut::deck:
             toggleParamDeck();
             return true;
+        case VhShortcut::hold: holdReference(); return true;
         case VhShortcut::audioSettings:
         case VhShortcut::copyReport:
         case VhShortcut::copyChart:
         case VhShortcut::checkup:
         case VhShortcut::shootout:
-        case VhShortcut::hold:
         case VhShortcut::exportMenu:
         case VhShortcut::listen:
         case VhShortcut::hearA:

@@ -63,7 +63,7 @@ juce::PopupMenu VhMenu::viewMenu() const
     menu.addItem (measure, "Measure");
     menu.addItem (runCheckup, "Run Checkup", false);
     menu.addItem (runShootout, "Run Shootout (A vs B)", false);
-    menu.addItem (holdReference, "Hold as Reference", false);
+    menu.addItem (holdReference, "Hold as Reference", main.hasCurrentResult());
     menu.addSeparator();
     menu.addItem (parameterDeck, "Parameter Deck", true, main.deckShown);
     return menu;
@@ -96,6 +96,7 @@ void VhMenu::menuItemSelected (int menuItemID, int)
         case support:           openWebPage ("support"); break;
         case resetSettings:     main.resetMeasurementSettings(); break;
         case overview:          main.showOverviewPage(); break;
+        case holdReference:     main.holdReference(); break;
         default:                break;
     }
 }
