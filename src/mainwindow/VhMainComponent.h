@@ -24,12 +24,15 @@
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhResultLists.h"
 #include "mainwindow/VhTabCharts.h"
+#include "mainwindow/VhHotspot.h"
 #include "mainwindow/VhLiveGradeHold.h"
 #include "mainwindow/VhMetricsStrip.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhResultLists.h"
 #include "mainwindow/VhRunJobs.h"
+#include "mainwindow/VhTabCharts.h"
+#include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhTipTracker.h"
@@ -469,6 +472,39 @@ public:
     void checkLayoutBeforePaint();
 
     // -- Pointer, keys and callbacks
+    using Hotspot = VhHotspot;
+    /** Keeps the hover state of the window's own controls, the cursor and the hovered page element. */
+    void mouseMove (const juce::MouseEvent& event) override;
+    /** Nothing is hovered any more; the tooltip goes. */
+    void mouseExit (const juce::MouseEvent& event) override;
+    /** Turns a click on the window's own surface into its action (see the .cpp for the order). */
+    void mouseUp (const juce::MouseEvent& event) override;
+    /** Runs the action code of a page element (tab, checkup, shootout page, slot action). */
+    void runPageAction (int code);
+    /** An overview slot action, code -(1000 + 100 x slot + action): 20 opens the plug-in's
+        editor (also while a job runs); 0 to 8 set the slot's type, then the quick checkup runs. */
+    void runSlotAction (int code);
+    /** After a page change: live analysis restarts when LIVE is on, else starts where allowed;
+        nothing in a self-test that did not ask for live analysis. */
+    void bringLiveInLine();
+    /** Where to click to reach a tab: its row in the tab strip, else its rail group's row. */
+    juce::Rectangle<float> actionBounds (int tab);
+    /** YOUR AUDIO with the given input source and, when view is 0 or more, that view. */
+    void showMaterialViewForTest (int source, int view);
+
+    /** The rows of the tab strip for the rail group shown. */
+    std::vector<VhTabRow> tabRows() const;
+    /** One rectangle per row, left to right in the tab strip. */
+    std::vector<juce::Rectangle<float>> tabRowBounds (const std::vector<VhTabRow>& rows) const;
+    /** The rail's OVERVIEW entry and groups, and the tab strip unless the overview is shown. */
+    void paintNavigation (juce::Graphics& g);
+    void drawRailEntry (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& icon, const juce::String& title,
+                        const juce::String& subtitle, bool active, bool hovered);
+    void paintTabStrip (juce::Graphics& g);
+    /** A click on row i of the tab strip; disabled rows ignore it. */
+    void tabRowClicked (int row);
+    /** Switches the YOUR AUDIO view, measuring when the new view needs what the renders lack. */
+    void setMaterialView (int view);
 
     // -- Pages, checkup and shootout
 
@@ -642,6 +678,17 @@ public:
     juce::uint32 reportCopiedUntil = 0;          // millisecond counter until which EXPORT shows "COPIED"
 
     // -- data: pointer
+    std::vector<VhHotspot> pageHotspots; // filled by the page painters, in registration order
+    int hoveredReadout = -1, hoveredHotspot = -1, hoveredGroupTab = -1, hoveredChip = -1;
+    bool hoveredGroupTabEnabled = false;
+    /** The pointer is over one of the window's own buttons. */
+    struct HoveredButtons
+    {
+        bool measure = false, exportButton = false, checkup = false, store = false, live = false, help = false,
+             home = false, deck = false;
+        bool operator== (const HoveredButtons&) const = default;
+    };
+    HoveredButtons hoveredButtons;
 
     // -- data: pages
 

@@ -49,6 +49,11 @@ void VhMainComponent::rebuildChart()
             else
                 addTransferChart (model, dynamicsResults, dynamicsParams.startDb, dynamicsParams.endDb, context);
             break;
+        case waveformTab:
+            // The tab is live only, and its result list keeps levels without the samples, so the
+            // curves come from the live engine's latest periods.
+            addWaveformChart (model, liveEngine->scopeResults(), waveshaperView, context);
+            break;
         case abTab:
             addNullChart (model, nullResults, context);
             break;
@@ -73,8 +78,12 @@ void VhMainComponent::rebuildChart()
             break;
         }
         default:
-            break; // STRESS and SOFTWARE draw their own pages; WAVEFORM's list carries no samples yet
+            break; // STRESS and SOFTWARE draw their own pages
     }
+
+    // An open explanation rings the markers its readout is about.
+    if (ringLabel.isNotEmpty())
+        ringMarkersFor (model, ringLabel);
 
     chartView->setLiveStreaming (liveOn && liveEngine->isActive() && ! measurementRunning());
     chartView->setModel (std::move (model));

@@ -252,6 +252,7 @@ void VhMainComponent::paint (juce::Graphics& g)
     // painters of their own.
     g.setColour (ZuColours::outline.withAlpha (0.8f));
     g.fillRect (Rectangle<float> (22, 166, 128, 1));
+    paintNavigation (g);
 
     paintChartPage (*this, g);
     paintLiveBadge (*this, g);

@@ -140,6 +140,21 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
         }
     EXPECT_GT (traceColoured, 100);
 
+    // An open explanation rings what its readout is about: the harmonics for THD, nothing for
+    // the aliasing of a clean tone.
+    const auto ringed = [&] (const juce::String& readout)
+    {
+        window->ringLabel = readout;
+        juce::StringArray labels;
+        for (const auto& marker : chartOf (VhMainComponent::distortionTab).markers)
+            if (marker.ring)
+                labels.add (marker.label);
+        window->ringLabel.clear();
+        return labels;
+    };
+    EXPECT_TRUE (ringed ("WORST THD").contains ("H2"));
+    EXPECT_TRUE (ringed ("ALIAS").isEmpty());
+
     // The slot card's eye hides the slot: its trace and markers go.
     slot.setVisible (false);
     const auto& hidden = chartOf (VhMainComponent::distortionTab);
@@ -168,4 +183,63 @@ TEST_F (ChartFeed, LiveTraceLabelsNameOnlyDrawnSlots)
     EXPECT_EQ (window->liveTraceLabel (0), "A  " + slot.getDisplayName());
     slot.setVisible (false);
     EXPECT_EQ (window->liveTraceLabel (0), "");
+}
+
+TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
+{
+    auto& slot = loadPolynomialEffect();
+    window->materialView = 5;
+    window->liveOn = true;
+    window->liveEngine->startMaterial (1, {}, 48000.0);
+    ASSERT_TRUE (testsupport::waitUntil ("the live spectrum's first analysis",
+                                         [&] { return window->liveEngine->latestSnapshot().analysed; }));
+
+    VhMaterialResult render;
+    render.pluginName = slot.getDisplayName();
+    render.hasSpectrum = true;
+    render.spectrumHz = { 100, 1000, 10000 };
+    render.spectrumBeforeDb = { -20, -20, -20 };
+    render.spectrumAfterDb = { -50, -20, -5 }; // a 30 dB cut, nothing, a 15 dB boost
+    auto ofHiddenB = render;
+    ofHiddenB.slot = 1; // slot B holds nothing, so it is not shown
+    window->renderResults = { render, ofHiddenB };
+
+    const auto& model = chartOf (VhMainComponent::yourAudioTab);
+    EXPECT_NE (model.notice, "LIVE STARTING");
+    std::vector<const VhChartTrace*> cuts;
+    for (const auto& trace : model.traces)
+        if (trace.label.endsWith ("measured cut"))
+            cuts.push_back (&trace);
+    ASSERT_EQ (cuts.size(), 1u);
+    EXPECT_EQ (cuts[0]->label, "A  measured cut");
+    EXPECT_EQ (cuts[0]->colour, 0x595fb6d6u);
+    ASSERT_EQ (cuts[0]->points.size(), 3u);
+    EXPECT_DOUBLE_EQ (cuts[0]->points[0].second, -24.0);
+    EXPECT_DOUBLE_EQ (cuts[0]->points[1].second, 0.0);
+    EXPECT_DOUBLE_EQ (cuts[0]->points[2].second, 6.0);
+    bool liveCurveOfA = false;
+    for (const auto& trace : model.traces)
+        liveCurveOfA = liveCurveOfA || trace.label.startsWith ("A  " + slot.getDisplayName());
+    EXPECT_TRUE (liveCurveOfA) << "the live curves carry the slot's label";
+}
+
+TEST_F (ChartFeed, WaveformDrawsTheLivePeriodsOfTheCurvedSine)
+{
+    // y = x + 0.1 x^2 at -6 dBFS: the crest reaches A + 0.1 A^2, the trough -A + 0.1 A^2.
+    auto& slot = loadPolynomialEffect();
+    window->liveEngine->startScope (1000.0, -6.0, 0, 0, 48000.0);
+    ASSERT_TRUE (testsupport::waitUntil ("the first live periods", [&] { return ! window->liveEngine->scopeResults().empty(); }));
+
+    const auto& model = chartOf (VhMainComponent::waveformTab);
+    EXPECT_EQ (model.xAxis.title, "ms");
+    EXPECT_DOUBLE_EQ (model.yAxis.max, 1.15);
+    const auto output = std::find_if (model.traces.begin(), model.traces.end(),
+                                      [&] (const auto& t) { return t.label == "A  " + slot.getDisplayName(); });
+    ASSERT_NE (output, model.traces.end());
+    double crest = -1.0, trough = 1.0;
+    for (const auto& point : output->points)
+        crest = std::max (crest, point.second), trough = std::min (trough, point.second);
+    const auto a = std::pow (10.0, -6.0 / 20.0);
+    EXPECT_NEAR (crest, a + 0.1 * a * a, 0.01);
+    EXPECT_NEAR (trough, -a + 0.1 * a * a, 0.01);
 }
