@@ -649,6 +649,14 @@ public:
     void renameStoredCurve (int tab, int set, const juce::String& name);
     /** Appends the visible stored sets of the shown tab whose axes match the model's. */
     void addStoredCurves (VhChartModel& model) const;
+    // tooltips (VhMainComponentTips.cpp)
+    /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
+    void updateHoverHelp (juce::Point<float> pointer);
+    /** The fade step of the tip card: takes the pending tip when it starts to show. */
+    void stepTipAnimation (double now);
+    /** Where a tip card of this text opens for its anchor. */
+    juce::Rectangle<float> tipBounds (const VhHelpEntry& tip, juce::Rectangle<float> anchor, bool beside) const;
+    void paintTip (juce::Graphics& g);
 
     // =====================================================================================
     // Data. Public so that the area files, the self-test runners and the tests reach it; the
@@ -830,6 +838,12 @@ public:
     std::unique_ptr<VhEditorOpener> editorOpener;
 
     // -- data: overlays
+    // tooltips: the tip waiting for its dwell and the one on screen, with their anchors
+    VhHelpEntry pendingTip, shownTip;
+    juce::Rectangle<float> pendingTipAnchor, tipAnchor, tipArea;
+    bool pendingTipBeside = false, tipBeside = false, tipVisible = false;
+    float tipProgress = 0.0f; // fade-in, 0 .. 1
+    double tipStart = 0.0;    // high-resolution milliseconds
 
 private:
     /** Ends the worker threads before anything they touch goes; see the destructor. */

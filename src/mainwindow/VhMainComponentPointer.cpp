@@ -31,9 +31,26 @@ bool pageShown (const VhMainComponent& c)
 }
 } // namespace
 
-void VhMainComponent::setHoverTip (const juce::String&, const juce::String&, const juce::String&, juce::Rectangle<float>,
-                                   juce::Point<float>, bool)
+void VhMainComponent::setHoverTip (const juce::String& tipId, const juce::String& text, const juce::String& detail,
+                                   juce::Rectangle<float> area, juce::Point<float> pointer, bool placeAbove)
 {
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (tipId.isEmpty() && pointer.isOrigin())
+    {
+        tipTracker.clear (now);
+    }
+    else if (detail.isNotEmpty())
+    {
+        tipTracker.noteHover (tipId, pointer, now);
+        pendingTip = { text, detail };
+        pendingTipAnchor = area;
+        pendingTipBeside = placeAbove;
+    }
+    else
+    {
+        tipTracker.noteHover ({}, pointer, now);
+    }
+    refreshTip();
 }
 
 bool VhMainComponent::isInterestedInFileDrag (const juce::StringArray& files)
@@ -153,6 +170,7 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
     const auto clickable = hoveredTab >= 0 || hoveredChip >= 0 || anyButton || hoveredRailGroup >= 0
                            || (hoveredGroupTab >= 0 && hoveredGroupTabEnabled) || hoveredHotspot >= 0 || hoveredReadout >= 0;
     setMouseCursor (clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    updateHoverHelp (point);
 }
 
 void VhMainComponent::mouseExit (const juce::MouseEvent&)

@@ -15,6 +15,7 @@ void VhMainComponent::paintOverChildren (juce::Graphics& g)
     paintWelcome (g);
     paintExplanation (g);
     paintShortcuts (g);
+    paintTip (g);
 }
 
 Rectangle<float> VhMainComponent::progressCardBounds() const

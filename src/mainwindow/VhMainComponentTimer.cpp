@@ -161,6 +161,7 @@ void VhMainComponent::refreshTip()
         tipTracker.suppress();
     else
         tipTracker.update (juce::Time::getMillisecondCounterHiRes());
+    stepTipAnimation (juce::Time::getMillisecondCounterHiRes());
 
     if (tipTracker.shown || tipTracker.isPending())
     {
