@@ -24,6 +24,8 @@ protected:
     {
         VhSelfTestFlag::set (true);
         main = std::make_unique<VhMainComponent>();
+        // The flag is read at construction; later tests in this process build a normal window.
+        VhSelfTestFlag::set (false);
     }
 
     testsupport::TemporaryHome home;

@@ -38,6 +38,8 @@ protected:
     {
         VhSelfTestFlag::set (true);
         main = std::make_unique<VhMainComponent>();
+        // The flag is read at construction; later tests in this process build a normal window.
+        VhSelfTestFlag::set (false);
         menu = std::make_unique<VhMenu> (*main);
     }
 
