@@ -84,7 +84,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
         case VhShortcut::deck:
             toggleParamDeck();
             return true;
-        case VhShortcut::audioSettings:
+        case VhShortcut::audioSettings: showAudioSettings(); return true;
         case VhShortcut::copyReport:
         case VhShortcut::copyChart:
         case VhShortcut::checkup:
