@@ -80,6 +80,7 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
     EXPECT_EQ (chipValue ("RATE"), "SET BY INTERFACE");
 
     ASSERT_TRUE (waitForTheProbe());
+    main->overviewShown = false; // the chips of a tab
     EXPECT_EQ (main->hardwareLatency[0], -1);
     EXPECT_EQ (toastTitles(), juce::StringArray ("Hardware loop not found"));
     EXPECT_EQ (chipValue ("HW LATENCY"), "measure");

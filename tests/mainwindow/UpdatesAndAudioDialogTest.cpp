@@ -3,12 +3,13 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "panels/VhMessage.h"
-#include "uikit/KitProbes.h"
 
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -77,7 +78,7 @@ TEST_F (UpdatesAndAudioDialog, AForcedVersionShowsTheBannerOverTheChartCornerAnd
     main->onUpdateResult (offered ("9.9.9"));
     EXPECT_EQ (main->updateBanner.get(), first);
 
-    main->settings->file->setValue ("update.skippedVersion", 0);
+    main->settings->file->setValue ("update.skippedVersion", juce::var (0));
     main->updateBanner->onDismiss();
     EXPECT_EQ (main->settings->file->getIntValue ("update.skippedVersion"), 999);
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
@@ -127,9 +128,12 @@ TEST_F (UpdatesAndAudioDialog, OnlyAnUnderstoodReplySaysUpToDate)
     ASSERT_EQ (about.size(), 1u);
     EXPECT_EQ (about.front()->titleText(), "About KELDARA");
     EXPECT_TRUE (about.front()->bodyText().contains ("KELDARA 1.0.0"));
-    auto image = main->createComponentSnapshot (main->getLocalBounds());
-    const auto card = about.front()->cardBounds().toNearestInt();
-    EXPECT_FALSE (card.isEmpty());
+    auto* toast = about.front();
+    ASSERT_TRUE (testsupport::waitUntil ("the about box to fade in", [toast] { return toast->hasFadedIn(); }));
+    const auto image = main->createComponentSnapshot (main->getLocalBounds());
+    const auto card = toast->cardBounds().toNearestInt();
+    ASSERT_FALSE (card.isEmpty());
+    EXPECT_TRUE (main->getLocalBounds().contains (card));
     // The card stands out against the dimmed backdrop around it.
     EXPECT_NE (image.getPixelAt (card.getCentreX(), card.getY() + 4), image.getPixelAt (card.getCentreX(), card.getY() - 20));
     takeToast();
