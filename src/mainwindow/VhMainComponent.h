@@ -657,6 +657,26 @@ public:
     /** Where a tip card of this text opens for its anchor. */
     juce::Rectangle<float> tipBounds (const VhHelpEntry& tip, juce::Rectangle<float> anchor, bool beside) const;
     void paintTip (juce::Graphics& g);
+    // hardware insert, updates, about box and audio output (VhMainComponentServices.cpp)
+    /** Shows the update banner once a result offers a version not dismissed before (or asked for). */
+    void maybeShowUpdateBanner();
+    /** Removes the banner on a later turn of the message loop. */
+    void dismissUpdateBanner();
+    /** The menu's "Check for Updates...": asks now, answers with the banner or a toast. */
+    void checkForUpdatesNow();
+    void showUpdateResult (VhUpdateCheck::Result result, const juce::String& version);
+    void showAbout();
+    /** Probes the loop of every slot holding the hardware insert on the measurement engine. */
+    void measureHardwareLatency();
+    /** The probe's completion: takes its values, reports a slot whose loop returned nothing. */
+    void finishHardwareLatency (const std::array<int, 2>& measured);
+    bool slotHoldsHardwareInsert (int slot) const;
+    /** Turns the device's first stereo input pair on; an empty text on success. */
+    juce::String openHardwareInputs();
+    void switchLiveOffForHardware();
+    /** Empties the slots holding the insert: it streams through the audition engine's device
+        manager and must go before it. */
+    void releaseHardwareInserts();
 
     // =====================================================================================
     // Data. Public so that the area files, the self-test runners and the tests reach it; the

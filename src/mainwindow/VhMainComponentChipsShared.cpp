@@ -16,6 +16,8 @@ juce::String existingFileName (const juce::File& file)
 VhMainComponent::Chip VhMainComponent::rateChip()
 {
     Chip chip { "RATE", formatRateKHz (sampleRate) };
+    if (slotHoldsHardwareInsert (0) || slotHoldsHardwareInsert (1))
+        chip.lockedText = "SET BY INTERFACE";
     chip.onClick = [this] {
         static constexpr double rates[] = { 44100, 48000, 88200, 96000, 176400, 192000 };
         showPresetMenu ("WHICH RATE THE PLUGIN RUNS AT", "the sample rate the plugin is prepared at for every run", rates, 6,
@@ -120,6 +122,7 @@ void VhMainComponent::addHardwareLatencyChip (std::vector<Chip>& chips)
         const auto latency = hardwareLatency[(size_t) slot];
         Chip chip { "HW LATENCY", latency < 0 ? juce::String ("measure") : juce::String (latency) + " smp" };
         chip.kind = 1;
+        chip.onClick = [this] { measureHardwareLatency(); };
         chips.push_back (std::move (chip));
         return;
     }

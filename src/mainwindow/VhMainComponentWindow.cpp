@@ -98,6 +98,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             toggleParamDeck();
             return true;
         case VhShortcut::hold: holdReference(); return true;
+        case VhShortcut::audioSettings: showAudioSettings(); return true;
         case VhShortcut::checkup:
             if (measurementRunning())
                 engine->signalThreadShouldExit();
@@ -121,7 +122,6 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             auditionEngine->setSource (auditionSourceOf (shortcutOf (key)));
             repaint();
             return true;
-        case VhShortcut::audioSettings:
         case VhShortcut::copyReport:
         case VhShortcut::copyChart:
         case VhShortcut::exportMenu:

@@ -33,10 +33,10 @@ juce::PopupMenu VhMenu::getMenuForIndex (int, const juce::String& menuName)
 juce::PopupMenu VhMenu::programMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (about, "About KELDARA", false);
-    menu.addItem (checkForUpdates, "Check for Updates...", false);
+    menu.addItem (about, "About KELDARA");
+    menu.addItem (checkForUpdates, "Check for Updates...");
     menu.addSeparator();
-    menu.addItem (audioOutput, "Audio Output...", false);
+    menu.addItem (audioOutput, "Audio Output...");
     menu.addItem (resetSettings, "Reset Settings to Defaults");
     return menu;
 }
@@ -97,6 +97,9 @@ void VhMenu::menuItemSelected (int menuItemID, int)
         case resetSettings:     main.resetMeasurementSettings(); break;
         case overview:          main.showOverviewPage(); break;
         case holdReference:     main.holdReference(); break;
+        case about:             main.showAbout(); break;
+        case checkForUpdates:   main.checkForUpdatesNow(); break;
+        case audioOutput:       main.showAudioSettings(); break;
         default:                break;
     }
 }

@@ -67,10 +67,10 @@ TEST_F (MainWindowMenu, MenusAreChosenByNameAndHoldTheirItems)
 
     // Items whose action is built are enabled; the others keep their place, disabled.
     const std::map<juce::String, std::map<int, bool>> expected {
-        { "KELDARA", { { 1, false }, { 2, false }, { 3, false }, { 16, true } } },
+        { "KELDARA", { { 1, true }, { 2, true }, { 3, true }, { 16, true } } },
         { "File", { { 10, false }, { 11, false }, { 12, false } } },
         { "Help", { { 13, true }, { 14, true }, { 15, true } } },
-        { "anything", { { 1, false }, { 2, false }, { 3, false }, { 16, true } } },
+        { "anything", { { 1, true }, { 2, true }, { 3, true }, { 16, true } } },
     };
     for (const auto& [name, items] : expected)
     {
