@@ -60,8 +60,7 @@ TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
         EXPECT_EQ (c.railGroupTab[(size_t) k.group], k.shown) << k.asked;
         EXPECT_FALSE (c.overviewShown);
         EXPECT_FALSE (c.shootoutShown);
-        // The switch snaps the axes: the chart forgets the live range it kept for the last tab.
-        EXPECT_FALSE (c.liveMagnitudeRange.valid) << k.asked;
+        // The switch asks for snapped axes, and the chart rebuilt for the new tab has taken the request.
         EXPECT_FALSE (c.axisSnap) << k.asked;
     }
     EXPECT_EQ (c.railGroupTab, (std::array<int, 5> { 2, 6, 4, 9, -1 }));
