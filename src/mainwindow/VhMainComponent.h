@@ -285,6 +285,11 @@ public:
     void showAudioSettings();
 
     // -- Measurement runs and run glue
+    /** Prepares every loaded slot at the window's rate and 512-sample blocks before a job or live
+        analysis. A slot whose lock stays taken (a plug-in that has not returned from a block) is
+        not waited for: false, after a toast naming it when sayWhenBusy. */
+    bool prepareLoadedSlots (bool sayWhenBusy);
+    bool prepareSlot (VhPluginSlot& slot, bool sayWhenBusy);
     /** The shown tab's precision measurement: refused with a toast when the tab cannot run, else
         the plug-ins are prepared and the tab's job starts on the measurement engine. */
     void startMeasurement();

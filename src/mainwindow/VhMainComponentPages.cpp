@@ -18,9 +18,8 @@ void VhMainComponent::startCheckup (bool quick)
     closeExplanation();
     shortcutsShown = false;
 
-    for (const auto& slot : slotManager->slots)
-        if (slot->memberCount() > 0)
-            slot->prepare (sampleRate, 512);
+    if (! prepareLoadedSlots (true))
+        return;
 
     pendingHarmonicsResults.clear();
     pendingCurveResults.clear();

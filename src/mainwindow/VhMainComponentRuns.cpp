@@ -69,9 +69,8 @@ void VhMainComponent::startMeasurement()
     restartLive (false);
     auditionEngine->stop();
 
-    for (const auto& slot : slotManager->slots)
-        if (slot->memberCount() > 0)
-            slot->prepare (sampleRate, 512);
+    if (! prepareLoadedSlots (true))
+        return;
 
     snapshotSlotParameters ({ runTitle });
 
@@ -84,6 +83,26 @@ void VhMainComponent::startMeasurement()
 
     startTimer (33);
     repaint();
+}
+
+bool VhMainComponent::prepareLoadedSlots (bool sayWhenBusy)
+{
+    for (const auto& slot : slotManager->slots)
+        if (slot->memberCount() > 0 && ! prepareSlot (*slot, sayWhenBusy))
+            return false;
+    return true;
+}
+
+bool VhMainComponent::prepareSlot (VhPluginSlot& slot, bool sayWhenBusy)
+{
+    // Long enough for a block of any sane plug-in, short enough that the window never seems stuck.
+    constexpr int waitForABlockMs = 1000;
+    if (slot.prepareWithin (sampleRate, 512, waitForABlockMs))
+        return true;
+    if (sayWhenBusy)
+        showMessage (*this, "Plugin busy", slot.getDisplayName() + " has not returned from its last block, so nothing was started.",
+                     true);
+    return false;
 }
 
 void VhMainComponent::finishRun()
@@ -397,7 +416,8 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     repaint();
     auditionEngine->stop();
     closeExplanation();
-    slot.prepare (sampleRate, 512);
+    if (! prepareSlot (slot, true))
+        return;
     pendingCurveResults.clear();
     const auto frequencyName = tabNames()[frequencyTab];
     snapshotSlotParameters ({ frequencyName });

@@ -6,6 +6,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhResultCards.h"
 #include "softwaretests/VhSoftwareHarness.h"
+#include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "uikit/KitProbes.h"
@@ -96,6 +97,7 @@ struct FindingPages : ::testing::Test
                 << error;
         }
         component->onSlotsChanged();
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
         component->overviewShown = false;
         component->liveOn = false;
         component->currentTab = VhMainComponent::softwareTab;

@@ -4,6 +4,7 @@
 #include "mainwindow/VhDroppedFiles.h"
 #include "mainwindow/VhMainComponent.h"
 #include "panels/VhMessage.h"
+#include "support/AutomaticCheckup.h"
 #include "support/AudioFiles.h"
 #include "support/JackServer.h"
 #include "support/TemporaryHome.h"
@@ -233,7 +234,7 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     ASSERT_TRUE (wav.existsAsFile());
     juce::String error;
     ASSERT_TRUE (component->slotManager->getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
-    ASSERT_TRUE (testsupport::waitUntil ("the slot change to settle", [this] { return ! component->measurementRunning(); }, 120000));
+    ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
 
     component->loadMaterialForTest (wav.getFullPathName(), 4);
     component->startMeasurement();

@@ -3,6 +3,7 @@
 // picker seam, except where a real popup is asked for.
 #include "mainwindow/VhMainComponent.h"
 #include "signal/VhChannelMode.h"
+#include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -507,7 +508,7 @@ struct MainChipsWithTwoSlots : MainChips
                 testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
                 << error;
         }
-        EXPECT_TRUE (testsupport::deliverQueuedMessages());
+        EXPECT_TRUE (testsupport::cancelAutomaticCheckup (*component));
     }
 };
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhMainComponent.h"
+#include "support/AutomaticCheckup.h"
 #include "support/CaptureStdout.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
@@ -73,6 +74,7 @@ struct MainPainting : ::testing::Test
                                                                     error, -1))
             << error;
         component->onSlotsChanged();
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
         component->overviewShown = false;
         component->resized();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhMainComponent.h"
+#include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -107,6 +108,7 @@ struct MainPointer : ::testing::Test
         ASSERT_TRUE (component->loadPluginIntoSlot (slot, testplugins::ours ("KeldaraTestEffect").getFullPathName(), error))
             << error;
         component->onSlotsChanged();
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
     }
 
     /** The strip row with that title, as the tab strip lays it out now. */

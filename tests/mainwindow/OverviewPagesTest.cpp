@@ -5,6 +5,7 @@
 #include "core/VhPluginType.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhShootoutRows.h"
+#include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "uikit/KitProbes.h"
@@ -64,6 +65,7 @@ struct OverviewPages : ::testing::Test
             testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
             << error;
         component->onSlotsChanged();
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
         component->overviewShown = true;
         component->resized();
     }

@@ -5,6 +5,7 @@
 #include "charts/VhChartView.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
+#include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -37,6 +38,7 @@ struct StoredCurves : ::testing::Test
         ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
         ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Gain"));
         ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Gain", gainDb));
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*main));
     }
 
     void startFrequencyRun()
