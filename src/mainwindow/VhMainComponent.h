@@ -348,6 +348,11 @@ public:
     /** Whether live analysis may start on its own: outside the self-tests, or once allowed. */
     bool liveMayStart() const noexcept { return ! selfTest || liveInSelfTest; }
     bool liveInSelfTest = false;
+    /** View > Run Checkup and the screenshot runner's "--checkup": cancels a running job, whatever
+        it is, else starts the full checkup. */
+    void runOrCancelCheckup();
+    /** View > Run Shootout and the "shootout" screenshot step: the shootout, unless a job runs. */
+    void shootoutIfIdle();
 
     // -- Chart feed and distortion charts
 

@@ -61,8 +61,8 @@ juce::PopupMenu VhMenu::viewMenu() const
         menu.addItem (firstTab + k, names[k], true, k == main.currentTab && ! pageShown);
     menu.addSeparator();
     menu.addItem (measure, "Measure");
-    menu.addItem (runCheckup, "Run Checkup", false);
-    menu.addItem (runShootout, "Run Shootout (A vs B)", false);
+    menu.addItem (runCheckup, "Run Checkup");
+    menu.addItem (runShootout, "Run Shootout (A vs B)");
     menu.addItem (holdReference, "Hold as Reference", main.hasCurrentResult());
     menu.addSeparator();
     menu.addItem (parameterDeck, "Parameter Deck", true, main.deckShown);
@@ -90,6 +90,8 @@ void VhMenu::menuItemSelected (int menuItemID, int)
     switch (menuItemID)
     {
         case measure:           main.runPrimaryAction(); break;
+        case runCheckup:        main.runOrCancelCheckup(); break;
+        case runShootout:       main.shootoutIfIdle(); break;
         case parameterDeck:     main.toggleParamDeck(); break;
         case keyboardShortcuts: main.toggleShortcuts(); break;
         case manual:            openWebPage ("manual"); break;

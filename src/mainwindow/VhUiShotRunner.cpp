@@ -96,9 +96,11 @@ bool VhUiShotRunner::begin()
     if (tabIndex >= 0)
         steps.push_back ([this] { main->selectTab (tabIndex); });
     if (options.audio.isNotEmpty())
-        steps.push_back ([this] { fail ("error: --audio is not built yet"); });
-    if (options.checkup || options.quick)
-        steps.push_back ([this] { fail ("error: --checkup and --quick are not built yet"); });
+        steps.push_back ([this] { applyAudio(); });
+    if (options.checkup)
+        steps.push_back ([this] { main->runOrCancelCheckup(); });
+    if (options.quick)
+        steps.push_back ([this] { main->startCheckup (true); });
     if (options.measure)
         steps.push_back ([this] { main->runPrimaryAction(); });
     if (options.listenSeconds >= 0.0)
@@ -207,6 +209,8 @@ void VhUiShotRunner::runStep (const juce::String& step)
         nextWait = ticksOf (argument.getDoubleValue() / tickMs);
     else if (step.equalsIgnoreCase ("home"))
         main->showOverviewPage();
+    else if (step.equalsIgnoreCase ("shootout"))
+        main->shootoutIfIdle();
     else if (step.equalsIgnoreCase ("deck"))
         main->toggleParamDeck();
     else if (step.equalsIgnoreCase ("shortcuts"))
@@ -279,6 +283,22 @@ void VhUiShotRunner::sendPointer (const juce::String& step, const juce::String& 
         target->mouseDown (event);
     if (up)
         target->mouseUp (event);
+}
+
+void VhUiShotRunner::applyAudio()
+{
+    const int view = shotAudioView (options.view);
+    const int signal = shotAudioSignal (options.audio);
+    if (signal > 0)
+    {
+        main->selectTab (VhMainComponent::yourAudioTab);
+        main->setMaterialSignal (signal, false);
+        if (view >= 0)
+            main->materialView = view;
+        main->rebuildChart();
+        return;
+    }
+    main->loadMaterialForTest (juce::File::getCurrentWorkingDirectory().getChildFile (options.audio).getFullPathName(), view);
 }
 
 void VhUiShotRunner::applyZoom()

@@ -35,6 +35,7 @@ private:
     void loadSlot (int slot, const juce::String& path);
     void setParameterPose (const juce::String& argument);
     void sendPointer (const juce::String& step, const juce::String& argument, bool down, bool up, bool move);
+    void applyAudio();
     void applyZoom();
     void renderOnce();
     void fail (const juce::String& line);
