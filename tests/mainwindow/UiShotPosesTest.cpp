@@ -107,7 +107,7 @@ TEST (UiShotPoses, ListenPlacesThePlayheadWithoutPlaying)
 
 TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
 {
-    // The full checkup ("--checkup") runs in the program's own process: tests/app/UiShotPosesTest.cpp.
+    // The full checkup ("--checkup") runs in the program's own process: tests/app/UiShotRunsTest.cpp.
     testsupport::TemporaryHome home;
     VhUiShotOptions options;
     options.slotAPath = effectPath();
