@@ -714,6 +714,9 @@ public:
     void exportCheckupCard (float scale);
     /** The reveal video of the shown tab, encoded as a job on the measurement engine. */
     void exportVideo (VhCardShape shape);
+    /** The shootout page's scoreboard: A and B from their current harmonics and response results,
+        and A - B from a null test that worked. */
+    void exportShootoutCard();
     /** The window as the exporters see it. */
     VhExportHost& exportHost();
 

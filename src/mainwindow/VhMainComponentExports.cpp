@@ -195,3 +195,15 @@ void VhMainComponent::exportVideo (VhCardShape shape)
     startTimer (videoProgressTimerMs);
     repaint();
 }
+
+void VhMainComponent::exportShootoutCard()
+{
+    std::vector<VhScoreboardSide> sides;
+    for (const auto& slot : slotManager->slots)
+        if (slot->memberCount() > 0)
+            sides.push_back (shootoutSide (slot->index, slot->getDisplayName(), findResultBySlot (harmonicsResults, slot->index),
+                                           findResultBySlot (curveResults, slot->index)));
+    if (! nullResults.empty() && nullResults.front().error.isEmpty())
+        sides.push_back (shootoutDifference (nullResults.front()));
+    exportShootout (exportHost(), sides, sampleRate);
+}

@@ -18,6 +18,7 @@ constexpr int firstOverviewLinkCode = -49;
 constexpr int lastOverviewLinkCode = -30;
 constexpr int openShootoutPageCode = -11;
 constexpr int backToOverviewCode = -22;
+constexpr int saveScoreboardCode = -21;
 constexpr int firstSlotActionCode = -1000;
 
 Rectangle<float> checkupButtonBounds (const VhMainComponent& c)
@@ -344,6 +345,9 @@ void VhMainComponent::runPageAction (int code)
             break;
         case runShootoutCode:
             startShootout();
+            break;
+        case saveScoreboardCode:
+            exportShootoutCard();
             break;
         case openShootoutPageCode:
         case backToOverviewCode:

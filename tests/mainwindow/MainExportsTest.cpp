@@ -7,10 +7,12 @@
 #include "mainwindow/VhMenu.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "support/ClipboardReader.h"
+#include "support/MouseEvents.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "uikit/ZuPopup.h"
+#include "uikit/ZuPopupDetail.h"
 
 #include <gtest/gtest.h>
 
@@ -298,4 +300,55 @@ TEST_F (MainExports, WhileLiveFillsTheCurvesTheReportDescribesTheHeldPrecisionCu
     EXPECT_FALSE (report.contains ("Gain at 1 kHz -20.00"));
     EXPECT_FALSE (report.contains ("Gain at 1 kHz 3.00"));
     EXPECT_FALSE (report.contains ("Swapped Out"));
+}
+
+TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
+{
+    main->addToDesktop (0);
+    main->setVisible (true);
+    VhStressResult stress;
+    stress.pluginName = "Fabricated";
+    main->stressResults.push_back (stress);
+    main->selectTab (VhMainComponent::stressTab);
+    const ZuPopup::Opener exportMenu { main.get(), 900 };
+
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('E', juce::ModifierKeys (shift), 'E')));
+    ASSERT_TRUE (ZuPopup::isOpen (exportMenu));
+    EXPECT_EQ (ZuPopup::detail::openPopups().entries.back()->area, main->exportButtonBounds().toNearestInt());
+    ZuPopup::detail::closeFrom (0);
+    ASSERT_TRUE (testsupport::waitUntil ("the menu to close", [&] { return ! ZuPopup::isOpen (exportMenu); }));
+
+    main->mouseUp (testsupport::mouseEvent (*main, { main->exportButtonBounds().getCentre(), main->exportButtonBounds().getCentre() }));
+    EXPECT_TRUE (ZuPopup::isOpen (exportMenu));
+    ZuPopup::detail::closeFrom (0);
+}
+
+TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
+    main->stressResults.push_back ({});
+    main->copyAiReport();
+    const auto flashEnds = main->reportCopiedUntil;
+    EXPECT_GE (flashEnds, juce::Time::getMillisecondCounter() + 1500);
+    main.reset();
+    // The delayed repaint comes 100 ms after the flash's end and finds no window.
+    ASSERT_TRUE (testsupport::waitUntil ("the delayed repaint's time", [flashEnds] {
+        return juce::Time::getMillisecondCounter() > flashEnds + 300;
+    }));
+    EXPECT_TRUE (testsupport::deliverQueuedMessages());
+}
+
+TEST_F (MainExports, SaveScoreboardOnTheShootoutPageWritesTheShootoutCard)
+{
+    main->overviewShown = false;
+    main->shootoutShown = true;
+    main->runPageAction (-21);
+    ASSERT_EQ (started.size(), 1) << "the written file is shown";
+    const juce::File card (main->lastExportPath);
+    EXPECT_TRUE (card.getFileName().endsWith ("_shootout.png")) << card.getFullPathName();
+    const auto image = juce::ImageFileFormat::loadFrom (card);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 1920);
+    EXPECT_EQ (image.getHeight(), 1080);
 }
