@@ -18,6 +18,7 @@ constexpr int firstOverviewLinkCode = -49;
 constexpr int lastOverviewLinkCode = -30;
 constexpr int openShootoutPageCode = -11;
 constexpr int backToOverviewCode = -22;
+constexpr int saveScoreboardCode = -21;
 constexpr int firstSlotActionCode = -1000;
 
 Rectangle<float> checkupButtonBounds (const VhMainComponent& c)
@@ -299,9 +300,15 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
         return;
     }
 
-    // STORE and EXPORT open menus of their own; LIVE is a badge and takes no click.
-    if (storeButtonBounds().contains (point) || liveButtonBounds().contains (point)
-        || exportButtonBounds().contains (point))
+    if (exportButtonBounds().contains (point))
+    {
+        if (exportEnabled())
+            showExportMenu();
+        return;
+    }
+
+    // STORE opens a menu of its own; LIVE is a badge and takes no click.
+    if (storeButtonBounds().contains (point) || liveButtonBounds().contains (point))
         return;
 
     const auto chips = currentChips();
@@ -338,6 +345,9 @@ void VhMainComponent::runPageAction (int code)
             break;
         case runShootoutCode:
             startShootout();
+            break;
+        case saveScoreboardCode:
+            exportShootoutCard();
             break;
         case openShootoutPageCode:
         case backToOverviewCode:
