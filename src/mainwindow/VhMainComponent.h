@@ -14,9 +14,12 @@
 #include "analyzers/VhStressAnalyzer.h"
 #include "analyzers/VhTypePlan.h"
 #include "charts/VhChartView.h"
+#include "charts/exports/VhExportHost.h"
+#include "charts/exports/VhMethodologyLine.h"
 #include "core/VhIdlePump.h"
 #include "core/VhMeasurementEngine.h"
 #include "core/VhPluginScanner.h"
+#include "core/VhProcessRunner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhChip.h"
@@ -682,6 +685,37 @@ public:
     /** Empties the slots holding the insert: it streams through the audition engine's device
         manager and must go before it. */
     void releaseHardwareInserts();
+    // exports, the markdown report and the clipboard card (VhMainComponentExports.cpp)
+    /** The EXPORT menu at the EXPORT box: the report for an AI chat, the shown tab's exports and
+        the checkup card, each enabled by what the window holds now. */
+    void showExportMenu();
+    /** File > Export...: the EXPORT menu when some result exists, or a measuring tab has one. */
+    void exportIfAnything();
+    /** The markdown report of every tab for both slots. Where live results fill a list, the
+        precision results held aside that still belong to the loaded plug-ins stand in. */
+    juce::String buildAiReport() const;
+    /** The report as text on the clipboard, and "COPIED" on the EXPORT button for a moment. */
+    void copyAiReport();
+    /** The shown tab as a 1920 x 1080 measurement card on the clipboard; nothing without a
+        result. "COPIED" flashes only when the copy worked. */
+    void copyChartToClipboard();
+    /** Creates the exports folder when missing and shows it in the file manager. */
+    void revealExportsFolder();
+    juce::File exportsFolder() const;
+    /** The display names of the slots that hold a plug-in, slot A first. */
+    juce::StringArray loadedSlotNames() const;
+    /** How the shown tab's numbers were measured, in one line. */
+    juce::String methodologyLine() const;
+    VhMethodologyInput methodologyInput() const;
+    /** The card export of the shown tab as the chart view shows it (zoom applied). */
+    void exportCard (VhCardShape shape, float scale);
+    void exportScoreboardCard (float scale);
+    /** The checkup card of every loaded slot from its current results. */
+    void exportCheckupCard (float scale);
+    /** The reveal video of the shown tab, encoded as a job on the measurement engine. */
+    void exportVideo (VhCardShape shape);
+    /** The window as the exporters see it. */
+    VhExportHost& exportHost();
 
     // =====================================================================================
     // Data. Public so that the area files, the self-test runners and the tests reach it; the
@@ -869,6 +903,12 @@ public:
     bool pendingTipBeside = false, tipBeside = false, tipVisible = false;
     float tipProgress = 0.0f; // fade-in, 0 .. 1
     double tipStart = 0.0;    // high-resolution milliseconds
+    // exports: the window as the exporters see it (made on first use), the program runner the
+    // clipboard copy and the file manager go through (tests hand in their own), and the error
+    // text of the last video job (written by the job, read by its completion)
+    std::unique_ptr<VhExportHost> exportHostAdapter;
+    VhProcessRunner exportProcessRunner = systemProcessRunner();
+    juce::String lastVideoError;
 
 private:
     /** Ends the worker threads before anything they touch goes; see the destructor. */

@@ -299,9 +299,15 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
         return;
     }
 
-    // STORE and EXPORT open menus of their own; LIVE is a badge and takes no click.
-    if (storeButtonBounds().contains (point) || liveButtonBounds().contains (point)
-        || exportButtonBounds().contains (point))
+    if (exportButtonBounds().contains (point))
+    {
+        if (exportEnabled())
+            showExportMenu();
+        return;
+    }
+
+    // STORE opens a menu of its own; LIVE is a badge and takes no click.
+    if (storeButtonBounds().contains (point) || liveButtonBounds().contains (point))
         return;
 
     const auto chips = currentChips();

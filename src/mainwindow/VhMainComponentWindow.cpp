@@ -123,8 +123,14 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             repaint();
             return true;
         case VhShortcut::copyReport:
-        case VhShortcut::copyChart:
+            if (hasAnyResult() && ! measurementRunning())
+                copyAiReport();
+            return true;
+        case VhShortcut::copyChart: copyChartToClipboard(); return true;
         case VhShortcut::exportMenu:
+            if (exportEnabled())
+                showExportMenu();
+            return true;
         case VhShortcut::none:
             break;
     }

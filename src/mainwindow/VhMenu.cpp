@@ -44,10 +44,11 @@ juce::PopupMenu VhMenu::programMenu() const
 juce::PopupMenu VhMenu::fileMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (exportResults, "Export...", false);
-    menu.addItem (copyCard, "Copy Card to Clipboard", false);
+    const bool pageShown = main.overviewShown || main.shootoutShown;
+    menu.addItem (exportResults, "Export...", main.exportEnabled());
+    menu.addItem (copyCard, "Copy Card to Clipboard", ! pageShown && main.hasCurrentResult());
     menu.addSeparator();
-    menu.addItem (revealExports, "Reveal Exports Folder", false);
+    menu.addItem (revealExports, "Reveal Exports Folder");
     return menu;
 }
 
@@ -100,6 +101,12 @@ void VhMenu::menuItemSelected (int menuItemID, int)
         case about:             main.showAbout(); break;
         case checkForUpdates:   main.checkForUpdatesNow(); break;
         case audioOutput:       main.showAudioSettings(); break;
+        case exportResults:     main.exportIfAnything(); break;
+        case copyCard:
+            if (! main.overviewShown && ! main.shootoutShown)
+                main.copyChartToClipboard();
+            break;
+        case revealExports:     main.revealExportsFolder(); break;
         default:                break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "bench/VhBenchFrame.h"
 #include "core/VhPluginType.h"
+#include "core/VhTextFileReplace.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
 
@@ -105,8 +106,6 @@ bool VhUiShotRunner::begin()
         steps.push_back ([this] { main->setPlayheadSeconds (options.listenSeconds); });
     if (options.zoom.isNotEmpty())
         steps.push_back ([this] { applyZoom(); });
-    if (options.reportPath.isNotEmpty())
-        steps.push_back ([this] { fail ("error: --ai-out is not built yet"); });
     for (const auto& pose : options.poses)
         steps.push_back ([this, pose] { runStep (pose); });
 
@@ -205,6 +204,8 @@ void VhUiShotRunner::runStep (const juce::String& step)
     }
     else if (hasPrefix (step, "wait:"))
         nextWait = ticksOf (argument.getDoubleValue() / tickMs);
+    else if (step.equalsIgnoreCase ("export"))
+        main->exportIfAnything();
     else if (step.equalsIgnoreCase ("home"))
         main->showOverviewPage();
     else if (step.equalsIgnoreCase ("deck"))
@@ -307,6 +308,19 @@ void VhUiShotRunner::writeShotTo (const juce::String& path)
     if (stream.openedOk() && png.writeImageToStream (image, stream))
         benchPrint ("wrote " + file.getFullPathName() + "  (" + juce::String (image.getWidth()) + "x"
                     + juce::String (image.getHeight()) + ")\n");
+    else
+        fail ("error: could not write " + file.getFullPathName());
+
+    if (options.reportPath.isNotEmpty())
+        writeReport();
+}
+
+void VhUiShotRunner::writeReport()
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.reportPath);
+    const auto text = main->buildAiReport().replace ("\r\n", "\n").replace ("\n", "\r\n");
+    if (writeTextFileReplacing (file, text))
+        benchPrint ("wrote " + file.getFullPathName() + "\n");
     else
         fail ("error: could not write " + file.getFullPathName());
 }

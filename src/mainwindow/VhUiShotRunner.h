@@ -32,6 +32,8 @@ private:
     void runStep (const juce::String& step);
     void writeShot();
     void writeShotTo (const juce::String& path);
+    /** The markdown report at the --ai-out path, CR LF line ends. */
+    void writeReport();
     void loadSlot (int slot, const juce::String& path);
     void setParameterPose (const juce::String& argument);
     void sendPointer (const juce::String& step, const juce::String& argument, bool down, bool up, bool move);

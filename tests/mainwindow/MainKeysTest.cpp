@@ -43,8 +43,8 @@ TEST_F (MainKeys, PTogglesTheDeckAndPlainCIsNotHandled)
 
     EXPECT_FALSE (main->keyPressed (key ('c', 0, 'c')));
     EXPECT_FALSE (main->keyPressed (key ('x', 0, 'x')));
-    // Keys whose actions this build does not have yet are passed on.
-    EXPECT_FALSE (main->keyPressed (key ('c', ctrl, 0x03)));
+    // Ctrl+C is handled even with nothing to copy.
+    EXPECT_TRUE (main->keyPressed (key ('c', ctrl, 0x03)));
 }
 
 TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootoutPage)

@@ -65,10 +65,11 @@ TEST_F (MainWindowMenu, MenusAreChosenByNameAndHoldTheirItems)
 {
     EXPECT_EQ (menu->getMenuBarNames(), (juce::StringArray { "KELDARA", "File", "View", "Help" }));
 
-    // Items whose action is built are enabled; the others keep their place, disabled.
+    // Items whose action is built are enabled; the others keep their place, disabled. With nothing
+    // measured there is nothing to export or copy.
     const std::map<juce::String, std::map<int, bool>> expected {
         { "KELDARA", { { 1, true }, { 2, true }, { 3, true }, { 16, true } } },
-        { "File", { { 10, false }, { 11, false }, { 12, false } } },
+        { "File", { { 10, false }, { 11, false }, { 12, true } } },
         { "Help", { { 13, true }, { 14, true }, { 15, true } } },
         { "anything", { { 1, true }, { 2, true }, { 3, true }, { 16, true } } },
     };
