@@ -76,7 +76,7 @@ void VhTipTest::timerCallback()
 
     if (juce::Desktop::getMousePosition() != cursorAtLabel)
         cursorMoved = true;
-    if (! windowReachable() || VhWindowFront::anotherProgramInFront())
+    if (frontLost())
         lostFront = true;
 
     const auto elapsed = nowMs() - scriptStart;
@@ -94,6 +94,11 @@ void VhTipTest::finish()
 bool VhTipTest::windowReachable() const
 {
     return VhWindowFront::containsCentre (*main);
+}
+
+bool VhTipTest::frontLost() const
+{
+    return ! windowReachable() || VhWindowFront::anotherProgramInFront();
 }
 
 bool VhTipTest::popupOpen() const
@@ -151,8 +156,9 @@ void VhTipTest::begin (const juce::String& text)
         label = text;
         shownAtLabel = main->tipTracker.shownCount;
         cursorAtLabel = juce::Desktop::getMousePosition();
-        lostFront = false;
         cursorMoved = false;
+        // Judged now rather than cleared: a check at the label's own moment must not miss it.
+        lostFront = frontLost();
     });
 }
 

@@ -54,6 +54,8 @@ private:
     void sendPointer (juce::Point<float> position, bool buttonDown);
     void report (bool pass, const juce::String& detail);
     bool windowReachable() const;
+    /** The window cannot hear the events, or another program's window has the front. */
+    bool frontLost() const;
     bool popupOpen() const;
 
     Target tab (int index);

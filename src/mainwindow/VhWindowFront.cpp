@@ -13,13 +13,14 @@ namespace
 }
 
 /** One 32-bit item of a window property, or nothing when the property is missing or shorter. */
-std::optional<unsigned long> readCardinal (::Display* display, ::Window window, const char* name, Atom type)
+std::optional<unsigned long> readCardinal (::Display* display, ::Window window, const char* name)
 {
     auto* x = juce::X11Symbols::getInstance();
     const auto atom = x->xInternAtom (display, name, True);
     if (atom == None)
         return std::nullopt;
-    juce::XWindowSystemUtilities::GetXProperty property (display, window, atom, 0, 1, false, type);
+    // Any type: tools that set these by hand often give a window as a plain CARDINAL.
+    juce::XWindowSystemUtilities::GetXProperty property (display, window, atom, 0, 1, false, AnyPropertyType);
     if (! property.success || property.data == nullptr || property.numItems < 1 || property.actualFormat != 32)
         return std::nullopt;
     // Format-32 properties arrive as an array of longs, whatever the item's own width.
@@ -89,9 +90,9 @@ bool VhWindowFront::anotherProgramInFront()
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
     auto* x = juce::X11Symbols::getInstance();
-    const auto active = readCardinal (display, x->xDefaultRootWindow (display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    const auto active = readCardinal (display, x->xDefaultRootWindow (display), "_NET_ACTIVE_WINDOW");
     if (! active.has_value() || *active == None)
         return false;
-    const auto pid = readCardinal (display, (::Window) *active, "_NET_WM_PID", XA_CARDINAL);
+    const auto pid = readCardinal (display, (::Window) *active, "_NET_WM_PID");
     return ! pid.has_value() || *pid != (unsigned long) getpid();
 }
