@@ -613,6 +613,13 @@ public:
         VhNullAnalyzer::Params null;
         juce::StringArray stageTexts; // DISTORTION, FREQUENCY, HONESTY, A vs B
     };
+    /** Before a checkup or a shootout: live analysis and listening stop, the overlays close and
+        the slots are prepared; false when a slot is busy (it said so in a toast). */
+    bool readySlotsForPageJob();
+    /** The settings a checkup and a shootout measure with alike, at the window's rate, all on
+        the left channel: the shown tone, a -12 dBFS repeated 4 s sweep and the 997 Hz checks. */
+    void setPageJobParams (VhHarmonicsAnalyzer::Params& tone, VhCurveAnalyzer::Params& curve,
+                           VhChecksAnalyzer::Params& checks) const;
     /** The test type a checkup measures a slot as: its chosen type when its first plug-in takes
         audio (slots A and B), else General. */
     int checkupTypeOf (int slot) const;

@@ -6,19 +6,45 @@
 #include <cmath>
 #include <limits>
 
+bool VhMainComponent::readySlotsForPageJob()
+{
+    saveMainState();
+    restartLive (false);
+    auditionEngine->stop();
+    closeExplanation();
+    shortcutsShown = false;
+    return prepareLoadedSlots (true);
+}
+
+void VhMainComponent::setPageJobParams (VhHarmonicsAnalyzer::Params& tone, VhCurveAnalyzer::Params& curve,
+                                        VhChecksAnalyzer::Params& checks) const
+{
+    tone = harmonicsParams;
+    tone.sampleRate = sampleRate;
+    tone.channelMode = 0;
+    curve.levelDb = -12.0;
+    curve.sampleRate = sampleRate;
+    curve.blockSize = 512;
+    curve.sweepSeconds = 4.0;
+    curve.tailSeconds = 1.5;
+    curve.points = 2048;
+    curve.repeat = true;
+    curve.channelMode = 0;
+    checks.sampleRate = sampleRate;
+    checks.blockSize = 512;
+    checks.toneHz = 997.0;
+    checks.levelDb = -12.0;
+    checks.channelMode = 0;
+    checks.reducedLevelDb = -20.0;
+}
+
 void VhMainComponent::startCheckup (bool quick)
 {
     if (measurementRunning() || slotManager->loadedSlotCount() == 0)
         return;
 
     lastCheckupQuick = quick;
-    saveMainState();
-    restartLive (false);
-    auditionEngine->stop();
-    closeExplanation();
-    shortcutsShown = false;
-
-    if (! prepareLoadedSlots (true))
+    if (! readySlotsForPageJob())
         return;
 
     pendingHarmonicsResults.clear();
@@ -40,23 +66,7 @@ void VhMainComponent::startCheckup (bool quick)
     run.slots = snapshotRunSlots (*slotManager);
 
     CheckupCaptures c;
-    c.tone = harmonicsParams;
-    c.tone.sampleRate = sampleRate;
-    c.tone.channelMode = 0;
-    c.curve.levelDb = -12.0;
-    c.curve.sampleRate = sampleRate;
-    c.curve.blockSize = 512;
-    c.curve.sweepSeconds = 4.0;
-    c.curve.tailSeconds = 1.5;
-    c.curve.points = 2048;
-    c.curve.repeat = true;
-    c.curve.channelMode = 0;
-    c.checks.sampleRate = sampleRate;
-    c.checks.blockSize = 512;
-    c.checks.toneHz = 997.0;
-    c.checks.levelDb = -12.0;
-    c.checks.channelMode = 0;
-    c.checks.reducedLevelDb = -20.0;
+    setPageJobParams (c.tone, c.curve, c.checks);
     c.stress = stressParams;
     c.stress.sampleRate = sampleRate;
     c.software.sampleRate = sampleRate;

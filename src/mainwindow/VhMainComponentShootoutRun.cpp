@@ -18,13 +18,7 @@ void VhMainComponent::startShootout()
         return;
     }
 
-    saveMainState();
-    restartLive (false);
-    auditionEngine->stop();
-    closeExplanation();
-    shortcutsShown = false;
-
-    if (! prepareLoadedSlots (true))
+    if (! readySlotsForPageJob())
         return;
 
     pendingHarmonicsResults.clear();
@@ -42,26 +36,10 @@ void VhMainComponent::startShootout()
     run.slots = snapshotRunSlots (*slotManager);
 
     // Every shootout measurement runs on the left channel, whatever the channel setting.
-    c.tone = harmonicsParams;
-    c.tone.sampleRate = sampleRate;
-    c.tone.channelMode = 0;
-    c.curve.levelDb = -12.0;
-    c.curve.sampleRate = sampleRate;
-    c.curve.blockSize = 512;
-    c.curve.sweepSeconds = 4.0;
-    c.curve.tailSeconds = 1.5;
-    c.curve.points = 2048;
-    c.curve.repeat = true;
-    c.curve.channelMode = 0;
+    setPageJobParams (c.tone, c.curve, c.checks);
     c.null = nullParams;
     c.null.sampleRate = sampleRate;
     c.null.channelMode = 0;
-    c.checks.sampleRate = sampleRate;
-    c.checks.blockSize = 512;
-    c.checks.toneHz = 997.0;
-    c.checks.levelDb = -12.0;
-    c.checks.channelMode = 0;
-    c.checks.reducedLevelDb = -20.0;
 
     if (! engine->start ([this, run, c] { runShootoutJob (run, c); }, [this] { finishShootout(); }))
         return;

@@ -6,6 +6,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhResultCards.h"
 #include "softwaretests/VhSoftwareHarness.h"
+#include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
@@ -21,21 +22,9 @@ using FRect = juce::Rectangle<float>;
 const juce::Colour good { 0xffa9c455 }, bad { 0xffc25a44 }, dim { 0xff6a7285 }, slotA { 0xffe0ad48 },
     slotB { 0xff5b9fd6 };
 
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
 int pixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 12)
 {
-    int count = 0;
-    const auto r = area.toNearestInt().getIntersection (image.getBounds());
-    for (int y = r.getY(); y < r.getBottom(); ++y)
-        for (int x = r.getX(); x < r.getRight(); ++x)
-            if (channelDistance (image.getPixelAt (x, y), colour) <= tolerance)
-                ++count;
-    return count;
+    return cardpictures::countNear (image, area.toNearestInt(), colour, tolerance);
 }
 
 /** Chooses our software test plug-in's behaviour for the instances made while it lives, the

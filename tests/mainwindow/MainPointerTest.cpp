@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhMainComponent.h"
+#include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
@@ -29,13 +30,7 @@ int channelDistance (juce::Colour a, juce::Colour b)
 
 int pixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 12)
 {
-    int count = 0;
-    const auto r = area.toNearestInt().getIntersection (image.getBounds());
-    for (int y = r.getY(); y < r.getBottom(); ++y)
-        for (int x = r.getX(); x < r.getRight(); ++x)
-            if (channelDistance (image.getPixelAt (x, y), colour) <= tolerance)
-                ++count;
-    return count;
+    return cardpictures::countNear (image, area.toNearestInt(), colour, tolerance);
 }
 
 double meanBrightness (const juce::Image& image, FRect area)
