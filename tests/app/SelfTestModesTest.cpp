@@ -16,6 +16,15 @@ namespace
 constexpr int tipsLimitMs = 120000;
 constexpr int reportLimitMs = 240000;
 
+// Under the sanitizers the program runs several times slower. The tips script judges real time
+// (a 500 ms dwell, presses within 700 ms) and the report waits for a full checkup, so these two
+// runs mean something only in a plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
 bool needsDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
@@ -37,6 +46,8 @@ std::string effectPath()
 
 TEST (TipSelfTest, RowsFollowWhatTheDisplayLetsTheWindowHear)
 {
+    if (sanitizedBuild)
+        GTEST_SKIP() << "judges real time: plain build only";
     testsupport::TemporaryHome home;
     testsupport::PrivateDisplay roomy (1920, 1080), tiny (640, 480), taken (1920, 1080);
     if (! roomy.started() || ! tiny.started() || ! taken.started())
@@ -108,6 +119,8 @@ TEST (TipSelfTest, RowsFollowWhatTheDisplayLetsTheWindowHear)
 
 TEST (ReportTabSelfTest, FirstRunWritesItsReportWithCrLfOrFailsOnTheWrite)
 {
+    if (sanitizedBuild)
+        GTEST_SKIP() << "waits for a full checkup: plain build only";
     if (needsDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;

@@ -536,7 +536,8 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
     choose (1);
     EXPECT_TRUE (component->slotManager->differenceMode);
     release = true;
-    ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! component->engine->isThreadRunning(); }));
+    // The switch to A - B changed slot A's chain, so a quick checkup waited for the job: end it too.
+    ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
     EXPECT_FALSE (chipOf ("CHAINS").isLocked());
 }
 
