@@ -17,7 +17,7 @@ endforeach()
 # The popup tests move the display's pointer and take the keyboard focus, which JUCE's menus
 # follow: they take turns with each other.
 foreach(test_name IN LISTS keldara_tests_TESTS)
-    if(test_name MATCHES "^(PopupRules|Picker|PopupSkin|Message|SlotStripWindow)\\.")
+    if(test_name MATCHES "^(PopupRules|Picker|PopupSkin|Message|SlotStripWindow|MainWindowPointer)\\.")
         set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK display_focus)
     endif()
 endforeach()

@@ -6,8 +6,9 @@
 #include "app/VhStartRules.h"
 #include "bench/VhBenchInterrupt.h"
 #include "core/VhFreedMemoryReuse.h"
-#include "core/VhModeNotBuilt.h"
 #include "mainwindow/VhMainWindow.h"
+#include "mainwindow/VhReportTabTest.h"
+#include "mainwindow/VhTipTest.h"
 #include "mainwindow/VhUiShotRunner.h"
 #include "softwaretests/VhSoftwareChild.h"
 #include "uikit/ZuFonts.h"
@@ -84,10 +85,27 @@ void VhApplication::dispatch (const juce::StringArray& args)
         if (! uiShot->begin())
             endWithExitCode (1);
     }
-    else
+    else if ((rule == VhStartRule::testTips || rule == VhStartRule::testReportTabs) && ! displayAvailable())
     {
-        // The other self-test modes are not part of this build yet.
-        endWithExitCode (reportModeNotBuilt (modeWordOf (rule).toRawUTF8()));
+        endWithExitCode (reportNoDisplay());
+    }
+    else if (rule == VhStartRule::testTips)
+    {
+        installHouseLook();
+        tipTest = std::make_unique<VhTipTest> (argumentAfter (args, modeWordOf (rule)));
+        tipTest->onFinished = [this] (int exitCode) { endWithExitCode (exitCode); };
+    }
+    else if (rule == VhStartRule::testReportTabs)
+    {
+        installHouseLook();
+        // The plug-in path follows the mode word, the output folder follows the path.
+        const auto at = args.indexOf (modeWordOf (rule));
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args[at + 2]);
+        folder.createDirectory();
+        reportTabTest = std::make_unique<VhReportTabTest> (args[at + 1], folder);
+        reportTabTest->onFinished = [this] (int exitCode) { endWithExitCode (exitCode); };
+        reportTabTest->startRun();
+        reportTabTest->startTimer (VhReportTabTest::tickMs);
     }
 }
 
@@ -134,6 +152,8 @@ void VhApplication::shutdown()
 {
     mainWindow.reset();
     uiShot.reset();
+    tipTest.reset();
+    reportTabTest.reset();
     if (lookAndFeel != nullptr) // only the window installed it; the bench modes never touch the desktop
     {
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

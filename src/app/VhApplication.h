@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VhMainWindow;
+class VhReportTabTest;
+class VhTipTest;
 class VhUiShotRunner;
 class ZuLookAndFeel;
 
@@ -41,6 +43,8 @@ private:
     std::unique_ptr<ZuLookAndFeel> lookAndFeel; // outlives the window, which draws with it
     std::unique_ptr<VhMainWindow> mainWindow;
     std::unique_ptr<VhUiShotRunner> uiShot;
+    std::unique_ptr<VhTipTest> tipTest;
+    std::unique_ptr<VhReportTabTest> reportTabTest;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VhApplication)
 };

@@ -10,7 +10,7 @@
 #include "core/VhTextFileReplace.h"
 #include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/report/VhAiReport.h"
-#include "verdicts/report/VhDescribeSettings.h"
+#include "verdicts/report/VhSlotReportPlugin.h"
 
 #include <juce_events/juce_events.h>
 
@@ -67,24 +67,6 @@ struct ReportResults
     std::vector<VhNullResult> nulls;
 };
 
-VhReportPlugin reportPlugin (const VhPluginSlot& slot)
-{
-    VhReportPlugin p;
-    p.slot = slot.index;
-    p.name = slot.getDisplayName();
-    p.format = slot.getFormatName();
-    p.latency = slot.getLatencySamples();
-    if (auto* first = slot.firstPlugin())
-    {
-        const auto& description = slot.getFirstDescription();
-        p.manufacturer = description.manufacturerName;
-        p.version = description.version;
-        p.category = description.category;
-        p.settings = describeSettings (*first);
-    }
-    return p;
-}
-
 void measureSlot (VhPluginSlot& slot, double sampleRate, ReportResults& results)
 {
     benchPrint ("measuring " + slot.getDisplayName() + "...\n");
@@ -119,7 +101,7 @@ int measureAndPrint (const VhBenchSlots& slots, const ReportOptions& o)
     for (auto* slot : two ? std::vector<VhPluginSlot*> { &slots.a, &slots.b } : std::vector<VhPluginSlot*> { &slots.a })
     {
         measureSlot (*slot, o.sampleRate, results);
-        input.plugins.push_back (reportPlugin (*slot));
+        input.plugins.push_back (slotReportPlugin (*slot));
     }
     if (two)
     {

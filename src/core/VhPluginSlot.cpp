@@ -371,6 +371,21 @@ void VhPluginSlot::setOverride (std::unique_ptr<juce::AudioPluginInstance> proce
     overrideName = overrideProcessor != nullptr ? name : juce::String();
 }
 
+bool VhPluginSlot::prepareWithin (double rate, int block, int waitMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, waitMs);
+    while (! lock.tryEnter())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        juce::Thread::sleep (1);
+    }
+    // The lock is recursive: prepare() takes it once more.
+    prepare (rate, block);
+    lock.exit();
+    return true;
+}
+
 void VhPluginSlot::prepare (double rate, int block)
 {
     // Stored under the lock too: the idle pump reads the block size under it, and must never

@@ -123,6 +123,10 @@ public:
     void clear();
     void setOverride (std::unique_ptr<juce::AudioPluginInstance> processor, const juce::String& name);
     void prepare (double sampleRate, int blockSize);
+    /** prepare() for the message thread: gives up and returns false when the lock is not free
+        within waitMs. A render may hold the lock for as long as its plug-in takes, and a hung
+        plug-in for ever; the window must stay able to answer (and to close) meanwhile. */
+    bool prepareWithin (double sampleRate, int blockSize, int waitMs);
     void resetPlayHeads();
     void showEditor (int i);
     void closeEditor (int i);

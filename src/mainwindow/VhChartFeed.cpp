@@ -36,6 +36,13 @@ VhChartTrace styledTrace (const juce::String& label, juce::Colour colour, float 
     return trace;
 }
 
+VhChartTrace inputTrace (const std::vector<float>& xs, const std::vector<float>& ys)
+{
+    auto input = styledTrace ("input", juce::Colour (chartReferenceGrey), 1.2f, false);
+    input.points = finitePoints (xs, ys);
+    return input;
+}
+
 VhChartTrace straightLine (double x0, double y0, double x1, double y1, juce::Colour colour, float lineWidth)
 {
     auto line = styledTrace ({}, colour, lineWidth, false);

@@ -32,6 +32,9 @@ juce::Colour slotTraceColour (int scheme, int slot, const juce::String& channelT
 /** A trace with its look; the points are added by the caller. */
 VhChartTrace styledTrace (const juce::String& label, juce::Colour colour, float lineWidth, bool glow);
 
+/** The grey "input" trace drawn under the slots' outputs, over the finite points of xs against ys. */
+VhChartTrace inputTrace (const std::vector<float>& xs, const std::vector<float>& ys);
+
 /** A straight unlabelled line between two points. */
 VhChartTrace straightLine (double x0, double y0, double x1, double y1, juce::Colour colour, float lineWidth);
 

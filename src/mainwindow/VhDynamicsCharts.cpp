@@ -67,9 +67,7 @@ void addAttackReleaseChart (VhChartModel& model, const std::vector<VhDynamicsRes
             continue;
         if (! inputDrawn)
         {
-            auto input = styledTrace ("input", juce::Colour (chartReferenceGrey), 1.2f, false);
-            input.points = finitePoints (result.burstTimeS, result.burstInDb);
-            model.traces.push_back (std::move (input));
+            model.traces.push_back (inputTrace (result.burstTimeS, result.burstInDb));
             inputDrawn = true;
         }
         const auto colour = traceColourPair (6, result.slot);

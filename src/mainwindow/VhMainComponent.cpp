@@ -145,6 +145,7 @@ VhMainComponent::~VhMainComponent()
 
     paramDeck.reset();
     liveEngine.reset();
+    releaseHardwareInserts();
     auditionEngine.reset();
 
     playbackFollower.reset();

@@ -14,22 +14,31 @@
 #include "analyzers/VhStressAnalyzer.h"
 #include "analyzers/VhTypePlan.h"
 #include "charts/VhChartView.h"
+#include "charts/exports/VhExportHost.h"
+#include "charts/exports/VhMethodologyLine.h"
 #include "core/VhIdlePump.h"
 #include "core/VhMeasurementEngine.h"
 #include "core/VhPluginScanner.h"
+#include "core/VhProcessRunner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhChip.h"
+#include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
+#include "mainwindow/VhFindingRows.h"
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhResultLists.h"
 #include "mainwindow/VhTabCharts.h"
+#include "mainwindow/VhHotspot.h"
 #include "mainwindow/VhLiveGradeHold.h"
 #include "mainwindow/VhMetricsStrip.h"
+#include "mainwindow/VhOverviewCard.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhResultLists.h"
 #include "mainwindow/VhRunJobs.h"
+#include "mainwindow/VhTabCharts.h"
+#include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhTipTracker.h"
@@ -46,6 +55,7 @@
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhImdResult.h"
 #include "signal/VhImpulseResult.h"
+#include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 #include "signal/VhNullResult.h"
 #include "signal/VhPerfResult.h"
@@ -56,6 +66,7 @@
 #include "signal/VhWaveformResult.h"
 #include "uikit/ZuPopup.h"
 #include "verdicts/VhReportRecords.h"
+#include "softwaretests/VhSoftwareAnalyzer.h"
 #include "verdicts/VhSoftwareResult.h"
 
 #include <array>
@@ -277,6 +288,11 @@ public:
     void showAudioSettings();
 
     // -- Measurement runs and run glue
+    /** Prepares every loaded slot at the window's rate and 512-sample blocks before a job or live
+        analysis. A slot whose lock stays taken (a plug-in that has not returned from a block) is
+        not waited for: false, after a toast naming it when sayWhenBusy. */
+    bool prepareLoadedSlots (bool sayWhenBusy);
+    bool prepareSlot (VhPluginSlot& slot, bool sayWhenBusy);
     /** The shown tab's precision measurement: refused with a toast when the tab cannot run, else
         the plug-ins are prepared and the tab's job starts on the measurement engine. */
     void startMeasurement();
@@ -335,6 +351,11 @@ public:
     /** Whether live analysis may start on its own: outside the self-tests, or once allowed. */
     bool liveMayStart() const noexcept { return ! selfTest || liveInSelfTest; }
     bool liveInSelfTest = false;
+    /** View > Run Checkup and the screenshot runner's "--checkup": cancels a running job, whatever
+        it is, else starts the full checkup. */
+    void runOrCancelCheckup();
+    /** View > Run Shootout and the "shootout" screenshot step: the shootout, unless a job runs. */
+    void shootoutIfIdle();
 
     // -- Chart feed and distortion charts
 
@@ -469,8 +490,155 @@ public:
     void checkLayoutBeforePaint();
 
     // -- Pointer, keys and callbacks
+    using Hotspot = VhHotspot;
+    /** Keeps the hover state of the window's own controls, the cursor and the hovered page element. */
+    void mouseMove (const juce::MouseEvent& event) override;
+    /** Nothing is hovered any more; the tooltip goes. */
+    void mouseExit (const juce::MouseEvent& event) override;
+    /** Turns a click on the window's own surface into its action (see the .cpp for the order). */
+    void mouseUp (const juce::MouseEvent& event) override;
+    /** Runs the action code of a page element (tab, checkup, shootout page, slot action). */
+    void runPageAction (int code);
+    /** After a page change: live analysis restarts when LIVE is on, else starts where allowed;
+        nothing in a self-test that did not ask for live analysis. */
+    void bringLiveInLine();
+    /** Where to click to reach a tab: its row in the tab strip, else its rail group's row. */
+    juce::Rectangle<float> actionBounds (int tab);
+    /** YOUR AUDIO with the given input source and, when view is 0 or more, that view. */
+    void showMaterialViewForTest (int source, int view);
+
+    /** The rows of the tab strip for the rail group shown. */
+    std::vector<VhTabRow> tabRows() const;
+    /** One rectangle per row, left to right in the tab strip. */
+    std::vector<juce::Rectangle<float>> tabRowBounds (const std::vector<VhTabRow>& rows) const;
+    /** The rail's OVERVIEW entry and groups, and the tab strip unless the overview is shown. */
+    void paintNavigation (juce::Graphics& g);
+    void drawRailEntry (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& icon, const juce::String& title,
+                        const juce::String& subtitle, bool active, bool hovered);
+    void paintTabStrip (juce::Graphics& g);
+    /** A click on row i of the tab strip; disabled rows ignore it. */
+    void tabRowClicked (int row);
+    /** Switches the YOUR AUDIO view, measuring when the new view needs what the renders lack. */
+    void setMaterialView (int view);
 
     // -- Pages, checkup and shootout
+    // Audio input and key, listening, A vs B and YOUR AUDIO chip actions, file drops
+    // (VhMainComponentMaterial.cpp, VhMainComponentListening.cpp, VhMainComponentDrops.cpp).
+    /** The YOUR AUDIO input: 0 the user's file, 1 pink noise, 2 white noise, 3 resonances. */
+    void setMaterialSignal (int source, bool measure);
+    /** Takes an existing audio file as the YOUR AUDIO material; anything else is ignored. */
+    void setMaterialFile (const juce::File& file, bool measure);
+    /** Opens the material file chooser; its choice goes to materialFileChosen. */
+    void chooseMaterialFile();
+    /** Where the material chooser starts: "material.dir" when it is a folder, else the music folder. */
+    juce::File materialChooserFolder() const;
+    /** The material chooser's result handler: a picked file becomes the material and is measured. */
+    void materialFileChosen (const juce::File& file);
+    void showInputPicker();
+    void showKeyPicker();
+    /** The key the pitch view reads in: the manual key, or the automatic reading. */
+    VhKey currentMaterialKey() const;
+    /** The key read from the first render with audio; C chromatic, marked automatic, without one. */
+    VhKey autoKeyReading() const;
+    bool hasKeyReading() const;
+    /** A render carries audio to play and read: no error, its input and output kept. */
+    static bool renderHasAudio (const VhMaterialResult& render);
+    /** The KEY chip matters: the pitch view, or a loaded slot tested as pitch correction. */
+    bool keyMatters() const;
+    void loadMaterialForTest (const juce::String& path, int view);
+    /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
+    void toggleListening();
+    /** A vs B's SIGNAL picker, and its test-signal chooser's result handler. */
+    void showNullSignalPicker();
+    void nullSignalChosen (const juce::File& file);
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    /** The veil over the chart frame that says what a hovering drag will do. */
+    void paintDropVeil (juce::Graphics& g);
+    /** The first slot whose chain holds no plug-in, A first; -1 when both are loaded. */
+    int freeSlotIndex() const;
+    // software and stress findings (VhMainComponentFindings.cpp)
+    /** The SOFTWARE page: one card per shown slot with its verdict and a row per test. */
+    void paintSoftwareView (juce::Graphics& g);
+    /** The STRESS page: one card per shown slot with its verdict and the five stress rows. */
+    void paintStressView (juce::Graphics& g);
+    /** Draws a result card's name and verdict rows at the top of the area and takes them off it;
+        false when the result failed (the error replaces the verdict and no table follows). */
+    bool paintResultCardHeader (juce::Graphics& g, juce::Rectangle<float>& area, int slot,
+                                const juce::String& pluginName, const juce::String& error, const VhVerdict& verdict);
+    /** A card's findings table; each row becomes a clickable readout. */
+    void paintFindingTable (juce::Graphics& g, juce::Rectangle<float> area, const std::vector<VhFinding>& rows, int slot);
+    // Overview and shootout pages (VhMainComponentOverview*.cpp, VhMainComponentShootout.cpp)
+    /** The cards under slot 0 or 1's lane, from its last checkup's type plan and the current
+        results, in display order; none for General or any other slot. */
+    std::vector<VhOverviewCard> overviewCards (int slot) const;
+    /** The home screen with nothing loaded, else one lane per loaded slot; registers the page's
+        hotspots. */
+    void paintOverview (juce::Graphics& g);
+    /** One loaded slot's lane: its verdict, its next step and its four questions. */
+    void paintOverviewLane (juce::Graphics& g, juce::Rectangle<float> lane, int slot);
+    /** The dashed drop box with its plus sign, title and subtitle. */
+    void paintDropZone (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& title,
+                        const juce::String& subtitle);
+    /** A against B side by side after a shootout; registers the page's hotspots. */
+    void paintShootout (juce::Graphics& g);
+    /** The shootout's residual spectrum card (what is left after A and B cancel). */
+    void paintResidualCard (juce::Graphics& g, juce::Rectangle<float> card, const VhNullResult& ab);
+    /** A shootout button taken from the left of the row (which shrinks by its width); registers
+        its hotspot. */
+    void drawPageButton (juce::Graphics& g, juce::Rectangle<float>& row, float width, const juce::String& label,
+                         int action, bool lit);
+    /** The overview's form of a page button, in the given rectangle. */
+    void drawPageButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, int action,
+                         bool lit, bool outlined);
+    // Checkup and shootout runs, the overview's slot actions and links (VhMainComponentCheckup.cpp,
+    // VhMainComponentShootout.cpp).
+    /** What a checkup job measures with, copied at its start. */
+    struct CheckupCaptures
+    {
+        VhHarmonicsAnalyzer::Params tone;
+        VhCurveAnalyzer::Params curve;
+        VhChecksAnalyzer::Params checks;
+        VhStressAnalyzer::Params stress;
+        VhSoftwareAnalyzer::Params software;
+        std::array<int, 2> types { 0, 0 };
+        bool quick = false;
+    };
+    /** What a shootout job measures with, copied at its start. */
+    struct ShootoutCaptures
+    {
+        VhHarmonicsAnalyzer::Params tone;
+        VhCurveAnalyzer::Params curve;
+        VhChecksAnalyzer::Params checks;
+        VhNullAnalyzer::Params null;
+        juce::StringArray stageTexts; // DISTORTION, FREQUENCY, HONESTY, A vs B
+    };
+    /** Before a checkup or a shootout: live analysis and listening stop, the overlays close and
+        the slots are prepared; false when a slot is busy (it said so in a toast). */
+    bool readySlotsForPageJob();
+    /** The settings a checkup and a shootout measure with alike, at the window's rate, all on
+        the left channel: the shown tone, a -12 dBFS repeated 4 s sweep and the 997 Hz checks. */
+    void setPageJobParams (VhHarmonicsAnalyzer::Params& tone, VhCurveAnalyzer::Params& curve,
+                           VhChecksAnalyzer::Params& checks) const;
+    /** The test type a checkup measures a slot as: its chosen type when its first plug-in takes
+        audio (slots A and B), else General. */
+    int checkupTypeOf (int slot) const;
+    /** The checkup job on the measurement thread: every slot loaded at the start, by its type. */
+    void runCheckupJob (const VhRunContext& run, const CheckupCaptures& captures);
+    /** The checkup's completion: its lists become the current ones, the type plans too. */
+    void finishCheckup (bool quick);
+    /** Measures A and B and then A against B, on the shootout page; refused with a toast without
+        two effects. */
+    void startShootout();
+    void runShootoutJob (const VhRunContext& run, const ShootoutCaptures& captures);
+    void finishShootout();
+    /** An overview slot action (code -(1000 + 100 x slot + sub)): 20 opens the plug-in, 0..8 picks
+        the test type and re-checks, any other re-checks. */
+    void runSlotAction (int code);
+    /** A link of an overview result card (codes -49 .. -30): the tab and view that answer it. */
+    void openOverviewLink (int code);
+    /** Whether the YOUR AUDIO file is set and is an existing file. */
+    bool materialFileExists() const;
 
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */
@@ -481,6 +649,88 @@ public:
     /** The keyboard-shortcut card over the whole component, faded in by overlayFade; draws
         nothing while shortcutsShown is false. */
     void paintShortcuts (juce::Graphics& g);
+    // stored curves
+    /** A dimmed, thin copy of a chart trace to keep as a reference; on an "Hz" axis its label
+        also names the rate it was measured at. */
+    VhChartTrace makeStoredTrace (const VhChartTrace& source, const juce::String& prefix,
+                                  const juce::String& xTitle) const;
+    /** Copies the chart's own traces (not earlier stored ones) into a new set of the shown tab;
+        measured replaces the tab's "MEASURED" set. True when a set was added. */
+    bool storeTraces (bool measured);
+    /** STORE without the menu: stores when the tab has a result and is not STRESS or SOFTWARE. */
+    void holdReference();
+    /** After a completed run whose view runs live, keeps the measured traces as "MEASURED". */
+    void storeMeasuredTraces();
+    /** The STORE button's menu of the shown tab's sets. */
+    void showStoredMenu();
+    /** Runs a stored-curves menu choice for a tab; a set index that no longer exists is ignored. */
+    void applyStoredCurveAction (int tab, int id);
+    /** Renames a set of a tab; a blank name or a missing set changes nothing. */
+    void renameStoredCurve (int tab, int set, const juce::String& name);
+    /** Appends the visible stored sets of the shown tab whose axes match the model's. */
+    void addStoredCurves (VhChartModel& model) const;
+    // tooltips (VhMainComponentTips.cpp)
+    /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
+    void updateHoverHelp (juce::Point<float> pointer);
+    /** The fade step of the tip card: takes the pending tip when it starts to show. */
+    void stepTipAnimation (double now);
+    /** Where a tip card of this text opens for its anchor. */
+    juce::Rectangle<float> tipBounds (const VhHelpEntry& tip, juce::Rectangle<float> anchor, bool beside) const;
+    void paintTip (juce::Graphics& g);
+    // hardware insert, updates, about box and audio output (VhMainComponentServices.cpp)
+    /** Shows the update banner once a result offers a version not dismissed before (or asked for). */
+    void maybeShowUpdateBanner();
+    /** Removes the banner on a later turn of the message loop. */
+    void dismissUpdateBanner();
+    /** The menu's "Check for Updates...": asks now, answers with the banner or a toast. */
+    void checkForUpdatesNow();
+    void showUpdateResult (VhUpdateCheck::Result result, const juce::String& version);
+    void showAbout();
+    /** Probes the loop of every slot holding the hardware insert on the measurement engine. */
+    void measureHardwareLatency();
+    /** The probe's completion: takes its values, reports a slot whose loop returned nothing. */
+    void finishHardwareLatency (const std::array<int, 2>& measured);
+    bool slotHoldsHardwareInsert (int slot) const;
+    /** Turns the device's first stereo input pair on; an empty text on success. */
+    juce::String openHardwareInputs();
+    void switchLiveOffForHardware();
+    /** Empties the slots holding the insert: it streams through the audition engine's device
+        manager and must go before it. */
+    void releaseHardwareInserts();
+    // exports, the markdown report and the clipboard card (VhMainComponentExports.cpp)
+    /** The EXPORT menu at the EXPORT box: the report for an AI chat, the shown tab's exports and
+        the checkup card, each enabled by what the window holds now. */
+    void showExportMenu();
+    /** File > Export...: the EXPORT menu when some result exists, or a measuring tab has one. */
+    void exportIfAnything();
+    /** The markdown report of every tab for both slots. Where live results fill a list, the
+        precision results held aside that still belong to the loaded plug-ins stand in. */
+    juce::String buildAiReport() const;
+    /** The report as text on the clipboard, and "COPIED" on the EXPORT button for a moment. */
+    void copyAiReport();
+    /** The shown tab as a 1920 x 1080 measurement card on the clipboard; nothing without a
+        result. "COPIED" flashes only when the copy worked. */
+    void copyChartToClipboard();
+    /** Creates the exports folder when missing and shows it in the file manager. */
+    void revealExportsFolder();
+    juce::File exportsFolder() const;
+    /** The display names of the slots that hold a plug-in, slot A first. */
+    juce::StringArray loadedSlotNames() const;
+    /** How the shown tab's numbers were measured, in one line. */
+    juce::String methodologyLine() const;
+    VhMethodologyInput methodologyInput() const;
+    /** The card export of the shown tab as the chart view shows it (zoom applied). */
+    void exportCard (VhCardShape shape, float scale);
+    void exportScoreboardCard (float scale);
+    /** The checkup card of every loaded slot from its current results. */
+    void exportCheckupCard (float scale);
+    /** The reveal video of the shown tab, encoded as a job on the measurement engine. */
+    void exportVideo (VhCardShape shape);
+    /** The shootout page's scoreboard: A and B from their current harmonics and response results,
+        and A - B from a null test that worked. */
+    void exportShootoutCard();
+    /** The window as the exporters see it. */
+    VhExportHost& exportHost();
 
     // =====================================================================================
     // Data. Public so that the area files, the self-test runners and the tests reach it; the
@@ -642,10 +892,38 @@ public:
     juce::uint32 reportCopiedUntil = 0;          // millisecond counter until which EXPORT shows "COPIED"
 
     // -- data: pointer
+    std::vector<VhHotspot> pageHotspots; // filled by the page painters, in registration order
+    int hoveredReadout = -1, hoveredHotspot = -1, hoveredGroupTab = -1, hoveredChip = -1;
+    bool hoveredGroupTabEnabled = false;
+    /** The pointer is over one of the window's own buttons. */
+    struct HoveredButtons
+    {
+        bool measure = false, exportButton = false, checkup = false, store = false, live = false, help = false,
+             home = false, deck = false;
+        bool operator== (const HoveredButtons&) const = default;
+    };
+    HoveredButtons hoveredButtons;
 
     // -- data: pages
+    // audio input, listening and drops
+    std::unique_ptr<juce::FileChooser> materialChooser, testSignalChooser;
+    bool dragHasAudio = false, dragHasPlugin = false;
+    // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
+    std::unique_ptr<VhEditorOpener> editorOpener;
 
     // -- data: overlays
+    // tooltips: the tip waiting for its dwell and the one on screen, with their anchors
+    VhHelpEntry pendingTip, shownTip;
+    juce::Rectangle<float> pendingTipAnchor, tipAnchor, tipArea;
+    bool pendingTipBeside = false, tipBeside = false, tipVisible = false;
+    float tipProgress = 0.0f; // fade-in, 0 .. 1
+    double tipStart = 0.0;    // high-resolution milliseconds
+    // exports: the window as the exporters see it (made on first use), the program runner the
+    // clipboard copy and the file manager go through (tests hand in their own), and the error
+    // text of the last video job (written by the job, read by its completion)
+    std::unique_ptr<VhExportHost> exportHostAdapter;
+    VhProcessRunner exportProcessRunner = systemProcessRunner();
+    juce::String lastVideoError;
 
 private:
     /** Ends the worker threads before anything they touch goes; see the destructor. */

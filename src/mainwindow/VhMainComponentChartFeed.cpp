@@ -81,6 +81,8 @@ void VhMainComponent::rebuildChart()
             break; // STRESS and SOFTWARE draw their own pages
     }
 
+    addStoredCurves (model);
+
     // An open explanation rings the markers its readout is about.
     if (ringLabel.isNotEmpty())
         ringMarkersFor (model, ringLabel);

@@ -4,6 +4,8 @@
 #include "mainwindow/VhChipFolding.h"
 #include "mainwindow/VhChipLayout.h"
 #include "mainwindow/VhChipPickers.h"
+#include "panels/VhMessage.h"
+#include "signal/VhHardwareProcessor.h"
 #include "uikit/ZuPopupSkin.h"
 
 std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
@@ -207,4 +209,34 @@ bool VhMainComponent::slotHasPlugin (int slot) const
     return s != nullptr && ! s->members().empty();
 }
 
-void VhMainComponent::addHardwareInsert (VhPluginSlot&) {}
+void VhMainComponent::addHardwareInsert (VhPluginSlot& slot)
+{
+    auditionEngine->stop();
+    if (const auto error = auditionEngine->openDevice(); error.isNotEmpty())
+    {
+        showMessage (*this, "No audio device", error, true);
+        return;
+    }
+
+    auto& devices = auditionEngine->getDeviceManager();
+    openHardwareInputs();
+    auto* device = devices.getCurrentAudioDevice();
+    if (device == nullptr || device->getActiveInputChannels().countNumberOfSetBits() < 2)
+    {
+        showMessage (*this, "No stereo input",
+                     "KELDARA needs an audio interface with a stereo input pair for hardware - pick one in AUDIO (Cmd/Ctrl+,).", true);
+        return;
+    }
+
+    // The insert cannot resample: the measurement runs at the interface's rate.
+    if (std::abs (device->getCurrentSampleRate() - sampleRate) > 1.0)
+        sampleRate = device->getCurrentSampleRate();
+
+    switchLiveOffForHardware();
+
+    auto insert = std::make_unique<VhHardwareProcessor> (devices, hardwareOutputPair, hardwareInputPair);
+    slot.clear();
+    slot.prepare (sampleRate, 512);
+    slot.addInstance (std::move (insert), {}, {}, -1);
+    measureHardwareLatency();
+}

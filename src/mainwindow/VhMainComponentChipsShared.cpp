@@ -16,6 +16,8 @@ juce::String existingFileName (const juce::File& file)
 VhMainComponent::Chip VhMainComponent::rateChip()
 {
     Chip chip { "RATE", formatRateKHz (sampleRate) };
+    if (slotHoldsHardwareInsert (0) || slotHoldsHardwareInsert (1))
+        chip.lockedText = "SET BY INTERFACE";
     chip.onClick = [this] {
         static constexpr double rates[] = { 44100, 48000, 88200, 96000, 176400, 192000 };
         showPresetMenu ("WHICH RATE THE PLUGIN RUNS AT", "the sample rate the plugin is prepared at for every run", rates, 6,
@@ -120,6 +122,7 @@ void VhMainComponent::addHardwareLatencyChip (std::vector<Chip>& chips)
         const auto latency = hardwareLatency[(size_t) slot];
         Chip chip { "HW LATENCY", latency < 0 ? juce::String ("measure") : juce::String (latency) + " smp" };
         chip.kind = 1;
+        chip.onClick = [this] { measureHardwareLatency(); };
         chips.push_back (std::move (chip));
         return;
     }
@@ -128,7 +131,9 @@ void VhMainComponent::addHardwareLatencyChip (std::vector<Chip>& chips)
 void VhMainComponent::addAbChips (std::vector<Chip>& chips)
 {
     const auto file = existingFileName (nullParams.file);
-    chips.push_back ({ "SIGNAL", file.isNotEmpty() ? file : juce::String ("pink noise") });
+    Chip signal { "SIGNAL", file.isNotEmpty() ? file : juce::String ("pink noise") };
+    signal.onClick = [this] { showNullSignalPicker(); };
+    chips.push_back (std::move (signal));
 
     juce::String listen = "off";
     if (auditionEngine->isPlaying())
@@ -139,6 +144,7 @@ void VhMainComponent::addAbChips (std::vector<Chip>& chips)
     }
     Chip chip { "LISTEN", listen };
     chip.kind = 1;
+    chip.onClick = [this] { toggleListening(); };
     chips.push_back (std::move (chip));
 }
 
@@ -151,15 +157,41 @@ void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
         input = file;
     else
         input = "drop audio";
-    chips.push_back ({ "INPUT", input });
-    chips.push_back ({ "TEMPO", juce::String (juce::roundToInt (materialParams.bpm)) + " BPM" });
+    Chip inputChip { "INPUT", input };
+    inputChip.onClick = [this] { showInputPicker(); };
+    chips.push_back (std::move (inputChip));
+
+    Chip tempo { "TEMPO", juce::String (juce::roundToInt (materialParams.bpm)) + " BPM" };
+    tempo.onClick = [this] {
+        static constexpr double tempos[] = { 80, 90, 100, 110, 120, 128, 140, 174 };
+        showPresetMenu ("WHAT TEMPO THE TRANSPORT RUNS AT", "synced delays and LFOs follow it during the render", tempos, 8,
+                        materialParams.bpm, [] (double bpm) { return juce::String ((int) bpm) + " BPM"; },
+                        [this] (double bpm) {
+                            materialParams.bpm = bpm;
+                            settings->file->setValue ("material.bpm", bpm);
+                            settings->saveNowIfNeeded();
+                            repaint();
+                        });
+    };
+    chips.push_back (std::move (tempo));
 
     if (materialView == 4)
-        chips.push_back ({ "KEY", (keyAuto ? "auto - " : "") + keyName ({ keyTonic, keyMode }) });
+    {
+        Chip key { "KEY", (keyAuto ? "auto - " : "") + keyName ({ keyTonic, keyMode }) };
+        key.onClick = [this] { showKeyPicker(); };
+        chips.push_back (std::move (key));
+    }
 
     if (materialSignal != 0)
         return;
-    chips.push_back ({ "LENGTH", juce::String ((int) materialParams.maxSeconds) + " s" });
+    Chip length { "LENGTH", juce::String ((int) materialParams.maxSeconds) + " s" };
+    length.onClick = [this] {
+        static constexpr double lengths[] = { 10, 30, 60, 120 };
+        showPresetMenu ("HOW MUCH OF THE FILE TO RENDER", "longer files are cut here - shorter ones play whole", lengths, 4,
+                        materialParams.maxSeconds, [] (double seconds) { return juce::String ((int) seconds) + " s"; },
+                        [this] (double seconds) { materialParams.maxSeconds = seconds; });
+    };
+    chips.push_back (std::move (length));
 
     juce::String listen = "off";
     if (auditionEngine->isPlaying())
@@ -172,5 +204,6 @@ void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
     }
     Chip chip { "LISTEN", listen };
     chip.kind = 1;
+    chip.onClick = [this] { toggleListening(); };
     chips.push_back (std::move (chip));
 }

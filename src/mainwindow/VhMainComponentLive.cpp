@@ -9,12 +9,11 @@ void VhMainComponent::restartLive (bool on)
         return;
 
     if (on && anySlotTakesAudio())
+        auditionEngine->stop();
+    // A plug-in still inside a block is left alone: live stays off rather than wait for it.
+    if (on && anySlotTakesAudio() && prepareLoadedSlots (false))
     {
         liveOn = true;
-        auditionEngine->stop();
-        for (const auto& slot : slotManager->slots)
-            if (slot->memberCount() > 0)
-                slot->prepare (sampleRate, 512);
         syncLiveSettings();
         startTimer (50);
     }
@@ -139,5 +138,7 @@ void VhMainComponent::resumeLiveAfterMeasure (bool completed)
         });
         return;
     }
+    if (completed)
+        storeMeasuredTraces();
     maybeStartLive();
 }

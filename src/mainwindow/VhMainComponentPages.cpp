@@ -1,10 +1,168 @@
 #include "mainwindow/VhMainComponent.h"
 
-void VhMainComponent::startCheckup (bool) {}
+#include "panels/VhMessage.h"
+#include "uikit/ZuColours.h"
 
-void VhMainComponent::startPlayback (double) {}
+#include <cmath>
+#include <limits>
+
+bool VhMainComponent::readySlotsForPageJob()
+{
+    saveMainState();
+    restartLive (false);
+    auditionEngine->stop();
+    closeExplanation();
+    shortcutsShown = false;
+    return prepareLoadedSlots (true);
+}
+
+void VhMainComponent::setPageJobParams (VhHarmonicsAnalyzer::Params& tone, VhCurveAnalyzer::Params& curve,
+                                        VhChecksAnalyzer::Params& checks) const
+{
+    tone = harmonicsParams;
+    tone.sampleRate = sampleRate;
+    tone.channelMode = 0;
+    curve.levelDb = -12.0;
+    curve.sampleRate = sampleRate;
+    curve.blockSize = 512;
+    curve.sweepSeconds = 4.0;
+    curve.tailSeconds = 1.5;
+    curve.points = 2048;
+    curve.repeat = true;
+    curve.channelMode = 0;
+    checks.sampleRate = sampleRate;
+    checks.blockSize = 512;
+    checks.toneHz = 997.0;
+    checks.levelDb = -12.0;
+    checks.channelMode = 0;
+    checks.reducedLevelDb = -20.0;
+}
+
+void VhMainComponent::startCheckup (bool quick)
+{
+    if (measurementRunning() || slotManager->loadedSlotCount() == 0)
+        return;
+
+    lastCheckupQuick = quick;
+    if (! readySlotsForPageJob())
+        return;
+
+    pendingHarmonicsResults.clear();
+    pendingCurveResults.clear();
+    pendingChecksResults.clear();
+    pendingStressResults.clear();
+    pendingSoftwareResults.clear();
+    pendingTypePlans = {};
+
+    juce::StringArray tabs { "DISTORTION", "FREQUENCY", "HONESTY" };
+    if (! quick)
+        tabs.addArray (juce::StringArray { "STRESS", "SOFTWARE" });
+    snapshotSlotParameters (tabs);
+
+    // The job measures the slots as they are now: a plug-in dropped in meanwhile is not touched
+    // and gets its own checkup afterwards (pendingCheckup).
+    VhRunContext run;
+    run.engine = engine.get();
+    run.slots = snapshotRunSlots (*slotManager);
+
+    CheckupCaptures c;
+    setPageJobParams (c.tone, c.curve, c.checks);
+    c.stress = stressParams;
+    c.stress.sampleRate = sampleRate;
+    c.software.sampleRate = sampleRate;
+    c.software.blockSize = 512;
+    c.software.parameterLimit = 12;
+    c.types = { checkupTypeOf (0), checkupTypeOf (1) };
+    c.quick = quick;
+
+    if (! engine->start ([this, run, c] { runCheckupJob (run, c); }, [this, quick] { finishCheckup (quick); }))
+        return;
+    startTimer (33);
+    repaint();
+}
+
+void VhMainComponent::startPlayback (double seconds)
+{
+    seconds = std::max (seconds, 0.0);
+    playheadSeconds = seconds;
+    if (auditionEngine->isPlayingRender())
+    {
+        auditionEngine->seek (seconds);
+        return;
+    }
+    if (measurementRunning())
+        return;
+
+    VhPlaybackSet set;
+    bool haveDry = false;
+    for (const auto& render : renderResults)
+    {
+        if (! renderHasAudio (render))
+            continue;
+        set.sampleRate = render.sampleRate;
+        if (! haveDry)
+        {
+            set.dryLeft = render.dryLeft;
+            set.dryRight = render.dryRight.empty() ? render.dryLeft : render.dryRight;
+            haveDry = true;
+        }
+        const auto gain = std::pow (10.0, render.matchGainDb / 20.0);
+        const auto& right = render.wetRight.empty() ? render.wetLeft : render.wetRight;
+        if (render.slot == 0)
+        {
+            set.aLeft = render.wetLeft;
+            set.aRight = right;
+            set.gainA = gain;
+        }
+        else if (render.slot == 1)
+        {
+            set.bLeft = render.wetLeft;
+            set.bRight = right;
+            set.gainB = gain;
+        }
+    }
+    if (! haveDry)
+        return;
+
+    restartLive (false);
+    repaint();
+
+    // Render playback has no difference signal, nor a slot that was not rendered.
+    const bool hasA = ! set.aLeft.empty(), hasB = ! set.bLeft.empty();
+    const int source = auditionEngine->getSource();
+    if (source == 3 || (source == 1 && ! hasA) || (source == 2 && ! hasB))
+        auditionEngine->setSource (hasA ? 1 : hasB ? 2 : 0);
+
+    const auto error = auditionEngine->play (std::move (set), seconds);
+    if (error.isNotEmpty())
+    {
+        showMessage (*this, "Could not start playback", error, true);
+        return;
+    }
+    playbackFollower->startTimer (33);
+    grabKeyboardFocus();
+    repaint();
+}
 
 void VhMainComponent::followPlayback()
 {
+    if (auditionEngine->isPlayingRender())
+    {
+        const auto t = auditionEngine->playPosition();
+        chartView->setPlayhead (t, 0xffffffff);
+        double longest = 0.0;
+        for (const auto& render : renderResults)
+            if (renderHasAudio (render) && render.sampleRate > 0.0)
+                longest = std::max (longest, (double) std::max (render.dryLeft.size(), render.wetLeft.size()) / render.sampleRate);
+        if (std::isfinite (t) && t >= longest - 0.02)
+        {
+            auditionEngine->stop();
+            playheadSeconds = 0.0;
+            repaint();
+        }
+        return;
+    }
     playbackFollower->stopTimer();
+    chartView->setPlayhead (std::numeric_limits<double>::quiet_NaN(), 0xffffffff);
+    repaint();
 }

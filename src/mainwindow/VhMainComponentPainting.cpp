@@ -183,6 +183,13 @@ void paintChartPage (VhMainComponent& c, juce::Graphics& g)
         case Page::resultView:
             // The overview, shootout, STRESS and SOFTWARE pages have painters of their own.
             c.explainTargets.clear();
+            c.pageHotspots.clear();
+            if (page == Page::overview)
+                c.paintOverview (g);
+            if (page == Page::shootout)
+                c.paintShootout (g);
+            if (page == Page::resultView)
+                tab == VhMainComponent::stressTab ? c.paintStressView (g) : c.paintSoftwareView (g);
             break;
         case Page::empty:
             paintEmptyState (c, g);
@@ -252,6 +259,7 @@ void VhMainComponent::paint (juce::Graphics& g)
     // painters of their own.
     g.setColour (ZuColours::outline.withAlpha (0.8f));
     g.fillRect (Rectangle<float> (22, 166, 128, 1));
+    paintNavigation (g);
 
     paintChartPage (*this, g);
     paintLiveBadge (*this, g);

@@ -10,10 +10,12 @@ using juce::Rectangle;
 
 void VhMainComponent::paintOverChildren (juce::Graphics& g)
 {
+    paintDropVeil (g);
     paintProgressCard (g);
     paintWelcome (g);
     paintExplanation (g);
     paintShortcuts (g);
+    paintTip (g);
 }
 
 Rectangle<float> VhMainComponent::progressCardBounds() const

@@ -1,6 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "analyzers/VhImpulseAnalyzer.h"
+#include "mainwindow/VhParamSweep.h"
 #include "panels/VhMessage.h"
 #include "softwaretests/VhSoftwareHarness.h"
 
@@ -12,9 +13,12 @@ void VhMainComponent::runPrimaryAction()
         return;
     }
     // The overview and shootout pages run their own jobs (the checkup, the shootout).
-    if (overviewShown || shootoutShown)
-        return;
-    startMeasurement();
+    if (overviewShown)
+        startCheckup (false);
+    else if (shootoutShown)
+        startShootout();
+    else
+        startMeasurement();
 }
 
 void VhMainComponent::measureIfIdle()
@@ -53,18 +57,20 @@ void VhMainComponent::startMeasurement()
     if (refuseMeasurement())
         return;
     // YOUR AUDIO renders the user's file unless a test input is chosen: without the file there
-    // is nothing to render.
+    // is nothing to render yet, so the user is asked for one.
     if (currentTab == yourAudioTab && materialSignal == 0 && ! materialParams.file.existsAsFile())
+    {
+        chooseMaterialFile();
         return;
+    }
 
     runTitle = tabNames()[currentTab];
     saveMainState();
     restartLive (false);
     auditionEngine->stop();
 
-    for (const auto& slot : slotManager->slots)
-        if (slot->memberCount() > 0)
-            slot->prepare (sampleRate, 512);
+    if (! prepareLoadedSlots (true))
+        return;
 
     snapshotSlotParameters ({ runTitle });
 
@@ -77,6 +83,26 @@ void VhMainComponent::startMeasurement()
 
     startTimer (33);
     repaint();
+}
+
+bool VhMainComponent::prepareLoadedSlots (bool sayWhenBusy)
+{
+    for (const auto& slot : slotManager->slots)
+        if (slot->memberCount() > 0 && ! prepareSlot (*slot, sayWhenBusy))
+            return false;
+    return true;
+}
+
+bool VhMainComponent::prepareSlot (VhPluginSlot& slot, bool sayWhenBusy)
+{
+    // Long enough for a block of any sane plug-in, short enough that the window never seems stuck.
+    constexpr int waitForABlockMs = 1000;
+    if (slot.prepareWithin (sampleRate, 512, waitForABlockMs))
+        return true;
+    if (sayWhenBusy)
+        showMessage (*this, "Plugin busy", slot.getDisplayName() + " has not returned from its last block, so nothing was started.",
+                     true);
+    return false;
 }
 
 void VhMainComponent::finishRun()
@@ -372,4 +398,54 @@ bool VhMainComponent::startDistortionJob (const VhRunContext& run)
     }
 }
 
-void VhMainComponent::startParamSweep (int, int) {}
+void VhMainComponent::startParamSweep (int slotIndex, int parameter)
+{
+    if (measurementRunning() || slotIndex < 0 || slotIndex >= (int) slotManager->slots.size())
+        return;
+    auto& slot = *slotManager->slots[(size_t) slotIndex];
+    auto* plugin = slot.firstPlugin();
+    // An index beyond the knob list would measure nothing and then empty the current curves.
+    if (plugin == nullptr || parameter < 0 || parameter >= plugin->getParameters().size())
+        return;
+
+    saveMainState();
+    liveOn = false;
+    liveEngine->stop();
+    if (! measurementRunning())
+        stopTimer();
+    repaint();
+    auditionEngine->stop();
+    closeExplanation();
+    if (! prepareSlot (slot, true))
+        return;
+    pendingCurveResults.clear();
+    const auto frequencyName = tabNames()[frequencyTab];
+    snapshotSlotParameters ({ frequencyName });
+
+    VhParamSweepSpec spec;
+    spec.slot = &slot;
+    spec.parameter = parameter;
+    spec.curve.blockSize = 512;
+    spec.curve.sweepSeconds = 4.0;
+    spec.curve.tailSeconds = 1.5;
+    spec.curve.levelDb = curveParams.levelDb;
+    spec.curve.sampleRate = sampleRate;
+    spec.curve.channelMode = 0;
+    spec.stageText = frequencyName;
+    const auto started = engine->start ([this, spec] { runParamSweep (spec, *engine, pendingCurveResults); },
+                                        [this] {
+                                            promoteCurves();
+                                            overviewShown = shootoutShown = false;
+                                            currentTab = frequencyTab;
+                                            liveMagnitudeRange.forget();
+                                            chartView->clearPointerState();
+                                            saveMainState();
+                                            stopTimer();
+                                            rebuildChart();
+                                            repaint();
+                                        });
+    if (! started)
+        return;
+    startTimer (33);
+    repaint();
+}

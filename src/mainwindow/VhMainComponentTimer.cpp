@@ -17,6 +17,8 @@ public:
     ~TipPressWatcher() override { owner.removeMouseListener (this); }
 
     void mouseDown (const juce::MouseEvent&) override { owner.hideTip(); }
+    // A click may have opened a popup, which the tip must hear of before the window stops hearing moves.
+    void mouseUp (const juce::MouseEvent&) override { owner.refreshTip(); }
     void mouseDoubleClick (const juce::MouseEvent&) override { owner.hideTip(); }
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { owner.hideTip(); }
 
@@ -155,12 +157,18 @@ void VhMainComponent::refreshTip()
 {
     // Overlays that cover the window keep tips away; the control under the pointer when they go
     // shows none until the pointer moves on.
-    const bool covered = shortcutsShown || audioPanel != nullptr
+    const bool popup = ZuPopup::anyOpen();
+    const bool covered = popup || shortcutsShown || explanationOpen || audioPanel != nullptr
                          || (! selfTest && ! onboardSeen && slotManager->loadedSlotCount() == 0);
+    // A popup holds the pointer, so the window hears no moves while it is up and what it heard last
+    // is stale: the dismissal falls on the first control it hears of once the popup has gone.
+    if (popup)
+        tipTracker.clear (juce::Time::getMillisecondCounterHiRes());
     if (covered)
         tipTracker.suppress();
     else
         tipTracker.update (juce::Time::getMillisecondCounterHiRes());
+    stepTipAnimation (juce::Time::getMillisecondCounterHiRes());
 
     if (tipTracker.shown || tipTracker.isPending())
     {

@@ -43,6 +43,19 @@ void VhMainComponent::setPlayheadSeconds (double seconds)
     chartView->setPlayhead (seconds, ZuColours::text.getARGB());
 }
 
+namespace
+{
+// The audition source a listening key picks: 1 A, 2 B, 3 A minus B, 0 the dry signal.
+int auditionSourceOf (VhShortcut shortcut)
+{
+    if (shortcut == VhShortcut::hearA)
+        return 1;
+    if (shortcut == VhShortcut::hearB)
+        return 2;
+    return shortcut == VhShortcut::hearNull ? 3 : 0;
+}
+} // namespace
+
 bool VhMainComponent::keyPressed (const juce::KeyPress& key)
 {
     hideTip();
@@ -84,18 +97,40 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
         case VhShortcut::deck:
             toggleParamDeck();
             return true;
-        case VhShortcut::audioSettings:
-        case VhShortcut::copyReport:
-        case VhShortcut::copyChart:
+        case VhShortcut::hold: holdReference(); return true;
+        case VhShortcut::audioSettings: showAudioSettings(); return true;
         case VhShortcut::checkup:
+            if (measurementRunning())
+                engine->signalThreadShouldExit();
+            else
+                startCheckup (false);
+            return true;
         case VhShortcut::shootout:
-        case VhShortcut::hold:
-        case VhShortcut::exportMenu:
+            if (! measurementRunning())
+                startShootout();
+            return true;
         case VhShortcut::listen:
+            toggleListening();
+            return true;
         case VhShortcut::hearA:
         case VhShortcut::hearB:
         case VhShortcut::hearNull:
         case VhShortcut::hearDry:
+            if (! auditionEngine->isPlaying())
+                return false;
+            // One atomic store: the audio callback reads the source.
+            auditionEngine->setSource (auditionSourceOf (shortcutOf (key)));
+            repaint();
+            return true;
+        case VhShortcut::copyReport:
+            if (hasAnyResult() && ! measurementRunning())
+                copyAiReport();
+            return true;
+        case VhShortcut::copyChart: copyChartToClipboard(); return true;
+        case VhShortcut::exportMenu:
+            if (exportEnabled())
+                showExportMenu();
+            return true;
         case VhShortcut::none:
             break;
     }

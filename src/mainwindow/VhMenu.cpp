@@ -33,10 +33,10 @@ juce::PopupMenu VhMenu::getMenuForIndex (int, const juce::String& menuName)
 juce::PopupMenu VhMenu::programMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (about, "About KELDARA", false);
-    menu.addItem (checkForUpdates, "Check for Updates...", false);
+    menu.addItem (about, "About KELDARA");
+    menu.addItem (checkForUpdates, "Check for Updates...");
     menu.addSeparator();
-    menu.addItem (audioOutput, "Audio Output...", false);
+    menu.addItem (audioOutput, "Audio Output...");
     menu.addItem (resetSettings, "Reset Settings to Defaults");
     return menu;
 }
@@ -44,10 +44,11 @@ juce::PopupMenu VhMenu::programMenu() const
 juce::PopupMenu VhMenu::fileMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (exportResults, "Export...", false);
-    menu.addItem (copyCard, "Copy Card to Clipboard", false);
+    const bool pageShown = main.overviewShown || main.shootoutShown;
+    menu.addItem (exportResults, "Export...", main.exportEnabled());
+    menu.addItem (copyCard, "Copy Card to Clipboard", ! pageShown && main.hasCurrentResult());
     menu.addSeparator();
-    menu.addItem (revealExports, "Reveal Exports Folder", false);
+    menu.addItem (revealExports, "Reveal Exports Folder");
     return menu;
 }
 
@@ -61,9 +62,9 @@ juce::PopupMenu VhMenu::viewMenu() const
         menu.addItem (firstTab + k, names[k], true, k == main.currentTab && ! pageShown);
     menu.addSeparator();
     menu.addItem (measure, "Measure");
-    menu.addItem (runCheckup, "Run Checkup", false);
-    menu.addItem (runShootout, "Run Shootout (A vs B)", false);
-    menu.addItem (holdReference, "Hold as Reference", false);
+    menu.addItem (runCheckup, "Run Checkup");
+    menu.addItem (runShootout, "Run Shootout (A vs B)");
+    menu.addItem (holdReference, "Hold as Reference", main.hasCurrentResult());
     menu.addSeparator();
     menu.addItem (parameterDeck, "Parameter Deck", true, main.deckShown);
     return menu;
@@ -90,12 +91,24 @@ void VhMenu::menuItemSelected (int menuItemID, int)
     switch (menuItemID)
     {
         case measure:           main.runPrimaryAction(); break;
+        case runCheckup:        main.runOrCancelCheckup(); break;
+        case runShootout:       main.shootoutIfIdle(); break;
         case parameterDeck:     main.toggleParamDeck(); break;
         case keyboardShortcuts: main.toggleShortcuts(); break;
         case manual:            openWebPage ("manual"); break;
         case support:           openWebPage ("support"); break;
         case resetSettings:     main.resetMeasurementSettings(); break;
         case overview:          main.showOverviewPage(); break;
+        case holdReference:     main.holdReference(); break;
+        case about:             main.showAbout(); break;
+        case checkForUpdates:   main.checkForUpdatesNow(); break;
+        case audioOutput:       main.showAudioSettings(); break;
+        case exportResults:     main.exportIfAnything(); break;
+        case copyCard:
+            if (! main.overviewShown && ! main.shootoutShown)
+                main.copyChartToClipboard();
+            break;
+        case revealExports:     main.revealExportsFolder(); break;
         default:                break;
     }
 }

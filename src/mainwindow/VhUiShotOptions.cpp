@@ -69,3 +69,24 @@ bool resolveShotTab (const juce::String& text, const juce::StringArray& names, i
     index = found;
     return true;
 }
+
+int shotAudioView (const juce::String& text)
+{
+    if (text.isEmpty())
+        return -1;
+    if (text.equalsIgnoreCase ("pitch"))
+        return 4;
+    if (text.startsWithIgnoreCase ("reson") || text.startsWithIgnoreCase ("spec"))
+        return 5;
+    const int number = text.getIntValue();
+    return number < 0 ? -1 : juce::jmin (number, 5);
+}
+
+int shotAudioSignal (const juce::String& text)
+{
+    if (text.equalsIgnoreCase ("pink"))
+        return 1;
+    if (text.equalsIgnoreCase ("white"))
+        return 2;
+    return text.equalsIgnoreCase ("resonance") ? 3 : 0;
+}

@@ -37,3 +37,11 @@ void parseShotSize (const juce::String& text, int& width, int& height);
     with the text, or equals it once blanks are removed, ignoring case. False with the error line
     (without its line end) when nothing matches. */
 bool resolveShotTab (const juce::String& text, const juce::StringArray& names, int& index, juce::String& error);
+
+/** The YOUR AUDIO view a "--view" text names: -1 for none (empty, or a negative number), 4 for
+    "pitch", 5 for a word beginning "reson" or "spec", else the leading number, at most 5. */
+int shotAudioView (const juce::String& text);
+
+/** The test signal an "--audio" text names: 1 "pink", 2 "white", 3 "resonance" (any case); 0 for
+    anything else, which is a file path. */
+int shotAudioSignal (const juce::String& text);

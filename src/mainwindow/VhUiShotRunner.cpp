@@ -2,6 +2,7 @@
 
 #include "bench/VhBenchFrame.h"
 #include "core/VhPluginType.h"
+#include "core/VhTextFileReplace.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
 
@@ -96,17 +97,17 @@ bool VhUiShotRunner::begin()
     if (tabIndex >= 0)
         steps.push_back ([this] { main->selectTab (tabIndex); });
     if (options.audio.isNotEmpty())
-        steps.push_back ([this] { fail ("error: --audio is not built yet"); });
-    if (options.checkup || options.quick)
-        steps.push_back ([this] { fail ("error: --checkup and --quick are not built yet"); });
+        steps.push_back ([this] { applyAudio(); });
+    if (options.checkup)
+        steps.push_back ([this] { main->runOrCancelCheckup(); });
+    if (options.quick)
+        steps.push_back ([this] { main->startCheckup (true); });
     if (options.measure)
         steps.push_back ([this] { main->runPrimaryAction(); });
     if (options.listenSeconds >= 0.0)
         steps.push_back ([this] { main->setPlayheadSeconds (options.listenSeconds); });
     if (options.zoom.isNotEmpty())
         steps.push_back ([this] { applyZoom(); });
-    if (options.reportPath.isNotEmpty())
-        steps.push_back ([this] { fail ("error: --ai-out is not built yet"); });
     for (const auto& pose : options.poses)
         steps.push_back ([this, pose] { runStep (pose); });
 
@@ -205,8 +206,12 @@ void VhUiShotRunner::runStep (const juce::String& step)
     }
     else if (hasPrefix (step, "wait:"))
         nextWait = ticksOf (argument.getDoubleValue() / tickMs);
+    else if (step.equalsIgnoreCase ("export"))
+        main->exportIfAnything();
     else if (step.equalsIgnoreCase ("home"))
         main->showOverviewPage();
+    else if (step.equalsIgnoreCase ("shootout"))
+        main->shootoutIfIdle();
     else if (step.equalsIgnoreCase ("deck"))
         main->toggleParamDeck();
     else if (step.equalsIgnoreCase ("shortcuts"))
@@ -281,6 +286,22 @@ void VhUiShotRunner::sendPointer (const juce::String& step, const juce::String& 
         target->mouseUp (event);
 }
 
+void VhUiShotRunner::applyAudio()
+{
+    const int view = shotAudioView (options.view);
+    const int signal = shotAudioSignal (options.audio);
+    if (signal > 0)
+    {
+        main->selectTab (VhMainComponent::yourAudioTab);
+        main->setMaterialSignal (signal, false);
+        if (view >= 0)
+            main->materialView = view;
+        main->rebuildChart();
+        return;
+    }
+    main->loadMaterialForTest (juce::File::getCurrentWorkingDirectory().getChildFile (options.audio).getFullPathName(), view);
+}
+
 void VhUiShotRunner::applyZoom()
 {
     const auto low = options.zoom.upToFirstOccurrenceOf (",", false, false).getDoubleValue();
@@ -307,6 +328,19 @@ void VhUiShotRunner::writeShotTo (const juce::String& path)
     if (stream.openedOk() && png.writeImageToStream (image, stream))
         benchPrint ("wrote " + file.getFullPathName() + "  (" + juce::String (image.getWidth()) + "x"
                     + juce::String (image.getHeight()) + ")\n");
+    else
+        fail ("error: could not write " + file.getFullPathName());
+
+    if (options.reportPath.isNotEmpty())
+        writeReport();
+}
+
+void VhUiShotRunner::writeReport()
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.reportPath);
+    const auto text = main->buildAiReport().replace ("\r\n", "\n").replace ("\n", "\r\n");
+    if (writeTextFileReplacing (file, text))
+        benchPrint ("wrote " + file.getFullPathName() + "\n");
     else
         fail ("error: could not write " + file.getFullPathName());
 }

@@ -32,9 +32,12 @@ private:
     void runStep (const juce::String& step);
     void writeShot();
     void writeShotTo (const juce::String& path);
+    /** The markdown report at the --ai-out path, CR LF line ends. */
+    void writeReport();
     void loadSlot (int slot, const juce::String& path);
     void setParameterPose (const juce::String& argument);
     void sendPointer (const juce::String& step, const juce::String& argument, bool down, bool up, bool move);
+    void applyAudio();
     void applyZoom();
     void renderOnce();
     void fail (const juce::String& line);

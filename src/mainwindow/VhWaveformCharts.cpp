@@ -65,9 +65,7 @@ void addTimeCurves (VhChartModel& model, const std::vector<VhScopeResult>& resul
             continue;
         if (! inputDrawn)
         {
-            auto input = styledTrace ("input", juce::Colour (chartReferenceGrey), 1.2f, false);
-            input.points = finitePoints (result.timeMs, result.input);
-            model.traces.push_back (std::move (input));
+            model.traces.push_back (inputTrace (result.timeMs, result.input));
             inputDrawn = true;
         }
         auto output = styledTrace (slotAndName (result), traceColourPair (7, result.slot), 2.2f, true);

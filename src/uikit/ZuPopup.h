@@ -107,6 +107,9 @@ void picker (const Skin& skin, Picker request, const Opener& opener, std::functi
 /** Whether a popup of this opener is open (not closing). */
 bool isOpen (const Opener& opener);
 
+/** Whether any popup is open (not closing). */
+bool anyOpen();
+
 /** Whether the newest mouse press only closed a popup: mouse-up handlers ignore it then. */
 bool isDismissingClick();
 } // namespace ZuPopup

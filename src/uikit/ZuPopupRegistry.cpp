@@ -230,6 +230,14 @@ bool isOpen (const Opener& opener)
     return false;
 }
 
+bool anyOpen()
+{
+    for (const auto& entry : detail::openPopups().entries)
+        if (! entry->closing)
+            return true;
+    return false;
+}
+
 bool isDismissingClick()
 {
     const auto press = detail::latestMouseEvent();

@@ -16,7 +16,6 @@ TEST (AppStart, ModeWordsEndWithTheirExitCodeAndAnErrorLine)
         { { "--bench-curve", "/nonexistent/x.vst3", "--bench" }, "usage: KELDARA --bench <path>" },
         // The child copy wins over "--bench-software" and ends the process itself.
         { { "--bench-software", "--bench-software-child" }, "error: --bench-software-child needs its exchange folder" },
-        { { "--test-tips", "/nonexistent/x.vst3" }, "error: the --test-tips mode " },
         { { "--ui-shot" }, "error: --ui-shot needs an output .png path" },
     };
 

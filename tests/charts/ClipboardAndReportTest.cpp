@@ -1,44 +1,22 @@
 #include "charts/exports/VhClipboardImage.h"
 #include "charts/exports/VhReportExports.h"
 
+#include "support/ClipboardReader.h"
 #include "support/ExportHostStandIn.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
-#include <thread>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
+using testsupport::readClipboard;
+
 struct Folder
 {
     ~Folder() { file.deleteRecursively(); }
     juce::File file = juce::File::createTempFile ("report-exports");
 };
-
-// xclip's output. It is read on a thread of its own while this thread runs the message loop,
-// because the program itself serves a text selection from there.
-juce::MemoryBlock readClipboard (const juce::String& target)
-{
-    juce::ChildProcess xclip;
-    if (! xclip.start (juce::StringArray { "xclip", "-selection", "clipboard", "-t", target, "-o" }, juce::ChildProcess::wantStdOut))
-        return {};
-    juce::MemoryBlock bytes;
-    std::atomic<bool> done { false };
-    std::thread reader ([&]
-                        {
-                            char buffer[65536];
-                            for (int n; (n = xclip.readProcessOutput (buffer, sizeof (buffer))) > 0;)
-                                bytes.append (buffer, (size_t) n);
-                            done = true;
-                        });
-    for (auto waited = 0; ! done && waited < 20000; waited += 10)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    if (! done)
-        xclip.kill(); // ends the read
-    reader.join();
-    return bytes;
-}
 
 bool haveDisplay()
 {

@@ -4,6 +4,7 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "mainwindow/VhChartPoints.h"
 #include "mainwindow/VhMainComponent.h"
+#include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -42,6 +43,7 @@ struct ChartFeed : ::testing::Test
         EXPECT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
         EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Polynomial"));
         EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), "A2", "0.1"));
+        EXPECT_TRUE (testsupport::cancelAutomaticCheckup (*window));
         return slot;
     }
 

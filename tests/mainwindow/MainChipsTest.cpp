@@ -3,6 +3,7 @@
 // picker seam, except where a real popup is asked for.
 #include "mainwindow/VhMainComponent.h"
 #include "signal/VhChannelMode.h"
+#include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -507,7 +508,7 @@ struct MainChipsWithTwoSlots : MainChips
                 testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
                 << error;
         }
-        EXPECT_TRUE (testsupport::deliverQueuedMessages());
+        EXPECT_TRUE (testsupport::cancelAutomaticCheckup (*component));
     }
 };
 } // namespace
@@ -535,7 +536,8 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
     choose (1);
     EXPECT_TRUE (component->slotManager->differenceMode);
     release = true;
-    ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! component->engine->isThreadRunning(); }));
+    // The switch to A - B changed slot A's chain, so a quick checkup waited for the job: end it too.
+    ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
     EXPECT_FALSE (chipOf ("CHAINS").isLocked());
 }
 

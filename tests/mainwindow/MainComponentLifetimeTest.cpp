@@ -54,6 +54,7 @@ TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
     {
         c.overviewShown = true;
         c.shootoutShown = true;
+        c.liveMagnitudeRange.follow (-30.0, 6.0, true);
         c.selectTab (k.asked);
         EXPECT_EQ (c.currentTab, k.shown) << k.asked;
         EXPECT_EQ (c.railGroupTab[(size_t) k.group], k.shown) << k.asked;

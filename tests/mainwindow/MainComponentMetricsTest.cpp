@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhMainComponent.h"
+#include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -28,7 +29,7 @@ struct ComponentWithSlots : ::testing::Test
                 testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
                 << error;
         }
-        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
         component->overviewShown = false;
     }
 

@@ -11,7 +11,9 @@
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -204,6 +206,46 @@ TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
     EXPECT_TRUE (main->runTitle.isEmpty());
+}
+
+TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
+{
+    build();
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+
+    // A thread that holds the slot as a plug-in hung inside a block would, until the window has
+    // returned from all three starts.
+    std::atomic<bool> holding { false }, returned { false }, heldToTheLimit { false };
+    std::thread stuck ([&] {
+        const VhPluginSlot::Access access (slot (0));
+        holding = true;
+        heldToTheLimit = ! testsupport::waitUntil ("the window to return", [&] { return returned.load(); },
+                                                   testsupport::eventLimitMs, testsupport::WhileWaiting::holdMessages);
+    });
+    ASSERT_TRUE (testsupport::waitUntil ("the slot to be held", [&] { return holding.load(); }));
+
+    main->selectTab (VhMainComponent::frequencyTab);
+    main->startMeasurement();
+    const bool measured = main->measurementRunning();
+    const auto measureToast = takeToast();
+    main->startCheckup (true);
+    const bool checked = main->measurementRunning();
+    const auto checkupToast = takeToast();
+    main->restartLive (true);
+    const bool live = main->liveOn;
+    returned = true;
+    stuck.join();
+
+    EXPECT_FALSE (heldToTheLimit) << "the window waited for the block to end";
+    EXPECT_FALSE (measured);
+    EXPECT_FALSE (checked);
+    EXPECT_FALSE (live);
+    EXPECT_EQ (measureToast, "Plugin busy");
+    EXPECT_EQ (checkupToast, "Plugin busy");
+
+    // Once the block returns, the same start goes ahead.
+    measure (VhMainComponent::frequencyTab);
+    EXPECT_EQ (main->curveResults.size(), 1u);
 }
 
 TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)

@@ -24,6 +24,8 @@ protected:
     {
         VhSelfTestFlag::set (true);
         main = std::make_unique<VhMainComponent>();
+        // The flag is read at construction; later tests in this process build a normal window.
+        VhSelfTestFlag::set (false);
     }
 
     testsupport::TemporaryHome home;
@@ -41,8 +43,8 @@ TEST_F (MainKeys, PTogglesTheDeckAndPlainCIsNotHandled)
 
     EXPECT_FALSE (main->keyPressed (key ('c', 0, 'c')));
     EXPECT_FALSE (main->keyPressed (key ('x', 0, 'x')));
-    // Keys whose actions this build does not have yet are passed on.
-    EXPECT_FALSE (main->keyPressed (key ('c', ctrl, 0x03)));
+    // Ctrl+C is handled even with nothing to copy.
+    EXPECT_TRUE (main->keyPressed (key ('c', ctrl, 0x03)));
 }
 
 TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootoutPage)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhMainComponent.h"
+#include "support/CardPictures.h"
+#include "support/AutomaticCheckup.h"
 #include "support/CaptureStdout.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
@@ -29,13 +31,7 @@ int channelDistance (juce::Colour a, juce::Colour b)
 /** How many pixels of the area lie within tolerance of the colour. */
 int pixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 12)
 {
-    int count = 0;
-    const auto r = area.toNearestInt().getIntersection (image.getBounds());
-    for (int y = r.getY(); y < r.getBottom(); ++y)
-        for (int x = r.getX(); x < r.getRight(); ++x)
-            if (channelDistance (image.getPixelAt (x, y), colour) <= tolerance)
-                ++count;
-    return count;
+    return cardpictures::countNear (image, area.toNearestInt(), colour, tolerance);
 }
 
 struct MainPainting : ::testing::Test
@@ -73,6 +69,7 @@ struct MainPainting : ::testing::Test
                                                                     error, -1))
             << error;
         component->onSlotsChanged();
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
         component->overviewShown = false;
         component->resized();
     }

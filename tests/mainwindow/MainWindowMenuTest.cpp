@@ -4,6 +4,7 @@
 #include "mainwindow/VhMenu.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ protected:
     {
         VhSelfTestFlag::set (true);
         main = std::make_unique<VhMainComponent>();
+        // The flag is read at construction; later tests in this process build a normal window.
+        VhSelfTestFlag::set (false);
         menu = std::make_unique<VhMenu> (*main);
     }
 
@@ -63,12 +66,13 @@ TEST_F (MainWindowMenu, MenusAreChosenByNameAndHoldTheirItems)
 {
     EXPECT_EQ (menu->getMenuBarNames(), (juce::StringArray { "KELDARA", "File", "View", "Help" }));
 
-    // Items whose action is built are enabled; the others keep their place, disabled.
+    // Items whose action is built are enabled; the others keep their place, disabled. With nothing
+    // measured there is nothing to export or copy.
     const std::map<juce::String, std::map<int, bool>> expected {
-        { "KELDARA", { { 1, false }, { 2, false }, { 3, false }, { 16, true } } },
-        { "File", { { 10, false }, { 11, false }, { 12, false } } },
+        { "KELDARA", { { 1, true }, { 2, true }, { 3, true }, { 16, true } } },
+        { "File", { { 10, false }, { 11, false }, { 12, true } } },
         { "Help", { { 13, true }, { 14, true }, { 15, true } } },
-        { "anything", { { 1, false }, { 2, false }, { 3, false }, { 16, true } } },
+        { "anything", { { 1, true }, { 2, true }, { 3, true }, { 16, true } } },
     };
     for (const auto& [name, items] : expected)
     {
@@ -87,10 +91,9 @@ TEST_F (MainWindowMenu, MenusAreChosenByNameAndHoldTheirItems)
     ASSERT_EQ (names.size(), 10);
     for (int k = 0; k < 10; ++k)
         EXPECT_TRUE (view.at (100 + k).enabled);
-    for (int id : { 90, 4, 9 })
+    for (int id : { 90, 4, 5, 6, 9 })
         EXPECT_TRUE (view.at (id).enabled) << id;
-    for (int id : { 5, 6, 7 })
-        EXPECT_FALSE (view.at (id).enabled) << id;
+    EXPECT_FALSE (view.at (7).enabled);
 }
 
 TEST_F (MainWindowMenu, ViewTicksThePageOrExactlyTheCurrentTabAndTheDeck)
@@ -148,4 +151,44 @@ TEST_F (MainWindowMenu, ReadyToQuitWaitsUntilTheJobHasFinishedItsBlock)
     EXPECT_TRUE (testsupport::waitUntil ("the component to come to rest", [&] { return main->readyToQuit(); }));
     EXPECT_TRUE (sawCancel) << "the quit asked the job to stop";
     EXPECT_FALSE (main->liveOn);
+}
+
+TEST_F (MainWindowMenu, RunCheckupStartsOrCancelsAndRunShootoutWaitsForTheRunningJob)
+{
+    // Both items are enabled in every state; what they do depends on the running job.
+    juce::String error;
+    ASSERT_TRUE (main->loadPluginIntoSlot (0, testplugins::ours ("KeldaraTestEffect").getFullPathName(), error)) << error;
+    for (bool running : { false, true })
+    {
+        const auto view = menuNamed ("View");
+        EXPECT_TRUE (view.at (5).enabled && view.at (6).enabled) << running;
+        if (! running)
+        {
+            menu->menuItemSelected (5, 2);
+            ASSERT_TRUE (main->measurementRunning()) << "the checkup started";
+            EXPECT_FALSE (main->lastCheckupQuick) << "the full checkup";
+        }
+    }
+
+    // While the checkup runs, the shootout item does nothing and the checkup item cancels it.
+    menu->menuItemSelected (6, 2);
+    EXPECT_FALSE (main->shootoutShown);
+    menu->menuItemSelected (5, 2);
+    EXPECT_TRUE (main->engine->threadShouldExit());
+    ASSERT_TRUE (testsupport::waitUntil ("the checkup to end", [&] { return ! main->measurementRunning(); }));
+    EXPECT_TRUE (main->stressResults.empty()) << "cancelled before its lists became the current ones";
+
+    // Idle with one plug-in: the shootout refuses with its toast and the page stays.
+    menu->menuItemSelected (6, 2);
+    EXPECT_FALSE (main->measurementRunning());
+    EXPECT_FALSE (main->shootoutShown);
+
+    // Idle with two: it runs, and while it runs "Run Checkup" cancels it instead of checking.
+    ASSERT_TRUE (main->loadPluginIntoSlot (1, testplugins::ours ("KeldaraTestEffect").getFullPathName(), error)) << error;
+    menu->menuItemSelected (6, 2);
+    ASSERT_TRUE (main->measurementRunning()) << "the shootout started";
+    menu->menuItemSelected (5, 2);
+    ASSERT_TRUE (testsupport::waitUntil ("the shootout to end", [&] { return ! main->measurementRunning(); }));
+    EXPECT_TRUE (main->nullResults.empty());
+    EXPECT_TRUE (main->checksResults.empty());
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhMainComponent.h"
+#include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -40,7 +41,9 @@ struct LoadedStore : ::testing::Test
     {
         load (0, "KeldaraTestEffect");
         load (1, "KeldaraTestEffect");
-        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (c));
+        // Live analysis streams into the current lists; these tests fill them by hand.
+        c.clearAllResults();
     }
     void TearDown() override { component.reset(); }
 
@@ -242,6 +245,8 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
 TEST_F (LoadedStore, SettingsSnapshotsFollowTheKnobsBetweenRuns)
 {
     auto& plugin = *slot (0).firstPlugin();
+    for (auto& records : c.slotSettingsSnapshots) // what the cancelled automatic checkup recorded
+        records.clear();
     c.snapshotSlotParameters ({ "FREQUENCY" });
     ASSERT_TRUE (testplugins::setByText (plugin, "Gain", "-6"));
     c.snapshotSlotParameters ({ "DISTORTION" });

@@ -74,3 +74,17 @@ TEST (UiShotOptions, TabTextsResolveByNumberPrefixOrBlanklessNameAndTheLastMatch
     EXPECT_EQ (error, "error: unknown tab 'foo' (have: FREQUENCY, DISTORTION, COMPRESSION, WAVEFORM, A vs B, CPU, "
                       "HONESTY, STRESS, SOFTWARE, YOUR AUDIO)");
 }
+
+TEST (UiShotOptions, AudioTextsNameATestSignalOrAFileAndViewTextsAView)
+{
+    const std::pair<const char*, int> signals[] = { { "pink", 1 },  { "WHITE", 2 },        { "Resonance", 3 },
+                                                    { "reson", 0 }, { "pink.wav", 0 },     { "/tmp/white", 0 } };
+    for (const auto& [text, signal] : signals)
+        EXPECT_EQ (shotAudioSignal (text), signal) << text;
+
+    const std::pair<const char*, int> views[] = { { "", -1 },         { "PITCH", 4 },  { "pitches", 0 }, { "resonances", 5 },
+                                                  { "Spectrum", 5 },  { "spec", 5 },   { "3", 3 },       { "9", 5 },
+                                                  { "2nd", 2 },       { "-1", -1 },    { "wave", 0 } };
+    for (const auto& [text, view] : views)
+        EXPECT_EQ (shotAudioView (text), view) << text;
+}

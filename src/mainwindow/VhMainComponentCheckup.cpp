@@ -1,0 +1,254 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "mainwindow/VhCheckupPlan.h"
+#include "softwaretests/VhSoftwareHarness.h"
+
+#include <algorithm>
+
+int VhMainComponent::checkupTypeOf (int slot) const
+{
+    if (slot < 0 || slot > 1)
+        return VhPluginType::General;
+    const auto* s = slotManager->getSlot (slot);
+    const auto* first = s != nullptr ? s->firstPlugin() : nullptr;
+    if (first == nullptr || first->getTotalNumInputChannels() <= 0)
+        return VhPluginType::General;
+    return slotTypes[(size_t) slot];
+}
+
+void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptures& c)
+{
+    auto& e = *run.engine;
+    const auto cancel = run.cancelTest();
+    const auto plan = planCheckup (run.slots, c.types, c.quick);
+    e.stageCount = plan.stages;
+    e.weightTotal = std::max (plan.weight, 1e-6);
+    double plannedRemaining = e.weightTotal;
+
+    for (size_t i = 0; i < run.slots.size(); ++i)
+    {
+        const auto& s = run.slots[i];
+        if (! s.loaded || run.cancelled())
+            continue;
+        auto& slot = *s.slot;
+        const auto& name = s.displayName;
+
+        VhTypePlan typePlan;
+        typePlan.type = checkupSlotType (s, (int) i, c.types);
+        const int t = typePlan.type;
+
+        if (s.takesAudio && hasTypePreMeasurement (t))
+        {
+            e.beginStage (1.0, preMeasurementStageText (t), name);
+            typePlan.measureForType (slot, c.tone.sampleRate, &e.stageProgress, cancel);
+            plannedRemaining -= 1.0;
+        }
+
+        auto tone = c.tone;
+        auto checks = c.checks;
+        typePlan.applyLevels (&tone, checks);
+
+        if (s.takesAudio && t != VhPluginType::PitchCorrection)
+        {
+            const double startedMs = juce::Time::getMillisecondCounterHiRes();
+            e.beginStage (0.3, "DISTORTION", name);
+            pendingHarmonicsResults.push_back (VhHarmonicsAnalyzer::run (slot, tone, &e.stageProgress, cancel));
+            e.beginStage (0.6, "FREQUENCY", name);
+            pendingCurveResults.push_back (VhCurveAnalyzer::run (slot, c.curve, &e.stageProgress, cancel));
+            e.beginStage (0.6, "HONESTY", name);
+            pendingChecksResults.push_back (VhChecksAnalyzer::run (slot, checks, &e.stageProgress, cancel));
+
+            if (hasTypeFollowUp (t))
+            {
+                e.beginStage (0.6, followUpStageText (t), name);
+                typePlan.runFollowUps (slot, c.tone.sampleRate, pendingChecksResults.back(), &pendingCurveResults.back(),
+                                       &e.stageProgress, cancel);
+                plannedRemaining -= 0.6;
+            }
+
+            if (! c.quick)
+            {
+                // The stress tests take about as long as twice the stages above took (at 1.5 x
+                // their planned share); the totals are re-weighed so that the shown progress
+                // keeps its place.
+                const double est = juce::jlimit (0.2, 40.0, (juce::Time::getMillisecondCounterHiRes() - startedMs) / 1000.0 / 1.5);
+                plannedRemaining -= 3.5;
+                const double f = juce::jlimit (0.0, 0.95, e.weightDone / e.weightTotal);
+                e.weightTotal = std::max (2.0 * est + plannedRemaining, 1e-6) / (1.0 - f);
+                e.weightDone = f * e.weightTotal;
+                e.beginStage (2.0 * est, "STRESS", name);
+                pendingStressResults.push_back (
+                    VhStressAnalyzer::run (slot, c.stress, &e.stageProgress, 0.0f, 1.0f, cancel, stressStatus (run, s)));
+            }
+            else
+            {
+                plannedRemaining -= 1.5;
+            }
+        }
+
+        if (i < 2)
+            pendingTypePlans[i] = typePlan;
+
+        if (! c.quick)
+        {
+            plannedRemaining -= 10.0;
+            e.beginStage (10.0, "SOFTWARE", name);
+            pendingSoftwareResults.push_back (VhSoftwareAnalyzer::runIsolated (slot, c.software, &e.stageProgress, 0.0f,
+                                                                               1.0f, cancel, softwareStatus (run, s)));
+        }
+    }
+}
+
+void VhMainComponent::finishCheckup (bool quick)
+{
+    promoteHarmonics();
+    promoteCurves();
+    promoteChecks();
+    if (! quick)
+    {
+        promoteStress();
+        promoteSoftware();
+    }
+    promoteTypePlans();
+
+    // The pre-measurements are the compressor curves and reverb tails of their tabs.
+    std::vector<VhDynamicsResult> dynamics;
+    std::vector<VhDecayResult> decays;
+    for (const auto& plan : typePlans)
+    {
+        if (isDynamicsType (plan.type) && plan.dynamics.error.isEmpty() && ! plan.dynamics.outDb.empty()
+            && plan.dynamics.ratio > 0.0)
+            dynamics.push_back (plan.dynamics);
+        if (plan.type == VhPluginType::ReverbDelay && plan.decay.error.isEmpty())
+            decays.push_back (plan.decay);
+    }
+    if (! dynamics.empty())
+    {
+        dynamicsResults = std::move (dynamics);
+        dynamicsLive = false;
+    }
+    if (! decays.empty())
+        decayResults = std::move (decays);
+
+    curveLive = false;
+    harmonicsLive = false;
+    if (! quick)
+    {
+        overviewShown = true;
+        shootoutShown = false;
+    }
+    finishRun();
+}
+
+void VhMainComponent::runSlotAction (int code)
+{
+    const auto action = decodeSlotAction (code);
+    if (action.slot < 0 || action.slot > 1 || ! slotHasPlugin (action.slot))
+        return;
+    auto& slot = *slotManager->getSlot (action.slot);
+
+    if (action.sub == 20)
+    {
+        if (editorOpener == nullptr)
+            editorOpener = std::make_unique<VhEditorOpener>();
+        editorOpener->open (slot);
+        return;
+    }
+    if (measurementRunning())
+        return;
+    if (action.sub >= 0 && action.sub <= 8)
+    {
+        setSlotTestType (action.slot, action.sub);
+        slotStrip->repaint();
+    }
+    startCheckup (true);
+}
+
+bool VhMainComponent::materialFileExists() const
+{
+    const auto& file = materialParams.file;
+    return file != juce::File() && file.exists() && ! file.isDirectory();
+}
+
+void VhMainComponent::openOverviewLink (int code)
+{
+    switch (code)
+    {
+        case -49:
+            harmMode = 0;
+            selectTab (distortionTab);
+            break;
+        case -48:
+        case -43:
+            curveView = 0;
+            curveMulti = code == -43;
+            selectTab (frequencyTab);
+            if (code == -43)
+                measureIfIdle();
+            break;
+        case -47:
+        case -46:
+        {
+            if (! materialFileExists())
+            {
+                selectTab (yourAudioTab);
+                break;
+            }
+            materialSignal = 0;
+            materialView = code == -47 ? 2 : 5;
+            selectTab (yourAudioTab);
+            const bool needsRender = renderResults.empty() || (code == -46 && ! renderResults.front().hasSpectrum);
+            if (needsRender)
+                measureIfIdle();
+            else if (! selfTest
+                     && (liveOn
+                         || (code == -46 && ! measurementRunning() && ! auditionEngine->isPlaying()
+                             && slotManager->loadedSlotCount() > 0)))
+                restartLive (true);
+            break;
+        }
+        case -45:
+            materialSignal = 0;
+            materialView = 0;
+            selectTab (yourAudioTab);
+            if (materialFileExists() && renderResults.empty())
+                measureIfIdle();
+            break;
+        case -44:
+        case -30:
+            curveView = 3;
+            decayWaterfall = code == -44;
+            selectTab (frequencyTab);
+            if (decayResults.empty())
+                measureIfIdle();
+            break;
+        case -42:
+        {
+            harmMode = 1;
+            selectTab (distortionTab);
+            const bool haveSweep = std::any_of (thdSweepResults.begin(), thdSweepResults.end(),
+                                                [] (const VhThdSweepResult& r) { return ! r.againstLevel; });
+            if (! haveSweep)
+                measureIfIdle();
+            break;
+        }
+        case -41:
+        case -40:
+            dynScopeView = code == -41;
+            selectTab (compressionTab);
+            break;
+        case -33:
+            curveView = 1;
+            selectTab (frequencyTab);
+            break;
+        case -32:
+            selectTab (yourAudioTab);
+            break;
+        case -31:
+            materialSignal = 0;
+            materialView = 4;
+            selectTab (yourAudioTab);
+            break;
+        default: break;
+    }
+}

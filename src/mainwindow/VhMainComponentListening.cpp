@@ -1,0 +1,53 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "panels/VhMessage.h"
+
+#include <algorithm>
+
+void VhMainComponent::toggleListening()
+{
+    if (auditionEngine->isPlaying())
+    {
+        auditionEngine->stop();
+        maybeStartLive();
+        repaint();
+        return;
+    }
+    if (measurementRunning())
+        return;
+    if (slotManager->loadedSlotCount() == 0 || (currentTab == yourAudioTab && materialSignal != 0))
+        return;
+
+    for (int slot = 0; slot < 2; ++slot)
+        if (const auto* s = slotManager->getSlot (slot); s != nullptr && s->getFormatName() == "Hardware")
+        {
+            showMessage (*this, "Hardware in a slot",
+                         "Listening would play through the same interface outputs that feed the outboard gear. "
+                         "Remove the hardware slot to listen.",
+                         false);
+            return;
+        }
+
+    if (currentTab == yourAudioTab && materialView == 4
+        && std::any_of (renderResults.begin(), renderResults.end(), [] (const auto& r) { return renderHasAudio (r); }))
+    {
+        startPlayback (playheadSeconds);
+        return;
+    }
+
+    restartLive (false);
+    repaint();
+
+    const bool onYourAudio = currentTab == yourAudioTab;
+    double gainDb = 0.0, offsetSamples = 0.0;
+    if (! onYourAudio && ! nullResults.empty() && nullResults.front().error.isEmpty())
+    {
+        gainDb = nullResults.front().gainMatchDb;
+        offsetSamples = nullResults.front().offsetSamples;
+    }
+    const auto error = auditionEngine->startMonitor (onYourAudio ? materialParams.file : nullParams.file, gainDb, offsetSamples);
+    if (error.isNotEmpty())
+        showMessage (*this, "Could not start playback", error, true);
+    grabKeyboardFocus();
+    repaint();
+}

@@ -1,0 +1,185 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "analyzers/VhDistortionOnset.h"
+#include "core/VhPluginType.h"
+#include "signal/VhNumberFormat.h"
+#include "verdicts/VhCompressorVerdict.h"
+#include "verdicts/VhDecayVerdict.h"
+#include "verdicts/VhDistortionVerdict.h"
+#include "verdicts/VhHonestyVerdict.h"
+#include "verdicts/VhRenderVerdict.h"
+#include "verdicts/VhResponseVerdict.h"
+
+#include <cmath>
+
+namespace
+{
+template <typename Record>
+bool usable (const Record* record)
+{
+    return record != nullptr && record->error.isEmpty();
+}
+
+juce::String eqPhaseText (const VhChecksResult* checks, const VhCurveResult* curve, bool& measured)
+{
+    measured = true;
+    if (usable (checks) && checks->linearPhaseTested && ! checks->flatEq)
+    {
+        const auto& name = checks->linearPhaseControl;
+        if (checks->linearChangesNothing)
+            return "its " + name + " claims linear phase and changes nothing";
+        if (checks->isLinear)
+            return "its " + name + " is linear phase, " + juce::String (juce::roundToInt (checks->linearOnLatency))
+                   + " samples late";
+        return "its " + name + " changes the phase, not to linear";
+    }
+    if (usable (curve) && curve->phaseCharacter.isNotEmpty())
+        return curve->phaseCharacter + " phase at these settings";
+    measured = false;
+    return "how far it shifts each frequency in time";
+}
+} // namespace
+
+std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
+{
+    if (slot < 0 || slot > 1)
+        return {};
+    const auto& plan = typePlans[(size_t) slot];
+    const auto* harmonics = findResultBySlot (harmonicsResults, slot);
+    const auto* curve = findResultBySlot (curveResults, slot);
+    const auto* checks = findResultBySlot (checksResults, slot);
+    const auto* render = findResultBySlot (renderResults, slot);
+    const auto& file = materialParams.file;
+    const bool haveFile = file != juce::File() && file.existsAsFile();
+    const bool yourFileIsInput = materialSignal == 0;
+
+    auto yourAudioCard = [&]
+    {
+        if (usable (render) && yourFileIsInput)
+            return VhOverviewCard { "ON YOUR AUDIO", renderVerdict (*render).headline, -45, true };
+        return VhOverviewCard { "ON YOUR AUDIO",
+                                haveFile ? "play " + file.getFileNameWithoutExtension() + " through it"
+                                         : juce::String ("drop a loop or a mix on the window"),
+                                -45, false };
+    };
+
+    std::vector<VhOverviewCard> cards;
+    switch (plan.type)
+    {
+        case VhPluginType::Limiter:
+        case VhPluginType::Compressor:
+        {
+            const auto& dynamics = plan.dynamics;
+            const bool curveMeasured = dynamics.error.isEmpty() && ! dynamics.outDb.empty();
+            cards.push_back ({ "THE CURVE",
+                               curveMeasured ? compressorVerdict (dynamics).headline
+                                             : juce::String ("no steady curve at these settings"),
+                               -40, curveMeasured });
+            const bool timesMeasured = curveMeasured && dynamics.attackMs >= 0.0 && dynamics.releaseMs >= 0.0;
+            cards.push_back ({ "ATTACK / RELEASE",
+                               timesMeasured ? "attack " + formatFixed (dynamics.attackMs, 1) + " ms, release "
+                                                   + juce::String (juce::roundToInt (dynamics.releaseMs)) + " ms"
+                                             : juce::String ("how fast it grabs and lets go"),
+                               -41, timesMeasured });
+            if (usable (checks) && checks->mixTested)
+                cards.push_back ({ "ITS MIX",
+                                   checks->mixNotches > 2 ? "out of time with the dry signal - it combs"
+                                                          : "stays in time with the dry signal",
+                                   honestyTab, true });
+            cards.push_back (yourAudioCard());
+            break;
+        }
+        case VhPluginType::Clipper:
+        case VhPluginType::Saturator:
+        {
+            const auto& onset = plan.onset;
+            const bool onsetFound = onset.measured && onset.error.isEmpty();
+            juce::String clipText = "could not be measured";
+            if (onsetFound)
+                clipText = vhIsMeasured (onset.onsetDbfs) ? "starts to distort " + describeOnsetLevel (onset)
+                                                          : juce::String ("never distorted, however hard it was driven");
+            cards.push_back ({ "CLIP POINT", clipText, -49, onsetFound });
+            cards.push_back ({ "WHAT IT ADDS",
+                               usable (harmonics) ? distortionVerdict (*harmonics).headline
+                                                  : juce::String ("the distortion at that level"),
+                               -49, usable (harmonics) });
+            bool swept = false;
+            for (const auto& sweep : thdSweepResults)
+                swept = swept || (sweep.slot == slot && ! sweep.againstLevel);
+            cards.push_back ({ "HIGH NOTES",
+                               swept ? "swept - see where the junk starts" : "junk shows on high notes - sweep it", -42,
+                               swept });
+            cards.push_back ({ "LEVEL + CEILING",
+                               usable (checks) ? honestyVerdict (*checks).headline
+                                               : juce::String ("its ceiling and its loudness match"),
+                               honestyTab, usable (checks) });
+            break;
+        }
+        case VhPluginType::EQ:
+        {
+            cards.push_back ({ "THE CURVE",
+                               usable (curve) ? responseVerdict (*curve).headline
+                                              : juce::String ("which frequencies it boosts or cuts"),
+                               -48, usable (curve) });
+            bool phaseMeasured = false;
+            const auto phaseText = eqPhaseText (checks, curve, phaseMeasured);
+            cards.push_back ({ "PHASE", phaseText, -33, phaseMeasured });
+            cards.push_back ({ "LOUD AND QUIET", "does the curve move with the level? (a dynamic EQ does)", -43, false });
+            cards.push_back (yourAudioCard());
+            break;
+        }
+        case VhPluginType::ResonanceSuppressor:
+        {
+            juce::String working = "not known yet";
+            if (plan.depthMeasured)
+                working = plan.didSomething ? "yes - it changes the sound at these settings"
+                                            : "no - switch a band on first";
+            cards.push_back ({ "IS IT WORKING", working, -48, plan.depthMeasured });
+            const bool scored = usable (render) && render->resonanceScored;
+            juce::String test = "resonances planted at known places, scored";
+            if (scored)
+            {
+                const auto change = render->resonance.plantedTogetherDb;
+                test = change <= -1.0 ? "takes the planted resonances down by " + formatFixed (-change, 1) + " dB"
+                                      : juce::String ("leaves the planted resonances in");
+            }
+            cards.push_back ({ "RESONANCE TEST", test, -32, scored });
+            cards.push_back ({ "LIVE SPECTRUM",
+                               "turn its knobs, watch what it cuts - on "
+                                   + juce::String (haveFile ? "your audio" : "white noise"),
+                               -46, false });
+            cards.push_back ({ "WHAT IT TOOK AWAY",
+                               haveFile ? "only the part it removed from your audio"
+                                        : "on white noise until you drop a file",
+                               -47, false });
+            break;
+        }
+        case VhPluginType::ReverbDelay:
+        {
+            const bool timed = plan.decay.error.isEmpty();
+            juce::String tail = "no tail could be timed at these settings";
+            if (timed)
+            {
+                const auto verdict = decayVerdict (plan.decay);
+                tail = verdict.headline + (verdict.detail.isNotEmpty() ? ", " + verdict.detail : juce::String());
+            }
+            cards.push_back ({ "THE TAIL", tail, -30, timed });
+            cards.push_back ({ "TAIL BY FREQUENCY", "the same tail as a map: which frequencies ring longest", -44, false });
+            cards.push_back (yourAudioCard());
+            break;
+        }
+        case VhPluginType::PitchCorrection:
+        {
+            const bool tuned = usable (render) && render->pitchRead;
+            cards.push_back ({ "ITS TUNING",
+                               tuned ? "measured on your vocal - see every note it moved"
+                                     : "shows on a voice, not on test tones - drop a vocal",
+                               -31, tuned });
+            cards.push_back ({ "LISTEN", "click any note on the pitch chart to hear it from there", -31, false });
+            break;
+        }
+        default:
+            break;
+    }
+    return cards;
+}

@@ -1,0 +1,93 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "panels/VhMessage.h"
+
+void VhMainComponent::startShootout()
+{
+    if (measurementRunning())
+        return;
+    if (slotManager->loadedSlotCount() < 2)
+    {
+        showMessage (*this, "Shootout", "Load plugins into BOTH slots to run a shootout.", false);
+        return;
+    }
+    if (anySlotIsInstrument())
+    {
+        showMessage (*this, "Shootout",
+                     "A shootout compares test signals through two effects, and an instrument has no audio input.", false);
+        return;
+    }
+
+    if (! readySlotsForPageJob())
+        return;
+
+    pendingHarmonicsResults.clear();
+    pendingCurveResults.clear();
+    pendingChecksResults.clear();
+    pendingNullResults.clear();
+
+    const auto titles = tabNames();
+    ShootoutCaptures c;
+    c.stageTexts = { titles[distortionTab], titles[frequencyTab], titles[honestyTab], titles[abTab] };
+    snapshotSlotParameters (c.stageTexts);
+
+    VhRunContext run;
+    run.engine = engine.get();
+    run.slots = snapshotRunSlots (*slotManager);
+
+    // Every shootout measurement runs on the left channel, whatever the channel setting.
+    setPageJobParams (c.tone, c.curve, c.checks);
+    c.null = nullParams;
+    c.null.sampleRate = sampleRate;
+    c.null.channelMode = 0;
+
+    if (! engine->start ([this, run, c] { runShootoutJob (run, c); }, [this] { finishShootout(); }))
+        return;
+
+    overviewShown = false;
+    shootoutShown = true;
+    startTimer (33);
+    repaint();
+}
+
+void VhMainComponent::runShootoutJob (const VhRunContext& run, const ShootoutCaptures& c)
+{
+    auto& e = *run.engine;
+    const auto cancel = run.cancelTest();
+    e.stageCount = 7;
+    e.weightTotal = 4.0;
+
+    for (size_t i = 0; i < 2 && i < run.slots.size(); ++i)
+    {
+        const auto& s = run.slots[i];
+        if (! s.loaded || run.cancelled())
+            continue;
+        auto& slot = *s.slot;
+        e.beginStage (0.3, c.stageTexts[0], s.displayName);
+        pendingHarmonicsResults.push_back (VhHarmonicsAnalyzer::run (slot, c.tone, &e.stageProgress, cancel));
+        e.beginStage (0.6, c.stageTexts[1], s.displayName);
+        pendingCurveResults.push_back (VhCurveAnalyzer::run (slot, c.curve, &e.stageProgress, cancel));
+        e.beginStage (0.6, c.stageTexts[2], s.displayName);
+        pendingChecksResults.push_back (VhChecksAnalyzer::run (slot, c.checks, &e.stageProgress, cancel));
+    }
+
+    if (run.cancelled() || run.slots.size() < 2)
+        return;
+    e.beginStage (1.0, c.stageTexts[3], "both plugins, against each other");
+    pendingNullResults.push_back (VhNullAnalyzer::run (*run.slots[0].slot, *run.slots[1].slot, c.null,
+                                                       &e.stageProgress, cancel));
+}
+
+void VhMainComponent::finishShootout()
+{
+    promoteHarmonics();
+    promoteCurves();
+    promoteChecks();
+    promoteNull();
+    nullLive = false;
+    curveLive = false;
+    harmonicsLive = false;
+    overviewShown = false;
+    shootoutShown = true;
+    finishRun();
+}

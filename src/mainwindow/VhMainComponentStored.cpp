@@ -1,0 +1,222 @@
+#include "mainwindow/VhMainComponent.h"
+
+#include "charts/VhChartView.h"
+#include "charts/exports/VhMethodologyLine.h"
+#include "uikit/ZuPopupSkin.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace
+{
+struct StoredColour
+{
+    const char* name;
+    std::uint32_t argb;
+};
+
+constexpr std::array<StoredColour, 8> storedColours { {
+    { "Grey", 0xff9aa0a6 },
+    { "White", 0xffe8eaed },
+    { "Red", 0xffff5f5f },
+    { "Orange", 0xffffa040 },
+    { "Yellow", 0xfff2d34f },
+    { "Green", 0xff5fd38a },
+    { "Cyan", 0xff4fd2e8 },
+    { "Violet", 0xffb08cff },
+} };
+
+// Menu ids: 1 store, 2 delete all; set i owns 1000 + 100 i plus an offset.
+constexpr int storeItem = 1, deleteAllItem = 2, firstSetItem = 1000, setItemStride = 100;
+constexpr int showOffset = 0, renameOffset = 1, deleteOffset = 2, firstColourOffset = 10, originalColourOffset = 19;
+} // namespace
+
+VhChartTrace VhMainComponent::makeStoredTrace (const VhChartTrace& source, const juce::String& prefix,
+                                               const juce::String& xTitle) const
+{
+    auto copy = source;
+    const juce::Colour colour (source.colour);
+    copy.colour = juce::Colour (colour.getHue(), colour.getSaturation() * 0.3f, colour.getBrightness(), (juce::uint8) 0x80)
+                      .getARGB();
+    copy.lineWidth = 1.2f;
+    copy.glow = false;
+    copy.fillUnder = false;
+    copy.label = prefix + source.label;
+    if (xTitle == "Hz")
+        copy.label << " @ " << formatRateKHz (sampleRate);
+    return copy;
+}
+
+bool VhMainComponent::storeTraces (bool measured)
+{
+    const auto tab = juce::jlimit (0, tabCount - 1, currentTab);
+    auto& sets = storedCurves[(size_t) tab];
+    const auto& shown = chartView->getModel();
+
+    VhStoredCurveSet set;
+    set.label = measured ? juce::String ("MEASURED") : "STORED " + juce::String (++storedCurveCounters[(size_t) tab]);
+    set.measured = measured;
+    set.xTitle = shown.xAxis.title;
+    set.yTitle = shown.yAxis.title;
+
+    for (const auto& trace : shown.traces)
+    {
+        if (trace.label.isEmpty())
+            continue;
+        const bool alreadyStored = std::any_of (sets.begin(), sets.end(), [&] (const VhStoredCurveSet& stored) {
+            return trace.label.startsWith (stored.label + " ");
+        });
+        if (! alreadyStored)
+            set.traces.push_back (makeStoredTrace (trace, {}, shown.xAxis.title));
+    }
+    if (set.traces.empty())
+        return false;
+
+    if (measured)
+        sets.erase (std::remove_if (sets.begin(), sets.end(), [] (const VhStoredCurveSet& s) { return s.measured; }),
+                    sets.end());
+    sets.push_back (std::move (set));
+    rebuildChart();
+    repaint();
+    return true;
+}
+
+void VhMainComponent::holdReference()
+{
+    if (hasCurrentResult() && currentTab != stressTab && currentTab != softwareTab)
+        storeTraces (false);
+}
+
+void VhMainComponent::storeMeasuredTraces()
+{
+    const bool measuringTab = currentTab == frequencyTab || currentTab == distortionTab || currentTab == compressionTab
+                              || currentTab == waveformTab || currentTab == abTab;
+    if (! overviewShown && ! shootoutShown && measuringTab && viewRunsLive() && hasCurrentResult())
+        storeTraces (true);
+}
+
+void VhMainComponent::addStoredCurves (VhChartModel& model) const
+{
+    if (currentTab < 0 || currentTab >= tabCount)
+        return;
+    for (const auto& set : storedCurves[(size_t) currentTab])
+    {
+        if (! set.visible || set.xTitle != model.xAxis.title || set.yTitle != model.yAxis.title)
+            continue;
+        for (auto trace : set.traces)
+        {
+            trace.label = set.label + " " + trace.label;
+            if (juce::Colour (set.colour).getAlpha() > 0)
+                trace.colour = juce::Colour (set.colour).withAlpha (0.7f).getARGB();
+            model.traces.push_back (std::move (trace));
+        }
+    }
+}
+
+void VhMainComponent::showStoredMenu()
+{
+    const auto tab = juce::jlimit (0, tabCount - 1, currentTab);
+    const auto& sets = storedCurves[(size_t) tab];
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("STORED CURVES - this tab");
+    menu.addItem (storeItem, "Store the current traces", hasCurrentResult());
+    for (int i = 0; i < (int) sets.size(); ++i)
+    {
+        const auto& set = sets[(size_t) i];
+        const auto base = firstSetItem + setItemStride * i;
+        juce::PopupMenu colours;
+        for (int c = 0; c < (int) storedColours.size(); ++c)
+        {
+            juce::PopupMenu::Item item (storedColours[(size_t) c].name);
+            item.itemID = base + firstColourOffset + c;
+            item.colour = juce::Colour (storedColours[(size_t) c].argb);
+            item.isTicked = set.colour == storedColours[(size_t) c].argb;
+            colours.addItem (std::move (item));
+        }
+        colours.addItem (base + originalColourOffset, "Original colours", true, juce::Colour (set.colour).getAlpha() == 0);
+
+        juce::PopupMenu sub;
+        sub.addItem (base + showOffset, "Show", true, set.visible);
+        sub.addItem (base + renameOffset, "Rename...");
+        sub.addSubMenu ("Colour", colours);
+        sub.addSeparator();
+        sub.addItem (base + deleteOffset, "Delete");
+        menu.addSubMenu (set.visible ? set.label : set.label + "  (hidden)", sub);
+    }
+    if (! sets.empty())
+    {
+        menu.addSeparator();
+        menu.addItem (deleteAllItem, "Delete all stored curves");
+    }
+
+    ZuPopup::menu (ZuHouseTheme::popupSkin(), std::move (menu),
+                   ZuPopup::Opener (this, 901, storeButtonBounds().toNearestInt()),
+                   [safe = juce::Component::SafePointer<VhMainComponent> (this), tab] (int id) {
+                       if (safe != nullptr)
+                           safe->applyStoredCurveAction (tab, id);
+                   });
+}
+
+void VhMainComponent::applyStoredCurveAction (int tab, int id)
+{
+    if (tab < 0 || tab >= tabCount || id <= 0)
+        return;
+    auto& sets = storedCurves[(size_t) tab];
+
+    if (id == storeItem)
+    {
+        storeTraces (false);
+        return;
+    }
+    if (id == deleteAllItem)
+    {
+        sets.clear();
+    }
+    else
+    {
+        const auto index = (id - firstSetItem) / setItemStride;
+        const auto offset = (id - firstSetItem) % setItemStride;
+        if (id < firstSetItem || index >= (int) sets.size())
+            return;
+        auto& set = sets[(size_t) index];
+        if (offset == showOffset)
+            set.visible = ! set.visible;
+        else if (offset == deleteOffset)
+            sets.erase (sets.begin() + index);
+        else if (offset >= firstColourOffset && offset < firstColourOffset + (int) storedColours.size())
+            set.colour = storedColours[(size_t) (offset - firstColourOffset)].argb;
+        else if (offset == originalColourOffset)
+            set.colour = 0;
+        else if (offset == renameOffset)
+        {
+            auto* dialog = new juce::AlertWindow ("Rename stored curve", {}, juce::MessageBoxIconType::NoIcon, this);
+            dialog->addTextEditor ("name", set.label);
+            dialog->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
+            dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+            dialog->enterModalState (true,
+                                     juce::ModalCallbackFunction::create (
+                                         [safe = juce::Component::SafePointer<VhMainComponent> (this), dialog, tab, index] (int result) {
+                                             if (safe != nullptr && result == 1)
+                                                 safe->renameStoredCurve (tab, index, dialog->getTextEditorContents ("name"));
+                                         }),
+                                     true);
+            return;
+        }
+        else
+            return;
+    }
+    rebuildChart();
+    repaint();
+}
+
+void VhMainComponent::renameStoredCurve (int tab, int set, const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    if (tab < 0 || tab >= tabCount || trimmed.isEmpty() || set < 0 || set >= (int) storedCurves[(size_t) tab].size())
+        return;
+    storedCurves[(size_t) tab][(size_t) set].label = trimmed;
+    rebuildChart();
+    repaint();
+}

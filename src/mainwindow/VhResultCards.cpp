@@ -1,0 +1,83 @@
+#include "mainwindow/VhResultCards.h"
+
+#include "uikit/ZuColours.h"
+#include "uikit/ZuFonts.h"
+#include "uikit/ZuHouseTheme.h"
+
+using juce::Justification;
+using juce::Rectangle;
+
+const VhGlossaryEntry vhSoftwareGlossary[7] = {
+    { "AUDIO THREAD", "memory, files, locks, sleeps and debug text counted inside its audio code for 10 s - what causes dropouts under load" },
+    { "NEW SESSION", "settings saved, then loaded into a brand-new copy, before it starts and after - hosts reopen a project either way" },
+    { "TWO INSTANCES", "a second copy plays other audio, moves its controls, then closes - a shared global shows up in the first" },
+    { "AUTOSAVE", "settings saved over and over while it plays in real time - what a DAW's autosave does" },
+    { "TRANSPORT", "no transport, other tempos, loop jumps, count-in, stop - and note values must follow the tempo" },
+    { "BIG BUFFERS", "2048, 4096, 8192 samples (bounces), 0-sample buffers, 176.4 and 192 kHz" },
+    { "NOTES", "a held note, fast repeats, notes shorter than a buffer, 128 keys at once - nothing may stick; notes must land where they were played" },
+};
+
+const VhGlossaryEntry vhStressGlossary[5] = {
+    { "BUFFER SIZES", "the same audio in 512, 64 and uneven 1..512-sample buffers - your bounce must not depend on your audio settings" },
+    { "SAMPLE RATES", "the response at two other rates against this one - filters that assume one rate move at another" },
+    { "KNOB MOVES", "every automatable control jumps four times under a steady tone - a control without smoothing clicks" },
+    { "EXTREMES", "every control at its minimum and maximum with noise and a tone - no NaN, no runaway, no plugin that stays broken" },
+    { "RECALL", "settings saved, every control moved, settings loaded back - what a DAW does when it reopens your session" },
+};
+
+namespace
+{
+Rectangle<float> takeTop (Rectangle<float>& area, float height)
+{
+    return area.removeFromTop (std::min (height, area.getHeight()));
+}
+} // namespace
+
+VhCardColumn resultCardColumn (Rectangle<float> chartFrame, int count)
+{
+    VhCardColumn column;
+    column.rest = { chartFrame.getX() + 18.0f, chartFrame.getY() + 14.0f, std::max (0.0f, chartFrame.getWidth() - 36.0f),
+                    std::max (0.0f, chartFrame.getHeight() - 28.0f) };
+    if (count <= 0)
+        return column;
+    const auto cardHeight = std::min (400.0f, (column.rest.getHeight() - (float) (count - 1) * 10.0f) / (float) count);
+    for (int i = 0; i < count; ++i)
+    {
+        column.cards.push_back (takeTop (column.rest, std::max (0.0f, cardHeight)));
+        takeTop (column.rest, 10.0f);
+    }
+    return column;
+}
+
+Rectangle<float> cardContent (Rectangle<float> card)
+{
+    const auto insetX = std::min (18.0f, card.getWidth() / 2.0f), insetY = std::min (14.0f, card.getHeight() / 2.0f);
+    return card.reduced (insetX, insetY);
+}
+
+void paintTestGlossary (juce::Graphics& g, Rectangle<float>& area, const VhGlossaryEntry* table, int count)
+{
+    if (count <= 0)
+        return;
+    const auto card = takeTop (area, (float) count * 50.0f);
+    ZuHouseTheme::drawSunkenButton (g, card, 6);
+    auto content = cardContent (card);
+
+    g.setColour (ZuColours::textMuted);
+    g.setFont (ZuFonts::font (12, 700));
+    ZuHouseTheme::drawTrackedText (g, "WHAT EACH TEST DOES", takeTop (content, 20), Justification::centredLeft, 1.4f);
+    takeTop (content, 6);
+
+    const auto rowHeight = std::min (content.getHeight() / (float) count, 36.0f);
+    const auto textOffset = std::min (152.0f, content.getWidth());
+    for (int i = 0; i < count; ++i)
+    {
+        const auto row = takeTop (content, rowHeight);
+        g.setColour (ZuColours::dim);
+        g.setFont (ZuFonts::font (12, 700));
+        ZuHouseTheme::drawTrackedText (g, table[i].label, row, Justification::centredLeft, 1.2f);
+        g.setColour (ZuColours::textMuted);
+        g.setFont (ZuFonts::font (13, 500));
+        g.drawText (table[i].explanation, row.withTrimmedLeft (textOffset), Justification::centredLeft, true);
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "signal/VhChecksResult.h"
+#include "signal/VhCurveResult.h"
+
+/** One line of the shootout table: A's and B's value and which one does better. */
+struct VhShootoutRow
+{
+    juce::String label;   // upper case, "DISTORTION"
+    juce::String aText, bText;
+    juce::String verdict; // may be empty
+    int tab = 0;          // the tab a click on the row opens
+};
+
+/** "same" when |a - b| is below the threshold, else the slot with the smaller value, the suffix
+    and the difference: "B adds less by 1.0 dB". */
+juce::String compareRowVerdict (double a, double b, double thresholdDb, const juce::String& suffix,
+                                const juce::String& same);
+
+/** The worst leak between the stereo paths: side with the same input in both channels, the two
+    crosstalks, and left against right when that differs more than a repeat of the same pass
+    (6 dB margin). */
+double worstStereoLeakDb (const VhChecksResult& checks);
+
+/** "bit-exact" at or below -299 dB, else "-150.0 dB". */
+juce::String stereoDifferenceText (double db);
+
+/** The phase design as a row value: "flat" when the curve has none, "INVERTED, " first when the
+    polarity is inverted on a direct path. */
+juce::String phaseDesignText (const VhCurveResult& curve);

@@ -1,0 +1,354 @@
+// What the real main component lets the user take out of it: the EXPORT menu, the files it
+// writes, the markdown report and the chart card on the clipboard, and the keys and menu items
+// that reach them. One FREQUENCY run of our test effect at +6 dB serves the measured tests; its
+// files land in the exports folder of a temporary home.
+#include "charts/exports/VhExportMenu.h"
+#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhMenu.h"
+#include "mainwindow/VhSelfTestFlag.h"
+#include "support/ClipboardReader.h"
+#include "support/MouseEvents.h"
+#include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
+#include "uikit/ZuPopup.h"
+#include "uikit/ZuPopupDetail.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
+constexpr int shift = juce::ModifierKeys::shiftModifier;
+
+bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+/** The menu as lines: "# header", "--" for a separator, "id label" or "id label (off)". */
+juce::StringArray lines (const std::vector<VhExportMenuEntry>& entries)
+{
+    juce::StringArray out;
+    for (const auto& e : entries)
+    {
+        switch (e.kind)
+        {
+            case VhExportMenuEntry::Kind::header: out.add ("# " + e.label); break;
+            case VhExportMenuEntry::Kind::separator: out.add ("--"); break;
+            case VhExportMenuEntry::Kind::item: out.add (juce::String (e.id) + (e.enabled ? "" : " (off)")); break;
+        }
+    }
+    return out;
+}
+
+bool fileItemEnabled (VhMenu& menu, int id)
+{
+    const auto file = menu.getMenuForIndex (1, "File");
+    for (juce::PopupMenu::MenuItemIterator it (file); it.next();)
+        if (it.getItem().itemID == id)
+            return it.getItem().isEnabled;
+    ADD_FAILURE() << "no item " << id;
+    return false;
+}
+
+/** The number after the first occurrence of the text, or NaN. */
+double numberAfter (const juce::String& text, const juce::String& lead)
+{
+    const auto at = text.indexOf (lead);
+    return at < 0 ? std::nan ("") : text.substring (at + lead.length()).getDoubleValue();
+}
+
+struct MainExports : ::testing::Test
+{
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> main;
+    juce::StringArray started; // programs the window started, other than xclip
+
+    MainExports()
+    {
+        VhSelfTestFlag::set (true);
+        main = std::make_unique<VhMainComponent>();
+        VhSelfTestFlag::set (false);
+        // The clipboard goes through the real xclip; the file manager is only noted.
+        main->exportProcessRunner = [this, real = systemProcessRunner()] (const juce::StringArray& args, int waitMs) {
+            if (args[0] == "xclip")
+                return real (args, waitMs);
+            started.add (args.joinIntoString (" "));
+            return true;
+        };
+        main->curveParams.sweepSeconds = 1.0;
+        main->curveParams.tailSeconds = 0.5;
+    }
+
+    ~MainExports() override { main.reset(); }
+
+    void loadEffectAtPlus6Db()
+    {
+        juce::String error;
+        auto& slot = *main->slotManager->getSlot (0);
+        ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
+        ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Gain"));
+        ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Gain", "6"));
+    }
+
+    void measureFrequency()
+    {
+        main->selectTab (VhMainComponent::frequencyTab);
+        main->startMeasurement();
+        ASSERT_TRUE (main->measurementRunning());
+        ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }, 120000));
+        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+        ASSERT_EQ (main->curveResults.size(), 1u);
+        ASSERT_EQ (main->curveResults.front().error, "");
+    }
+
+    /** Runs an export menu choice; the file it wrote is the one it showed. */
+    juce::File exportChoice (int id)
+    {
+        const auto before = started.size();
+        handleExportChoice (main->exportHost(), id);
+        EXPECT_EQ (started.size(), before + 1) << "the written file is shown in the file manager";
+        return juce::File (main->lastExportPath);
+    }
+
+    /** The clipboard's text, once the program's copy has reached the display server. */
+    juce::String clipboardTextOnceItIs (const juce::String& expected)
+    {
+        juce::String copied;
+        for (int attempt = 0; attempt < 100 && copied != expected; ++attempt)
+            copied = testsupport::readClipboard ("UTF8_STRING").toString();
+        return copied;
+    }
+};
+} // namespace
+
+TEST_F (MainExports, WithoutAResultTheMenuOffersNothingAndTheKeysDoNothing)
+{
+    main->overviewShown = false;
+    main->selectTab (VhMainComponent::frequencyTab);
+    EXPECT_EQ (lines (buildExportMenu (main->exportHost())),
+               (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14 (off)", "13 (off)", "--", "8 (off)" }));
+
+    VhMenu menu (*main);
+    EXPECT_FALSE (fileItemEnabled (menu, VhMenu::exportResults));
+    EXPECT_FALSE (fileItemEnabled (menu, VhMenu::copyCard));
+    EXPECT_TRUE (fileItemEnabled (menu, VhMenu::revealExports));
+
+    // E, Ctrl+C and Ctrl+Shift+C are the window's keys even when they have nothing to do.
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('e', {}, 'e')));
+    EXPECT_FALSE (ZuPopup::isOpen ({ main.get(), 900 }));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl), 0x03)));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl | shift), 0x03)));
+    EXPECT_EQ (main->copiedUntil, 0u) << "no flash without a card";
+    EXPECT_EQ (main->reportCopiedUntil, 0u);
+    EXPECT_TRUE (started.isEmpty());
+}
+
+TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
+{
+    VhStressResult stress;
+    stress.pluginName = "Fabricated";
+    main->stressResults.push_back (stress);
+    main->selectTab (VhMainComponent::stressTab);
+    main->overviewShown = false;
+
+    // STRESS names its section but has no picture or data exports.
+    EXPECT_EQ (lines (buildExportMenu (main->exportHost())),
+               (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14", "13", "--", "# EXPORT STRESS", "--", "8 (off)" }));
+    VhMenu menu (*main);
+    EXPECT_TRUE (fileItemEnabled (menu, VhMenu::exportResults));
+    EXPECT_TRUE (fileItemEnabled (menu, VhMenu::copyCard));
+
+    // On a page nothing is copied as a card, but the results still export.
+    main->overviewShown = true;
+    EXPECT_TRUE (fileItemEnabled (menu, VhMenu::exportResults));
+    EXPECT_FALSE (fileItemEnabled (menu, VhMenu::copyCard));
+    menu.menuItemSelected (VhMenu::copyCard, 1);
+    EXPECT_EQ (main->copiedUntil, 0u);
+
+    // A failed null test leaves its residual out.
+    VhNullResult failed;
+    failed.error = "could not align";
+    main->nullResults.push_back (failed);
+    main->selectTab (VhMainComponent::abTab);
+    main->overviewShown = false;
+    EXPECT_TRUE (lines (buildExportMenu (main->exportHost())).contains ("7 (off)"));
+
+    // While a job runs the report is not copied.
+    std::atomic<bool> release { false };
+    ASSERT_TRUE (main->engine->start ([&] { while (! release && ! main->engine->threadShouldExit()) juce::Thread::sleep (2); }, [] {}));
+    EXPECT_TRUE (lines (buildExportMenu (main->exportHost())).contains ("14 (off)"));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl | shift), 0x03)));
+    EXPECT_EQ (main->reportCopiedUntil, 0u);
+    release = true;
+    ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }));
+}
+
+TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard)
+{
+    loadEffectAtPlus6Db();
+    measureFrequency();
+    const auto name = main->slotManager->getSlot (0)->getDisplayName();
+
+    // The report: the plug-in's section and its measured gain.
+    const auto report = main->buildAiReport();
+    EXPECT_TRUE (report.contains (name)) << report;
+    EXPECT_NEAR (numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
+
+    EXPECT_EQ (lines (buildExportMenu (main->exportHost())),
+               (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14", "13", "--", "# EXPORT FREQUENCY", "1",
+                                    "2", "9", "10", "6", "--", "3", "11", "--", "4", "5", "--", "8 (off)" }));
+
+    // The files, read back.
+    const auto csv = exportChoice (4);
+    ASSERT_TRUE (csv.existsAsFile()) << csv.getFullPathName();
+    EXPECT_TRUE (csv.isAChildOf (main->exportsFolder()));
+    EXPECT_TRUE (csv.getFileName().contains ("_frequency_")) << csv.getFileName();
+    double nearestX = 0.0, yAtNearest = std::nan ("");
+    juce::StringArray csvLines;
+    csvLines.addLines (csv.loadFileAsString());
+    for (const auto& line : csvLines)
+    {
+        juce::StringArray cells;
+        cells.addTokens (line, ",", "\"");
+        if (cells.size() != 3 || ! cells[0].contains (name) || cells[0].contains ("(min)"))
+            continue;
+        const auto x = cells[1].getDoubleValue();
+        if (std::abs (x - 1000.0) < std::abs (nearestX - 1000.0))
+            nearestX = x, yAtNearest = cells[2].getDoubleValue();
+    }
+    EXPECT_NEAR (nearestX, 1000.0, 30.0);
+    EXPECT_NEAR (yAtNearest, 6.0, 0.1) << "the trace at 1 kHz";
+
+    const auto json = juce::JSON::parse (exportChoice (5).loadFileAsString());
+    EXPECT_EQ (json["tool"].toString(), "KELDARA");
+    EXPECT_EQ (json["analyzer"].toString(), "FREQUENCY");
+    EXPECT_EQ (json["settings"].toString(), main->methodologyLine());
+    EXPECT_TRUE (json["settings"].toString().startsWith ("48 kHz - left ch - log sweep")) << json["settings"].toString();
+    ASSERT_TRUE (json["traces"].isArray());
+    EXPECT_GE (json["traces"].size(), 1);
+
+    struct Card
+    {
+        int id, width, height;
+    };
+    for (const auto card : { Card { 1, 1920, 1080 }, Card { 9, 1080, 1080 }, Card { 10, 1080, 1920 } })
+    {
+        const auto png = juce::ImageFileFormat::loadFrom (exportChoice (card.id));
+        ASSERT_TRUE (png.isValid()) << card.id;
+        EXPECT_EQ (png.getWidth(), card.width) << card.id;
+        EXPECT_EQ (png.getHeight(), card.height) << card.id;
+    }
+
+    const auto md = exportChoice (13);
+    EXPECT_TRUE (md.getFileName().endsWith ("_ai_report.md"));
+    const auto mdText = md.loadFileAsString();
+    EXPECT_TRUE (mdText.contains ("\r\n"));
+    EXPECT_FALSE (mdText.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
+    EXPECT_EQ (mdText.replace ("\r\n", "\n"), main->buildAiReport());
+
+    // Reveal Exports Folder shows the folder that holds them.
+    VhMenu menu (*main);
+    started.clear();
+    menu.menuItemSelected (VhMenu::revealExports, 1);
+    ASSERT_EQ (started.size(), 1);
+    EXPECT_TRUE (started[0].contains ("KELDARA%20Exports") || started[0].contains ("KELDARA Exports")) << started[0];
+
+    if (! haveDisplay())
+        GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
+
+    // Ctrl+C: the card of the tab on the clipboard as a 1920 x 1080 PNG, and the flash.
+    main->overviewShown = false;
+    const auto before = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl), 0x03)));
+    EXPECT_GE (main->copiedUntil, before + 1400);
+    EXPECT_TRUE (testsupport::readClipboard ("TARGETS").toString().contains ("image/png"));
+    const auto pngBytes = testsupport::readClipboard ("image/png");
+    const auto pasted = juce::ImageFileFormat::loadFrom (pngBytes.getData(), pngBytes.getSize());
+    ASSERT_TRUE (pasted.isValid());
+    EXPECT_EQ (pasted.getWidth(), 1920);
+    EXPECT_EQ (pasted.getHeight(), 1080);
+
+    // Ctrl+Shift+C: the report as text, with its own flash.
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl | shift), 0x03)));
+    EXPECT_GT (main->reportCopiedUntil, before);
+    EXPECT_EQ (clipboardTextOnceItIs (report), report);
+}
+
+TEST_F (MainExports, WhileLiveFillsTheCurvesTheReportDescribesTheHeldPrecisionCurveOfTheLoadedPlugIn)
+{
+    loadEffectAtPlus6Db();
+    measureFrequency();
+    const auto measured = main->curveResults.front();
+
+    // A live curve in the list, the precision curve held aside, and a held curve of a plug-in that
+    // has since left the slot.
+    auto live = measured;
+    live.gainAt1kDb = -20.0;
+    auto swappedOut = measured;
+    swappedOut.pluginName = "Swapped Out";
+    swappedOut.gainAt1kDb = 3.0;
+    main->curveResults = { live };
+    main->curveLive = true;
+    main->heldCurveResults = { swappedOut, measured };
+
+    const auto report = main->buildAiReport();
+    EXPECT_NEAR (numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
+    EXPECT_FALSE (report.contains ("Gain at 1 kHz -20.00"));
+    EXPECT_FALSE (report.contains ("Gain at 1 kHz 3.00"));
+    EXPECT_FALSE (report.contains ("Swapped Out"));
+}
+
+TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
+{
+    main->addToDesktop (0);
+    main->setVisible (true);
+    VhStressResult stress;
+    stress.pluginName = "Fabricated";
+    main->stressResults.push_back (stress);
+    main->selectTab (VhMainComponent::stressTab);
+    const ZuPopup::Opener exportMenu { main.get(), 900 };
+
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('E', juce::ModifierKeys (shift), 'E')));
+    ASSERT_TRUE (ZuPopup::isOpen (exportMenu));
+    EXPECT_EQ (ZuPopup::detail::openPopups().entries.back()->area, main->exportButtonBounds().toNearestInt());
+    ZuPopup::detail::closeFrom (0);
+    ASSERT_TRUE (testsupport::waitUntil ("the menu to close", [&] { return ! ZuPopup::isOpen (exportMenu); }));
+
+    main->mouseUp (testsupport::mouseEvent (*main, { main->exportButtonBounds().getCentre(), main->exportButtonBounds().getCentre() }));
+    EXPECT_TRUE (ZuPopup::isOpen (exportMenu));
+    ZuPopup::detail::closeFrom (0);
+}
+
+TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
+    main->stressResults.push_back ({});
+    main->copyAiReport();
+    const auto flashEnds = main->reportCopiedUntil;
+    EXPECT_GE (flashEnds, juce::Time::getMillisecondCounter() + 1500);
+    main.reset();
+    // The delayed repaint comes 100 ms after the flash's end and finds no window.
+    ASSERT_TRUE (testsupport::waitUntil ("the delayed repaint's time", [flashEnds] {
+        return juce::Time::getMillisecondCounter() > flashEnds + 300;
+    }));
+    EXPECT_TRUE (testsupport::deliverQueuedMessages());
+}
+
+TEST_F (MainExports, SaveScoreboardOnTheShootoutPageWritesTheShootoutCard)
+{
+    main->overviewShown = false;
+    main->shootoutShown = true;
+    main->runPageAction (-21);
+    ASSERT_EQ (started.size(), 1) << "the written file is shown";
+    const juce::File card (main->lastExportPath);
+    EXPECT_TRUE (card.getFileName().endsWith ("_shootout.png")) << card.getFullPathName();
+    const auto image = juce::ImageFileFormat::loadFrom (card);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 1920);
+    EXPECT_EQ (image.getHeight(), 1080);
+}

@@ -1,0 +1,385 @@
+// The real main component clicked and hovered through its own mouse handlers: rail and tab strip
+// navigation, the page elements' action codes, hover states as painted, and the first click that
+// dismisses the welcome card. The pictures land in the build folder's ui-shots.
+#include <gtest/gtest.h>
+
+#include "mainwindow/VhMainComponent.h"
+#include "support/CardPictures.h"
+#include "support/AutomaticCheckup.h"
+#include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
+#include "uikit/KitProbes.h"
+#include "uikit/ZuFonts.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using FRect = juce::Rectangle<float>;
+using FPoint = juce::Point<float>;
+
+const juce::Colour white { 0xffffffff }, gold { 0xffedcc8b };
+
+int channelDistance (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+int pixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 12)
+{
+    return cardpictures::countNear (image, area.toNearestInt(), colour, tolerance);
+}
+
+double meanBrightness (const juce::Image& image, FRect area)
+{
+    double sum = 0.0;
+    int count = 0;
+    const auto r = area.toNearestInt().getIntersection (image.getBounds());
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x, ++count)
+            sum += image.getPixelAt (x, y).getPerceivedBrightness();
+    return count > 0 ? sum / count : 0.0;
+}
+
+/** How many pixels of the area differ between the two pictures. */
+int differingPixels (const juce::Image& a, const juce::Image& b, FRect area)
+{
+    int count = 0;
+    const auto r = area.toNearestInt().getIntersection (a.getBounds());
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            if (channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 8)
+                ++count;
+    return count;
+}
+
+struct MainPointer : ::testing::Test
+{
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> component;
+
+    void SetUp() override
+    {
+        ZuFonts::load();
+        component = std::make_unique<VhMainComponent>();
+        component->onboardSeen = true; // the welcome card has a test of its own
+        component->resized();
+    }
+
+    void TearDown() override { component.reset(); }
+
+    juce::MouseEvent eventAt (FPoint point)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        auto* target = component.get();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), point, juce::ModifierKeys(),
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, target, target, now, point, now, 1, false);
+    }
+
+    void hover (FPoint point) { component->mouseMove (eventAt (point)); }
+
+    void click (FPoint point)
+    {
+        hover (point);
+        component->mouseUp (eventAt (point));
+    }
+
+    juce::Image render (const juce::String& name)
+    {
+        auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f)
+                         .convertedToFormat (juce::Image::ARGB);
+        kitprobes::savePng (image, name);
+        return image;
+    }
+
+    void loadOurEffect (int slot)
+    {
+        juce::String error;
+        ASSERT_TRUE (component->loadPluginIntoSlot (slot, testplugins::ours ("KeldaraTestEffect").getFullPathName(), error))
+            << error;
+        component->onSlotsChanged();
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
+    }
+
+    /** The strip row with that title, as the tab strip lays it out now. */
+    FRect stripRow (const juce::String& title)
+    {
+        const auto rows = component->tabRows();
+        const auto bounds = component->tabRowBounds (rows);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].title == title)
+                return bounds[i];
+        ADD_FAILURE() << "no strip row " << title;
+        return {};
+    }
+};
+} // namespace
+
+TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
+{
+    ASSERT_TRUE (component->overviewShown);
+    // From the overview, a tab's way in is its rail row.
+    EXPECT_EQ (component->actionBounds (6), FRect (12, 228, 148, 56));
+
+    struct Step
+    {
+        const char* what;
+        int railGroup;          // clicked when 0 or more
+        const char* stripTitle; // clicked otherwise
+        int tabAfter;
+    };
+    const Step steps[] = {
+        { "TRUST first", 1, nullptr, VhMainComponent::honestyTab },
+        { "STRESS in the strip", -1, "STRESS", VhMainComponent::stressTab },
+        { "SOUND first", 0, nullptr, VhMainComponent::frequencyTab },
+        { "DISTORTION in the strip", -1, "DISTORTION", VhMainComponent::distortionTab },
+        { "SOUND again keeps DISTORTION", 0, nullptr, VhMainComponent::distortionTab },
+        { "TRUST after STRESS", 1, nullptr, VhMainComponent::stressTab },
+        { "COMPARE", 2, nullptr, VhMainComponent::abTab },
+        { "YOUR AUDIO", 3, nullptr, VhMainComponent::yourAudioTab },
+        { "SOUND returns to DISTORTION", 0, nullptr, VhMainComponent::distortionTab },
+    };
+    for (const auto& step : steps)
+    {
+        const auto area = step.railGroup >= 0 ? component->railRowBounds (step.railGroup) : stripRow (step.stripTitle);
+        click (area.getCentre());
+        EXPECT_EQ (component->currentTab, step.tabAfter) << step.what;
+        EXPECT_FALSE (component->overviewShown) << step.what;
+        // On a tab, the place a script clicks to reach a measuring tab is its strip row.
+        if (step.tabAfter != VhMainComponent::yourAudioTab)
+        {
+            EXPECT_EQ (component->actionBounds (step.tabAfter), stripRow (component->tabNames()[step.tabAfter])) << step.what;
+        }
+    }
+
+    // The OVERVIEW entry returns to the overview page.
+    click (component->overviewRowBounds().getCentre());
+    EXPECT_TRUE (component->overviewShown);
+    EXPECT_EQ (component->currentTab, VhMainComponent::distortionTab);
+}
+
+TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSpectrum)
+{
+    component->showMaterialViewForTest (0, 0);
+    ASSERT_EQ (component->currentTab, VhMainComponent::yourAudioTab);
+    ASSERT_EQ (component->materialView, 0);
+
+    const std::pair<const char*, int> rows[] = { { "OVERLAID", 1 }, { "WHAT IT ADDED", 2 }, { "TONE CHANGE", 3 },
+                                                 { "SPECTRUM", 5 },  { "PITCH", 4 },         { "BEFORE / AFTER", 0 } };
+    for (const auto& [title, view] : rows)
+    {
+        click (stripRow (title).getCentre());
+        EXPECT_EQ (component->materialView, view) << title;
+        EXPECT_EQ (component->currentTab, VhMainComponent::yourAudioTab);
+    }
+    render ("pointer-your-audio-strip");
+
+    // Pink noise as input: the file views refuse the click; the spectrum takes it.
+    component->showMaterialViewForTest (1, 0);
+    ASSERT_EQ (component->materialSignal, 1);
+    click (stripRow ("OVERLAID").getCentre());
+    EXPECT_EQ (component->materialView, 0);
+    click (stripRow ("SPECTRUM").getCentre());
+    EXPECT_EQ (component->materialView, 5);
+
+    // Hovering a refused row puts its reason where the chosen row's line stood.
+    component->mouseExit (eventAt ({ -5, -5 }));
+    const auto chosen = render ("pointer-your-audio-pink-noise");
+    hover (stripRow ("PITCH").getCentre());
+    EXPECT_EQ (component->hoveredTab, -1);
+    EXPECT_GE (component->hoveredGroupTab, 0);
+    const auto refused = render ("pointer-your-audio-pink-noise-hover");
+    const auto rowsEnd = stripRow ("PITCH").getRight();
+    const FRect hintSpace { rowsEnd + 14.0f, component->tabStrip.getY(), component->tabStrip.getRight() - rowsEnd - 18.0f,
+                            component->tabStrip.getHeight() };
+    EXPECT_GT (differingPixels (chosen, refused, hintSpace), 50);
+    EXPECT_EQ (differingPixels (chosen, refused, stripRow ("PITCH")), 0); // a refused row does not light up
+}
+
+TEST_F (MainPointer, HoverStatesChangeWhatIsPainted)
+{
+    click (component->railRowBounds (0).getCentre()); // FREQUENCY
+    hover ({ 700, 20 });                              // nothing of the window's own
+    EXPECT_EQ (component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    const auto plain = render ("pointer-hover-none");
+
+    // The chosen group carries its white bar; TRUST, not chosen, has none until hovered.
+    const auto trust = component->railRowBounds (1);
+    const FRect soundBar { 13, component->railRowBounds (0).getY() + 14, 3, 28 };
+    EXPECT_GT (pixelsNear (plain, soundBar, white), 60);
+    const FRect trustTitle { trust.getX() + 36, trust.getCentreY() - 15, 100, 16 };
+    EXPECT_EQ (pixelsNear (plain, trustTitle, white, 40), 0);
+
+    hover (trust.getCentre());
+    EXPECT_EQ (component->hoveredRailGroup, 1);
+    EXPECT_EQ (component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    const auto railHovered = render ("pointer-hover-rail");
+    EXPECT_GT (pixelsNear (railHovered, trustTitle, white, 40), 10);
+    EXPECT_GT (meanBrightness (railHovered, trust), meanBrightness (plain, trust) + 0.005);
+
+    // A strip row lights up under the pointer and its line replaces the chosen row's.
+    const auto distortion = stripRow ("DISTORTION");
+    hover (distortion.getCentre());
+    EXPECT_EQ (component->hoveredTab, VhMainComponent::distortionTab);
+    const auto rowHovered = render ("pointer-hover-strip");
+    EXPECT_GT (pixelsNear (rowHovered, distortion, white, 40), pixelsNear (plain, distortion, white, 40) + 20);
+    const auto rowsEnd = stripRow ("WAVEFORM").getRight();
+    const FRect hintSpace { rowsEnd + 14.0f, component->tabStrip.getY(), 300, component->tabStrip.getHeight() };
+    EXPECT_GT (differingPixels (plain, rowHovered, hintSpace), 50);
+
+    // Leaving the window puts every hover back.
+    component->mouseExit (eventAt ({ -5, -5 }));
+    EXPECT_EQ (component->hoveredGroupTab, -1);
+    EXPECT_FALSE (component->hoverValid);
+    const auto left = render ("pointer-hover-left");
+    EXPECT_EQ (differingPixels (plain, left, left.getBounds().toFloat()), 0);
+}
+
+TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
+{
+    testsupport::TemporaryHome home;
+    ZuFonts::load();
+    auto component = std::make_unique<VhMainComponent>();
+    component->resized();
+    ASSERT_FALSE (component->onboardSeen);
+
+    const auto snapshot = [&] (const juce::String& name)
+    {
+        auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f)
+                         .convertedToFormat (juce::Image::ARGB);
+        kitprobes::savePng (image, name);
+        return image;
+    };
+    const auto welcome = snapshot ("pointer-welcome");
+    EXPECT_GT (pixelsNear (welcome, component->chartFrameF, gold, 20), 5);
+
+    const auto trust = component->railRowBounds (1).getCentre();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), trust, juce::ModifierKeys(),
+                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                  juce::MouseInputSource::defaultTiltY, component.get(), component.get(), now, trust, now, 1,
+                                  false);
+    component->mouseUp (event);
+
+    EXPECT_TRUE (component->onboardSeen);
+    EXPECT_EQ (component->currentTab, VhMainComponent::honestyTab); // the click acted too
+    const auto after = snapshot ("pointer-welcome-dismissed");
+    EXPECT_EQ (pixelsNear (after, component->chartFrameF, gold, 20), 0);
+
+    // Stored on disk, not only in memory.
+    component.reset();
+    VhSettings reopened;
+    EXPECT_TRUE (reopened.file->getBoolValue ("onboard.seen", false));
+}
+
+TEST_F (MainPointer, ClicksAreTakenInOrderShortcutsFirstThenReadoutsThenTheWindow)
+{
+    // While the shortcut card is up, a click on MEASURE only closes it.
+    component->overviewShown = false;
+    component->resized();
+    component->toggleShortcuts();
+    ASSERT_TRUE (component->shortcutsShown);
+    click (component->primaryButtonBounds().getCentre());
+    EXPECT_FALSE (component->shortcutsShown);
+    EXPECT_FALSE (component->measurementRunning());
+
+    // The help button brings it back.
+    click (component->helpButtonBounds().getCentre());
+    EXPECT_TRUE (component->shortcutsShown);
+    click ({ 700, 20 });
+    EXPECT_FALSE (component->shortcutsShown);
+
+    // The deck button shows and hides the parameter deck.
+    const auto deckBefore = component->deckShown;
+    click (component->paramsButtonBounds().getCentre());
+    EXPECT_NE (component->deckShown, deckBefore);
+    click (component->paramsButtonBounds().getCentre());
+    EXPECT_EQ (component->deckShown, deckBefore);
+}
+
+TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
+{
+    ASSERT_TRUE (component->overviewShown);
+    component->pageHotspots = { { FRect (600, 300, 50, 50), VhMainComponent::compressionTab },
+                                { FRect (620, 320, 50, 50), VhMainComponent::cpuTab } };
+
+    hover ({ 630, 330 });
+    EXPECT_EQ (component->hoveredHotspot, 1);
+    EXPECT_EQ (component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+
+    // The right and bottom edges lie outside, the left and top ones inside.
+    click ({ 650, 310 });
+    EXPECT_TRUE (component->overviewShown);
+    click ({ 610, 350 });
+    EXPECT_TRUE (component->overviewShown);
+
+    click ({ 630, 330 });
+    EXPECT_FALSE (component->overviewShown);
+    EXPECT_EQ (component->currentTab, VhMainComponent::compressionTab);
+
+    component->overviewShown = true;
+    click ({ 620, 320 }); // the second one's top-left corner, inside the first as well
+    EXPECT_EQ (component->currentTab, VhMainComponent::compressionTab);
+    component->overviewShown = true;
+    click ({ 669, 369 });
+    EXPECT_EQ (component->currentTab, VhMainComponent::cpuTab);
+}
+
+TEST_F (MainPointer, ShootoutPageCodesAndSlotActions)
+{
+    component->runPageAction (-11);
+    EXPECT_TRUE (component->shootoutShown);
+    EXPECT_FALSE (component->overviewShown);
+    click (component->overviewRowBounds().getCentre()); // the home entry does nothing on a page
+    EXPECT_TRUE (component->shootoutShown);
+    component->runPageAction (-22);
+    EXPECT_FALSE (component->shootoutShown);
+    EXPECT_TRUE (component->overviewShown);
+
+    // Codes that name nothing are swallowed.
+    for (const auto code : { -2, -9, -12, -19, -23, -29, -50, -999 })
+        component->runPageAction (code);
+    EXPECT_TRUE (component->overviewShown);
+
+    const auto typeChip = [] (int slot, int type) { return -(1000 + 100 * slot + type); };
+    const auto typesBefore = component->slotTypes;
+    component->runPageAction (typeChip (0, 3)); // slot A is empty
+    component->runPageAction (typeChip (2, 3)); // there is no slot C
+    EXPECT_EQ (component->slotTypes, typesBefore);
+
+    loadOurEffect (0);
+    component->slotTypeSet[0] = false;
+    component->runPageAction (typeChip (0, 3));
+    EXPECT_EQ (component->slotTypes[0], 3);
+    EXPECT_TRUE (component->slotTypeSet[0]);
+    component->runPageAction (typeChip (1, 3)); // slot B is still empty
+    EXPECT_EQ (component->slotTypes[1], typesBefore[1]);
+}
+
+TEST_F (MainPointer, OpeningThePluginWhileARenderHoldsItsSlotReturnsAtOnce)
+{
+    loadOurEffect (0);
+    auto* slot = component->slotManager->getSlot (0);
+    std::atomic<bool> holding { false }, returned { false }, heldToTheLimit { false };
+    std::thread render ([&]
+                        {
+                            const VhPluginSlot::Access access (*slot);
+                            holding = true;
+                            heldToTheLimit = ! testsupport::waitUntil ("the click to return", [&] { return returned.load(); },
+                                                                       testsupport::eventLimitMs,
+                                                                       testsupport::WhileWaiting::holdMessages);
+                        });
+    ASSERT_TRUE (testsupport::waitUntil ("the render to take the slot", [&] { return holding.load(); }));
+
+    component->runPageAction (-1020); // OPEN THE PLUGIN of slot A
+    returned = true;
+    render.join();
+    EXPECT_FALSE (heldToTheLimit) << "the click waited for the render to end";
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+}

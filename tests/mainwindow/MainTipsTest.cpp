@@ -1,0 +1,186 @@
+// The hover tips of the real main component: the pointer goes through its own mouse handler, the
+// dwell clock is moved by rewinding the tracker's times instead of waiting.
+#include <gtest/gtest.h>
+
+#include "mainwindow/VhHelpTexts.h"
+#include "mainwindow/VhMainComponent.h"
+#include "support/TemporaryHome.h"
+#include "uikit/KitProbes.h"
+#include "uikit/ZuFonts.h"
+
+namespace
+{
+using FRect = juce::Rectangle<float>;
+using FPoint = juce::Point<float>;
+
+struct MainTips : ::testing::Test
+{
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> component;
+
+    void SetUp() override
+    {
+        ZuFonts::load();
+        component = std::make_unique<VhMainComponent>();
+        component->onboardSeen = true;
+        component->setSize (1440, 900);
+        component->selectTab (VhMainComponent::frequencyTab);
+        component->resized();
+    }
+
+    void TearDown() override { component.reset(); }
+
+    void hover (FPoint point)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        auto* target = component.get();
+        component->mouseMove (juce::MouseEvent (
+            juce::Desktop::getInstance().getMainMouseSource(), point, juce::ModifierKeys(),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, target, target, now, point, now, 1, false));
+    }
+
+    /** Pretends the pointer came to rest this many milliseconds ago, then lets the tip clock tick. */
+    void restedFor (double ms)
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        component->tipTracker.moveTime = now - ms;
+        component->tipTracker.hoverStart = now - ms;
+        component->refreshTip();
+    }
+
+    /** Lets the fade run to its end. */
+    void fadeDone()
+    {
+        component->tipStart -= 1000.0;
+        component->refreshTip();
+        ASSERT_FLOAT_EQ (component->tipProgress, 1.0f);
+    }
+
+    FRect shownTipFor (FPoint point)
+    {
+        hover (point);
+        restedFor (1000.0);
+        EXPECT_TRUE (component->tipVisible);
+        return component->tipArea;
+    }
+};
+} // namespace
+
+TEST_F (MainTips, AChipShowsItsHelpAfterTheDwellAndPaintsItInsideTheWindow)
+{
+    const auto chips = component->currentChips();
+    ASSERT_FALSE (chips.empty());
+    const auto chip = component->chipBounds (0);
+    const auto help = component->chipHelp (chips[0].label);
+    ASSERT_TRUE (help.explanation.isNotEmpty()) << chips[0].label;
+
+    hover (chip.getCentre());
+    EXPECT_FALSE (component->tipVisible);
+    restedFor (850.0);
+    EXPECT_FALSE (component->tipVisible) << "the dwell is 900 ms";
+    restedFor (950.0);
+    ASSERT_TRUE (component->tipVisible);
+    EXPECT_EQ (component->shownTip.heading, help.heading);
+    fadeDone();
+
+    // Below the chip, or above it when the window's bottom leaves no room; always inside the window.
+    const auto tip = component->tipArea;
+    EXPECT_TRUE (component->getLocalBounds().toFloat().reduced (6.0f).contains (tip)) << tip.toString();
+    EXPECT_TRUE (tip.getY() >= chip.getBottom() + 8.0f - 0.01f || tip.getBottom() <= chip.getY() - 8.0f + 0.01f);
+
+    auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f)
+                     .convertedToFormat (juce::Image::ARGB);
+    kitprobes::savePng (image, "tips-chip");
+    // The white title sits 14 px in and 12 px down; the body below it in blue-grey.
+    int white = 0, body = 0;
+    const auto titleRow = juce::Rectangle<int> ((int) tip.getX() + 14, (int) tip.getY() + 12, (int) tip.getWidth() - 28, 20);
+    const auto bodyRows = juce::Rectangle<int> ((int) tip.getX() + 14, (int) tip.getY() + 37, (int) tip.getWidth() - 28,
+                                                (int) tip.getHeight() - 45);
+    for (int y = titleRow.getY(); y < titleRow.getBottom(); ++y)
+        for (int x = titleRow.getX(); x < titleRow.getRight(); ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() > 0.9f)
+                ++white;
+    const juce::Colour blueGrey (0xffaab7d6);
+    for (int y = bodyRows.getY(); y < bodyRows.getBottom(); ++y)
+        for (int x = bodyRows.getX(); x < bodyRows.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::abs (p.getRed() - blueGrey.getRed()) < 20 && std::abs (p.getBlue() - blueGrey.getBlue()) < 20
+                && std::abs (p.getGreen() - blueGrey.getGreen()) < 20)
+                ++body;
+        }
+    EXPECT_GT (white, 30);
+    EXPECT_GT (body, 100);
+}
+
+TEST_F (MainTips, JitterKeepsTheDwellAndTheNextChipIsQuick)
+{
+    const auto chips = component->currentChips();
+    ASSERT_GE (chips.size(), 2u);
+    const auto first = component->chipBounds (0).getCentre();
+    hover (first);
+    restedFor (500.0);
+    const auto moved = component->tipTracker.moveTime;
+    hover (first + FPoint (3.0f, 0.0f));
+    EXPECT_EQ (component->tipTracker.moveTime, moved) << "3 px is jitter";
+    hover (first + FPoint (0.0f, 0.0f));
+    restedFor (1000.0);
+    ASSERT_TRUE (component->tipVisible);
+
+    // Straight on to the neighbour: the first tip hides and the next needs only 200 ms.
+    hover (component->chipBounds (1).getCentre());
+    component->refreshTip();
+    EXPECT_FALSE (component->tipVisible);
+    restedFor (250.0);
+    EXPECT_TRUE (component->tipVisible);
+    EXPECT_EQ (component->shownTip.heading, component->chipHelp (chips[1].label).heading);
+}
+
+TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
+{
+    // A rail tab's tip opens to the right of its row, top-aligned.
+    const auto rows = component->tabRows();
+    const auto bounds = component->tabRowBounds (rows);
+    size_t row = 0;
+    while (row < rows.size() && rows[row].tab < 0)
+        ++row;
+    ASSERT_LT (row, rows.size());
+    const auto tabTip = shownTipFor (bounds[row].getCentre());
+    EXPECT_FLOAT_EQ (tabTip.getX(), bounds[row].getRight() + 10.0f);
+    EXPECT_FLOAT_EQ (tabTip.getY(), bounds[row].getY());
+    EXPECT_EQ (component->shownTip.heading, tabHelp (rows[row].tab).heading);
+
+    // MEASURE sits in the bar along the bottom: its tip opens above it.
+    hover ({ 700.0f, 500.0f });
+    component->tipTracker.clear (juce::Time::getMillisecondCounterHiRes());
+    const auto measure = component->primaryButtonBounds();
+    const auto measureTip = shownTipFor (measure.getCentre());
+    EXPECT_EQ (component->shownTip.heading, "MEASURE");
+    EXPECT_FLOAT_EQ (measureTip.getBottom(), measure.getY() - 8.0f);
+
+    // EXPORT is near the right edge: its tip ends 6 px inside the window.
+    const auto exportTip = shownTipFor (component->exportButtonBounds().getCentre());
+    EXPECT_EQ (component->shownTip.heading, "EXPORT");
+    EXPECT_FLOAT_EQ (exportTip.getRight(), 1440.0f - 6.0f);
+}
+
+TEST_F (MainTips, APressHidesTheTipUntilThePointerMovesToAnotherElement)
+{
+    const auto chip = component->chipBounds (0).getCentre();
+    shownTipFor (chip);
+    component->hideTip();
+    EXPECT_FALSE (component->tipVisible);
+    restedFor (2000.0);
+    EXPECT_FALSE (component->tipVisible) << "still resting on the same chip";
+
+    hover ({ 700.0f, 500.0f });
+    hover (chip);
+    restedFor (1000.0);
+    EXPECT_TRUE (component->tipVisible);
+
+    // The end of the hover takes the tip away.
+    component->setHoverTip ({}, {}, {}, {}, {}, false);
+    EXPECT_FALSE (component->tipVisible);
+}

@@ -1,0 +1,385 @@
+// The overview cards, the overview page (home screen and plug-in lanes) and the shootout page of
+// the real main component at 1440 x 900. Pictures land in the build folder's ui-shots.
+#include <gtest/gtest.h>
+
+#include "core/VhPluginType.h"
+#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhShootoutRows.h"
+#include "support/AutomaticCheckup.h"
+#include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
+#include "uikit/KitProbes.h"
+#include "uikit/ZuFonts.h"
+
+namespace
+{
+using FRect = juce::Rectangle<float>;
+const juce::Colour white { 0xffffffff };
+
+int pixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 24)
+{
+    int count = 0;
+    const auto r = area.toNearestInt().getIntersection (image.getBounds());
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::max ({ std::abs (p.getRed() - colour.getRed()), std::abs (p.getGreen() - colour.getGreen()),
+                            std::abs (p.getBlue() - colour.getBlue()) })
+                <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+struct OverviewPages : ::testing::Test
+{
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> component;
+
+    void SetUp() override
+    {
+        ZuFonts::load();
+        component = std::make_unique<VhMainComponent>();
+        component->onboardSeen = true;
+        component->overviewShown = true;
+        component->setSize (1440, 900);
+        component->resized();
+    }
+
+    void TearDown() override { component.reset(); }
+
+    juce::Image render (const juce::String& name)
+    {
+        component->liveOn = false;
+        auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f)
+                         .convertedToFormat (juce::Image::ARGB);
+        kitprobes::savePng (image, name);
+        return image;
+    }
+
+    void loadOurEffect (int slot)
+    {
+        juce::String error;
+        ASSERT_TRUE (component->slotManager->slots[(size_t) slot]->loadFromPath (
+            testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
+            << error;
+        component->onSlotsChanged();
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
+        component->overviewShown = true;
+        component->resized();
+    }
+
+    std::vector<int> actions() const
+    {
+        std::vector<int> codes;
+        for (const auto& spot : component->pageHotspots)
+            codes.push_back (spot.action);
+        return codes;
+    }
+
+    bool hasAction (int code) const
+    {
+        const auto codes = actions();
+        return std::find (codes.begin(), codes.end(), code) != codes.end();
+    }
+
+    const VhHotspot* hotspot (int code) const
+    {
+        for (const auto& spot : component->pageHotspots)
+            if (spot.action == code)
+                return &spot;
+        return nullptr;
+    }
+
+    /** A flat, clean measurement of slot s: what a plug-in that leaves the sound alone gives. */
+    void addUntouchedResults (int s, double gainAt1kDb = 0.0)
+    {
+        VhCurveResult curve;
+        curve.slot = s;
+        curve.pluginName = component->slotManager->getSlot (s)->getDisplayName();
+        curve.gainAt1kDb = gainAt1kDb;
+        component->curveResults.push_back (curve);
+        VhHarmonicsResult harmonics;
+        harmonics.slot = s;
+        harmonics.pluginName = curve.pluginName;
+        harmonics.thdDb = -140.0;
+        harmonics.aliasSpurDb = -130.0;
+        harmonics.floorDb = -150.0;
+        harmonics.cpuNsPerSample = 2000.0;
+        component->harmonicsResults.push_back (harmonics);
+    }
+};
+
+VhOverviewCard cardTitled (const std::vector<VhOverviewCard>& cards, const juce::String& title)
+{
+    for (const auto& card : cards)
+        if (card.title == title)
+            return card;
+    return { "(missing)", {}, 0, false };
+}
+} // namespace
+
+TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
+{
+    auto& c = *component;
+    EXPECT_TRUE (c.overviewCards (0).empty()); // General
+    EXPECT_TRUE (c.overviewCards (2).empty());
+
+    // A compressor whose curve was measured but whose attack was not.
+    c.typePlans[0].type = VhPluginType::Compressor;
+    c.typePlans[0].dynamics.inDb = { -40.0f, -20.0f, 0.0f };
+    c.typePlans[0].dynamics.outDb = { -40.0f, -22.0f, -10.0f };
+    c.typePlans[0].dynamics.ratio = 4.0;
+    c.typePlans[0].dynamics.attackMs = -1.0;
+    c.typePlans[0].dynamics.releaseMs = 120.0;
+    auto cards = c.overviewCards (0);
+    ASSERT_EQ (cards.size(), 3u);
+    EXPECT_EQ (cards[0].title, "THE CURVE");
+    EXPECT_TRUE (cards[0].measured);
+    EXPECT_EQ (cards[0].action, -40);
+    EXPECT_EQ (cards[1].title, "ATTACK / RELEASE");
+    EXPECT_FALSE (cards[1].measured);
+    EXPECT_EQ (cards[1].text, "how fast it grabs and lets go");
+    EXPECT_EQ (cards[2].text, "drop a loop or a mix on the window");
+
+    c.typePlans[0].dynamics.attackMs = 12.34;
+    c.typePlans[0].dynamics.releaseMs = 150.6;
+    VhChecksResult checks;
+    checks.slot = 0;
+    checks.mixTested = true;
+    checks.mixNotches = 3;
+    c.checksResults.push_back (checks);
+    cards = c.overviewCards (0);
+    ASSERT_EQ (cards.size(), 4u);
+    EXPECT_EQ (cards[1].text, "attack 12.3 ms, release 151 ms");
+    EXPECT_TRUE (cards[1].measured);
+    EXPECT_EQ (cards[2].title, "ITS MIX");
+    EXPECT_EQ (cards[2].action, VhMainComponent::honestyTab);
+    EXPECT_EQ (cards[2].text, "out of time with the dry signal - it combs");
+
+    // A folder as material is no file; a real file is named without its extension, and a render
+    // of pink noise does not count as a measurement on the user's audio.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x.wav");
+    folder.createDirectory();
+    c.materialParams.file = folder;
+    EXPECT_EQ (cardTitled (c.overviewCards (0), "ON YOUR AUDIO").text, "drop a loop or a mix on the window");
+    const auto loop = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("my.loop.wav");
+    loop.replaceWithText ("not audio");
+    c.materialParams.file = loop;
+    VhMaterialResult render;
+    render.slot = 0;
+    c.renderResults.push_back (render);
+    c.materialSignal = 1;
+    auto yours = cardTitled (c.overviewCards (0), "ON YOUR AUDIO");
+    EXPECT_EQ (yours.text, "play my.loop through it");
+    EXPECT_FALSE (yours.measured);
+    c.materialSignal = 0;
+    EXPECT_TRUE (cardTitled (c.overviewCards (0), "ON YOUR AUDIO").measured);
+    folder.deleteRecursively();
+    loop.deleteFile();
+
+    struct Case
+    {
+        int type;
+        double planted;
+        const char* title;
+        const char* text;
+        int action;
+        bool measured;
+    };
+    const Case cases[] = {
+        { VhPluginType::ResonanceSuppressor, -0.5, "RESONANCE TEST", "leaves the planted resonances in", -32, true },
+        { VhPluginType::ResonanceSuppressor, -2.0, "RESONANCE TEST", "takes the planted resonances down by 2.0 dB", -32, true },
+        { VhPluginType::ResonanceSuppressor, 0.0, "IS IT WORKING", "not known yet", -48, false },
+        { VhPluginType::ReverbDelay, 0.0, "THE TAIL", "no tail could be timed at these settings", -30, false },
+        { VhPluginType::PitchCorrection, 0.0, "ITS TUNING", "shows on a voice, not on test tones - drop a vocal", -31, false },
+        { VhPluginType::Clipper, 0.0, "HIGH NOTES", "junk shows on high notes - sweep it", -42, false },
+        { VhPluginType::Clipper, 0.0, "CLIP POINT", "could not be measured", -49, false },
+        { VhPluginType::EQ, 0.0, "LOUD AND QUIET", "does the curve move with the level? (a dynamic EQ does)", -43, false },
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.text);
+        c.typePlans[0] = {};
+        c.typePlans[0].type = testCase.type;
+        c.typePlans[0].decay.error = "no tail";
+        c.renderResults.front().resonanceScored = true;
+        c.renderResults.front().resonance.plantedTogetherDb = testCase.planted;
+        const auto card = cardTitled (c.overviewCards (0), testCase.title);
+        EXPECT_EQ (card.text, testCase.text);
+        EXPECT_EQ (card.action, testCase.action);
+        EXPECT_EQ (card.measured, testCase.measured);
+    }
+
+    // The clipper's LEVEL + CEILING card selects the HONESTY tab; an EQ's linear-phase switch.
+    c.typePlans[0].type = VhPluginType::Clipper;
+    EXPECT_EQ (cardTitled (c.overviewCards (0), "LEVEL + CEILING").action, VhMainComponent::honestyTab);
+    c.typePlans[0].type = VhPluginType::EQ;
+    auto& eqChecks = c.checksResults.front();
+    eqChecks.linearPhaseTested = true;
+    eqChecks.linearPhaseControl = "Linear";
+    eqChecks.isLinear = true;
+    eqChecks.linearOnLatency = 1023.6;
+    const auto phase = cardTitled (c.overviewCards (0), "PHASE");
+    EXPECT_EQ (phase.text, "its Linear is linear phase, 1024 samples late");
+    EXPECT_TRUE (phase.measured);
+}
+
+TEST_F (OverviewPages, HomeScreenWithNothingLoaded)
+{
+    const auto image = render ("overview-home");
+    const auto frame = component->chartFrameF;
+    const auto box = frame.withSizeKeepingCentre (std::min (frame.getWidth() - 80.0f, 720.0f),
+                                                  std::min (frame.getHeight() - 60.0f, 330.0f));
+    EXPECT_EQ (box.getWidth(), 720.0f);
+    EXPECT_EQ (box, FRect (438, 303, 720, 330));
+    EXPECT_TRUE (component->pageHotspots.empty());
+    // The white title in the top 24 px band, the dashed drop box from 46 px down (132 high) and
+    // the gold step numbers 22 px under it; the dashes are dim at partial alpha over the panel.
+    EXPECT_GT (pixelsNear (image, box.withHeight (24), white), 30);
+    EXPECT_EQ (pixelsNear (image, box.withTrimmedTop (24).withHeight (4), white), 0);
+    EXPECT_GT (pixelsNear (image, box.withTrimmedTop (46).withHeight (132).withWidth (3), juce::Colour (0xff50555f), 24), 20);
+    EXPECT_EQ (pixelsNear (image, box.withTrimmedTop (46).withHeight (132).withTrimmedLeft (8).withWidth (3), juce::Colour (0xff50555f), 8), 0);
+    EXPECT_GT (pixelsNear (image, box.withTrimmedTop (218).withHeight (20), juce::Colour (0xffedcc8b), 30), 10);
+}
+
+TEST_F (OverviewPages, LanesOfOurEffect)
+{
+    loadOurEffect (0);
+    auto image = render ("overview-not-measured");
+    const auto area = component->chartFrameF.reduced (16.0f, 14.0f).withTrimmedTop (30.0f);
+    const auto lane = area.withHeight (std::min (area.getHeight(), 470.0f));
+    ASSERT_EQ (component->pageHotspots.size(), 1u);
+    EXPECT_EQ (component->pageHotspots[0].action, -1);
+    EXPECT_EQ (component->pageHotspots[0].area, lane);
+
+    // Measured, type neither detected nor chosen: the type question with its nine buttons.
+    addUntouchedResults (0);
+    component->slotTypeSet[0] = false;
+    image = render ("overview-type-question");
+    for (int type = 0; type <= 8; ++type)
+        EXPECT_TRUE (hasAction (-(1000 + type))) << type;
+    const auto* clipper = hotspot (-1001);
+    ASSERT_NE (clipper, nullptr);
+    const auto inner = lane.reduced (18.0f, 14.0f);
+    EXPECT_FLOAT_EQ (clipper->area.getWidth(), (inner.getWidth() - 28.0f - 48.0f) / 9.0f);
+    EXPECT_FLOAT_EQ (clipper->area.getHeight(), 30.0f);
+    EXPECT_FALSE (hasAction (-1020));
+
+    // Typed General and flat and clean: it did nothing, the set-up box offers its two buttons and
+    // IN A SESSION offers the checkup; a 2000 ns/sample load at 50 kHz is exactly 10 per cent.
+    component->slotTypeSet[0] = true;
+    component->sampleRate = 50000.0;
+    image = render ("overview-did-nothing");
+    ASSERT_NE (hotspot (-1020), nullptr);
+    ASSERT_NE (hotspot (-1021), nullptr);
+    EXPECT_EQ (hotspot (-1020)->area.getWidth(), 150.0f);
+    EXPECT_EQ (hotspot (-1021)->area.getHeight(), 30.0f);
+    EXPECT_EQ (component->pageHotspots.back().action, -1); // the IN A SESSION row, registered last
+    EXPECT_TRUE (hasAction (-45));
+    EXPECT_TRUE (hasAction (VhMainComponent::distortionTab));
+    EXPECT_TRUE (hasAction (VhMainComponent::honestyTab));
+    // The grey info dot of the verdict line, and the ITS JOB row's dot 14 px into the row.
+    EXPECT_GT (pixelsNear (image, { inner.getX(), inner.getY() + 30.0f + 8.0f, 12.0f, 12.0f }, juce::Colour (0xffaab7d6), 40), 4);
+    const auto distortionRow = hotspot (VhMainComponent::distortionTab)->area;
+    EXPECT_GT (pixelsNear (image, { distortionRow.getX() + 14.0f, distortionRow.getCentreY() - 5.0f, 10.0f, 10.0f },
+                           juce::Colour (0xffa9c455), 30),
+               30);
+
+    // A compressor's lane: its cards sit in a strip of the ITS JOB row, registered before the row
+    // so that a click on a card opens the card's view.
+    auto& plan = component->typePlans[0];
+    plan.type = VhPluginType::Compressor;
+    plan.dynamics.inDb = { -40.0f, -20.0f, 0.0f };
+    plan.dynamics.outDb = { -40.0f, -22.0f, -10.0f };
+    plan.dynamics.ratio = 4.0;
+    plan.dynamics.attackMs = 5.0;
+    plan.dynamics.releaseMs = 80.0;
+    render ("overview-compressor-cards");
+    const auto codes = actions();
+    const auto curveCard = std::find (codes.begin(), codes.end(), -40);
+    ASSERT_NE (curveCard, codes.end());
+    EXPECT_EQ (*(curveCard + 1), -41);
+    EXPECT_EQ (*(curveCard + 2), -45);
+    EXPECT_EQ (*(curveCard + 3), -40); // the row itself opens its first card's view
+    const auto cardArea = component->pageHotspots[(size_t) (curveCard - codes.begin())].area;
+    const auto rowArea = component->pageHotspots[(size_t) (curveCard - codes.begin() + 3)].area;
+    EXPECT_TRUE (rowArea.contains (cardArea));
+    EXPECT_FLOAT_EQ (cardArea.getX(), rowArea.getX() + 38.0f);
+}
+
+TEST_F (OverviewPages, ShootoutButtonAndPage)
+{
+    loadOurEffect (0);
+    loadOurEffect (1);
+    addUntouchedResults (0, 0.0);
+    addUntouchedResults (1, -1.0);
+    render ("overview-two-lanes");
+    ASSERT_NE (hotspot (-10), nullptr);
+    const auto area = component->chartFrameF.reduced (16.0f, 14.0f);
+    EXPECT_EQ (hotspot (-10)->area, area.withTrimmedTop (area.getHeight() - 44.0f));
+
+    VhNullResult ab;
+    ab.fullBandNullDb = -20.0;
+    ab.sampleRate = 48000.0;
+    for (int i = 0; i < 64; ++i)
+    {
+        ab.spectrumHz.push_back (20.0f * std::pow (1000.0f, (float) i / 63.0f));
+        ab.spectrumResidualDb.push_back (-60.0f - (float) i * 0.5f);
+    }
+    component->nullResults.push_back (ab);
+    render ("overview-shootout-ready");
+    EXPECT_TRUE (hasAction (-11));
+
+    component->overviewShown = false;
+    component->shootoutShown = true;
+    component->resized();
+    const auto image = render ("shootout-page");
+    const auto frame = component->chartFrameF;
+    const auto buttonsTop = frame.getBottom() - 12.0f - 40.0f + 8.0f;
+    const auto* listen = hotspot (-20);
+    ASSERT_NE (listen, nullptr);
+    EXPECT_EQ (listen->area, FRect (frame.getX() + 18.0f, buttonsTop, 190.0f, 32.0f));
+    EXPECT_EQ (hotspot (-21)->area, FRect (frame.getX() + 18.0f + 198.0f, buttonsTop, 190.0f, 32.0f));
+    EXPECT_EQ (hotspot (-22)->area, FRect (frame.getX() + 18.0f + 396.0f, buttonsTop, 150.0f, 32.0f));
+    // The difference box, then the rows: three DISTORTION rows, four FREQUENCY rows and CPU,
+    // then the spectrum card (all with the A vs B code).
+    const auto codes = actions();
+    EXPECT_EQ (std::count (codes.begin(), codes.end(), (int) VhMainComponent::abTab), 2);
+    EXPECT_EQ (std::count (codes.begin(), codes.end(), (int) VhMainComponent::distortionTab), 3);
+    EXPECT_EQ (std::count (codes.begin(), codes.end(), (int) VhMainComponent::frequencyTab), 4);
+    EXPECT_EQ (std::count (codes.begin(), codes.end(), (int) VhMainComponent::cpuTab), 1);
+    // The residual trace (white) inside the spectrum card at the bottom.
+    const auto* spectrum = &component->pageHotspots.back();
+    EXPECT_EQ (spectrum->action, (int) VhMainComponent::abTab);
+    EXPECT_GT (pixelsNear (image, spectrum->area.reduced (30.0f, 40.0f), white, 40), 50);
+}
+
+TEST (ShootoutRows, Sentences)
+{
+    EXPECT_EQ (compareRowVerdict (-60.0, -61.0, 1.0, "adds less", "practically the same"), "B adds less by 1.0 dB");
+    EXPECT_EQ (compareRowVerdict (-60.0, -60.5, 1.0, "adds less", "practically the same"), "practically the same");
+    EXPECT_EQ (compareRowVerdict (-90.0, -80.0, 3.0, "is quieter", "same"), "A is quieter by 10.0 dB");
+
+    EXPECT_EQ (stereoDifferenceText (-299.5), "bit-exact");
+    EXPECT_EQ (stereoDifferenceText (-150.0), "-150.0 dB");
+
+    VhChecksResult checks;
+    checks.sameInputSideDb = -120.0;
+    checks.crosstalkLeftToRightDb = -110.0;
+    checks.crosstalkRightToLeftDb = -130.0;
+    checks.leftVsRightDb = -90.0;
+    checks.repeatDb = -95.0; // within 6 dB of a repeat: not counted
+    EXPECT_DOUBLE_EQ (worstStereoLeakDb (checks), -110.0);
+    checks.repeatDb = -97.0;
+    EXPECT_DOUBLE_EQ (worstStereoLeakDb (checks), -90.0);
+
+    VhCurveResult curve;
+    EXPECT_EQ (phaseDesignText (curve), "flat");
+    curve.inverted = true;
+    EXPECT_EQ (phaseDesignText (curve), "INVERTED, flat");
+    curve.noDirectPath = true;
+    curve.phaseCharacter = "minimum";
+    EXPECT_EQ (phaseDesignText (curve), "minimum");
+}

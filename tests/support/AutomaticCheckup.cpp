@@ -1,0 +1,32 @@
+#include "support/AutomaticCheckup.h"
+
+#include "mainwindow/VhMainComponent.h"
+#include "support/WaitUntil.h"
+
+namespace testsupport
+{
+::testing::AssertionResult cancelAutomaticCheckup (VhMainComponent& window)
+{
+    // A job that ends with a slot changed meanwhile posts another checkup from its completion,
+    // which is itself a message: the window is quiet only when two deliveries in a row find no
+    // job running and none waiting.
+    int quietRounds = 0;
+    for (int round = 0; round < 8; ++round)
+    {
+        if (auto delivered = deliverQueuedMessages(); ! delivered)
+            return delivered;
+        if (! window.measurementRunning() && ! window.pendingCheckup)
+        {
+            if (++quietRounds == 2)
+                return ::testing::AssertionSuccess();
+            continue;
+        }
+        quietRounds = 0;
+        window.engine->signalThreadShouldExit();
+        if (auto ended = waitUntil ("the automatic checkup to end", [&] { return ! window.measurementRunning(); }, 120000);
+            ! ended)
+            return ended;
+    }
+    return ::testing::AssertionFailure() << "the automatic checkup kept starting again";
+}
+} // namespace testsupport
