@@ -13,9 +13,6 @@
 
 namespace
 {
-// Released first, so that the preparation is a fresh one: a plug-in is activated anew and starts
-// from a clean state, as a reset would leave it, so no reset follows (for a plug-in with long
-// delay lines a reset costs as much again as the preparation).
 void prepareAt (juce::AudioProcessor& processor, double sampleRate, int blockSize)
 {
     processor.releaseResources();
@@ -170,6 +167,7 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
     {
         const int b = sizes[i];
         prepareAt (*processor, rate, b);
+        processor->reset();
 
         double mean = 0, p95 = 0, slowest = 0;
         juce::String note;
@@ -203,6 +201,7 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
     fitCostSplit (result);
 
     prepareAt (*processor, rate, 512);
+    processor->reset();
 
     double toneMean = 0, unusedP95 = 0, unusedSlowest = 0;
     double silenceMean = 0, silenceP95 = 0;
