@@ -5,6 +5,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "support/WindowCloseRequest.h"
 #include "support/XdoTool.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <map>
+#include <sys/wait.h>
 
 namespace
 {
@@ -102,6 +104,13 @@ private:
     juce::uint32 earlierAt = 0;
 };
 
+/** The child has ended, left to be collected by its waitForEnd. */
+bool hasEnded (pid_t pid)
+{
+    siginfo_t info {};
+    return ::waitid (P_PID, (id_t) pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
 juce::int64 crashLogSize()
 {
     return juce::File (appprocess::appPath()).getParentDirectory().getChildFile (VhCrashLog::fileName).getSize();
@@ -115,6 +124,7 @@ TEST (MainWindowLife, KeepsItsMinimumSizeAndOpensAgainWithItsLastBounds)
     appprocess::WindowCopyTurn turn;
     ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
     testsupport::TemporaryHome home;
+    ASSERT_TRUE (testsupport::makeCloseRequestAtoms());
 
     {
         appprocess::Running app ({});
@@ -129,13 +139,14 @@ TEST (MainWindowLife, KeepsItsMinimumSizeAndOpensAgainWithItsLastBounds)
             return testsupport::windowSize (window) == juce::Point<int> (1300, 850);
         }));
         // Below the minimum: the window comes back to at least 1100 x 800. A move after the request
-        // shows when the display has handled it.
+        // shows when the display has handled it; the pointer then rests over the window.
         testsupport::xdotool ({ "windowsize", juce::String (window), "1000", "700" });
         testsupport::xdotool ({ "windowmove", juce::String (window), "7", "9" });
         ASSERT_TRUE (testsupport::waitUntil ("the window to move", [&] {
             return testsupport::xdotool ({ "getwindowgeometry", "--shell", juce::String (window) }).find ("X=7\n") != std::string::npos;
         }));
-        EXPECT_TRUE (testsupport::waitUntil ("the window to be at least 1100 x 800", [&] {
+        testsupport::xdotool ({ "mousemove", "100", "100" });
+        EXPECT_TRUE (testsupport::waitNudgingThePointer ("the window to be at least 1100 x 800", [&] {
             const auto size = testsupport::windowSize (window);
             return size.x >= 1100 && size.y >= 800;
         }));
@@ -145,7 +156,10 @@ TEST (MainWindowLife, KeepsItsMinimumSizeAndOpensAgainWithItsLastBounds)
             return testsupport::windowSize (window) == juce::Point<int> (1200, 850);
         }));
 
-        ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
+        // Closed from the display rather than by a signal: the request reaches the program behind
+        // the resize, so the bounds it stores are the last ones however busy the machine is.
+        ASSERT_TRUE (testsupport::askWindowToClose (window));
+        EXPECT_TRUE (testsupport::waitNudgingThePointer ("the program to end", [&] { return hasEnded (app.pid()); }));
         const auto ending = app.waitForEnd (20000);
         EXPECT_TRUE (ending.exited);
         EXPECT_EQ (ending.exitCode, 0);

@@ -59,23 +59,6 @@ juce::String shellValue (const std::string& answer, const juce::String& key)
     testsupport::xdotool ({ "click", "1" });
     return ::testing::AssertionSuccess();
 }
-
-/** Waits for what a click did. JUCE 7.0.5 reads the display's events when its connection becomes
-    readable; events that Xlib has already taken into its own queue during another call (a repaint
-    waits for its shared-memory completion that way) stay there until the next event arrives. A
-    user's hand sends motion soon after; a scripted click sends none, so the pointer is nudged by a
-    pixel, back and forth, while the test waits. */
-::testing::AssertionResult waitForClick (const char* what, const std::function<bool()>& done)
-{
-    int nudge = 1;
-    return testsupport::waitUntil (what, [&] {
-        if (done())
-            return true;
-        testsupport::xdotool ({ "mousemove_relative", "--", juce::String (nudge), "0" });
-        nudge = -nudge;
-        return false;
-    });
-}
 } // namespace
 
 TEST (MainWindowPointer, ClicksOnTheRailAndTheTabStripReachTheWindow)
@@ -104,11 +87,11 @@ TEST (MainWindowPointer, ClicksOnTheRailAndTheTabStripReachTheWindow)
 
     // Each tab change saves the view state at once, which is how the test sees it from outside.
     ASSERT_TRUE (clickAt (window, trustRow.getCentre()));
-    EXPECT_TRUE (waitForClick ("TRUST to show HONESTY", [&] {
+    EXPECT_TRUE (testsupport::waitNudgingThePointer ("TRUST to show HONESTY", [&] {
         return settingsValue (home, "m.tab") == "6" && settingsValue (home, "m.overview") == "0";
     })) << "m.tab " << settingsValue (home, "m.tab") << ", m.overview " << settingsValue (home, "m.overview");
     ASSERT_TRUE (clickAt (window, stressRow.getCentre()));
-    EXPECT_TRUE (waitForClick ("the strip to show STRESS", [&] { return settingsValue (home, "m.tab") == "7"; }))
+    EXPECT_TRUE (testsupport::waitNudgingThePointer ("the strip to show STRESS", [&] { return settingsValue (home, "m.tab") == "7"; }))
         << "m.tab " << settingsValue (home, "m.tab");
 
     ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);

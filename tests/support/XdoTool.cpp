@@ -41,4 +41,16 @@ juce::Point<int> windowSize (const std::string& window)
     }
     return size;
 }
+
+::testing::AssertionResult waitNudgingThePointer (const std::string& what, const std::function<bool()>& done)
+{
+    int nudge = 1;
+    return waitUntil (what, [&] {
+        if (done())
+            return true;
+        xdotool ({ "mousemove_relative", "--", juce::String (nudge), "0" });
+        nudge = -nudge;
+        return false;
+    });
+}
 } // namespace testsupport
