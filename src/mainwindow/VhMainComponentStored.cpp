@@ -84,7 +84,8 @@ bool VhMainComponent::storeTraces (bool measured)
 
 void VhMainComponent::holdReference()
 {
-    if (hasCurrentResult() && currentTab != stressTab && currentTab != softwareTab)
+    // A page shows no chart to hold.
+    if (! overviewShown && ! shootoutShown && hasCurrentResult() && currentTab != stressTab && currentTab != softwareTab)
         storeTraces (false);
 }
 

@@ -64,7 +64,7 @@ juce::PopupMenu VhMenu::viewMenu() const
     menu.addItem (measure, "Measure");
     menu.addItem (runCheckup, "Run Checkup");
     menu.addItem (runShootout, "Run Shootout (A vs B)");
-    menu.addItem (holdReference, "Hold as Reference", main.hasCurrentResult());
+    menu.addItem (holdReference, "Hold as Reference", true);
     menu.addSeparator();
     menu.addItem (parameterDeck, "Parameter Deck", true, main.deckShown);
     return menu;

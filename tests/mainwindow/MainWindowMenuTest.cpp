@@ -91,9 +91,8 @@ TEST_F (MainWindowMenu, MenusAreChosenByNameAndHoldTheirItems)
     ASSERT_EQ (names.size(), 10);
     for (int k = 0; k < 10; ++k)
         EXPECT_TRUE (view.at (100 + k).enabled);
-    for (int id : { 90, 4, 5, 6, 9 })
+    for (int id : { 90, 4, 5, 6, 7, 9 })
         EXPECT_TRUE (view.at (id).enabled) << id;
-    EXPECT_FALSE (view.at (7).enabled);
 }
 
 TEST_F (MainWindowMenu, ViewTicksThePageOrExactlyTheCurrentTabAndTheDeck)

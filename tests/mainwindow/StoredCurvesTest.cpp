@@ -95,6 +95,15 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     main->storedCurves[VhMainComponent::frequencyTab].clear();
     main->rebuildChart();
 
+    // A page shows no chart, so there is nothing to hold there.
+    for (auto* page : { &main->overviewShown, &main->shootoutShown })
+    {
+        *page = true;
+        main->holdReference();
+        *page = false;
+    }
+    EXPECT_TRUE (frequencySets().empty());
+
     main->holdReference();
     ASSERT_EQ (frequencySets().size(), 1u);
     const auto& set = frequencySets().front();
