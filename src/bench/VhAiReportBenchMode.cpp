@@ -7,6 +7,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhCheckupParams.h"
 #include "core/VhPluginSlot.h"
+#include "core/VhLineEnds.h"
 #include "core/VhTextFileReplace.h"
 #include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/report/VhAiReport.h"
@@ -124,7 +125,7 @@ int measureAndPrint (const VhBenchSlots& slots, const ReportOptions& o)
         return 0;
     }
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (o.outPath);
-    if (! writeTextFileReplacing (target, report.replace ("\n", "\r\n")))
+    if (! writeTextFileReplacing (target, withCrLfLineEnds (report)))
         return benchError ("could not write " + o.outPath);
     benchPrint ("wrote " + o.outPath + " (" + juce::String (report.length()) + " chars)\n");
     return 0;

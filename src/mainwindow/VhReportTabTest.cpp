@@ -1,6 +1,7 @@
 #include "mainwindow/VhReportTabTest.h"
 
 #include "bench/VhBenchFrame.h"
+#include "core/VhLineEnds.h"
 #include "core/VhTextFileReplace.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
@@ -15,12 +16,6 @@ constexpr int windowWidth = 1440, windowHeight = 900;
 juce::uint32 nowMs()
 {
     return juce::Time::getMillisecondCounter();
-}
-
-/** Every lone line feed becomes CR LF; pairs already there stay as they are. */
-juce::String withCrLf (const juce::String& text)
-{
-    return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
 }
 } // namespace
 
@@ -139,7 +134,7 @@ void VhReportTabTest::timerCallback()
 void VhReportTabTest::writeReport()
 {
     const auto file = outputFolder.getChildFile (fileNameOf (runIndex));
-    if (! writeTextFileReplacing (file, withCrLf (main->buildAiReport())))
+    if (! writeTextFileReplacing (file, withCrLfLineEnds (main->buildAiReport())))
     {
         benchPrint ("error: could not write " + file.getFullPathName() + "\n");
         return finish (1);

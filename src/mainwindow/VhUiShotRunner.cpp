@@ -2,6 +2,7 @@
 
 #include "bench/VhBenchFrame.h"
 #include "core/VhPluginType.h"
+#include "core/VhLineEnds.h"
 #include "core/VhTextFileReplace.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
@@ -338,7 +339,7 @@ void VhUiShotRunner::writeShotTo (const juce::String& path)
 void VhUiShotRunner::writeReport()
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.reportPath);
-    const auto text = main->buildAiReport().replace ("\r\n", "\n").replace ("\n", "\r\n");
+    const auto text = withCrLfLineEnds (main->buildAiReport());
     if (writeTextFileReplacing (file, text))
         benchPrint ("wrote " + file.getFullPathName() + "\n");
     else

@@ -1,6 +1,7 @@
 #include "softwaretests/VhExchangeJson.h"
 
 #include "core/VhNotMeasured.h"
+#include "core/VhLineEnds.h"
 #include "core/VhTextFileReplace.h"
 
 #include <cmath>
@@ -69,7 +70,7 @@ bool writeExchangeJsonFile (const juce::DynamicObject::Ptr& object, const juce::
 {
     const auto text = juce::JSON::toString (juce::var (object.get()), false, 15);
     // Normalise first so that a CR LF the writer already put stays one CR LF.
-    return writeTextFileReplacing (file, text.replace ("\r\n", "\n").replace ("\n", "\r\n"));
+    return writeTextFileReplacing (file, withCrLfLineEnds (text));
 }
 
 juce::DynamicObject::Ptr readExchangeJsonFile (const juce::File& file)

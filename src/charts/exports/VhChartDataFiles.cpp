@@ -2,6 +2,7 @@
 
 #include "charts/exports/VhExportHost.h"
 #include "charts/exports/VhExportNames.h"
+#include "core/VhLineEnds.h"
 #include "core/VhTextFileReplace.h"
 
 namespace
@@ -26,11 +27,6 @@ juce::String csvTraceName (const juce::String& label)
 juce::String csvNumber (double value)
 {
     return juce::String (value, 6);
-}
-
-juce::String withCrLf (const juce::String& text)
-{
-    return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
 }
 
 juce::File written (const juce::File& file, const juce::String& text)
@@ -147,7 +143,7 @@ juce::File writeChartJson (const VhChartModel& model, const std::vector<VhMetric
     root->setProperty ("traces", traces);
     root->setProperty ("metrics", metrics);
     root->setProperty ("verdicts", verdictList);
-    return written (file, withCrLf (juce::JSON::toString (juce::var (root.release()))));
+    return written (file, withCrLfLineEnds (juce::JSON::toString (juce::var (root.release()))));
 }
 
 void exportData (VhExportHost& host, bool json)

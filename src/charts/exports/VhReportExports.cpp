@@ -3,6 +3,7 @@
 #include "charts/exports/VhClipboardImage.h"
 #include "charts/exports/VhExportHost.h"
 #include "charts/exports/VhExportNames.h"
+#include "core/VhLineEnds.h"
 #include "core/VhTextFileReplace.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,7 +24,7 @@ juce::int32 deadlineIn (int milliseconds)
 void saveAiReport (VhExportHost& host)
 {
     const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + "_ai_report.md");
-    const auto text = host.buildAiReport().replace ("\r\n", "\n").replace ("\n", "\r\n");
+    const auto text = withCrLfLineEnds (host.buildAiReport());
     reportExport (host, writeTextFileReplacing (target, text) ? target : juce::File(), target);
 }
 
