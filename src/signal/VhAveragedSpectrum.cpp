@@ -23,7 +23,10 @@ std::vector<double> hannWindow (int n)
 std::vector<double> framePowerSpectrum (const std::vector<float>& signal, long long start, int n,
                                         const std::vector<double>& window)
 {
-    VhComplexSpectrum frame ((size_t) n);
+    // One frame buffer per thread, reused: callers take thousands of frames in a row, and a fresh
+    // buffer of this size is a fresh mapping from the system each time.
+    thread_local VhComplexSpectrum frame;
+    frame.assign ((size_t) n, {});
     const auto size = (long long) signal.size();
     for (int i = 0; i < n; ++i)
     {
