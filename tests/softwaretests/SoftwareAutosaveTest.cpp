@@ -85,9 +85,11 @@ TEST_F (SoftwareRun, AutosaveOfSlowSaves)
 TEST_F (SoftwareRun, AutosaveThatStallsTheAudio)
 {
     // Each save holds the audio's lock for 50 ms: blocks wait for it, far beyond the 10.7 ms budget,
-    // in both passes.
+    // in both passes. The worst block is compared with the lock's hold, not with the pass without
+    // saves: on a machine busy with other work that pass's worst block can reach a third of it.
     const auto result = run ("KeldaraTestSoftware", "locked-save", autosave);
-    EXPECT_GT (result.saveWorstMs, std::max (3.0 * result.saveBaselineWorstMs, result.saveBudgetMs));
+    EXPECT_GT (result.saveWorstMs, result.saveBudgetMs);
+    EXPECT_GE (result.saveWorstMs, 45.0);
     EXPECT_EQ (result.saveNullDb, -300.0);
 }
 
