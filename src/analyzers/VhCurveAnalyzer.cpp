@@ -16,7 +16,6 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <tuple>
 
 namespace
 {
@@ -45,22 +44,6 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
         s[(size_t) n] = (float) (gain * std::sin (twoPi * 10.0 * t * (std::exp (n / rate / t) - 1.0)));
     }
     return s;
-}
-
-// The sweep depends on these alone; a thread that measures again and again keeps the last one
-// made instead of taking an exponential and a sine per sample anew.
-const std::vector<float>& keptSweep (const VhCurveAnalyzer::Params& p, double amp, int fade, bool fadeIn)
-{
-    using Key = std::tuple<double, double, double, double, int, bool>;
-    thread_local std::optional<Key> keptKey;
-    thread_local std::vector<float> kept;
-    const Key key { p.sampleRate, p.sweepSeconds, p.tailSeconds, amp, fade, fadeIn };
-    if (keptKey != key)
-    {
-        kept = makeSweep (p, amp, fade, fadeIn);
-        keptKey = key;
-    }
-    return kept;
 }
 
 // Whole periods of a 10 Hz sine that the sweep continues in phase, faded in over V samples, so
@@ -204,7 +187,7 @@ private:
     bool sweepStage()
     {
         const int fade = (int) (0.005 * rate);
-        sweep = keptSweep (params, amp, fade, latency <= 64);
+        sweep = makeSweep (params, amp, fade, latency <= 64);
         const auto preRoll = makePreRoll (rate, amp, latency, fade);
         const int captureLength = (int) sweep.size() + (latency >= 1 ? latency : 0);
         sweepSize = nextPowerOfTwo (captureLength);
