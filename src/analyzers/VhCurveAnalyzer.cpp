@@ -98,11 +98,12 @@ std::vector<float> gridDb (const VhComplexSpectrum& h, const std::vector<size_t>
     return db;
 }
 
-SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnalyzer::Params& p, double latency)
+SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnalyzer::Params& p, double latency,
+                           const std::vector<double>* knownAngles)
 {
     SweepCurve c;
     const int points = std::max (2, p.points);
-    const auto phase = unwrappedPhase (h, n, latency);
+    const auto phase = unwrappedPhase (h, n, latency, knownAngles);
     for (int i = 0; i < points; ++i)
     {
         const double f = sweepGridFrequency (i, points, p.sampleRate);
@@ -217,14 +218,18 @@ private:
         // One transform of the sweep and of each capture serves the transfer and the latency.
         const auto x = zeroPaddedHalfSpectrum (sweep, sweepSize);
         VhLatencyEstimate estimate;
+        std::vector<double> transferAngles; // of the ungated transfer, which the estimate reads too
         {
-            const auto y = zeroPaddedHalfSpectrum (first, sweepSize);
-            sweepTransfer = deconvolve (x, y);
+            auto y = zeroPaddedHalfSpectrum (first, sweepSize);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
             // that a long honest latency is found where it is rather than cut off by the search.
             const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
-            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y }, sweepSize, searchLength, rate);
+            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles }, sweepSize, searchLength, rate);
+
+            // The capture's spectrum turns into the transfer in its own storage.
+            deconvolveInPlace (x, y);
+            sweepTransfer = std::move (y);
         }
         result.measuredLatency = estimate.delaySamples;
         result.groupDelaySpread = estimate.extraLowDelay;
@@ -232,10 +237,12 @@ private:
         result.inverted = estimate.inverted;
         const int peak = std::clamp ((int) std::lround (estimate.correlationDelay), 0, sweepSize - 1);
 
-        if (latency > 64)
+        const bool gated = latency > 64;
+        if (gated)
             sweepTransfer = gateAroundPeak (sweepTransfer, sweepSize, peak, latency);
 
-        const auto curve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency);
+        const auto curve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency,
+                                           gated ? nullptr : &transferAngles);
         result.hz = curve.hz;
         result.db = curve.db;
         result.deg = curve.deg;
@@ -245,7 +252,8 @@ private:
 
         if (params.repeat && ! second.empty())
         {
-            auto again = deconvolve (x, zeroPaddedHalfSpectrum (second, sweepSize));
+            auto again = zeroPaddedHalfSpectrum (second, sweepSize);
+            deconvolveInPlace (x, again);
             if (latency > 64)
                 again = gateAroundPeak (again, sweepSize, peak, latency);
             const auto againShown = smoothPowerDb (gridDb (again, curve.bins), sweepSmoothingWidth ((int) curve.hz.size(), rate));

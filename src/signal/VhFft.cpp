@@ -66,6 +66,21 @@ fftw_plan planFor (Transform kind, int n, void* in, void* out)
 bool isTransformSize (std::size_t n) { return n >= 2 && (n & (n - 1)) == 0; }
 
 fftw_complex* asFftw (std::complex<double>* values) { return reinterpret_cast<fftw_complex*> (values); }
+
+// The first count samples widened to double and zero-padded to size points, in a buffer this
+// thread keeps: a transform of a long signal then neither allocates nor clears its input afresh,
+// and the buffer's pages stay mapped from one transform to the next.
+template <typename Sample>
+double* paddedCopy (const Sample* samples, std::size_t count, int size)
+{
+    thread_local std::vector<double> padded;
+    if (padded.size() < (size_t) size)
+        padded.resize ((size_t) size);
+    const auto kept = std::min (count, (size_t) size);
+    std::copy_n (samples, kept, padded.begin());
+    std::fill (padded.begin() + (std::ptrdiff_t) kept, padded.begin() + size, 0.0);
+    return padded.data();
+}
 } // namespace
 
 void fftInPlace (VhComplexSpectrum& spectrum)
@@ -93,14 +108,22 @@ void realHalfSpectrum (const double* samples, std::size_t count, int size, VhCom
     }
 
     // The real-to-complex transform leaves its input alone; only a short input needs a padded copy.
-    std::vector<double> padded;
     auto* in = const_cast<double*> (samples);
     if (count < (size_t) size)
+        in = paddedCopy (samples, count, size);
+    auto* out = asFftw (half.data());
+    fftw_execute_dft_r2c (planFor (Transform::realForward, size, in, out), in, out);
+}
+
+void realHalfSpectrum (const float* samples, std::size_t count, int size, VhComplexSpectrum& half)
+{
+    half.resize ((size_t) std::max (0, size) / 2 + 1);
+    if (! isTransformSize ((size_t) size))
     {
-        padded.assign ((size_t) size, 0.0);
-        std::copy_n (samples, count, padded.begin());
-        in = padded.data();
+        std::fill (half.begin(), half.end(), std::complex<double>());
+        return;
     }
+    auto* in = paddedCopy (samples, count, size);
     auto* out = asFftw (half.data());
     fftw_execute_dft_r2c (planFor (Transform::realForward, size, in, out), in, out);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <complex>
 #include <span>
-#include <type_traits>
 #include <vector>
 
 /** A complex spectrum (or complex signal) of N points; N is a power of two. */
@@ -24,6 +23,9 @@ VhComplexSpectrum realHalfSpectrum (const double* samples, std::size_t count, in
 /** The same into the caller's half, resized to size/2 + 1 bins: a caller that transforms again
     and again keeps one spectrum's storage instead of a fresh one per transform. */
 void realHalfSpectrum (const double* samples, std::size_t count, int size, VhComplexSpectrum& half);
+
+/** The same for single-precision samples, each widened to double. */
+void realHalfSpectrum (const float* samples, std::size_t count, int size, VhComplexSpectrum& half);
 
 /** The n real samples whose transform is the conjugate-symmetric spectrum with bins 0..n/2 given
     by half (the imaginary parts of bins 0 and n/2 are ignored), divided by n: the inverse of
@@ -59,15 +61,9 @@ std::vector<double> magnitudeSpectrum (const double* samples, std::size_t n);
 template <typename Sample>
 VhComplexSpectrum zeroPaddedHalfSpectrum (const std::vector<Sample>& samples, int size)
 {
-    if constexpr (std::is_same_v<Sample, double>)
-        return realHalfSpectrum (samples.data(), samples.size(), size);
-    else
-    {
-        // Widened straight into a buffer of the transform's size, so that no second, padded copy is made.
-        std::vector<double> wide ((size_t) std::max (0, size));
-        std::copy_n (samples.begin(), std::min (samples.size(), wide.size()), wide.begin());
-        return realHalfSpectrum (wide.data(), wide.size(), size);
-    }
+    VhComplexSpectrum half;
+    realHalfSpectrum (samples.data(), samples.size(), size, half);
+    return half;
 }
 
 /** n times the circular cross-correlation r[lag] = sum over i of a[i] b[(i + lag) mod n] of two

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 double magnitudeDb (double magnitude) { return 20.0 * std::log10 (std::max (1e-9, magnitude)); }
@@ -26,24 +27,34 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
     return interpolateBins (half, fftSize, frequencyHz / sampleRate * fftSize);
 }
 
-std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples)
+std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples,
+                                    const std::vector<double>* knownAngles)
 {
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const int last = fftSize / 2;
     std::vector<double> out ((size_t) last + 1, 0.0);
 
+    // Each bin's magnitude is taken once and kept for the threshold test.
+    thread_local std::vector<double> magnitudes;
+    magnitudes.resize ((size_t) std::max (last, 0));
     double ref = 1e-12;
     for (int k = 1; k < last; ++k)
-        ref = std::max (ref, std::abs (half[(size_t) k]));
+    {
+        magnitudes[(size_t) k] = std::abs (half[(size_t) k]);
+        ref = std::max (ref, magnitudes[(size_t) k]);
+    }
 
     double offset = 0.0, previous = 0.0;
     bool counted = false;
     for (int k = 1; k < last; ++k)
     {
         const auto& x = half[(size_t) k];
-        if (std::abs (x) >= 1e-5 * ref)
+        if (magnitudes[(size_t) k] >= 1e-5 * ref)
         {
-            const double phi = std::remainder (std::atan2 (x.imag(), x.real()) + twoPi * k * delaySamples / fftSize, twoPi);
+            const double known = knownAngles != nullptr && (size_t) k < knownAngles->size() ? (*knownAngles)[(size_t) k]
+                                                                                            : std::numeric_limits<double>::quiet_NaN();
+            const double angle = std::isnan (known) ? std::atan2 (x.imag(), x.real()) : known;
+            const double phi = std::remainder (angle + twoPi * k * delaySamples / fftSize, twoPi);
             if (counted)
             {
                 double delta = phi - previous;

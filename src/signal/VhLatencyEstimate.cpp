@@ -66,7 +66,8 @@ void measureBandDelay (VhLatencyEstimate& e, const VhComplexSpectrum& excess, in
     if (kHi < kLo)
         return;
 
-    VhComplexSpectrum band ((size_t) n / 2 + 1);
+    thread_local VhComplexSpectrum band;
+    band.assign ((size_t) n / 2 + 1, std::complex<double>());
     int copied = 0;
     for (int k = kLo; k <= kHi; ++k)
     {
@@ -83,13 +84,15 @@ void measureBandDelay (VhLatencyEstimate& e, const VhComplexSpectrum& excess, in
 }
 // Everything but the correlation, from the half spectra of stimulus (x) and response (y).
 VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int n, int maxLag,
-                                       double sampleRate)
+                                       double sampleRate, std::vector<double>* transferAngles = nullptr)
 {
     VhLatencyEstimate e;
     const int searchLength = std::min (n, maxLag);
     const size_t bins = (size_t) n / 2 + 1;
 
-    VhComplexSpectrum cross (bins);
+    // Every bin of these two is written below: this thread's buffers serve again uncleared.
+    thread_local VhComplexSpectrum cross, transfer;
+    cross.resize (bins);
     for (size_t k = 0; k < bins; ++k)
         cross[k] = y[k] * std::conj (x[k]);
 
@@ -98,7 +101,7 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
         peakX = std::max (peakX, std::abs (x[k]));
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
-    VhComplexSpectrum transfer (bins);
+    transfer.resize (bins);
     for (size_t k = 0; k < bins; ++k)
     {
         const double power = std::norm (x[k]) + eps;
@@ -107,7 +110,7 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
 
     e.correlationDelay = impulsePeak (cross, n, searchLength, &e.inverted);
 
-    const auto excess = excessPhaseSpectrum (transfer, n);
+    const auto excess = excessPhaseSpectrum (transfer, n, transferAngles);
     e.delaySamples = excessPhaseDelay (excess, n, searchLength);
 
     measureLowBandPolarity (e, excess, n, sampleRate);
@@ -127,7 +130,8 @@ VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const st
 
 VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int maxLag, double sampleRate)
 {
-    auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum, n, maxLag, sampleRate);
+    auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum, n, maxLag, sampleRate,
+                                  signals.transferAngles);
     measureCorrelation (e, signals.stimulus, signals.response, n);
     return e;
 }

@@ -31,6 +31,9 @@ struct VhLatencySignals
     const std::vector<float>& response;
     const VhComplexSpectrum& stimulusSpectrum;
     const VhComplexSpectrum& responseSpectrum;
+    /** When given, receives the phase (atan2) of the transfer Y conj(X) / (|X|^2 + eps) at the
+        bins the excess phase used, NaN elsewhere (see excessPhaseSpectrum). */
+    std::vector<double>* transferAngles = nullptr;
 };
 
 /** The same comparison from spectra already taken. */

@@ -13,8 +13,14 @@ namespace
 {
 constexpr double twoPi = 2.0 * std::numbers::pi;
 
-std::vector<double> periodicNoiseSamples (int length)
+// The noise depends on its length alone, and a run plays it several times over at different
+// levels: this thread keeps the last one made. The reference holds until the next call.
+const std::vector<double>& periodicNoiseSamples (int length)
 {
+    thread_local int keptLength = -1;
+    thread_local std::vector<double> kept;
+    if (length == keptLength)
+        return kept;
     VhComplexSpectrum bins ((size_t) length / 2 + 1);
     VhLcg48 random (VhLcg48::seedFromLetters ("MULT"));
     for (int k = 1; k < length / 2; ++k)
@@ -22,7 +28,9 @@ std::vector<double> periodicNoiseSamples (int length)
         const double angle = twoPi * random.next() / 4294967296.0;
         bins[(size_t) k] = { std::cos (angle), std::sin (angle) };
     }
-    return inverseHalfSpectrum (length, std::move (bins));
+    kept = inverseHalfSpectrum (length, std::move (bins));
+    keptLength = length;
+    return kept;
 }
 
 double largestMagnitude (const std::vector<double>& samples)
@@ -43,7 +51,7 @@ std::vector<float> scaledTo (const std::vector<double>& samples, double peak, do
 
 std::vector<float> makePeriodicNoise (int length, double peak)
 {
-    const auto samples = periodicNoiseSamples (length);
+    const auto& samples = periodicNoiseSamples (length);
     return scaledTo (samples, peak, std::max (1e-12, largestMagnitude (samples)));
 }
 

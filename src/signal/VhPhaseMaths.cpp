@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -18,18 +19,23 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
 
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
 
-    std::vector<double> logMagnitude ((size_t) n);
+    // Every sample of the log magnitude and of the folded cepstrum is written below, so this
+    // thread's buffers serve again without being cleared.
+    thread_local std::vector<double> logMagnitude;
+    thread_local VhComplexSpectrum c, folded;
+    logMagnitude.resize ((size_t) n);
     for (int k = 0; k <= half; ++k)
         logMagnitude[(size_t) k] = std::log (std::max (floor, magnitudeAt (k)));
     for (int k = 1; k < half; ++k)
         logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
-    const auto c = realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n);
+    realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n, c);
 
-    VhComplexSpectrum folded ((size_t) n);
+    folded.resize ((size_t) n);
     folded[0] = c[0] / (double) n;
     folded[(size_t) half] = c[(size_t) half] / (double) n;
     for (int k = 1; k < half; ++k)
         folded[(size_t) k] = 2.0 * c[(size_t) k] / (double) n;
+    std::fill (folded.begin() + half + 1, folded.end(), std::complex<double>());
     fftInPlace (folded);
 
     std::vector<double> phase ((size_t) half + 1);
@@ -38,10 +44,11 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     return phase;
 }
 
-VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n)
+VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles)
 {
     const int half = n / 2;
-    std::vector<double> magnitude ((size_t) half + 1);
+    thread_local std::vector<double> magnitude;
+    magnitude.resize ((size_t) half + 1);
     double peak = 0.0;
     for (int k = 0; k <= half; ++k)
     {
@@ -54,12 +61,17 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n)
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
 
     VhComplexSpectrum excess ((size_t) half + 1);
+    if (angles != nullptr)
+        angles->assign ((size_t) half + 1, std::numeric_limits<double>::quiet_NaN());
     for (int k = 1; k < half; ++k)
     {
         if (magnitude[(size_t) k] < 0.001 * peak)
             continue;
         const auto& x = spectrum[(size_t) k];
-        const double phi = std::atan2 (x.imag(), x.real()) - minPhase[(size_t) k];
+        const double angle = std::atan2 (x.imag(), x.real());
+        if (angles != nullptr)
+            (*angles)[(size_t) k] = angle;
+        const double phi = angle - minPhase[(size_t) k];
         excess[(size_t) k] = { std::cos (phi), std::sin (phi) };
     }
     return excess;
@@ -77,8 +89,12 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
             sum += 2.0 * std::abs (spectrum[(size_t) k]);
     }
 
-    // The inverse transform, unscaled: n times the impulse response.
-    auto impulse = inverseHalfSpectrum (n, VhComplexSpectrum (spectrum.begin(), spectrum.begin() + half + 1));
+    // The inverse transform, unscaled: n times the impulse response. The transform works in a
+    // copy of the bins and this thread's buffers, kept from one call to the next.
+    thread_local VhComplexSpectrum bins;
+    thread_local std::vector<double> impulse;
+    bins.assign (spectrum.begin(), spectrum.begin() + half + 1);
+    inverseHalfSpectrum (n, bins, impulse);
     for (auto& s : impulse)
         s *= n;
 

@@ -10,8 +10,10 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
 /** Unit phasors of the excess (all-pass) phase of a spectrum at its usable bins, 0 elsewhere:
     bins 0 .. N/2 of a spectrum given at (at least) bins 0 .. N/2.
     A bin 0 < k < N/2 is usable when it lies within 60 dB of the spectrum's peak; DC and N/2 never
-    are. Usable bins have magnitude 1, so |E[k]| >= 0.5 tells them apart. */
-VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n);
+    are. Usable bins have magnitude 1, so |E[k]| >= 0.5 tells them apart. When angles is given it
+    receives, at bins 0 .. N/2, the spectrum's own phase (atan2) at the usable bins and NaN elsewhere,
+    for a caller that reads the phase of the same spectrum again. */
+VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles = nullptr);
 
 /** Fractional index of the largest magnitude of the inverse transform of the conjugate-symmetric
     spectrum given by its bins 0 .. N/2 among

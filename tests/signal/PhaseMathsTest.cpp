@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "signal/VhHalfSpectrum.h"
 #include "signal/VhPhaseMaths.h"
 
 #include <cmath>
@@ -82,6 +83,34 @@ TEST (ExcessPhase, BinsMoreThanSixtyDecibelsDownAreNotUsable)
     EXPECT_TRUE (isUsableBin (excess, 49));
     for (int k = 50; k <= n / 2; ++k)
         EXPECT_FALSE (isUsableBin (excess, k)) << k;
+}
+
+TEST (ExcessPhase, HandsBackTheSpectrumsAnglesAtUsableBinsForItsUnwrappedPhase)
+{
+    // A delayed filter whose upper bins lie 80 dB down: those are not usable and carry no angle,
+    // so the unwrapped phase takes them itself; it must read exactly as without the angles.
+    const int n = 512;
+    std::vector<double> h ((size_t) n);
+    h[7] = 1.0;
+    h[8] = 0.6;
+    auto x = spectrumOf (h);
+    for (int k = 150; k < n / 2; ++k)
+        x[(size_t) k] *= 1e-4;
+    std::vector<double> angles;
+    const auto excess = excessPhaseSpectrum (x, n, &angles);
+
+    ASSERT_EQ (angles.size(), (size_t) n / 2 + 1);
+    for (int k = 0; k <= n / 2; ++k)
+    {
+        if (isUsableBin (excess, k))
+            EXPECT_EQ (angles[(size_t) k], std::arg (x[(size_t) k])) << k;
+        else
+            EXPECT_TRUE (std::isnan (angles[(size_t) k])) << k;
+    }
+    EXPECT_TRUE (isUsableBin (excess, 149));
+    EXPECT_FALSE (isUsableBin (excess, 150));
+    for (double delay : { 0.0, 7.25 })
+        EXPECT_EQ (unwrappedPhase (x, n, delay, &angles), unwrappedPhase (x, n, delay)) << delay;
 }
 
 TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)
