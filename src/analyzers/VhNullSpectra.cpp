@@ -135,15 +135,20 @@ struct DisplayPower
     int* segments = nullptr;
 };
 
+// The parts of each bin are read and summed as plain doubles, the same operations as on the
+// complex values: building complex temporaries from the loaded parts costs a trip through memory.
 void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSpectra& s)
 {
-    for (int k = 0; k < bins; ++k)
+    const auto* x = reinterpret_cast<const double*> (X.data());
+    const auto* y = reinterpret_cast<const double*> (Y.data());
+    auto* cross = reinterpret_cast<double*> (s.cross.data());
+    for (size_t k = 0; k < (size_t) bins; ++k)
     {
-        const auto xk = X[(size_t) k], yk = Y[(size_t) k];
-        s.powerX[(size_t) k] += squared (xk);
-        s.powerY[(size_t) k] += squared (yk);
-        s.cross[(size_t) k] += std::complex<double> (xk.real() * yk.real() + xk.imag() * yk.imag(),
-                                                     xk.real() * yk.imag() - xk.imag() * yk.real()); // conj(x) y
+        const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
+        s.powerX[k] += xr * xr + xi * xi;
+        s.powerY[k] += yr * yr + yi * yi;
+        cross[2 * k] += xr * yr + xi * yi;     // conj(x) y
+        cross[2 * k + 1] += xr * yi - xi * yr;
     }
     ++s.segments;
 }
