@@ -43,9 +43,12 @@ VhImdResult VhHarmonicsAnalyzer::runImd (VhPluginSlot& slot, const ImdParams& pa
     // Both tones repeat every n samples, and so does their sum.
     const auto first = makeBinSine (tones.a1, tones.k1, n);
     const auto second = makeBinSine (tones.a2, tones.k2, n);
+    // Read from the periods where they lie: a sample source's index wraps by a division per call.
+    const auto& firstPeriod = *first.period;
+    const auto& secondPeriod = *second.period;
     auto sum = std::make_shared<std::vector<double>> ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        (*sum)[(size_t) i] = first (i) + second (i);
+    for (size_t i = 0; i < (size_t) n; ++i)
+        (*sum)[i] = firstPeriod[i] + secondPeriod[i];
     const VhPeriodicSamples twoTones { std::move (sum) };
 
     std::vector<double> output;

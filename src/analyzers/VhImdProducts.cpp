@@ -94,11 +94,15 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
     result.imdDb = 20.0 * std::log10 (std::max (1e-12, total));
     result.imdPercent = 100.0 * total;
 
+    // Every bin but the tones' and the products' counts towards the floor.
+    std::vector<char> taken ((size_t) half + 1, 0);
+    for (int b : productBins)
+        if (b >= 0 && b <= half)
+            taken[(size_t) b] = 1;
     std::vector<double> floor;
     floor.reserve ((size_t) half);
     for (int b = 1; b <= half; ++b)
-        if (b != tones.k1 && b != tones.k2
-            && std::find (productBins.begin(), productBins.end(), b) == productBins.end())
+        if (b != tones.k1 && b != tones.k2 && taken[(size_t) b] == 0)
             floor.push_back (X[(size_t) b]);
     if (! floor.empty())
     {
