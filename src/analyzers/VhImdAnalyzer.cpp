@@ -40,16 +40,7 @@ VhImdResult VhHarmonicsAnalyzer::runImd (VhPluginSlot& slot, const ImdParams& pa
         return result;
     }
 
-    // Both tones repeat every n samples, and so does their sum.
-    const auto first = makeBinSine (tones.a1, tones.k1, n);
-    const auto second = makeBinSine (tones.a2, tones.k2, n);
-    // Read from the periods where they lie: a sample source's index wraps by a division per call.
-    const auto& firstPeriod = *first.period;
-    const auto& secondPeriod = *second.period;
-    auto sum = std::make_shared<std::vector<double>> ((size_t) n);
-    for (size_t i = 0; i < (size_t) n; ++i)
-        (*sum)[i] = firstPeriod[i] + secondPeriod[i];
-    const VhPeriodicSamples twoTones { std::move (sum) };
+    const auto twoTones = twoTonePeriod (tones, n);
 
     std::vector<double> output;
     const int skip = (int) rate + render.reportedLatency();
