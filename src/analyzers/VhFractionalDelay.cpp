@@ -24,6 +24,21 @@ std::array<double, 2 * halfTaps> interpolatorTaps (double x)
     return taps;
 }
 
+// Sample j of the result where some taps fall outside the signal: those are left out.
+template <typename Sample>
+double readNearEdge (const std::vector<Sample>& signal, const std::array<double, 2 * halfTaps>& taps, long j)
+{
+    const long n = (long) signal.size();
+    double acc = 0.0;
+    for (int i = -halfTaps; i < halfTaps; ++i)
+    {
+        const long k = j + i;
+        if (k >= 0 && k < n)
+            acc += taps[(size_t) (i + halfTaps)] * (double) signal[(size_t) k];
+    }
+    return acc;
+}
+
 template <typename Sample>
 std::vector<Sample> readAt (const std::vector<Sample>& signal, double x)
 {
@@ -34,17 +49,27 @@ std::vector<Sample> readAt (const std::vector<Sample>& signal, double x)
     const long n = (long) signal.size();
     std::vector<Sample> out (signal.size());
 
-    for (long j = 0; j < n; ++j)
+    // Where every tap falls inside the signal, a group of outputs is summed side by side: each
+    // output still adds its taps in order, and the groups' sums are independent chains.
+    constexpr int group = 8;
+    long j = 0;
+    for (; j < std::min (n, (long) halfTaps); ++j)
+        out[(size_t) j] = (Sample) readNearEdge (signal, taps, j);
+    for (; j + group <= n - halfTaps + 1; j += group)
     {
-        double acc = 0.0;
-        for (int i = -halfTaps; i < halfTaps; ++i)
+        std::array<double, group> acc {};
+        const Sample* s = signal.data() + (j - halfTaps);
+        for (int t = 0; t < 2 * halfTaps; ++t)
         {
-            const long k = j + i;
-            if (k >= 0 && k < n)
-                acc += taps[(size_t) (i + halfTaps)] * (double) signal[(size_t) k];
+            const double c = taps[(size_t) t];
+            for (int g = 0; g < group; ++g)
+                acc[(size_t) g] += c * (double) s[t + g];
         }
-        out[(size_t) j] = (Sample) acc;
+        for (int g = 0; g < group; ++g)
+            out[(size_t) (j + g)] = (Sample) acc[(size_t) g];
     }
+    for (; j < n; ++j)
+        out[(size_t) j] = (Sample) readNearEdge (signal, taps, j);
     return out;
 }
 } // namespace

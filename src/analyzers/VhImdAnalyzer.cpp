@@ -40,13 +40,7 @@ VhImdResult VhHarmonicsAnalyzer::runImd (VhPluginSlot& slot, const ImdParams& pa
         return result;
     }
 
-    // Both tones repeat every n samples, and so does their sum.
-    const auto first = makeBinSine (tones.a1, tones.k1, n);
-    const auto second = makeBinSine (tones.a2, tones.k2, n);
-    auto sum = std::make_shared<std::vector<double>> ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        (*sum)[(size_t) i] = first (i) + second (i);
-    const VhPeriodicSamples twoTones { std::move (sum) };
+    const auto twoTones = twoTonePeriod (tones, n);
 
     std::vector<double> output;
     const int skip = (int) rate + render.reportedLatency();

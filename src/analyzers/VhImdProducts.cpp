@@ -1,7 +1,11 @@
 #include "analyzers/VhImdProducts.h"
 
+#include "analyzers/VhHarmonicMaths.h"
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <tuple>
 
 namespace
 {
@@ -41,6 +45,30 @@ VhImdTones imdTones (bool ccif, int fftSize, double sampleRate, double amplitude
     }
     t.k2 = t.k2 >= t.k1 + 1 ? std::min (fftSize / 2 - 1, t.k2) : t.k1 + 1;
     return t;
+}
+
+VhPeriodicSamples twoTonePeriod (const VhImdTones& tones, int fftSize)
+{
+    // The runs of one test at one setting play the same period: the last one made is kept.
+    static std::mutex lock;
+    static std::tuple<int, int, double, double, int> madeFor;
+    static VhPeriodicSamples made;
+    const auto key = std::tuple { tones.k1, tones.k2, tones.a1, tones.a2, fftSize };
+    const std::lock_guard<std::mutex> guard (lock);
+    if (made.period != nullptr && key == madeFor)
+        return made;
+
+    // Both tones repeat every fftSize samples, and so does their sum.
+    const auto first = makeBinSine (tones.a1, tones.k1, fftSize);
+    const auto second = makeBinSine (tones.a2, tones.k2, fftSize);
+    const auto& firstPeriod = *first.period;
+    const auto& secondPeriod = *second.period;
+    auto sum = std::make_shared<std::vector<double>> (firstPeriod.size());
+    for (size_t i = 0; i < sum->size(); ++i)
+        (*sum)[i] = firstPeriod[i] + secondPeriod[i];
+    made = { std::move (sum) };
+    madeFor = key;
+    return made;
 }
 
 void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, bool ccif, int fftSize,
@@ -94,11 +122,15 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
     result.imdDb = 20.0 * std::log10 (std::max (1e-12, total));
     result.imdPercent = 100.0 * total;
 
+    // Every bin but the tones' and the products' counts towards the floor.
+    std::vector<char> taken ((size_t) half + 1, 0);
+    for (int b : productBins)
+        if (b >= 0 && b <= half)
+            taken[(size_t) b] = 1;
     std::vector<double> floor;
     floor.reserve ((size_t) half);
     for (int b = 1; b <= half; ++b)
-        if (b != tones.k1 && b != tones.k2
-            && std::find (productBins.begin(), productBins.end(), b) == productBins.end())
+        if (b != tones.k1 && b != tones.k2 && taken[(size_t) b] == 0)
             floor.push_back (X[(size_t) b]);
     if (! floor.empty())
     {

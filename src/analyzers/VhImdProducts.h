@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signal/VhImdResult.h"
+#include "signal/VhPeriodicSamples.h"
 
 #include <vector>
 
@@ -16,6 +17,10 @@ struct VhImdTones
 /** SMPTE: 60 Hz and 7 kHz at 4 : 1; CCIF: 19 kHz and 20 kHz at 1 : 1. The amplitudes sum to the
     requested peak. */
 VhImdTones imdTones (bool ccif, int fftSize, double sampleRate, double amplitude);
+
+/** One period (fftSize samples) of the two tones' sum, the stimulus of an intermodulation run.
+    The period of the last tone pair asked for is kept and shared with the next run that asks. */
+VhPeriodicSamples twoTonePeriod (const VhImdTones& tones, int fftSize);
 
 /** Reads the tones and their products from a magnitude spectrum of N/2 + 1 bins (DC and the last
     bin already halved) into the result: IMD, the CCIF orders, the floor and the spectrum relative

@@ -39,10 +39,16 @@ double fineLag (const std::vector<float>& a, const std::vector<float>& b)
     const size_t m = std::min (a.size(), b.size());
     std::array<double, 9> c {};
 
+    // The nine sums advance together, each still adding its terms in the order of i: nine
+    // independent chains of additions instead of one chain after another.
     if (m > 8)
-        for (size_t j = 0; j < 9; ++j)
-            for (size_t i = 4; i + 5 <= m; ++i)
-                c[j] += (double) a[i] * (double) b[i + j - 4];
+        for (size_t i = 4; i + 5 <= m; ++i)
+        {
+            const double x = a[i];
+            const float* y = b.data() + i - 4;
+            for (size_t j = 0; j < 9; ++j)
+                c[j] += x * (double) y[j];
+        }
 
     size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;
     for (size_t j = 1; j <= 7; ++j)

@@ -43,6 +43,14 @@ bool renderSlot (VhPluginSlot& slot, const VhNullAnalyzer::Params& params, const
                          output, progress, 0.0f, 0.9f, cancel);
 }
 
+// Whether lining outputs of n samples up by the fine lag f changes them: a whole-sample shift
+// that leaves something to compare, or a fraction that is read between samples.
+bool alignmentMoves (long n, double f)
+{
+    const long k = std::lround (f);
+    return (k != 0 && std::abs (k) < n) || std::abs (f - (double) k) >= 0.02;
+}
+
 // Lines a and b up to the sample by the fine lag f, then to the fraction by reading b between
 // its samples.
 void alignFine (std::vector<float>& a, std::vector<float>& b, double f)
@@ -203,12 +211,21 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     std::vector<float> b (outB.begin() + lagB, outB.begin() + lagB + (long) n);
     signal.resize (n);
 
-    const auto againstSignal = crossSpectra (signal, a, b);
+    // The input's spectra meet the outputs as the coarse lags left them. When the fine lag moves
+    // neither output, the same pass over the segments serves the comparison of A with B too.
+    const double f = fineLag (a, b);
+    const bool moves = alignmentMoves ((long) a.size(), f);
+    std::array<VhCrossSpectra, 2> againstSignal;
+    VhOutputSpectra outputs;
+    if (moves)
+    {
+        againstSignal = crossSpectra (signal, a, b);
+        alignFine (a, b, f);
+    }
+    else
+        outputs = outputSpectra (signal, a, b, againstSignal);
     result.incoherentADb = incoherentFractionDb (againstSignal[0], rate);
     result.incoherentBDb = incoherentFractionDb (againstSignal[1], rate);
-
-    const double f = fineLag (a, b);
-    alignFine (a, b, f);
     result.offsetSamples = (double) (lagB - lagA) + f;
 
     result.loudnessALufs = integratedLoudness (a, rate);
@@ -217,9 +234,11 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     const double g = std::pow (10.0, result.gainMatchDb / 20.0);
 
     measureNull (a, b, g, result);
-    compareSpectra (crossSpectra (a, b), g, rate, result);
+    if (moves)
+        outputs = outputSpectra (a, b);
+    compareSpectra (outputs.ab, g, rate, result);
     result.verdictText = compareVerdict (result).headline;
-    fillDisplaySpectra (a, b, result.residual, rate, result);
+    fillDisplaySpectra (outputs, result.residual, rate, result);
 
     storeProgress (progress, 1.0f);
     return result;

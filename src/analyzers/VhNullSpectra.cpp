@@ -120,60 +120,146 @@ void thirdOctaveBands (const VhCrossSpectra& ab, double g, double sampleRate, Vh
 
 namespace
 {
-/** Sums the cross spectra of x with each signal of ys over every whole segment both hold; x's
-    segment is transformed once for every signal that still reaches it. */
-template <size_t count>
-std::array<VhCrossSpectra, count> crossSpectraOf (const std::vector<float>& x,
-                                                  const std::array<const std::vector<float>*, count>& ys)
+// What one pass over the segments accumulates: the cross spectra of pairs of signals and the
+// display power of single signals, each in segment order as a pass of its own would.
+struct CrossPair
 {
-    std::array<VhCrossSpectra, count> all;
-    size_t longest = 0;
-    for (size_t j = 0; j < count; ++j)
+    size_t x = 0, y = 0; // indices into the pass's signals
+    VhCrossSpectra* sums = nullptr;
+};
+
+struct DisplayPower
+{
+    size_t signal = 0;
+    std::vector<double>* power = nullptr; // bins; |X|^2 with DC and the last bin halved
+    int* segments = nullptr;
+};
+
+// The parts of each bin are read and summed as plain doubles, the same operations as on the
+// complex values: building complex temporaries from the loaded parts costs a trip through memory.
+void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSpectra& s)
+{
+    const auto* x = reinterpret_cast<const double*> (X.data());
+    const auto* y = reinterpret_cast<const double*> (Y.data());
+    auto* cross = reinterpret_cast<double*> (s.cross.data());
+    for (size_t k = 0; k < (size_t) bins; ++k)
     {
-        auto& s = all[j];
-        s.powerX.assign (bins, 0.0);
-        s.powerY.assign (bins, 0.0);
-        s.cross.assign (bins, {});
-        longest = std::max (longest, std::min (x.size(), ys[j]->size()));
+        const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
+        s.powerX[k] += xr * xr + xi * xi;
+        s.powerY[k] += yr * yr + yi * yi;
+        cross[2 * k] += xr * yr + xi * yi;     // conj(x) y
+        cross[2 * k + 1] += xr * yi - xi * yr;
+    }
+    ++s.segments;
+}
+
+void addDisplayPower (const VhComplexSpectrum& X, std::vector<double>& power)
+{
+    for (int k = 0; k < bins; ++k)
+    {
+        double m = std::abs (X[(size_t) k]);
+        if (k == 0 || k == bins - 1)
+            m *= 0.5;
+        power[(size_t) k] += m * m;
+    }
+}
+
+void startCross (VhCrossSpectra& s)
+{
+    s.powerX.assign (bins, 0.0);
+    s.powerY.assign (bins, 0.0);
+    s.cross.assign (bins, {});
+}
+
+/** Transforms every whole segment of each signal once (a signal only while it still holds the
+    segment) and adds the spectra to every pair and display that reads them. */
+template <size_t signalCount>
+void segmentPass (const std::array<const std::vector<float>*, signalCount>& signals,
+                  std::initializer_list<CrossPair> pairs, std::initializer_list<DisplayPower> displays)
+{
+    for (const auto& p : pairs)
+        startCross (*p.sums);
+    for (const auto& d : displays)
+    {
+        d.power->assign (bins, 0.0);
+        *d.segments = 0;
+    }
+
+    const auto reaches = [&] (size_t i, size_t start) { return start + fftSize <= signals[i]->size(); };
+    std::array<bool, signalCount> used {};
+    size_t longest = 0;
+    for (const auto& p : pairs)
+    {
+        used[p.x] = used[p.y] = true;
+        longest = std::max (longest, std::min (signals[p.x]->size(), signals[p.y]->size()));
+    }
+    for (const auto& d : displays)
+    {
+        used[d.signal] = true;
+        longest = std::max (longest, signals[d.signal]->size());
     }
 
     const auto window = hannWindow (fftSize);
     std::vector<double> work (fftSize);
-    VhComplexSpectrum X, Y;
+    std::array<VhComplexSpectrum, signalCount> X;
 
     for (size_t start = 0; start + fftSize <= longest; start += hop)
     {
-        transformSegment (x, start, window, work, X);
-        for (size_t j = 0; j < count; ++j)
-        {
-            if (start + fftSize > std::min (x.size(), ys[j]->size()))
-                continue;
-            auto& s = all[j];
-            transformSegment (*ys[j], start, window, work, Y);
-            for (int k = 0; k < bins; ++k)
+        for (size_t i = 0; i < signalCount; ++i)
+            if (used[i] && reaches (i, start))
+                transformSegment (*signals[i], start, window, work, X[i]);
+        for (const auto& p : pairs)
+            if (reaches (p.x, start) && reaches (p.y, start))
+                addCross (X[p.x], X[p.y], *p.sums);
+        for (const auto& d : displays)
+            if (reaches (d.signal, start))
             {
-                const auto xk = X[(size_t) k], yk = Y[(size_t) k];
-                s.powerX[(size_t) k] += squared (xk);
-                s.powerY[(size_t) k] += squared (yk);
-                s.cross[(size_t) k] += std::complex<double> (xk.real() * yk.real() + xk.imag() * yk.imag(),
-                                                             xk.real() * yk.imag() - xk.imag() * yk.real()); // conj(x) y
+                addDisplayPower (X[d.signal], *d.power);
+                ++*d.segments;
             }
-            ++s.segments;
-        }
     }
-    return all;
+}
+
+std::vector<double> displayDb (const std::vector<double>& power, int count)
+{
+    std::vector<double> db (bins, -200.0);
+    if (count > 0)
+        for (int k = 0; k < bins; ++k)
+            db[(size_t) k] = 20.0 * std::log10 (std::max (1.0e-10, std::sqrt (power[(size_t) k] / count) / 2048.0));
+    return db;
 }
 } // namespace
 
 VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<float>& y)
 {
-    return crossSpectraOf<1> (x, { &y })[0];
+    VhCrossSpectra xy;
+    segmentPass<2> ({ &x, &y }, { { 0, 1, &xy } }, {});
+    return xy;
 }
 
 std::array<VhCrossSpectra, 2> crossSpectra (const std::vector<float>& x, const std::vector<float>& y1,
                                             const std::vector<float>& y2)
 {
-    return crossSpectraOf<2> (x, { &y1, &y2 });
+    std::array<VhCrossSpectra, 2> all;
+    segmentPass<3> ({ &x, &y1, &y2 }, { { 0, 1, &all[0] }, { 0, 2, &all[1] } }, {});
+    return all;
+}
+
+VhOutputSpectra outputSpectra (const std::vector<float>& a, const std::vector<float>& b)
+{
+    VhOutputSpectra s;
+    segmentPass<2> ({ &a, &b }, { { 0, 1, &s.ab } }, { { 0, &s.powerA, &s.segmentsA }, { 1, &s.powerB, &s.segmentsB } });
+    return s;
+}
+
+VhOutputSpectra outputSpectra (const std::vector<float>& signal, const std::vector<float>& a,
+                               const std::vector<float>& b, std::array<VhCrossSpectra, 2>& againstSignal)
+{
+    VhOutputSpectra s;
+    segmentPass<3> ({ &signal, &a, &b },
+                    { { 0, 1, &againstSignal[0] }, { 0, 2, &againstSignal[1] }, { 1, 2, &s.ab } },
+                    { { 1, &s.powerA, &s.segmentsA }, { 2, &s.powerB, &s.segmentsB } });
+    return s;
 }
 
 double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate)
@@ -196,30 +282,10 @@ double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate)
 
 std::vector<double> averagedSpectrumDb (const std::vector<float>& signal)
 {
-    std::vector<double> power (bins, 0.0);
-    const auto window = hannWindow (fftSize);
-    std::vector<double> work (fftSize);
+    std::vector<double> power;
     int count = 0;
-    VhComplexSpectrum X;
-
-    for (size_t start = 0; start + fftSize <= signal.size(); start += hop)
-    {
-        transformSegment (signal, start, window, work, X);
-        for (int k = 0; k < bins; ++k)
-        {
-            double m = std::abs (X[(size_t) k]);
-            if (k == 0 || k == bins - 1)
-                m *= 0.5;
-            power[(size_t) k] += m * m;
-        }
-        ++count;
-    }
-
-    std::vector<double> db (bins, -200.0);
-    if (count > 0)
-        for (int k = 0; k < bins; ++k)
-            db[(size_t) k] = 20.0 * std::log10 (std::max (1.0e-10, std::sqrt (power[(size_t) k] / count) / 2048.0));
-    return db;
+    segmentPass<1> ({ &signal }, {}, { { 0, &power, &count } });
+    return displayDb (power, count);
 }
 
 void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNullResult& result)
@@ -231,8 +297,14 @@ void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNu
 void fillDisplaySpectra (const std::vector<float>& a, const std::vector<float>& b,
                          const std::vector<float>& residual, double sampleRate, VhNullResult& result)
 {
-    const auto spA = averagedSpectrumDb (a);
-    const auto spB = averagedSpectrumDb (b);
+    fillDisplaySpectra (outputSpectra (a, b), residual, sampleRate, result);
+}
+
+void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float>& residual, double sampleRate,
+                         VhNullResult& result)
+{
+    const auto spA = displayDb (outputs.powerA, outputs.segmentsA);
+    const auto spB = displayDb (outputs.powerB, outputs.segmentsB);
     const auto spR = averagedSpectrumDb (residual);
 
     constexpr int points = 1024;

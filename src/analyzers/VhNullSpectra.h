@@ -24,6 +24,23 @@ VhCrossSpectra crossSpectra (const std::vector<float>& x, const std::vector<floa
 std::array<VhCrossSpectra, 2> crossSpectra (const std::vector<float>& x, const std::vector<float>& y1,
                                             const std::vector<float>& y2);
 
+/** What a null comparison reads from the two aligned outputs a and b: their cross spectra and
+    each one's display power (the sums averagedSpectrumDb averages). */
+struct VhOutputSpectra
+{
+    VhCrossSpectra ab;
+    std::vector<double> powerA, powerB;
+    int segmentsA = 0, segmentsB = 0;
+};
+
+/** The output spectra of a and b, each segment of each transformed once for all of them. */
+VhOutputSpectra outputSpectra (const std::vector<float>& a, const std::vector<float>& b);
+
+/** The same, together with the cross spectra of the input signal with a and with b (as the
+    three-signal crossSpectra gives them), for outputs that need no further alignment. */
+VhOutputSpectra outputSpectra (const std::vector<float>& signal, const std::vector<float>& a,
+                               const std::vector<float>& b, std::array<VhCrossSpectra, 2>& againstSignal);
+
 /** With x the input signal and y a plug-in's aligned output: how much of the output's power
     (20 Hz .. 0.49 x rate) is not coherent with the input, in dB; vhNotMeasured when nothing qualifies. */
 double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate);
@@ -42,3 +59,7 @@ void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNu
     log grid from 20 Hz to 0.495 x the rate. */
 void fillDisplaySpectra (const std::vector<float>& a, const std::vector<float>& b,
                          const std::vector<float>& residual, double sampleRate, VhNullResult& result);
+
+/** The same from output spectra already taken. */
+void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float>& residual, double sampleRate,
+                         VhNullResult& result);
