@@ -5,14 +5,26 @@
 
 const double* VhSineTable::values (std::int64_t start, int count)
 {
-    const auto end = (size_t) (start + count);
-    if (end > made.size())
+    const auto end = start + std::max (0, count);
+    while ((std::int64_t) chunks.size() * chunkLength < std::max<std::int64_t> (end, 1))
     {
-        // Grown in long steps, so that a render works out its values in a few loops, not per block.
-        const size_t from = made.size();
-        made.resize (std::max (end, from + 65536));
-        for (size_t n = from; n < made.size(); ++n)
-            made[n] = std::sin ((double) n * step);
+        const auto from = (std::int64_t) chunks.size() * chunkLength;
+        auto chunk = std::make_unique_for_overwrite<double[]> ((size_t) chunkLength);
+        for (std::int64_t i = 0; i < chunkLength; ++i)
+            chunk[(size_t) i] = std::sin ((double) (from + i) * step);
+        chunks.push_back (std::move (chunk));
     }
-    return made.data() + start;
+
+    const auto first = start / chunkLength;
+    const auto offset = start % chunkLength;
+    if (offset + count <= chunkLength)
+        return chunks[(size_t) first].get() + offset;
+
+    straddling.resize ((size_t) count);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto n = start + i;
+        straddling[(size_t) i] = chunks[(size_t) (n / chunkLength)][(size_t) (n % chunkLength)];
+    }
+    return straddling.data();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /** sin (n x step) for n = 0, 1, 2 ..., worked out as far as it has been asked for and kept: the
@@ -13,10 +14,15 @@ public:
 
     double stepRadians() const noexcept { return step; }
 
-    /** Values start .. start + count - 1. */
+    /** Values start .. start + count - 1; valid until the next call. */
     const double* values (std::int64_t start, int count);
 
 private:
+    // Kept in chunks that never move: a long render's table grows without zeroing or copying
+    // what it holds (a growing vector did both, and cost more than the sines).
+    static constexpr std::int64_t chunkLength = 65536;
+
     double step;
-    std::vector<double> made;
+    std::vector<std::unique_ptr<double[]>> chunks;
+    std::vector<double> straddling; // a request that crosses from one chunk into the next
 };
