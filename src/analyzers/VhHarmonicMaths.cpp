@@ -61,11 +61,20 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     std::vector<double> candidates;
     if (withFloor)
         candidates.reserve ((size_t) n);
+    // The nearest multiple of k, halves rounded up, as isNearHarmonic finds it: (2i + k) / (2k),
+    // stepped along with the bin instead of divided out for every bin.
+    long long multiple = 0, nextMultipleAt = 2LL * k;
     for (int i = 1; i < n; ++i)
     {
         if (i != k)
             s.otherPower += x[(size_t) i] * x[(size_t) i];
-        if (! marked[(size_t) i] && ! isNearHarmonic (i, k, t))
+        while (2LL * i + k >= nextMultipleAt)
+        {
+            ++multiple;
+            nextMultipleAt += 2LL * k;
+        }
+        const bool nearHarmonic = std::llabs (i - (long long) k * std::max (multiple, 1LL)) <= t;
+        if (! marked[(size_t) i] && ! nearHarmonic)
         {
             if (x[(size_t) i] > s.worstSpur)
             {
