@@ -38,7 +38,7 @@ bool isNearHarmonic (int bin, int toneBin, int tolerance)
     return std::llabs ((long long) bin - (long long) toneBin * m) <= tolerance;
 }
 
-VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k)
+VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFloor floor)
 {
     VhHarmonicSummary s;
     const int n = (int) x.size();
@@ -57,20 +57,32 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k)
     s.fundamental = x[(size_t) k];
 
     const int t = harmonicTolerance (k);
+    const bool withFloor = floor == VhSpurFloor::median;
     std::vector<double> candidates;
-    candidates.reserve ((size_t) n);
+    if (withFloor)
+        candidates.reserve ((size_t) n);
+    // The nearest multiple of k, halves rounded up, as isNearHarmonic finds it: (2i + k) / (2k),
+    // stepped along with the bin instead of divided out for every bin.
+    long long multiple = 0, nextMultipleAt = 2LL * k;
     for (int i = 1; i < n; ++i)
     {
         if (i != k)
             s.otherPower += x[(size_t) i] * x[(size_t) i];
-        if (! marked[(size_t) i] && ! isNearHarmonic (i, k, t))
+        while (2LL * i + k >= nextMultipleAt)
+        {
+            ++multiple;
+            nextMultipleAt += 2LL * k;
+        }
+        const bool nearHarmonic = std::llabs (i - (long long) k * std::max (multiple, 1LL)) <= t;
+        if (! marked[(size_t) i] && ! nearHarmonic)
         {
             if (x[(size_t) i] > s.worstSpur)
             {
                 s.worstSpur = x[(size_t) i];
                 s.worstSpurBin = i;
             }
-            candidates.push_back (x[(size_t) i]);
+            if (withFloor)
+                candidates.push_back (x[(size_t) i]);
         }
     }
 
@@ -121,7 +133,7 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int 
         return {};
     const auto x = toneSpectrum (other, 0, fftSize);
     const double b = std::max (1e-12, x[(size_t) k]);
-    const auto s = harmonicSummary (x, k);
+    const auto s = harmonicSummary (x, k, VhSpurFloor::none);
     VhOtherChannelThd result;
     if (s.harmonicCount >= 1)
         result.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (b * b));
@@ -264,13 +276,14 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
     const auto k = (std::int64_t) toneBin;
     const auto n = (std::int64_t) std::max (1, fftSize);
     const auto table = unitSineTable ((int) n);
-    auto period = std::make_shared<std::vector<double>> ((size_t) n);
+    auto period = std::make_shared<std::vector<double>>();
+    period->reserve ((size_t) n);
     // (k i) mod n, stepped by k mod n rather than divided out for every sample.
     const auto step = k % n;
     std::int64_t phase = 0;
     for (std::int64_t i = 0; i < n; ++i)
     {
-        (*period)[(size_t) i] = amplitude * (*table)[(size_t) phase];
+        period->push_back (amplitude * (*table)[(size_t) phase]);
         phase += step;
         if (phase >= n)
             phase -= n;

@@ -36,8 +36,17 @@ struct VhHarmonicSummary
     int floorBins = 0;
 };
 
+/** How much of a summary a reader needs: the floor's median sorts half the spectrum, which
+    readers of the harmonics and spurs alone do without. */
+enum class VhSpurFloor
+{
+    median,
+    none // floorMedian and floorBins stay 0
+};
+
 /** Reads a magnitude spectrum (bins 0 .. N/2) around the tone's bin k. */
-VhHarmonicSummary harmonicSummary (const std::vector<double>& magnitudes, int toneBin);
+VhHarmonicSummary harmonicSummary (const std::vector<double>& magnitudes, int toneBin,
+                                   VhSpurFloor floor = VhSpurFloor::median);
 
 /** Magnitude spectrum of samples[start .. start + N) with DC and the last bin halved, so that
     they read on the same scale as the other bins. */

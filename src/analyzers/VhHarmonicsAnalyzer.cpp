@@ -58,7 +58,8 @@ std::vector<double> slice (const std::vector<double>& v, size_t start, size_t le
     return { v.begin() + (std::ptrdiff_t) start, v.begin() + (std::ptrdiff_t) (start + length) };
 }
 
-// What a single-tone run reads. An alias probe only looks for spurs, so it skips the true peak.
+// What a single-tone run reads. An alias probe only looks for spurs, so it skips the CPU figure,
+// the other channel, the true peak and the spectrum in dB.
 enum class ToneReading { full, spursOnly };
 
 VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
@@ -117,7 +118,8 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
 
     const int skip = latency + (int) params.sampleRate;
     const auto source = makeBinSine (amplitude, k, n);
-    const bool secondChannel = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
+    const bool full = reading == ToneReading::full;
+    const bool secondChannel = full && (params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right);
     const auto renderTone = [&] (int length, std::vector<double>& out, std::vector<double>& second, juce::String& error,
                                  std::atomic<float>* progressValue, VhBlockTimes* blockTimes)
     {
@@ -128,7 +130,7 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
 
     std::vector<double> output, other;
     VhBlockTimes blockTimes;
-    if (! renderTone (2 * n, output, other, r.error, progress, &blockTimes))
+    if (! renderTone (2 * n, output, other, r.error, progress, full ? &blockTimes : nullptr))
         return r;
     if (const auto& ticks = blockTimes.ticks(); ! ticks.empty())
     {
@@ -216,11 +218,13 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
         }
     }
 
-    if (reading == ToneReading::full)
+    if (full)
+    {
         r.truePeakDb = 20.0 * std::log10 (std::max (1e-12, truePeakOversampled ({ output.data(), (size_t) n })));
-    r.spectrumDb.resize (x.size());
-    for (size_t i = 0; i < x.size(); ++i)
-        r.spectrumDb[i] = (float) dbRatio (x[i], f);
+        r.spectrumDb.resize (x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            r.spectrumDb[i] = (float) dbRatio (x[i], f);
+    }
 
     r.instabilityDb = std::max (change.levelDb, change.thdnDb);
     r.unstable = ! isSteady (change);

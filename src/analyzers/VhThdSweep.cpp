@@ -33,7 +33,7 @@ void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k,
     const double fundamental = std::max (1e-12, X[(size_t) k]);
     // No more than 100 dB below what a unity-gain plug-in returns.
     const bool valid = fundamental >= 0.5 * n * amplitude * 1e-5;
-    const auto s = harmonicSummary (X, k);
+    const auto s = harmonicSummary (X, k, VhSpurFloor::none);
     const double f2 = fundamental * fundamental;
 
     if (otherChannel != nullptr && valid)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-/** sin (n x step) for n = 0, 1, 2 ..., worked out as far as it has been asked for and kept: the
-    renders of one measurement that play the same tone from sample 0 on share one table instead of
-    calling sin for every sample of every render. */
+/** sin (n x step) for n = 0, 1, 2 ..., worked out as far as it has been asked for and kept up to
+    keptLength: the renders of one measurement that play the same tone from sample 0 on share one
+    table instead of calling sin for every sample of every render. Values beyond are worked out
+    afresh for each ask: a render that long is played once, and first touches of fresh memory cost
+    more than its sines. */
 class VhSineTable
 {
 public:
@@ -13,10 +16,16 @@ public:
 
     double stepRadians() const noexcept { return step; }
 
-    /** Values start .. start + count - 1. */
+    /** Values start .. start + count - 1; valid until the next call. */
     const double* values (std::int64_t start, int count);
 
 private:
+    // Kept in chunks that never move: a long render's table grows without zeroing or copying
+    // what it holds (a growing vector did both, and cost more than the sines).
+    static constexpr std::int64_t chunkLength = 65536;
+    static constexpr std::int64_t keptLength = 4 * chunkLength;
+
     double step;
-    std::vector<double> made;
+    std::vector<std::unique_ptr<double[]>> chunks;
+    std::vector<double> assembled; // an ask that crosses chunks or goes beyond the kept values
 };

@@ -61,6 +61,34 @@ TEST (HarmonicMaths, SummarySeparatesHarmonicsSpursAndFloor)
     EXPECT_EQ (harmonicSummary (x, 65).fundamental, 0.0);
 }
 
+TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
+{
+    // Every bin holds a different value, so the worst spur names exactly one bin. Whatever the tone
+    // bin, the spurs must be the bins isNearHarmonic leaves, with or without the floor's median.
+    std::vector<double> x (1025);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 1e-6 * (double) ((i * 7919) % 1031 + 1);
+    for (const int k : { 1, 2, 3, 7, 11, 64, 101, 333, 1000 })
+    {
+        const int t = harmonicTolerance (k);
+        int expectedBin = 0, expectedCount = 0;
+        for (int i = 1; i < (int) x.size(); ++i)
+            if (! isNearHarmonic (i, k, t))
+            {
+                ++expectedCount;
+                if (expectedBin == 0 || x[(size_t) i] > x[(size_t) expectedBin])
+                    expectedBin = i;
+            }
+        const auto full = harmonicSummary (x, k);
+        EXPECT_EQ (full.worstSpurBin, expectedBin) << k;
+        EXPECT_EQ (full.floorBins, expectedCount) << k;
+        const auto bare = harmonicSummary (x, k, VhSpurFloor::none);
+        EXPECT_EQ (bare.worstSpurBin, expectedBin) << k;
+        EXPECT_EQ (bare.floorBins, 0) << k;
+        EXPECT_EQ (bare.otherPower, full.otherPower) << k;
+    }
+}
+
 TEST (HarmonicMaths, TruePeakFindsThePeakBetweenSamples)
 {
     // A quarter-rate sine sampled 45 degrees off its crests never shows a sample above 0.707.

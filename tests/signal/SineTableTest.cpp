@@ -6,11 +6,13 @@
 
 TEST (SineTable, EveryValueIsTheSineOfItsIndexInWhateverOrderAsked)
 {
-    // Asks that start at 0, cross the table's growth steps, jump far beyond them and come back.
+    // Asks that start at 0, cross the table's growth steps and the end of its kept values, jump far
+    // beyond them and come back.
     constexpr double step = 2.0 * 3.14159265358979323846 * 997.0 / 48000.0;
     VhSineTable table (step);
     struct Ask { std::int64_t start; int count; };
-    const Ask asks[] = { { 0, 512 }, { 65000, 1000 }, { 300000, 64 }, { 10, 5 }, { 131071, 2 } };
+    const Ask asks[] = { { 0, 512 },      { 65000, 1000 }, { 300000, 64 },   { 10, 5 },
+                         { 131071, 2 },   { 262000, 480 }, { 1000000, 512 }, { 5, 3 } };
     for (const auto& ask : asks)
     {
         const double* values = table.values (ask.start, ask.count);
