@@ -294,12 +294,6 @@ void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNu
     thirdOctaveBands (ab, g, sampleRate, result);
 }
 
-void fillDisplaySpectra (const std::vector<float>& a, const std::vector<float>& b,
-                         const std::vector<float>& residual, double sampleRate, VhNullResult& result)
-{
-    fillDisplaySpectra (outputSpectra (a, b), residual, sampleRate, result);
-}
-
 void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float>& residual, double sampleRate,
                          VhNullResult& result)
 {

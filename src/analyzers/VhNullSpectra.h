@@ -57,9 +57,5 @@ void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNu
 
 /** The display spectra of a, b (plus the result's gainMatchDb) and the residual on a 1024-point
     log grid from 20 Hz to 0.495 x the rate. */
-void fillDisplaySpectra (const std::vector<float>& a, const std::vector<float>& b,
-                         const std::vector<float>& residual, double sampleRate, VhNullResult& result);
-
-/** The same from output spectra already taken. */
 void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float>& residual, double sampleRate,
                          VhNullResult& result);

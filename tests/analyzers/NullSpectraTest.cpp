@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -133,7 +134,7 @@ TEST (NullSpectra, TooShortForOneSegmentMeasuresNothing)
     VhNullResult r;
     r.gainMatchDb = 3.0;
     compareSpectra (crossSpectra (a, a), 1.0, 48000, r);
-    fillDisplaySpectra (a, a, a, 48000, r);
+    fillDisplaySpectra (outputSpectra (a, a), a, 48000, r);
     EXPECT_FALSE (r.bandMeasured);
     EXPECT_EQ (r.segments, 0);
     EXPECT_EQ (r.bandNullDb, vhNotMeasured);
@@ -158,7 +159,7 @@ TEST (NullSpectra, DisplaySpectraReadSineLevelsOnALogGrid)
     EXPECT_NEAR (spectrum[512], 0.0, 0.01);
 
     VhNullResult r;
-    fillDisplaySpectra (full, half, silence, 48000, r);
+    fillDisplaySpectra (outputSpectra (full, half), silence, 48000, r);
     ASSERT_EQ (r.spectrumHz.size(), 1024u);
     EXPECT_NEAR (r.spectrumHz.front(), 20.0f, 1e-3);
     EXPECT_NEAR (r.spectrumHz.back(), 0.495f * 48000.0f, 0.1f);
@@ -170,4 +171,44 @@ TEST (NullSpectra, DisplaySpectraReadSineLevelsOnALogGrid)
     EXPECT_NEAR (r.spectrumADb[at], 0.0, 0.01);
     EXPECT_NEAR (r.spectrumBDb[at], -6.02, 0.01);
     EXPECT_EQ (r.spectrumResidualDb[at], -200.0f);
+}
+
+TEST (NullSpectra, OnePassOverTheSegmentsReadsWhatSeparatePassesRead)
+{
+    // Uneven lengths: the input ends first and B last, so the pairs and the displays stop after
+    // different segments (8192 long, every 4096): 8 for the input, 9 for A, 11 for B.
+    const auto signal = whiteNoise (40000, 11, 0.5);
+    const auto a = whiteNoise (45000, 12, 0.4);
+    const auto b = whiteNoise (52000, 13, 0.3);
+    const auto same = [] (const VhCrossSpectra& x, const VhCrossSpectra& y, const char* what) {
+        EXPECT_EQ (x.segments, y.segments) << what;
+        EXPECT_EQ (x.powerX, y.powerX) << what;
+        EXPECT_EQ (x.powerY, y.powerY) << what;
+        EXPECT_EQ (x.cross, y.cross) << what;
+    };
+
+    std::array<VhCrossSpectra, 2> againstSignal;
+    const auto shared = outputSpectra (signal, a, b, againstSignal);
+    same (againstSignal[0], crossSpectra (signal, a), "input against A");
+    same (againstSignal[1], crossSpectra (signal, b), "input against B");
+    same (shared.ab, crossSpectra (a, b), "A against B");
+    EXPECT_EQ (againstSignal[0].segments, 8);
+    EXPECT_EQ (shared.ab.segments, 9);
+
+    const auto bothAgainstSignal = crossSpectra (signal, a, b);
+    same (bothAgainstSignal[0], againstSignal[0], "three signals, first pair");
+    same (bothAgainstSignal[1], againstSignal[1], "three signals, second pair");
+
+    const auto outputsOnly = outputSpectra (a, b);
+    same (outputsOnly.ab, shared.ab, "outputs alone");
+    EXPECT_EQ (shared.segmentsA, 9);
+    EXPECT_EQ (shared.segmentsB, 11);
+    EXPECT_EQ (outputsOnly.segmentsB, 11);
+    EXPECT_EQ (outputsOnly.powerA, shared.powerA);
+    EXPECT_EQ (outputsOnly.powerB, shared.powerB);
+
+    // A's display power, averaged over its segments, is the spectrum a pass over A alone reads.
+    const auto alone = averagedSpectrumDb (a);
+    for (size_t k : { 0u, 1u, 700u, 4096u })
+        EXPECT_EQ (20.0 * std::log10 (std::max (1.0e-10, std::sqrt (shared.powerA[k] / shared.segmentsA) / 2048.0)), alone[k]) << k;
 }
