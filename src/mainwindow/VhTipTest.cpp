@@ -188,6 +188,19 @@ void VhTipTest::jitter (double delay)
     });
 }
 
+void VhTipTest::clickOpensPicker (Target target)
+{
+    // A click opens a picker; the pointer then trembles and rests on it, and no tip may show.
+    move (0.0, std::move (target));
+    press (300.0);
+    release (80.0);
+    check (150.0, "picker is open", [this] { return popupOpen(); });
+    jitter (60.0);
+    jitter (60.0);
+    wait (1300.0);
+    expectShows (false);
+}
+
 void VhTipTest::wait (double delay)
 {
     addStep (delay, [] {});
@@ -316,14 +329,7 @@ void VhTipTest::buildScript()
     reset();
 
     begin ("click a footer chip: picker opens");
-    move (0.0, chip (0));
-    press (300.0);
-    release (80.0);
-    check (150.0, "picker is open", [this] { return popupOpen(); });
-    jitter (60.0);
-    jitter (60.0);
-    wait (1300.0);
-    expectShows (false);
+    clickOpensPicker (chip (0));
 
     begin ("picker open, wander and rest elsewhere");
     move (0.0, tab (5));
@@ -346,14 +352,7 @@ void VhTipTest::buildScript()
     reset();
 
     begin ("click the empty slot card: browse picker opens");
-    move (0.0, slotCard());
-    press (300.0);
-    release (80.0);
-    check (150.0, "picker is open", [this] { return popupOpen(); });
-    jitter (60.0);
-    jitter (60.0);
-    wait (1300.0);
-    expectShows (false);
+    clickOpensPicker (slotCard());
     closePopups();
     reset();
 

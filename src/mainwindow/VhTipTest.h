@@ -49,6 +49,7 @@ private:
     void expectShows (bool expected);
     void reset();
     void closePopups();
+    void clickOpensPicker (Target target);
 
     /** Injects one mouse event at the pointer through the window's peer. */
     void sendPointer (juce::Point<float> position, bool buttonDown);
