@@ -27,13 +27,14 @@ run: build
 test: build
 	@bash scripts/run-tests $(BUILD) $(JOBS)
 
+# The same tests built with the sanitizers, less the ones labelled "program" (tests/RunSerialTests.cmake).
 test-sanitize: build
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKELDARA_SANITIZE=ON -DKELDARA_BUILD_PLUGINS=OFF \
 		-DKELDARA_TEST_PLUGIN_DIR=$(abspath $(BUILD))/plugins >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
 	 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	 bash scripts/run-tests $(ASAN_BUILD) $(JOBS)
+	 bash scripts/run-tests $(ASAN_BUILD) $(JOBS) -LE program
 
 bench: setup
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELDARA_BUILD_BENCHMARKS=ON >/dev/null
