@@ -1,0 +1,40 @@
+// The test plug-ins' delay line: a clear leaves nothing of what was pushed before it, however far
+// the pushes wrapped around the line, and reads stay sample-exact afterwards.
+
+#include <gtest/gtest.h>
+
+#include "plugins/common/DelayLine.h"
+
+TEST (DelayLine, ClearLeavesOnlySilenceAfterAnyNumberOfPushes)
+{
+    constexpr int maximumDelay = 100; // a line of 128 samples
+    constexpr int size = 128;
+    for (const int pushes : { 0, 1, 3, size - 1, size, size + 5, 3 * size + 2 })
+    {
+        SCOPED_TRACE (pushes);
+        DelayLine line;
+        line.prepare (maximumDelay);
+        for (int i = 0; i < 2; ++i) // the second round starts from a line that was cleared
+        {
+            for (int n = 0; n < pushes; ++n)
+                line.push (1.0 + n);
+            line.clear();
+            for (int delay = 0; delay < size; ++delay)
+                ASSERT_EQ (line.read (delay), 0.0) << "delay " << delay;
+        }
+
+        // A second prepare of the same size starts silent too.
+        for (int n = 0; n < pushes; ++n)
+            line.push (1.0 + n);
+        line.prepare (maximumDelay);
+        for (int delay = 0; delay < size; ++delay)
+            ASSERT_EQ (line.read (delay), 0.0) << "delay " << delay;
+
+        // After the clear, a push reads back at exactly its delay and the rest is still silent.
+        line.push (7.0);
+        for (int n = 0; n < 10; ++n)
+            line.push (0.0);
+        EXPECT_EQ (line.read (10), 7.0);
+        EXPECT_EQ (line.read (maximumDelay), 0.0);
+    }
+}
