@@ -15,6 +15,9 @@
 // -12 dBFS: a plug-in whose cost follows its input may cost less in a run's silent or quiet stretches
 // than in the floor. Both the run and the floor are taken as the fastest of a few repeats, the least
 // disturbed by other work on the machine.
+// The process's first run is shown beside them: its buffers are fresh memory, and on some machines
+// (virtual ones above all) the first write to each page costs more than the analysis itself. A
+// bench mode on the command line is always such a first run.
 // The floor leaves out what the plug-in spends clearing and preparing its state: a run resets the
 // plug-in before each reading, and a plug-in with long delay lines (the wire effect clears some
 // 10 MB each time) spends there what its blocks do not. That time is shown beside the ratio, as
@@ -203,6 +206,7 @@ struct Figures
 {
     long samples = 0; // per channel, both slots of the null comparison together
     double run = 1e300;
+    double first = 0.0; // the first repeat's run, into memory the process had not used yet
     double plugin = 1e300;
     double transforms = 1e300;
     double state = 0.0; // the fastest run's time in the plug-in's reset, prepare and release
@@ -238,6 +242,8 @@ Figures measure (const Plugin& plugin, const Mode& mode, int repeats, juce::Stri
         const double pluginFloor = a->replay (a->blocks, 48000.0) + b->replay (b->blocks, 48000.0);
         const double transforms = transformFloor (transformCounts().executed);
         best.samples = samplesOf (a->blocks) + samplesOf (b->blocks);
+        if (r == 0)
+            best.first = run;
         if (run < best.run)
             best.state = a->stateSeconds + b->stateSeconds;
         best.run = std::min (best.run, run);
@@ -274,9 +280,10 @@ int main (int argc, char** argv)
 
     std::printf ("CPU seconds of each mode's run against its floor (fastest of %d): the plug-in's blocks in a bare\n"
                  "loop plus the run's transforms by raw FFTW; \"in state\": the part of the run spent in the plug-in's\n"
-                 "reset, prepareToPlay and releaseResources, which the floor leaves out\n\n", repeats);
-    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s\n", "plug-in", "mode", "samples", "run", "plug-in", "transforms",
-                 "ratio", "goal", "in state");
+                 "reset, prepareToPlay and releaseResources, which the floor leaves out; \"first run\": the process's\n"
+                 "first run of the mode, into fresh memory, as on the command line\n\n", repeats);
+    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s %9s\n", "plug-in", "mode", "samples", "run", "plug-in", "transforms",
+                 "ratio", "goal", "in state", "first run");
     const bool pluginChosen = std::any_of (std::begin (plugins), std::end (plugins), [&] (const Plugin& p) { return chosen (p.name, argc, argv); });
     const bool modeChosen = std::any_of (std::begin (modes), std::end (modes), [&] (const Mode& m) { return chosen (m.name, argc, argv); });
     for (const auto& plugin : plugins)
@@ -300,8 +307,9 @@ int main (int argc, char** argv)
                 continue;
             }
             const double ratio = f.run / (f.plugin + f.transforms);
-            std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f%s\n", plugin.name, mode.name, f.samples,
-                         f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, ratio <= plugin.goal ? "" : "  MISSED");
+            std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f %9.3f%s\n", plugin.name, mode.name,
+                         f.samples, f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, f.first,
+                         ratio <= plugin.goal ? "" : "  MISSED");
         }
     }
     return 0;
