@@ -15,9 +15,9 @@
 // -12 dBFS: a plug-in whose cost follows its input may cost less in a run's silent or quiet stretches
 // than in the floor. Both the run and the floor are taken as the fastest of a few repeats, the least
 // disturbed by other work on the machine.
-// The process's first run is shown beside them: its buffers are fresh memory, and on some machines
-// (virtual ones above all) the first write to each page costs more than the analysis itself. A
-// bench mode on the command line is always such a first run.
+// Each mode's first run is shown beside them: what it needs beyond the memory the modes before it
+// used is fresh memory, and on some machines (virtual ones above all) the first write to each page
+// costs more than the analysis itself. A bench mode on the command line starts with none of it.
 // The floor leaves out what the plug-in spends clearing and preparing its state: a run resets the
 // plug-in before each reading, and a plug-in with long delay lines (the wire effect clears some
 // 10 MB each time) spends there what its blocks do not. That time is shown beside the ratio, as
@@ -280,8 +280,8 @@ int main (int argc, char** argv)
 
     std::printf ("CPU seconds of each mode's run against its floor (fastest of %d): the plug-in's blocks in a bare\n"
                  "loop plus the run's transforms by raw FFTW; \"in state\": the part of the run spent in the plug-in's\n"
-                 "reset, prepareToPlay and releaseResources, which the floor leaves out; \"first run\": the process's\n"
-                 "first run of the mode, into fresh memory, as on the command line\n\n", repeats);
+                 "reset, prepareToPlay and releaseResources, which the floor leaves out; \"first run\": the mode's first\n"
+                 "run in this process, partly into fresh memory\n\n", repeats);
     std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s %9s\n", "plug-in", "mode", "samples", "run", "plug-in", "transforms",
                  "ratio", "goal", "in state", "first run");
     const bool pluginChosen = std::any_of (std::begin (plugins), std::end (plugins), [&] (const Plugin& p) { return chosen (p.name, argc, argv); });
