@@ -1,5 +1,6 @@
 #include "analyzers/VhHarmonicMaths.h"
 
+#include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
 
 #include <algorithm>
@@ -98,7 +99,18 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
 
 std::vector<double> toneSpectrum (const std::vector<double>& samples, int start, int fftSize)
 {
-    auto x = magnitudeSpectrum (samples.data() + start, (size_t) fftSize);
+    std::vector<double> x;
+    if (fftSize >= 2 && (fftSize & (fftSize - 1)) == 0)
+    {
+        // The bins' storage is kept by the thread: a run takes many spectra of one size.
+        thread_local VhComplexSpectrum half;
+        realHalfSpectrum (samples.data() + start, (size_t) fftSize, fftSize, half);
+        binMagnitudes (half, x);
+    }
+    else
+    {
+        x = magnitudeSpectrum (samples.data() + start, (size_t) fftSize);
+    }
     x.front() *= 0.5;
     x.back() *= 0.5;
     return x;
