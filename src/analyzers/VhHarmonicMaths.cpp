@@ -2,6 +2,7 @@
 
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
+#include "signal/VhNthSmallest.h"
 
 #include <algorithm>
 #include <array>
@@ -46,12 +47,8 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     if (k <= 0 || k >= n)
         return s;
 
-    std::vector<bool> marked ((size_t) n, false);
-    marked[0] = true;
-    marked[(size_t) k] = true;
     for (long long h = 2; h * k < n; ++h)
     {
-        marked[(size_t) (h * k)] = true;
         s.harmonicPower += x[(size_t) (h * k)] * x[(size_t) (h * k)];
         ++s.harmonicCount;
     }
@@ -74,8 +71,9 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
             ++multiple;
             nextMultipleAt += 2LL * k;
         }
+        // The tone and its harmonics are their own nearest multiples, so this leaves them out too.
         const bool nearHarmonic = std::llabs (i - (long long) k * std::max (multiple, 1LL)) <= t;
-        if (! marked[(size_t) i] && ! nearHarmonic)
+        if (! nearHarmonic)
         {
             if (x[(size_t) i] > s.worstSpur)
             {
@@ -89,11 +87,7 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
 
     s.floorBins = (int) candidates.size();
     if (s.floorBins > 0)
-    {
-        auto middle = candidates.begin() + s.floorBins / 2;
-        std::nth_element (candidates.begin(), middle, candidates.end());
-        s.floorMedian = *middle;
-    }
+        s.floorMedian = nthSmallest (candidates, (size_t) s.floorBins / 2);
     return s;
 }
 
@@ -285,20 +279,7 @@ std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
 
 VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
 {
-    const auto k = (std::int64_t) toneBin;
+    // Sample i reads entry (k i) mod N of the shared table: the same integer phase as k i mod N.
     const auto n = (std::int64_t) std::max (1, fftSize);
-    const auto table = unitSineTable ((int) n);
-    auto period = std::make_shared<std::vector<double>>();
-    period->reserve ((size_t) n);
-    // (k i) mod n, stepped by k mod n rather than divided out for every sample.
-    const auto step = k % n;
-    std::int64_t phase = 0;
-    for (std::int64_t i = 0; i < n; ++i)
-    {
-        period->push_back (amplitude * (*table)[(size_t) phase]);
-        phase += step;
-        if (phase >= n)
-            phase -= n;
-    }
-    return { std::move (period) };
+    return { unitSineTable ((int) n), (std::int64_t) toneBin % n, amplitude };
 }

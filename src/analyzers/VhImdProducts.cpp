@@ -1,6 +1,7 @@
 #include "analyzers/VhImdProducts.h"
 
 #include "analyzers/VhHarmonicMaths.h"
+#include "signal/VhNthSmallest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,11 +62,9 @@ VhPeriodicSamples twoTonePeriod (const VhImdTones& tones, int fftSize)
     // Both tones repeat every fftSize samples, and so does their sum.
     const auto first = makeBinSine (tones.a1, tones.k1, fftSize);
     const auto second = makeBinSine (tones.a2, tones.k2, fftSize);
-    const auto& firstPeriod = *first.period;
-    const auto& secondPeriod = *second.period;
-    auto sum = std::make_shared<std::vector<double>> (firstPeriod.size());
+    auto sum = std::make_shared<std::vector<double>> ((size_t) std::max (1, fftSize));
     for (size_t i = 0; i < sum->size(); ++i)
-        (*sum)[i] = firstPeriod[i] + secondPeriod[i];
+        (*sum)[i] = first ((std::int64_t) i) + second ((std::int64_t) i);
     made = { std::move (sum) };
     madeFor = key;
     return made;
@@ -133,11 +132,7 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
         if (b != tones.k1 && b != tones.k2 && taken[(size_t) b] == 0)
             floor.push_back (X[(size_t) b]);
     if (! floor.empty())
-    {
-        const auto middle = floor.begin() + (std::ptrdiff_t) (floor.size() / 2);
-        std::nth_element (floor.begin(), middle, floor.end());
-        result.floorDb = 20.0 * std::log10 (std::max (1e-12, *middle) / tMax);
-    }
+        result.floorDb = 20.0 * std::log10 (std::max (1e-12, nthSmallest (floor, floor.size() / 2)) / tMax);
 
     result.spectrumDb.resize ((size_t) half + 1);
     for (int i = 0; i <= half; ++i)
