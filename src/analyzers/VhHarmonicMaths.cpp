@@ -279,7 +279,20 @@ std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
 
 VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
 {
-    // Sample i reads entry (k i) mod N of the shared table: the same integer phase as k i mod N.
+    const auto k = (std::int64_t) toneBin;
     const auto n = (std::int64_t) std::max (1, fftSize);
-    return { unitSineTable ((int) n), (std::int64_t) toneBin % n, amplitude };
+    const auto table = unitSineTable ((int) n);
+    auto period = std::make_shared<std::vector<double>>();
+    period->reserve ((size_t) n);
+    // (k i) mod n, stepped by k mod n rather than divided out for every sample.
+    const auto step = k % n;
+    std::int64_t phase = 0;
+    for (std::int64_t i = 0; i < n; ++i)
+    {
+        period->push_back (amplitude * (*table)[(size_t) phase]);
+        phase += step;
+        if (phase >= n)
+            phase -= n;
+    }
+    return { std::move (period) };
 }

@@ -62,9 +62,11 @@ VhPeriodicSamples twoTonePeriod (const VhImdTones& tones, int fftSize)
     // Both tones repeat every fftSize samples, and so does their sum.
     const auto first = makeBinSine (tones.a1, tones.k1, fftSize);
     const auto second = makeBinSine (tones.a2, tones.k2, fftSize);
-    auto sum = std::make_shared<std::vector<double>> ((size_t) std::max (1, fftSize));
+    const auto& firstPeriod = *first.period;
+    const auto& secondPeriod = *second.period;
+    auto sum = std::make_shared<std::vector<double>> (firstPeriod.size());
     for (size_t i = 0; i < sum->size(); ++i)
-        (*sum)[i] = first ((std::int64_t) i) + second ((std::int64_t) i);
+        (*sum)[i] = firstPeriod[i] + secondPeriod[i];
     made = { std::move (sum) };
     madeFor = key;
     return made;

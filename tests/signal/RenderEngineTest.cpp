@@ -137,34 +137,30 @@ TEST_F (RenderFixture, TimedRenderSkipsTheReportedLatencyExactly)
 TEST_F (RenderFixture, PeriodicStimulusRepeatsAcrossBlockEdges)
 {
     // A period of 700 samples against blocks of 512: the period ends inside blocks, at different
-    // places in each; read in turn, and read every 333rd entry round and round, scaled. A wire
-    // gives back what it was fed.
+    // places in each. A wire gives back what it was fed.
     load();
     set ({ { "Mode", "Wire" } });
     auto period = std::make_shared<std::vector<double>> (700);
     for (size_t i = 0; i < period->size(); ++i)
         (*period)[i] = stimulus ((std::int64_t) i);
-    const VhPeriodicSamples sources[] = { { period }, { period, 333, 0.5 } };
+    const VhPeriodicSamples source { period };
 
-    for (const auto& source : sources)
-        for (const int mode : { VhChannelMode::left, VhChannelMode::side })
-            for (const bool useDouble : { false, true })
+    for (const int mode : { VhChannelMode::left, VhChannelMode::side })
+        for (const bool useDouble : { false, true })
+        {
+            VhSlotRender render (slot, useDouble, rate, block);
+            std::vector<double> out;
+            juce::String error;
+            ASSERT_TRUE (render.renderTimed (block, mode, 100, 3000, source, out, error, nullptr, 0.0f, 1.0f, {}))
+                << error;
+            ASSERT_EQ (out.size(), 3000u);
+            for (size_t i = 0; i < out.size(); ++i)
             {
-                VhSlotRender render (slot, useDouble, rate, block);
-                std::vector<double> out;
-                juce::String error;
-                ASSERT_TRUE (render.renderTimed (block, mode, 100, 3000, source, out, error, nullptr, 0.0f, 1.0f, {}))
-                    << error;
-                ASSERT_EQ (out.size(), 3000u);
-                for (size_t i = 0; i < out.size(); ++i)
-                {
-                    const auto entry = (i + 100) * (size_t) source.stride % period->size();
-                    const double fed = source.scale * (*period)[entry];
-                    ASSERT_EQ (out[i], useDouble ? fed : (double) (float) fed)
-                        << i << ", stride " << source.stride << ", mode " << channelModeName (mode)
-                        << (useDouble ? ", double" : ", single");
-                }
+                const double fed = (*period)[(i + 100) % period->size()];
+                ASSERT_EQ (out[i], useDouble ? fed : (double) (float) fed)
+                    << i << ", mode " << channelModeName (mode) << (useDouble ? ", double" : ", single");
             }
+        }
 }
 
 TEST_F (RenderFixture, NonFiniteOutputFailsTheRender)
