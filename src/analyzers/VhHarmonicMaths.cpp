@@ -1,6 +1,8 @@
 #include "analyzers/VhHarmonicMaths.h"
 
+#include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
+#include "signal/VhNthSmallest.h"
 
 #include <algorithm>
 #include <array>
@@ -45,12 +47,8 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     if (k <= 0 || k >= n)
         return s;
 
-    std::vector<bool> marked ((size_t) n, false);
-    marked[0] = true;
-    marked[(size_t) k] = true;
     for (long long h = 2; h * k < n; ++h)
     {
-        marked[(size_t) (h * k)] = true;
         s.harmonicPower += x[(size_t) (h * k)] * x[(size_t) (h * k)];
         ++s.harmonicCount;
     }
@@ -73,8 +71,9 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
             ++multiple;
             nextMultipleAt += 2LL * k;
         }
+        // The tone and its harmonics are their own nearest multiples, so this leaves them out too.
         const bool nearHarmonic = std::llabs (i - (long long) k * std::max (multiple, 1LL)) <= t;
-        if (! marked[(size_t) i] && ! nearHarmonic)
+        if (! nearHarmonic)
         {
             if (x[(size_t) i] > s.worstSpur)
             {
@@ -88,17 +87,24 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
 
     s.floorBins = (int) candidates.size();
     if (s.floorBins > 0)
-    {
-        auto middle = candidates.begin() + s.floorBins / 2;
-        std::nth_element (candidates.begin(), middle, candidates.end());
-        s.floorMedian = *middle;
-    }
+        s.floorMedian = nthSmallest (candidates, (size_t) s.floorBins / 2);
     return s;
 }
 
 std::vector<double> toneSpectrum (const std::vector<double>& samples, int start, int fftSize)
 {
-    auto x = magnitudeSpectrum (samples.data() + start, (size_t) fftSize);
+    std::vector<double> x;
+    if (fftSize >= 2 && (fftSize & (fftSize - 1)) == 0)
+    {
+        // The bins' storage is kept by the thread: a run takes many spectra of one size.
+        thread_local VhComplexSpectrum half;
+        realHalfSpectrum (samples.data() + start, (size_t) fftSize, fftSize, half);
+        binMagnitudes (half, x);
+    }
+    else
+    {
+        x = magnitudeSpectrum (samples.data() + start, (size_t) fftSize);
+    }
     x.front() *= 0.5;
     x.back() *= 0.5;
     return x;

@@ -4,6 +4,7 @@
 #include "core/VhPluginSlot.h"
 #include "signal/VhBlockTimes.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhNthSmallest.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhSlotRender.h"
 
@@ -211,11 +212,8 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
             if (i > 0 && i <= n / 2 && std::abs (i - r.worstSpurBin) > exclusion && ! isNearHarmonic (i, k, t))
                 around.push_back (x[(size_t) i]);
         if (! around.empty())
-        {
-            auto middle = around.begin() + (std::ptrdiff_t) (around.size() / 2);
-            std::nth_element (around.begin(), middle, around.end());
-            r.spurAboveLocalFloorDb = 20.0 * std::log10 (std::max (1e-12, s.worstSpur) / std::max (1e-12, *middle));
-        }
+            r.spurAboveLocalFloorDb = 20.0 * std::log10 (std::max (1e-12, s.worstSpur)
+                                                         / std::max (1e-12, nthSmallest (around, around.size() / 2)));
     }
 
     if (full)

@@ -1,6 +1,7 @@
 #include "analyzers/VhImdProducts.h"
 
 #include "analyzers/VhHarmonicMaths.h"
+#include "signal/VhNthSmallest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,11 +134,7 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
         if (b != tones.k1 && b != tones.k2 && taken[(size_t) b] == 0)
             floor.push_back (X[(size_t) b]);
     if (! floor.empty())
-    {
-        const auto middle = floor.begin() + (std::ptrdiff_t) (floor.size() / 2);
-        std::nth_element (floor.begin(), middle, floor.end());
-        result.floorDb = 20.0 * std::log10 (std::max (1e-12, *middle) / tMax);
-    }
+        result.floorDb = 20.0 * std::log10 (std::max (1e-12, nthSmallest (floor, floor.size() / 2)) / tMax);
 
     result.spectrumDb.resize ((size_t) half + 1);
     for (int i = 0; i <= half; ++i)

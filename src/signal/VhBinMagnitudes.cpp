@@ -1,0 +1,126 @@
+#include "signal/VhBinMagnitudes.h"
+
+#include <cmath>
+#include <cstddef>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+ #include <immintrin.h>
+ #define VH_WIDE_MAGNITUDES 1
+#endif
+
+namespace
+{
+constexpr double largest = 0x1p+511; // above it the squares may overflow
+constexpr double smallest = 0x1p-511; // below it (and above 0) the squares may underflow
+constexpr double negligible = 0x1p-54; // a smaller part no longer moves the larger one
+
+/** Whether the parts lie where the plain sum of squares is safe: finite, the larger not beyond
+    `largest`, the smaller 0 or not below `smallest`. */
+bool inPlainRange (double ax, double ay)
+{
+    return ax <= largest && (ay >= smallest || ay == 0.0);
+}
+
+/** The magnitude of parts with ax >= ay >= 0 in the plain range. Each product is rounded on its
+    own (no fused multiply-add), as the error terms are worked out for rounded products. */
+double plainMagnitude (double ax, double ay)
+{
+    if (ay <= ax * negligible)
+        return ax + ay;
+    double h = std::sqrt (ax * ax + ay * ay);
+    double t1, t2;
+    if (h <= 2.0 * ay)
+    {
+        const double delta = h - ay;
+        t1 = ax * (2.0 * delta - ax);
+        t2 = (delta - 2.0 * (ax - ay)) * delta;
+    }
+    else
+    {
+        const double delta = h - ax;
+        t1 = 2.0 * delta * (ax - 2.0 * ay);
+        t2 = (4.0 * delta - ay) * ay + delta * delta;
+    }
+    h -= (t1 + t2) / (2.0 * h);
+    return h;
+}
+
+/** Bins first .. end - 1, one at a time. */
+void magnitudesOneByOne (const std::complex<double>* bins, double* out, std::size_t first, std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i)
+    {
+        const double x = std::abs (bins[i].real());
+        const double y = std::abs (bins[i].imag());
+        const double ax = x < y ? y : x;
+        const double ay = x < y ? x : y;
+        out[i] = inPlainRange (ax, ay) ? plainMagnitude (ax, ay) : std::hypot (bins[i].real(), bins[i].imag());
+    }
+}
+
+#if VH_WIDE_MAGNITUDES
+/** v as it is: the empty asm keeps the compiler from fusing the product v into the addition that
+    follows it. */
+__attribute__ ((target ("avx512f"), always_inline)) inline __m512d rounded (__m512d v)
+{
+    asm ("" : "+v"(v));
+    return v;
+}
+
+/** The same sums eight bins at a time in 512-bit registers; returns how many bins it did (a
+    multiple of eight). A group with a bin outside the plain range is left to the caller, from
+    there on. Every product and sum is rounded as in plainMagnitude. */
+__attribute__ ((target ("avx512f"))) std::size_t magnitudesWide (const std::complex<double>* bins, double* out, std::size_t count)
+{
+    const __m512i realIndex = _mm512_set_epi64 (14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i imagIndex = _mm512_set_epi64 (15, 13, 11, 9, 7, 5, 3, 1);
+    const __m512d two = _mm512_set1_pd (2.0), four = _mm512_set1_pd (4.0);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const double* parts = reinterpret_cast<const double*> (bins + i);
+        const __m512d low = _mm512_loadu_pd (parts), high = _mm512_loadu_pd (parts + 8);
+        const __m512d x = _mm512_abs_pd (_mm512_permutex2var_pd (low, realIndex, high));
+        const __m512d y = _mm512_abs_pd (_mm512_permutex2var_pd (low, imagIndex, high));
+        const __mmask8 yLarger = _mm512_cmp_pd_mask (x, y, _CMP_LT_OQ);
+        const __m512d ax = _mm512_mask_blend_pd (yLarger, x, y);
+        const __m512d ay = _mm512_mask_blend_pd (yLarger, y, x);
+
+        const __mmask8 plain = _mm512_cmp_pd_mask (ax, _mm512_set1_pd (largest), _CMP_LE_OQ)
+                               & (_mm512_cmp_pd_mask (ay, _mm512_set1_pd (smallest), _CMP_GE_OQ)
+                                  | _mm512_cmp_pd_mask (ay, _mm512_setzero_pd(), _CMP_EQ_OQ));
+        if (plain != 0xff)
+            break;
+
+        const __m512d h = _mm512_sqrt_pd (_mm512_add_pd (rounded (_mm512_mul_pd (ax, ax)), rounded (_mm512_mul_pd (ay, ay))));
+        // h <= 2 ay: the parts are close.
+        const __m512d dy = _mm512_sub_pd (h, ay);
+        const __m512d closeT1 = rounded (_mm512_mul_pd (ax, _mm512_sub_pd (_mm512_mul_pd (two, dy), ax)));
+        const __m512d closeT2 = rounded (_mm512_mul_pd (_mm512_sub_pd (dy, _mm512_mul_pd (two, _mm512_sub_pd (ax, ay))), dy));
+        // Otherwise the larger part dominates.
+        const __m512d dx = _mm512_sub_pd (h, ax);
+        const __m512d farT1 = rounded (_mm512_mul_pd (_mm512_mul_pd (two, dx), _mm512_sub_pd (ax, _mm512_mul_pd (two, ay))));
+        const __m512d farT2 = _mm512_add_pd (rounded (_mm512_mul_pd (_mm512_sub_pd (_mm512_mul_pd (four, dx), ay), ay)),
+                                             rounded (_mm512_mul_pd (dx, dx)));
+        const __mmask8 close = _mm512_cmp_pd_mask (h, _mm512_mul_pd (two, ay), _CMP_LE_OQ);
+        const __m512d t = _mm512_mask_blend_pd (close, _mm512_add_pd (farT1, farT2), _mm512_add_pd (closeT1, closeT2));
+        const __m512d corrected = _mm512_sub_pd (h, _mm512_div_pd (t, _mm512_mul_pd (two, h)));
+
+        const __mmask8 tiny = _mm512_cmp_pd_mask (ay, _mm512_mul_pd (ax, _mm512_set1_pd (negligible)), _CMP_LE_OQ);
+        _mm512_storeu_pd (out + i, _mm512_mask_blend_pd (tiny, corrected, _mm512_add_pd (ax, ay)));
+    }
+    return i;
+}
+#endif
+} // namespace
+
+void binMagnitudes (std::span<const std::complex<double>> bins, std::vector<double>& magnitudes)
+{
+    magnitudes.resize (bins.size());
+    std::size_t done = 0;
+#if VH_WIDE_MAGNITUDES
+    if (__builtin_cpu_supports ("avx512f"))
+        done = magnitudesWide (bins.data(), magnitudes.data(), bins.size());
+#endif
+    magnitudesOneByOne (bins.data(), magnitudes.data(), done, bins.size());
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <complex>
+#include <span>
+#include <vector>
+
+/** |bin| for every bin, into magnitudes (resized to the bins' count). Each is the rounded square
+    root of the sum of the rounded squares, less the error those roundings left, which brings it
+    within one unit in the last place of the exact magnitude, as std::hypot is; in the form
+    std::hypot takes where no scaling is needed, so that the two agree bin for bin. Parts that need
+    scaling (beyond 2^511, below 2^-511 but not 0) or are not finite are left to std::hypot.
+    Several bins are worked at a time where the processor allows: a spectrum's magnitudes cost
+    more than its transform when taken one library call at a time. */
+void binMagnitudes (std::span<const std::complex<double>> bins, std::vector<double>& magnitudes);

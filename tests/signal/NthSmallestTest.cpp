@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "signal/VhNthSmallest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
+{
+    std::mt19937_64 random (7);
+    std::normal_distribution<double> normal;
+    const auto spread = [&] (std::size_t count, double scale)
+    {
+        std::vector<double> values (count);
+        for (auto& v : values)
+            v = std::abs (normal (random)) * scale;
+        return values;
+    };
+    constexpr double inf = std::numeric_limits<double>::infinity();
+
+    std::vector<std::vector<double>> cases {
+        spread (5, 1.0),                  // few: sorted the ordinary way
+        spread (32768, 1e-7),             // a noise floor's magnitudes
+        spread (1001, 1e300),
+    };
+    // Values over hundreds of binades, with zeros, subnormals, infinities and long runs of equals.
+    auto mixed = spread (5000, 1.0);
+    for (std::size_t i = 0; i < mixed.size(); ++i)
+    {
+        if (i % 7 == 0) mixed[i] = 0.0;
+        else if (i % 11 == 0) mixed[i] = 0.25;
+        else if (i % 13 == 0) mixed[i] = 4e-320;
+        else if (i % 101 == 0) mixed[i] = inf;
+        else mixed[i] = std::ldexp (mixed[i], (int) (i % 600) - 300);
+    }
+    cases.push_back (mixed);
+    cases.push_back (std::vector<double> (300, 3.5)); // all equal
+    // Negative values and -0 do not order by their bits: still read right.
+    auto signedValues = spread (2000, 1.0);
+    for (std::size_t i = 0; i < signedValues.size(); i += 3)
+        signedValues[i] = -signedValues[i];
+    signedValues[1] = -0.0;
+    cases.push_back (signedValues);
+
+    for (const auto& values : cases)
+    {
+        auto sorted = values;
+        std::sort (sorted.begin(), sorted.end());
+        for (const std::size_t rank : { (std::size_t) 0, values.size() / 3, values.size() / 2, values.size() - 1 })
+        {
+            auto scratch = values;
+            EXPECT_EQ (nthSmallest (scratch, rank), sorted[rank]) << "rank " << rank << " of " << values.size();
+        }
+    }
+}
