@@ -54,7 +54,7 @@ bool playSchedule (const VhLevelRender& r, Schedule&& amplitude, Collect&& colle
 {
     VhBlockRunner<float> runner (r.processor, r.blockSpec());
     const double omega = 2.0 * std::numbers::pi * r.frequencyHz / r.sampleRate;
-    VhSineTable own (omega);
+    VhPeriodicSine own (omega);
     auto& sine = r.sine != nullptr && r.sine->stepRadians() == omega ? *r.sine : own;
 
     const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "signal/VhBlockRunner.h"
-#include "signal/VhSineTable.h"
+#include "signal/VhPeriodicSine.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +32,7 @@ struct VhLevelRender
     float progressFrom = 0.0f;
     float progressTo = 1.0f;
     std::function<bool()> cancel;
-    VhSineTable* sine = nullptr; // the tone's values, shared by renders of the same tone; else the render's own
+    VhPeriodicSine* sine = nullptr; // the tone's values, shared by renders of the same tone; else the render's own
 
     VhBlockSpec blockSpec() const { return { blockSize, channelMode, sidechain }; }
     VhBlockLoop blockLoop() const { return { totalSamples, cancel, progress, progressFrom, progressTo }; }
