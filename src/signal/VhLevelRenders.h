@@ -65,9 +65,8 @@ struct VhStaircase
     std::int64_t stepLength = 1;
     std::int64_t window = 1;
 
-    /** The level index of the step that plays sample n. */
-    int levelIndex (std::int64_t n) const;
-    double amplitude (std::int64_t n) const;
+    /** The amplitude of a level: 0 the first, upSteps - 1 the top. */
+    double levelAmplitude (int level) const;
 };
 
 /** Up and down: step k's measured end goes to up[k] while rising, to down[2U - k - 2] while
