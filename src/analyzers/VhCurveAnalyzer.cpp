@@ -225,11 +225,9 @@ private:
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
             // that a long honest latency is found where it is rather than cut off by the search.
             const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
-            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles }, sweepSize, searchLength, rate);
-
-            // The capture's spectrum turns into the transfer in its own storage.
-            deconvolveInPlace (x, y);
-            sweepTransfer = std::move (y);
+            // The estimate deconvolves the capture on its way and hands over the transfer.
+            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles, &sweepTransfer },
+                                        sweepSize, searchLength, rate);
         }
         result.measuredLatency = estimate.delaySamples;
         result.groupDelaySpread = estimate.extraLowDelay;
