@@ -85,6 +85,7 @@ void measureBandDelay (VhLatencyEstimate& e, const VhComplexSpectrum& excess, in
 // Everything but the correlation, from the half spectra of stimulus (x) and response (y).
 VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int n, int maxLag,
                                        double sampleRate, std::vector<double>* transferAngles = nullptr,
+                                       std::vector<double>* transferMagnitudes = nullptr,
                                        VhComplexSpectrum* transferWanted = nullptr)
 {
     VhLatencyEstimate e;
@@ -114,7 +115,7 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
 
     e.correlationDelay = impulsePeak (cross, n, searchLength, &e.inverted);
 
-    const auto excess = excessPhaseSpectrum (transfer, n, transferAngles);
+    const auto excess = excessPhaseSpectrum (transfer, n, transferAngles, transferMagnitudes);
     e.delaySamples = excessPhaseDelay (excess, n, searchLength);
 
     measureLowBandPolarity (e, excess, n, sampleRate);
@@ -124,7 +125,11 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     if (transferWanted != nullptr && powerless)
         for (size_t k = 0; k < bins; ++k)
             if (const double power = std::norm (x[k]) + eps; ! (power > 0.0))
+            {
                 transfer[k] = cross[k] / power;
+                if (transferMagnitudes != nullptr)
+                    (*transferMagnitudes)[k] = std::abs (transfer[k]);
+            }
     return e;
 }
 } // namespace
@@ -141,7 +146,7 @@ VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const st
 VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int maxLag, double sampleRate)
 {
     auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum, n, maxLag, sampleRate,
-                                  signals.transferAngles, signals.transfer);
+                                  signals.transferAngles, signals.transferMagnitudes, signals.transfer);
     measureCorrelation (e, signals.stimulus, signals.response, n);
     return e;
 }

@@ -93,8 +93,8 @@ TEST (LatencyEstimate, WithoutLowBandEnergyPolarityComesFromTheCorrelationPeak)
     EXPECT_NEAR (e.correlationDelay, 64.0, 0.01);
 }
 
-// A caller that needs the deconvolved response as well takes it from the estimate instead of a
-// second pass: it must be the deconvolution to the last bit, also where the stimulus has no power
+// A caller that needs the deconvolved response (and its magnitudes) as well takes it from the
+// estimate instead of a second pass: it must be the deconvolution to the last bit, also where the stimulus has no power
 // at all (there the division by zero power gives what it gives, not the estimate's own zero).
 TEST (LatencyEstimate, HandsOutTheDeconvolutionBitForBit)
 {
@@ -116,17 +116,20 @@ TEST (LatencyEstimate, HandsOutTheDeconvolutionBitForBit)
         const auto x = zeroPaddedHalfSpectrum (c.stimulus, n);
         const auto y = zeroPaddedHalfSpectrum (c.response, n);
         VhComplexSpectrum handedOut;
-        estimateLatency (VhLatencySignals { c.stimulus, c.response, x, y, nullptr, &handedOut }, n, 4096, rate);
+        std::vector<double> magnitudes;
+        estimateLatency (VhLatencySignals { c.stimulus, c.response, x, y, nullptr, &magnitudes, &handedOut }, n, 4096, rate);
 
         auto expected = y;
         deconvolveInPlace (x, expected);
         ASSERT_EQ (handedOut.size(), expected.size()) << c.name;
+        ASSERT_EQ (magnitudes.size(), expected.size()) << c.name;
         for (size_t k = 0; k < expected.size(); ++k)
-            for (int part = 0; part < 2; ++part)
+            for (int part = 0; part < 3; ++part)
             {
-                const double got = part == 0 ? handedOut[k].real() : handedOut[k].imag();
-                const double want = part == 0 ? expected[k].real() : expected[k].imag();
-                ASSERT_TRUE (std::isnan (want) ? std::isnan (got) : got == want) << c.name << ", bin " << k << ": " << got << " vs " << want;
+                const double got = part == 0 ? handedOut[k].real() : part == 1 ? handedOut[k].imag() : magnitudes[k];
+                const double want = part == 0 ? expected[k].real() : part == 1 ? expected[k].imag() : std::abs (expected[k]);
+                ASSERT_TRUE (std::isnan (want) ? std::isnan (got) : got == want)
+                    << c.name << ", bin " << k << ", part " << part << ": " << got << " vs " << want;
             }
     }
 }
