@@ -99,11 +99,11 @@ std::vector<float> gridDb (const VhComplexSpectrum& h, const std::vector<size_t>
 }
 
 SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnalyzer::Params& p, double latency,
-                           const std::vector<double>* knownAngles)
+                           const std::vector<double>* knownAngles, const std::vector<double>* knownMagnitudes)
 {
     SweepCurve c;
     const int points = std::max (2, p.points);
-    const auto phase = unwrappedPhase (h, n, latency, knownAngles);
+    const auto phase = unwrappedPhase (h, n, latency, knownAngles, knownMagnitudes);
     for (int i = 0; i < points; ++i)
     {
         const double f = sweepGridFrequency (i, points, p.sampleRate);
@@ -218,18 +218,16 @@ private:
         // One transform of the sweep and of each capture serves the transfer and the latency.
         const auto x = zeroPaddedHalfSpectrum (sweep, sweepSize);
         VhLatencyEstimate estimate;
-        std::vector<double> transferAngles; // of the ungated transfer, which the estimate reads too
+        std::vector<double> transferAngles, transferMagnitudes; // of the ungated transfer, which the estimate reads too
         {
             auto y = zeroPaddedHalfSpectrum (first, sweepSize);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
             // that a long honest latency is found where it is rather than cut off by the search.
             const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
-            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles }, sweepSize, searchLength, rate);
-
-            // The capture's spectrum turns into the transfer in its own storage.
-            deconvolveInPlace (x, y);
-            sweepTransfer = std::move (y);
+            // The estimate deconvolves the capture on its way and hands over the transfer.
+            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles, &transferMagnitudes, &sweepTransfer },
+                                        sweepSize, searchLength, rate);
         }
         result.measuredLatency = estimate.delaySamples;
         result.groupDelaySpread = estimate.extraLowDelay;
@@ -242,7 +240,7 @@ private:
             sweepTransfer = gateAroundPeak (sweepTransfer, sweepSize, peak, latency);
 
         const auto curve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency,
-                                           gated ? nullptr : &transferAngles);
+                                           gated ? nullptr : &transferAngles, gated ? nullptr : &transferMagnitudes);
         result.hz = curve.hz;
         result.db = curve.db;
         result.deg = curve.deg;

@@ -281,8 +281,8 @@ private:
     juce::AudioPluginInstance* processor = nullptr;
     VhSidechainFeed sidechain;
     double mainAmplitude = 0.0;
-    // Every render plays the tone from sample 0 on: its values are worked out once for all of them.
-    mutable VhSineTable tone { 2.0 * std::numbers::pi * params.frequencyHz / rate };
+    // Every render plays the same tone from sample 0 on: they share the one table of its values.
+    mutable VhPeriodicSine tone { 2.0 * std::numbers::pi * params.frequencyHz / rate };
     VhDynamicsResult result;
 
     int upSteps = 0;

@@ -28,21 +28,25 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
 }
 
 std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples,
-                                    const std::vector<double>* knownAngles)
+                                    const std::vector<double>* knownAngles, const std::vector<double>* knownMagnitudes)
 {
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const int last = fftSize / 2;
     std::vector<double> out ((size_t) last + 1, 0.0);
 
-    // Each bin's magnitude is taken once and kept for the threshold test.
-    thread_local std::vector<double> magnitudes;
-    magnitudes.resize ((size_t) std::max (last, 0));
+    // Each bin's magnitude is taken once, unless known already, and kept for the threshold test.
+    thread_local std::vector<double> ownMagnitudes;
+    const bool known = knownMagnitudes != nullptr && (int) knownMagnitudes->size() >= last;
+    if (! known)
+    {
+        ownMagnitudes.resize ((size_t) std::max (last, 0));
+        for (int k = 1; k < last; ++k)
+            ownMagnitudes[(size_t) k] = std::abs (half[(size_t) k]);
+    }
+    const auto& magnitudes = known ? *knownMagnitudes : ownMagnitudes;
     double ref = 1e-12;
     for (int k = 1; k < last; ++k)
-    {
-        magnitudes[(size_t) k] = std::abs (half[(size_t) k]);
         ref = std::max (ref, magnitudes[(size_t) k]);
-    }
 
     double offset = 0.0, previous = 0.0;
     bool counted = false;
@@ -51,9 +55,9 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
         const auto& x = half[(size_t) k];
         if (magnitudes[(size_t) k] >= 1e-5 * ref)
         {
-            const double known = knownAngles != nullptr && (size_t) k < knownAngles->size() ? (*knownAngles)[(size_t) k]
+            const double knownAngle = knownAngles != nullptr && (size_t) k < knownAngles->size() ? (*knownAngles)[(size_t) k]
                                                                                             : std::numeric_limits<double>::quiet_NaN();
-            const double angle = std::isnan (known) ? std::atan2 (x.imag(), x.real()) : known;
+            const double angle = std::isnan (knownAngle) ? std::atan2 (x.imag(), x.real()) : knownAngle;
             const double phi = std::remainder (angle + twoPi * k * delaySamples / fftSize, twoPi);
             if (counted)
             {

@@ -84,14 +84,17 @@ void measureBandDelay (VhLatencyEstimate& e, const VhComplexSpectrum& excess, in
 }
 // Everything but the correlation, from the half spectra of stimulus (x) and response (y).
 VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int n, int maxLag,
-                                       double sampleRate, std::vector<double>* transferAngles = nullptr)
+                                       double sampleRate, std::vector<double>* transferAngles = nullptr,
+                                       std::vector<double>* transferMagnitudes = nullptr,
+                                       VhComplexSpectrum* transferWanted = nullptr)
 {
     VhLatencyEstimate e;
     const int searchLength = std::min (n, maxLag);
     const size_t bins = (size_t) n / 2 + 1;
 
     // Every bin of these two is written below: this thread's buffers serve again uncleared.
-    thread_local VhComplexSpectrum cross, transfer;
+    thread_local VhComplexSpectrum cross, ownTransfer;
+    auto& transfer = transferWanted != nullptr ? *transferWanted : ownTransfer;
     cross.resize (bins);
     for (size_t k = 0; k < bins; ++k)
         cross[k] = y[k] * std::conj (x[k]);
@@ -102,19 +105,31 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
     transfer.resize (bins);
+    bool powerless = false;
     for (size_t k = 0; k < bins; ++k)
     {
         const double power = std::norm (x[k]) + eps;
         transfer[k] = power > 0.0 ? cross[k] / power : 0.0; // a silent stimulus has no transfer
+        powerless = powerless || ! (power > 0.0);
     }
 
     e.correlationDelay = impulsePeak (cross, n, searchLength, &e.inverted);
 
-    const auto excess = excessPhaseSpectrum (transfer, n, transferAngles);
+    const auto excess = excessPhaseSpectrum (transfer, n, transferAngles, transferMagnitudes);
     e.delaySamples = excessPhaseDelay (excess, n, searchLength);
 
     measureLowBandPolarity (e, excess, n, sampleRate);
     measureBandDelay (e, excess, n, searchLength, sampleRate);
+
+    // The deconvolution divides by the power wherever it is, zero or not a number included.
+    if (transferWanted != nullptr && powerless)
+        for (size_t k = 0; k < bins; ++k)
+            if (const double power = std::norm (x[k]) + eps; ! (power > 0.0))
+            {
+                transfer[k] = cross[k] / power;
+                if (transferMagnitudes != nullptr)
+                    (*transferMagnitudes)[k] = std::abs (transfer[k]);
+            }
     return e;
 }
 } // namespace
@@ -131,7 +146,7 @@ VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const st
 VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int maxLag, double sampleRate)
 {
     auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum, n, maxLag, sampleRate,
-                                  signals.transferAngles);
+                                  signals.transferAngles, signals.transferMagnitudes, signals.transfer);
     measureCorrelation (e, signals.stimulus, signals.response, n);
     return e;
 }

@@ -34,6 +34,11 @@ struct VhLatencySignals
     /** When given, receives the phase (atan2) of the transfer Y conj(X) / (|X|^2 + eps) at the
         bins the excess phase used, NaN elsewhere (see excessPhaseSpectrum). */
     std::vector<double>* transferAngles = nullptr;
+    /** When given, receives |transfer| at bins 0 .. n/2. */
+    std::vector<double>* transferMagnitudes = nullptr;
+    /** When given, receives that transfer, the response deconvolved by the stimulus bin for bin
+        exactly as deconvolveInPlace works it out, so that a caller needs no second pass. */
+    VhComplexSpectrum* transfer = nullptr;
 };
 
 /** The same comparison from spectra already taken. */

@@ -25,17 +25,9 @@ double VhStepStats::reading() const
     }
 }
 
-int VhStaircase::levelIndex (std::int64_t n) const
+double VhStaircase::levelAmplitude (int level) const
 {
-    if (n < settle)
-        return 0;
-    const int k = (int) std::min<std::int64_t> ((n - settle) / stepLength, steps - 1);
-    return k < upSteps ? k : 2 * upSteps - k - 2;
-}
-
-double VhStaircase::amplitude (std::int64_t n) const
-{
-    return std::pow (10.0, (startDb + levelIndex (n) * stepDb) / 20.0);
+    return std::pow (10.0, (startDb + level * stepDb) / 20.0);
 }
 
 double VhLevelBurst::amplitude (std::int64_t n) const
@@ -54,7 +46,7 @@ bool playSchedule (const VhLevelRender& r, Schedule&& amplitude, Collect&& colle
 {
     VhBlockRunner<float> runner (r.processor, r.blockSpec());
     const double omega = 2.0 * std::numbers::pi * r.frequencyHz / r.sampleRate;
-    VhSineTable own (omega);
+    VhPeriodicSine own (omega);
     auto& sine = r.sine != nullptr && r.sine->stepRadians() == omega ? *r.sine : own;
 
     const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
@@ -83,28 +75,66 @@ bool playSchedule (const VhLevelRender& r, Schedule&& amplitude, Collect&& colle
     return vhPlayBlocks (runner, r.blockLoop(), feed, take, cancelled);
 }
 
-/** The step whose measured end plays sample n, or -1 outside every measured end. */
-int measuredStep (const VhStaircase& stairs, std::int64_t n)
+/** offset / length for offsets (not negative) asked in turn: divides only when an offset leaves
+    the span of lengths that answered last, as the renders ask for every sample in order. */
+struct RunningQuotient
 {
-    if (n < stairs.settle || (n - stairs.settle) % stairs.stepLength < stairs.stepLength - stairs.window)
-        return -1;
-    return (int) std::min<std::int64_t> ((n - stairs.settle) / stairs.stepLength, stairs.steps - 1);
-}
+    std::int64_t length = 1;
+    std::int64_t from = 0; // the span [from, to) whose offsets share the quotient; empty at first
+    std::int64_t to = 0;
+    std::int64_t quotient = 0;
+
+    std::int64_t of (std::int64_t offset)
+    {
+        if (offset < from || offset >= to)
+        {
+            quotient = offset / length;
+            from = quotient * length;
+            to = from + length;
+        }
+        return quotient;
+    }
+};
+
+/** The step whose measured end plays sample n, or -1 outside every measured end. */
+struct MeasuredStep
+{
+    const VhStaircase& stairs;
+    RunningQuotient steps { stairs.stepLength };
+
+    int operator() (std::int64_t n)
+    {
+        if (n < stairs.settle)
+            return -1;
+        const auto offset = n - stairs.settle;
+        const auto step = steps.of (offset);
+        if (offset - steps.from < stairs.stepLength - stairs.window)
+            return -1;
+        return (int) std::min<std::int64_t> (step, stairs.steps - 1);
+    }
+};
 
 /** A staircase's amplitude, worked out once per step rather than once per sample: the level
     holds for the whole step. */
 struct StepAmplitude
 {
     const VhStaircase& stairs;
+    RunningQuotient steps { stairs.stepLength };
     int level = -1;
     double value = 0.0;
 
     double operator() (std::int64_t n)
     {
-        if (const int k = stairs.levelIndex (n); k != level)
+        int k = 0;
+        if (n >= stairs.settle)
+        {
+            const int step = (int) std::min<std::int64_t> (steps.of (n - stairs.settle), stairs.steps - 1);
+            k = step < stairs.upSteps ? step : 2 * stairs.upSteps - step - 2;
+        }
+        if (k != level)
         {
             level = k;
-            value = stairs.amplitude (n);
+            value = stairs.levelAmplitude (k);
         }
         return value;
     }
@@ -120,6 +150,7 @@ void addTo (std::vector<VhStepStats>& stats, int index, double y)
 bool renderStaircase (const VhLevelRender& render, const VhStaircase& stairs,
                       std::vector<VhStepStats>& up, std::vector<VhStepStats>& down, bool& nonFinite)
 {
+    MeasuredStep measuredStep { stairs };
     return playSchedule (render, StepAmplitude { stairs },
                          [&] (std::int64_t n, double y)
                          {
@@ -128,7 +159,7 @@ bool renderStaircase (const VhLevelRender& render, const VhStaircase& stairs,
                                  nonFinite = true;
                                  return;
                              }
-                             const int k = measuredStep (stairs, n);
+                             const int k = measuredStep (n);
                              if (k < 0)
                                  return;
                              if (k < stairs.upSteps)
@@ -142,11 +173,12 @@ bool renderStaircasePeaks (const VhLevelRender& render, const VhStaircase& stair
 {
     auto rising = stairs;
     rising.upSteps = stairs.steps;
+    MeasuredStep measuredStep { rising };
     return playSchedule (render, StepAmplitude { rising },
                          [&] (std::int64_t n, double y)
                          {
                              if (std::isfinite (y))
-                                 addTo (steps, measuredStep (rising, n), y);
+                                 addTo (steps, measuredStep (n), y);
                          });
 }
 
@@ -166,8 +198,9 @@ bool renderLevelBurst (const VhLevelRender& render, const VhLevelBurst& burst,
 {
     input.assign ((size_t) std::max (0, burst.bins), 0.0);
     output.assign ((size_t) std::max (0, burst.bins), 0.0);
-    const auto binOf = [&] (std::int64_t offset)
-    { return (size_t) std::min<std::int64_t> (offset / burst.binLength, burst.bins - 1); };
+    RunningQuotient inBins { burst.binLength }, outBins { burst.binLength };
+    const auto binOf = [&] (RunningQuotient& bins, std::int64_t offset)
+    { return (size_t) std::min<std::int64_t> (bins.of (offset), burst.bins - 1); };
 
     return playSchedule (render, [&] (std::int64_t n) { return burst.amplitude (n); },
                          [&] (std::int64_t n, double y)
@@ -181,9 +214,15 @@ bool renderLevelBurst (const VhLevelRender& render, const VhLevelBurst& burst,
                                  return;
                              const auto in = n - burst.envelopeStart;
                              if (in >= 0 && in < burst.envelopeLength)
-                                 input[binOf (in)] = std::max (input[binOf (in)], burst.amplitude (n));
+                             {
+                                 auto& bin = input[binOf (inBins, in)];
+                                 bin = std::max (bin, burst.amplitude (n));
+                             }
                              const auto out = n - burst.latency - burst.envelopeStart;
                              if (out >= 0 && out < burst.envelopeLength)
-                                 output[binOf (out)] = std::max (output[binOf (out)], std::abs (y));
+                             {
+                                 auto& bin = output[binOf (outBins, out)];
+                                 bin = std::max (bin, std::abs (y));
+                             }
                          });
 }

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "signal/VhBlockRunner.h"
-#include "signal/VhSineTable.h"
+#include "signal/VhPeriodicSine.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +32,7 @@ struct VhLevelRender
     float progressFrom = 0.0f;
     float progressTo = 1.0f;
     std::function<bool()> cancel;
-    VhSineTable* sine = nullptr; // the tone's values, shared by renders of the same tone; else the render's own
+    VhPeriodicSine* sine = nullptr; // the tone's values, shared by renders of the same tone; else the render's own
 
     VhBlockSpec blockSpec() const { return { blockSize, channelMode, sidechain }; }
     VhBlockLoop blockLoop() const { return { totalSamples, cancel, progress, progressFrom, progressTo }; }
@@ -65,9 +65,8 @@ struct VhStaircase
     std::int64_t stepLength = 1;
     std::int64_t window = 1;
 
-    /** The level index of the step that plays sample n. */
-    int levelIndex (std::int64_t n) const;
-    double amplitude (std::int64_t n) const;
+    /** The amplitude of a level: 0 the first, upSteps - 1 the top. */
+    double levelAmplitude (int level) const;
 };
 
 /** Up and down: step k's measured end goes to up[k] while rising, to down[2U - k - 2] while

@@ -44,10 +44,12 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     return phase;
 }
 
-VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles)
+VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles,
+                                       std::vector<double>* magnitudes)
 {
     const int half = n / 2;
-    thread_local std::vector<double> magnitude;
+    thread_local std::vector<double> ownMagnitudes;
+    auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
     magnitude.resize ((size_t) half + 1);
     double peak = 0.0;
     for (int k = 0; k <= half; ++k)

@@ -12,8 +12,10 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     A bin 0 < k < N/2 is usable when it lies within 60 dB of the spectrum's peak; DC and N/2 never
     are. Usable bins have magnitude 1, so |E[k]| >= 0.5 tells them apart. When angles is given it
     receives, at bins 0 .. N/2, the spectrum's own phase (atan2) at the usable bins and NaN elsewhere,
-    for a caller that reads the phase of the same spectrum again. */
-VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles = nullptr);
+    for a caller that reads the phase of the same spectrum again; magnitudes, when given, receives
+    |spectrum| at bins 0 .. N/2 for one that reads its magnitudes again. */
+VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles = nullptr,
+                                       std::vector<double>* magnitudes = nullptr);
 
 /** Fractional index of the largest magnitude of the inverse transform of the conjugate-symmetric
     spectrum given by its bins 0 .. N/2 among

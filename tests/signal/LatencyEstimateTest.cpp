@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
 #include "support/BandLimitedDelay.h"
 
@@ -90,4 +91,45 @@ TEST (LatencyEstimate, WithoutLowBandEnergyPolarityComesFromTheCorrelationPeak)
     EXPECT_EQ (e.bandDelay, 0.0);      // fewer than 8 usable bins between 20 and 500 Hz
     EXPECT_EQ (e.extraLowDelay, 0.0);
     EXPECT_NEAR (e.correlationDelay, 64.0, 0.01);
+}
+
+// A caller that needs the deconvolved response (and its magnitudes) as well takes it from the
+// estimate instead of a second pass: it must be the deconvolution to the last bit, also where the stimulus has no power
+// at all (there the division by zero power gives what it gives, not the estimate's own zero).
+TEST (LatencyEstimate, HandsOutTheDeconvolutionBitForBit)
+{
+    const int n = 16384;
+    const auto noise = whiteNoise (4096, 0.5);
+    const std::vector<float> stimulus (noise.begin(), noise.end());
+    const auto shifted = delayed (noise, 37, -0.7);
+    const std::vector<float> response (shifted.begin(), shifted.end());
+    const std::vector<float> silence (4096, 0.0f);
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<float>& stimulus;
+        const std::vector<float>& response;
+    };
+    for (const auto& c : { Case { "delayed copy", stimulus, response }, Case { "silent stimulus", silence, response } })
+    {
+        const auto x = zeroPaddedHalfSpectrum (c.stimulus, n);
+        const auto y = zeroPaddedHalfSpectrum (c.response, n);
+        VhComplexSpectrum handedOut;
+        std::vector<double> magnitudes;
+        estimateLatency (VhLatencySignals { c.stimulus, c.response, x, y, nullptr, &magnitudes, &handedOut }, n, 4096, rate);
+
+        auto expected = y;
+        deconvolveInPlace (x, expected);
+        ASSERT_EQ (handedOut.size(), expected.size()) << c.name;
+        ASSERT_EQ (magnitudes.size(), expected.size()) << c.name;
+        for (size_t k = 0; k < expected.size(); ++k)
+            for (int part = 0; part < 3; ++part)
+            {
+                const double got = part == 0 ? handedOut[k].real() : part == 1 ? handedOut[k].imag() : magnitudes[k];
+                const double want = part == 0 ? expected[k].real() : part == 1 ? expected[k].imag() : std::abs (expected[k]);
+                ASSERT_TRUE (std::isnan (want) ? std::isnan (got) : got == want)
+                    << c.name << ", bin " << k << ", part " << part << ": " << got << " vs " << want;
+            }
+    }
 }

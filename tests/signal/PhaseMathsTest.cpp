@@ -85,10 +85,11 @@ TEST (ExcessPhase, BinsMoreThanSixtyDecibelsDownAreNotUsable)
         EXPECT_FALSE (isUsableBin (excess, k)) << k;
 }
 
-TEST (ExcessPhase, HandsBackTheSpectrumsAnglesAtUsableBinsForItsUnwrappedPhase)
+TEST (ExcessPhase, HandsBackTheSpectrumsAnglesAndMagnitudesForItsUnwrappedPhase)
 {
     // A delayed filter whose upper bins lie 80 dB down: those are not usable and carry no angle,
-    // so the unwrapped phase takes them itself; it must read exactly as without the angles.
+    // so the unwrapped phase takes them itself; it must read exactly as without the angles and
+    // magnitudes.
     const int n = 512;
     std::vector<double> h ((size_t) n);
     h[7] = 1.0;
@@ -96,12 +97,14 @@ TEST (ExcessPhase, HandsBackTheSpectrumsAnglesAtUsableBinsForItsUnwrappedPhase)
     auto x = spectrumOf (h);
     for (int k = 150; k < n / 2; ++k)
         x[(size_t) k] *= 1e-4;
-    std::vector<double> angles;
-    const auto excess = excessPhaseSpectrum (x, n, &angles);
+    std::vector<double> angles, magnitudes;
+    const auto excess = excessPhaseSpectrum (x, n, &angles, &magnitudes);
 
     ASSERT_EQ (angles.size(), (size_t) n / 2 + 1);
+    ASSERT_EQ (magnitudes.size(), (size_t) n / 2 + 1);
     for (int k = 0; k <= n / 2; ++k)
     {
+        EXPECT_EQ (magnitudes[(size_t) k], std::abs (x[(size_t) k])) << k;
         if (isUsableBin (excess, k))
             EXPECT_EQ (angles[(size_t) k], std::arg (x[(size_t) k])) << k;
         else
@@ -110,7 +113,10 @@ TEST (ExcessPhase, HandsBackTheSpectrumsAnglesAtUsableBinsForItsUnwrappedPhase)
     EXPECT_TRUE (isUsableBin (excess, 149));
     EXPECT_FALSE (isUsableBin (excess, 150));
     for (double delay : { 0.0, 7.25 })
+    {
         EXPECT_EQ (unwrappedPhase (x, n, delay, &angles), unwrappedPhase (x, n, delay)) << delay;
+        EXPECT_EQ (unwrappedPhase (x, n, delay, &angles, &magnitudes), unwrappedPhase (x, n, delay)) << delay;
+    }
 }
 
 TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)

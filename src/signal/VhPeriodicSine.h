@@ -1,0 +1,39 @@
+#pragma once
+
+#include "signal/VhSineTable.h"
+
+#include <cstdint>
+#include <vector>
+
+/** sin (n x step) for n = 0, 1, 2 ... when the step is a whole number of turns over a short period
+    (a 1 kHz tone at 48 kHz repeats every 48 samples): the sine and cosine of one period's angles
+    are kept, and each value is the sine of its period angle moved by the small remainder between
+    n x step and that angle, worked out in extended precision. The values agree with std::sin of
+    the same argument to a few units in the last place at every n, near zero crossings included,
+    for the cost of a few multiplications. A step without such a period is served by a sine table. */
+class VhPeriodicSine
+{
+public:
+    explicit VhPeriodicSine (double stepRadians);
+
+    double stepRadians() const noexcept { return step; }
+
+    /** The number of samples after which the step's angle repeats, 0 when it has no short period. */
+    int period() const noexcept { return length; }
+
+    /** Values start .. start + count - 1; valid until the next call. */
+    const double* values (std::int64_t start, int count);
+
+private:
+    double valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) const;
+
+    double step;
+    int length = 0;
+    std::int64_t turns = 0;        // whole turns in one period
+    double unitHigh = 0.0;         // 2 pi / period as an unevaluated sum of two doubles
+    double unitLow = 0.0;
+    std::vector<double> sines;     // sin and cos of 2 pi r / period, r = 0 .. period - 1
+    std::vector<double> cosines;
+    std::vector<double> block;
+    VhSineTable direct;
+};
