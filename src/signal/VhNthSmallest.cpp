@@ -47,7 +47,7 @@ double nthSmallest (std::vector<double>& values, std::size_t rank)
         {
             const auto key = keys[i];
             keys[kept] = key;
-            kept += ((key >> shift) & digitMask) == digit ? 1 : 0;
+            kept += (std::size_t) (((key >> shift) & digitMask) == digit);
         }
         count = kept;
         if (shift == 0)
