@@ -70,7 +70,8 @@ TEST (BinMagnitudes, EveryBinWithinAnUlpOfItsExactMagnitude)
                 const auto exact = std::sqrt ((long double) re * re + (long double) im * im);
                 // One unit in the last place of a double near the magnitude, worked out in long
                 // double: a test before may have left the processor flushing double subnormals.
-                const long double ulp = std::ldexp (1.0L, std::ilogb (direct) - 52);
+                // A magnitude of 0 has to be exact.
+                const long double ulp = direct == 0.0 ? 0.0L : std::ldexp (1.0L, std::ilogb (direct) - 52);
                 EXPECT_LE (std::abs ((long double) magnitudes[i] - exact), ulp) << re << " " << im;
                 EXPECT_LE (std::abs (magnitudes[i] - direct), 1e-12 * direct) << re << " " << im;
             }
