@@ -82,14 +82,6 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
 {
     const int half = n / 2;
-    double sum = 0.0;
-    if (inverted != nullptr)
-    {
-        // |X| summed over all n bins: the bins above n/2 mirror those below.
-        sum = std::abs (spectrum[0]) + std::abs (spectrum[(size_t) half]);
-        for (int k = 1; k < half; ++k)
-            sum += 2.0 * std::abs (spectrum[(size_t) k]);
-    }
 
     // The inverse transform, unscaled: n times the impulse response. The transform works in a
     // copy of the bins and this thread's buffers, kept from one call to the next.
@@ -113,8 +105,20 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
         }
     }
 
+    // A peak that is not negative never lies below -0.8 times a sum of magnitudes, so the sum, a
+    // magnitude per bin, is taken only for a negative one.
     if (inverted != nullptr)
-        *inverted = impulse[(size_t) best] < -0.8 * sum;
+    {
+        *inverted = false;
+        if (impulse[(size_t) best] < 0.0)
+        {
+            // |X| summed over all n bins: the bins above n/2 mirror those below.
+            double sum = std::abs (spectrum[0]) + std::abs (spectrum[(size_t) half]);
+            for (int k = 1; k < half; ++k)
+                sum += 2.0 * std::abs (spectrum[(size_t) k]);
+            *inverted = impulse[(size_t) best] < -0.8 * sum;
+        }
+    }
 
     double offset = 0.0;
     if (best < searchLength - 1)

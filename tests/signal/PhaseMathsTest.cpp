@@ -122,6 +122,14 @@ TEST (ExcessPhase, HandsBackTheSpectrumsAnglesAndMagnitudesForItsUnwrappedPhase)
 TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)
 {
     const int n = 64;
+    // Every index at bed, one at peak.
+    const auto bedOfTaps = [] (int size, int at, double peak, double bed)
+    {
+        std::vector<std::pair<int, double>> taps;
+        for (int i = 0; i < size; ++i)
+            taps.emplace_back (i, i == at ? peak : bed);
+        return taps;
+    };
     struct Case { std::vector<std::pair<int, double>> taps; int search; double expected; bool inverted; };
     const Case cases[] = {
         { { { 10, 1.0 } }, n, 10.0, false },
@@ -132,6 +140,9 @@ TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)
         { { { 5, 1.0 }, { 6, 0.8 } }, n, 5.0 + 0.5 * (0.0 - 0.8) / (0.0 - 2.0 + 0.8), false },
         // The peak outside the search range is not seen; the last searched index is not refined.
         { { { 40, 1.0 }, { 9, 0.3 }, { 8, 0.1 } }, 10, 9.0, false },
+        // A negative peak on a bed of 0.3: |X| sums to 17.9 at DC and 1.3 in each of the other 63
+        // bins, 99.8 in all; 64 x -1 does not reach -0.8 of that, so the polarity is not inverted.
+        { bedOfTaps (n, 10, -1.0, 0.3), n, 10.0, false },
     };
     for (const auto& c : cases)
     {
