@@ -1,6 +1,7 @@
 #include "signal/VhHalfSpectrum.h"
 
 #include "signal/VhFft.h"
+#include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
             const double knownAngle = knownAngles != nullptr && (size_t) k < knownAngles->size() ? (*knownAngles)[(size_t) k]
                                                                                             : std::numeric_limits<double>::quiet_NaN();
             const double angle = std::isnan (knownAngle) ? std::atan2 (x.imag(), x.real()) : knownAngle;
-            const double phi = std::remainder (angle + twoPi * k * delaySamples / fftSize, twoPi);
+            const double phi = wrapToPi (angle + twoPi * k * delaySamples / fftSize);
             if (counted)
             {
                 double delta = phi - previous;

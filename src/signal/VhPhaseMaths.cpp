@@ -1,5 +1,7 @@
 #include "signal/VhPhaseMaths.h"
 
+#include "signal/VhPhaseWrap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -162,7 +164,7 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
     double sumCA = 0.0, sumCC = 0.0;
     for (auto& [c, angle] : points)
     {
-        angle = std::remainder (angle - offset, 2.0 * pi);
+        angle = wrapToPi (angle - offset);
         sumCA += c * angle;
         sumCC += c * c;
     }

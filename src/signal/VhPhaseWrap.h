@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cmath>
+#include <numbers>
+
+/** std::remainder (radians, 2 pi): the angle moved by whole turns into -pi .. pi, a tie going to
+    the even number of turns, bit for bit the same value. Phase unwrapping takes it per bin, and
+    the library call costs several times the arithmetic below. */
+inline double wrapToPi (double radians)
+{
+    constexpr double turn = 2.0 * std::numbers::pi;
+    constexpr double halfTurn = std::numbers::pi; // turn / 2 exactly
+    // Beyond this the quotient below stops being exact enough to correct by one turn.
+    if (! (std::abs (radians) <= 0x1p40))
+        return std::remainder (radians, turn);
+
+    // Rounds the quotient to the nearest whole number (ties to even) by the float format itself, in
+    // the default rounding mode that the program never leaves.
+    constexpr double shifter = 0x1.8p52;
+    const double turns = (radians / turn + shifter) - shifter;
+    // radians - turns x turn is a multiple of the smaller of the two operands' units and lies within
+    // a turn and a half, so the fused product and sum holds it exactly.
+    double r = std::fma (-turns, turn, radians);
+    // The rounded quotient may be one off where the true one lies next to a half: one turn more or
+    // less then brings r into range (exactly, the two being within a factor of two).
+    if (std::abs (r) >= halfTurn)
+    {
+        if (std::abs (r) > halfTurn)
+            r -= std::copysign (turn, r);
+        else if (std::fmod (turns, 2.0) != 0.0)
+            r = -r;
+    }
+    // A zero remainder carries the sign of the angle.
+    return r == 0.0 ? std::copysign (0.0, radians) : r;
+}
