@@ -10,6 +10,35 @@
 
 double magnitudeDb (double magnitude) { return 20.0 * std::log10 (std::max (1e-9, magnitude)); }
 
+double largestMagnitude (std::span<const std::complex<double>> bins)
+{
+    const auto largestOf = [&] (auto isCandidate)
+    {
+        double largest = 0.0;
+        for (const auto& bin : bins)
+            if (isCandidate (bin))
+                largest = std::max (largest, std::abs (bin));
+        return largest;
+    };
+
+    // The squared magnitudes, a few roundings each, pick out the bins that can hold the largest
+    // magnitude; only those are taken with the library's hypot. Its result and the squares are
+    // both within a few units in the last place of the true values, so the bin with the largest
+    // magnitude squares to within 1e-12 of the largest square. A square that overflows, is not a
+    // number or lies where the relative bound fails (tiny squares) takes every bin as before.
+    double largestSquare = 0.0, sum = 0.0;
+    for (const auto& bin : bins)
+    {
+        const double square = std::norm (bin);
+        largestSquare = std::max (largestSquare, square);
+        sum += square;
+    }
+    if (! std::isfinite (sum) || largestSquare < 1e-280)
+        return largestOf ([] (const std::complex<double>&) { return true; });
+    const double candidate = largestSquare * (1.0 - 1e-12);
+    return largestOf ([&] (const std::complex<double>& bin) { return std::norm (bin) >= candidate; });
+}
+
 std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize, double bin)
 {
     const int last = fftSize / 2;

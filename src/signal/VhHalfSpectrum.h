@@ -2,10 +2,16 @@
 
 #include "signal/VhFft.h"
 
+#include <span>
+
 // Helpers for real signals held as half spectra: bins 0..N/2 of an N-point spectrum.
 
 /** 20 log10 of a magnitude, floored at 1e-9 (-180 dB). */
 double magnitudeDb (double magnitude);
+
+/** The largest std::abs of the bins (0 for none): the value that taking every bin's and keeping
+    the largest gives, from the magnitudes of only the few bins that can hold it. */
+double largestMagnitude (std::span<const std::complex<double>> bins);
 
 /** Catmull-Rom interpolation of a half spectrum at a fractional bin, clamped to 0..fftSize/2. */
 std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize, double bin);

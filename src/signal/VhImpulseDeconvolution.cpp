@@ -1,13 +1,12 @@
 #include "signal/VhImpulseDeconvolution.h"
 
-#include <algorithm>
+#include "signal/VhHalfSpectrum.h"
+
 #include <cmath>
 
 void deconvolveInPlace (std::span<const std::complex<double>> x, std::span<std::complex<double>> y)
 {
-    double peak = 0.0;
-    for (const auto& bin : x)
-        peak = std::max (peak, std::abs (bin));
+    const double peak = largestMagnitude (x);
     const double eps = (1e-4 * peak) * (1e-4 * peak);
 
     for (size_t k = 0; k < y.size(); ++k)

@@ -1,5 +1,6 @@
 #include "signal/VhLatencyEstimate.h"
 
+#include "signal/VhHalfSpectrum.h"
 #include "signal/VhPhaseMaths.h"
 
 #include <algorithm>
@@ -99,9 +100,7 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     for (size_t k = 0; k < bins; ++k)
         cross[k] = y[k] * std::conj (x[k]);
 
-    double peakX = 0.0;
-    for (size_t k = 0; k < bins; ++k)
-        peakX = std::max (peakX, std::abs (x[k]));
+    const double peakX = largestMagnitude (std::span (x).first (bins));
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
     transfer.resize (bins);

@@ -1,0 +1,80 @@
+#include "signal/VhHalfSpectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+namespace
+{
+// What largestMagnitude stands for: every bin's std::abs, the largest kept.
+double everyBinsLargest (const VhComplexSpectrum& bins)
+{
+    double peak = 0.0;
+    for (const auto& bin : bins)
+        peak = std::max (peak, std::abs (bin));
+    return peak;
+}
+
+void expectSameAsEveryBin (const VhComplexSpectrum& bins, const char* what)
+{
+    EXPECT_EQ (std::bit_cast<std::uint64_t> (largestMagnitude (bins)), std::bit_cast<std::uint64_t> (everyBinsLargest (bins)))
+        << what << ": " << largestMagnitude (bins) << " instead of " << everyBinsLargest (bins);
+}
+
+VhComplexSpectrum scaled (VhComplexSpectrum bins, double factor)
+{
+    for (auto& bin : bins)
+        bin *= factor;
+    return bins;
+}
+} // namespace
+
+TEST (LargestMagnitude, EqualsTheLargestOfEveryBinsMagnitude)
+{
+    std::mt19937_64 generator (77);
+    std::normal_distribution<double> normal;
+    std::uniform_real_distribution<double> angle (-3.2, 3.2);
+
+    // Unit phasors: every magnitude within an ulp or two of 1, where the squares alone would
+    // misjudge which is largest.
+    VhComplexSpectrum phasors (200000);
+    for (auto& bin : phasors)
+        bin = std::polar (1.0, angle (generator));
+    expectSameAsEveryBin (phasors, "unit phasors");
+
+    VhComplexSpectrum noise (65537);
+    for (auto& bin : noise)
+        bin = { normal (generator), normal (generator) };
+    expectSameAsEveryBin (noise, "noise");
+
+    // Magnitudes whose squares overflow, or sink below where their rounding stays relative.
+    for (const double factor : { 1e150, 1e160, 1e-140, 1e-160, 1e-320 })
+        expectSameAsEveryBin (scaled (noise, factor), "scaled noise");
+
+    // The same magnitude split differently between the parts.
+    expectSameAsEveryBin ({ { 3.0, 4.0 }, { 5.0, 0.0 }, { 0.0, -5.0 }, { -4.0, 3.0 } }, "equal magnitudes");
+
+    // Two bins whose rounded squares rank them the other way round from their magnitudes: the
+    // first has magnitude 1 and the second one unit in the last place less, but the second's
+    // square rounds up to 1 and the first's down.
+    const VhComplexSpectrum misranked { { 0x1.d05ba83e36c5cp-4, 0x1.fcb2fa499fe8ep-1 },
+                                        { 0x1.55688ad239707p-1, 0x1.7d8e1dc2ccb54p-1 } };
+    ASSERT_LT (std::norm (misranked[0]), std::norm (misranked[1]));
+    EXPECT_EQ (largestMagnitude (misranked), 1.0);
+    expectSameAsEveryBin (misranked, "misranked squares");
+}
+
+TEST (LargestMagnitude, EmptySilentAndNonFiniteBins)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ (largestMagnitude ({}), 0.0);
+    EXPECT_EQ (largestMagnitude (VhComplexSpectrum (9)), 0.0);
+    // A bin that is not a number is passed over; hypot of an infinite part is infinite whatever the other.
+    expectSameAsEveryBin ({ { 1.0, 2.0 }, { nan, 0.0 }, { 0.5, 0.5 } }, "NaN bin");
+    expectSameAsEveryBin ({ { 1.0, 2.0 }, { inf, nan }, { 0.5, 0.5 } }, "infinite and NaN bin");
+    EXPECT_EQ (largestMagnitude (VhComplexSpectrum { { 1.0, 2.0 }, { inf, nan } }), inf);
+}
