@@ -153,15 +153,17 @@ void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSp
     ++s.segments;
 }
 
+// |X|^2 summed from the parts as addCross sums it, rather than by squaring std::abs: a call of
+// hypot per bin cost more than the segment's transform, and the two squares differ by a few units
+// in the last place. DC and the last bin count a quarter (their magnitude halved).
 void addDisplayPower (const VhComplexSpectrum& X, std::vector<double>& power)
 {
-    for (int k = 0; k < bins; ++k)
-    {
-        double m = std::abs (X[(size_t) k]);
-        if (k == 0 || k == bins - 1)
-            m *= 0.5;
-        power[(size_t) k] += m * m;
-    }
+    const auto* x = reinterpret_cast<const double*> (X.data());
+    const auto square = [&] (size_t k) { return x[2 * k] * x[2 * k] + x[2 * k + 1] * x[2 * k + 1]; };
+    power[0] += 0.25 * square (0);
+    for (size_t k = 1; k + 1 < (size_t) bins; ++k)
+        power[k] += square (k);
+    power[(size_t) bins - 1] += 0.25 * square ((size_t) bins - 1);
 }
 
 void startCross (VhCrossSpectra& s)

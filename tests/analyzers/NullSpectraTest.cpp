@@ -1,11 +1,14 @@
 #include "analyzers/VhFractionalDelay.h"
 #include "analyzers/VhNullSpectra.h"
+#include "signal/VhAveragedSpectrum.h"
+#include "signal/VhFft.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
 
 namespace
 {
@@ -211,4 +214,37 @@ TEST (NullSpectra, OnePassOverTheSegmentsReadsWhatSeparatePassesRead)
     const auto alone = averagedSpectrumDb (a);
     for (size_t k : { 0u, 1u, 700u, 4096u })
         EXPECT_EQ (20.0 * std::log10 (std::max (1.0e-10, std::sqrt (shared.powerA[k] / shared.segmentsA) / 2048.0)), alone[k]) << k;
+}
+
+TEST (NullSpectra, DisplayPowerIsTheSumOfSquaredMagnitudesWithinTwelveDigits)
+{
+    // The display sums |X|^2 from the parts of each bin; std::abs squared, as the sums were once
+    // taken, is the reference, with DC and the last bin at half magnitude.
+    const auto a = whiteNoise (45000, 21, 0.4);
+    const auto b = highShelf (whiteNoise (45000, 22, 0.3), 2.0);
+    const auto outputs = outputSpectra (a, b);
+
+    const auto window = hannWindow (8192);
+    for (const auto& [signal, power, segments] : { std::tuple { &a, &outputs.powerA, outputs.segmentsA },
+                                                  std::tuple { &b, &outputs.powerB, outputs.segmentsB } })
+    {
+        std::vector<double> reference (4097, 0.0);
+        int counted = 0;
+        for (size_t start = 0; start + 8192 <= signal->size(); start += 4096, ++counted)
+        {
+            std::vector<double> segment (8192);
+            for (size_t i = 0; i < segment.size(); ++i)
+                segment[i] = window[i] * (double) (*signal)[start + i];
+            const auto bins = realHalfSpectrum (segment.data(), segment.size(), 8192);
+            for (size_t k = 0; k < bins.size(); ++k)
+            {
+                const double m = std::abs (bins[k]) * (k == 0 || k == 4096 ? 0.5 : 1.0);
+                reference[k] += m * m;
+            }
+        }
+        ASSERT_EQ (segments, counted);
+        ASSERT_EQ (power->size(), reference.size());
+        for (size_t k = 0; k < reference.size(); ++k)
+            ASSERT_NEAR ((*power)[k], reference[k], 1e-12 * reference[k]) << k;
+    }
 }
