@@ -17,7 +17,11 @@ VhLagReference lagReference (const std::vector<float>& signal, size_t outputLeng
 int coarseLag (const VhLagReference& reference, const std::vector<float>& output, int maxLag)
 {
     const auto n = (size_t) reference.size;
-    const auto z = circularCorrelation (reference.spectrum, zeroPaddedHalfSpectrum (output, (int) n), (int) n);
+    // The output's spectrum in storage this thread keeps: the two outputs of a comparison, and
+    // comparison after comparison, take the same size.
+    thread_local VhComplexSpectrum spectrum;
+    realHalfSpectrum (output.data(), output.size(), (int) n, spectrum);
+    const auto z = circularCorrelation (reference.spectrum, spectrum, (int) n);
 
     const size_t searched = std::min (n, (size_t) std::max (0, maxLag));
     int best = 0;

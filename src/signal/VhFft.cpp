@@ -2,6 +2,8 @@
 
 #include <fftw3.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -81,6 +83,22 @@ double* paddedCopy (const Sample* samples, std::size_t count, int size)
     std::fill (padded.begin() + (std::ptrdiff_t) kept, padded.begin() + size, 0.0);
     return padded.data();
 }
+// n times the inverseHalfSpectrum of half, which serves as scratch; zeros for a size that is not
+// a transform size.
+void unscaledInverse (int n, VhComplexSpectrum& half, std::vector<double>& samples)
+{
+    samples.resize ((size_t) n);
+    if (! isTransformSize ((size_t) n))
+    {
+        std::fill (samples.begin(), samples.end(), 0.0);
+        return;
+    }
+
+    // The complex-to-real transform uses its input as scratch.
+    half.resize ((size_t) n / 2 + 1);
+    auto* in = asFftw (half.data());
+    fftw_execute_dft_c2r (planFor (Transform::realInverse, n, in, samples.data()), in, samples.data());
+}
 } // namespace
 
 void fftInPlace (VhComplexSpectrum& spectrum)
@@ -137,17 +155,7 @@ std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half)
 
 void inverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples)
 {
-    samples.resize ((size_t) n);
-    if (! isTransformSize ((size_t) n))
-    {
-        std::fill (samples.begin(), samples.end(), 0.0);
-        return;
-    }
-
-    // The complex-to-real transform uses its input as scratch.
-    half.resize ((size_t) n / 2 + 1);
-    auto* in = asFftw (half.data());
-    fftw_execute_dft_c2r (planFor (Transform::realInverse, n, in, samples.data()), in, samples.data());
+    unscaledInverse (n, half, samples);
     for (auto& s : samples)
         s /= n;
 }
@@ -184,12 +192,21 @@ std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer)
 
 std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n)
 {
-    VhComplexSpectrum product ((size_t) n / 2 + 1);
+    // The product serves as the transform's scratch, in storage this thread keeps: every bin is
+    // written before the transform reads it.
+    thread_local VhComplexSpectrum product;
+    product.resize ((size_t) n / 2 + 1);
     for (size_t k = 0; k < product.size(); ++k)
         product[k] = std::conj (a[k]) * b[k];
-    auto r = inverseHalfSpectrum (n, std::move (product));
+    std::vector<double> r;
+    unscaledInverse (n, product, r);
+    // The correlation was once the inverse (divided by n) times n. A power of two divides and
+    // multiplies exactly, except where the division sank below the normal numbers and rounded:
+    // those few keep that rounding.
+    const double roundedBelow = std::numeric_limits<double>::min() * n;
     for (auto& value : r)
-        value *= n;
+        if (std::abs (value) < roundedBelow)
+            value = value / n * n;
     return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -258,6 +259,37 @@ TEST (RealTransforms, CircularCorrelationMatchesTheDirectSum)
         }
         EXPECT_LT (relativeError (got, expected), 1e-12) << "N = " << n;
     }
+}
+
+TEST (RealTransforms, CircularCorrelationIsTheInverseOfTheProductTimesTheSize)
+{
+    // The inverse transform divides by n; the correlation is that times n, bit for bit, also where
+    // the division sinks below the normal numbers (signals scaled to tiny values).
+    const int n = 1024;
+    const double roundedBelow = std::numeric_limits<double>::min() * n;
+    int tinyValues = 0;
+    for (const double scale : { 1.0, 1e-150, 1e-152, 1e-154, 1e-156 })
+    {
+        auto a = randomReal (n, 41), b = randomReal (n, 42);
+        for (auto* signal : { &a, &b })
+            for (auto& s : *signal)
+                s *= scale;
+        const auto x = zeroPaddedHalfSpectrum (a, n), y = zeroPaddedHalfSpectrum (b, n);
+        VhComplexSpectrum product (x.size());
+        for (size_t k = 0; k < x.size(); ++k)
+            product[k] = std::conj (x[k]) * y[k];
+        auto expected = inverseHalfSpectrum (n, product);
+        for (auto& value : expected)
+            value *= n;
+        const auto got = circularCorrelation (x, y, n);
+        ASSERT_EQ (got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            ASSERT_EQ (got[i], expected[i]) << "scale " << scale << ", lag " << i;
+            tinyValues += std::abs (got[i]) < roundedBelow && got[i] != 0.0;
+        }
+    }
+    EXPECT_GT (tinyValues, 0); // the scales reach the rounded range
 }
 
 TEST (RealTransforms, ThreadsSharingPlansGetTheSameResultsAsOneThread)
