@@ -56,16 +56,21 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
 
     const int t = harmonicTolerance (k);
     const bool withFloor = floor == VhSpurFloor::median;
-    std::vector<double> candidates;
-    if (withFloor)
-        candidates.reserve ((size_t) n);
+    // The sums and the spur are kept in locals and the candidates written through a pointer: in
+    // the summary's fields, or beside a push_back's call, every bin's step went through memory.
+    std::vector<double> candidates (withFloor ? (size_t) n : 0);
+    double* kept = candidates.data();
+    const double* magnitude = x.data();
+    double otherPower = 0.0, worstSpur = 0.0;
+    int worstSpurBin = 0;
     // The nearest multiple of k, halves rounded up, as isNearHarmonic finds it: (2i + k) / (2k),
     // stepped along with the bin instead of divided out for every bin.
     long long multiple = 0, nextMultipleAt = 2LL * k;
     for (int i = 1; i < n; ++i)
     {
+        const double m = magnitude[i];
         if (i != k)
-            s.otherPower += x[(size_t) i] * x[(size_t) i];
+            otherPower += m * m;
         while (2LL * i + k >= nextMultipleAt)
         {
             ++multiple;
@@ -75,15 +80,19 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
         const bool nearHarmonic = std::llabs (i - (long long) k * std::max (multiple, 1LL)) <= t;
         if (! nearHarmonic)
         {
-            if (x[(size_t) i] > s.worstSpur)
+            if (m > worstSpur)
             {
-                s.worstSpur = x[(size_t) i];
-                s.worstSpurBin = i;
+                worstSpur = m;
+                worstSpurBin = i;
             }
             if (withFloor)
-                candidates.push_back (x[(size_t) i]);
+                *kept++ = m;
         }
     }
+    candidates.resize ((size_t) (kept - candidates.data()));
+    s.otherPower = otherPower;
+    s.worstSpur = worstSpur;
+    s.worstSpurBin = worstSpurBin;
 
     s.floorBins = (int) candidates.size();
     if (s.floorBins > 0)
