@@ -291,17 +291,26 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
     const auto k = (std::int64_t) toneBin;
     const auto n = (std::int64_t) std::max (1, fftSize);
     const auto table = unitSineTable ((int) n);
-    auto period = std::make_shared<std::vector<double>>();
-    period->reserve ((size_t) n);
-    // (k i) mod n, stepped by k mod n rather than divided out for every sample.
+    auto period = std::make_shared<std::vector<double>> ((size_t) n);
+    // Through plain pointers: stores into the period through push_back made the compiler read the
+    // table's and the period's bounds from memory again for every sample.
+    const double* sine = table->data();
+    double* out = period->data();
     const auto step = k % n;
+    if ((n & (n - 1)) == 0)
+    {
+        // (k i) mod n of a power of two by a mask: every sample's phase stands on its own.
+        for (std::int64_t i = 0; i < n; ++i)
+            out[i] = amplitude * sine[(step * i) & (n - 1)];
+        return { std::move (period) };
+    }
+    // (k i) mod n, stepped by k mod n rather than divided out for every sample.
     std::int64_t phase = 0;
     for (std::int64_t i = 0; i < n; ++i)
     {
-        period->push_back (amplitude * (*table)[(size_t) phase]);
+        out[i] = amplitude * sine[phase];
         phase += step;
-        if (phase >= n)
-            phase -= n;
+        phase = phase >= n ? phase - n : phase;
     }
     return { std::move (period) };
 }
