@@ -56,16 +56,21 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
 
     const int t = harmonicTolerance (k);
     const bool withFloor = floor == VhSpurFloor::median;
-    std::vector<double> candidates;
-    if (withFloor)
-        candidates.reserve ((size_t) n);
+    // The sums and the spur are kept in locals and the candidates written through a pointer: in
+    // the summary's fields, or beside a push_back's call, every bin's step went through memory.
+    std::vector<double> candidates (withFloor ? (size_t) n : 0);
+    double* kept = candidates.data();
+    const double* magnitude = x.data();
+    double otherPower = 0.0, worstSpur = 0.0;
+    int worstSpurBin = 0;
     // The nearest multiple of k, halves rounded up, as isNearHarmonic finds it: (2i + k) / (2k),
     // stepped along with the bin instead of divided out for every bin.
     long long multiple = 0, nextMultipleAt = 2LL * k;
     for (int i = 1; i < n; ++i)
     {
+        const double m = magnitude[i];
         if (i != k)
-            s.otherPower += x[(size_t) i] * x[(size_t) i];
+            otherPower += m * m;
         while (2LL * i + k >= nextMultipleAt)
         {
             ++multiple;
@@ -75,15 +80,19 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
         const bool nearHarmonic = std::llabs (i - (long long) k * std::max (multiple, 1LL)) <= t;
         if (! nearHarmonic)
         {
-            if (x[(size_t) i] > s.worstSpur)
+            if (m > worstSpur)
             {
-                s.worstSpur = x[(size_t) i];
-                s.worstSpurBin = i;
+                worstSpur = m;
+                worstSpurBin = i;
             }
             if (withFloor)
-                candidates.push_back (x[(size_t) i]);
+                *kept++ = m;
         }
     }
+    candidates.resize ((size_t) (kept - candidates.data()));
+    s.otherPower = otherPower;
+    s.worstSpur = worstSpur;
+    s.worstSpurBin = worstSpurBin;
 
     s.floorBins = (int) candidates.size();
     if (s.floorBins > 0)
@@ -282,17 +291,26 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
     const auto k = (std::int64_t) toneBin;
     const auto n = (std::int64_t) std::max (1, fftSize);
     const auto table = unitSineTable ((int) n);
-    auto period = std::make_shared<std::vector<double>>();
-    period->reserve ((size_t) n);
-    // (k i) mod n, stepped by k mod n rather than divided out for every sample.
+    auto period = std::make_shared<std::vector<double>> ((size_t) n);
+    // Through plain pointers: stores into the period through push_back made the compiler read the
+    // table's and the period's bounds from memory again for every sample.
+    const double* sine = table->data();
+    double* out = period->data();
     const auto step = k % n;
+    if ((n & (n - 1)) == 0)
+    {
+        // (k i) mod n of a power of two by a mask: every sample's phase stands on its own.
+        for (std::int64_t i = 0; i < n; ++i)
+            out[i] = amplitude * sine[(step * i) & (n - 1)];
+        return { std::move (period) };
+    }
+    // (k i) mod n, stepped by k mod n rather than divided out for every sample.
     std::int64_t phase = 0;
     for (std::int64_t i = 0; i < n; ++i)
     {
-        period->push_back (amplitude * (*table)[(size_t) phase]);
+        out[i] = amplitude * sine[phase];
         phase += step;
-        if (phase >= n)
-            phase -= n;
+        phase = phase >= n ? phase - n : phase;
     }
     return { std::move (period) };
 }

@@ -169,7 +169,10 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
         }
     }
 
-    r.latencySamples = vhReportedLatency (*processor);
+    // An alias probe's latency is read by nobody, and the next render's start lets the messages
+    // through before it reads its own.
+    if (full)
+        r.latencySamples = vhReportedLatency (*processor);
 
     const double f = std::max (1e-12, x[(size_t) k]);
     if (0.5 * n * amplitude * 1e-5 > f)

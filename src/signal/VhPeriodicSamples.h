@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,14 +21,19 @@ struct VhPeriodicSamples
     template <typename Sample>
     void copy (std::int64_t start, int count, Sample* dest) const
     {
-        const auto& p = *period;
-        const auto size = (std::int64_t) p.size();
-        auto k = (size_t) (start % size);
-        for (int i = 0; i < count; ++i)
+        const double* p = period->data();
+        const auto size = (std::int64_t) period->size();
+        auto k = start % size;
+        // In stretches that end where the period wraps: a test of the wrap per sample kept the
+        // conversion from running several samples at a time.
+        while (count > 0)
         {
-            dest[i] = (Sample) p[k];
-            if (++k == p.size())
-                k = 0;
+            const int stretch = (int) std::min<std::int64_t> (count, size - k);
+            for (int i = 0; i < stretch; ++i)
+                dest[i] = (Sample) p[k + i];
+            dest += stretch;
+            count -= stretch;
+            k = 0;
         }
     }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 
@@ -184,4 +185,22 @@ TEST (HarmonicMaths, BinSineRepeatsExactlyEveryAnalysisLength)
     EXPECT_DOUBLE_EQ (source (0), 0.0);
     EXPECT_DOUBLE_EQ (source (12345), source (12345 + 65536 * 1000LL));
     EXPECT_NEAR (source (7), 0.5 * std::sin (2.0 * std::numbers::pi * 1365.0 * 7 / 65536), 1e-15);
+}
+
+TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)
+{
+    // Every sample of one period, for a power-of-two length and for one that is not (taken by
+    // different steps), and for a bin above the length: amplitude x sin(2 pi ((k i) mod N) / N).
+    struct Case { int bin, length; };
+    for (const auto c : { Case { 1365, 65536 }, Case { 3001, 16384 }, Case { 7, 1000 }, Case { 1733, 1000 } })
+    {
+        const auto source = makeBinSine (0.25, c.bin, c.length);
+        ASSERT_EQ (source.period->size(), (size_t) c.length);
+        for (std::int64_t i = 0; i < c.length; ++i)
+        {
+            const auto phase = ((std::int64_t) c.bin * i) % c.length;
+            ASSERT_EQ (source (i), 0.25 * std::sin (2.0 * std::numbers::pi * (double) phase / c.length))
+                << "bin " << c.bin << " of " << c.length << ", sample " << i;
+        }
+    }
 }

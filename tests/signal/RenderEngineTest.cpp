@@ -136,31 +136,33 @@ TEST_F (RenderFixture, TimedRenderSkipsTheReportedLatencyExactly)
 
 TEST_F (RenderFixture, PeriodicStimulusRepeatsAcrossBlockEdges)
 {
-    // A period of 700 samples against blocks of 512: the period ends inside blocks, at different
-    // places in each. A wire gives back what it was fed.
+    // Periods of 700 and 300 samples against blocks of 512: the period ends inside blocks, at
+    // different places in each, and the shorter one ends twice inside some. A wire gives back what
+    // it was fed.
     load();
     set ({ { "Mode", "Wire" } });
-    auto period = std::make_shared<std::vector<double>> (700);
-    for (size_t i = 0; i < period->size(); ++i)
-        (*period)[i] = stimulus ((std::int64_t) i);
-    const VhPeriodicSamples source { period };
-
-    for (const int mode : { VhChannelMode::left, VhChannelMode::side })
-        for (const bool useDouble : { false, true })
-        {
-            VhSlotRender render (slot, useDouble, rate, block);
-            std::vector<double> out;
-            juce::String error;
-            ASSERT_TRUE (render.renderTimed (block, mode, 100, 3000, source, out, error, nullptr, 0.0f, 1.0f, {}))
-                << error;
-            ASSERT_EQ (out.size(), 3000u);
-            for (size_t i = 0; i < out.size(); ++i)
+    for (const size_t length : { 700u, 300u })
+        for (const int mode : { VhChannelMode::left, VhChannelMode::side })
+            for (const bool useDouble : { false, true })
             {
-                const double fed = (*period)[(i + 100) % period->size()];
-                ASSERT_EQ (out[i], useDouble ? fed : (double) (float) fed)
-                    << i << ", mode " << channelModeName (mode) << (useDouble ? ", double" : ", single");
+                auto period = std::make_shared<std::vector<double>> (length);
+                for (size_t i = 0; i < period->size(); ++i)
+                    (*period)[i] = stimulus ((std::int64_t) i);
+                const VhPeriodicSamples source { period };
+                VhSlotRender render (slot, useDouble, rate, block);
+                std::vector<double> out;
+                juce::String error;
+                ASSERT_TRUE (render.renderTimed (block, mode, 100, 3000, source, out, error, nullptr, 0.0f, 1.0f, {}))
+                    << error;
+                ASSERT_EQ (out.size(), 3000u);
+                for (size_t i = 0; i < out.size(); ++i)
+                {
+                    const double fed = (*period)[(i + 100) % period->size()];
+                    ASSERT_EQ (out[i], useDouble ? fed : (double) (float) fed)
+                        << i << ", period " << length << ", mode " << channelModeName (mode)
+                        << (useDouble ? ", double" : ", single");
+                }
             }
-        }
 }
 
 TEST_F (RenderFixture, NonFiniteOutputFailsTheRender)
