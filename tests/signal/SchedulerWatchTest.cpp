@@ -10,6 +10,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -23,17 +24,25 @@ void spinFor (std::int64_t ticks)
     while (vhPerformanceTicks() < end) {}
 }
 
-/** Plays `blocks` blocks of 64 samples through the fake with the scheduler watched; gives what
-    every block came back with. */
-std::vector<VhPlayedBlock> playWatched (FakePluginInstance& fake, int blocks)
+/** Plays `blocks` blocks of 64 samples through the fake with the scheduler watched, calling
+    beforeBlock (index) as each block is fed; gives what every block came back with. */
+std::vector<VhPlayedBlock> playWatched (FakePluginInstance& fake, int blocks,
+                                        const std::function<void (int)>& beforeBlock = {})
 {
     fake.prepareToPlay (48000.0, 64);
     VhBlockRunner<float> runner (fake, { 64, VhChannelMode::left, {} });
-    VhBlockLoop loop { (std::int64_t) blocks * 64 };
+    VhBlockLoop loop;
+    loop.length = (std::int64_t) blocks * 64;
     loop.watchScheduler = true;
     std::vector<VhPlayedBlock> played;
     juce::String error;
-    EXPECT_TRUE (vhPlayBlocks (runner, loop, [] (auto& r, std::int64_t) { r.feed ([] (int) { return 0.5f; }); },
+    const auto feed = [&] (VhBlockRunner<float>& r, std::int64_t start)
+    {
+        if (beforeBlock)
+            beforeBlock ((int) (start / 64));
+        r.feed ([] (int) { return 0.5f; });
+    };
+    EXPECT_TRUE (vhPlayBlocks (runner, loop, feed,
                                [&] (auto&, const VhPlayedBlock& b) { played.push_back (b); return true; }, error));
     return played;
 }
@@ -73,16 +82,16 @@ TEST (SchedulerWatch, ShortBlocksShareAReadingAndLongOnesHaveTheirOwn)
     EXPECT_EQ (checkReadingsDue (longBlocks), 20);
 }
 
-TEST (SchedulerWatch, APendingBlockThatLostTheProcessorIsSetAside)
+TEST (SchedulerWatch, ASwitchBetweenReadingsSetsAsideEveryBlockTheReadingCovers)
 {
-    // This thread and a spinning one share a single processor; in block 5 this thread yields it.
-    // The spinner is ready to run, so the scheduler switches to it: an involuntary switch in the
-    // middle of a stretch of short blocks that share one reading.
+    // This thread and a spinning one share a single processor. While block 5 is fed, this thread
+    // spins until the scheduler has given the processor to the other one: an involuntary switch
+    // outside any block's timed stretch, in the middle of short blocks that share one reading.
     const int cpu = sched_getcpu();
     ASSERT_GE (cpu, 0);
     cpu_set_t one;
     CPU_ZERO (&one);
-    CPU_SET (cpu, &one);
+    CPU_SET ((size_t) cpu, &one);
     cpu_set_t saved;
     ASSERT_EQ (sched_getaffinity (0, sizeof (saved), &saved), 0);
     ASSERT_EQ (sched_setaffinity (0, sizeof (one), &one), 0);
@@ -97,17 +106,21 @@ TEST (SchedulerWatch, APendingBlockThatLostTheProcessorIsSetAside)
     while (! spinning)
         sched_yield();
 
-    int block = 0;
-    FakePluginInstance yielding ("Yielding");
-    yielding.process = [&] (juce::AudioBuffer<float>&)
+    bool switched = false;
+    FakePluginInstance quick ("Quick");
+    const auto played = playWatched (quick, 400, [&] (int block)
     {
-        if (block++ == 5)
-            sched_yield();
-    };
-    const auto played = playWatched (yielding, 400);
+        if (block != 5)
+            return;
+        const auto before = vhInvoluntarySwitches();
+        const auto giveUp = vhPerformanceTicks() + 2 * vhPerformanceTicksPerSecond;
+        while (! switched && vhPerformanceTicks() < giveUp)
+            switched = vhInvoluntarySwitches() != before;
+    });
     stop = true;
     spinner.join();
     sched_setaffinity (0, sizeof (saved), &saved);
+    ASSERT_TRUE (switched) << "the scheduler never switched to the spinning thread";
 
     // The reading that covers block 5 says interrupted, and every block it covers, from the one
     // after the reading before it on, is set aside.
