@@ -24,7 +24,7 @@ bool renderSweep (VhBlockRunner<float>& runner, const VhSweepRender& render, VhS
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
     {
         if (played.start >= w)
-            capture.blockTimes.add (played.ticks, played.interrupted);
+            capture.blockTimes.add (played.ticks, played.scheduler);
         // The pre-roll may end inside a block.
         for (int i = (int) std::clamp<std::int64_t> (w - played.start, 0, played.count); i < played.count; ++i)
             capture.samples.push_back (block.kept (i));

@@ -91,7 +91,7 @@ bool timeBlocks (juce::AudioProcessor& processor, int blockSize, int channelMode
     const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
     {
         if (block.start >= warmUpSamples)
-            blockTimes.add (block.ticks, block.interrupted);
+            blockTimes.add (block.ticks, block.scheduler);
         // Both main channels count, over the whole block: a plug-in that breaks only on the right
         // is still broken.
         nonFinite = nonFinite || ! r.mainChannelsFinite (r.blockSize());

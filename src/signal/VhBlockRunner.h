@@ -51,11 +51,12 @@ struct VhBlockSpec
 };
 
 /** What timing one block found: the counter ticks of processBlock and the play-head update, and
-    whether the scheduler took the processor away meanwhile (only when asked to watch). */
+    what is known of the scheduler taking the processor away meanwhile (undisturbed when not
+    asked to watch). */
 struct VhBlockTime
 {
     std::int64_t ticks = 0;
-    bool interrupted = false;
+    VhSchedulerReading scheduler = VhSchedulerReading::undisturbed;
 };
 
 /** One block's working storage and steps, in float or double precision: feed, process, read.
@@ -123,11 +124,13 @@ public:
     /** processBlock and the play-head update, timed with the performance counter. With
         watchScheduler the thread's involuntary switches are read after the timed stretch, so
         that a block the scheduler interrupted is known. The reading costs a system call, which
-        renders that want no CPU figure do without; one reading per block serves as the end of
-        this block and the start of the next, so a switch while the loop fed or read between two
-        blocks marks the next block as well: a clean block may be set aside, an interrupted one
-        never passes. The call is marked for a hang watch outside the timed stretch. */
-    VhBlockTime process (bool watchScheduler = false)
+        renders that want no CPU figure do without, and which is read only once the blocks timed
+        since the last reading add up to readingInterval ticks, or at once with readNow (a loop's
+        last block): until then a block's reading is pending. A reading covers everything since
+        the one before it, the feeding and reading between blocks too, so a clean block may be
+        set aside, an interrupted one never passes. A block as long as the interval gets a
+        reading of its own. The call is marked for a hang watch outside the timed stretch. */
+    VhBlockTime process (bool watchScheduler = false, bool readNow = false)
     {
         const VhPluginCallWatch::Mark mark ("processBlock", processor);
         if (watchScheduler && ! switchesKnown)
@@ -139,16 +142,29 @@ public:
         processor.processBlock (buffer, midi);
         VhPlayHead::advance (processor, spec.blockSize);
         const auto ticks = vhPerformanceTicks() - t0;
-        bool interrupted = false;
+        auto scheduler = VhSchedulerReading::undisturbed;
         if (watchScheduler)
         {
-            const auto switchesNow = vhInvoluntarySwitches();
-            interrupted = switchesNow != switchesSeen;
-            switchesSeen = switchesNow;
+            unreadTicks += ticks;
+            if (unreadTicks < readingInterval && ! readNow)
+            {
+                scheduler = VhSchedulerReading::pending;
+            }
+            else
+            {
+                const auto switchesNow = vhInvoluntarySwitches();
+                scheduler = switchesNow != switchesSeen ? VhSchedulerReading::interrupted : VhSchedulerReading::undisturbed;
+                switchesSeen = switchesNow;
+                unreadTicks = 0;
+            }
         }
         midi.clear();
-        return { ticks, interrupted };
+        return { ticks, scheduler };
     }
+
+    /** The timed ticks after which a watched block's reading is due: 50 us, some thirty times
+        what a reading costs. */
+    static constexpr std::int64_t readingInterval = vhPerformanceTicksPerSecond / 20000;
 
     /** Output sample i as the channel mode keeps it, computed in the render's precision or, when
         asked, a wider one. */
@@ -234,6 +250,7 @@ private:
     juce::MidiBuffer midi;
     std::int64_t switchesSeen = 0;
     bool switchesKnown = false;
+    std::int64_t unreadTicks = 0; // timed since the last reading
 };
 
 /** How long a block loop plays and what can stop it. */
@@ -249,13 +266,14 @@ struct VhBlockLoop
 
 /** The block that has just been processed: its first sample's index, how many of its samples
     lie inside the loop's length, the ticks processBlock took and, when the loop watches the
-    scheduler, whether the thread lost the processor meanwhile. */
+    scheduler, what is known of the thread losing the processor meanwhile. The loop's last block
+    always comes with a reading, so no block is left pending at the end. */
 struct VhPlayedBlock
 {
     std::int64_t start = 0;
     int count = 0;
     std::int64_t ticks = 0;
-    bool interrupted = false;
+    VhSchedulerReading scheduler = VhSchedulerReading::undisturbed;
 };
 
 /** Plays blocks until `length` samples have been played: before every block the cancel test
@@ -279,9 +297,9 @@ bool vhPlayBlocks (VhBlockRunner<Sample>& runner, const VhBlockLoop& loop, Feed&
         VhPlayedBlock played;
         played.start = start;
         played.count = (int) std::min<std::int64_t> (block, loop.length - start);
-        const auto time = runner.process (loop.watchScheduler);
+        const auto time = runner.process (loop.watchScheduler, start + block >= loop.length);
         played.ticks = time.ticks;
-        played.interrupted = time.interrupted;
+        played.scheduler = time.scheduler;
         if (! take (runner, played))
             return false;
 

@@ -9,11 +9,20 @@ void VhBlockTimes::reserve (size_t blocks)
 {
     undisturbed.reserve (blocks);
     interrupted.reserve (blocks);
+    pending.reserve (blocks);
 }
 
-void VhBlockTimes::add (std::int64_t ticks, bool wasInterrupted)
+void VhBlockTimes::add (std::int64_t ticks, VhSchedulerReading reading)
 {
-    (wasInterrupted ? interrupted : undisturbed).push_back (ticks);
+    if (reading == VhSchedulerReading::pending)
+    {
+        pending.push_back (ticks);
+        return;
+    }
+    auto& settled = reading == VhSchedulerReading::interrupted ? interrupted : undisturbed;
+    settled.insert (settled.end(), pending.begin(), pending.end());
+    settled.push_back (ticks);
+    pending.clear();
 }
 
 bool VhBlockTimes::complete() const noexcept
@@ -35,7 +44,7 @@ juce::String VhBlockTimes::note (const juce::String& what) const
     const juce::String played (addedCount());
     if (undisturbed.empty())
         return "None of the " + played + " timed " + what
-               + " ran without other programs taking the processor: the CPU figures include their work.";
+               + " is known to have run without other programs taking the processor: the CPU figures may include their work.";
     return "Only " + juce::String (undisturbedCount()) + " of " + played + " timed " + what
-           + " ran without other programs taking the processor: the CPU figures rest on those.";
+           + " are known to have run without other programs taking the processor: the CPU figures rest on those.";
 }

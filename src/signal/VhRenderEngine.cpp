@@ -75,7 +75,7 @@ bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode,
     const auto take = [&] (VhBlockRunner<Sample>& r, const VhPlayedBlock& block)
     {
         if (blockTimes != nullptr)
-            blockTimes->add (block.ticks, block.interrupted);
+            blockTimes->add (block.ticks, block.scheduler);
         // The skip may end inside a block.
         const int begin = (int) juce::jlimit<std::int64_t> (0, block.count, (std::int64_t) skip - block.start);
         const size_t first = r.keep (begin, block.count - begin, mode, output);

@@ -46,7 +46,7 @@ TEST (PerfBenchMode, ReportLines)
     }
 
     // Figures that rest on few undisturbed blocks say so before the verdict.
-    r.cpuNote = "Only 4 of 14 timed blocks of 512 samples ran without other programs taking the processor: "
+    r.cpuNote = "Only 4 of 14 timed blocks of 512 samples are known to have run without other programs taking the processor: "
                 "the CPU figures rest on those.";
     CaptureStdout out;
     printPerfReport (r, "VST3");
