@@ -158,12 +158,11 @@ void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSp
 // in the last place. DC and the last bin count a quarter (their magnitude halved).
 void addDisplayPower (const VhComplexSpectrum& X, std::vector<double>& power)
 {
-    const auto* x = reinterpret_cast<const double*> (X.data());
-    const auto square = [&] (size_t k) { return x[2 * k] * x[2 * k] + x[2 * k + 1] * x[2 * k + 1]; };
-    power[0] += 0.25 * square (0);
-    for (size_t k = 1; k + 1 < (size_t) bins; ++k)
-        power[k] += square (k);
-    power[(size_t) bins - 1] += 0.25 * square ((size_t) bins - 1);
+    const auto last = (size_t) bins - 1;
+    power[0] += 0.25 * squared (X[0]);
+    for (size_t k = 1; k < last; ++k)
+        power[k] += squared (X[k]);
+    power[last] += 0.25 * squared (X[last]);
 }
 
 void startCross (VhCrossSpectra& s)
