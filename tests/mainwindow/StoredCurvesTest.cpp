@@ -89,7 +89,9 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     startFrequencyRun();
     waitForTheJobToEnd();
     ASSERT_EQ (main->curveResults.size(), 1u);
-    // The finished run kept its traces as "MEASURED"; start from an empty tab.
+    // The finished run keeps its traces as "MEASURED" once the thread is seen to have ended,
+    // which may be a timer tick after the job's end; start from an empty tab.
+    ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return ! frequencySets().empty(); }));
     ASSERT_EQ (frequencySets().size(), 1u);
     EXPECT_EQ (frequencySets()[0].label, "MEASURED");
     main->storedCurves[VhMainComponent::frequencyTab].clear();
