@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -20,6 +21,20 @@ constexpr double turnTolerance = 1.0e-12;
 // Beyond this remainder the short series below would lose accuracy: such values come from
 // std::sin. The remainder grows with n only as far as the step's own rounding carries it.
 constexpr double largestRemainder = 1.0e-5;
+
+// The least length of the tables read in a straight line: a few blocks' worth of n in one run.
+constexpr int leastRunLength = 1024;
+
+// Veltkamp's splitter for doubles: x times it, less what that leaves beyond x, keeps x's upper
+// 26 bits; two such halves multiply exactly.
+constexpr double splitter = 134217729.0; // 2^27 + 1
+
+template <typename Value>
+Value upperHalf (Value x)
+{
+    const Value scaled = splitter * x;
+    return scaled - (scaled - x);
+}
 } // namespace
 
 VhPeriodicSine::VhPeriodicSine (double stepRadians) : step (stepRadians), direct (stepRadians)
@@ -62,6 +77,21 @@ VhPeriodicSine::VhPeriodicSine (double stepRadians) : step (stepRadians), direct
             sines[r] = quarter % 2 == 0 ? 0.0 : (quarter == 1 ? 1.0 : -1.0);
             cosines[r] = quarter % 2 == 1 ? 0.0 : (quarter == 0 ? 1.0 : -1.0);
         }
+
+    unitHighUpper = upperHalf (unitHigh);
+    unitHighLower = unitHigh - unitHighUpper;
+    const auto advance = turns % length;
+    const int runLength = (leastRunLength + length - 1) / length * length;
+    sinesByIndex.resize ((size_t) runLength);
+    cosinesByIndex.resize ((size_t) runLength);
+    for (int j = 0; j < runLength; ++j)
+    {
+        const auto r = (size_t) (j % length * advance % length);
+        sinesByIndex[(size_t) j] = sines[r];
+        cosinesByIndex[(size_t) j] = cosines[r];
+        if (j < length && sines[r] == 0.0)
+            zeroIndices.push_back (j);
+    }
 }
 
 double VhPeriodicSine::valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) const
@@ -97,6 +127,63 @@ double VhPeriodicSine::valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) co
     return sines[r] * (1.0 - 0.5 * d2) + cosines[r] * (d - d * d2 * (1.0 / 6.0));
 }
 
+bool VhPeriodicSine::fillAwayFromZeros (std::int64_t start, int count)
+{
+    // valueAt's first remainder for every n, its fused step made exactly from plain operations:
+    // m x unitHigh is p + e exactly (Dekker's product of the split factors), and x - p is exact
+    // because x and p lie within a factor of two of each other (Sterbenz), so (x - p) - e rounds
+    // x - m x unitHigh once, as the fused step does. The same bits, without calls or branches,
+    // two values at a time in vector registers (the same steps work on a double and on a pair).
+    using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
+    using PairMask = std::int64_t __attribute__ ((vector_size (2 * sizeof (std::int64_t))));
+    // The members as copies: the stores below could otherwise change them, as far as the compiler knows.
+    const auto value = [turnCount = (double) turns, step = step, high = unitHigh, low = unitLow, highUpper = unitHighUpper,
+                        highLower = unitHighLower] (auto n, auto s, auto c, auto& d)
+    {
+        const auto x = n * step;
+        const auto m = n * turnCount;
+        const auto p = m * high;
+        const auto mUpper = upperHalf (m);
+        const auto mLower = m - mUpper;
+        const auto e = ((mUpper * highUpper - p) + mUpper * highLower + mLower * highUpper) + mLower * highLower;
+        d = ((x - p) - e) - m * low;
+        const auto d2 = d * d;
+        return s * (1.0 - 0.5 * d2) + c * (d - d * d2 * (1.0 / 6.0));
+    };
+
+    const auto runLength = (std::int64_t) sinesByIndex.size();
+    PairMask outside {}; // a lane not 0 once a remainder is too large for the short series
+    bool outsideOne = false;
+    auto j = start % runLength;
+    for (int i = 0; i < count;)
+    {
+        const int run = (int) std::min<std::int64_t> (count - i, runLength - j);
+        const double* s = sinesByIndex.data() + j;
+        const double* c = cosinesByIndex.data() + j;
+        double* out = block.data() + i;
+        const double first = (double) (start + i);
+        int k = 0;
+        for (; k + 2 <= run; k += 2)
+        {
+            Pair sines2, cosines2, d;
+            std::memcpy (&sines2, s + k, sizeof (Pair));
+            std::memcpy (&cosines2, c + k, sizeof (Pair));
+            const Pair values2 = value (Pair { first + k, first + (k + 1) }, sines2, cosines2, d);
+            std::memcpy (out + k, &values2, sizeof (Pair));
+            outside |= ~((d <= largestRemainder) & (d >= -largestRemainder));
+        }
+        for (; k < run; ++k)
+        {
+            double d;
+            out[k] = value (first + k, s[k], c[k], d);
+            outsideOne = outsideOne || ! (std::abs (d) <= largestRemainder);
+        }
+        i += run;
+        j = 0;
+    }
+    return ! outsideOne && outside[0] == 0 && outside[1] == 0;
+}
+
 const double* VhPeriodicSine::values (std::int64_t start, int count)
 {
     if (length == 0 || start < 0 || (start + count) > (std::int64_t (1) << 52) / std::max<std::int64_t> (1, turns))
@@ -104,13 +191,22 @@ const double* VhPeriodicSine::values (std::int64_t start, int count)
 
     block.resize ((size_t) std::max (0, count));
     const auto advance = turns % length;
-    auto r = (start % length) * advance % length;
-    for (int i = 0; i < count; ++i)
+    if (! fillAwayFromZeros (start, count))
     {
-        block[(size_t) i] = valueAt (start + i, r);
-        r += advance;
-        if (r >= length)
-            r -= length;
+        // Somewhere the remainder is too large for the short series: every value the careful way.
+        auto r = (start % length) * advance % length;
+        for (int i = 0; i < count; ++i)
+        {
+            block[(size_t) i] = valueAt (start + i, r);
+            r += advance;
+            if (r >= length)
+                r -= length;
+        }
+        return block.data();
     }
+    // Next to zero crossings the value is the remainder itself, taken against pi in three parts.
+    for (const int zero : zeroIndices)
+        for (auto i = (zero - start % length + length) % length; i < count; i += length)
+            block[(size_t) i] = valueAt (start + i, zero * advance % length);
     return block.data();
 }

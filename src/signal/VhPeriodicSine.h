@@ -26,14 +26,24 @@ public:
 
 private:
     double valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) const;
+    bool fillAwayFromZeros (std::int64_t start, int count);
+
 
     double step;
     int length = 0;
     std::int64_t turns = 0;        // whole turns in one period
     double unitHigh = 0.0;         // 2 pi / period as an unevaluated sum of two doubles
     double unitLow = 0.0;
+    double unitHighUpper = 0.0;    // unitHigh split into two halves whose products with a split
+    double unitHighLower = 0.0;    // integer are exact
     std::vector<double> sines;     // sin and cos of 2 pi r / period, r = 0 .. period - 1
     std::vector<double> cosines;
+    // The same tables in the order n visits them, repeated over several periods: entry j holds
+    // the angle of any n with n mod period = j mod period, so a run of n reads them in a straight
+    // line for up to the tables' whole length.
+    std::vector<double> sinesByIndex;
+    std::vector<double> cosinesByIndex;
+    std::vector<int> zeroIndices;  // the j whose sine is exactly zero
     std::vector<double> block;
     VhSineTable direct;
 };

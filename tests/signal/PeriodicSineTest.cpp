@@ -23,6 +23,10 @@ TEST (PeriodicSine, AgreesWithTheDirectSineAtEveryAskedIndex)
         { 1000.0, 48000.0, 48 }, { 440.0, 44100.0, 2205 }, { 1000.0, 44100.0, 441 }, { 12000.0, 48000.0, 4 },
         { 24000.0, 48000.0, 2 }, // every value sits next to a zero crossing
         { 100.0, 96000.0, 960 }, { 997.0, 48000.0, 0 }, { 0.0, 48000.0, 1 },
+        // Within the period's tolerance, but n x step drifts from the period's angles by about
+        // 8e-13 per sample: far out (n = 3e9) the remainder outgrows the short series, whose
+        // error there (d^4 / 24, about 1e-12) the test would see.
+        { 12000.0 * (1.0 + 5.0e-13), 48000.0, 4 },
     };
     struct Ask
     {
