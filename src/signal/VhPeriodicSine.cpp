@@ -30,10 +30,94 @@ constexpr int leastRunLength = 1024;
 constexpr double splitter = 134217729.0; // 2^27 + 1
 
 template <typename Value>
-Value upperHalf (Value x)
+inline __attribute__ ((always_inline)) void splitInHalves (const Value& x, Value& upper, Value& lower)
 {
     const Value scaled = splitter * x;
-    return scaled - (scaled - x);
+    upper = scaled - (scaled - x);
+    lower = x - upper;
+}
+
+/** What valueAt's first remainder is worked out from. */
+struct NearSteps
+{
+    double step, turnCount, high, low, highUpper, highLower;
+};
+
+/** valueAt's value for n away from zero crossings, the table's sine and cosine in s and c, and
+    its first remainder in d. The fused step is made exactly from plain operations: m x high is
+    p + e exactly (Dekker's product of the split factors), and x - p is exact because x and p lie
+    within a factor of two of each other (Sterbenz), so (x - p) - e rounds x - m x high once, as
+    the fused step does. The same steps work on a double and on a vector of them. */
+template <typename Value>
+inline __attribute__ ((always_inline)) void nearValue (const NearSteps& v, const Value& n, const Value& s, const Value& c,
+                                                        Value& value, Value& d)
+{
+    const Value x = n * v.step;
+    const Value m = n * v.turnCount;
+    const Value p = m * v.high;
+    Value mUpper, mLower;
+    splitInHalves (m, mUpper, mLower);
+    const Value e = ((mUpper * v.highUpper - p) + mUpper * v.highLower + mLower * v.highUpper) + mLower * v.highLower;
+    d = ((x - p) - e) - m * v.low;
+    const Value d2 = d * d;
+    value = s * (1.0 - 0.5 * d2) + c * (d - d * d2 * (1.0 / 6.0));
+}
+
+/** out[k] = nearValue for n = first + k, k below count, `lanes` values at a time in vector
+    registers; false when a remainder is too large for the short series. */
+using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
+using PairMask = std::int64_t __attribute__ ((vector_size (2 * sizeof (std::int64_t))));
+using Quad = double __attribute__ ((vector_size (4 * sizeof (double))));
+using QuadMask = std::int64_t __attribute__ ((vector_size (4 * sizeof (std::int64_t))));
+
+template <typename Values, typename Mask>
+inline __attribute__ ((always_inline)) bool fillNearBy (const NearSteps& v, double first, const double* s, const double* c,
+                                                         double* out, int count)
+{
+    constexpr int lanes = (int) (sizeof (Values) / sizeof (double));
+    Mask outside {}; // a lane not 0 once a remainder is too large
+    int k = 0;
+    for (; k + lanes <= count; k += lanes)
+    {
+        Values n, sines, cosines, value, d;
+        for (int lane = 0; lane < lanes; ++lane)
+            n[lane] = first + (double) (k + lane);
+        std::memcpy (&sines, s + k, sizeof (Values));
+        std::memcpy (&cosines, c + k, sizeof (Values));
+        nearValue (v, n, sines, cosines, value, d);
+        std::memcpy (out + k, &value, sizeof (Values));
+        outside |= ~((d <= largestRemainder) & (d >= -largestRemainder));
+    }
+    bool near = true;
+    for (int lane = 0; lane < lanes; ++lane)
+        near = near && outside[lane] == 0;
+    for (; k < count; ++k)
+    {
+        double d;
+        nearValue (v, first + (double) k, s[k], c[k], out[k], d);
+        near = near && std::abs (d) <= largestRemainder;
+    }
+    return near;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four at a time where the processor has 256-bit registers. No fused multiply-add comes with
+// them, so every product is rounded on its own as in the narrow loop: the same bits.
+__attribute__ ((target ("avx2"))) bool fillNearWide (const NearSteps& v, double first, const double* s, const double* c,
+                                                     double* out, int count)
+{
+    return fillNearBy<Quad, QuadMask> (v, first, s, c, out, count);
+}
+#endif
+
+bool fillNear (const NearSteps& v, double first, const double* s, const double* c, double* out, int count)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports ("avx2");
+    if (wide)
+        return fillNearWide (v, first, s, c, out, count);
+#endif
+    return fillNearBy<Pair, PairMask> (v, first, s, c, out, count);
 }
 } // namespace
 
@@ -78,8 +162,7 @@ VhPeriodicSine::VhPeriodicSine (double stepRadians) : step (stepRadians), direct
             cosines[r] = quarter % 2 == 1 ? 0.0 : (quarter == 0 ? 1.0 : -1.0);
         }
 
-    unitHighUpper = upperHalf (unitHigh);
-    unitHighLower = unitHigh - unitHighUpper;
+    splitInHalves (unitHigh, unitHighUpper, unitHighLower);
     const auto advance = turns % length;
     const int runLength = (leastRunLength + length - 1) / length * length;
     sinesByIndex.resize ((size_t) runLength);
@@ -129,59 +212,19 @@ double VhPeriodicSine::valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) co
 
 bool VhPeriodicSine::fillAwayFromZeros (std::int64_t start, int count)
 {
-    // valueAt's first remainder for every n, its fused step made exactly from plain operations:
-    // m x unitHigh is p + e exactly (Dekker's product of the split factors), and x - p is exact
-    // because x and p lie within a factor of two of each other (Sterbenz), so (x - p) - e rounds
-    // x - m x unitHigh once, as the fused step does. The same bits, without calls or branches,
-    // two values at a time in vector registers (the same steps work on a double and on a pair).
-    using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
-    using PairMask = std::int64_t __attribute__ ((vector_size (2 * sizeof (std::int64_t))));
-    // The members as copies: the stores below could otherwise change them, as far as the compiler knows.
-    const auto value = [turnCount = (double) turns, step = step, high = unitHigh, low = unitLow, highUpper = unitHighUpper,
-                        highLower = unitHighLower] (auto n, auto s, auto c, auto& d)
-    {
-        const auto x = n * step;
-        const auto m = n * turnCount;
-        const auto p = m * high;
-        const auto mUpper = upperHalf (m);
-        const auto mLower = m - mUpper;
-        const auto e = ((mUpper * highUpper - p) + mUpper * highLower + mLower * highUpper) + mLower * highLower;
-        d = ((x - p) - e) - m * low;
-        const auto d2 = d * d;
-        return s * (1.0 - 0.5 * d2) + c * (d - d * d2 * (1.0 / 6.0));
-    };
-
+    const NearSteps steps { step, (double) turns, unitHigh, unitLow, unitHighUpper, unitHighLower };
     const auto runLength = (std::int64_t) sinesByIndex.size();
-    PairMask outside {}; // a lane not 0 once a remainder is too large for the short series
-    bool outsideOne = false;
+    bool near = true;
     auto j = start % runLength;
     for (int i = 0; i < count;)
     {
         const int run = (int) std::min<std::int64_t> (count - i, runLength - j);
-        const double* s = sinesByIndex.data() + j;
-        const double* c = cosinesByIndex.data() + j;
-        double* out = block.data() + i;
-        const double first = (double) (start + i);
-        int k = 0;
-        for (; k + 2 <= run; k += 2)
-        {
-            Pair sines2, cosines2, d;
-            std::memcpy (&sines2, s + k, sizeof (Pair));
-            std::memcpy (&cosines2, c + k, sizeof (Pair));
-            const Pair values2 = value (Pair { first + k, first + (k + 1) }, sines2, cosines2, d);
-            std::memcpy (out + k, &values2, sizeof (Pair));
-            outside |= ~((d <= largestRemainder) & (d >= -largestRemainder));
-        }
-        for (; k < run; ++k)
-        {
-            double d;
-            out[k] = value (first + k, s[k], c[k], d);
-            outsideOne = outsideOne || ! (std::abs (d) <= largestRemainder);
-        }
+        near = fillNear (steps, (double) (start + i), sinesByIndex.data() + j, cosinesByIndex.data() + j, block.data() + i, run)
+               && near;
         i += run;
         j = 0;
     }
-    return ! outsideOne && outside[0] == 0 && outside[1] == 0;
+    return near;
 }
 
 const double* VhPeriodicSine::values (std::int64_t start, int count)
