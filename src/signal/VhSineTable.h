@@ -21,9 +21,10 @@ public:
 
 private:
     // Kept in chunks that never move: a long render's table grows without zeroing or copying
-    // what it holds (a growing vector did both, and cost more than the sines).
-    static constexpr std::int64_t chunkLength = 65536;
-    static constexpr std::int64_t keptLength = 4 * chunkLength;
+    // what it holds (a growing vector did both, and cost more than the sines). Short chunks: the
+    // last one's values beyond the furthest ask are sines nobody reads.
+    static constexpr std::int64_t chunkLength = 16384;
+    static constexpr std::int64_t keptLength = 16 * chunkLength;
 
     double step;
     std::vector<std::unique_ptr<double[]>> chunks;
