@@ -63,13 +63,13 @@ inline __attribute__ ((always_inline)) void nearValue (const NearSteps& v, const
     value = s * (1.0 - 0.5 * d2) + c * (d - d * d2 * (1.0 / 6.0));
 }
 
-/** out[k] = nearValue for n = first + k, k below count, `lanes` values at a time in vector
-    registers; false when a remainder is too large for the short series. */
 using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
 using PairMask = std::int64_t __attribute__ ((vector_size (2 * sizeof (std::int64_t))));
 using Quad = double __attribute__ ((vector_size (4 * sizeof (double))));
 using QuadMask = std::int64_t __attribute__ ((vector_size (4 * sizeof (std::int64_t))));
 
+/** out[k] = nearValue for n = first + k, k below count, as many values at a time as a vector of
+    Values holds; false when a remainder is too large for the short series. */
 template <typename Values, typename Mask>
 inline __attribute__ ((always_inline)) bool fillNearBy (const NearSteps& v, double first, const double* s, const double* c,
                                                          double* out, int count)
