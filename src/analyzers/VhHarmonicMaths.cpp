@@ -54,32 +54,33 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     }
     s.fundamental = x[(size_t) k];
 
-    const int t = harmonicTolerance (k);
+    // Every bin from 1 up but the tone's, in bin order, alone in its loop: beside the spur search
+    // the sum was kept in memory between bins, and each bin's addition waited on a store.
+    const double* magnitude = x.data();
+    double otherPower = 0.0;
+    for (int i = 1; i < k; ++i)
+        otherPower += magnitude[i] * magnitude[i];
+    for (int i = k + 1; i < n; ++i)
+        otherPower += magnitude[i] * magnitude[i];
+    s.otherPower = otherPower;
+
+    // A bin is near a harmonic when a multiple h k (h >= 1) lies within t of it: the spur
+    // candidates are the gaps between those stretches, from bin 1 up, in bin order.
+    const long long t = harmonicTolerance (k);
     const bool withFloor = floor == VhSpurFloor::median;
-    // The sums and the spur are kept in locals and the candidates written through a pointer: in
-    // the summary's fields, or beside a push_back's call, every bin's step went through memory.
     std::vector<double> candidates (withFloor ? (size_t) n : 0);
     double* kept = candidates.data();
-    const double* magnitude = x.data();
-    double otherPower = 0.0, worstSpur = 0.0;
+    double worstSpur = 0.0;
     int worstSpurBin = 0;
-    // The nearest multiple of k, halves rounded up, as isNearHarmonic finds it: (2i + k) / (2k),
-    // stepped along with the bin instead of divided out for every bin.
-    long long multiple = 0, nextMultipleAt = 2LL * k;
-    for (int i = 1; i < n; ++i)
+    for (long long h = 0;; ++h)
     {
-        const double m = magnitude[i];
-        if (i != k)
-            otherPower += m * m;
-        while (2LL * i + k >= nextMultipleAt)
+        const long long from = h == 0 ? 1 : h * k + t + 1;
+        if (from >= n)
+            break;
+        const int end = (int) std::min<long long> (n, (h + 1) * k - t);
+        for (int i = (int) from; i < end; ++i)
         {
-            ++multiple;
-            nextMultipleAt += 2LL * k;
-        }
-        // The tone and its harmonics are their own nearest multiples, so this leaves them out too.
-        const bool nearHarmonic = std::llabs (i - (long long) k * std::max (multiple, 1LL)) <= t;
-        if (! nearHarmonic)
-        {
+            const double m = magnitude[i];
             if (m > worstSpur)
             {
                 worstSpur = m;
@@ -90,7 +91,6 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
         }
     }
     candidates.resize ((size_t) (kept - candidates.data()));
-    s.otherPower = otherPower;
     s.worstSpur = worstSpur;
     s.worstSpurBin = worstSpurBin;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -65,24 +66,38 @@ TEST (HarmonicMaths, SummarySeparatesHarmonicsSpursAndFloor)
 TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
 {
     // Every bin holds a different value, so the worst spur names exactly one bin. Whatever the tone
-    // bin, the spurs must be the bins isNearHarmonic leaves, with or without the floor's median.
+    // bin, the spurs must be the bins isNearHarmonic leaves, with or without the floor's median,
+    // their median the upper median of those bins, and the other power every bin's square but the
+    // tone's, added in bin order.
     std::vector<double> x (1025);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = 1e-6 * (double) ((i * 7919) % 1031 + 1);
-    for (const int k : { 1, 2, 3, 7, 11, 64, 101, 333, 1000 })
+    for (const int k : { 1, 2, 3, 7, 11, 64, 101, 333, 511, 1000, 1023 })
     {
         const int t = harmonicTolerance (k);
-        int expectedBin = 0, expectedCount = 0;
+        int expectedBin = 0;
+        std::vector<double> spurs;
+        double expectedOther = 0.0;
         for (int i = 1; i < (int) x.size(); ++i)
+        {
+            if (i != k)
+                expectedOther += x[(size_t) i] * x[(size_t) i];
             if (! isNearHarmonic (i, k, t))
             {
-                ++expectedCount;
+                spurs.push_back (x[(size_t) i]);
                 if (expectedBin == 0 || x[(size_t) i] > x[(size_t) expectedBin])
                     expectedBin = i;
             }
+        }
         const auto full = harmonicSummary (x, k);
         EXPECT_EQ (full.worstSpurBin, expectedBin) << k;
-        EXPECT_EQ (full.floorBins, expectedCount) << k;
+        EXPECT_EQ (full.floorBins, (int) spurs.size()) << k;
+        EXPECT_EQ (full.otherPower, expectedOther) << k;
+        if (! spurs.empty())
+        {
+            std::sort (spurs.begin(), spurs.end());
+            EXPECT_EQ (full.floorMedian, spurs[spurs.size() / 2]) << k;
+        }
         const auto bare = harmonicSummary (x, k, VhSpurFloor::none);
         EXPECT_EQ (bare.worstSpurBin, expectedBin) << k;
         EXPECT_EQ (bare.floorBins, 0) << k;
