@@ -8,6 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+ #include <immintrin.h>
+#endif
 #include <map>
 #include <memory>
 #include <mutex>
@@ -202,33 +205,33 @@ double peakOfPoints (const double* x, const PhaseTaps& taps, int first, int end)
 #if defined(__x86_64__) && defined(__GNUC__)
  #define VH_WIDE_TRUE_PEAK 1
 // The same sums on processors with 512-bit registers: all eight phases of one point in one
-// register, four points at a time, so that four chains of additions overlap instead of waiting on
-// each other. Each product is rounded before it is added (no fused multiply-add), and each phase
-// still adds its taps in order, so the peak is the same to the last bit.
-__attribute__ ((target ("avx512f"))) double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int end)
+// register, eight points at a time, so that eight chains of additions overlap instead of waiting
+// on each other. Each tap's product is fused into its sum (one rounding where the plain loop has
+// two): over at most 97 taps whose magnitudes sum to under 4, the peak moves by less than 1e-13 of
+// itself. Each phase still adds its taps in order.
+__attribute__ ((target ("avx512f,fma"))) double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int end)
 {
-    using Octet = double __attribute__ ((vector_size (oversampling * sizeof (double))));
+    constexpr int points = 8;
     double peak = 0.0;
     int q = first;
-    for (; q + 4 <= end; q += 4)
+    for (; q + points <= end; q += points)
     {
-        Octet y0 {}, y1 {}, y2 {}, y3 {};
+        __m512d y[points];
+        for (auto& v : y)
+            v = _mm512_setzero_pd();
         const double* in = x + (q - reach);
         for (int t = 0; t < span; ++t)
         {
-            Octet h;
-            std::memcpy (&h, taps[(size_t) t].data(), sizeof (h));
-            Octet p0 = in[t] * h, p1 = in[t + 1] * h, p2 = in[t + 2] * h, p3 = in[t + 3] * h;
-            asm ("" : "+v"(p0), "+v"(p1), "+v"(p2), "+v"(p3)); // keeps each multiply apart from its add
-            y0 += p0;
-            y1 += p1;
-            y2 += p2;
-            y3 += p3;
+            const __m512d h = _mm512_loadu_pd (taps[(size_t) t].data());
+            for (int j = 0; j < points; ++j)
+                y[j] = _mm512_fmadd_pd (_mm512_set1_pd (in[t + j]), h, y[j]);
         }
-        const Octet points[] = { y0, y1, y2, y3 };
-        for (const auto& y : points)
-            for (int p = 0; p < oversampling; ++p)
-                peak = std::max (peak, std::abs (y[p]));
+        // A NaN point is passed over, as std::max passes it over: the instruction returns its
+        // second operand when either is NaN.
+        __m512d largest = _mm512_setzero_pd();
+        for (const auto& v : y)
+            largest = _mm512_max_pd (_mm512_abs_pd (v), largest);
+        peak = std::max (peak, _mm512_reduce_max_pd (largest));
     }
     return std::max (peak, peakOfPoints (x, taps, q, end));
 }

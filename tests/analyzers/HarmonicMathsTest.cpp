@@ -162,6 +162,8 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
     {
         const double expected = directTruePeak (c.x);
         EXPECT_NEAR (20.0 * std::log10 (truePeakOversampled (c.x) / expected), 0.0, 1e-10) << c.name;
+        // However the sums are rounded (fused or not), within twelve digits of the exact peak.
+        EXPECT_LE (std::abs (truePeakOversampled (c.x) / expected - 1.0), 1e-12) << c.name;
     }
 }
 
