@@ -43,6 +43,32 @@ bool isNearHarmonic (int bin, int toneBin, int tolerance)
     return std::llabs ((long long) bin - (long long) toneBin * m) <= tolerance;
 }
 
+namespace
+{
+/** sum + x[from]^2 + ... + x[end - 1]^2, added in that order. Kept out of line: inlined into a
+    large caller, the sum was held in memory between bins and each addition waited on a store. */
+[[gnu::noinline]] double addSquares (double sum, const double* x, int from, int end)
+{
+    for (int i = from; i < end; ++i)
+        sum += x[i] * x[i];
+    return sum;
+}
+} // namespace
+
+VhHarmonicPower harmonicPower (const std::vector<double>& x, int k)
+{
+    VhHarmonicPower harmonics;
+    const int n = (int) x.size();
+    if (k <= 0 || k >= n)
+        return harmonics;
+    for (long long h = 2; h * k < n; ++h)
+    {
+        harmonics.power += x[(size_t) (h * k)] * x[(size_t) (h * k)];
+        ++harmonics.count;
+    }
+    return harmonics;
+}
+
 VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFloor floor)
 {
     VhHarmonicSummary s;
@@ -50,22 +76,15 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     if (k <= 0 || k >= n)
         return s;
 
-    for (long long h = 2; h * k < n; ++h)
-    {
-        s.harmonicPower += x[(size_t) (h * k)] * x[(size_t) (h * k)];
-        ++s.harmonicCount;
-    }
+    const auto harmonics = harmonicPower (x, k);
+    s.harmonicPower = harmonics.power;
+    s.harmonicCount = harmonics.count;
     s.fundamental = x[(size_t) k];
 
-    // Every bin from 1 up but the tone's, in bin order, alone in its loop: beside the spur search
-    // the sum was kept in memory between bins, and each bin's addition waited on a store.
+    // Every bin from 1 up but the tone's, in bin order, apart from the spur search: beside it the
+    // sum was held in memory between bins too.
     const double* magnitude = x.data();
-    double otherPower = 0.0;
-    for (int i = 1; i < k; ++i)
-        otherPower += magnitude[i] * magnitude[i];
-    for (int i = k + 1; i < n; ++i)
-        otherPower += magnitude[i] * magnitude[i];
-    s.otherPower = otherPower;
+    s.otherPower = addSquares (addSquares (0.0, magnitude, 1, k), magnitude, k + 1, n);
 
     // A bin is near a harmonic when a multiple h k (h >= 1) lies within t of it: the spur
     // candidates are the gaps between those stretches, from bin 1 up, in bin order.
@@ -128,10 +147,9 @@ VhWindowChange windowChange (const std::vector<double>& a, const std::vector<dou
     const auto read = [k] (const std::vector<double>& x)
     {
         const double f = std::max (1e-12, x[(size_t) k]);
-        double other = 0.0;
-        for (size_t j = 1; j < x.size(); ++j)
-            if ((int) j != k)
-                other += x[j] * x[j];
+        const int size = (int) x.size();
+        const int tone = std::min (k, size);
+        const double other = addSquares (addSquares (0.0, x.data(), 1, tone), x.data(), std::max (1, tone + 1), size);
         return Reading { f, 10.0 * std::log10 (std::max (1e-24, other) / (f * f)) };
     };
     const auto first = read (a);
@@ -151,10 +169,10 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int 
         return {};
     const auto x = toneSpectrum (other, 0, fftSize);
     const double b = std::max (1e-12, x[(size_t) k]);
-    const auto s = harmonicSummary (x, k, VhSpurFloor::none);
+    const auto harmonics = harmonicPower (x, k);
     VhOtherChannelThd result;
-    if (s.harmonicCount >= 1)
-        result.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (b * b));
+    if (harmonics.count >= 1)
+        result.thdDb = 10.0 * std::log10 (std::max (1e-24, harmonics.power) / (b * b));
     result.levelDiffDb = std::abs (20.0 * std::log10 (b / std::max (1e-12, mainFundamental)));
     return result;
 }

@@ -24,6 +24,16 @@ int harmonicTolerance (int toneBin);
 /** Whether a bin lies within tolerance of a harmonic (or the fundamental) of bin k. */
 bool isNearHarmonic (int bin, int toneBin, int tolerance);
 
+struct VhHarmonicPower
+{
+    double power = 0.0; // sum of the squared harmonic magnitudes, H2 upwards
+    int count = 0;
+};
+
+/** The harmonics of bin k in a magnitude spectrum (bins 0 .. N/2), what THD reads: none when k
+    lies outside the spectrum. */
+VhHarmonicPower harmonicPower (const std::vector<double>& magnitudes, int toneBin);
+
 struct VhHarmonicSummary
 {
     double fundamental = 0.0;   // magnitude at the tone's bin

@@ -196,6 +196,21 @@ TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
     EXPECT_EQ (otherChannelThd ({}, k, n, mainFundamental).thdDb, vhNotMeasured);
 }
 
+TEST (HarmonicMaths, WindowChangeReadsThdPlusNoiseFromEveryBinButDcAndTheTone)
+{
+    // Spectra of 33 bins with the tone at bin k: DC and the tone are left out of THD+N, so raising
+    // DC moves nothing and a floor ten times higher is 20 dB more THD+N, wherever the tone sits.
+    for (const int k : { 1, 5, 31, 32 })
+    {
+        std::vector<double> first (33, 0.001), second (33, 0.01);
+        first[(size_t) k] = second[(size_t) k] = 2.0;
+        second[0] = 100.0;
+        const auto change = windowChange (first, second, k);
+        EXPECT_EQ (change.levelDb, 0.0) << k;
+        EXPECT_NEAR (change.thdnDb, 20.0, 1e-9) << k;
+    }
+}
+
 TEST (HarmonicMaths, BinSineRepeatsExactlyEveryAnalysisLength)
 {
     const auto source = makeBinSine (0.5, 1365, 65536);
