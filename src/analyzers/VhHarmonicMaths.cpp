@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
 #endif
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -175,6 +178,74 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int 
         result.thdDb = 10.0 * std::log10 (std::max (1e-24, harmonics.power) / (b * b));
     result.levelDiffDb = std::abs (20.0 * std::log10 (b / std::max (1e-12, mainFundamental)));
     return result;
+}
+
+namespace
+{
+/** The plain expression, (float) (20 log10 (max (1e-12, m) / reference)). */
+float plainDecibels (double magnitude, double reference)
+{
+    return (float) (20.0 * std::log10 (std::max (1e-12, magnitude) / reference));
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define VH_WIDE_DECIBELS 1
+// Eight bins at a time on processors with 512-bit registers: 20 log10 q within 1e-11 dB from the
+// natural log of q's significand m, brought to sqrt(1/2) <= m < sqrt(2), by its series in
+// s = (m - 1) / (m + 1) (|s| < 0.172, so the terms left out add under 1e-15), and the exponent's
+// share by ln 2. Most values sit far enough from the edge between two floats that the
+// approximation, widened by 1e-9 dB either way, names the float; a value near an edge, or outside
+// the normal range, is left to the plain expression. Returns how many bins it did (a multiple of 8).
+__attribute__ ((target ("avx512f,fma"))) size_t decibelsWide (const double* magnitudes, float* decibels, size_t count,
+                                                              double reference)
+{
+    const __m512d floor = _mm512_set1_pd (1e-12), one = _mm512_set1_pd (1.0), margin = _mm512_set1_pd (1e-9);
+    const __m512d smallest = _mm512_set1_pd (std::numeric_limits<double>::min());
+    const __m512d largest = _mm512_set1_pd (std::numeric_limits<double>::max());
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        // The second operand comes back for a NaN, as std::max (1e-12, NaN) gives 1e-12.
+        const __m512d q = _mm512_div_pd (_mm512_max_pd (_mm512_loadu_pd (magnitudes + i), floor), _mm512_set1_pd (reference));
+        __m512d exponent = _mm512_getexp_pd (q);
+        __m512d m = _mm512_getmant_pd (q, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src);
+        const __mmask8 high = _mm512_cmp_pd_mask (m, _mm512_set1_pd (std::numbers::sqrt2), _CMP_GT_OQ);
+        m = _mm512_mask_mul_pd (m, high, m, _mm512_set1_pd (0.5));
+        exponent = _mm512_mask_add_pd (exponent, high, exponent, one);
+        const __m512d s = _mm512_div_pd (_mm512_sub_pd (m, one), _mm512_add_pd (m, one));
+        const __m512d s2 = _mm512_mul_pd (s, s);
+        __m512d series = _mm512_set1_pd (1.0 / 17.0);
+        for (const double c : { 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0, 1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 1.0 })
+            series = _mm512_fmadd_pd (series, s2, _mm512_set1_pd (c));
+        const __m512d naturalLog = _mm512_fmadd_pd (exponent, _mm512_set1_pd (std::numbers::ln2),
+                                                    _mm512_mul_pd (_mm512_add_pd (s, s), series));
+        const __m512d approximate = _mm512_mul_pd (naturalLog, _mm512_set1_pd (20.0 / std::numbers::ln10));
+        const __m256 low = _mm512_cvtpd_ps (_mm512_sub_pd (approximate, margin));
+        const __m256 upper = _mm512_cvtpd_ps (_mm512_add_pd (approximate, margin));
+        _mm256_storeu_ps (decibels + i, low);
+        const auto known = (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (low, upper, _CMP_EQ_OQ))
+                           & _mm512_cmp_pd_mask (q, smallest, _CMP_GE_OQ) & _mm512_cmp_pd_mask (q, largest, _CMP_LE_OQ);
+        if (known != 0xffu)
+            for (size_t j = 0; j < 8; ++j)
+                if ((known & (1u << j)) == 0)
+                    decibels[i + j] = plainDecibels (magnitudes[i + j], reference);
+    }
+    return i;
+}
+#endif
+} // namespace
+
+std::vector<float> decibelsAsFloats (const std::vector<double>& magnitudes, double reference)
+{
+    std::vector<float> decibels (magnitudes.size());
+    size_t done = 0;
+#if VH_WIDE_DECIBELS
+    if (__builtin_cpu_supports ("avx512f"))
+        done = decibelsWide (magnitudes.data(), decibels.data(), magnitudes.size(), reference);
+#endif
+    for (size_t i = done; i < magnitudes.size(); ++i)
+        decibels[i] = plainDecibels (magnitudes[i], reference);
+    return decibels;
 }
 
 namespace

@@ -84,6 +84,10 @@ struct VhOtherChannelThd
 VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin, int fftSize,
                                    double mainFundamental);
 
+/** Each magnitude in dB against the reference, as a spectrum chart keeps it: exactly the float
+    (float) (20 log10 (max (1e-12, magnitude) / reference)), at a fraction of the library's cost. */
+std::vector<float> decibelsAsFloats (const std::vector<double>& magnitudes, double reference);
+
 /** Largest absolute value of the signal interpolated 8 times (windowed sinc, 769 taps). */
 double truePeakOversampled (std::span<const double> samples);
 

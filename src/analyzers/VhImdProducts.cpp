@@ -143,7 +143,5 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
     if (! floor.empty())
         result.floorDb = 20.0 * std::log10 (std::max (1e-12, nthSmallest (floor, floor.size() / 2)) / tMax);
 
-    result.spectrumDb.resize ((size_t) half + 1);
-    for (int i = 0; i <= half; ++i)
-        result.spectrumDb[(size_t) i] = (float) (20.0 * std::log10 (std::max (1e-12, X[(size_t) i]) / tMax));
+    result.spectrumDb = decibelsAsFloats (X, tMax);
 }

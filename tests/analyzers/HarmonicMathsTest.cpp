@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -208,6 +210,30 @@ TEST (HarmonicMaths, WindowChangeReadsThdPlusNoiseFromEveryBinButDcAndTheTone)
         const auto change = windowChange (first, second, k);
         EXPECT_EQ (change.levelDb, 0.0) << k;
         EXPECT_NEAR (change.thdnDb, 20.0, 1e-9) << k;
+    }
+}
+
+TEST (HarmonicMaths, DecibelsAsFloatsAreThePlainExpressionsFloats)
+{
+    // Every float must be the plain expression's, bit for bit: over magnitudes from far below the
+    // 1e-12 floor to far above the reference, on a fine grid and at random, and at the edges
+    // (0, the floor, the reference itself, NaN, infinity, the largest double).
+    const auto plain = [] (double m, double reference) { return (float) (20.0 * std::log10 (std::max (1e-12, m) / reference)); };
+    std::vector<double> magnitudes { 0.0, 1e-12, 1e-300, 3.0, 6.0, 0.375, std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max() };
+    for (int i = 0; i < 200000; ++i)
+        magnitudes.push_back (std::pow (10.0, -16.0 + i * 2e-4)); // 1e-16 .. 1e24
+    std::mt19937_64 rng (11);
+    std::uniform_real_distribution<double> exponent (-320.0, 300.0);
+    for (int i = 0; i < 200000; ++i)
+        magnitudes.push_back (std::pow (10.0, exponent (rng)));
+    for (const double reference : { 3.0, 1e-12, 16384.0, 0.1 })
+    {
+        const auto decibels = decibelsAsFloats (magnitudes, reference);
+        ASSERT_EQ (decibels.size(), magnitudes.size());
+        for (size_t i = 0; i < magnitudes.size(); ++i)
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (decibels[i]), std::bit_cast<std::uint32_t> (plain (magnitudes[i], reference)))
+                << magnitudes[i] << " against " << reference;
     }
 }
 
