@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+ #include <immintrin.h>
+#endif
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +45,32 @@ bool isNearHarmonic (int bin, int toneBin, int tolerance)
     return std::llabs ((long long) bin - (long long) toneBin * m) <= tolerance;
 }
 
+namespace
+{
+/** sum + x[from]^2 + ... + x[end - 1]^2, added in that order. Kept out of line: inlined into a
+    large caller, the sum was held in memory between bins and each addition waited on a store. */
+[[gnu::noinline]] double addSquares (double sum, const double* x, int from, int end)
+{
+    for (int i = from; i < end; ++i)
+        sum += x[i] * x[i];
+    return sum;
+}
+} // namespace
+
+VhHarmonicPower harmonicPower (const std::vector<double>& x, int k)
+{
+    VhHarmonicPower harmonics;
+    const int n = (int) x.size();
+    if (k <= 0 || k >= n)
+        return harmonics;
+    for (long long h = 2; h * k < n; ++h)
+    {
+        harmonics.power += x[(size_t) (h * k)] * x[(size_t) (h * k)];
+        ++harmonics.count;
+    }
+    return harmonics;
+}
+
 VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFloor floor)
 {
     VhHarmonicSummary s;
@@ -47,39 +78,33 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     if (k <= 0 || k >= n)
         return s;
 
-    for (long long h = 2; h * k < n; ++h)
-    {
-        s.harmonicPower += x[(size_t) (h * k)] * x[(size_t) (h * k)];
-        ++s.harmonicCount;
-    }
+    const auto harmonics = harmonicPower (x, k);
+    s.harmonicPower = harmonics.power;
+    s.harmonicCount = harmonics.count;
     s.fundamental = x[(size_t) k];
 
-    const int t = harmonicTolerance (k);
+    // Every bin from 1 up but the tone's, in bin order, apart from the spur search: beside it the
+    // sum was held in memory between bins too.
+    const double* magnitude = x.data();
+    s.otherPower = addSquares (addSquares (0.0, magnitude, 1, k), magnitude, k + 1, n);
+
+    // A bin is near a harmonic when a multiple h k (h >= 1) lies within t of it: the spur
+    // candidates are the gaps between those stretches, from bin 1 up, in bin order.
+    const long long t = harmonicTolerance (k);
     const bool withFloor = floor == VhSpurFloor::median;
-    // The sums and the spur are kept in locals and the candidates written through a pointer: in
-    // the summary's fields, or beside a push_back's call, every bin's step went through memory.
     std::vector<double> candidates (withFloor ? (size_t) n : 0);
     double* kept = candidates.data();
-    const double* magnitude = x.data();
-    double otherPower = 0.0, worstSpur = 0.0;
+    double worstSpur = 0.0;
     int worstSpurBin = 0;
-    // The nearest multiple of k, halves rounded up, as isNearHarmonic finds it: (2i + k) / (2k),
-    // stepped along with the bin instead of divided out for every bin.
-    long long multiple = 0, nextMultipleAt = 2LL * k;
-    for (int i = 1; i < n; ++i)
+    for (long long h = 0;; ++h)
     {
-        const double m = magnitude[i];
-        if (i != k)
-            otherPower += m * m;
-        while (2LL * i + k >= nextMultipleAt)
+        const long long from = h == 0 ? 1 : h * k + t + 1;
+        if (from >= n)
+            break;
+        const int end = (int) std::min<long long> (n, (h + 1) * k - t);
+        for (int i = (int) from; i < end; ++i)
         {
-            ++multiple;
-            nextMultipleAt += 2LL * k;
-        }
-        // The tone and its harmonics are their own nearest multiples, so this leaves them out too.
-        const bool nearHarmonic = std::llabs (i - (long long) k * std::max (multiple, 1LL)) <= t;
-        if (! nearHarmonic)
-        {
+            const double m = magnitude[i];
             if (m > worstSpur)
             {
                 worstSpur = m;
@@ -90,7 +115,6 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
         }
     }
     candidates.resize ((size_t) (kept - candidates.data()));
-    s.otherPower = otherPower;
     s.worstSpur = worstSpur;
     s.worstSpurBin = worstSpurBin;
 
@@ -125,10 +149,9 @@ VhWindowChange windowChange (const std::vector<double>& a, const std::vector<dou
     const auto read = [k] (const std::vector<double>& x)
     {
         const double f = std::max (1e-12, x[(size_t) k]);
-        double other = 0.0;
-        for (size_t j = 1; j < x.size(); ++j)
-            if ((int) j != k)
-                other += x[j] * x[j];
+        const int size = (int) x.size();
+        const int tone = std::min (k, size);
+        const double other = addSquares (addSquares (0.0, x.data(), 1, tone), x.data(), std::max (1, tone + 1), size);
         return Reading { f, 10.0 * std::log10 (std::max (1e-24, other) / (f * f)) };
     };
     const auto first = read (a);
@@ -148,12 +171,80 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int 
         return {};
     const auto x = toneSpectrum (other, 0, fftSize);
     const double b = std::max (1e-12, x[(size_t) k]);
-    const auto s = harmonicSummary (x, k, VhSpurFloor::none);
+    const auto harmonics = harmonicPower (x, k);
     VhOtherChannelThd result;
-    if (s.harmonicCount >= 1)
-        result.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (b * b));
+    if (harmonics.count >= 1)
+        result.thdDb = 10.0 * std::log10 (std::max (1e-24, harmonics.power) / (b * b));
     result.levelDiffDb = std::abs (20.0 * std::log10 (b / std::max (1e-12, mainFundamental)));
     return result;
+}
+
+namespace
+{
+/** The plain expression, (float) (20 log10 (max (1e-12, m) / reference)). */
+float plainDecibels (double magnitude, double reference)
+{
+    return (float) (20.0 * std::log10 (std::max (1e-12, magnitude) / reference));
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define VH_WIDE_DECIBELS 1
+// Eight bins at a time on processors with 512-bit registers: 20 log10 q within 1e-11 dB from the
+// natural log of q's significand m, brought to sqrt(1/2) <= m < sqrt(2), by its series in
+// s = (m - 1) / (m + 1) (|s| < 0.172, so the terms left out add under 1e-15), and the exponent's
+// share by ln 2. Most values sit far enough from the edge between two floats that the
+// approximation, widened by 1e-9 dB either way, names the float; a value near an edge, or outside
+// the normal range, is left to the plain expression. Returns how many bins it did (a multiple of 8).
+__attribute__ ((target ("avx512f,fma"))) size_t decibelsWide (const double* magnitudes, float* decibels, size_t count,
+                                                              double reference)
+{
+    const __m512d floor = _mm512_set1_pd (1e-12), one = _mm512_set1_pd (1.0), margin = _mm512_set1_pd (1e-9);
+    const __m512d smallest = _mm512_set1_pd (std::numeric_limits<double>::min());
+    const __m512d largest = _mm512_set1_pd (std::numeric_limits<double>::max());
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        // The second operand comes back for a NaN, as std::max (1e-12, NaN) gives 1e-12.
+        const __m512d q = _mm512_div_pd (_mm512_max_pd (_mm512_loadu_pd (magnitudes + i), floor), _mm512_set1_pd (reference));
+        __m512d exponent = _mm512_getexp_pd (q);
+        __m512d m = _mm512_getmant_pd (q, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src);
+        const __mmask8 high = _mm512_cmp_pd_mask (m, _mm512_set1_pd (std::numbers::sqrt2), _CMP_GT_OQ);
+        m = _mm512_mask_mul_pd (m, high, m, _mm512_set1_pd (0.5));
+        exponent = _mm512_mask_add_pd (exponent, high, exponent, one);
+        const __m512d s = _mm512_div_pd (_mm512_sub_pd (m, one), _mm512_add_pd (m, one));
+        const __m512d s2 = _mm512_mul_pd (s, s);
+        __m512d series = _mm512_set1_pd (1.0 / 17.0);
+        for (const double c : { 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0, 1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 1.0 })
+            series = _mm512_fmadd_pd (series, s2, _mm512_set1_pd (c));
+        const __m512d naturalLog = _mm512_fmadd_pd (exponent, _mm512_set1_pd (std::numbers::ln2),
+                                                    _mm512_mul_pd (_mm512_add_pd (s, s), series));
+        const __m512d approximate = _mm512_mul_pd (naturalLog, _mm512_set1_pd (20.0 / std::numbers::ln10));
+        const __m256 low = _mm512_cvtpd_ps (_mm512_sub_pd (approximate, margin));
+        const __m256 upper = _mm512_cvtpd_ps (_mm512_add_pd (approximate, margin));
+        _mm256_storeu_ps (decibels + i, low);
+        const auto known = (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (low, upper, _CMP_EQ_OQ))
+                           & _mm512_cmp_pd_mask (q, smallest, _CMP_GE_OQ) & _mm512_cmp_pd_mask (q, largest, _CMP_LE_OQ);
+        if (known != 0xffu)
+            for (size_t j = 0; j < 8; ++j)
+                if ((known & (1u << j)) == 0)
+                    decibels[i + j] = plainDecibels (magnitudes[i + j], reference);
+    }
+    return i;
+}
+#endif
+} // namespace
+
+std::vector<float> decibelsAsFloats (const std::vector<double>& magnitudes, double reference)
+{
+    std::vector<float> decibels (magnitudes.size());
+    size_t done = 0;
+#if VH_WIDE_DECIBELS
+    if (__builtin_cpu_supports ("avx512f"))
+        done = decibelsWide (magnitudes.data(), decibels.data(), magnitudes.size(), reference);
+#endif
+    for (size_t i = done; i < magnitudes.size(); ++i)
+        decibels[i] = plainDecibels (magnitudes[i], reference);
+    return decibels;
 }
 
 namespace
@@ -202,33 +293,33 @@ double peakOfPoints (const double* x, const PhaseTaps& taps, int first, int end)
 #if defined(__x86_64__) && defined(__GNUC__)
  #define VH_WIDE_TRUE_PEAK 1
 // The same sums on processors with 512-bit registers: all eight phases of one point in one
-// register, four points at a time, so that four chains of additions overlap instead of waiting on
-// each other. Each product is rounded before it is added (no fused multiply-add), and each phase
-// still adds its taps in order, so the peak is the same to the last bit.
-__attribute__ ((target ("avx512f"))) double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int end)
+// register, eight points at a time, so that eight chains of additions overlap instead of waiting
+// on each other. Each tap's product is fused into its sum (one rounding where the plain loop has
+// two): over at most 97 taps whose magnitudes sum to under 4, the peak moves by less than 1e-13 of
+// itself. Each phase still adds its taps in order.
+__attribute__ ((target ("avx512f,fma"))) double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int end)
 {
-    using Octet = double __attribute__ ((vector_size (oversampling * sizeof (double))));
+    constexpr int points = 8;
     double peak = 0.0;
     int q = first;
-    for (; q + 4 <= end; q += 4)
+    for (; q + points <= end; q += points)
     {
-        Octet y0 {}, y1 {}, y2 {}, y3 {};
+        __m512d y[points];
+        for (auto& v : y)
+            v = _mm512_setzero_pd();
         const double* in = x + (q - reach);
         for (int t = 0; t < span; ++t)
         {
-            Octet h;
-            std::memcpy (&h, taps[(size_t) t].data(), sizeof (h));
-            Octet p0 = in[t] * h, p1 = in[t + 1] * h, p2 = in[t + 2] * h, p3 = in[t + 3] * h;
-            asm ("" : "+v"(p0), "+v"(p1), "+v"(p2), "+v"(p3)); // keeps each multiply apart from its add
-            y0 += p0;
-            y1 += p1;
-            y2 += p2;
-            y3 += p3;
+            const __m512d h = _mm512_loadu_pd (taps[(size_t) t].data());
+            for (int j = 0; j < points; ++j)
+                y[j] = _mm512_fmadd_pd (_mm512_set1_pd (in[t + j]), h, y[j]);
         }
-        const Octet points[] = { y0, y1, y2, y3 };
-        for (const auto& y : points)
-            for (int p = 0; p < oversampling; ++p)
-                peak = std::max (peak, std::abs (y[p]));
+        // A NaN point is passed over, as std::max passes it over: the instruction returns its
+        // second operand when either is NaN.
+        __m512d largest = _mm512_setzero_pd();
+        for (const auto& v : y)
+            largest = _mm512_max_pd (_mm512_abs_pd (v), largest);
+        peak = std::max (peak, _mm512_reduce_max_pd (largest));
     }
     return std::max (peak, peakOfPoints (x, taps, q, end));
 }

@@ -24,6 +24,16 @@ int harmonicTolerance (int toneBin);
 /** Whether a bin lies within tolerance of a harmonic (or the fundamental) of bin k. */
 bool isNearHarmonic (int bin, int toneBin, int tolerance);
 
+struct VhHarmonicPower
+{
+    double power = 0.0; // sum of the squared harmonic magnitudes, H2 upwards
+    int count = 0;
+};
+
+/** The harmonics of bin k in a magnitude spectrum (bins 0 .. N/2), what THD reads: none when k
+    lies outside the spectrum. */
+VhHarmonicPower harmonicPower (const std::vector<double>& magnitudes, int toneBin);
+
 struct VhHarmonicSummary
 {
     double fundamental = 0.0;   // magnitude at the tone's bin
@@ -73,6 +83,10 @@ struct VhOtherChannelThd
 /** THD of the channel that was not measured, and how far its tone lies from the main one's. */
 VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin, int fftSize,
                                    double mainFundamental);
+
+/** Each magnitude in dB against the reference, as a spectrum chart keeps it: exactly the float
+    (float) (20 log10 (max (1e-12, magnitude) / reference)), at a fraction of the library's cost. */
+std::vector<float> decibelsAsFloats (const std::vector<double>& magnitudes, double reference);
 
 /** Largest absolute value of the signal interpolated 8 times (windowed sinc, 769 taps). */
 double truePeakOversampled (std::span<const double> samples);

@@ -222,9 +222,7 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
     if (full)
     {
         r.truePeakDb = 20.0 * std::log10 (std::max (1e-12, truePeakOversampled ({ output.data(), (size_t) n })));
-        r.spectrumDb.resize (x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            r.spectrumDb[i] = (float) dbRatio (x[i], f);
+        r.spectrumDb = decibelsAsFloats (x, f);
     }
 
     r.instabilityDb = std::max (change.levelDb, change.thdnDb);

@@ -123,20 +123,25 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
     result.imdDb = 20.0 * std::log10 (std::max (1e-12, total));
     result.imdPercent = 100.0 * total;
 
-    // Every bin but the tones' and the products' counts towards the floor.
+    // Every bin but the tones' and the products' counts towards the floor. Each bin is written
+    // and kept by moving past it, without a branch or a push_back per bin.
     std::vector<char> taken ((size_t) half + 1, 0);
     for (int b : productBins)
         if (b >= 0 && b <= half)
             taken[(size_t) b] = 1;
-    std::vector<double> floor;
-    floor.reserve ((size_t) half);
+    for (int b : { tones.k1, tones.k2 })
+        if (b >= 0 && b <= half)
+            taken[(size_t) b] = 1;
+    std::vector<double> floor ((size_t) std::max (0, half));
+    double* kept = floor.data();
     for (int b = 1; b <= half; ++b)
-        if (b != tones.k1 && b != tones.k2 && taken[(size_t) b] == 0)
-            floor.push_back (X[(size_t) b]);
+    {
+        *kept = X[(size_t) b];
+        kept += taken[(size_t) b] == 0;
+    }
+    floor.resize ((size_t) (kept - floor.data()));
     if (! floor.empty())
         result.floorDb = 20.0 * std::log10 (std::max (1e-12, nthSmallest (floor, floor.size() / 2)) / tMax);
 
-    result.spectrumDb.resize ((size_t) half + 1);
-    for (int i = 0; i <= half; ++i)
-        result.spectrumDb[(size_t) i] = (float) (20.0 * std::log10 (std::max (1e-12, X[(size_t) i]) / tMax));
+    result.spectrumDb = decibelsAsFloats (X, tMax);
 }

@@ -30,15 +30,35 @@ double nthSmallest (std::vector<double>& values, std::size_t rank)
     }
 
     // Digit by digit from the top: count the keys per digit, keep those in the digit that holds
-    // the rank, and find the rank among them.
+    // the rank, and find the rank among them. Many keys in a row share their leading digit, and an increment of one count waits on the
+    // one before it: a long pass counts into four tables, by the key's place modulo four, and adds
+    // them up after.
+    constexpr std::size_t fourTablesFrom = 4 * (digitMask + 1);
+    thread_local std::array<std::array<std::uint32_t, digitMask + 1>, 4> tables;
+    auto& perDigit = tables[0];
     std::size_t count = keys.size();
-    std::array<std::uint32_t, digitMask + 1> perDigit;
     for (int shift = 64 - digitBits; count > fewEnough; shift -= digitBits)
     {
         shift = std::max (0, shift);
+        const auto digitOf = [shift] (std::uint64_t key) { return (key >> shift) & digitMask; };
         perDigit.fill (0);
-        for (std::size_t i = 0; i < count; ++i)
-            ++perDigit[(keys[i] >> shift) & digitMask];
+        std::size_t counted = 0;
+        if (count >= fourTablesFrom)
+        {
+            for (std::size_t t = 1; t < 4; ++t)
+                tables[t].fill (0);
+            for (; counted + 4 <= count; counted += 4)
+            {
+                ++tables[0][digitOf (keys[counted])];
+                ++tables[1][digitOf (keys[counted + 1])];
+                ++tables[2][digitOf (keys[counted + 2])];
+                ++tables[3][digitOf (keys[counted + 3])];
+            }
+            for (std::size_t d = 0; d <= digitMask; ++d)
+                perDigit[d] += tables[1][d] + tables[2][d] + tables[3][d];
+        }
+        for (; counted < count; ++counted)
+            ++perDigit[digitOf (keys[counted])];
         std::uint64_t digit = 0;
         while (rank >= perDigit[digit])
             rank -= perDigit[digit++];

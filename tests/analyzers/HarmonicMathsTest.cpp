@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -65,24 +68,38 @@ TEST (HarmonicMaths, SummarySeparatesHarmonicsSpursAndFloor)
 TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
 {
     // Every bin holds a different value, so the worst spur names exactly one bin. Whatever the tone
-    // bin, the spurs must be the bins isNearHarmonic leaves, with or without the floor's median.
+    // bin, the spurs must be the bins isNearHarmonic leaves, with or without the floor's median,
+    // their median the upper median of those bins, and the other power every bin's square but the
+    // tone's, added in bin order.
     std::vector<double> x (1025);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = 1e-6 * (double) ((i * 7919) % 1031 + 1);
-    for (const int k : { 1, 2, 3, 7, 11, 64, 101, 333, 1000 })
+    for (const int k : { 1, 2, 3, 7, 11, 64, 101, 333, 511, 1000, 1023 })
     {
         const int t = harmonicTolerance (k);
-        int expectedBin = 0, expectedCount = 0;
+        int expectedBin = 0;
+        std::vector<double> spurs;
+        double expectedOther = 0.0;
         for (int i = 1; i < (int) x.size(); ++i)
+        {
+            if (i != k)
+                expectedOther += x[(size_t) i] * x[(size_t) i];
             if (! isNearHarmonic (i, k, t))
             {
-                ++expectedCount;
+                spurs.push_back (x[(size_t) i]);
                 if (expectedBin == 0 || x[(size_t) i] > x[(size_t) expectedBin])
                     expectedBin = i;
             }
+        }
         const auto full = harmonicSummary (x, k);
         EXPECT_EQ (full.worstSpurBin, expectedBin) << k;
-        EXPECT_EQ (full.floorBins, expectedCount) << k;
+        EXPECT_EQ (full.floorBins, (int) spurs.size()) << k;
+        EXPECT_EQ (full.otherPower, expectedOther) << k;
+        if (! spurs.empty())
+        {
+            std::sort (spurs.begin(), spurs.end());
+            EXPECT_EQ (full.floorMedian, spurs[spurs.size() / 2]) << k;
+        }
         const auto bare = harmonicSummary (x, k, VhSpurFloor::none);
         EXPECT_EQ (bare.worstSpurBin, expectedBin) << k;
         EXPECT_EQ (bare.floorBins, 0) << k;
@@ -147,6 +164,8 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
     {
         const double expected = directTruePeak (c.x);
         EXPECT_NEAR (20.0 * std::log10 (truePeakOversampled (c.x) / expected), 0.0, 1e-10) << c.name;
+        // However the sums are rounded (fused or not), within twelve digits of the exact peak.
+        EXPECT_LE (std::abs (truePeakOversampled (c.x) / expected - 1.0), 1e-12) << c.name;
     }
 }
 
@@ -177,6 +196,45 @@ TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
     EXPECT_NEAR (o.thdDb, -40.0, 1e-6);
     EXPECT_NEAR (o.levelDiffDb, 20.0 * std::log10 (2.0), 1e-6);
     EXPECT_EQ (otherChannelThd ({}, k, n, mainFundamental).thdDb, vhNotMeasured);
+}
+
+TEST (HarmonicMaths, WindowChangeReadsThdPlusNoiseFromEveryBinButDcAndTheTone)
+{
+    // Spectra of 33 bins with the tone at bin k: DC and the tone are left out of THD+N, so raising
+    // DC moves nothing and a floor ten times higher is 20 dB more THD+N, wherever the tone sits.
+    for (const int k : { 1, 5, 31, 32 })
+    {
+        std::vector<double> first (33, 0.001), second (33, 0.01);
+        first[(size_t) k] = second[(size_t) k] = 2.0;
+        second[0] = 100.0;
+        const auto change = windowChange (first, second, k);
+        EXPECT_EQ (change.levelDb, 0.0) << k;
+        EXPECT_NEAR (change.thdnDb, 20.0, 1e-9) << k;
+    }
+}
+
+TEST (HarmonicMaths, DecibelsAsFloatsAreThePlainExpressionsFloats)
+{
+    // Every float must be the plain expression's, bit for bit: over magnitudes from far below the
+    // 1e-12 floor to far above the reference, on a fine grid and at random, and at the edges
+    // (0, the floor, the reference itself, NaN, infinity, the largest double).
+    const auto plain = [] (double m, double reference) { return (float) (20.0 * std::log10 (std::max (1e-12, m) / reference)); };
+    std::vector<double> magnitudes { 0.0, 1e-12, 1e-300, 3.0, 6.0, 0.375, std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max() };
+    for (int i = 0; i < 200000; ++i)
+        magnitudes.push_back (std::pow (10.0, -16.0 + i * 2e-4)); // 1e-16 .. 1e24
+    std::mt19937_64 rng (11);
+    std::uniform_real_distribution<double> exponent (-320.0, 300.0);
+    for (int i = 0; i < 200000; ++i)
+        magnitudes.push_back (std::pow (10.0, exponent (rng)));
+    for (const double reference : { 3.0, 1e-12, 16384.0, 0.1 })
+    {
+        const auto decibels = decibelsAsFloats (magnitudes, reference);
+        ASSERT_EQ (decibels.size(), magnitudes.size());
+        for (size_t i = 0; i < magnitudes.size(); ++i)
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (decibels[i]), std::bit_cast<std::uint32_t> (plain (magnitudes[i], reference)))
+                << magnitudes[i] << " against " << reference;
+    }
 }
 
 TEST (HarmonicMaths, BinSineRepeatsExactlyEveryAnalysisLength)

@@ -6,6 +6,7 @@
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
+#include <algorithm>
 #include <cmath>
 
 using testfakes::addFakeToSlot;
@@ -49,6 +50,45 @@ TEST (ImdTones, BinsOfBothStandards)
     // A tone above half the rate is held on the last bin but one.
     const auto low = imdTones (false, 65536, 8000.0, 1.0);
     EXPECT_EQ (low.k2, 32767);
+}
+
+TEST (ImdProducts, FloorIsTheMedianOfTheBinsNoToneOrProductHolds)
+{
+    // 129 bins, tones at 3 and 40. Every bin from 1 up that is neither a tone nor a product reads
+    // its own small value; DC, the tones and the products read far more, so a floor that took any
+    // of them in would move. SMPTE's products: 40 -+ 3 m for m = 1 .. 10; CCIF's: 37 and 77
+    // (2 x 3 - 40 lies below DC).
+    const int n = 256, half = n / 2;
+    VhImdTones tones;
+    tones.k1 = 3;
+    tones.k2 = 40;
+    tones.a1 = tones.a2 = 0.5;
+    for (const bool ccif : { false, true })
+    {
+        std::vector<int> products { 37, 77 };
+        if (! ccif)
+        {
+            products.clear();
+            for (int m = 1; m <= 10; ++m)
+                products.insert (products.end(), { 40 - 3 * m, 40 + 3 * m });
+        }
+        std::vector<double> x ((size_t) half + 1);
+        std::vector<double> floor;
+        for (int b = 0; b <= half; ++b)
+        {
+            const bool product = std::find (products.begin(), products.end(), b) != products.end();
+            x[(size_t) b] = b == 0 || product ? 1e-2 : 1e-9 * (1 + (b * 37) % 101);
+            if (b > 0 && ! product && b != 3 && b != 40)
+                floor.push_back (x[(size_t) b]);
+        }
+        x[3] = x[40] = 50.0;
+        std::sort (floor.begin(), floor.end());
+
+        VhImdResult result;
+        readImdProducts (x, tones, ccif, n, result);
+        ASSERT_TRUE (result.error.isEmpty()) << result.error;
+        EXPECT_NEAR (result.floorDb, dB (floor[floor.size() / 2] / 50.0), 1e-9) << (ccif ? "CCIF" : "SMPTE");
+    }
 }
 
 TEST_F (ImdFixture, PolynomialAgainstItsSidebands)

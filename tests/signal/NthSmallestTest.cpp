@@ -25,17 +25,21 @@ TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
         spread (32768, 1e-7),             // a noise floor's magnitudes
         spread (1001, 1e300),
     };
-    // Values over hundreds of binades, with zeros, subnormals, infinities and long runs of equals.
-    auto mixed = spread (5000, 1.0);
-    for (std::size_t i = 0; i < mixed.size(); ++i)
+    // Values over hundreds of binades, with zeros, subnormals, infinities and long runs of equals,
+    // a few and many (a count that four does not divide).
+    for (const std::size_t count : { (std::size_t) 5000, (std::size_t) 40003 })
     {
-        if (i % 7 == 0) mixed[i] = 0.0;
-        else if (i % 11 == 0) mixed[i] = 0.25;
-        else if (i % 13 == 0) mixed[i] = 4e-320;
-        else if (i % 101 == 0) mixed[i] = inf;
-        else mixed[i] = std::ldexp (mixed[i], (int) (i % 600) - 300);
+        auto mixed = spread (count, 1.0);
+        for (std::size_t i = 0; i < mixed.size(); ++i)
+        {
+            if (i % 7 == 0) mixed[i] = 0.0;
+            else if (i % 11 == 0) mixed[i] = 0.25;
+            else if (i % 13 == 0) mixed[i] = 4e-320;
+            else if (i % 101 == 0) mixed[i] = inf;
+            else mixed[i] = std::ldexp (mixed[i], (int) (i % 600) - 300);
+        }
+        cases.push_back (mixed);
     }
-    cases.push_back (mixed);
     cases.push_back (std::vector<double> (300, 3.5)); // all equal
     // Negative values and -0 do not order by their bits: still read right.
     auto signedValues = spread (2000, 1.0);
