@@ -223,8 +223,16 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     }
 
     const size_t n = std::min ({ outA.size() - (size_t) lagA, outB.size() - (size_t) lagB, signal.size() });
-    std::vector<float> a (outA.begin() + lagA, outA.begin() + lagA + (long) n);
-    std::vector<float> b (outB.begin() + lagB, outB.begin() + lagB + (long) n);
+    // Each output cut to its aligned stretch where it lies: an output without latency is only
+    // shortened.
+    const auto aligned = [n] (std::vector<float>& output, int lag)
+    {
+        output.erase (output.begin(), output.begin() + lag);
+        output.resize (n);
+        return std::move (output);
+    };
+    std::vector<float> a = aligned (outA, lagA);
+    std::vector<float> b = aligned (outB, lagB);
     signal.resize (n);
 
     // The input's spectra meet the outputs as the coarse lags left them. When the fine lag moves

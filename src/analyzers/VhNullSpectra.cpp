@@ -254,13 +254,10 @@ void segmentPass (const std::array<const std::vector<float>*, signalCount>& sign
     }
 }
 
-std::vector<double> displayDb (const std::vector<double>& power, int count)
+// Bin k of the averaged magnitude spectrum in dBFS from the display power of count segments.
+double displayDbAt (const std::vector<double>& power, int count, size_t k)
 {
-    std::vector<double> db (bins, -200.0);
-    if (count > 0)
-        for (int k = 0; k < bins; ++k)
-            db[(size_t) k] = 20.0 * std::log10 (std::max (1.0e-10, std::sqrt (power[(size_t) k] / count) / 2048.0));
-    return db;
+    return count > 0 ? 20.0 * std::log10 (std::max (1.0e-10, std::sqrt (power[k] / count) / 2048.0)) : -200.0;
 }
 } // namespace
 
@@ -319,7 +316,10 @@ std::vector<double> averagedSpectrumDb (const std::vector<float>& signal)
     std::vector<double> power;
     int count = 0;
     segmentPass<1> ({ &signal }, {}, { { 0, &power, &count } });
-    return displayDb (power, count);
+    std::vector<double> db (bins);
+    for (size_t k = 0; k < (size_t) bins; ++k)
+        db[k] = displayDbAt (power, count, k);
+    return db;
 }
 
 void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNullResult& result)
@@ -331,9 +331,10 @@ void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNu
 void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float>& residual, double sampleRate,
                          VhNullResult& result)
 {
-    const auto spA = displayDb (outputs.powerA, outputs.segmentsA);
-    const auto spB = displayDb (outputs.powerB, outputs.segmentsB);
-    const auto spR = averagedSpectrumDb (residual);
+    // Only the bins the grid reads are turned into decibels.
+    std::vector<double> powerR;
+    int segmentsR = 0;
+    segmentPass<1> ({ &residual }, {}, { { 0, &powerR, &segmentsR } });
 
     constexpr int points = 1024;
     const double lo = std::log10 (20.0);
@@ -349,8 +350,8 @@ void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float
         const double f = std::pow (10.0, lo + i * (hi - lo) / (points - 1));
         const auto bin = (size_t) std::clamp<long> (std::lround (f * fftSize / sampleRate), 1, bins - 1);
         result.spectrumHz.push_back ((float) f);
-        result.spectrumADb.push_back ((float) spA[bin]);
-        result.spectrumBDb.push_back ((float) (spB[bin] + result.gainMatchDb));
-        result.spectrumResidualDb.push_back ((float) spR[bin]);
+        result.spectrumADb.push_back ((float) displayDbAt (outputs.powerA, outputs.segmentsA, bin));
+        result.spectrumBDb.push_back ((float) (displayDbAt (outputs.powerB, outputs.segmentsB, bin) + result.gainMatchDb));
+        result.spectrumResidualDb.push_back ((float) displayDbAt (powerR, segmentsR, bin));
     }
 }
