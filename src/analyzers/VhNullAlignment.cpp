@@ -8,20 +8,29 @@
 
 VhLagReference lagReference (const std::vector<float>& signal, size_t outputLength)
 {
+    VhLagReference reference;
+    lagReference (signal, outputLength, reference);
+    return reference;
+}
+
+void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagReference& reference)
+{
     size_t n = 1;
     while (n < outputLength)
         n <<= 1;
-    return { (int) n, zeroPaddedHalfSpectrum (signal, (int) n) };
+    reference.size = (int) n;
+    realHalfSpectrum (signal.data(), signal.size(), (int) n, reference.spectrum);
 }
 
 int coarseLag (const VhLagReference& reference, const std::vector<float>& output, int maxLag)
 {
     const auto n = (size_t) reference.size;
-    // The output's spectrum in storage this thread keeps: the two outputs of a comparison, and
-    // comparison after comparison, take the same size.
+    // The output's spectrum and the correlation in storage this thread keeps: the two outputs of
+    // a comparison, and comparison after comparison, take the same size.
     thread_local VhComplexSpectrum spectrum;
+    thread_local std::vector<double> z;
     realHalfSpectrum (output.data(), output.size(), (int) n, spectrum);
-    const auto z = circularCorrelation (reference.spectrum, spectrum, (int) n);
+    circularCorrelation (reference.spectrum, spectrum, (int) n, z);
 
     const size_t searched = std::min (n, (size_t) std::max (0, maxLag));
     int best = 0;
@@ -44,15 +53,20 @@ double fineLag (const std::vector<float>& a, const std::vector<float>& b)
     std::array<double, 9> c {};
 
     // The nine sums advance together, each still adding its terms in the order of i: nine
-    // independent chains of additions instead of one chain after another.
+    // independent chains of additions instead of one chain after another. b is widened once, in
+    // storage this thread keeps, rather than each of its samples nine times.
     if (m > 8)
+    {
+        thread_local std::vector<double> wide;
+        wide.assign (b.begin(), b.begin() + (std::ptrdiff_t) m);
         for (size_t i = 4; i + 5 <= m; ++i)
         {
             const double x = a[i];
-            const float* y = b.data() + i - 4;
+            const double* y = wide.data() + i - 4;
             for (size_t j = 0; j < 9; ++j)
-                c[j] += x * (double) y[j];
+                c[j] += x * y[j];
         }
+    }
 
     size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;
     for (size_t j = 1; j <= 7; ++j)

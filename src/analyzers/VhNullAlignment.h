@@ -14,6 +14,10 @@ struct VhLagReference
 
 VhLagReference lagReference (const std::vector<float>& signal, size_t outputLength);
 
+/** The same into the caller's reference, whose spectrum's storage serves comparison after
+    comparison. */
+void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagReference& reference);
+
 /** The integer lag, 0 .. maxLag - 1, at which a plug-in's output (of the length the reference was
     made for) best matches the signal it was given: the largest magnitude of their circular
     cross-correlation, the first on ties. */

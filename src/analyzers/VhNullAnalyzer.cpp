@@ -111,12 +111,23 @@ bool renderSignal (juce::AudioPluginInstance& processor, int blockSize, const st
     VhBlockRunner<float> runner (processor, { blockSize, channelMode, {} });
     const VhBlockLoop loop { total, cancel, progress, offset, offset + span };
 
+    // A block inside the signal is copied as it lies; only the block that reaches past its end
+    // asks sample by sample whether it is signal or tail.
     const auto feed = [&] (VhBlockRunner<float>& r, std::int64_t start)
-    { r.feed ([&] (int i) { return start + i < length ? signal[(size_t) (start + i)] : 0.0f; }); };
+    {
+        const float* from = signal.data() + std::min (start, length);
+        if (start + r.blockSize() <= length)
+            r.feed ([from] (int i) { return from[i]; });
+        else
+            r.feed ([from, inside = length - start] (int i) { return i < inside ? from[i] : 0.0f; });
+    };
     const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
     {
+        const size_t first = output.size();
+        output.resize (first + (size_t) block.count);
+        float* to = output.data() + first;
         for (int i = 0; i < block.count; ++i)
-            output.push_back (r.kept (i));
+            to[i] = r.kept (i);
         return true;
     };
     juce::String cancelled; // a cancel answers false
@@ -193,9 +204,14 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
 
     // A lag on the last index searched means the true one lies beyond it: nothing lines up.
     const int maxLag = (int) rate;
-    const auto reference = lagReference (signal, outA.size());
+    // The signal's spectrum, in storage this thread keeps, serves both outputs when they are as
+    // long as each other.
+    thread_local VhLagReference reference;
+    lagReference (signal, outA.size(), reference);
     const int lagA = coarseLag (reference, outA, maxLag);
-    const int lagB = coarseLag (outB.size() == outA.size() ? reference : lagReference (signal, outB.size()), outB, maxLag);
+    if (outB.size() != outA.size())
+        lagReference (signal, outB.size(), reference);
+    const int lagB = coarseLag (reference, outB, maxLag);
     for (auto [lag, name] : { std::pair { lagA, "A" }, std::pair { lagB, "B" } })
     {
         if (lag >= maxLag - 1)
@@ -207,8 +223,16 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     }
 
     const size_t n = std::min ({ outA.size() - (size_t) lagA, outB.size() - (size_t) lagB, signal.size() });
-    std::vector<float> a (outA.begin() + lagA, outA.begin() + lagA + (long) n);
-    std::vector<float> b (outB.begin() + lagB, outB.begin() + lagB + (long) n);
+    // Each output cut to its aligned stretch where it lies: an output without latency is only
+    // shortened.
+    const auto aligned = [n] (std::vector<float>& output, int lag)
+    {
+        output.erase (output.begin(), output.begin() + lag);
+        output.resize (n);
+        return std::move (output);
+    };
+    std::vector<float> a = aligned (outA, lagA);
+    std::vector<float> b = aligned (outB, lagB);
     signal.resize (n);
 
     // The input's spectra meet the outputs as the coarse lags left them. When the fine lag moves
@@ -228,8 +252,9 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     result.incoherentBDb = incoherentFractionDb (againstSignal[1], rate);
     result.offsetSamples = (double) (lagB - lagA) + f;
 
-    result.loudnessALufs = integratedLoudness (a, rate);
-    result.loudnessBLufs = integratedLoudness (b, rate);
+    const auto loudness = integratedLoudness (a, b, rate);
+    result.loudnessALufs = loudness[0];
+    result.loudnessBLufs = loudness[1];
     result.gainMatchDb = result.loudnessALufs - result.loudnessBLufs;
     const double g = std::pow (10.0, result.gainMatchDb / 20.0);
 

@@ -135,6 +135,17 @@ struct DisplayPower
     int* segments = nullptr;
 };
 
+// One signal's |X|^2 summed over the segments that end within limit: the shorter signal's length
+// for a pair, the signal's own for a display. Every pair and display that reads the same signal
+// over the same segments takes its power from the one sum, instead of adding the same squares
+// again.
+struct PowerSum
+{
+    size_t signal = 0;
+    size_t limit = 0;
+    std::vector<double> sum;
+};
+
 // The parts of each bin are read and summed as plain doubles, the same operations as on the
 // complex values: building complex temporaries from the loaded parts costs a trip through memory.
 void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSpectra& s)
@@ -145,31 +156,19 @@ void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSp
     for (size_t k = 0; k < (size_t) bins; ++k)
     {
         const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
-        s.powerX[k] += xr * xr + xi * xi;
-        s.powerY[k] += yr * yr + yi * yi;
         cross[2 * k] += xr * yr + xi * yi;     // conj(x) y
         cross[2 * k + 1] += xr * yi - xi * yr;
     }
     ++s.segments;
 }
 
-// |X|^2 summed from the parts as addCross sums it, rather than by squaring std::abs: a call of
-// hypot per bin cost more than the segment's transform, and the two squares differ by a few units
-// in the last place. DC and the last bin count a quarter (their magnitude halved).
-void addDisplayPower (const VhComplexSpectrum& X, std::vector<double>& power)
+// |X|^2 summed from the parts, rather than by squaring std::abs: a call of hypot per bin cost
+// more than the segment's transform, and the two squares differ by a few units in the last place.
+void addPower (const VhComplexSpectrum& X, std::vector<double>& power)
 {
-    const auto last = (size_t) bins - 1;
-    power[0] += 0.25 * squared (X[0]);
-    for (size_t k = 1; k < last; ++k)
-        power[k] += squared (X[k]);
-    power[last] += 0.25 * squared (X[last]);
-}
-
-void startCross (VhCrossSpectra& s)
-{
-    s.powerX.assign (bins, 0.0);
-    s.powerY.assign (bins, 0.0);
-    s.cross.assign (bins, {});
+    const auto* x = reinterpret_cast<const double*> (X.data());
+    for (size_t k = 0; k < (size_t) bins; ++k)
+        power[k] += x[2 * k] * x[2 * k] + x[2 * k + 1] * x[2 * k + 1];
 }
 
 /** Transforms every whole segment of each signal once (a signal only while it still holds the
@@ -178,56 +177,87 @@ template <size_t signalCount>
 void segmentPass (const std::array<const std::vector<float>*, signalCount>& signals,
                   std::initializer_list<CrossPair> pairs, std::initializer_list<DisplayPower> displays)
 {
-    for (const auto& p : pairs)
-        startCross (*p.sums);
-    for (const auto& d : displays)
+    std::vector<PowerSum> powers;
+    const auto powerOf = [&] (size_t signal, size_t limit)
     {
-        d.power->assign (bins, 0.0);
-        *d.segments = 0;
-    }
+        for (size_t i = 0; i < powers.size(); ++i)
+            if (powers[i].signal == signal && powers[i].limit == limit)
+                return i;
+        powers.push_back ({ signal, limit, std::vector<double> (bins, 0.0) });
+        return powers.size() - 1;
+    };
 
-    const auto reaches = [&] (size_t i, size_t start) { return start + fftSize <= signals[i]->size(); };
+    struct PairPowers { size_t x, y; };
+    std::vector<PairPowers> pairPowers;
+    std::vector<size_t> displayPowers;
     std::array<bool, signalCount> used {};
     size_t longest = 0;
     for (const auto& p : pairs)
     {
+        p.sums->cross.assign (bins, {});
+        p.sums->segments = 0;
         used[p.x] = used[p.y] = true;
-        longest = std::max (longest, std::min (signals[p.x]->size(), signals[p.y]->size()));
+        const size_t limit = std::min (signals[p.x]->size(), signals[p.y]->size());
+        pairPowers.push_back ({ powerOf (p.x, limit), powerOf (p.y, limit) });
+        longest = std::max (longest, limit);
     }
     for (const auto& d : displays)
     {
+        d.power->assign (bins, 0.0);
+        *d.segments = 0;
         used[d.signal] = true;
+        displayPowers.push_back (powerOf (d.signal, signals[d.signal]->size()));
         longest = std::max (longest, signals[d.signal]->size());
     }
 
+    const auto reaches = [&] (size_t i, size_t start) { return start + fftSize <= signals[i]->size(); };
     const auto window = hannWindow (fftSize);
     std::vector<double> work (fftSize);
     std::array<VhComplexSpectrum, signalCount> X;
+    const auto last = (size_t) bins - 1;
 
     for (size_t start = 0; start + fftSize <= longest; start += hop)
     {
         for (size_t i = 0; i < signalCount; ++i)
             if (used[i] && reaches (i, start))
                 transformSegment (*signals[i], start, window, work, X[i]);
+        for (auto& p : powers)
+            if (start + fftSize <= p.limit)
+                addPower (X[p.signal], p.sum);
         for (const auto& p : pairs)
             if (reaches (p.x, start) && reaches (p.y, start))
                 addCross (X[p.x], X[p.y], *p.sums);
+        // A display's DC and last bin count a quarter (their magnitude halved); its other bins
+        // are its signal's power sum.
         for (const auto& d : displays)
             if (reaches (d.signal, start))
             {
-                addDisplayPower (X[d.signal], *d.power);
+                auto& power = *d.power;
+                power[0] += 0.25 * squared (X[d.signal][0]);
+                power[last] += 0.25 * squared (X[d.signal][last]);
                 ++*d.segments;
             }
     }
+
+    size_t index = 0;
+    for (const auto& p : pairs)
+    {
+        p.sums->powerX = powers[pairPowers[index].x].sum;
+        p.sums->powerY = powers[pairPowers[index].y].sum;
+        ++index;
+    }
+    index = 0;
+    for (const auto& d : displays)
+    {
+        const auto& sum = powers[displayPowers[index++]].sum;
+        std::copy (sum.begin() + 1, sum.begin() + (std::ptrdiff_t) last, d.power->begin() + 1);
+    }
 }
 
-std::vector<double> displayDb (const std::vector<double>& power, int count)
+// Bin k of the averaged magnitude spectrum in dBFS from the display power of count segments.
+double displayDbAt (const std::vector<double>& power, int count, size_t k)
 {
-    std::vector<double> db (bins, -200.0);
-    if (count > 0)
-        for (int k = 0; k < bins; ++k)
-            db[(size_t) k] = 20.0 * std::log10 (std::max (1.0e-10, std::sqrt (power[(size_t) k] / count) / 2048.0));
-    return db;
+    return count > 0 ? 20.0 * std::log10 (std::max (1.0e-10, std::sqrt (power[k] / count) / 2048.0)) : -200.0;
 }
 } // namespace
 
@@ -286,7 +316,10 @@ std::vector<double> averagedSpectrumDb (const std::vector<float>& signal)
     std::vector<double> power;
     int count = 0;
     segmentPass<1> ({ &signal }, {}, { { 0, &power, &count } });
-    return displayDb (power, count);
+    std::vector<double> db (bins);
+    for (size_t k = 0; k < (size_t) bins; ++k)
+        db[k] = displayDbAt (power, count, k);
+    return db;
 }
 
 void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNullResult& result)
@@ -298,9 +331,10 @@ void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNu
 void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float>& residual, double sampleRate,
                          VhNullResult& result)
 {
-    const auto spA = displayDb (outputs.powerA, outputs.segmentsA);
-    const auto spB = displayDb (outputs.powerB, outputs.segmentsB);
-    const auto spR = averagedSpectrumDb (residual);
+    // Only the bins the grid reads are turned into decibels.
+    std::vector<double> powerR;
+    int segmentsR = 0;
+    segmentPass<1> ({ &residual }, {}, { { 0, &powerR, &segmentsR } });
 
     constexpr int points = 1024;
     const double lo = std::log10 (20.0);
@@ -316,8 +350,8 @@ void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float
         const double f = std::pow (10.0, lo + i * (hi - lo) / (points - 1));
         const auto bin = (size_t) std::clamp<long> (std::lround (f * fftSize / sampleRate), 1, bins - 1);
         result.spectrumHz.push_back ((float) f);
-        result.spectrumADb.push_back ((float) spA[bin]);
-        result.spectrumBDb.push_back ((float) (spB[bin] + result.gainMatchDb));
-        result.spectrumResidualDb.push_back ((float) spR[bin]);
+        result.spectrumADb.push_back ((float) displayDbAt (outputs.powerA, outputs.segmentsA, bin));
+        result.spectrumBDb.push_back ((float) (displayDbAt (outputs.powerB, outputs.segmentsB, bin) + result.gainMatchDb));
+        result.spectrumResidualDb.push_back ((float) displayDbAt (powerR, segmentsR, bin));
     }
 }

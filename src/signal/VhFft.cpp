@@ -192,13 +192,19 @@ std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer)
 
 std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n)
 {
+    std::vector<double> r;
+    circularCorrelation (a, b, n, r);
+    return r;
+}
+
+void circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n, std::vector<double>& r)
+{
     // The product serves as the transform's scratch, in storage this thread keeps: every bin is
     // written before the transform reads it.
     thread_local VhComplexSpectrum product;
     product.resize ((size_t) n / 2 + 1);
     for (size_t k = 0; k < product.size(); ++k)
         product[k] = std::conj (a[k]) * b[k];
-    std::vector<double> r;
     unscaledInverse (n, product, r);
     // The correlation was once the inverse (divided by n) times n. A power of two divides and
     // multiplies exactly, except where the division sank below the normal numbers and rounded:
@@ -207,7 +213,6 @@ std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhCom
     for (auto& value : r)
         if (std::abs (value) < roundedBelow)
             value = value / n * n;
-    return r;
 }
 
 std::vector<double> magnitudeSpectrum (const std::vector<double>& samples)

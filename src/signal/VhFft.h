@@ -70,3 +70,7 @@ VhComplexSpectrum zeroPaddedHalfSpectrum (const std::vector<Sample>& samples, in
     real signals given by their half spectra A and B (bins 0..n/2): the unscaled inverse
     transform of conj(A) B. */
 std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n);
+
+/** The same into the caller's r, resized to n: a caller that correlates again and again keeps
+    one result's storage instead of clearing a fresh one per correlation. */
+void circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n, std::vector<double>& r);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,3 +29,7 @@ private:
 /** The integrated loudness, in LUFS, of one channel of samples at the given rate; -100.0 for an
     empty input, a rate that is not positive, or when no window passed the gates. */
 double integratedLoudness (const std::vector<float>& samples, double sampleRate);
+
+/** The integrated loudness of two signals, each read exactly as integratedLoudness reads it
+    alone, in one pass that runs their filters side by side. */
+std::array<double, 2> integratedLoudness (const std::vector<float>& a, const std::vector<float>& b, double sampleRate);

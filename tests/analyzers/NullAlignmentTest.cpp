@@ -43,12 +43,18 @@ std::vector<float> delayedBy (const std::vector<float>& s, int delay, size_t len
 TEST (NullAlignment, CoarseLagFindsTheWholeSampleDelay)
 {
     const auto signal = noise (20000);
-    struct Case { int delay; float gain; };
-    for (const auto& c : { Case { 0, 1.0f }, Case { 1, 1.0f }, Case { 480, 1.0f }, Case { 4000, -0.5f }, Case { 9999, 1.0f } })
+    // One kept reference serves every case, remade for each output's length, shorter or longer
+    // than the last; outputs past 32768 samples take the next transform size.
+    VhLagReference kept;
+    struct Case { int delay; float gain; size_t length; };
+    for (const auto& c : { Case { 0, 1.0f, 30000 }, Case { 1, 1.0f, 40000 }, Case { 480, 1.0f, 30000 },
+                           Case { 4000, -0.5f, 24000 }, Case { 9999, 1.0f, 40000 } })
     {
         SCOPED_TRACE (c.delay);
-        const auto output = delayedBy (signal, c.delay, 30000, c.gain);
+        const auto output = delayedBy (signal, c.delay, c.length, c.gain);
         EXPECT_EQ (coarseLag (lagReference (signal, output.size()), output, 10000), c.delay);
+        lagReference (signal, output.size(), kept);
+        EXPECT_EQ (coarseLag (kept, output, 10000), c.delay);
     }
 
     // A delay past the search reads somewhere inside it, never past it.

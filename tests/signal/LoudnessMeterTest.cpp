@@ -79,6 +79,31 @@ TEST (LoudnessMeter, QuietPartBelowTheRelativeGateDoesNotPullTheReading)
     EXPECT_NEAR (integratedLoudness (both, 48000), integratedLoudness (loud, 48000), 0.2);
 }
 
+TEST (LoudnessMeter, TwoSignalsSideBySideReadAsEachAlone)
+{
+    // The pair's filters share one pass, but neither signal's reading may feel the other's: each
+    // equals the independent meter's reading, and the same signal read alone to the last bit.
+    struct Case { const char* what; std::vector<float> a, b; };
+    const Case cases[] = {
+        { "equal lengths", pinkNoise (48000, 6, 0.1), tone (48000, 6, 1000, -23) },
+        { "a shorter, ending inside a chunk", tone (48000, 2.5, 300, -18), pinkNoise (48000, 7, 0.05) },
+        { "b shorter", pinkNoise (48000, 9, 0.2), tone (48000, 3, 5000, -30) },
+        { "b empty", tone (48000, 2, 1000, -20), {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto both = integratedLoudness (c.a, c.b, 48000);
+        EXPECT_EQ (both[0], integratedLoudness (c.a, 48000));
+        EXPECT_EQ (both[1], integratedLoudness (c.b, 48000));
+        EXPECT_NEAR (both[0], referenceLoudness (c.a, 48000, 1), 0.05);
+        if (! c.b.empty())
+        {
+            EXPECT_NEAR (both[1], referenceLoudness (c.b, 48000, 1), 0.05);
+        }
+    }
+}
+
 TEST (LoudnessMeter, ReferenceSineReadsItsLevelInStereo)
 {
     // A sine at -23 dBFS in both channels reads -23.0 LUFS; one channel carries half the power.
