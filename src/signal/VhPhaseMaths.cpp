@@ -40,9 +40,10 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     std::fill (folded.begin() + half + 1, folded.end(), std::complex<double>());
     fftInPlace (folded);
 
-    std::vector<double> phase ((size_t) half + 1);
+    std::vector<double> phase;
+    phase.reserve ((size_t) half + 1);
     for (int k = 0; k <= half; ++k)
-        phase[(size_t) k] = folded[(size_t) k].imag();
+        phase.push_back (folded[(size_t) k].imag());
     return phase;
 }
 
@@ -64,20 +65,37 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
 
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
 
-    VhComplexSpectrum excess ((size_t) half + 1);
+    // Each bin is written once, in order: a long spectrum is not cleared first only to be
+    // overwritten.
+    constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
+    VhComplexSpectrum excess;
+    excess.reserve ((size_t) half + 1);
+    excess.emplace_back();
     if (angles != nullptr)
-        angles->assign ((size_t) half + 1, std::numeric_limits<double>::quiet_NaN());
+    {
+        angles->clear();
+        angles->reserve ((size_t) half + 1);
+        angles->push_back (noAngle);
+    }
     for (int k = 1; k < half; ++k)
     {
         if (magnitude[(size_t) k] < 0.001 * peak)
+        {
+            excess.emplace_back();
+            if (angles != nullptr)
+                angles->push_back (noAngle);
             continue;
+        }
         const auto& x = spectrum[(size_t) k];
         const double angle = std::atan2 (x.imag(), x.real());
         if (angles != nullptr)
-            (*angles)[(size_t) k] = angle;
+            angles->push_back (angle);
         const double phi = angle - minPhase[(size_t) k];
-        excess[(size_t) k] = { std::cos (phi), std::sin (phi) };
+        excess.emplace_back (std::cos (phi), std::sin (phi));
     }
+    excess.resize ((size_t) half + 1);
+    if (angles != nullptr)
+        angles->resize ((size_t) half + 1, noAngle);
     return excess;
 }
 
@@ -149,6 +167,7 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
         }
 
     std::vector<std::pair<double, double>> points; // (bin, angle)
+    points.reserve ((size_t) (0.6 * top));
     std::complex<double> phasorSum;
     for (int c = 1; c <= 0.6 * top; ++c)
     {
