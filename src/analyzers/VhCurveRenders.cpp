@@ -43,8 +43,16 @@ bool renderPeriodic (VhBlockRunner<float>& runner, const VhPeriodicRender& rende
     capture.other.clear();
     const VhBlockLoop loop { firstKept + 2 * p, render.cancel };
 
+    // The block's first index in the period is divided out once; the others step on from it and
+    // wrap at the period's end.
     const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
-    { block.feed ([&] (int i) { return render.period[(size_t) ((start + i) % p)]; }); };
+    {
+        const auto first = start % p;
+        block.feed ([&] (int i) {
+            const auto index = first + i;
+            return render.period[(size_t) (index < p ? index : index % p)];
+        });
+    };
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
     {
         for (int i = 0; i < played.count; ++i)
