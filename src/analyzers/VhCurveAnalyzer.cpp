@@ -9,6 +9,7 @@
 #include "signal/VhLatencyEstimate.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhPeriodicStimuli.h"
+#include "signal/VhPhaseWrap.h"
 #include "signal/VhResponseGrid.h"
 #include "signal/VhSlotRender.h"
 
@@ -402,7 +403,7 @@ private:
             for (int k = from; k <= to; ++k)
             {
                 const auto i = (size_t) k;
-                num += std::norm (offline.h[i] * std::polar (1.0, twoPi * k * shift / period) - periodic.h[i]);
+                num += std::norm (offline.h[i] * unitPhasor (twoPi * k * shift / period) - periodic.h[i]);
                 den += std::norm (periodic.h[i]);
             }
             if (den > 0.0)
