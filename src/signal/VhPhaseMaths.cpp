@@ -103,21 +103,21 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
 {
     const int half = n / 2;
 
-    // The inverse transform, unscaled: n times the impulse response. The transform works in a
-    // copy of the bins and this thread's buffers, kept from one call to the next.
+    // The inverse transform, unscaled: n times the impulse response, each sample multiplied back
+    // by n where it is read (the search reads only its stretch of a long response). The transform
+    // works in a copy of the bins and this thread's buffers, kept from one call to the next.
     thread_local VhComplexSpectrum bins;
     thread_local std::vector<double> impulse;
     bins.assign (spectrum.begin(), spectrum.begin() + half + 1);
     inverseHalfSpectrum (n, bins, impulse);
-    for (auto& s : impulse)
-        s *= n;
+    const auto unscaled = [&] (int i) { return impulse[(size_t) i] * n; };
 
     const int limit = std::clamp (searchLength, 1, n);
     int best = 0;
     double bestMagnitude = -1.0;
     for (int i = 0; i < limit; ++i)
     {
-        const double m = std::abs (impulse[(size_t) i]);
+        const double m = std::abs (unscaled (i));
         if (m > bestMagnitude)
         {
             bestMagnitude = m;
@@ -130,22 +130,22 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
     if (inverted != nullptr)
     {
         *inverted = false;
-        if (impulse[(size_t) best] < 0.0)
+        if (unscaled (best) < 0.0)
         {
             // |X| summed over all n bins: the bins above n/2 mirror those below.
             double sum = std::abs (spectrum[0]) + std::abs (spectrum[(size_t) half]);
             for (int k = 1; k < half; ++k)
                 sum += 2.0 * std::abs (spectrum[(size_t) k]);
-            *inverted = impulse[(size_t) best] < -0.8 * sum;
+            *inverted = unscaled (best) < -0.8 * sum;
         }
     }
 
     double offset = 0.0;
     if (best < searchLength - 1)
     {
-        const double e = std::abs (impulse[(size_t) ((best - 1 + n) % n)]);
-        const double f = std::abs (impulse[(size_t) best]);
-        const double g = std::abs (impulse[(size_t) (best + 1) % (size_t) n]);
+        const double e = std::abs (unscaled ((best - 1 + n) % n));
+        const double f = std::abs (unscaled (best));
+        const double g = std::abs (unscaled ((int) ((size_t) (best + 1) % (size_t) n)));
         const double d = e - 2.0 * f + g;
         if (std::abs (d) > 1e-12)
             offset = std::clamp (0.5 * (e - g) / d, -0.5, 0.5);
