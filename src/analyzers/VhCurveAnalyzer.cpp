@@ -9,6 +9,7 @@
 #include "signal/VhLatencyEstimate.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhPeriodicStimuli.h"
+#include "signal/VhPhaseWrap.h"
 #include "signal/VhResponseGrid.h"
 #include "signal/VhSlotRender.h"
 
@@ -216,11 +217,14 @@ private:
         }
 
         // One transform of the sweep and of each capture serves the transfer and the latency.
-        const auto x = zeroPaddedHalfSpectrum (sweep, sweepSize);
+        auto& x = kept.sweepSpectrum;
+        realHalfSpectrum (sweep.data(), sweep.size(), sweepSize, x);
         VhLatencyEstimate estimate;
-        std::vector<double> transferAngles, transferMagnitudes; // of the ungated transfer, which the estimate reads too
+        auto& transferAngles = kept.transferAngles; // of the ungated transfer, which the estimate reads too
+        auto& transferMagnitudes = kept.transferMagnitudes;
         {
-            auto y = zeroPaddedHalfSpectrum (first, sweepSize);
+            auto& y = kept.captureSpectrum;
+            realHalfSpectrum (first.data(), first.size(), sweepSize, y);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
             // that a long honest latency is found where it is rather than cut off by the search.
@@ -399,7 +403,7 @@ private:
             for (int k = from; k <= to; ++k)
             {
                 const auto i = (size_t) k;
-                num += std::norm (offline.h[i] * std::polar (1.0, twoPi * k * shift / period) - periodic.h[i]);
+                num += std::norm (offline.h[i] * unitPhasor (twoPi * k * shift / period) - periodic.h[i]);
                 den += std::norm (periodic.h[i]);
             }
             if (den > 0.0)
@@ -424,10 +428,24 @@ private:
 
     std::vector<float> sweep, sweepShown, noise;
     int sweepSize = 0;
-    VhComplexSpectrum sweepTransfer;
 
     int period = 0;
     VhPeriodicTransfer periodic;
+
+    // The sweep stage's long spectra, kept by the thread from one run to the next: each is
+    // written whole every run, and fresh ones would be cleared first only to be overwritten.
+    struct SweepSpectra
+    {
+        VhComplexSpectrum sweepSpectrum, captureSpectrum, transfer;
+        std::vector<double> transferAngles, transferMagnitudes;
+    };
+    static SweepSpectra& keptSweepSpectra()
+    {
+        thread_local SweepSpectra spectra;
+        return spectra;
+    }
+    SweepSpectra& kept = keptSweepSpectra();
+    VhComplexSpectrum& sweepTransfer = kept.transfer;
 };
 } // namespace
 

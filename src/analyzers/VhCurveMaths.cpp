@@ -3,6 +3,7 @@
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhPhaseMaths.h"
+#include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const s
     VhPeriodicTransfer t;
     t.x = zeroPaddedHalfSpectrum (stimulus, period);
     for (int k = 0; k <= period / 2; ++k)
-        t.x[(size_t) k] *= std::polar (1.0, twoPi * k * d / period);
+        t.x[(size_t) k] *= unitPhasor (twoPi * k * d / period);
     t.y = zeroPaddedHalfSpectrum (capture, period);
     t.h = deconvolve (t.x, t.y);
     return t;

@@ -43,24 +43,34 @@ bool renderPeriodic (VhBlockRunner<float>& runner, const VhPeriodicRender& rende
     capture.other.clear();
     const VhBlockLoop loop { firstKept + 2 * p, render.cancel };
 
+    // The block's first index in the period is divided out once; the others step on from it and
+    // wrap at the period's end.
     const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
-    { block.feed ([&] (int i) { return render.period[(size_t) ((start + i) % p)]; }); };
+    {
+        const auto first = start % p;
+        block.feed ([&] (int i) {
+            const auto index = first + i;
+            return render.period[(size_t) (index < p ? index : index % p)];
+        });
+    };
+    capture.first.reserve ((size_t) p);
+    capture.second.reserve ((size_t) p);
+    if (render.otherChannel >= 0)
+        capture.other.reserve ((size_t) p);
+    // Each block's samples split into those before the first kept period, those of the first and
+    // those of the second; the settling periods are not looked at sample by sample.
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
     {
-        for (int i = 0; i < played.count; ++i)
+        const auto within = [&] (std::int64_t n) { return (int) std::clamp<std::int64_t> (n - played.start, 0, played.count); };
+        const int secondFrom = within (firstKept + p);
+        for (int i = within (firstKept); i < secondFrom; ++i)
         {
-            const std::int64_t n = played.start + i;
-            if (n >= firstKept && n < firstKept + p)
-            {
-                capture.first.push_back (block.kept (i));
-                if (render.otherChannel >= 0)
-                    capture.other.push_back (block.channel (render.otherChannel, i));
-            }
-            else if (n >= firstKept + p)
-            {
-                capture.second.push_back (block.kept (i));
-            }
+            capture.first.push_back (block.kept (i));
+            if (render.otherChannel >= 0)
+                capture.other.push_back (block.channel (render.otherChannel, i));
         }
+        for (int i = secondFrom; i < played.count; ++i)
+            capture.second.push_back (block.kept (i));
         return true;
     };
     juce::String cancelled; // a cancel answers with empty captures

@@ -71,16 +71,22 @@ fftw_complex* asFftw (std::complex<double>* values) { return reinterpret_cast<ff
 
 // The first count samples widened to double and zero-padded to size points, in a buffer this
 // thread keeps: a transform of a long signal then neither allocates nor clears its input afresh,
-// and the buffer's pages stay mapped from one transform to the next.
+// and the buffer's pages stay mapped from one transform to the next. The transform only reads the
+// buffer, so the zeros of one padding are still there for the next: only what the last copy
+// wrote beyond this one's samples is cleared.
 template <typename Sample>
 double* paddedCopy (const Sample* samples, std::size_t count, int size)
 {
     thread_local std::vector<double> padded;
+    thread_local std::size_t zerosFrom = 0; // every value from here to the buffer's end is 0
     if (padded.size() < (size_t) size)
         padded.resize ((size_t) size);
     const auto kept = std::min (count, (size_t) size);
     std::copy_n (samples, kept, padded.begin());
-    std::fill (padded.begin() + (std::ptrdiff_t) kept, padded.begin() + size, 0.0);
+    if (kept < zerosFrom)
+        std::fill (padded.begin() + (std::ptrdiff_t) kept, padded.begin() + (std::ptrdiff_t) std::min (zerosFrom, (size_t) size), 0.0);
+    if (zerosFrom <= (size_t) size)
+        zerosFrom = kept;
     return padded.data();
 }
 // n times the inverseHalfSpectrum of half, which serves as scratch; zeros for a size that is not

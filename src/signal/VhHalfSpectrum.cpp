@@ -62,7 +62,10 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
 {
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const int last = fftSize / 2;
-    std::vector<double> out ((size_t) last + 1, 0.0);
+    // Every bin is written once, in order, from bin 0 (0) on: no clearing pass first.
+    std::vector<double> out;
+    out.reserve ((size_t) last + 1);
+    out.push_back (0.0);
 
     // Each bin's magnitude is taken once, unless known already, and kept for the threshold test.
     thread_local std::vector<double> ownMagnitudes;
@@ -98,10 +101,9 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
             counted = true;
             previous = phi;
         }
-        out[(size_t) k] = previous + offset;
+        out.push_back (previous + offset);
     }
     if (last >= 1)
-        out[(size_t) last] = out[(size_t) last - 1];
-    out[0] = 0.0;
+        out.push_back (out.back());
     return out;
 }

@@ -40,9 +40,10 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     std::fill (folded.begin() + half + 1, folded.end(), std::complex<double>());
     fftInPlace (folded);
 
-    std::vector<double> phase ((size_t) half + 1);
+    std::vector<double> phase;
+    phase.reserve ((size_t) half + 1);
     for (int k = 0; k <= half; ++k)
-        phase[(size_t) k] = folded[(size_t) k].imag();
+        phase.push_back (folded[(size_t) k].imag());
     return phase;
 }
 
@@ -64,20 +65,37 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
 
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
 
-    VhComplexSpectrum excess ((size_t) half + 1);
+    // Each bin is written once, in order: a long spectrum is not cleared first only to be
+    // overwritten.
+    constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
+    VhComplexSpectrum excess;
+    excess.reserve ((size_t) half + 1);
+    excess.emplace_back();
     if (angles != nullptr)
-        angles->assign ((size_t) half + 1, std::numeric_limits<double>::quiet_NaN());
+    {
+        angles->clear();
+        angles->reserve ((size_t) half + 1);
+        angles->push_back (noAngle);
+    }
     for (int k = 1; k < half; ++k)
     {
         if (magnitude[(size_t) k] < 0.001 * peak)
+        {
+            excess.emplace_back();
+            if (angles != nullptr)
+                angles->push_back (noAngle);
             continue;
+        }
         const auto& x = spectrum[(size_t) k];
         const double angle = std::atan2 (x.imag(), x.real());
         if (angles != nullptr)
-            (*angles)[(size_t) k] = angle;
+            angles->push_back (angle);
         const double phi = angle - minPhase[(size_t) k];
-        excess[(size_t) k] = { std::cos (phi), std::sin (phi) };
+        excess.emplace_back (std::cos (phi), std::sin (phi));
     }
+    excess.resize ((size_t) half + 1);
+    if (angles != nullptr)
+        angles->resize ((size_t) half + 1, noAngle);
     return excess;
 }
 
@@ -85,21 +103,21 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
 {
     const int half = n / 2;
 
-    // The inverse transform, unscaled: n times the impulse response. The transform works in a
-    // copy of the bins and this thread's buffers, kept from one call to the next.
+    // The inverse transform, unscaled: n times the impulse response, each sample multiplied back
+    // by n where it is read (the search reads only its stretch of a long response). The transform
+    // works in a copy of the bins and this thread's buffers, kept from one call to the next.
     thread_local VhComplexSpectrum bins;
     thread_local std::vector<double> impulse;
     bins.assign (spectrum.begin(), spectrum.begin() + half + 1);
     inverseHalfSpectrum (n, bins, impulse);
-    for (auto& s : impulse)
-        s *= n;
+    const auto unscaled = [&] (int i) { return impulse[(size_t) i] * n; };
 
     const int limit = std::clamp (searchLength, 1, n);
     int best = 0;
     double bestMagnitude = -1.0;
     for (int i = 0; i < limit; ++i)
     {
-        const double m = std::abs (impulse[(size_t) i]);
+        const double m = std::abs (unscaled (i));
         if (m > bestMagnitude)
         {
             bestMagnitude = m;
@@ -112,22 +130,22 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
     if (inverted != nullptr)
     {
         *inverted = false;
-        if (impulse[(size_t) best] < 0.0)
+        if (unscaled (best) < 0.0)
         {
             // |X| summed over all n bins: the bins above n/2 mirror those below.
             double sum = std::abs (spectrum[0]) + std::abs (spectrum[(size_t) half]);
             for (int k = 1; k < half; ++k)
                 sum += 2.0 * std::abs (spectrum[(size_t) k]);
-            *inverted = impulse[(size_t) best] < -0.8 * sum;
+            *inverted = unscaled (best) < -0.8 * sum;
         }
     }
 
     double offset = 0.0;
     if (best < searchLength - 1)
     {
-        const double e = std::abs (impulse[(size_t) ((best - 1 + n) % n)]);
-        const double f = std::abs (impulse[(size_t) best]);
-        const double g = std::abs (impulse[(size_t) (best + 1) % (size_t) n]);
+        const double e = std::abs (unscaled ((best - 1 + n) % n));
+        const double f = std::abs (unscaled (best));
+        const double g = std::abs (unscaled ((int) ((size_t) (best + 1) % (size_t) n)));
         const double d = e - 2.0 * f + g;
         if (std::abs (d) > 1e-12)
             offset = std::clamp (0.5 * (e - g) / d, -0.5, 0.5);
@@ -149,6 +167,7 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
         }
 
     std::vector<std::pair<double, double>> points; // (bin, angle)
+    points.reserve ((size_t) (0.6 * top));
     std::complex<double> phasorSum;
     for (int c = 1; c <= 0.6 * top; ++c)
     {

@@ -27,8 +27,9 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
     of the phase when the usable band is wide and the phase lies on a straight line. */
 double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength);
 
-/** Whether bin k of an excess-phase spectrum carries a phase. */
+/** Whether bin k of an excess-phase spectrum carries a phase. Its bins are 0 or unit phasors, so
+    the squared magnitude tells them apart as well as the magnitude, without a hypot per bin. */
 inline bool isUsableBin (const VhComplexSpectrum& excessPhase, int k)
 {
-    return std::abs (excessPhase[(size_t) k]) >= 0.5;
+    return std::norm (excessPhase[(size_t) k]) >= 0.25;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 /** std::remainder (radians, 2 pi): the angle moved by whole turns into -pi .. pi, a tie going to
@@ -32,4 +33,12 @@ inline double wrapToPi (double radians)
     }
     // A zero remainder carries the sign of the angle.
     return r == 0.0 ? std::copysign (0.0, radians) : r;
+}
+
+/** std::polar (1.0, radians), bit for bit. A spectrum turned by a delay of 0 samples turns every
+    bin by an angle of exactly 0, whose phasor is (1, 0) with the angle's sign of zero: it is made
+    without a sine and a cosine per bin. */
+inline std::complex<double> unitPhasor (double radians)
+{
+    return radians == 0.0 ? std::complex<double> (1.0, radians) : std::polar (1.0, radians);
 }

@@ -1,6 +1,7 @@
 #include "signal/VhResponseCurves.h"
 
 #include "signal/VhFft.h"
+#include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,7 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
 
     // Advance the response so that its peak sits at sample 0.
     for (int k = 1; k < half; ++k)
-        aligned[(size_t) k] *= std::polar (1.0, 2.0 * std::numbers::pi * k * (double) peak / n);
+        aligned[(size_t) k] *= unitPhasor (2.0 * std::numbers::pi * k * (double) peak / n);
     aligned[0] = { aligned[1].real(), 0.0 };
     aligned[(size_t) half] = { aligned[(size_t) half - 1].real(), 0.0 };
     const auto h2 = inverseHalfSpectrum (n, aligned);

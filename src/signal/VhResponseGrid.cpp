@@ -54,10 +54,17 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     const auto rawDbAt = [&] (double hz) {
         return floorRaised (magnitudeDb (std::abs (interpolateSpectrum (curves.rawSpectrum, m, hz, rate))));
     };
-    const auto windowedBinDb = [&] (int k) { return floorRaised (magnitudeDb (std::abs (curves.windowedSpectrum[(size_t) k]))); };
+    // Each windowed bin's magnitude is taken once: the unwrapped phase's threshold and the cells'
+    // extremes both read it.
+    std::vector<double> windowedMagnitudes;
+    windowedMagnitudes.reserve (curves.windowedSpectrum.size());
+    for (const auto& bin : curves.windowedSpectrum)
+        windowedMagnitudes.push_back (std::abs (bin));
+    const auto windowedBinDb = [&] (int k) { return floorRaised (magnitudeDb (windowedMagnitudes[(size_t) k])); };
 
     const double turns = std::round ((delaySamples - curves.peakIndex) / n);
-    const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n);
+    const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, nullptr,
+                                       &windowedMagnitudes);
 
     const auto points = (size_t) responseGridPoints;
     result.floorClampCount = 0;

@@ -237,6 +237,30 @@ TEST (RealTransforms, TheCallersStorageServesEverySizeInTurn)
     }
 }
 
+TEST (RealTransforms, ShortInputsAfterLongerOnesReadAsZeroPadded)
+{
+    // The padding of one transform must not keep what an earlier, longer input left: inputs of
+    // both precisions, each shorter than the one before at the same size or a smaller one, then
+    // a larger size again.
+    struct Case { int size; int count; };
+    for (const Case& c : { Case { 1024, 1000 }, Case { 1024, 10 }, Case { 64, 3 }, Case { 2048, 1500 }, Case { 512, 2 },
+                           Case { 1024, 1000 }, Case { 1024, 1 }, Case { 2048, 700 } })
+    {
+        const auto x = randomReal (c.count, (unsigned) (c.size + c.count));
+        const std::vector<float> narrow (x.begin(), x.end());
+        for (const bool single : { false, true })
+        {
+            VhComplexSpectrum padded ((size_t) c.size);
+            for (int i = 0; i < c.count; ++i)
+                padded[(size_t) i] = single ? (double) narrow[(size_t) i] : x[(size_t) i];
+            const auto direct = directDft (padded);
+            const auto half = single ? zeroPaddedHalfSpectrum (narrow, c.size) : zeroPaddedHalfSpectrum (x, c.size);
+            ASSERT_EQ (half.size(), (size_t) c.size / 2 + 1);
+            EXPECT_LT (relativeError (half, direct), 1e-12) << c.count << " of " << c.size << (single ? " floats" : " doubles");
+        }
+    }
+}
+
 TEST (RealTransforms, CircularCorrelationMatchesTheDirectSum)
 {
     for (int n : { 2, 16, 1024 })

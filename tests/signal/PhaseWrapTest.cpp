@@ -71,3 +71,18 @@ TEST (PhaseWrap, PhasesAcrossTheirWholeRangeMatchTheLibraryRemainder)
             expectSameAsRemainder (uniform (generator));
     }
 }
+
+TEST (PhaseWrap, UnitPhasorIsTheLibraryPolarBitForBit)
+{
+    // Zero angles of either sign take the shortcut; the others, tiny and huge ones included, must
+    // come out as the library makes them.
+    const auto bits = [] (double v) { return std::bit_cast<std::uint64_t> (v); };
+    for (const double v : { 0.0, -0.0, 5e-324, -5e-324, 1e-300, 1e-9, std::numbers::pi, -std::numbers::pi, 0.5 * turn,
+                            1234.5678, -1e6, 0x1p40 })
+    {
+        const auto expected = std::polar (1.0, v);
+        const auto got = unitPhasor (v);
+        EXPECT_EQ (bits (got.real()), bits (expected.real())) << std::hexfloat << v;
+        EXPECT_EQ (bits (got.imag()), bits (expected.imag())) << std::hexfloat << v;
+    }
+}
