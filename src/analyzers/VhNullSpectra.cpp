@@ -21,9 +21,9 @@ void transformSegment (const std::vector<float>& signal, size_t start, const std
     realHalfSpectrum (work.data(), work.size(), fftSize, spectrum);
 }
 
-double dbRatio (double part, double reference)
+double dbRatio (double share, double reference)
 {
-    return (reference > 0.0 && part > 0.0) ? 10.0 * std::log10 (part / reference) : vhNotMeasured;
+    return (reference > 0.0 && share > 0.0) ? 10.0 * std::log10 (share / reference) : vhNotMeasured;
 }
 
 // |z|^2 written out, so that a cross spectrum of a signal with itself equals its power exactly.
@@ -34,7 +34,7 @@ double squared (std::complex<double> z)
 
 // Bin l's share of the residual a - g b that no linear difference of B explains:
 // Saa - |Sab|^2 / Sbb, written so that it is exactly 0 when B is A.
-double incoherentPart (double saa, double sbb, std::complex<double> sab, double g)
+double incoherentShare (double saa, double sbb, std::complex<double> sab, double g)
 {
     if (g * g * sbb <= 1.0e-300)
         return saa;
@@ -57,7 +57,7 @@ void splitResidual (const VhCrossSpectra& ab, double g, double sampleRate, VhNul
         const double c = g * std::abs (sab);
         const double q = g * g * ab.powerY[(size_t) l];
 
-        incoherent += incoherentPart (saa, ab.powerY[(size_t) l], sab, g);
+        incoherent += incoherentShare (saa, ab.powerY[(size_t) l], sab, g);
         if (q > 1.0e-300)
             tone += (q - c) * (q - c) / q; // (sqrt(q) - c / sqrt(q))^2
         phase += std::max (0.0, 2.0 * (c - g * sab.real()));
@@ -97,7 +97,7 @@ void thirdOctaveBands (const VhCrossSpectra& ab, double g, double sampleRate, Vh
             const auto sab = ab.cross[(size_t) l];
             sa += ab.powerX[(size_t) l];
             sb += g * g * ab.powerY[(size_t) l];
-            si += incoherentPart (ab.powerX[(size_t) l], ab.powerY[(size_t) l], sab, g);
+            si += incoherentShare (ab.powerX[(size_t) l], ab.powerY[(size_t) l], sab, g);
             re += sab.real();
             im += sab.imag();
 
@@ -146,8 +146,9 @@ struct PowerSum
     std::vector<double> sum;
 };
 
-// The parts of each bin are read and summed as plain doubles, the same operations as on the
-// complex values: building complex temporaries from the loaded parts costs a trip through memory.
+// Each bin's real and imaginary values are read and summed as plain doubles, the same operations
+// as on the complex values: building complex temporaries from the loaded values costs a trip
+// through memory.
 void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSpectra& s)
 {
     const auto* x = reinterpret_cast<const double*> (X.data());
@@ -162,7 +163,7 @@ void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSp
     ++s.segments;
 }
 
-// |X|^2 summed from the parts, rather than by squaring std::abs: a call of hypot per bin cost
+// |X|^2 summed from the real and imaginary values, rather than by squaring std::abs: a call of hypot per bin cost
 // more than the segment's transform, and the two squares differ by a few units in the last place.
 void addPower (const VhComplexSpectrum& X, std::vector<double>& power)
 {

@@ -50,7 +50,7 @@ double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate);
 std::vector<double> averagedSpectrumDb (const std::vector<float>& signal);
 
 /** From the spectra of A's output a and B's output b and the gain g applied to B: the residual's
-    split over 20 Hz .. 20 kHz into tone, phase and incoherent parts, the band null, and the
+    split over 20 Hz .. 20 kHz into tone, phase and incoherent shares, the band null, and the
     third-octave band readings. Fills bandMeasured, bandNullDb, toneDiffDb, phaseDiffDb,
     distortionDiffDb, bestLinearNullDb, segments, windowSeconds and the five band lists. */
 void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNullResult& result);

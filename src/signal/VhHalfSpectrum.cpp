@@ -62,7 +62,7 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
 {
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const int last = fftSize / 2;
-    // Every bin is written once, in order, from bin 0 (0) on: no clearing pass first.
+    // Every bin is written once, in order, starting with bin 0's phase of 0: no clearing pass first.
     std::vector<double> out;
     out.reserve ((size_t) last + 1);
     out.push_back (0.0);

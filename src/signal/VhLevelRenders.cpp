@@ -193,21 +193,21 @@ bool renderStaircase (const VhLevelRender& render, const VhStaircase& stairs,
     return playSchedule (render, StepAmplitude { stairs },
                          [&] (std::int64_t first, const double* y, int count)
                          {
-                             measuredStep.split (first, y, count, [&] (int k, const double* part, int length)
+                             measuredStep.split (first, y, count, [&] (int k, const double* samples, int length)
                              {
                                  const int index = k < stairs.upSteps ? k : 2 * stairs.upSteps - k - 2;
                                  auto& stats = k < stairs.upSteps ? up : down;
                                  if (k < 0 || index < 0 || index >= (int) stats.size())
                                  {
                                      for (int i = 0; i < length; ++i)
-                                         nonFinite = nonFinite || ! std::isfinite (part[i]);
+                                         nonFinite = nonFinite || ! std::isfinite (samples[i]);
                                      return;
                                  }
                                  auto& step = stats[(size_t) index];
                                  for (int i = 0; i < length; ++i)
                                  {
-                                     if (std::isfinite (part[i]))
-                                         step.add (part[i]);
+                                     if (std::isfinite (samples[i]))
+                                         step.add (samples[i]);
                                      else
                                          nonFinite = true;
                                  }
@@ -223,14 +223,14 @@ bool renderStaircasePeaks (const VhLevelRender& render, const VhStaircase& stair
     return playSchedule (render, StepAmplitude { rising },
                          [&] (std::int64_t first, const double* y, int count)
                          {
-                             measuredStep.split (first, y, count, [&] (int k, const double* part, int length)
+                             measuredStep.split (first, y, count, [&] (int k, const double* samples, int length)
                              {
                                  if (k < 0 || k >= (int) steps.size())
                                      return;
                                  auto& step = steps[(size_t) k];
                                  for (int i = 0; i < length; ++i)
-                                     if (std::isfinite (part[i]))
-                                         step.add (part[i]);
+                                     if (std::isfinite (samples[i]))
+                                         step.add (samples[i]);
                              });
                          });
 }

@@ -45,7 +45,7 @@ VhNullResult compare (const std::vector<float>& a, const std::vector<float>& b, 
 double maxOf (const std::vector<float>& v) { return *std::max_element (v.begin(), v.end()); }
 } // namespace
 
-TEST (NullSpectra, IdenticalSignalsLeaveNoPartAndFloorTheBandNull)
+TEST (NullSpectra, IdenticalSignalsLeaveNoResidualShareAndFloorTheBandNull)
 {
     const auto a = whiteNoise (48000, 1, 0.3);
     const auto spectra = crossSpectra (a, a);
@@ -67,7 +67,7 @@ TEST (NullSpectra, IdenticalSignalsLeaveNoPartAndFloorTheBandNull)
     EXPECT_NEAR (r.windowSeconds, 8192.0 / 48000.0, 1e-12);
 }
 
-TEST (NullSpectra, EachKindOfDifferenceLandsInItsOwnPart)
+TEST (NullSpectra, EachKindOfDifferenceLandsInItsOwnShare)
 {
     const auto a = whiteNoise (96000, 2, 0.3);
     const auto delayed = fractionalDelay (a, -0.3); // B reads A 0.3 samples earlier: B is 0.3 later
@@ -107,7 +107,7 @@ TEST (NullSpectra, EachKindOfDifferenceLandsInItsOwnPart)
     EXPECT_NEAR (incoherent, -20.0, 1.0);
 }
 
-TEST (NullSpectra, GainAppliedToBIsPartOfTheComparison)
+TEST (NullSpectra, GainAppliedToBEntersTheComparison)
 {
     const auto a = whiteNoise (48000, 4, 0.3);
     std::vector<float> half (a.size());
@@ -218,7 +218,7 @@ TEST (NullSpectra, OnePassOverTheSegmentsReadsWhatSeparatePassesRead)
 
 TEST (NullSpectra, DisplayPowerIsTheSumOfSquaredMagnitudesWithinTwelveDigits)
 {
-    // The display sums |X|^2 from the parts of each bin; std::abs squared, as the sums were once
+    // The display sums |X|^2 from each bin's real and imaginary values; std::abs squared, as the sums were once
     // taken, is the reference, with DC and the last bin at half magnitude.
     const auto a = whiteNoise (45000, 21, 0.4);
     const auto b = highShelf (whiteNoise (45000, 22, 0.3), 2.0);
