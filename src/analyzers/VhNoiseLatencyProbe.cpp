@@ -27,8 +27,11 @@ int measureLatencyByNoise (const VhLevelRender& r)
     const auto noise = probeNoise();
     r.processor.reset();
 
-    std::vector<double> capture;
-    capture.reserve (captureLength);
+    // The capture, its spectrum, the noise's and the correlation in storage the thread keeps:
+    // every value is written before it is read.
+    thread_local std::vector<double> capture, correlation;
+    thread_local VhComplexSpectrum noiseSpectrum, captureSpectrum;
+    capture.resize (captureLength);
 
     VhBlockRunner<float> runner (r.processor, { r.blockSize, r.channelMode, {} });
     const VhBlockLoop loop { captureLength, r.cancel, r.progress, r.progressFrom, r.progressTo };
@@ -42,20 +45,21 @@ int measureLatencyByNoise (const VhLevelRender& r)
     };
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
     {
-        for (int i = 0; i < played.count; ++i)
-            capture.push_back (block.template kept<double> (i));
+        keptInDouble (block, played.count, capture.data() + played.start);
         return true;
     };
     juce::String cancelled;
     if (! vhPlayBlocks (runner, loop, feed, take, cancelled))
         return -1;
 
-    if (! std::all_of (capture.begin(), capture.end(), [] (double y) { return std::isfinite (y); }))
+    if (! allFinite (capture.data(), captureLength))
         return -1;
 
     // Correlation at lag k = sum of out[n + k] in[n].
-    const auto out = circularCorrelation (zeroPaddedHalfSpectrum (noise, captureLength),
-                                          zeroPaddedHalfSpectrum (capture, captureLength), captureLength);
+    realHalfSpectrum (noise.data(), noise.size(), captureLength, noiseSpectrum);
+    realHalfSpectrum (capture.data(), capture.size(), captureLength, captureSpectrum);
+    circularCorrelation (noiseSpectrum, captureSpectrum, captureLength, correlation);
+    const auto& out = correlation;
 
     int best = 0;
     double bestMagnitude = -1.0, sum = 0.0;

@@ -1,17 +1,96 @@
 #include "signal/VhLevelRenders.h"
 
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
-void VhStepStats::add (double y)
+namespace
 {
-    maxPositive = std::max (maxPositive, y);
-    maxNegative = std::max (maxNegative, -y);
-    sumSquares += y * y;
-    ++count;
+/** Adds count finite samples to the stats. The peaks are taken four lanes at a time: a largest
+    value is the same whichever order finds it, as the peaks start from +0 and take only larger
+    values, so no -0 can win. The squares are summed in order. */
+void addStretch (VhStepStats& stats, const double* y, int count)
+{
+    double positive[4], negative[4];
+    std::fill_n (positive, 4, stats.maxPositive);
+    std::fill_n (negative, 4, stats.maxNegative);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            positive[lane] = std::max (positive[lane], y[i + lane]);
+            negative[lane] = std::max (negative[lane], -y[i + lane]);
+        }
+    for (; i < count; ++i)
+    {
+        positive[0] = std::max (positive[0], y[i]);
+        negative[0] = std::max (negative[0], -y[i]);
+    }
+    stats.maxPositive = std::max (std::max (positive[0], positive[1]), std::max (positive[2], positive[3]));
+    stats.maxNegative = std::max (std::max (negative[0], negative[1]), std::max (negative[2], negative[3]));
+    if (stats.detector == 3)
+    {
+        double sum = stats.sumSquares;
+        for (int j = 0; j < count; ++j)
+            sum += y[j] * y[j];
+        stats.sumSquares = sum;
+    }
+    stats.count += count;
+}
+} // namespace
+
+bool VhStepStats::addFinite (const double* y, int length)
+{
+    bool finite = true;
+    for (int i = 0; i < length;)
+    {
+        int end = i;
+        while (end < length && std::isfinite (y[end]))
+            ++end;
+        addStretch (*this, y + i, end - i);
+        finite = finite && end == length;
+        i = end + 1;
+    }
+    return finite;
+}
+
+void keptInDouble (const VhBlockRunner<float>& block, int count, double* out)
+{
+    // One loop per mode instead of a choice per sample.
+    const auto keepAll = [&] (auto mode)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = block.keptBy<double> (mode(), i);
+    };
+    switch (block.channelMode())
+    {
+        case VhChannelMode::right: keepAll (std::integral_constant<int, VhChannelMode::right>()); break;
+        case VhChannelMode::mid: keepAll (std::integral_constant<int, VhChannelMode::mid>()); break;
+        case VhChannelMode::side: keepAll (std::integral_constant<int, VhChannelMode::side>()); break;
+        default: keepAll (std::integral_constant<int, VhChannelMode::left>()); break;
+    }
+}
+
+bool allFinite (const double* y, int count)
+{
+    // x - x is 0 for a finite x and NaN for the rest, and a NaN stays in a sum: four lanes at a
+    // time, without a branch per sample.
+    using Lanes = double __attribute__ ((vector_size (4 * sizeof (double))));
+    Lanes sum {};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Lanes v;
+        std::memcpy (&v, y + i, sizeof (v));
+        sum += v - v;
+    }
+    double rest = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+    for (; i < count; ++i)
+        rest += y[i] - y[i];
+    return rest == 0.0;
 }
 
 double VhStepStats::reading() const
@@ -31,16 +110,29 @@ double VhStaircase::levelAmplitude (int level) const
     return std::pow (10.0, (startDb + level * stepDb) / 20.0);
 }
 
-double VhLevelBurst::amplitude (std::int64_t n) const
-{
-    if (n < burstStart)
-        return lowAmplitude;
-    return n < burstStart + burstLength ? highAmplitude : afterAmplitude;
-}
-
 namespace
 {
 constexpr auto forever = std::numeric_limits<std::int64_t>::max();
+
+/** The larger of largest (+0 or more) and the largest finite |y[i]|, i below count, taken four
+    lanes at a time: magnitudes are never -0, so the same value wins in any order. */
+double largestFiniteMagnitude (double largest, const double* y, int count)
+{
+    double lanes[4] = { largest, largest, largest, largest };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double magnitude = std::abs (y[i + lane]);
+            lanes[lane] = std::max (lanes[lane], magnitude <= std::numeric_limits<double>::max() ? magnitude : 0.0);
+        }
+    for (; i < count; ++i)
+    {
+        const double magnitude = std::abs (y[i]);
+        lanes[0] = std::max (lanes[0], magnitude <= std::numeric_limits<double>::max() ? magnitude : 0.0);
+    }
+    return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+}
 
 /** An amplitude and the sample before which it holds: a schedule answers for a stretch at a time. */
 struct HeldAmplitude
@@ -87,8 +179,7 @@ bool playSchedule (const VhLevelRender& r, Schedule&& amplitude, Collect&& colle
     };
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
     {
-        for (int i = 0; i < played.count; ++i)
-            kept[(size_t) i] = block.template kept<double> (i);
+        keptInDouble (block, played.count, kept.data());
         collect (played.start, kept.data(), played.count);
         return true;
     };
@@ -199,18 +290,10 @@ bool renderStaircase (const VhLevelRender& render, const VhStaircase& stairs,
                                  auto& stats = k < stairs.upSteps ? up : down;
                                  if (k < 0 || index < 0 || index >= (int) stats.size())
                                  {
-                                     for (int i = 0; i < length; ++i)
-                                         nonFinite = nonFinite || ! std::isfinite (samples[i]);
+                                     nonFinite = nonFinite || ! allFinite (samples, length);
                                      return;
                                  }
-                                 auto& step = stats[(size_t) index];
-                                 for (int i = 0; i < length; ++i)
-                                 {
-                                     if (std::isfinite (samples[i]))
-                                         step.add (samples[i]);
-                                     else
-                                         nonFinite = true;
-                                 }
+                                 nonFinite = ! stats[(size_t) index].addFinite (samples, length) || nonFinite;
                              });
                          });
 }
@@ -227,10 +310,7 @@ bool renderStaircasePeaks (const VhLevelRender& render, const VhStaircase& stair
                              {
                                  if (k < 0 || k >= (int) steps.size())
                                      return;
-                                 auto& step = steps[(size_t) k];
-                                 for (int i = 0; i < length; ++i)
-                                     if (std::isfinite (samples[i]))
-                                         step.add (samples[i]);
+                                 steps[(size_t) k].addFinite (samples, length);
                              });
                          });
 }
@@ -252,42 +332,51 @@ bool renderLevelBurst (const VhLevelRender& render, const VhLevelBurst& burst,
 {
     input.assign ((size_t) std::max (0, burst.bins), 0.0);
     output.assign ((size_t) std::max (0, burst.bins), 0.0);
-    RunningQuotient inBins { burst.binLength }, outBins { burst.binLength };
-    const auto binOf = [&] (RunningQuotient& bins, std::int64_t offset)
-    { return (size_t) std::min<std::int64_t> (bins.of (offset), burst.bins - 1); };
+    const auto burstEnd = burst.burstStart + burst.burstLength;
+    const auto envelopeEnd = burst.envelopeStart + burst.envelopeLength;
+    // A bin's samples: binLength of them from the envelope's start on, the last bin taking the
+    // rest of the envelope too.
+    const auto binEnd = [&] (int bin, std::int64_t from)
+    { return bin == burst.bins - 1 ? envelopeEnd : std::min (from + burst.binLength, envelopeEnd); };
 
     const auto held = [&] (std::int64_t n) -> HeldAmplitude
     {
-        const auto burstEnd = burst.burstStart + burst.burstLength;
         if (n < burst.burstStart)
             return { burst.lowAmplitude, burst.burstStart };
         return n < burstEnd ? HeldAmplitude { burst.highAmplitude, burstEnd } : HeldAmplitude { burst.afterAmplitude, forever };
     };
-    return playSchedule (render, held,
-                         [&] (std::int64_t first, const double* y, int count)
-                         {
-                             for (int i = 0; i < count; ++i)
-                             {
-                                 const auto n = first + i;
-                                 if (! std::isfinite (y[i]))
-                                 {
-                                     nonFinite = true;
-                                     continue;
-                                 }
-                                 if (burst.bins < 1)
-                                     continue;
-                                 const auto in = n - burst.envelopeStart;
-                                 if (in >= 0 && in < burst.envelopeLength)
-                                 {
-                                     auto& bin = input[binOf (inBins, in)];
-                                     bin = std::max (bin, burst.amplitude (n));
-                                 }
-                                 const auto out = n - burst.latency - burst.envelopeStart;
-                                 if (out >= 0 && out < burst.envelopeLength)
-                                 {
-                                     auto& bin = output[binOf (outBins, out)];
-                                     bin = std::max (bin, std::abs (y[i]));
-                                 }
-                             }
-                         });
+    RunningQuotient outBins { burst.binLength };
+    const bool played = playSchedule (render, held,
+                                      [&] (std::int64_t first, const double* y, int count)
+                                      {
+                                          nonFinite = nonFinite || ! allFinite (y, count);
+                                          // Output sample n goes to the envelope at n - latency.
+                                          const auto from = std::max (first, burst.envelopeStart + burst.latency);
+                                          const auto end = std::min (first + count, envelopeEnd + burst.latency);
+                                          for (auto n = from; n < end && burst.bins > 0;)
+                                          {
+                                              const auto offset = n - burst.latency - burst.envelopeStart;
+                                              const int bin = (int) std::min<std::int64_t> (outBins.of (offset), burst.bins - 1);
+                                              const auto stretchEnd = std::min (end, binEnd (bin, burst.envelopeStart + outBins.from) + burst.latency);
+                                              auto& largest = output[(size_t) bin];
+                                              largest = largestFiniteMagnitude (largest, y + (n - first), (int) (stretchEnd - n));
+                                              n = stretchEnd;
+                                          }
+                                      });
+
+    // The input envelope is the schedule's: each bin's largest amplitude over the samples played.
+    for (int bin = 0; bin < burst.bins; ++bin)
+    {
+        const auto start = burst.envelopeStart + (std::int64_t) bin * burst.binLength;
+        const auto from = std::max<std::int64_t> (0, start);
+        const auto end = std::min (binEnd (bin, start), render.totalSamples);
+        auto& largest = input[(size_t) bin];
+        if (from < std::min (end, burst.burstStart))
+            largest = std::max (largest, burst.lowAmplitude);
+        if (std::max (from, burst.burstStart) < std::min (end, burstEnd))
+            largest = std::max (largest, burst.highAmplitude);
+        if (std::max (from, burstEnd) < end)
+            largest = std::max (largest, burst.afterAmplitude);
+    }
+    return played;
 }

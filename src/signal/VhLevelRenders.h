@@ -38,16 +38,25 @@ struct VhLevelRender
     VhBlockLoop blockLoop() const { return { totalSamples, cancel, progress, progressFrom, progressTo }; }
 };
 
+/** The block's first count output samples as its channel mode keeps them, widened to double
+    (block.kept<double>) into out. */
+void keptInDouble (const VhBlockRunner<float>& block, int count, double* out);
+
+/** True when none of the count samples is a NaN or an infinity. */
+bool allFinite (const double* y, int count);
+
 /** Statistics of the measured end of one level step. */
 struct VhStepStats
 {
     int detector = 0;         // 0 positive peak, 1 negative peak, 2 larger peak, 3 RMS
     double maxPositive = 0.0;
     double maxNegative = 0.0;
-    double sumSquares = 0.0;
+    double sumSquares = 0.0;  // summed for the RMS detector only
     int count = 0;
 
-    void add (double y);
+    /** Adds samples y[0 .. count - 1] in turn, leaving out NaNs and infinities; false when it
+        left any out. */
+    bool addFinite (const double* y, int count);
     /** The step's level by the detector. */
     double reading() const;
 };
@@ -97,12 +106,11 @@ struct VhLevelBurst
     int binLength = 1;
     int bins = 0;
     int latency = 0;                 // the output is read this many samples later
-
-    double amplitude (std::int64_t n) const;
 };
 
 /** Plays the burst; input[bin] and output[bin] (sized to bins) collect the largest scheduled
-    amplitude and the largest |output| per bin. A non-finite output sample sets nonFinite. */
+    amplitude over the bin's samples played and the largest finite |output| per bin. A
+    non-finite output sample sets nonFinite. */
 bool renderLevelBurst (const VhLevelRender& render, const VhLevelBurst& burst,
                        std::vector<double>& input, std::vector<double>& output, bool& nonFinite);
 
