@@ -1,6 +1,7 @@
 #include "analyzers/VhNoiseLatencyProbe.h"
 
 #include "signal/VhFft.h"
+#include "signal/VhFiniteSamples.h"
 #include "signal/VhLcg48.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ int measureLatencyByNoise (const VhLevelRender& r)
     if (! vhPlayBlocks (runner, loop, feed, take, cancelled))
         return -1;
 
-    if (! allFinite (capture.data(), captureLength))
+    if (! vhAllFinite (capture.data(), captureLength))
         return -1;
 
     // Correlation at lag k = sum of out[n + k] in[n].

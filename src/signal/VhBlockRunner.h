@@ -5,6 +5,7 @@
 #include "core/VhPlayHead.h"
 #include "core/VhPluginCallWatch.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhFiniteSamples.h"
 #include "signal/VhPeriodicSamples.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhSchedulerSwitches.h"
@@ -220,14 +221,7 @@ public:
     /** False when either main output channel holds a NaN or infinity in the first count samples. */
     bool mainChannelsFinite (int count) const
     {
-        for (int c = 0; c < 2; ++c)
-        {
-            const Sample* d = buffer.getReadPointer (c);
-            for (int i = 0; i < count; ++i)
-                if (! std::isfinite (d[i]))
-                    return false;
-        }
-        return true;
+        return vhAllFinite (buffer.getReadPointer (0), count) && vhAllFinite (buffer.getReadPointer (1), count);
     }
 
     int blockSize() const noexcept { return spec.blockSize; }

@@ -1,8 +1,9 @@
 #include "signal/VhLevelRenders.h"
 
+#include "signal/VhFiniteSamples.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numbers>
 #include <type_traits>
@@ -72,25 +73,6 @@ void keptInDouble (const VhBlockRunner<float>& block, int count, double* out)
         case VhChannelMode::side: keepAll (std::integral_constant<int, VhChannelMode::side>()); break;
         default: keepAll (std::integral_constant<int, VhChannelMode::left>()); break;
     }
-}
-
-bool allFinite (const double* y, int count)
-{
-    // x - x is 0 for a finite x and NaN for the rest, and a NaN stays in a sum: four lanes at a
-    // time, without a branch per sample.
-    using Lanes = double __attribute__ ((vector_size (4 * sizeof (double))));
-    Lanes sum {};
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        Lanes v;
-        std::memcpy (&v, y + i, sizeof (v));
-        sum += v - v;
-    }
-    double rest = (sum[0] + sum[1]) + (sum[2] + sum[3]);
-    for (; i < count; ++i)
-        rest += y[i] - y[i];
-    return rest == 0.0;
 }
 
 double VhStepStats::reading() const
@@ -290,7 +272,7 @@ bool renderStaircase (const VhLevelRender& render, const VhStaircase& stairs,
                                  auto& stats = k < stairs.upSteps ? up : down;
                                  if (k < 0 || index < 0 || index >= (int) stats.size())
                                  {
-                                     nonFinite = nonFinite || ! allFinite (samples, length);
+                                     nonFinite = nonFinite || ! vhAllFinite (samples, length);
                                      return;
                                  }
                                  nonFinite = ! stats[(size_t) index].addFinite (samples, length) || nonFinite;
@@ -349,7 +331,7 @@ bool renderLevelBurst (const VhLevelRender& render, const VhLevelBurst& burst,
     const bool played = playSchedule (render, held,
                                       [&] (std::int64_t first, const double* y, int count)
                                       {
-                                          nonFinite = nonFinite || ! allFinite (y, count);
+                                          nonFinite = nonFinite || ! vhAllFinite (y, count);
                                           // Output sample n goes to the envelope at n - latency.
                                           const auto from = std::max (first, burst.envelopeStart + burst.latency);
                                           const auto end = std::min (first + count, envelopeEnd + burst.latency);

@@ -42,9 +42,6 @@ struct VhLevelRender
     (block.kept<double>) into out. */
 void keptInDouble (const VhBlockRunner<float>& block, int count, double* out);
 
-/** True when none of the count samples is a NaN or an infinity. */
-bool allFinite (const double* y, int count);
-
 /** Statistics of the measured end of one level step. */
 struct VhStepStats
 {
