@@ -37,6 +37,16 @@ inline __attribute__ ((always_inline)) void splitInHalves (const Value& x, Value
     lower = x - upper;
 }
 
+/** The rounding error of the product p = x * y as rounded, exactly: what std::fma (x, y, -p)
+    gives, by Dekker's product of the split factors instead of a library call. */
+inline double productError (double x, double y, double p)
+{
+    double xUpper, xLower, yUpper, yLower;
+    splitInHalves (x, xUpper, xLower);
+    splitInHalves (y, yUpper, yLower);
+    return ((xUpper * yUpper - p) + xUpper * yLower + xLower * yUpper) + xLower * yLower;
+}
+
 /** What valueAt's first remainder is worked out from. */
 struct NearSteps
 {
@@ -67,6 +77,8 @@ using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
 using PairMask = std::int64_t __attribute__ ((vector_size (2 * sizeof (std::int64_t))));
 using Quad = double __attribute__ ((vector_size (4 * sizeof (double))));
 using QuadMask = std::int64_t __attribute__ ((vector_size (4 * sizeof (std::int64_t))));
+using Octet = double __attribute__ ((vector_size (8 * sizeof (double))));
+using OctetMask = std::int64_t __attribute__ ((vector_size (8 * sizeof (std::int64_t))));
 
 /** out[k] = nearValue for n = first + k, k below count, as many values at a time as a vector of
     Values holds; false when a remainder is too large for the short series. */
@@ -108,12 +120,25 @@ __attribute__ ((target ("avx2"))) bool fillNearWide (const NearSteps& v, double 
 {
     return fillNearBy<Quad, QuadMask> (v, first, s, c, out, count);
 }
+
+// Eight at a time where it has 512-bit registers. Those come with fused multiply-adds, which the
+// compiler would make of a product and the sum that takes it: that is turned off here, so every
+// product is rounded on its own as in the narrow loop, the same bits again.
+__attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) bool fillNearWidest (const NearSteps& v, double first,
+                                                                                          const double* s, const double* c,
+                                                                                          double* out, int count)
+{
+    return fillNearBy<Octet, OctetMask> (v, first, s, c, out, count);
+}
 #endif
 
 bool fillNear (const NearSteps& v, double first, const double* s, const double* c, double* out, int count)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
+    static const bool widest = __builtin_cpu_supports ("avx512f");
     static const bool wide = __builtin_cpu_supports ("avx2");
+    if (widest)
+        return fillNearWidest (v, first, s, c, out, count);
     if (wide)
         return fillNearWide (v, first, s, c, out, count);
 #endif
@@ -195,13 +220,13 @@ double VhPeriodicSine::valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) co
     {
         // Next to a zero crossing the value is d itself, however small: take x - h pi for the
         // h half turns with pi in three parts. x - h pi1 is exact (its two products differ by
-        // less than a factor of two, and the rounding error of h pi1 is exact by the fused step).
+        // less than a factor of two, and the rounding error of h pi1 is exact by Dekker's product).
         const auto halfTurns = (double) (2 * n * turns / length);
         const double p = halfTurns * piHigh;
-        const double pError = std::fma (halfTurns, piHigh, -p);
+        const double pError = productError (halfTurns, piHigh, p);
         const double a = (x - p) - pError;
         const double q = halfTurns * piMiddle;
-        const double qError = std::fma (halfTurns, piMiddle, -q);
+        const double qError = productError (halfTurns, piMiddle, q);
         d = (a - q) - (qError + halfTurns * piLow);
     }
     if (! (std::abs (d) <= largestRemainder))
