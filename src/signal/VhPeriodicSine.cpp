@@ -74,20 +74,20 @@ inline __attribute__ ((always_inline)) void nearValue (const NearSteps& v, const
 }
 
 using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
-using PairMask = std::int64_t __attribute__ ((vector_size (2 * sizeof (std::int64_t))));
 using Quad = double __attribute__ ((vector_size (4 * sizeof (double))));
-using QuadMask = std::int64_t __attribute__ ((vector_size (4 * sizeof (std::int64_t))));
 using Octet = double __attribute__ ((vector_size (8 * sizeof (double))));
-using OctetMask = std::int64_t __attribute__ ((vector_size (8 * sizeof (std::int64_t))));
 
 /** out[k] = nearValue for n = first + k, k below count, as many values at a time as a vector of
     Values holds; false when a remainder is too large for the short series. */
-template <typename Values, typename Mask>
+template <typename Values>
 inline __attribute__ ((always_inline)) bool fillNearBy (const NearSteps& v, double first, const double* s, const double* c,
                                                          double* out, int count)
 {
     constexpr int lanes = (int) (sizeof (Values) / sizeof (double));
-    Mask outside {}; // a lane not 0 once a remainder is too large
+    // A lane counts the remainders too large for the short series (or not numbers): counted as
+    // doubles, where a comparison's mask of whole integers costs the widest registers a step
+    // per lane.
+    Values outside {};
     int k = 0;
     for (; k + lanes <= count; k += lanes)
     {
@@ -98,11 +98,12 @@ inline __attribute__ ((always_inline)) bool fillNearBy (const NearSteps& v, doub
         std::memcpy (&cosines, c + k, sizeof (Values));
         nearValue (v, n, sines, cosines, value, d);
         std::memcpy (out + k, &value, sizeof (Values));
-        outside |= ~((d <= largestRemainder) & (d >= -largestRemainder));
+        const Values size = d < 0.0 ? -d : d;
+        outside += size <= largestRemainder ? 0.0 : 1.0;
     }
     bool near = true;
     for (int lane = 0; lane < lanes; ++lane)
-        near = near && outside[lane] == 0;
+        near = near && outside[lane] == 0.0;
     for (; k < count; ++k)
     {
         double d;
@@ -118,7 +119,7 @@ inline __attribute__ ((always_inline)) bool fillNearBy (const NearSteps& v, doub
 __attribute__ ((target ("avx2"))) bool fillNearWide (const NearSteps& v, double first, const double* s, const double* c,
                                                      double* out, int count)
 {
-    return fillNearBy<Quad, QuadMask> (v, first, s, c, out, count);
+    return fillNearBy<Quad> (v, first, s, c, out, count);
 }
 
 // Eight at a time where it has 512-bit registers. Those come with fused multiply-adds, which the
@@ -128,7 +129,7 @@ __attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) bool fillNear
                                                                                           const double* s, const double* c,
                                                                                           double* out, int count)
 {
-    return fillNearBy<Octet, OctetMask> (v, first, s, c, out, count);
+    return fillNearBy<Octet> (v, first, s, c, out, count);
 }
 #endif
 
@@ -142,7 +143,7 @@ bool fillNear (const NearSteps& v, double first, const double* s, const double* 
     if (wide)
         return fillNearWide (v, first, s, c, out, count);
 #endif
-    return fillNearBy<Pair, PairMask> (v, first, s, c, out, count);
+    return fillNearBy<Pair> (v, first, s, c, out, count);
 }
 } // namespace
 
