@@ -3,6 +3,7 @@
 #include "analyzers/VhCurveMaths.h"
 #include "analyzers/VhCurveRenders.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBinMagnitudes.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
@@ -131,9 +132,8 @@ double largestDifference (const std::vector<float>& hz, const std::vector<float>
 
 std::vector<double> magnitudesOf (const VhComplexSpectrum& h, int bins)
 {
-    std::vector<double> m ((size_t) bins);
-    for (int k = 0; k < bins; ++k)
-        m[(size_t) k] = std::abs (h[(size_t) k]);
+    std::vector<double> m;
+    binMagnitudes (std::span (h).first ((size_t) bins), m);
     return m;
 }
 
@@ -328,10 +328,18 @@ private:
         const double binHz = rate / period;
         const int from = std::max (1, (int) std::lround (20.0 / binHz));
         const int to = std::min ((int) std::lround (0.495 * rate / binHz), period / 2 - 1);
-        std::vector<double> strays;
-        for (int k = from; k <= to; ++k)
-            if (std::abs (periodic.x[(size_t) k]) > 0.0)
-                strays.push_back (std::abs (y2[(size_t) k] - periodic.y[(size_t) k]) / std::abs (periodic.x[(size_t) k]));
+        if (to < from)
+            return;
+        const auto bins = (size_t) (to - from + 1);
+        VhComplexSpectrum strayBins (bins);
+        for (size_t i = 0; i < bins; ++i)
+            strayBins[i] = y2[(size_t) from + i] - periodic.y[(size_t) from + i];
+        std::vector<double> excitation, stray, strays;
+        binMagnitudes (std::span (periodic.x).subspan ((size_t) from, bins), excitation);
+        binMagnitudes (strayBins, stray);
+        for (size_t i = 0; i < bins; ++i)
+            if (excitation[i] > 0.0)
+                strays.push_back (stray[i] / excitation[i]);
         if (strays.size() < 17)
             return;
         const auto rank = strays.begin() + (std::ptrdiff_t) (strays.size() * 9 / 10);

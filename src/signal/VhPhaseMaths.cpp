@@ -1,5 +1,6 @@
 #include "signal/VhPhaseMaths.h"
 
+#include "signal/VhBinMagnitudes.h"
 #include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
@@ -33,10 +34,13 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n, c);
 
     folded.resize ((size_t) n);
-    folded[0] = c[0] / (double) n;
-    folded[(size_t) half] = c[(size_t) half] / (double) n;
+    // n is a power of two, so 1 / n and 2 / n are exact and multiplying by them rounds as dividing
+    // by n did, each part on its own: the same values to the bit without a division per bin.
+    const double once = 1.0 / n, twice = 2.0 / n;
+    folded[0] = c[0] * once;
+    folded[(size_t) half] = c[(size_t) half] * once;
     for (int k = 1; k < half; ++k)
-        folded[(size_t) k] = 2.0 * c[(size_t) k] / (double) n;
+        folded[(size_t) k] = c[(size_t) k] * twice;
     std::fill (folded.begin() + half + 1, folded.end(), std::complex<double>());
     fftInPlace (folded);
 
@@ -53,14 +57,10 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     const int half = n / 2;
     thread_local std::vector<double> ownMagnitudes;
     auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
-    magnitude.resize ((size_t) half + 1);
+    binMagnitudes (std::span (spectrum).first ((size_t) half + 1), magnitude);
     double peak = 0.0;
-    for (int k = 0; k <= half; ++k)
-    {
-        magnitude[(size_t) k] = std::abs (spectrum[(size_t) k]);
-        if (k > 0 && k < half)
-            peak = std::max (peak, magnitude[(size_t) k]);
-    }
+    for (int k = 1; k < half; ++k)
+        peak = std::max (peak, magnitude[(size_t) k]);
     peak = std::max (1e-12, peak);
 
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
@@ -103,14 +103,22 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
 {
     const int half = n / 2;
 
-    // The inverse transform, unscaled: n times the impulse response, each sample multiplied back
-    // by n where it is read (the search reads only its stretch of a long response). The transform
-    // works in a copy of the bins and this thread's buffers, kept from one call to the next.
+    // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
+    // of the bins and this thread's buffers, kept from one call to the next.
     thread_local VhComplexSpectrum bins;
     thread_local std::vector<double> impulse;
     bins.assign (spectrum.begin(), spectrum.begin() + half + 1);
-    inverseHalfSpectrum (n, bins, impulse);
-    const auto unscaled = [&] (int i) { return impulse[(size_t) i] * n; };
+    unscaledInverseHalfSpectrum (n, bins, impulse);
+    // The samples read were once the impulse divided by n and multiplied back where read (the
+    // search reads only its stretch of a long response). A power of two divides and multiplies
+    // exactly, except where the division sank below the normal numbers and rounded: those keep
+    // that rounding.
+    const double roundedBelow = std::numeric_limits<double>::min() * n;
+    const auto unscaled = [&] (int i)
+    {
+        const double value = impulse[(size_t) i];
+        return std::abs (value) < roundedBelow ? value / n * n : value;
+    };
 
     const int limit = std::clamp (searchLength, 1, n);
     int best = 0;

@@ -1,5 +1,7 @@
 #include "signal/VhResponseGrid.h"
 
+#include "signal/VhBinMagnitudes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -57,9 +59,7 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     // Each windowed bin's magnitude is taken once: the unwrapped phase's threshold and the cells'
     // extremes both read it.
     std::vector<double> windowedMagnitudes;
-    windowedMagnitudes.reserve (curves.windowedSpectrum.size());
-    for (const auto& bin : curves.windowedSpectrum)
-        windowedMagnitudes.push_back (std::abs (bin));
+    binMagnitudes (curves.windowedSpectrum, windowedMagnitudes);
     const auto windowedBinDb = [&] (int k) { return floorRaised (magnitudeDb (windowedMagnitudes[(size_t) k])); };
 
     const double turns = std::round ((delaySamples - curves.peakIndex) / n);
