@@ -8,6 +8,7 @@
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
+#include "signal/VhManySines.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhPeriodicStimuli.h"
 #include "signal/VhPhaseWrap.h"
@@ -36,6 +37,12 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     const int length = (int) (rate * p.sweepSeconds);
     const double t = p.sweepSeconds / std::log (0.5 * rate / 10.0);
     std::vector<float> s ((size_t) length + (size_t) (int) (rate * p.tailSeconds), 0.0f);
+    // The phases first, then their sines several at a time, in storage the thread keeps.
+    thread_local std::vector<double> sines;
+    sines.resize ((size_t) std::max (0, length));
+    for (int n = 0; n < length; ++n)
+        sines[(size_t) n] = twoPi * 10.0 * t * (std::exp (n / rate / t) - 1.0);
+    sinesOf (sines, sines);
     for (int n = 0; n < length; ++n)
     {
         double gain = amp;
@@ -43,7 +50,7 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
             gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * (length - 1 - n) / fade));
         if (fadeIn && n < fade)
             gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * n / fade));
-        s[(size_t) n] = (float) (gain * std::sin (twoPi * 10.0 * t * (std::exp (n / rate / t) - 1.0)));
+        s[(size_t) n] = (float) (gain * sines[(size_t) n]);
     }
     return s;
 }

@@ -1,6 +1,7 @@
 #include "signal/VhPhaseMaths.h"
 
 #include "signal/VhBinMagnitudes.h"
+#include "signal/VhManySines.h"
 #include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
@@ -65,12 +66,13 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
 
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
 
-    // Each bin is written once, in order: a long spectrum is not cleared first only to be
-    // overwritten.
+    const auto usable = [&] (int k) { return ! (magnitude[(size_t) k] < 0.001 * peak); };
+
+    // The excess phase of bins 1 .. N/2 - 1 first (0 where a bin is not usable), then the cosines
+    // and sines of them all several at a time, in storage the thread keeps.
     constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
-    VhComplexSpectrum excess;
-    excess.reserve ((size_t) half + 1);
-    excess.emplace_back();
+    thread_local std::vector<double> excessAngles, cosines, sines;
+    excessAngles.resize ((size_t) std::max (0, half - 1));
     if (angles != nullptr)
     {
         angles->clear();
@@ -79,19 +81,37 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     }
     for (int k = 1; k < half; ++k)
     {
-        if (magnitude[(size_t) k] < 0.001 * peak)
+        double excessAngle = 0.0;
+        if (usable (k))
         {
-            excess.emplace_back();
+            const auto& x = spectrum[(size_t) k];
+            const double angle = std::atan2 (x.imag(), x.real());
             if (angles != nullptr)
-                angles->push_back (noAngle);
-            continue;
+                angles->push_back (angle);
+            excessAngle = angle - minPhase[(size_t) k];
         }
-        const auto& x = spectrum[(size_t) k];
-        const double angle = std::atan2 (x.imag(), x.real());
-        if (angles != nullptr)
-            angles->push_back (angle);
-        const double phi = angle - minPhase[(size_t) k];
-        excess.emplace_back (std::cos (phi), std::sin (phi));
+        else if (angles != nullptr)
+        {
+            angles->push_back (noAngle);
+        }
+        excessAngles[(size_t) k - 1] = excessAngle;
+    }
+    cosines.resize (excessAngles.size());
+    sines.resize (excessAngles.size());
+    cosinesOf (excessAngles, cosines);
+    sinesOf (excessAngles, sines);
+
+    // Each bin is written once, in order: a long spectrum is not cleared first only to be
+    // overwritten.
+    VhComplexSpectrum excess;
+    excess.reserve ((size_t) half + 1);
+    excess.emplace_back();
+    for (int k = 1; k < half; ++k)
+    {
+        if (usable (k))
+            excess.emplace_back (cosines[(size_t) k - 1], sines[(size_t) k - 1]);
+        else
+            excess.emplace_back();
     }
     excess.resize ((size_t) half + 1);
     if (angles != nullptr)
@@ -176,15 +196,25 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
 
     std::vector<std::pair<double, double>> points; // (bin, angle)
     points.reserve ((size_t) (0.6 * top));
-    std::complex<double> phasorSum;
+    // The angles' unit phasors are summed in order, their cosines and sines taken several at a
+    // time in storage the thread keeps.
+    thread_local std::vector<double> pointAngles, cosines, sines;
+    pointAngles.clear();
     for (int c = 1; c <= 0.6 * top; ++c)
     {
         if (! isUsableBin (excessPhase, c))
             continue;
         const double angle = std::arg (excessPhase[(size_t) c]) + 2.0 * pi * c * coarse / n;
         points.emplace_back ((double) c, angle);
-        phasorSum += std::polar (1.0, angle);
+        pointAngles.push_back (angle);
     }
+    cosines.resize (pointAngles.size());
+    sines.resize (pointAngles.size());
+    cosinesOf (pointAngles, cosines);
+    sinesOf (pointAngles, sines);
+    std::complex<double> phasorSum;
+    for (size_t i = 0; i < pointAngles.size(); ++i)
+        phasorSum += std::complex<double> (cosines[i], sines[i]);
 
     const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
     const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;
