@@ -1,6 +1,7 @@
 #include "signal/VhPhaseMaths.h"
 
 #include "signal/VhBinMagnitudes.h"
+#include "signal/VhManyAngles.h"
 #include "signal/VhManySines.h"
 #include "signal/VhPhaseWrap.h"
 
@@ -68,11 +69,13 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
 
     const auto usable = [&] (int k) { return ! (magnitude[(size_t) k] < 0.001 * peak); };
 
-    // The excess phase of bins 1 .. N/2 - 1 first (0 where a bin is not usable), then the cosines
-    // and sines of them all several at a time, in storage the thread keeps.
+    // The excess phase of bins 1 .. N/2 - 1 first (0 where a bin is not usable), from their angles
+    // taken several at a time, then the cosines and sines of them all the same way, in storage the
+    // thread keeps.
     constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
     thread_local std::vector<double> excessAngles, cosines, sines;
     excessAngles.resize ((size_t) std::max (0, half - 1));
+    anglesOf (std::span (spectrum).subspan (1, excessAngles.size()), excessAngles);
     if (angles != nullptr)
     {
         angles->clear();
@@ -84,8 +87,7 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
         double excessAngle = 0.0;
         if (usable (k))
         {
-            const auto& x = spectrum[(size_t) k];
-            const double angle = std::atan2 (x.imag(), x.real());
+            const double angle = excessAngles[(size_t) k - 1];
             if (angles != nullptr)
                 angles->push_back (angle);
             excessAngle = angle - minPhase[(size_t) k];
@@ -198,13 +200,15 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
     points.reserve ((size_t) (0.6 * top));
     // The angles' unit phasors are summed in order, their cosines and sines taken several at a
     // time in storage the thread keeps.
-    thread_local std::vector<double> pointAngles, cosines, sines;
+    thread_local std::vector<double> binAngles, pointAngles, cosines, sines;
+    binAngles.resize ((size_t) std::max (0.0, std::floor (0.6 * top)));
+    anglesOf (std::span (excessPhase).subspan (1, binAngles.size()), binAngles);
     pointAngles.clear();
     for (int c = 1; c <= 0.6 * top; ++c)
     {
         if (! isUsableBin (excessPhase, c))
             continue;
-        const double angle = std::arg (excessPhase[(size_t) c]) + 2.0 * pi * c * coarse / n;
+        const double angle = binAngles[(size_t) c - 1] + 2.0 * pi * c * coarse / n;
         points.emplace_back ((double) c, angle);
         pointAngles.push_back (angle);
     }

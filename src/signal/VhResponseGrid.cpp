@@ -1,6 +1,7 @@
 #include "signal/VhResponseGrid.h"
 
 #include "signal/VhBinMagnitudes.h"
+#include "signal/VhManyAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,10 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     const auto windowedBinDb = [&] (int k) { return floorRaised (magnitudeDb (windowedMagnitudes[(size_t) k])); };
 
     const double turns = std::round ((delaySamples - curves.peakIndex) / n);
-    const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, nullptr,
+    // The bins' angles are taken several at a time for the unwrapped phase.
+    std::vector<double> windowedAngles (curves.windowedSpectrum.size());
+    anglesOf (curves.windowedSpectrum, windowedAngles);
+    const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, &windowedAngles,
                                        &windowedMagnitudes);
 
     const auto points = (size_t) responseGridPoints;
