@@ -8,7 +8,7 @@
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
-#include "signal/VhManySines.h"
+#include "signal/VhManyValues.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhPeriodicStimuli.h"
 #include "signal/VhPhaseWrap.h"

@@ -2,7 +2,7 @@
 
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhManyAngles.h"
-#include "signal/VhManySines.h"
+#include "signal/VhManyValues.h"
 #include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
@@ -30,7 +30,10 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     thread_local VhComplexSpectrum c, folded;
     logMagnitude.resize ((size_t) n);
     for (int k = 0; k <= half; ++k)
-        logMagnitude[(size_t) k] = std::log (std::max (floor, magnitudeAt (k)));
+        logMagnitude[(size_t) k] = std::max (floor, magnitudeAt (k));
+    // Their logarithms several at a time.
+    const auto lower = std::span (logMagnitude).first ((size_t) half + 1);
+    logarithmsOf (lower, lower);
     for (int k = 1; k < half; ++k)
         logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
     realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n, c);

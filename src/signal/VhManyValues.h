@@ -10,3 +10,7 @@ void sinesOf (std::span<const double> angles, std::span<double> sines);
 
 /** The same for std::cos. */
 void cosinesOf (std::span<const double> angles, std::span<double> cosines);
+
+/** The same for std::log: the natural logarithm of every value, within two units in the last
+    place of std::log's. */
+void logarithmsOf (std::span<const double> values, std::span<double> logarithms);
