@@ -56,6 +56,8 @@ target_link_libraries(keldara_core PUBLIC PkgConfig::FFTW3)
 # The planner is made thread-safe: hosted plug-ins may share it.
 find_library(KELDARA_FFTW3_THREADS fftw3_threads REQUIRED)
 target_link_libraries(keldara_core PUBLIC "${KELDARA_FFTW3_THREADS}")
+# Long runs of sines are taken several at a time by the C library's vector maths.
+target_link_libraries(keldara_core PUBLIC mvec)
 
 # The house typefaces and icons are compiled into the program, so it draws the same on every
 # machine. The fonts come from the Debian packages that scripts/setup installs; their licences are

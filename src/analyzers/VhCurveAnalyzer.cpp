@@ -3,10 +3,12 @@
 #include "analyzers/VhCurveMaths.h"
 #include "analyzers/VhCurveRenders.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBinMagnitudes.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
+#include "signal/VhManyValues.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhPeriodicStimuli.h"
 #include "signal/VhPhaseWrap.h"
@@ -35,6 +37,12 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     const int length = (int) (rate * p.sweepSeconds);
     const double t = p.sweepSeconds / std::log (0.5 * rate / 10.0);
     std::vector<float> s ((size_t) length + (size_t) (int) (rate * p.tailSeconds), 0.0f);
+    // The phases first, then their sines several at a time, in storage the thread keeps.
+    thread_local std::vector<double> sines;
+    sines.resize ((size_t) std::max (0, length));
+    for (int n = 0; n < length; ++n)
+        sines[(size_t) n] = twoPi * 10.0 * t * (std::exp (n / rate / t) - 1.0);
+    sinesOf (sines, sines);
     for (int n = 0; n < length; ++n)
     {
         double gain = amp;
@@ -42,7 +50,7 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
             gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * (length - 1 - n) / fade));
         if (fadeIn && n < fade)
             gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * n / fade));
-        s[(size_t) n] = (float) (gain * std::sin (twoPi * 10.0 * t * (std::exp (n / rate / t) - 1.0)));
+        s[(size_t) n] = (float) (gain * sines[(size_t) n]);
     }
     return s;
 }
@@ -131,9 +139,8 @@ double largestDifference (const std::vector<float>& hz, const std::vector<float>
 
 std::vector<double> magnitudesOf (const VhComplexSpectrum& h, int bins)
 {
-    std::vector<double> m ((size_t) bins);
-    for (int k = 0; k < bins; ++k)
-        m[(size_t) k] = std::abs (h[(size_t) k]);
+    std::vector<double> m;
+    binMagnitudes (std::span (h).first ((size_t) bins), m);
     return m;
 }
 
@@ -328,10 +335,18 @@ private:
         const double binHz = rate / period;
         const int from = std::max (1, (int) std::lround (20.0 / binHz));
         const int to = std::min ((int) std::lround (0.495 * rate / binHz), period / 2 - 1);
-        std::vector<double> strays;
-        for (int k = from; k <= to; ++k)
-            if (std::abs (periodic.x[(size_t) k]) > 0.0)
-                strays.push_back (std::abs (y2[(size_t) k] - periodic.y[(size_t) k]) / std::abs (periodic.x[(size_t) k]));
+        if (to < from)
+            return;
+        const auto bins = (size_t) (to - from + 1);
+        VhComplexSpectrum strayBins (bins);
+        for (size_t i = 0; i < bins; ++i)
+            strayBins[i] = y2[(size_t) from + i] - periodic.y[(size_t) from + i];
+        std::vector<double> excitation, stray, strays;
+        binMagnitudes (std::span (periodic.x).subspan ((size_t) from, bins), excitation);
+        binMagnitudes (strayBins, stray);
+        for (size_t i = 0; i < bins; ++i)
+            if (excitation[i] > 0.0)
+                strays.push_back (stray[i] / excitation[i]);
         if (strays.size() < 17)
             return;
         const auto rank = strays.begin() + (std::ptrdiff_t) (strays.size() * 9 / 10);

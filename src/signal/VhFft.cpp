@@ -89,9 +89,25 @@ double* paddedCopy (const Sample* samples, std::size_t count, int size)
         zerosFrom = kept;
     return padded.data();
 }
-// n times the inverseHalfSpectrum of half, which serves as scratch; zeros for a size that is not
-// a transform size.
-void unscaledInverse (int n, VhComplexSpectrum& half, std::vector<double>& samples)
+
+// Every sample divided by n. For a transform size the division is a multiplication by the exact
+// reciprocal, a power of two: both round the same product, so the samples are the same to the bit
+// at a fraction of the cost. Any other size keeps the division.
+void divideBySize (std::vector<double>& samples, int n)
+{
+    if (! isTransformSize ((size_t) n))
+    {
+        for (auto& s : samples)
+            s /= n;
+        return;
+    }
+    const double reciprocal = 1.0 / n;
+    for (auto& s : samples)
+        s *= reciprocal;
+}
+} // namespace
+
+void unscaledInverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples)
 {
     samples.resize ((size_t) n);
     if (! isTransformSize ((size_t) n))
@@ -105,7 +121,6 @@ void unscaledInverse (int n, VhComplexSpectrum& half, std::vector<double>& sampl
     auto* in = asFftw (half.data());
     fftw_execute_dft_c2r (planFor (Transform::realInverse, n, in, samples.data()), in, samples.data());
 }
-} // namespace
 
 void fftInPlace (VhComplexSpectrum& spectrum)
 {
@@ -161,9 +176,8 @@ std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half)
 
 void inverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples)
 {
-    unscaledInverse (n, half, samples);
-    for (auto& s : samples)
-        s /= n;
+    unscaledInverseHalfSpectrum (n, half, samples);
+    divideBySize (samples, n);
 }
 
 void toHalfSpectrumInPlace (std::vector<double>& buffer, int n)
@@ -187,8 +201,7 @@ void fromHalfSpectrumInPlace (std::vector<double>& buffer, int n)
         fftw_execute_dft_c2r (planFor (Transform::realInverse, n, bins, data), bins, data);
     }
     buffer.resize ((size_t) n);
-    for (auto& s : buffer)
-        s /= n;
+    divideBySize (buffer, n);
 }
 
 std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer)
@@ -211,7 +224,7 @@ void circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b
     product.resize ((size_t) n / 2 + 1);
     for (size_t k = 0; k < product.size(); ++k)
         product[k] = std::conj (a[k]) * b[k];
-    unscaledInverse (n, product, r);
+    unscaledInverseHalfSpectrum (n, product, r);
     // The correlation was once the inverse (divided by n) times n. A power of two divides and
     // multiplies exactly, except where the division sank below the normal numbers and rounded:
     // those few keep that rounding.

@@ -36,6 +36,11 @@ std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half);
     holds no spectrum afterwards. */
 void inverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples);
 
+/** n times the samples inverseHalfSpectrum gives, for a caller that would multiply them back by
+    n: the transform's output as it is, without the division. Zeros for a size that is not a
+    transform size. */
+void unscaledInverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples);
+
 // The same pair in place, for long signals where a second buffer of the signal's size costs
 // about as much as the transform: n + 2 doubles hold either n samples or bins 0..n/2.
 

@@ -81,6 +81,11 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
     for (int k = 1; k < last; ++k)
         ref = std::max (ref, magnitudes[(size_t) k]);
 
+    // A power-of-two size divides as a multiplication by its exact reciprocal does, to the bit.
+    const bool powerOfTwo = fftSize > 0 && (fftSize & (fftSize - 1)) == 0;
+    const double reciprocal = 1.0 / fftSize;
+    const auto perSize = [&] (double x) { return powerOfTwo ? x * reciprocal : x / fftSize; };
+
     double offset = 0.0, previous = 0.0;
     bool counted = false;
     for (int k = 1; k < last; ++k)
@@ -91,7 +96,7 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
             const double knownAngle = knownAngles != nullptr && (size_t) k < knownAngles->size() ? (*knownAngles)[(size_t) k]
                                                                                             : std::numeric_limits<double>::quiet_NaN();
             const double angle = std::isnan (knownAngle) ? std::atan2 (x.imag(), x.real()) : knownAngle;
-            const double phi = wrapToPi (angle + twoPi * k * delaySamples / fftSize);
+            const double phi = wrapToPi (angle + perSize (twoPi * k * delaySamples));
             if (counted)
             {
                 double delta = phi - previous;

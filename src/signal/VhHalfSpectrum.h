@@ -21,7 +21,7 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
 
 /** Unwrapped phase in radians at bins 0..fftSize/2, referred to a pure delay of delaySamples.
     Bins more than 100 dB below the strongest repeat the previous phase. knownAngles, when given,
-    holds atan2 of bins already taken (NaN at the others), which are then not taken again;
+    holds the angles of bins already taken (NaN at the others), which are then not taken again;
     knownMagnitudes, when given, holds |half| at bins 0 .. fftSize/2, not taken again either. */
 std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples,
                                     const std::vector<double>* knownAngles = nullptr,

@@ -31,7 +31,7 @@ struct VhLatencySignals
     const std::vector<float>& response;
     const VhComplexSpectrum& stimulusSpectrum;
     const VhComplexSpectrum& responseSpectrum;
-    /** When given, receives the phase (atan2) of the transfer Y conj(X) / (|X|^2 + eps) at the
+    /** When given, receives the phase (anglesOf) of the transfer Y conj(X) / (|X|^2 + eps) at the
         bins the excess phase used, NaN elsewhere (see excessPhaseSpectrum). */
     std::vector<double>* transferAngles = nullptr;
     /** When given, receives |transfer| at bins 0 .. n/2. */

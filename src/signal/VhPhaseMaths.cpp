@@ -1,5 +1,8 @@
 #include "signal/VhPhaseMaths.h"
 
+#include "signal/VhBinMagnitudes.h"
+#include "signal/VhManyAngles.h"
+#include "signal/VhManyValues.h"
 #include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
@@ -27,16 +30,22 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     thread_local VhComplexSpectrum c, folded;
     logMagnitude.resize ((size_t) n);
     for (int k = 0; k <= half; ++k)
-        logMagnitude[(size_t) k] = std::log (std::max (floor, magnitudeAt (k)));
+        logMagnitude[(size_t) k] = std::max (floor, magnitudeAt (k));
+    // Their logarithms several at a time.
+    const auto lower = std::span (logMagnitude).first ((size_t) half + 1);
+    logarithmsOf (lower, lower);
     for (int k = 1; k < half; ++k)
         logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
     realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n, c);
 
     folded.resize ((size_t) n);
-    folded[0] = c[0] / (double) n;
-    folded[(size_t) half] = c[(size_t) half] / (double) n;
+    // n is a power of two, so 1 / n and 2 / n are exact and multiplying by them rounds as dividing
+    // by n did, each part on its own: the same values to the bit without a division per bin.
+    const double once = 1.0 / n, twice = 2.0 / n;
+    folded[0] = c[0] * once;
+    folded[(size_t) half] = c[(size_t) half] * once;
     for (int k = 1; k < half; ++k)
-        folded[(size_t) k] = 2.0 * c[(size_t) k] / (double) n;
+        folded[(size_t) k] = c[(size_t) k] * twice;
     std::fill (folded.begin() + half + 1, folded.end(), std::complex<double>());
     fftInPlace (folded);
 
@@ -53,24 +62,23 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     const int half = n / 2;
     thread_local std::vector<double> ownMagnitudes;
     auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
-    magnitude.resize ((size_t) half + 1);
+    binMagnitudes (std::span (spectrum).first ((size_t) half + 1), magnitude);
     double peak = 0.0;
-    for (int k = 0; k <= half; ++k)
-    {
-        magnitude[(size_t) k] = std::abs (spectrum[(size_t) k]);
-        if (k > 0 && k < half)
-            peak = std::max (peak, magnitude[(size_t) k]);
-    }
+    for (int k = 1; k < half; ++k)
+        peak = std::max (peak, magnitude[(size_t) k]);
     peak = std::max (1e-12, peak);
 
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
 
-    // Each bin is written once, in order: a long spectrum is not cleared first only to be
-    // overwritten.
+    const auto usable = [&] (int k) { return ! (magnitude[(size_t) k] < 0.001 * peak); };
+
+    // The excess phase of bins 1 .. N/2 - 1 first (0 where a bin is not usable), from their angles
+    // taken several at a time, then the cosines and sines of them all the same way, in storage the
+    // thread keeps.
     constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
-    VhComplexSpectrum excess;
-    excess.reserve ((size_t) half + 1);
-    excess.emplace_back();
+    thread_local std::vector<double> excessAngles, cosines, sines;
+    excessAngles.resize ((size_t) std::max (0, half - 1));
+    anglesOf (std::span (spectrum).subspan (1, excessAngles.size()), excessAngles);
     if (angles != nullptr)
     {
         angles->clear();
@@ -79,19 +87,36 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     }
     for (int k = 1; k < half; ++k)
     {
-        if (magnitude[(size_t) k] < 0.001 * peak)
+        double excessAngle = 0.0;
+        if (usable (k))
         {
-            excess.emplace_back();
+            const double angle = excessAngles[(size_t) k - 1];
             if (angles != nullptr)
-                angles->push_back (noAngle);
-            continue;
+                angles->push_back (angle);
+            excessAngle = angle - minPhase[(size_t) k];
         }
-        const auto& x = spectrum[(size_t) k];
-        const double angle = std::atan2 (x.imag(), x.real());
-        if (angles != nullptr)
-            angles->push_back (angle);
-        const double phi = angle - minPhase[(size_t) k];
-        excess.emplace_back (std::cos (phi), std::sin (phi));
+        else if (angles != nullptr)
+        {
+            angles->push_back (noAngle);
+        }
+        excessAngles[(size_t) k - 1] = excessAngle;
+    }
+    cosines.resize (excessAngles.size());
+    sines.resize (excessAngles.size());
+    cosinesOf (excessAngles, cosines);
+    sinesOf (excessAngles, sines);
+
+    // Each bin is written once, in order: a long spectrum is not cleared first only to be
+    // overwritten.
+    VhComplexSpectrum excess;
+    excess.reserve ((size_t) half + 1);
+    excess.emplace_back();
+    for (int k = 1; k < half; ++k)
+    {
+        if (usable (k))
+            excess.emplace_back (cosines[(size_t) k - 1], sines[(size_t) k - 1]);
+        else
+            excess.emplace_back();
     }
     excess.resize ((size_t) half + 1);
     if (angles != nullptr)
@@ -103,14 +128,22 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
 {
     const int half = n / 2;
 
-    // The inverse transform, unscaled: n times the impulse response, each sample multiplied back
-    // by n where it is read (the search reads only its stretch of a long response). The transform
-    // works in a copy of the bins and this thread's buffers, kept from one call to the next.
+    // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
+    // of the bins and this thread's buffers, kept from one call to the next.
     thread_local VhComplexSpectrum bins;
     thread_local std::vector<double> impulse;
     bins.assign (spectrum.begin(), spectrum.begin() + half + 1);
-    inverseHalfSpectrum (n, bins, impulse);
-    const auto unscaled = [&] (int i) { return impulse[(size_t) i] * n; };
+    unscaledInverseHalfSpectrum (n, bins, impulse);
+    // The samples read were once the impulse divided by n and multiplied back where read (the
+    // search reads only its stretch of a long response). A power of two divides and multiplies
+    // exactly, except where the division sank below the normal numbers and rounded: those keep
+    // that rounding.
+    const double roundedBelow = std::numeric_limits<double>::min() * n;
+    const auto unscaled = [&] (int i)
+    {
+        const double value = impulse[(size_t) i];
+        return std::abs (value) < roundedBelow ? value / n * n : value;
+    };
 
     const int limit = std::clamp (searchLength, 1, n);
     int best = 0;
@@ -168,15 +201,27 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
 
     std::vector<std::pair<double, double>> points; // (bin, angle)
     points.reserve ((size_t) (0.6 * top));
-    std::complex<double> phasorSum;
+    // The angles' unit phasors are summed in order, their cosines and sines taken several at a
+    // time in storage the thread keeps.
+    thread_local std::vector<double> binAngles, pointAngles, cosines, sines;
+    binAngles.resize ((size_t) std::max (0.0, std::floor (0.6 * top)));
+    anglesOf (std::span (excessPhase).subspan (1, binAngles.size()), binAngles);
+    pointAngles.clear();
     for (int c = 1; c <= 0.6 * top; ++c)
     {
         if (! isUsableBin (excessPhase, c))
             continue;
-        const double angle = std::arg (excessPhase[(size_t) c]) + 2.0 * pi * c * coarse / n;
+        const double angle = binAngles[(size_t) c - 1] + 2.0 * pi * c * coarse / n;
         points.emplace_back ((double) c, angle);
-        phasorSum += std::polar (1.0, angle);
+        pointAngles.push_back (angle);
     }
+    cosines.resize (pointAngles.size());
+    sines.resize (pointAngles.size());
+    cosinesOf (pointAngles, cosines);
+    sinesOf (pointAngles, sines);
+    std::complex<double> phasorSum;
+    for (size_t i = 0; i < pointAngles.size(); ++i)
+        phasorSum += std::complex<double> (cosines[i], sines[i]);
 
     const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
     const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;

@@ -11,8 +11,9 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     bins 0 .. N/2 of a spectrum given at (at least) bins 0 .. N/2.
     A bin 0 < k < N/2 is usable when it lies within 60 dB of the spectrum's peak; DC and N/2 never
     are. Usable bins have magnitude 1, so |E[k]| >= 0.5 tells them apart. When angles is given it
-    receives, at bins 0 .. N/2, the spectrum's own phase (atan2) at the usable bins and NaN elsewhere,
-    for a caller that reads the phase of the same spectrum again; magnitudes, when given, receives
+    receives, at bins 0 .. N/2, the spectrum's own phase (anglesOf, within two units in the last place
+    of atan2) at the usable bins and NaN elsewhere, for a caller that reads the phase of the same
+    spectrum again; magnitudes, when given, receives
     |spectrum| at bins 0 .. N/2 for one that reads its magnitudes again. */
 VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles = nullptr,
                                        std::vector<double>* magnitudes = nullptr);

@@ -1,5 +1,6 @@
 #include "signal/VhResponseCurves.h"
 
+#include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
 #include "signal/VhPhaseWrap.h"
 
@@ -126,9 +127,15 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     // Where the window moves a bin by more than three times the expected noise, the unwindowed
     // value returns (fully at six times): the window may only remove noise, never response.
     const double expectedNoise = 3.0 * std::sqrt (q10 / stretch) * std::sqrt ((double) n);
+    // How far the window moves each bin, the magnitudes taken several bins at a time.
+    VhComplexSpectrum moves (windowed.size());
+    for (size_t k = 0; k < windowed.size(); ++k)
+        moves[k] = windowed[k] - plain[k];
+    std::vector<double> moved;
+    binMagnitudes (moves, moved);
     for (size_t k = 0; k < windowed.size(); ++k)
     {
-        const double a = std::clamp ((std::abs (windowed[k] - plain[k]) - expectedNoise) / (expectedNoise + 1e-30), 0.0, 1.0);
+        const double a = std::clamp ((moved[k] - expectedNoise) / (expectedNoise + 1e-30), 0.0, 1.0);
         windowed[k] += a * (plain[k] - windowed[k]);
     }
     curves.rawSpectrum = std::move (plain);

@@ -1,5 +1,8 @@
 #include "signal/VhResponseGrid.h"
 
+#include "signal/VhBinMagnitudes.h"
+#include "signal/VhManyAngles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -57,13 +60,14 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     // Each windowed bin's magnitude is taken once: the unwrapped phase's threshold and the cells'
     // extremes both read it.
     std::vector<double> windowedMagnitudes;
-    windowedMagnitudes.reserve (curves.windowedSpectrum.size());
-    for (const auto& bin : curves.windowedSpectrum)
-        windowedMagnitudes.push_back (std::abs (bin));
+    binMagnitudes (curves.windowedSpectrum, windowedMagnitudes);
     const auto windowedBinDb = [&] (int k) { return floorRaised (magnitudeDb (windowedMagnitudes[(size_t) k])); };
 
     const double turns = std::round ((delaySamples - curves.peakIndex) / n);
-    const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, nullptr,
+    // The bins' angles are taken several at a time for the unwrapped phase.
+    std::vector<double> windowedAngles (curves.windowedSpectrum.size());
+    anglesOf (curves.windowedSpectrum, windowedAngles);
+    const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, &windowedAngles,
                                        &windowedMagnitudes);
 
     const auto points = (size_t) responseGridPoints;

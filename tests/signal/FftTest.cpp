@@ -206,6 +206,16 @@ TEST (RealTransforms, InverseGivesBackTheSamplesTheDirectInverseGives)
         }
         EXPECT_LT (relativeError (fast, expected), 1e-12) << "N = " << n;
 
+        // Unscaled, the direct inverse n times over.
+        auto scratch = half;
+        std::vector<double> unscaled;
+        unscaledInverseHalfSpectrum (n, scratch, unscaled);
+        ASSERT_EQ (unscaled.size(), (size_t) n);
+        VhComplexSpectrum timesN ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            timesN[(size_t) i] = direct[(size_t) i].real();
+        EXPECT_LT (relativeError (asComplex (unscaled), timesN), 1e-12) << "unscaled, N = " << n;
+
         std::vector<double> buffer ((size_t) n + 2);
         std::copy (half.begin(), half.end(), halfSpectrumBins (buffer).begin());
         fromHalfSpectrumInPlace (buffer, n);

@@ -88,8 +88,8 @@ TEST (ExcessPhase, BinsMoreThanSixtyDecibelsDownAreNotUsable)
 TEST (ExcessPhase, HandsBackTheSpectrumsAnglesAndMagnitudesForItsUnwrappedPhase)
 {
     // A delayed filter whose upper bins lie 80 dB down: those are not usable and carry no angle,
-    // so the unwrapped phase takes them itself; it must read exactly as without the angles and
-    // magnitudes.
+    // so the unwrapped phase takes them itself. The angles handed back lie within twelve digits of
+    // the library's, and so does the unwrapped phase read from them; the magnitudes are exact.
     const int n = 512;
     std::vector<double> h ((size_t) n);
     h[7] = 1.0;
@@ -106,16 +106,25 @@ TEST (ExcessPhase, HandsBackTheSpectrumsAnglesAndMagnitudesForItsUnwrappedPhase)
     {
         EXPECT_EQ (magnitudes[(size_t) k], std::abs (x[(size_t) k])) << k;
         if (isUsableBin (excess, k))
-            EXPECT_EQ (angles[(size_t) k], std::arg (x[(size_t) k])) << k;
+            EXPECT_NEAR (angles[(size_t) k], std::arg (x[(size_t) k]), 1e-12 * std::abs (std::arg (x[(size_t) k]))) << k;
         else
             EXPECT_TRUE (std::isnan (angles[(size_t) k])) << k;
     }
     EXPECT_TRUE (isUsableBin (excess, 149));
     EXPECT_FALSE (isUsableBin (excess, 150));
+    const auto near = [] (const std::vector<double>& a, const std::vector<double>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (! (std::abs (a[k] - b[k]) <= 1e-12 * std::max (1.0, std::abs (b[k]))))
+                return false;
+        return true;
+    };
     for (double delay : { 0.0, 7.25 })
     {
-        EXPECT_EQ (unwrappedPhase (x, n, delay, &angles), unwrappedPhase (x, n, delay)) << delay;
-        EXPECT_EQ (unwrappedPhase (x, n, delay, &angles, &magnitudes), unwrappedPhase (x, n, delay)) << delay;
+        EXPECT_TRUE (near (unwrappedPhase (x, n, delay, &angles), unwrappedPhase (x, n, delay))) << delay;
+        EXPECT_TRUE (near (unwrappedPhase (x, n, delay, &angles, &magnitudes), unwrappedPhase (x, n, delay))) << delay;
     }
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+
+/** std::sin of every angle into sines, which may be the angles themselves; as many values as both
+    hold. Four angles at a time through the C library's vector sine where the processor has 256-bit
+    registers: each value then lies within two units in the last place of std::sin's, not always on
+    it. Long runs of sines cost several times less this way than one library call each. */
+void sinesOf (std::span<const double> angles, std::span<double> sines);
+
+/** The same for std::cos. */
+void cosinesOf (std::span<const double> angles, std::span<double> cosines);
+
+/** The same for std::log: the natural logarithm of every value, within two units in the last
+    place of std::log's. */
+void logarithmsOf (std::span<const double> values, std::span<double> logarithms);

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "signal/VhManyValues.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace
+{
+/** Angles where a sine is hard to get right or that a caller meets: zeros of either sign, tiny
+    angles, the closest doubles around multiples of a quarter turn up to the phase a long sweep
+    reaches, random angles of every size up to where the reduction by whole turns gets long, and
+    values that are not finite. The count is no multiple of the four taken at a time. */
+std::vector<double> awkwardAngles()
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> angles { 0.0, -0.0, 1e-300, -1e-300, 1e-20, 0x1p-30, 1e10, -3e15, inf, -inf,
+                                 std::numeric_limits<double>::quiet_NaN() };
+    for (long quarter = 1; quarter < 400000; quarter = quarter * 3 / 2 + 1)
+    {
+        const double centre = (double) quarter * std::numbers::pi / 2.0;
+        for (double at : { std::nextafter (centre, 0.0), centre, std::nextafter (centre, 1e300) })
+        {
+            angles.push_back (at);
+            angles.push_back (-at);
+        }
+    }
+    std::mt19937_64 random (7);
+    std::uniform_real_distribution<double> unit (-1.0, 1.0);
+    for (double scale : { 1e-8, 1e-3, 1.0, 4.0, 50.0, 1e4, 3e5, 1e7 })
+        for (int i = 0; i < 2001; ++i)
+            angles.push_back (scale * unit (random));
+    return angles;
+}
+
+/** Values where a logarithm is hard to get right or that a caller meets: 1 and its neighbours,
+    where the logarithm is small; powers of two and random values over the whole normal range;
+    zeros, negative values and values that are not finite. */
+std::vector<double> awkwardPositives()
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values { 1.0, std::nextafter (1.0, 0.0), std::nextafter (1.0, 2.0), 1.0 + 1e-9, 1.0 - 1e-9, 0.0, -0.0,
+                                 -1.0, inf, -inf, std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::min(), std::numeric_limits<double>::max() };
+    for (int exponent = -1020; exponent <= 1020; exponent += 7)
+        values.push_back (std::ldexp (1.0, exponent));
+    std::mt19937_64 random (9);
+    std::uniform_real_distribution<double> mantissa (1.0, 2.0);
+    std::uniform_int_distribution<int> exponent (-1000, 1000);
+    for (int i = 0; i < 20001; ++i)
+        values.push_back (std::ldexp (mantissa (random), i % 2 == 0 ? exponent (random) : 0));
+    return values;
+}
+
+struct Function
+{
+    const char* name;
+    void (*many) (std::span<const double>, std::span<double>);
+    double (*one) (double);
+    std::vector<double> inputs;
+};
+} // namespace
+
+TEST (ManyValues, EveryValueWithinTwelveDigitsOfTheLibrarysOwn)
+{
+    const Function functions[] = { { "sin", sinesOf, [] (double a) { return std::sin (a); }, awkwardAngles() },
+                                   { "cos", cosinesOf, [] (double a) { return std::cos (a); }, awkwardAngles() },
+                                   { "log", logarithmsOf, [] (double v) { return std::log (v); }, awkwardPositives() } };
+    for (const auto& f : functions)
+    {
+        const auto& inputs = f.inputs;
+        std::vector<double> values { 5.0 }; // storage that held something else
+        values.resize (inputs.size());
+        f.many (inputs, values);
+        // In place, as a caller that turns its inputs into their values does.
+        auto inPlace = inputs;
+        f.many (inPlace, inPlace);
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            const double expected = f.one (inputs[i]);
+            if (std::isnan (expected))
+            {
+                EXPECT_TRUE (std::isnan (values[i])) << f.name << " " << inputs[i];
+                EXPECT_TRUE (std::isnan (inPlace[i])) << f.name << " " << inputs[i];
+                continue;
+            }
+            if (std::isinf (expected))
+                EXPECT_EQ (values[i], expected) << f.name << " " << inputs[i];
+            else
+                EXPECT_LE (std::abs (values[i] - expected), 1e-12 * std::abs (expected)) << f.name << " " << inputs[i];
+            EXPECT_EQ (inPlace[i], values[i]) << f.name << " " << inputs[i];
+        }
+    }
+}
