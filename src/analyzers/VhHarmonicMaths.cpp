@@ -124,13 +124,27 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     return s;
 }
 
+namespace
+{
+bool isPowerOfTwo (int n)
+{
+    return n >= 2 && (n & (n - 1)) == 0;
+}
+
+/** The bins' storage, kept by the thread: a run takes many spectra of one size. */
+VhComplexSpectrum& threadHalfSpectrum()
+{
+    thread_local VhComplexSpectrum half;
+    return half;
+}
+} // namespace
+
 std::vector<double> toneSpectrum (const std::vector<double>& samples, int start, int fftSize)
 {
     std::vector<double> x;
-    if (fftSize >= 2 && (fftSize & (fftSize - 1)) == 0)
+    if (isPowerOfTwo (fftSize))
     {
-        // The bins' storage is kept by the thread: a run takes many spectra of one size.
-        thread_local VhComplexSpectrum half;
+        auto& half = threadHalfSpectrum();
         realHalfSpectrum (samples.data() + start, (size_t) fftSize, fftSize, half);
         binMagnitudes (half, x);
     }
@@ -165,13 +179,50 @@ bool isSteady (const VhWindowChange& change)
     return change.levelDb <= 0.25 && change.thdnDb <= 3.0;
 }
 
+namespace
+{
+/** What toneSpectrum (samples, 0, fftSize) holds at bins k, 2 k, 3 k, ... up to N/2, the tone's
+    bin first: from a transform of a power-of-two length only those bins' magnitudes are taken. */
+std::vector<double> toneAndHarmonics (const std::vector<double>& samples, int fftSize, int k)
+{
+    std::vector<double> x;
+    const int last = fftSize / 2;
+    const auto take = [&] (const auto& magnitudeAt)
+    {
+        x.push_back (magnitudeAt (k));
+        for (long long b = 2LL * k; k > 0 && b <= last; b += k)
+            x.push_back (magnitudeAt (b));
+    };
+    if (! isPowerOfTwo (fftSize))
+    {
+        const auto spectrum = toneSpectrum (samples, 0, fftSize);
+        take ([&] (long long b) { return spectrum[(size_t) b]; });
+        return x;
+    }
+    auto& half = threadHalfSpectrum();
+    realHalfSpectrum (samples.data(), (size_t) fftSize, fftSize, half);
+    std::vector<double> one;
+    take ([&] (long long b)
+          {
+              binMagnitudes ({ &half[(size_t) b], 1 }, one);
+              return b == 0 || b == last ? 0.5 * one[0] : one[0];
+          });
+    return x;
+}
+} // namespace
+
 VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int fftSize, double mainFundamental)
 {
     if ((int) other.size() < fftSize)
         return {};
-    const auto x = toneSpectrum (other, 0, fftSize);
-    const double b = std::max (1e-12, x[(size_t) k]);
-    const auto harmonics = harmonicPower (x, k);
+    const auto x = toneAndHarmonics (other, fftSize, k);
+    const double b = std::max (1e-12, x[0]);
+    VhHarmonicPower harmonics;
+    for (size_t h = 1; h < x.size(); ++h)
+    {
+        harmonics.power += x[h] * x[h];
+        ++harmonics.count;
+    }
     VhOtherChannelThd result;
     if (harmonics.count >= 1)
         result.thdDb = 10.0 * std::log10 (std::max (1e-24, harmonics.power) / (b * b));
@@ -375,6 +426,7 @@ std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
     }
     return table;
 }
+
 } // namespace
 
 VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)

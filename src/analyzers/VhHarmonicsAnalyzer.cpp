@@ -63,10 +63,14 @@ std::vector<double> slice (const std::vector<double>& v, size_t start, size_t le
 // the other channel, the true peak and the spectrum in dB.
 enum class ToneReading { full, spursOnly };
 
-VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
+VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::Params& params, int latency,
                                std::atomic<float>* progress, const std::function<bool()>& abort, ToneReading reading);
 
-void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
+// Each probe plays through the main reading's open render, in its precision, after a reset of its
+// own. Its start needs the latency only to pass the plug-in's delay before the settling second; a
+// reset like the main reading's leaves the latency that reading found at its end, so the probe
+// takes that one instead of letting messages through again.
+void searchAliasing (VhHarmonicsResult& result, VhSlotRender& render, const VhHarmonicsAnalyzer::Params& params,
                      const std::function<bool()>& abort)
 {
     for (const double tone : aliasToneHz)
@@ -76,7 +80,8 @@ void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarm
         auto probe = params;
         probe.frequency = tone;
         probe.checkAliasing = false;
-        const auto sub = measureTone (slot, probe, nullptr, abort, ToneReading::spursOnly);
+        render.processor()->reset();
+        const auto sub = measureTone (render, probe, result.latencySamples, nullptr, abort, ToneReading::spursOnly);
         if (! resultOk (sub))
             continue;
         result.aliasMeasured = true;
@@ -89,32 +94,31 @@ void searchAliasing (VhHarmonicsResult& result, VhPluginSlot& slot, const VhHarm
     }
 }
 
-VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Params& params,
-                               std::atomic<float>* progress, const std::function<bool()>& abort, ToneReading reading)
+/** The head of a single-tone result, before the render. */
+VhHarmonicsResult toneResult (const VhSlotRender& render, const VhHarmonicsAnalyzer::Params& params)
 {
     VhHarmonicsResult r;
     r.levelDb = params.levelDb;
     r.fftSize = params.fftSize;
     r.channel = channelModeName (params.channelMode);
+    fillResultHead (r, render, params.sampleRate);
+    return r;
+}
 
+// One reading on an open render whose processor has just been reset and reports `latency`.
+VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::Params& params, int latency,
+                               std::atomic<float>* progress, const std::function<bool()>& abort, ToneReading reading)
+{
+    auto r = toneResult (render, params);
     const int n = params.fftSize;
     const int k = coherentBin (params.frequency, n, params.sampleRate);
     const double amplitude = std::pow (10.0, params.levelDb / 20.0);
-
-    VhSlotRender render (slot, params.doublePrecision, params.sampleRate, params.blockSize);
-    fillResultHead (r, render, params.sampleRate);
     auto* processor = render.processor();
-    if (processor == nullptr)
-    {
-        r.error = VhSlotRender::noPluginText;
-        return r;
-    }
 
     r.fundamentalBin = k;
     r.frequency = k * params.sampleRate / n;
     r.binHz = params.sampleRate / n;
     r.precisionBits = render.precisionBits();
-    const int latency = render.reportedLatency();
     r.latencySamples = latency;
 
     const int skip = latency + (int) params.sampleRate;
@@ -169,8 +173,7 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
         }
     }
 
-    // An alias probe's latency is read by nobody, and the next render's start lets the messages
-    // through before it reads its own.
+    // An alias probe's latency is read by nobody: the probes start from the main reading's.
     if (full)
         r.latencySamples = vhReportedLatency (*processor);
 
@@ -229,7 +232,7 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
     r.unstable = ! isSteady (change);
 
     if (params.checkAliasing && ! r.unstable && params.sampleRate >= 32000.0)
-        searchAliasing (r, slot, params, abort);
+        searchAliasing (r, render, params, abort);
     return r;
 }
 } // namespace
@@ -237,5 +240,12 @@ VhHarmonicsResult measureTone (VhPluginSlot& slot, const VhHarmonicsAnalyzer::Pa
 VhHarmonicsResult VhHarmonicsAnalyzer::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
                                             const std::function<bool()>& abort)
 {
-    return measureTone (slot, params, progress, abort, ToneReading::full);
+    VhSlotRender render (slot, params.doublePrecision, params.sampleRate, params.blockSize);
+    if (render.processor() == nullptr)
+    {
+        auto r = toneResult (render, params);
+        r.error = VhSlotRender::noPluginText;
+        return r;
+    }
+    return measureTone (render, params, render.reportedLatency(), progress, abort, ToneReading::full);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <tuple>
 
@@ -123,23 +124,24 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
     result.imdDb = 20.0 * std::log10 (std::max (1e-12, total));
     result.imdPercent = 100.0 * total;
 
-    // Every bin but the tones' and the products' counts towards the floor. Each bin is written
-    // and kept by moving past it, without a branch or a push_back per bin.
-    std::vector<char> taken ((size_t) half + 1, 0);
+    // Every bin from 1 up but the tones' and the products' counts towards the floor. Its median
+    // does not depend on the bins' order, so the few taken bins are dropped from a copy of the
+    // spectrum by moving its last bin into their place, the highest first.
+    std::vector<int> taken;
     for (int b : productBins)
-        if (b >= 0 && b <= half)
-            taken[(size_t) b] = 1;
+        if (b >= 1 && b <= half)
+            taken.push_back (b);
     for (int b : { tones.k1, tones.k2 })
-        if (b >= 0 && b <= half)
-            taken[(size_t) b] = 1;
-    std::vector<double> floor ((size_t) std::max (0, half));
-    double* kept = floor.data();
-    for (int b = 1; b <= half; ++b)
+        if (b >= 1 && b <= half)
+            taken.push_back (b);
+    std::sort (taken.begin(), taken.end(), std::greater<>());
+    taken.erase (std::unique (taken.begin(), taken.end()), taken.end());
+    std::vector<double> floor (X.begin() + 1, X.begin() + 1 + std::max (0, half));
+    for (int b : taken)
     {
-        *kept = X[(size_t) b];
-        kept += taken[(size_t) b] == 0;
+        floor[(size_t) (b - 1)] = floor.back();
+        floor.pop_back();
     }
-    floor.resize ((size_t) (kept - floor.data()));
     if (! floor.empty())
         result.floorDb = 20.0 * std::log10 (std::max (1e-12, nthSmallest (floor, floor.size() / 2)) / tMax);
 

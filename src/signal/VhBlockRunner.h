@@ -218,6 +218,34 @@ public:
         return first;
     }
 
+    /** Whether output samples start .. start + count - 1, as `mode` keeps them, all lie within
+        -limit .. limit (a NaN does not). Read in the render's precision before widening, which
+        changes no value, so that the test runs several samples at a time. */
+    bool keptWithin (int start, int count, int mode, Sample limit) const
+    {
+        if (count <= 0)
+            return true;
+        const Sample* l = buffer.getReadPointer (0, start);
+        const Sample* r = buffer.getReadPointer (1, start);
+        int outside = 0;
+        switch (mode)
+        {
+            case VhChannelMode::right:
+                for (int j = 0; j < count; ++j) outside |= ! (std::abs (r[j]) <= limit);
+                break;
+            case VhChannelMode::mid:
+                for (int j = 0; j < count; ++j) outside |= ! (std::abs ((Sample) ((r[j] + l[j]) * (Sample) 0.5)) <= limit);
+                break;
+            case VhChannelMode::side:
+                for (int j = 0; j < count; ++j) outside |= ! (std::abs ((Sample) ((l[j] - r[j]) * (Sample) 0.5)) <= limit);
+                break;
+            default:
+                for (int j = 0; j < count; ++j) outside |= ! (std::abs (l[j]) <= limit);
+                break;
+        }
+        return outside == 0;
+    }
+
     /** False when either main output channel holds a NaN or infinity in the first count samples. */
     bool mainChannelsFinite (int count) const
     {

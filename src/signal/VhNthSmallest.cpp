@@ -5,6 +5,16 @@
 #include <bit>
 #include <cstdint>
 
+namespace
+{
+double nthSmallestBySorting (std::vector<double>& values, std::size_t rank)
+{
+    const auto at = values.begin() + (std::ptrdiff_t) rank;
+    std::nth_element (values.begin(), at, values.end());
+    return *at;
+}
+} // namespace
+
 double nthSmallest (std::vector<double>& values, std::size_t rank)
 {
     // Up to +infinity, a double that is 0 or above (not -0) has a bit pattern that orders as its
@@ -14,32 +24,18 @@ double nthSmallest (std::vector<double>& values, std::size_t rank)
     constexpr std::uint64_t digitMask = (1u << digitBits) - 1;
     constexpr std::size_t fewEnough = 64; // left to nth_element
 
-    thread_local std::vector<std::uint64_t> keys;
-    keys.resize (values.size());
-    std::uint64_t highest = 0;
-    for (std::size_t i = 0; i < values.size(); ++i)
-    {
-        keys[i] = std::bit_cast<std::uint64_t> (values[i]);
-        highest = std::max (highest, keys[i]);
-    }
-    if (values.size() <= fewEnough || highest > infinityBits) // negative values, -0 or NaN among them
-    {
-        const auto at = values.begin() + (std::ptrdiff_t) rank;
-        std::nth_element (values.begin(), at, values.end());
-        return *at;
-    }
+    if (values.size() <= fewEnough)
+        return nthSmallestBySorting (values, rank);
 
     // Digit by digit from the top: count the keys per digit, keep those in the digit that holds
-    // the rank, and find the rank among them. Many keys in a row share their leading digit, and an increment of one count waits on the
-    // one before it: a long pass counts into four tables, by the key's place modulo four, and adds
-    // them up after.
+    // the rank, and find the rank among them. Many keys in a row share their leading digit, and an
+    // increment of one count waits on the one before it: a long pass counts into four tables, by
+    // the key's place modulo four, and adds them up after.
     constexpr std::size_t fourTablesFrom = 4 * (digitMask + 1);
     thread_local std::array<std::array<std::uint32_t, digitMask + 1>, 4> tables;
     auto& perDigit = tables[0];
-    std::size_t count = keys.size();
-    for (int shift = 64 - digitBits; count > fewEnough; shift -= digitBits)
+    const auto countDigits = [&] (const auto& keyAt, std::size_t count, int shift)
     {
-        shift = std::max (0, shift);
         const auto digitOf = [shift] (std::uint64_t key) { return (key >> shift) & digitMask; };
         perDigit.fill (0);
         std::size_t counted = 0;
@@ -49,29 +45,62 @@ double nthSmallest (std::vector<double>& values, std::size_t rank)
                 tables[t].fill (0);
             for (; counted + 4 <= count; counted += 4)
             {
-                ++tables[0][digitOf (keys[counted])];
-                ++tables[1][digitOf (keys[counted + 1])];
-                ++tables[2][digitOf (keys[counted + 2])];
-                ++tables[3][digitOf (keys[counted + 3])];
+                ++tables[0][digitOf (keyAt (counted))];
+                ++tables[1][digitOf (keyAt (counted + 1))];
+                ++tables[2][digitOf (keyAt (counted + 2))];
+                ++tables[3][digitOf (keyAt (counted + 3))];
             }
             for (std::size_t d = 0; d <= digitMask; ++d)
                 perDigit[d] += tables[1][d] + tables[2][d] + tables[3][d];
         }
         for (; counted < count; ++counted)
-            ++perDigit[digitOf (keys[counted])];
+            ++perDigit[digitOf (keyAt (counted))];
+    };
+    // Finds the digit that holds the rank and the rank within it.
+    const auto digitOfRank = [&]
+    {
         std::uint64_t digit = 0;
         while (rank >= perDigit[digit])
             rank -= perDigit[digit++];
+        return digit;
+    };
+
+    // The first digit is counted straight from the values, while looking for one whose bits do
+    // not order (negative, -0 or NaN), and only the keys in the rank's digit are written.
+    int shift = 64 - digitBits;
+    std::uint64_t highest = 0;
+    countDigits ([&] (std::size_t i)
+                 {
+                     const auto key = std::bit_cast<std::uint64_t> (values[i]);
+                     highest = std::max (highest, key);
+                     return key;
+                 },
+                 values.size(), shift);
+    if (highest > infinityBits)
+        return nthSmallestBySorting (values, rank);
+
+    thread_local std::vector<std::uint64_t> keys;
+    keys.resize (values.size());
+    std::uint64_t digit = digitOfRank();
+    std::size_t count = values.size();
+    const auto keepDigit = [&] (const auto& keyAt)
+    {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < count; ++i)
         {
-            const auto key = keys[i];
+            const auto key = keyAt (i);
             keys[kept] = key;
             kept += (std::size_t) (((key >> shift) & digitMask) == digit);
         }
         count = kept;
-        if (shift == 0)
-            break;
+    };
+    keepDigit ([&] (std::size_t i) { return std::bit_cast<std::uint64_t> (values[i]); });
+    while (count > fewEnough && shift > 0)
+    {
+        shift = std::max (0, shift - digitBits);
+        countDigits ([&] (std::size_t i) { return keys[i]; }, count, shift);
+        digit = digitOfRank();
+        keepDigit ([&] (std::size_t i) { return keys[i]; });
     }
     const auto at = keys.begin() + (std::ptrdiff_t) rank;
     std::nth_element (keys.begin(), at, keys.begin() + (std::ptrdiff_t) count);

@@ -78,9 +78,8 @@ bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode,
             blockTimes->add (block.ticks, block.scheduler);
         // The skip may end inside a block.
         const int begin = (int) juce::jlimit<std::int64_t> (0, block.count, (std::int64_t) skip - block.start);
-        const size_t first = r.keep (begin, block.count - begin, mode, output);
-        for (size_t i = first; i < output.size(); ++i)
-            allWithinLimit &= std::abs (output[i]) <= 100.0;
+        r.keep (begin, block.count - begin, mode, output);
+        allWithinLimit &= r.keptWithin (begin, block.count - begin, mode, (Sample) 100.0);
         if (second != nullptr)
             r.keep (begin, block.count - begin, secondMode, *second);
         return true;

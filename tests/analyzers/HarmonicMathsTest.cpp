@@ -198,6 +198,33 @@ TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
     EXPECT_EQ (otherChannelThd ({}, k, n, mainFundamental).thdDb, vhNotMeasured);
 }
 
+TEST (HarmonicMaths, OtherChannelReadsTheHarmonicsTheWholeToneSpectrumHolds)
+{
+    // The other channel's THD takes only the bins it reads; they must be the whole spectrum's,
+    // the halved last bin too (k = 16 of 64 puts a harmonic on it), and at a length that is no
+    // power of two.
+    std::mt19937_64 random (11);
+    std::uniform_real_distribution<double> noise (-0.5, 0.5);
+    struct Case
+    {
+        int n, k;
+    };
+    for (const auto c : { Case { 64, 1 }, Case { 64, 3 }, Case { 64, 16 }, Case { 64, 31 }, Case { 4096, 93 }, Case { 48, 5 } })
+    {
+        auto other = sine (c.n, 0.25, (double) c.k / c.n);
+        for (auto& v : other)
+            v += 1e-3 * noise (random);
+        const auto x = toneSpectrum (other, 0, c.n);
+        const double b = std::max (1e-12, x[(size_t) c.k]);
+        const auto harmonics = harmonicPower (x, c.k);
+        const auto o = otherChannelThd (other, c.k, c.n, 1.0);
+        // k = 31 of 64 has no harmonic below N/2.
+        const double thdDb = harmonics.count >= 1 ? 10.0 * std::log10 (std::max (1e-24, harmonics.power) / (b * b)) : vhNotMeasured;
+        EXPECT_EQ (o.thdDb, thdDb) << c.n << ", " << c.k;
+        EXPECT_EQ (o.levelDiffDb, std::abs (20.0 * std::log10 (b))) << c.n << ", " << c.k;
+    }
+}
+
 TEST (HarmonicMaths, WindowChangeReadsThdPlusNoiseFromEveryBinButDcAndTheTone)
 {
     // Spectra of 33 bins with the tone at bin k: DC and the tone are left out of THD+N, so raising

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using testfakes::addFakeToSlot;
 
@@ -54,40 +55,49 @@ TEST (ImdTones, BinsOfBothStandards)
 
 TEST (ImdProducts, FloorIsTheMedianOfTheBinsNoToneOrProductHolds)
 {
-    // 129 bins, tones at 3 and 40. Every bin from 1 up that is neither a tone nor a product reads
-    // its own small value; DC, the tones and the products read far more, so a floor that took any
-    // of them in would move. SMPTE's products: 40 -+ 3 m for m = 1 .. 10; CCIF's: 37 and 77
-    // (2 x 3 - 40 lies below DC).
+    // 129 bins. Every bin from 1 up that is neither a tone nor a product reads a small value of its
+    // own, falling with the bin; DC, the tones and the products read far more, so a floor that took
+    // any of them in would move, and so would one that left out a bin too many. SMPTE's products:
+    // k2 -+ k1 m for m = 1 .. 10; CCIF's: k2 - k1, 2 k1 - k2 (none below bin 1) and 2 k2 - k1.
     const int n = 256, half = n / 2;
-    VhImdTones tones;
-    tones.k1 = 3;
-    tones.k2 = 40;
-    tones.a1 = tones.a2 = 0.5;
-    for (const bool ccif : { false, true })
+    struct Case
     {
-        std::vector<int> products { 37, 77 };
-        if (! ccif)
-        {
-            products.clear();
-            for (int m = 1; m <= 10; ++m)
-                products.insert (products.end(), { 40 - 3 * m, 40 + 3 * m });
-        }
+        bool ccif;
+        int k1, k2;
+        std::vector<int> products;
+    };
+    std::vector<Case> cases {
+        { true, 3, 40, { 37, 77 } },
+        { true, 40, 80, { 40, 120 } },  // k2 - k1 is the first tone again
+        { true, 40, 84, { 44, 128 } },  // 2 k2 - k1 is the last bin
+        { false, 3, 40, {} },
+    };
+    for (int m = 1; m <= 10; ++m)
+        cases.back().products.insert (cases.back().products.end(), { 40 - 3 * m, 40 + 3 * m });
+
+    for (const auto& c : cases)
+    {
+        VhImdTones tones;
+        tones.k1 = c.k1;
+        tones.k2 = c.k2;
+        tones.a1 = tones.a2 = 0.5;
         std::vector<double> x ((size_t) half + 1);
         std::vector<double> floor;
         for (int b = 0; b <= half; ++b)
         {
-            const bool product = std::find (products.begin(), products.end(), b) != products.end();
-            x[(size_t) b] = b == 0 || product ? 1e-2 : 1e-9 * (1 + (b * 37) % 101);
-            if (b > 0 && ! product && b != 3 && b != 40)
+            const bool product = std::find (c.products.begin(), c.products.end(), b) != c.products.end();
+            x[(size_t) b] = b == 0 || product ? 1e-2 : 1e-9 * (130 - b);
+            if (b > 0 && ! product && b != c.k1 && b != c.k2)
                 floor.push_back (x[(size_t) b]);
         }
-        x[3] = x[40] = 50.0;
+        x[(size_t) c.k1] = x[(size_t) c.k2] = 50.0;
         std::sort (floor.begin(), floor.end());
 
         VhImdResult result;
-        readImdProducts (x, tones, ccif, n, result);
+        readImdProducts (x, tones, c.ccif, n, result);
         ASSERT_TRUE (result.error.isEmpty()) << result.error;
-        EXPECT_NEAR (result.floorDb, dB (floor[floor.size() / 2] / 50.0), 1e-9) << (ccif ? "CCIF" : "SMPTE");
+        EXPECT_NEAR (result.floorDb, dB (floor[floor.size() / 2] / 50.0), 1e-9)
+            << (c.ccif ? "CCIF " : "SMPTE ") << c.k1 << " and " << c.k2;
     }
 }
 

@@ -212,6 +212,31 @@ TEST_F (RenderFixture, OutputAboveFortyDecibelsFailsOnlyTheTimedRender)
     EXPECT_GT (out[700], 100.0);
 }
 
+TEST_F (RenderFixture, TimedRenderJudgesOnlyTheKeptSamplesOfEachChannelMode)
+{
+    load();
+    set ({ { "Mode", "Gain" }, { "Gain", "24" } }); // x 15.85: a peak of 7 comes out at about 111 in every mode
+    const auto loud = [] (std::int64_t i) { return i == 700 ? 7.0 : 0.0; };
+    const int n = 2 * block;
+    struct Case
+    {
+        int skip;
+        bool fails;
+    };
+    // Sample 700 lies in the second block: a skip up to it keeps it, one past it leaves it out.
+    for (const bool useDouble : { false, true })
+        for (const int mode : { VhChannelMode::left, VhChannelMode::right, VhChannelMode::mid, VhChannelMode::side })
+            for (const auto c : { Case { 0, true }, Case { 700, true }, Case { 701, false } })
+            {
+                VhSlotRender render (slot, useDouble, rate, block);
+                std::vector<double> out;
+                juce::String error;
+                EXPECT_EQ (render.renderTimed (block, mode, c.skip, n, loud, out, error, nullptr, 0.0f, 1.0f, {}), ! c.fails)
+                    << channelModeName (mode) << ", skip " << c.skip << (useDouble ? ", double" : ", single");
+                EXPECT_EQ (error, c.fails ? "plugin produced implausible output (> +40 dBFS)" : "");
+            }
+}
+
 TEST_F (RenderFixture, AbortTestStopsBeforeTheNextBlock)
 {
     load();
