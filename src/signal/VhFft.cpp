@@ -166,6 +166,11 @@ void inverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& s
         s /= n;
 }
 
+void unscaledInverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples)
+{
+    unscaledInverse (n, half, samples);
+}
+
 void toHalfSpectrumInPlace (std::vector<double>& buffer, int n)
 {
     buffer.resize ((size_t) n + 2, 0.0);

@@ -36,6 +36,10 @@ std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half);
     holds no spectrum afterwards. */
 void inverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples);
 
+/** n times the same (the inverse left unscaled) into the caller's samples, resized to n, for a
+    caller that only compares the samples with one another; half serves as scratch as above. */
+void unscaledInverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples);
+
 // The same pair in place, for long signals where a second buffer of the signal's size costs
 // about as much as the transform: n + 2 doubles hold either n samples or bins 0..n/2.
 

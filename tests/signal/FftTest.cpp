@@ -211,6 +211,15 @@ TEST (RealTransforms, InverseGivesBackTheSamplesTheDirectInverseGives)
         fromHalfSpectrumInPlace (buffer, n);
         ASSERT_EQ (buffer.size(), (size_t) n);
         EXPECT_LT (relativeError (asComplex (buffer), expected), 1e-12) << "in place, N = " << n;
+
+        // Left unscaled: n times the direct inverse.
+        auto scratch = half;
+        std::vector<double> unscaled;
+        unscaledInverseHalfSpectrum (n, scratch, unscaled);
+        ASSERT_EQ (unscaled.size(), (size_t) n);
+        for (auto& value : expected)
+            value *= n;
+        EXPECT_LT (relativeError (asComplex (unscaled), expected), 1e-12) << "unscaled, N = " << n;
     }
 }
 
