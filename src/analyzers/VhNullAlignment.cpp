@@ -69,25 +69,14 @@ int coarseLag (const VhLagReference& reference, const std::vector<float>& output
 
 double fineLag (const std::vector<float>& a, const std::vector<float>& b)
 {
-    const size_t m = std::min (a.size(), b.size());
-    std::array<double, 9> c {};
+    VhFineLagSums sums (a, b);
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        sums.add (i);
+    return sums.lag();
+}
 
-    // The nine sums advance together, each still adding its terms in the order of i: nine
-    // independent chains of additions instead of one chain after another. b is widened once, in
-    // storage this thread keeps, rather than each of its samples nine times.
-    if (m > 8)
-    {
-        thread_local std::vector<double> wide;
-        wide.assign (b.begin(), b.begin() + (std::ptrdiff_t) m);
-        for (size_t i = 4; i + 5 <= m; ++i)
-        {
-            const double x = a[i];
-            const double* y = wide.data() + i - 4;
-            for (size_t j = 0; j < 9; ++j)
-                c[j] += x * y[j];
-        }
-    }
-
+double VhFineLagSums::lag() const
+{
     size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;
     for (size_t j = 1; j <= 7; ++j)
         if (std::abs (c[j]) > std::abs (c[choice]))

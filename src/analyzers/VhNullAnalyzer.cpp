@@ -252,16 +252,22 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     std::vector<float> b = aligned (outB, lagB);
     signal.resize (n);
 
+    // The fine lag's sums ride in the loudness pass over the outputs as the coarse lags left them:
+    // the filters' recursion leaves the time. Outputs the fine lag moves are read again.
+    VhFineLagSums lagSums (a, b);
+    auto loudness = integratedLoudness (a, b, rate, [&lagSums] (size_t i) { lagSums.add (i); });
+    const double f = lagSums.lag();
+    const bool moves = alignmentMoves ((long) a.size(), f);
+
     // The input's spectra meet the outputs as the coarse lags left them. When the fine lag moves
     // neither output, the same pass over the segments serves the comparison of A with B too.
-    const double f = fineLag (a, b);
-    const bool moves = alignmentMoves ((long) a.size(), f);
     std::array<VhCrossSpectra, 2> againstSignal;
     VhOutputSpectra outputs;
     if (moves)
     {
         againstSignal = crossSpectra (signal, a, b);
         alignFine (a, b, f);
+        loudness = integratedLoudness (a, b, rate);
     }
     else
         outputs = outputSpectra (signal, a, b, againstSignal);
@@ -269,7 +275,6 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     result.incoherentBDb = incoherentFractionDb (againstSignal[1], rate);
     result.offsetSamples = (double) (lagB - lagA) + f;
 
-    const auto loudness = integratedLoudness (a, b, rate);
     result.loudnessALufs = loudness[0];
     result.loudnessBLufs = loudness[1];
     result.gainMatchDb = result.loudnessALufs - result.loudnessBLufs;
