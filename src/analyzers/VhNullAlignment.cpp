@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 VhLagReference lagReference (const std::vector<float>& signal, size_t outputLength)
 {
@@ -24,20 +25,39 @@ void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagR
 
 int coarseLag (const VhLagReference& reference, const std::vector<float>& output, int maxLag)
 {
-    const auto n = (size_t) reference.size;
-    // The output's spectrum and the correlation in storage this thread keeps: the two outputs of
-    // a comparison, and comparison after comparison, take the same size.
+    const int n = reference.size;
+    // The output's spectrum, turned into the correlation's, and the correlation in storage this
+    // thread keeps: the two outputs of a comparison, and comparison after comparison, take the
+    // same size.
     thread_local VhComplexSpectrum spectrum;
     thread_local std::vector<double> z;
-    realHalfSpectrum (output.data(), output.size(), (int) n, spectrum);
-    circularCorrelation (reference.spectrum, spectrum, (int) n, z);
+    realHalfSpectrum (output.data(), output.size(), n, spectrum);
 
-    const size_t searched = std::min (n, (size_t) std::max (0, maxLag));
+    // conj(signal) x output bin by bin, the products and sums of the complex product written out:
+    // the values are finite, and the library's product checks every bin for the infinities a NaN
+    // might hide.
+    const auto* x = reinterpret_cast<const double*> (reference.spectrum.data());
+    auto* y = reinterpret_cast<double*> (spectrum.data());
+    for (size_t k = 0; k < spectrum.size(); ++k)
+    {
+        const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
+        y[2 * k] = xr * yr + xi * yi;
+        y[2 * k + 1] = xr * yi - xi * yr;
+    }
+    unscaledInverseHalfSpectrum (n, spectrum, z);
+
+    // The lags are told apart by magnitude as the correlation divided by n and multiplied back
+    // would give them: a power of two scales exactly, except where the division sank below the
+    // normal numbers and rounded. Only lags searched are looked at for that.
+    const double roundedBelow = std::numeric_limits<double>::min() * n;
+    const size_t searched = std::min ((size_t) n, (size_t) std::max (0, maxLag));
     int best = 0;
     double bestMagnitude = -1.0;
     for (size_t i = 0; i < searched; ++i)
     {
-        const double m = std::abs (z[i]);
+        double m = std::abs (z[i]);
+        if (m < roundedBelow)
+            m = std::abs (z[i] / n * n);
         if (m > bestMagnitude)
         {
             bestMagnitude = m;
@@ -49,25 +69,14 @@ int coarseLag (const VhLagReference& reference, const std::vector<float>& output
 
 double fineLag (const std::vector<float>& a, const std::vector<float>& b)
 {
-    const size_t m = std::min (a.size(), b.size());
-    std::array<double, 9> c {};
+    VhFineLagSums sums (a, b);
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        sums.add (i);
+    return sums.lag();
+}
 
-    // The nine sums advance together, each still adding its terms in the order of i: nine
-    // independent chains of additions instead of one chain after another. b is widened once, in
-    // storage this thread keeps, rather than each of its samples nine times.
-    if (m > 8)
-    {
-        thread_local std::vector<double> wide;
-        wide.assign (b.begin(), b.begin() + (std::ptrdiff_t) m);
-        for (size_t i = 4; i + 5 <= m; ++i)
-        {
-            const double x = a[i];
-            const double* y = wide.data() + i - 4;
-            for (size_t j = 0; j < 9; ++j)
-                c[j] += x * y[j];
-        }
-    }
-
+double VhFineLagSums::lag() const
+{
     size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;
     for (size_t j = 1; j <= 7; ++j)
         if (std::abs (c[j]) > std::abs (c[choice]))

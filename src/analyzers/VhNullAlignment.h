@@ -2,6 +2,9 @@
 
 #include "signal/VhFft.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <vector>
 
 /** A test signal's spectrum at the transform size for outputs of a given length (the power of two
@@ -26,3 +29,35 @@ int coarseLag (const VhLagReference& reference, const std::vector<float>& output
 /** The lag of b against a within -4 .. +4 samples, refined to a fraction of a sample by a
     parabola through the correlation peak; positive when b comes later than a. */
 double fineLag (const std::vector<float>& a, const std::vector<float>& b);
+
+/** The sums fineLag reads, the correlation of a and b at lags -4 .. +4, taken one index at a
+    time: a loop of the caller's over the same samples (a pass whose own chains leave time idle)
+    carries them, each sum still adding its terms in the order of the index. */
+class VhFineLagSums
+{
+public:
+    VhFineLagSums (const std::vector<float>& a, const std::vector<float>& b)
+        : x (a.data()), y (b.data()), count (std::min (a.size(), b.size()) > 8 ? std::min (a.size(), b.size()) - 8 : 0)
+    {
+    }
+
+    /** Adds index i's terms; indices within four samples of either end add nothing. */
+    void add (size_t i)
+    {
+        if (i - 4 >= count)
+            return;
+        const double xi = x[i];
+        const float* from = y + i - 4;
+        for (size_t j = 0; j < 9; ++j)
+            c[j] += xi * (double) from[j];
+    }
+
+    /** The lag once every index has been added, as fineLag gives it. */
+    double lag() const;
+
+private:
+    const float* x;
+    const float* y;
+    size_t count; // indices 4 .. count + 3 add their terms
+    std::array<double, 9> c {};
+};

@@ -13,16 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <type_traits>
 
 namespace
 {
 constexpr double lowestRate = 8000.0;
 constexpr double highestRate = 768000.0;
-
-bool allFinite (const std::vector<float>& v)
-{
-    return std::all_of (v.begin(), v.end(), [] (float x) { return std::isfinite (x); });
-}
 
 void storeProgress (std::atomic<float>* progress, float value)
 {
@@ -34,13 +30,13 @@ void storeProgress (std::atomic<float>* progress, float value)
 // difference mode on, its current processor is the A-minus-B override, which would compare A - B
 // with B.
 bool renderSlot (VhPluginSlot& slot, const VhNullAnalyzer::Params& params, const std::vector<float>& signal,
-                 std::vector<float>& output, std::atomic<float>* progress, const std::function<bool()>& cancel)
+                 std::vector<float>& output, bool& finite, std::atomic<float>* progress, const std::function<bool()>& cancel)
 {
     const VhPluginSlot::Access access (slot);
     auto* processor = access.ownProcessor();
     return processor != nullptr
         && renderSignal (*processor, params.blockSize, signal, (int) params.sampleRate, params.channelMode,
-                         output, progress, 0.0f, 0.9f, cancel);
+                         output, progress, 0.0f, 0.9f, cancel, &finite);
 }
 
 // Whether lining outputs of n samples up by the fine lag f changes them: a whole-sample shift
@@ -100,7 +96,7 @@ void measureNull (const std::vector<float>& a, const std::vector<float>& b, doub
 
 bool renderSignal (juce::AudioPluginInstance& processor, int blockSize, const std::vector<float>& signal,
                    int tail, int channelMode, std::vector<float>& output, std::atomic<float>* progress,
-                   float offset, float span, const std::function<bool()>& cancel)
+                   float offset, float span, const std::function<bool()>& cancel, bool* finite)
 {
     const auto length = (std::int64_t) signal.size();
     const std::int64_t total = length + std::max (0, tail);
@@ -121,17 +117,38 @@ bool renderSignal (juce::AudioPluginInstance& processor, int blockSize, const st
         else
             r.feed ([from, inside = length - start] (int i) { return i < inside ? from[i] : 0.0f; });
     };
+    bool allFinite = true;
     const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
     {
         const size_t first = output.size();
         output.resize (first + (size_t) block.count);
         float* to = output.data() + first;
+        // The channel mode holds for the whole render: each mode keeps its block in a loop of its
+        // own instead of choosing per sample.
+        const auto keepAs = [&] (auto mode)
+        {
+            for (int i = 0; i < block.count; ++i)
+                to[i] = r.keptBy (mode(), i);
+        };
+        switch (r.channelMode())
+        {
+            case VhChannelMode::right: keepAs (std::integral_constant<int, VhChannelMode::right>()); break;
+            case VhChannelMode::mid: keepAs (std::integral_constant<int, VhChannelMode::mid>()); break;
+            case VhChannelMode::side: keepAs (std::integral_constant<int, VhChannelMode::side>()); break;
+            default: keepAs (std::integral_constant<int, VhChannelMode::left>()); break;
+        }
+        // Told while the block's samples are at hand rather than in a pass over the whole output.
+        bool blockFinite = true;
         for (int i = 0; i < block.count; ++i)
-            to[i] = r.kept (i);
+            blockFinite &= std::isfinite (to[i]);
+        allFinite = allFinite && blockFinite;
         return true;
     };
     juce::String cancelled; // a cancel answers false
-    return vhPlayBlocks (runner, loop, feed, take, cancelled);
+    const bool played = vhPlayBlocks (runner, loop, feed, take, cancelled);
+    if (finite != nullptr)
+        *finite = allFinite;
+    return played;
 }
 
 VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, const Params& params,
@@ -186,9 +203,9 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     // A and B are independent plug-ins: each renders on a thread of its own, under its own slot's
     // lock, and no thread ever holds both locks. A's render, as long as B's, reports the progress.
     std::vector<float> outA, outB;
-    bool renderedB = false;
-    std::thread renderB ([&] { renderedB = renderSlot (slotB, params, signal, outB, nullptr, cancel); });
-    const bool renderedA = renderSlot (slotA, params, signal, outA, progress, cancel);
+    bool renderedB = false, finiteA = false, finiteB = false;
+    std::thread renderB ([&] { renderedB = renderSlot (slotB, params, signal, outB, finiteB, nullptr, cancel); });
+    const bool renderedA = renderSlot (slotA, params, signal, outA, finiteA, progress, cancel);
     renderB.join();
     if (! renderedA || ! renderedB)
     {
@@ -196,7 +213,7 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
         return result;
     }
 
-    if (! allFinite (outA) || ! allFinite (outB))
+    if (! finiteA || ! finiteB)
     {
         result.error = juce::String ("a ") + VhRenderText::nonFinite;
         return result;
@@ -235,16 +252,22 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     std::vector<float> b = aligned (outB, lagB);
     signal.resize (n);
 
+    // The fine lag's sums ride in the loudness pass over the outputs as the coarse lags left them:
+    // the filters' recursion leaves the time. Outputs the fine lag moves are read again.
+    VhFineLagSums lagSums (a, b);
+    auto loudness = integratedLoudness (a, b, rate, [&lagSums] (size_t i) { lagSums.add (i); });
+    const double f = lagSums.lag();
+    const bool moves = alignmentMoves ((long) a.size(), f);
+
     // The input's spectra meet the outputs as the coarse lags left them. When the fine lag moves
     // neither output, the same pass over the segments serves the comparison of A with B too.
-    const double f = fineLag (a, b);
-    const bool moves = alignmentMoves ((long) a.size(), f);
     std::array<VhCrossSpectra, 2> againstSignal;
     VhOutputSpectra outputs;
     if (moves)
     {
         againstSignal = crossSpectra (signal, a, b);
         alignFine (a, b, f);
+        loudness = integratedLoudness (a, b, rate);
     }
     else
         outputs = outputSpectra (signal, a, b, againstSignal);
@@ -252,7 +275,6 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     result.incoherentBDb = incoherentFractionDb (againstSignal[1], rate);
     result.offsetSamples = (double) (lagB - lagA) + f;
 
-    const auto loudness = integratedLoudness (a, b, rate);
     result.loudnessALufs = loudness[0];
     result.loudnessBLufs = loudness[1];
     result.gainMatchDb = result.loudnessALufs - result.loudnessBLufs;

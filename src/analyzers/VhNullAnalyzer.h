@@ -33,8 +33,9 @@ public:
 };
 
 /** Renders a signal plus tail samples of silence through a processor, block by block, and keeps
-    the channel that channelMode names (finite or not). Progress is stored as offset + span x the
-    fraction done. Returns false when cancelled. */
+    the channel that channelMode names (finite or not; when finite is given, it tells whether every
+    kept sample is). Progress is stored as offset + span x the fraction done. Returns false when
+    cancelled. */
 bool renderSignal (juce::AudioPluginInstance& processor, int blockSize, const std::vector<float>& signal,
                    int tail, int channelMode, std::vector<float>& output, std::atomic<float>* progress,
-                   float offset, float span, const std::function<bool()>& cancel);
+                   float offset, float span, const std::function<bool()>& cancel, bool* finite = nullptr);

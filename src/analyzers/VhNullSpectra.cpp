@@ -12,12 +12,21 @@ constexpr int fftSize = 8192;
 constexpr int hop = fftSize / 2;
 constexpr int bins = fftSize / 2 + 1;
 
+// The loops over a segment's samples and bins take 256-bit registers where the processor has
+// them: each value still takes the same products and sums, none fused into another.
+#define VH_SEGMENT_LOOP __attribute__ ((target_clones ("avx2", "default")))
+
+VH_SEGMENT_LOOP void applyWindow (const float* __restrict samples, const double* __restrict window, double* __restrict work)
+{
+    for (int i = 0; i < fftSize; ++i)
+        work[i] = window[i] * (double) samples[i];
+}
+
 // The windowed segment's bins into spectrum, whose storage serves segment after segment.
 void transformSegment (const std::vector<float>& signal, size_t start, const std::vector<double>& window,
                        std::vector<double>& work, VhComplexSpectrum& spectrum)
 {
-    for (int i = 0; i < fftSize; ++i)
-        work[(size_t) i] = window[(size_t) i] * (double) signal[start + (size_t) i];
+    applyWindow (signal.data() + start, window.data(), work.data());
     realHalfSpectrum (work.data(), work.size(), fftSize, spectrum);
 }
 
@@ -149,27 +158,34 @@ struct PowerSum
 // Each bin's real and imaginary values are read and summed as plain doubles, the same operations
 // as on the complex values: building complex temporaries from the loaded values costs a trip
 // through memory.
-void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSpectra& s)
+VH_SEGMENT_LOOP void addCross (const double* __restrict x, const double* __restrict y, double* __restrict cross)
 {
-    const auto* x = reinterpret_cast<const double*> (X.data());
-    const auto* y = reinterpret_cast<const double*> (Y.data());
-    auto* cross = reinterpret_cast<double*> (s.cross.data());
     for (size_t k = 0; k < (size_t) bins; ++k)
     {
         const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
         cross[2 * k] += xr * yr + xi * yi;     // conj(x) y
         cross[2 * k + 1] += xr * yi - xi * yr;
     }
+}
+
+void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSpectra& s)
+{
+    addCross (reinterpret_cast<const double*> (X.data()), reinterpret_cast<const double*> (Y.data()),
+              reinterpret_cast<double*> (s.cross.data()));
     ++s.segments;
 }
 
 // |X|^2 summed from the real and imaginary values, rather than by squaring std::abs: a call of hypot per bin cost
 // more than the segment's transform, and the two squares differ by a few units in the last place.
-void addPower (const VhComplexSpectrum& X, std::vector<double>& power)
+VH_SEGMENT_LOOP void addPower (const double* __restrict x, double* __restrict power)
 {
-    const auto* x = reinterpret_cast<const double*> (X.data());
     for (size_t k = 0; k < (size_t) bins; ++k)
         power[k] += x[2 * k] * x[2 * k] + x[2 * k + 1] * x[2 * k + 1];
+}
+
+void addPower (const VhComplexSpectrum& X, std::vector<double>& power)
+{
+    addPower (reinterpret_cast<const double*> (X.data()), power.data());
 }
 
 /** Transforms every whole segment of each signal once (a signal only while it still holds the

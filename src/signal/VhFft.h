@@ -38,7 +38,7 @@ void inverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& s
 
 /** n times the samples inverseHalfSpectrum gives, for a caller that would multiply them back by
     n: the transform's output as it is, without the division. Zeros for a size that is not a
-    transform size. */
+    transform size. half serves as the transform's scratch, as above. */
 void unscaledInverseHalfSpectrum (int n, VhComplexSpectrum& half, std::vector<double>& samples);
 
 // The same pair in place, for long signals where a second buffer of the signal's size costs

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "signal/VhKWeighting.h"
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
+
+/** What a loudness reads before it has a reading. */
+constexpr double vhNoLoudnessReading = -100.0;
 
 /** Gated programme loudness of one channel: 400 ms windows stepped by 100 ms, an absolute gate at
     -70 LUFS and a relative gate 10 LU below the mean of the windows that passed it. Energy arrives
@@ -33,3 +40,81 @@ double integratedLoudness (const std::vector<float>& samples, double sampleRate)
 /** The integrated loudness of two signals, each read exactly as integratedLoudness reads it
     alone, in one pass that runs their filters side by side. */
 std::array<double, 2> integratedLoudness (const std::vector<float>& a, const std::vector<float>& b, double sampleRate);
+
+/** The same, calling alongside (i) for every index i below both signals' lengths, in order, from
+    within the filters' loop: work of the caller's whose chains do not wait on the filters' takes
+    the time their recursion leaves idle. */
+template <typename Alongside>
+std::array<double, 2> integratedLoudness (const std::vector<float>& a, const std::vector<float>& b, double sampleRate,
+                                          Alongside&& alongside);
+
+/** The integrated loudness of one or two signals, run side by side through the channels of one
+    K-weighting filter: each signal's sums take the same steps as on its own, and the two chains of
+    the filter's recursion overlap instead of following one another. */
+template <size_t count, typename Alongside>
+std::array<double, count> vhLoudnessOf (const std::array<const std::vector<float>*, count>& signals, double sampleRate,
+                                        Alongside&& alongside)
+{
+    static_assert (count == 1 || count == 2, "the K-weighting filter holds two channels");
+    std::array<double, count> lufs;
+    lufs.fill (vhNoLoudnessReading);
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return lufs;
+
+    VhKWeightingFilter f;
+    kWeightingCoefficients (f, sampleRate);
+
+    std::array<VhLoudnessMeter, count> meters;
+    size_t longest = 0;
+    for (size_t c = 0; c < count; ++c)
+    {
+        meters[c].blockLength = std::max<int64_t> (1, std::llround (0.1 * sampleRate));
+        longest = std::max (longest, signals[c]->size());
+    }
+
+    constexpr size_t chunk = 1024;
+
+    for (size_t start = 0; start < longest; start += chunk)
+    {
+        std::array<size_t, count> ends;
+        size_t common = start + chunk;
+        for (size_t c = 0; c < count; ++c)
+        {
+            ends[c] = std::clamp (signals[c]->size(), start, start + chunk);
+            common = std::min (common, ends[c]);
+        }
+
+        std::array<double, count> energy {};
+        for (size_t i = start; i < common; ++i)
+        {
+            for (size_t c = 0; c < count; ++c)
+            {
+                const double y = kWeightSample (f, (int) c, (*signals[c])[i]);
+                energy[c] += y * y;
+            }
+            alongside (i);
+        }
+
+        for (size_t c = 0; c < count; ++c)
+        {
+            for (size_t i = common; i < ends[c]; ++i)
+            {
+                const double y = kWeightSample (f, (int) c, (*signals[c])[i]);
+                energy[c] += y * y;
+            }
+            if (ends[c] > start)
+                meters[c].addEnergy (energy[c], (int64_t) (ends[c] - start));
+        }
+    }
+
+    for (size_t c = 0; c < count; ++c)
+        lufs[c] = meters[c].integratedLufs;
+    return lufs;
+}
+
+template <typename Alongside>
+std::array<double, 2> integratedLoudness (const std::vector<float>& a, const std::vector<float>& b, double sampleRate,
+                                          Alongside&& alongside)
+{
+    return vhLoudnessOf<2> ({ &a, &b }, sampleRate, alongside);
+}

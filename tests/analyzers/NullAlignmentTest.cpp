@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace
@@ -62,6 +64,29 @@ TEST (NullAlignment, CoarseLagFindsTheWholeSampleDelay)
     const int lag = coarseLag (lagReference (signal, output.size()), output, 10000);
     EXPECT_GE (lag, 0);
     EXPECT_LT (lag, 10000);
+}
+
+TEST (NullAlignment, CoarseLagIsTheFirstLargestMagnitudeOfTheCorrelation)
+{
+    // The correlation as the shared FFT helpers give it, searched by its magnitude: the first
+    // largest wins, an upside-down output lines up as well, and a silent one at lag 0.
+    const auto signal = noise (6000);
+    struct Case { int delay; float gain; size_t length; int maxLag; };
+    for (const auto& c : { Case { 37, 1.0f, 9000, 5000 }, Case { 2500, -0.25f, 9000, 5000 }, Case { 0, 0.0f, 7000, 5000 },
+                           Case { 700, 1.0f, 7000, 100000 }, Case { 700, 1.0f, 7000, 0 } })
+    {
+        SCOPED_TRACE (c.delay);
+        const auto output = delayedBy (signal, c.delay, c.length, c.gain);
+        const auto reference = lagReference (signal, output.size());
+        const auto correlation = circularCorrelation (reference.spectrum,
+                                                      zeroPaddedHalfSpectrum (output, reference.size), reference.size);
+        const auto searched = std::min (correlation.size(), (size_t) c.maxLag);
+        int expected = 0;
+        for (size_t i = 0; i < searched; ++i)
+            if (std::abs (correlation[i]) > std::abs (correlation[(size_t) expected]))
+                expected = (int) i;
+        EXPECT_EQ (coarseLag (reference, output, c.maxLag), expected);
+    }
 }
 
 TEST (NullAlignment, FineLagReadsFractionsAndSaturatesAtFourSamples)

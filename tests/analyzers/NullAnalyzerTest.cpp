@@ -303,7 +303,9 @@ TEST (NullAnalyzer, RenderKeepsTheChannelItsModeNames)
         SCOPED_TRACE (c.mode);
         std::vector<float> out;
         std::atomic<float> progress { 0.0f };
-        ASSERT_TRUE (renderSignal (*plugin, 512, signal, 300, c.mode, out, &progress, 0.2f, 0.5f, {}));
+        bool finite = false;
+        ASSERT_TRUE (renderSignal (*plugin, 512, signal, 300, c.mode, out, &progress, 0.2f, 0.5f, {}, &finite));
+        EXPECT_TRUE (finite);
         ASSERT_EQ (out.size(), 1300u) << "signal plus tail, not whole blocks";
         EXPECT_FLOAT_EQ (progress.load(), 0.7f);
         for (size_t i = 0; i < signal.size(); i += 97)
@@ -314,4 +316,18 @@ TEST (NullAnalyzer, RenderKeepsTheChannelItsModeNames)
     std::vector<float> out;
     EXPECT_FALSE (renderSignal (*plugin, 512, signal, 0, 0, out, nullptr, 0.0f, 1.0f, [] { return true; }));
     EXPECT_TRUE (out.empty());
+
+    // NaN from the third block on: the render still keeps every sample and tells that some are
+    // not finite, in the last block too.
+    ASSERT_TRUE (testplugins::setByText (*plugin, "Mode", "NaN"));
+    ASSERT_TRUE (testplugins::setByText (*plugin, "Trigger Block", "2"));
+    for (const int tail : { 300, 2000 })
+    {
+        SCOPED_TRACE (tail);
+        bool finite = true;
+        ASSERT_TRUE (renderSignal (*plugin, 512, signal, tail, 0, out, nullptr, 0.0f, 1.0f, {}, &finite));
+        EXPECT_EQ (out.size(), signal.size() + (size_t) tail);
+        EXPECT_FALSE (finite);
+        EXPECT_TRUE (std::isnan (out.back()));
+    }
 }

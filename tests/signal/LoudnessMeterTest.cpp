@@ -5,6 +5,7 @@
 #include <ebur128.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -101,6 +102,15 @@ TEST (LoudnessMeter, TwoSignalsSideBySideReadAsEachAlone)
         {
             EXPECT_NEAR (both[1], referenceLoudness (c.b, 48000, 1), 0.05);
         }
+
+        // Work carried in the pass sees every index below both lengths once, in order, and
+        // leaves the readings as they were.
+        size_t next = 0;
+        bool inOrder = true;
+        const auto carrying = integratedLoudness (c.a, c.b, 48000, [&] (size_t i) { inOrder = inOrder && i == next++; });
+        EXPECT_EQ (carrying, both);
+        EXPECT_TRUE (inOrder);
+        EXPECT_EQ (next, std::min (c.a.size(), c.b.size()));
     }
 }
 
