@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
@@ -12,12 +13,15 @@
 extern "C" __m256d _ZGVdN4v_sin (__m256d);
 extern "C" __m256d _ZGVdN4v_cos (__m256d);
 extern "C" __m256d _ZGVdN4v_log (__m256d);
+// And its arc tangent of y / x.
+extern "C" __m256d _ZGVdN4vv_atan2 (__m256d, __m256d);
 #endif
 
 namespace
 {
 /** Works out the values of the first count inputs but the last few; returns how many it did. */
-using WideRun = std::size_t (*) (const double* in, double* out, std::size_t count);
+template <typename In>
+using WideRun = std::size_t (*) (const In* in, double* out, std::size_t count);
 
 #if VH_WIDE_VALUES
 /** Four values at a time by a vector function (a multiple of four of them). */
@@ -30,12 +34,30 @@ __attribute__ ((target ("avx2"))) std::size_t wideValues (const double* in, doub
     return i;
 }
  #define VH_WIDE_RUN(function) &wideValues<function>
+
+/** The angles of the first count bins but the last few, four at a time; returns how many it did
+    (a multiple of four). */
+__attribute__ ((target ("avx2"))) std::size_t wideAngles (const std::complex<double>* bins, double* angles, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const double* parts = reinterpret_cast<const double*> (bins + i);
+        const __m256d low = _mm256_loadu_pd (parts), high = _mm256_loadu_pd (parts + 4);
+        // Real and imaginary parts of bins 0, 2, 1, 3; the angles are put back in order after.
+        const __m256d re = _mm256_unpacklo_pd (low, high), im = _mm256_unpackhi_pd (low, high);
+        _mm256_storeu_pd (angles + i, _mm256_permute4x64_pd (_ZGVdN4vv_atan2 (im, re), 0xd8));
+    }
+    return i;
+}
+ #define VH_WIDE_ANGLES &wideAngles
 #else
  #define VH_WIDE_RUN(function) nullptr
+ #define VH_WIDE_ANGLES nullptr
 #endif
 
-template <typename Scalar>
-void valuesOf (std::span<const double> in, std::span<double> out, [[maybe_unused]] WideRun wideRun, Scalar scalar)
+template <typename In, typename Scalar>
+void valuesOf (std::span<const In> in, std::span<double> out, [[maybe_unused]] std::type_identity_t<WideRun<In>> wideRun, Scalar scalar)
 {
     const std::size_t count = std::min (in.size(), out.size());
     std::size_t done = 0;
@@ -62,4 +84,9 @@ void cosinesOf (std::span<const double> angles, std::span<double> cosines)
 void logarithmsOf (std::span<const double> values, std::span<double> logarithms)
 {
     valuesOf (values, logarithms, VH_WIDE_RUN (_ZGVdN4v_log), [] (double v) { return std::log (v); });
+}
+
+void anglesOf (std::span<const std::complex<double>> bins, std::span<double> angles)
+{
+    valuesOf (bins, angles, VH_WIDE_ANGLES, [] (std::complex<double> bin) { return std::arg (bin); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <span>
 
 /** std::sin of every angle into sines, which may be the angles themselves; as many values as both
@@ -14,3 +15,9 @@ void cosinesOf (std::span<const double> angles, std::span<double> cosines);
 /** The same for std::log: the natural logarithm of every value, within two units in the last
     place of std::log's. */
 void logarithmsOf (std::span<const double> values, std::span<double> logarithms);
+
+/** std::arg of every bin into angles; as many values as both hold. Four bins at a time through the
+    C library's vector arc tangent where the processor has 256-bit registers: each angle then lies
+    within two units in the last place of std::arg's, not always on it. A long spectrum's phases
+    cost several times less this way than one library call per bin. */
+void anglesOf (std::span<const std::complex<double>> bins, std::span<double> angles);

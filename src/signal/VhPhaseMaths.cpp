@@ -1,7 +1,6 @@
 #include "signal/VhPhaseMaths.h"
 
 #include "signal/VhBinMagnitudes.h"
-#include "signal/VhManyAngles.h"
 #include "signal/VhManyValues.h"
 #include "signal/VhPhaseWrap.h"
 

@@ -1,7 +1,7 @@
 #include "signal/VhResponseGrid.h"
 
 #include "signal/VhBinMagnitudes.h"
-#include "signal/VhManyAngles.h"
+#include "signal/VhManyValues.h"
 
 #include <algorithm>
 #include <cmath>

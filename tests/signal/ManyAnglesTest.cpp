@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "signal/VhManyAngles.h"
+#include "signal/VhManyValues.h"
 
 #include <cmath>
 #include <limits>
