@@ -42,9 +42,9 @@ __attribute__ ((target ("avx2"))) std::size_t wideAngles (const std::complex<dou
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        const double* parts = reinterpret_cast<const double*> (bins + i);
-        const __m256d low = _mm256_loadu_pd (parts), high = _mm256_loadu_pd (parts + 4);
-        // Real and imaginary parts of bins 0, 2, 1, 3; the angles are put back in order after.
+        const double* values = reinterpret_cast<const double*> (bins + i);
+        const __m256d low = _mm256_loadu_pd (values), high = _mm256_loadu_pd (values + 4);
+        // Real and imaginary values of bins 0, 2, 1, 3; the angles are put back in order after.
         const __m256d re = _mm256_unpacklo_pd (low, high), im = _mm256_unpackhi_pd (low, high);
         _mm256_storeu_pd (angles + i, _mm256_permute4x64_pd (_ZGVdN4vv_atan2 (im, re), 0xd8));
     }

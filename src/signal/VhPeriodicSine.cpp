@@ -273,7 +273,8 @@ const double* VhPeriodicSine::values (std::int64_t start, int count)
         }
         return block.data();
     }
-    // Next to zero crossings the value is the remainder itself, taken against pi in three parts.
+    // Next to zero crossings the value is the remainder itself, taken against pi split into three
+    // doubles.
     for (const int zero : zeroIndices)
         for (auto i = (zero - start % length + length) % length; i < count; i += length)
             block[(size_t) i] = valueAt (start + i, zero * advance % length);

@@ -39,7 +39,8 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
 
     folded.resize ((size_t) n);
     // n is a power of two, so 1 / n and 2 / n are exact and multiplying by them rounds as dividing
-    // by n did, each part on its own: the same values to the bit without a division per bin.
+    // by n did, the real and the imaginary value each on its own: the same values to the bit
+    // without a division per bin.
     const double once = 1.0 / n, twice = 2.0 / n;
     folded[0] = c[0] * once;
     folded[(size_t) half] = c[(size_t) half] * once;

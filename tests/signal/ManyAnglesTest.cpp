@@ -9,9 +9,9 @@
 
 TEST (ManyAngles, EveryAngleWithinTwelveDigitsOfTheLibrarysOwn)
 {
-    // Bins on and beside the axes with zeros of either sign, parts far apart in size, tiny and
-    // huge parts, parts that are not finite, and random bins of every size, in a count that is
-    // no multiple of the four taken at a time.
+    // Bins on and beside the axes with zeros of either sign, real and imaginary values far apart
+    // in size, tiny and huge values, values that are not finite, and random bins of every size, in
+    // a count that is no multiple of the four taken at a time.
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::complex<double>> bins { { 0.0, 0.0 }, { -0.0, 0.0 }, { 0.0, -0.0 }, { -0.0, -0.0 }, { 1.0, 0.0 },
