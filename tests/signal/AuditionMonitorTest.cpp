@@ -117,7 +117,8 @@ TEST_F (AuditionMonitor, AMissingFileMonitorsPinkNoise)
     const double rms = typicalRms (left, settled);
     EXPECT_GT (rms, 0.01);
     EXPECT_LT (rms, 0.5);
-    EXPECT_EQ (left, right);
+    const std::vector<float> settledLeft (left.begin() + settled, left.end()), settledRight (right.begin() + settled, right.end());
+    EXPECT_EQ (settledLeft, settledRight);
 }
 
 TEST_F (AuditionMonitor, AFileWithoutAudioIsRefusedAndNothingPlays)

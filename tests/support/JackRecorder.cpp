@@ -35,8 +35,11 @@ JackRecorder::~JackRecorder()
 
 bool JackRecorder::listenToProgram()
 {
+    // The server takes each connection into its running graph at a cycle of its own choosing, so
+    // on a busy machine one input can still hear silence after both calls returned.
     return client != nullptr && jack_connect (client, "KELDARA:out_1", jack_port_name (inputs[0])) == 0
-        && jack_connect (client, "KELDARA:out_2", jack_port_name (inputs[1])) == 0;
+        && jack_connect (client, "KELDARA:out_2", jack_port_name (inputs[1])) == 0
+        && waitUntil ("the recorder to hear both program outputs", [this] { return hearsBothInputs.load(); });
 }
 
 bool JackRecorder::feedProgram()
@@ -60,6 +63,8 @@ bool JackRecorder::waitForRecording()
 int JackRecorder::process (unsigned int frames, void* data)
 {
     auto& self = *static_cast<JackRecorder*> (data);
+    // Read in the cycle itself: the graph this cycle's buffers come from.
+    self.hearsBothInputs.store (jack_port_connected (self.inputs[0]) > 0 && jack_port_connected (self.inputs[1]) > 0);
     const auto* l = static_cast<const float*> (jack_port_get_buffer (self.inputs[0], frames));
     const auto* r = static_cast<const float*> (jack_port_get_buffer (self.inputs[1], frames));
     const int want = self.wanted.load();

@@ -23,7 +23,8 @@ public:
     JackRecorder& operator= (const JackRecorder&) = delete;
 
     bool isOpen() const noexcept { return client != nullptr; }
-    /** Connects KELDARA:out_1/out_2 to the recorder's inputs; false when a port is missing. */
+    /** Connects KELDARA:out_1/out_2 to the recorder's inputs and waits until the recorder's own
+        cycles hear both; false when a port is missing or a connection never arrives. */
     bool listenToProgram();
     /** Connects the recorder's noise outputs to KELDARA:in_1/in_2. */
     bool feedProgram();
@@ -45,6 +46,7 @@ private:
     jack_port_t* outputs[2] {};
     std::vector<float> recordedLeft, recordedRight;
     std::atomic<int> wanted { 0 }, recorded { 0 };
+    std::atomic<bool> hearsBothInputs { false };
     juce::uint32 noiseState = 12345;
 };
 } // namespace testsupport
