@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 VhLagReference lagReference (const std::vector<float>& signal, size_t outputLength)
 {
@@ -14,50 +13,64 @@ VhLagReference lagReference (const std::vector<float>& signal, size_t outputLeng
     return reference;
 }
 
+namespace
+{
+// The first samples that fit widened into buffer and zero-padded to size points, with room for
+// the size / 2 + 1 bins the in-place transform writes over them.
+void paddedForTransform (const std::vector<float>& samples, size_t size, std::vector<double>& buffer)
+{
+    buffer.resize (size + 2);
+    const size_t kept = std::min (samples.size(), size);
+    std::copy_n (samples.begin(), kept, buffer.begin());
+    std::fill (buffer.begin() + (std::ptrdiff_t) kept, buffer.end(), 0.0);
+}
+} // namespace
+
+// The long transforms run in place: at these sizes a transform into a second array costs the
+// library up to half as much again as one that overwrites its input.
 void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagReference& reference)
 {
     size_t n = 1;
     while (n < outputLength)
         n <<= 1;
     reference.size = (int) n;
-    realHalfSpectrum (signal.data(), signal.size(), (int) n, reference.spectrum);
+    paddedForTransform (signal, n, reference.spectrum);
+    toHalfSpectrumInPlace (reference.spectrum, (int) n);
 }
 
-int coarseLag (const VhLagReference& reference, const std::vector<float>& output, int maxLag)
+void lagCorrelation (const VhLagReference& reference, const std::vector<float>& output, std::vector<double>& correlation)
 {
     const int n = reference.size;
-    // The output's spectrum, turned into the correlation's, and the correlation in storage this
-    // thread keeps: the two outputs of a comparison, and comparison after comparison, take the
-    // same size.
-    thread_local VhComplexSpectrum spectrum;
-    thread_local std::vector<double> z;
-    realHalfSpectrum (output.data(), output.size(), n, spectrum);
+    paddedForTransform (output, (size_t) n, correlation);
+    toHalfSpectrumInPlace (correlation, n);
 
     // conj(signal) x output bin by bin, the products and sums of the complex product written out:
     // the values are finite, and the library's product checks every bin for the infinities a NaN
     // might hide.
-    const auto* x = reinterpret_cast<const double*> (reference.spectrum.data());
-    auto* y = reinterpret_cast<double*> (spectrum.data());
-    for (size_t k = 0; k < spectrum.size(); ++k)
+    const double* x = reference.spectrum.data();
+    double* y = correlation.data();
+    for (size_t k = 0; k <= (size_t) n / 2; ++k)
     {
         const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
         y[2 * k] = xr * yr + xi * yi;
         y[2 * k + 1] = xr * yi - xi * yr;
     }
-    unscaledInverseHalfSpectrum (n, spectrum, z);
+    fromHalfSpectrumInPlace (correlation, n);
+}
 
-    // The lags are told apart by magnitude as the correlation divided by n and multiplied back
-    // would give them: a power of two scales exactly, except where the division sank below the
-    // normal numbers and rounded. Only lags searched are looked at for that.
-    const double roundedBelow = std::numeric_limits<double>::min() * n;
-    const size_t searched = std::min ((size_t) n, (size_t) std::max (0, maxLag));
+int coarseLag (const VhLagReference& reference, const std::vector<float>& output, int maxLag)
+{
+    // The correlation in storage this thread keeps: the two outputs of a comparison, and
+    // comparison after comparison, take the same size.
+    thread_local std::vector<double> z;
+    lagCorrelation (reference, output, z);
+
+    const size_t searched = std::min (z.size(), (size_t) std::max (0, maxLag));
     int best = 0;
     double bestMagnitude = -1.0;
     for (size_t i = 0; i < searched; ++i)
     {
-        double m = std::abs (z[i]);
-        if (m < roundedBelow)
-            m = std::abs (z[i] / n * n);
+        const double m = std::abs (z[i]);
         if (m > bestMagnitude)
         {
             bestMagnitude = m;

@@ -12,7 +12,7 @@
 struct VhLagReference
 {
     int size = 0;
-    VhComplexSpectrum spectrum; // bins 0 .. size/2
+    std::vector<double> spectrum; // bins 0 .. size/2 in place (size + 2 doubles), as toHalfSpectrumInPlace leaves them
 };
 
 VhLagReference lagReference (const std::vector<float>& signal, size_t outputLength);
@@ -20,6 +20,11 @@ VhLagReference lagReference (const std::vector<float>& signal, size_t outputLeng
 /** The same into the caller's reference, whose spectrum's storage serves comparison after
     comparison. */
 void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagReference& reference);
+
+/** The circular cross-correlation of the signal with a plug-in's output (of the length the
+    reference was made for) at lags 0 .. size - 1, divided by the size, into the caller's
+    correlation. */
+void lagCorrelation (const VhLagReference& reference, const std::vector<float>& output, std::vector<double>& correlation);
 
 /** The integer lag, 0 .. maxLag - 1, at which a plug-in's output (of the length the reference was
     made for) best matches the signal it was given: the largest magnitude of their circular

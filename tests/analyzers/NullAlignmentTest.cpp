@@ -68,24 +68,34 @@ TEST (NullAlignment, CoarseLagFindsTheWholeSampleDelay)
 
 TEST (NullAlignment, CoarseLagIsTheFirstLargestMagnitudeOfTheCorrelation)
 {
-    // The correlation as the shared FFT helpers give it, searched by its magnitude: the first
-    // largest wins, an upside-down output lines up as well, and a silent one at lag 0.
+    // The correlation, taken by in-place transforms, holds within twelve digits of the one the
+    // shared FFT helpers give from separate arrays; searched by its magnitude, the first largest
+    // wins, an upside-down output lines up as well, and a silent one at lag 0.
     const auto signal = noise (6000);
     struct Case { int delay; float gain; size_t length; int maxLag; };
     for (const auto& c : { Case { 37, 1.0f, 9000, 5000 }, Case { 2500, -0.25f, 9000, 5000 }, Case { 0, 0.0f, 7000, 5000 },
-                           Case { 700, 1.0f, 7000, 100000 }, Case { 700, 1.0f, 7000, 0 } })
+                           Case { 700, 1.0f, 7000, 100000 }, Case { 700, 1.0f, 7000, 0 }, Case { 3, 0.5f, 4000, 5000 } })
     {
         SCOPED_TRACE (c.delay);
         const auto output = delayedBy (signal, c.delay, c.length, c.gain);
         const auto reference = lagReference (signal, output.size());
-        const auto correlation = circularCorrelation (reference.spectrum,
-                                                      zeroPaddedHalfSpectrum (output, reference.size), reference.size);
-        const auto searched = std::min (correlation.size(), (size_t) c.maxLag);
-        int expected = 0;
+        const auto expected = circularCorrelation (zeroPaddedHalfSpectrum (signal, reference.size),
+                                                   zeroPaddedHalfSpectrum (output, reference.size), reference.size);
+        std::vector<double> correlation;
+        lagCorrelation (reference, output, correlation);
+        ASSERT_EQ (correlation.size(), expected.size());
+        double peak = 0.0;
+        for (const double v : expected)
+            peak = std::max (peak, std::abs (v));
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR (correlation[i] * reference.size, expected[i], 1.0e-12 * peak) << "lag " << i;
+
+        const auto searched = std::min (expected.size(), (size_t) c.maxLag);
+        int first = 0;
         for (size_t i = 0; i < searched; ++i)
-            if (std::abs (correlation[i]) > std::abs (correlation[(size_t) expected]))
-                expected = (int) i;
-        EXPECT_EQ (coarseLag (reference, output, c.maxLag), expected);
+            if (std::abs (expected[i]) > std::abs (expected[(size_t) first]))
+                first = (int) i;
+        EXPECT_EQ (coarseLag (reference, output, c.maxLag), first);
     }
 }
 
