@@ -7,6 +7,7 @@
 #include "core/VhPluginSlot.h"
 #include "signal/VhBlockRunner.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhFiniteSamples.h"
 #include "signal/VhLoudnessMeter.h"
 #include "verdicts/VhCompareVerdict.h"
 
@@ -138,10 +139,7 @@ bool renderSignal (juce::AudioPluginInstance& processor, int blockSize, const st
             default: keepAs (std::integral_constant<int, VhChannelMode::left>()); break;
         }
         // Told while the block's samples are at hand rather than in a pass over the whole output.
-        bool blockFinite = true;
-        for (int i = 0; i < block.count; ++i)
-            blockFinite &= std::isfinite (to[i]);
-        allFinite = allFinite && blockFinite;
+        allFinite = allFinite && vhAllFinite (to, block.count);
         return true;
     };
     juce::String cancelled; // a cancel answers false
