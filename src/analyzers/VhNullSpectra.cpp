@@ -22,12 +22,15 @@ VH_SEGMENT_LOOP void applyWindow (const float* __restrict samples, const double*
         work[i] = window[i] * (double) samples[i];
 }
 
-// The windowed segment's bins into spectrum, whose storage serves segment after segment.
+// The windowed segment's bins in place in buffer (fftSize + 2 doubles), whose storage serves
+// segment after segment: a transform in place takes the library less time than one into a
+// second array.
 void transformSegment (const std::vector<float>& signal, size_t start, const std::vector<double>& window,
-                       std::vector<double>& work, VhComplexSpectrum& spectrum)
+                       std::vector<double>& buffer)
 {
-    applyWindow (signal.data() + start, window.data(), work.data());
-    realHalfSpectrum (work.data(), work.size(), fftSize, spectrum);
+    buffer.resize (fftSize + 2);
+    applyWindow (signal.data() + start, window.data(), buffer.data());
+    toHalfSpectrumInPlace (buffer, fftSize);
 }
 
 double dbRatio (double share, double reference)
@@ -168,10 +171,9 @@ VH_SEGMENT_LOOP void addCross (const double* __restrict x, const double* __restr
     }
 }
 
-void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSpectra& s)
+void addCross (const std::vector<double>& X, const std::vector<double>& Y, VhCrossSpectra& s)
 {
-    addCross (reinterpret_cast<const double*> (X.data()), reinterpret_cast<const double*> (Y.data()),
-              reinterpret_cast<double*> (s.cross.data()));
+    addCross (X.data(), Y.data(), reinterpret_cast<double*> (s.cross.data()));
     ++s.segments;
 }
 
@@ -183,9 +185,9 @@ VH_SEGMENT_LOOP void addPower (const double* __restrict x, double* __restrict po
         power[k] += x[2 * k] * x[2 * k] + x[2 * k + 1] * x[2 * k + 1];
 }
 
-void addPower (const VhComplexSpectrum& X, std::vector<double>& power)
+void addPower (const std::vector<double>& X, std::vector<double>& power)
 {
-    addPower (reinterpret_cast<const double*> (X.data()), power.data());
+    addPower (X.data(), power.data());
 }
 
 /** Transforms every whole segment of each signal once (a signal only while it still holds the
@@ -229,15 +231,14 @@ void segmentPass (const std::array<const std::vector<float>*, signalCount>& sign
 
     const auto reaches = [&] (size_t i, size_t start) { return start + fftSize <= signals[i]->size(); };
     const auto window = hannWindow (fftSize);
-    std::vector<double> work (fftSize);
-    std::array<VhComplexSpectrum, signalCount> X;
+    std::array<std::vector<double>, signalCount> X; // each signal's segment, then its bins in place
     const auto last = (size_t) bins - 1;
 
     for (size_t start = 0; start + fftSize <= longest; start += hop)
     {
         for (size_t i = 0; i < signalCount; ++i)
             if (used[i] && reaches (i, start))
-                transformSegment (*signals[i], start, window, work, X[i]);
+                transformSegment (*signals[i], start, window, X[i]);
         for (auto& p : powers)
             if (start + fftSize <= p.limit)
                 addPower (X[p.signal], p.sum);
@@ -250,8 +251,9 @@ void segmentPass (const std::array<const std::vector<float>*, signalCount>& sign
             if (reaches (d.signal, start))
             {
                 auto& power = *d.power;
-                power[0] += 0.25 * squared (X[d.signal][0]);
-                power[last] += 0.25 * squared (X[d.signal][last]);
+                const auto values = halfSpectrumBins (X[d.signal]);
+                power[0] += 0.25 * squared (values[0]);
+                power[last] += 0.25 * squared (values[last]);
                 ++*d.segments;
             }
     }

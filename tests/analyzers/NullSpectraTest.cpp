@@ -248,3 +248,83 @@ TEST (NullSpectra, DisplayPowerIsTheSumOfSquaredMagnitudesWithinTwelveDigits)
             ASSERT_NEAR ((*power)[k], reference[k], 1e-12 * reference[k]) << k;
     }
 }
+
+TEST (NullSpectra, SegmentSumsHoldToTransformsIntoSeparateArrays)
+{
+    // The pass transforms each windowed segment in place; every sum holds within twelve digits
+    // of the same sums over the shared helper's transforms into a second array. Signals of three
+    // lengths: a pair stops at the shorter, a display at its own.
+    constexpr int size = 8192;
+    const auto window = hannWindow (size);
+    const auto spectrumAt = [&] (const std::vector<float>& s, size_t start)
+    {
+        std::vector<double> windowed (size);
+        for (int i = 0; i < size; ++i)
+            windowed[(size_t) i] = window[(size_t) i] * (double) s[start + (size_t) i];
+        return realHalfSpectrum (windowed.data(), windowed.size(), size);
+    };
+    const auto near = [] (const std::vector<double>& got, const std::vector<double>& expected)
+    {
+        ASSERT_EQ (got.size(), expected.size());
+        const double largest = *std::max_element (expected.begin(), expected.end());
+        for (size_t k = 0; k < got.size(); ++k)
+            ASSERT_NEAR (got[k], expected[k], 1.0e-12 * largest) << "bin " << k;
+    };
+
+    const auto x = whiteNoise (60000, 5, 0.5);
+    const auto a = highShelf (x, 0.7);
+    const auto b = whiteNoise (41000, 6, 0.2);
+    std::array<VhCrossSpectra, 2> againstX;
+    const auto outputs = outputSpectra (x, a, b, againstX);
+
+    struct Pair { const std::vector<float>* x; const std::vector<float>* y; const VhCrossSpectra* sums; };
+    for (const auto& p : { Pair { &x, &a, &againstX[0] }, Pair { &x, &b, &againstX[1] }, Pair { &a, &b, &outputs.ab } })
+    {
+        std::vector<double> powerX (size / 2 + 1), powerY (size / 2 + 1), re (size / 2 + 1), im (size / 2 + 1);
+        int segments = 0;
+        for (size_t start = 0; start + size <= std::min (p.x->size(), p.y->size()); start += size / 2, ++segments)
+        {
+            const auto X = spectrumAt (*p.x, start), Y = spectrumAt (*p.y, start);
+            for (size_t k = 0; k < X.size(); ++k)
+            {
+                powerX[k] += std::norm (X[k]);
+                powerY[k] += std::norm (Y[k]);
+                re[k] += (std::conj (X[k]) * Y[k]).real();
+                im[k] += (std::conj (X[k]) * Y[k]).imag();
+            }
+        }
+        EXPECT_EQ (p.sums->segments, segments);
+        near (p.sums->powerX, powerX);
+        near (p.sums->powerY, powerY);
+        std::vector<double> gotRe, gotIm, magnitude;
+        for (size_t k = 0; k < re.size(); ++k)
+        {
+            gotRe.push_back (p.sums->cross[k].real() - re[k]);
+            gotIm.push_back (p.sums->cross[k].imag() - im[k]);
+            magnitude.push_back (std::sqrt (powerX[k] * powerY[k]));
+        }
+        // The cross sums, each against the largest of what bounds their size.
+        const double largest = *std::max_element (magnitude.begin(), magnitude.end());
+        for (size_t k = 0; k < re.size(); ++k)
+        {
+            ASSERT_NEAR (gotRe[k], 0.0, 1.0e-12 * largest) << "bin " << k;
+            ASSERT_NEAR (gotIm[k], 0.0, 1.0e-12 * largest) << "bin " << k;
+        }
+    }
+
+    // The displays: each signal over its own segments, DC and the last bin a quarter.
+    for (const auto& [s, power, count] : { std::tuple { &a, &outputs.powerA, outputs.segmentsA },
+                                           std::tuple { &b, &outputs.powerB, outputs.segmentsB } })
+    {
+        std::vector<double> expected (size / 2 + 1);
+        int segments = 0;
+        for (size_t start = 0; start + size <= s->size(); start += size / 2, ++segments)
+        {
+            const auto X = spectrumAt (*s, start);
+            for (size_t k = 0; k < X.size(); ++k)
+                expected[k] += (k == 0 || k == X.size() - 1 ? 0.25 : 1.0) * std::norm (X[k]);
+        }
+        EXPECT_EQ (count, segments);
+        near (*power, expected);
+    }
+}
