@@ -90,6 +90,11 @@ double fineLag (const std::vector<float>& a, const std::vector<float>& b)
 
 double VhFineLagSums::lag() const
 {
+    std::array<double, 9> c;
+    for (size_t j = 0; j < 8; ++j)
+        c[j] = pairs[j / 2][j % 2];
+    c[8] = last;
+
     size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;
     for (size_t j = 1; j <= 7; ++j)
         if (std::abs (c[j]) > std::abs (c[choice]))

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 /** A test signal's spectrum at the transform size for outputs of a given length (the power of two
@@ -51,18 +52,29 @@ public:
     {
         if (i - 4 >= count)
             return;
+        // The first eight sums two at a time, each lane adding its own lag's terms as a sum of its
+        // own would: a pair of neighbours widened and multiplied at once, and fewer sums to hold.
         const double xi = x[i];
         const float* from = y + i - 4;
-        for (size_t j = 0; j < 9; ++j)
-            c[j] += xi * (double) from[j];
+        for (size_t j = 0; j < 4; ++j)
+        {
+            FloatPair f;
+            std::memcpy (&f, from + 2 * j, sizeof (f));
+            pairs[j] += xi * __builtin_convertvector (f, Pair);
+        }
+        last += xi * (double) from[8];
     }
 
     /** The lag once every index has been added, as fineLag gives it. */
     double lag() const;
 
 private:
+    using Pair = double __attribute__ ((vector_size (16)));
+    using FloatPair = float __attribute__ ((vector_size (8)));
+
     const float* x;
     const float* y;
     size_t count; // indices 4 .. count + 3 add their terms
-    std::array<double, 9> c {};
+    std::array<Pair, 4> pairs {}; // lags -4 .. +3, two to a pair
+    double last = 0.0;            // lag +4
 };
