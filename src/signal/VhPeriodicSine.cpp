@@ -166,6 +166,65 @@ __attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) bool fillNear
 }
 #endif
 
+/** What the values next to zero crossings are worked out from: n = first + k x stride, whose
+    half turns number halfTurns + k x halfTurnsStep, with the period angle's sine and cosine. */
+struct NearZeros
+{
+    double step, sine, cosine;
+    std::int64_t first, stride, halfTurns, halfTurnsStep;
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight at a time where the processor has 512-bit registers: the rounding errors of the products
+// with pi's parts come from fused multiply-adds, exact as Dekker's products are, and every other
+// product is rounded on its own as in the scalar steps: the same bits. Writes out[k x stride] from
+// k = 0 on and stops before the first eight that hold a remainder too large for the short series;
+// returns how many it wrote.
+__attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) int fillNearZerosWidest (const NearZeros& z, double* out,
+                                                                                               int count)
+{
+    const __m512d step = _mm512_set1_pd (z.step), sine = _mm512_set1_pd (z.sine), cosine = _mm512_set1_pd (z.cosine);
+    const __m512d pi1 = _mm512_set1_pd (piHigh), pi2 = _mm512_set1_pd (piMiddle), pi3 = _mm512_set1_pd (piLow);
+    const __m512d one = _mm512_set1_pd (1.0), half = _mm512_set1_pd (0.5), sixth = _mm512_set1_pd (1.0 / 6.0);
+    const __m512d limit = _mm512_set1_pd (largestRemainder);
+    const __m512d lane = _mm512_setr_pd (0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
+    const __m512d stride = _mm512_set1_pd ((double) z.stride), halfTurnsStep = _mm512_set1_pd ((double) z.halfTurnsStep);
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+    {
+        // Whole numbers below 2^53: exact as doubles, and so are these sums and products.
+        const __m512d n = _mm512_add_pd (_mm512_set1_pd ((double) (z.first + k * z.stride)), _mm512_mul_pd (lane, stride));
+        const __m512d h = _mm512_add_pd (_mm512_set1_pd ((double) (z.halfTurns + k * z.halfTurnsStep)), _mm512_mul_pd (lane, halfTurnsStep));
+        const __m512d x = _mm512_mul_pd (n, step);
+        const __m512d p = _mm512_mul_pd (h, pi1);
+        const __m512d a = _mm512_sub_pd (_mm512_sub_pd (x, p), _mm512_fmsub_pd (h, pi1, p));
+        const __m512d q = _mm512_mul_pd (h, pi2);
+        const __m512d d = _mm512_sub_pd (_mm512_sub_pd (a, q), _mm512_add_pd (_mm512_fmsub_pd (h, pi2, q), _mm512_mul_pd (h, pi3)));
+        if (_mm512_cmp_pd_mask (_mm512_abs_pd (d), limit, _CMP_NLE_UQ) != 0)
+            break;
+        const __m512d d2 = _mm512_mul_pd (d, d);
+        const __m512d sineShare = _mm512_mul_pd (sine, _mm512_sub_pd (one, _mm512_mul_pd (half, d2)));
+        const __m512d cosineShare = _mm512_mul_pd (cosine, _mm512_sub_pd (d, _mm512_mul_pd (_mm512_mul_pd (d, d2), sixth)));
+        alignas (64) double values[8];
+        _mm512_store_pd (values, _mm512_add_pd (sineShare, cosineShare));
+        for (int j = 0; j < 8; ++j)
+            out[(k + j) * z.stride] = values[j];
+    }
+    return k;
+}
+#endif
+
+/** How many of the values next to zero crossings the widest registers wrote (none without them). */
+int fillNearZeros (const NearZeros& z, double* out, int count)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool widest = __builtin_cpu_supports ("avx512f");
+    if (widest)
+        return fillNearZerosWidest (z, out, count);
+#endif
+    return 0;
+}
+
 bool fillNear (const NearSteps& v, double first, const double* s, const double* c, double* out, int count)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -316,9 +375,13 @@ const double* VhPeriodicSine::values (std::int64_t start, int count)
     for (const int zero : zeroIndices)
     {
         const auto r = (size_t) (zero * advance % length);
-        auto i = (zero - start % length + length) % length;
-        for (auto halfTurnCount = 2 * (start + i) * turns / length; i < count; i += length, halfTurnCount += 2 * turns)
-            block[(size_t) i] = valueNextToZero (start + i, halfTurnCount, r);
+        const auto i = (zero - start % length + length) % length;
+        if (i >= count)
+            continue;
+        const int zeros = (int) ((count - 1 - i) / length + 1);
+        const NearZeros near { step, sines[r], cosines[r], start + i, length, 2 * (start + i) * turns / length, 2 * turns };
+        for (int k = fillNearZeros (near, block.data() + i, zeros); k < zeros; ++k)
+            block[(size_t) (i + k * length)] = valueNextToZero (near.first + k * near.stride, near.halfTurns + k * near.halfTurnsStep, r);
     }
     return block.data();
 }
