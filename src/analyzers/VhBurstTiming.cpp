@@ -41,11 +41,13 @@ void readBurstTiming (const std::vector<double>& inputEnvelope, const std::vecto
                       const VhBurstBins& b, VhDynamicsResult& result)
 {
     const int count = (int) std::min (inputEnvelope.size(), outputEnvelope.size());
-    std::vector<double> gainValue ((size_t) count);
+    // Each envelope's levels in dB once: the gain and the result's curves read the same values.
+    std::vector<double> inDb ((size_t) count), outDb ((size_t) count), gainValue ((size_t) count);
     for (int j = 0; j < count; ++j)
     {
-        const double out = toDb (outputEnvelope[(size_t) j]);
-        gainValue[(size_t) j] = b.viaSidechain ? out : out - toDb (inputEnvelope[(size_t) j]);
+        inDb[(size_t) j] = toDb (inputEnvelope[(size_t) j]);
+        outDb[(size_t) j] = toDb (outputEnvelope[(size_t) j]);
+        gainValue[(size_t) j] = b.viaSidechain ? outDb[(size_t) j] : outDb[(size_t) j] - inDb[(size_t) j];
     }
 
     const int b0 = b.baselineSamples / b.binLength;
@@ -60,8 +62,8 @@ void readBurstTiming (const std::vector<double>& inputEnvelope, const std::vecto
     {
         gain[(size_t) j] = gainValue[(size_t) j] - baseline;
         result.burstTimeS[(size_t) j] = (float) (((double) j * b.binLength - b.baselineSamples) / b.sampleRate);
-        result.burstInDb[(size_t) j] = (float) toDb (inputEnvelope[(size_t) j]);
-        result.burstOutDb[(size_t) j] = (float) toDb (outputEnvelope[(size_t) j]);
+        result.burstInDb[(size_t) j] = (float) inDb[(size_t) j];
+        result.burstOutDb[(size_t) j] = (float) outDb[(size_t) j];
         result.burstGainDb[(size_t) j] = (float) gain[(size_t) j];
     }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -35,14 +36,18 @@ int measureLatencyByNoise (const VhLevelRender& r)
     capture.resize (captureLength);
 
     VhBlockRunner<float> runner (r.processor, { r.blockSize, r.channelMode, {} });
-    const VhBlockLoop loop { captureLength, r.cancel, r.progress, r.progressFrom, r.progressTo };
+    auto loop = r.blockLoop();
+    loop.length = captureLength;
+    // The noise, then silence: only a block that holds the noise's end takes a test per sample.
     const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
     {
-        block.feed ([&] (int i)
-                    {
-                        const auto n = start + i;
-                        return n < noiseLength ? noise[(size_t) n] : 0.0f;
-                    });
+        const float* from = noise.data() + std::min<std::int64_t> (start, noiseLength);
+        if (start + block.blockSize() <= noiseLength)
+            block.feed ([&] (int i) { return from[i]; });
+        else if (start >= noiseLength)
+            block.feed ([] (int) { return 0.0f; });
+        else
+            block.feed ([&] (int i) { return start + i < noiseLength ? from[i] : 0.0f; });
     };
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
     {
@@ -56,17 +61,32 @@ int measureLatencyByNoise (const VhLevelRender& r)
     if (! vhAllFinite (capture.data(), captureLength))
         return -1;
 
-    // Correlation at lag k = sum of out[n + k] in[n].
+    // Correlation at lag k = sum of out[n + k] in[n]: the inverse transform of conj(in) x out,
+    // bin by bin, with the products and sums of the complex product written out. The values are
+    // finite, and the library's product checks every bin for the infinities a NaN might hide.
     realHalfSpectrum (noise.data(), noise.size(), captureLength, noiseSpectrum);
     realHalfSpectrum (capture.data(), capture.size(), captureLength, captureSpectrum);
-    circularCorrelation (noiseSpectrum, captureSpectrum, captureLength, correlation);
-    const auto& out = correlation;
+    const auto* x = reinterpret_cast<const double*> (noiseSpectrum.data());
+    auto* y = reinterpret_cast<double*> (captureSpectrum.data());
+    for (size_t k = 0; k < captureSpectrum.size(); ++k)
+    {
+        const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
+        y[2 * k] = xr * yr + xi * yi;
+        y[2 * k + 1] = xr * yi - xi * yr;
+    }
+    unscaledInverseHalfSpectrum (captureLength, captureSpectrum, correlation);
 
+    // The lags are told apart by magnitude as the correlation divided by the size and multiplied
+    // back would give them: a power of two scales exactly, except where the division sank below
+    // the normal numbers and rounded. Only the lags searched are looked at for that.
+    const double roundedBelow = std::numeric_limits<double>::min() * captureLength;
     int best = 0;
     double bestMagnitude = -1.0, sum = 0.0;
     for (int lag = 0; lag < lagsSearched; ++lag)
     {
-        const double magnitude = std::abs (out[(size_t) lag]);
+        double magnitude = std::abs (correlation[(size_t) lag]);
+        if (magnitude < roundedBelow)
+            magnitude = std::abs (correlation[(size_t) lag] / captureLength * captureLength);
         sum += magnitude;
         if (magnitude > bestMagnitude)
         {

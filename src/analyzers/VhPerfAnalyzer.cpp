@@ -4,6 +4,7 @@
 #include "signal/VhBlockRunner.h"
 #include "signal/VhBlockTimes.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhPeriodicSine.h"
 #include "signal/VhPerformanceCounter.h"
 #include "signal/VhSineTable.h"
 #include "signal/VhSlotRender.h"
@@ -160,8 +161,10 @@ VhPerfResult VhPerfAnalyzer::run (VhPluginSlot& slot, const Params& params, std:
         ~Restore() { prepareAt (processor, rate, blockSize); }
     } restore { *processor, rate, slotBlockSize };
 
-    // Every pass plays the same tone from sample 0 on, whatever its block size.
-    VhSineTable tone (2.0 * juce::MathConstants<double>::pi * params.frequency / rate);
+    // Every pass plays the same tone from sample 0 on, whatever its block size: its values are
+    // worked out once, the periodic way, and kept for the run.
+    VhPeriodicSine sine (2.0 * juce::MathConstants<double>::pi * params.frequency / rate);
+    VhSineTable tone (sine);
     const auto sizes = params.blockSizes;
     for (size_t i = 0; i < sizes.size(); ++i)
     {

@@ -130,8 +130,10 @@ public:
         last block): until then a block's reading is pending. A reading covers everything since
         the one before it, the feeding and reading between blocks too, so a clean block may be
         set aside, an interrupted one never passes. A block as long as the interval gets a
-        reading of its own. The call is marked for a hang watch outside the timed stretch. */
-    VhBlockTime process (bool watchScheduler = false, bool readNow = false)
+        reading of its own. Without timed (and without watchScheduler) the block is not timed
+        and its ticks are 0: a render that wants no CPU figure does without the clock reads.
+        The call is marked for a hang watch outside the timed stretch. */
+    VhBlockTime process (bool watchScheduler = false, bool readNow = false, bool timed = true)
     {
         const VhPluginCallWatch::Mark mark ("processBlock", processor);
         if (watchScheduler && ! switchesKnown)
@@ -139,10 +141,11 @@ public:
             switchesSeen = vhInvoluntarySwitches();
             switchesKnown = true;
         }
-        const auto t0 = vhPerformanceTicks();
+        timed = timed || watchScheduler;
+        const auto t0 = timed ? vhPerformanceTicks() : 0;
         processor.processBlock (buffer, midi);
         VhPlayHead::advance (processor, spec.blockSize);
-        const auto ticks = vhPerformanceTicks() - t0;
+        const auto ticks = timed ? vhPerformanceTicks() - t0 : 0;
         auto scheduler = VhSchedulerReading::undisturbed;
         if (watchScheduler)
         {
@@ -284,6 +287,7 @@ struct VhBlockLoop
     float progressFrom = 0.0f;
     float progressTo = 1.0f;
     bool watchScheduler = false;             // tell the blocks the scheduler interrupted (CPU figures)
+    bool timed = true;                       // time every processBlock (else the ticks are 0)
 };
 
 /** The block that has just been processed: its first sample's index, how many of its samples
@@ -319,7 +323,7 @@ bool vhPlayBlocks (VhBlockRunner<Sample>& runner, const VhBlockLoop& loop, Feed&
         VhPlayedBlock played;
         played.start = start;
         played.count = (int) std::min<std::int64_t> (block, loop.length - start);
-        const auto time = runner.process (loop.watchScheduler, start + block >= loop.length);
+        const auto time = runner.process (loop.watchScheduler, start + block >= loop.length, loop.timed);
         played.ticks = time.ticks;
         played.scheduler = time.scheduler;
         if (! take (runner, played))

@@ -4,34 +4,62 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <type_traits>
 
+// The per-sample loops of the renders take the widest registers the processor has: each value is
+// worked out by the same operations whatever the width.
+#define VH_SAMPLE_LOOP __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+
 namespace
 {
-/** Adds count finite samples to the stats. The peaks are taken four lanes at a time: a largest
+// Eight values side by side: a largest value is the same whichever order finds it.
+using Lanes = double __attribute__ ((vector_size (8 * sizeof (double))));
+constexpr int laneCount = 8;
+
+// Taken by reference: a vector this wide is passed in registers only where the loop has them.
+inline void loadLanes (const double* values, Lanes& lanes)
+{
+    std::memcpy (&lanes, values, sizeof (Lanes));
+}
+
+inline double largestLane (const Lanes& lanes)
+{
+    double largest = lanes[0];
+    for (int lane = 1; lane < laneCount; ++lane)
+        largest = std::max (largest, lanes[lane]);
+    return largest;
+}
+
+/** vhAllFinite eight samples at a time. */
+VH_SAMPLE_LOOP bool allFinite (const double* y, int count)
+{
+    return vhfinite::allFinite<double, Lanes> (y, count);
+}
+
+/** Adds count finite samples to the stats. The peaks are taken eight lanes at a time: a largest
     value is the same whichever order finds it, as the peaks start from +0 and take only larger
     values, so no -0 can win. The squares are summed in order. */
-void addStretch (VhStepStats& stats, const double* y, int count)
+VH_SAMPLE_LOOP void addStretch (VhStepStats& stats, const double* y, int count)
 {
-    double positive[4], negative[4];
-    std::fill_n (positive, 4, stats.maxPositive);
-    std::fill_n (negative, 4, stats.maxNegative);
+    Lanes positive = Lanes {} + stats.maxPositive, negative = Lanes {} + stats.maxNegative;
     int i = 0;
-    for (; i + 4 <= count; i += 4)
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            positive[lane] = std::max (positive[lane], y[i + lane]);
-            negative[lane] = std::max (negative[lane], -y[i + lane]);
-        }
+    for (; i + laneCount <= count; i += laneCount)
+    {
+        Lanes v;
+        loadLanes (y + i, v);
+        positive = positive < v ? v : positive;
+        negative = negative < -v ? -v : negative;
+    }
     for (; i < count; ++i)
     {
         positive[0] = std::max (positive[0], y[i]);
         negative[0] = std::max (negative[0], -y[i]);
     }
-    stats.maxPositive = std::max (std::max (positive[0], positive[1]), std::max (positive[2], positive[3]));
-    stats.maxNegative = std::max (std::max (negative[0], negative[1]), std::max (negative[2], negative[3]));
+    stats.maxPositive = largestLane (positive);
+    stats.maxNegative = largestLane (negative);
     if (stats.detector == 3)
     {
         double sum = stats.sumSquares;
@@ -45,6 +73,12 @@ void addStretch (VhStepStats& stats, const double* y, int count)
 
 bool VhStepStats::addFinite (const double* y, int length)
 {
+    // Nearly always every sample is finite: one stretch, found without a test per sample.
+    if (allFinite (y, length))
+    {
+        addStretch (*this, y, length);
+        return true;
+    }
     bool finite = true;
     for (int i = 0; i < length;)
     {
@@ -58,7 +92,7 @@ bool VhStepStats::addFinite (const double* y, int length)
     return finite;
 }
 
-void keptInDouble (const VhBlockRunner<float>& block, int count, double* out)
+VH_SAMPLE_LOOP void keptInDouble (const VhBlockRunner<float>& block, int count, double* out)
 {
     // One loop per mode instead of a choice per sample.
     const auto keepAll = [&] (auto mode)
@@ -96,24 +130,36 @@ namespace
 {
 constexpr auto forever = std::numeric_limits<std::int64_t>::max();
 
-/** The larger of largest (+0 or more) and the largest finite |y[i]|, i below count, taken four
-    lanes at a time: magnitudes are never -0, so the same value wins in any order. */
-double largestFiniteMagnitude (double largest, const double* y, int count)
+/** The larger of largest (+0 or more) and the largest finite |y[i]|, i below count, taken eight
+    lanes at a time: magnitudes are never -0 where they can win (a -0 sample's stays below +0), so
+    the same value wins in any order. */
+VH_SAMPLE_LOOP double largestFiniteMagnitude (double largest, const double* y, int count)
 {
-    double lanes[4] = { largest, largest, largest, largest };
+    Lanes lanes = Lanes {} + largest;
+    const Lanes top = Lanes {} + std::numeric_limits<double>::max();
     int i = 0;
-    for (; i + 4 <= count; i += 4)
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const double magnitude = std::abs (y[i + lane]);
-            lanes[lane] = std::max (lanes[lane], magnitude <= std::numeric_limits<double>::max() ? magnitude : 0.0);
-        }
+    for (; i + laneCount <= count; i += laneCount)
+    {
+        Lanes v;
+        loadLanes (y + i, v);
+        const Lanes magnitude = v < 0.0 ? -v : v;
+        const Lanes finite = magnitude <= top ? magnitude : Lanes {};
+        lanes = lanes < finite ? finite : lanes;
+    }
     for (; i < count; ++i)
     {
         const double magnitude = std::abs (y[i]);
         lanes[0] = std::max (lanes[0], magnitude <= std::numeric_limits<double>::max() ? magnitude : 0.0);
     }
-    return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    return largestLane (lanes);
+}
+
+/** out[i] = amplitude x s[i] narrowed to float, i below count: the product rounded in double,
+    then to the render's precision, as a block fed from doubles takes it. */
+VH_SAMPLE_LOOP void scaleToFloats (double amplitude, const double* s, float* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = (float) (amplitude * s[i]);
 }
 
 /** An amplitude and the sample before which it holds: a schedule answers for a stretch at a time. */
@@ -133,7 +179,8 @@ bool playSchedule (const VhLevelRender& r, Schedule&& amplitude, Collect&& colle
     const double omega = 2.0 * std::numbers::pi * r.frequencyHz / r.sampleRate;
     VhPeriodicSine own (omega);
     auto& sine = r.sine != nullptr && r.sine->stepRadians() == omega ? *r.sine : own;
-    std::vector<double> scheduled ((size_t) runner.blockSize()), kept ((size_t) runner.blockSize());
+    std::vector<float> scheduled ((size_t) runner.blockSize());
+    std::vector<double> kept ((size_t) runner.blockSize());
 
     const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
     {
@@ -148,8 +195,8 @@ bool playSchedule (const VhLevelRender& r, Schedule&& amplitude, Collect&& colle
                 held.until = std::min (held.until, r.totalSamples);
             }
             const int end = (int) std::min<std::int64_t> (block.blockSize(), held.until - start);
-            for (; i < end; ++i)
-                scheduled[(size_t) i] = held.value * s[i];
+            scaleToFloats (held.value, s + i, scheduled.data() + i, end - i);
+            i = end;
         }
         if (! r.sidechain.enabled)
         {
@@ -272,7 +319,7 @@ bool renderStaircase (const VhLevelRender& render, const VhStaircase& stairs,
                                  auto& stats = k < stairs.upSteps ? up : down;
                                  if (k < 0 || index < 0 || index >= (int) stats.size())
                                  {
-                                     nonFinite = nonFinite || ! vhAllFinite (samples, length);
+                                     nonFinite = nonFinite || ! allFinite (samples, length);
                                      return;
                                  }
                                  nonFinite = ! stats[(size_t) index].addFinite (samples, length) || nonFinite;
@@ -331,7 +378,7 @@ bool renderLevelBurst (const VhLevelRender& render, const VhLevelBurst& burst,
     const bool played = playSchedule (render, held,
                                       [&] (std::int64_t first, const double* y, int count)
                                       {
-                                          nonFinite = nonFinite || ! vhAllFinite (y, count);
+                                          nonFinite = nonFinite || ! allFinite (y, count);
                                           // Output sample n goes to the envelope at n - latency.
                                           const auto from = std::max (first, burst.envelopeStart + burst.latency);
                                           const auto end = std::min (first + count, envelopeEnd + burst.latency);

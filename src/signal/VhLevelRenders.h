@@ -35,7 +35,13 @@ struct VhLevelRender
     VhPeriodicSine* sine = nullptr; // the tone's values, shared by renders of the same tone; else the render's own
 
     VhBlockSpec blockSpec() const { return { blockSize, channelMode, sidechain }; }
-    VhBlockLoop blockLoop() const { return { totalSamples, cancel, progress, progressFrom, progressTo }; }
+    /** Untimed: no CPU figure rests on these renders. */
+    VhBlockLoop blockLoop() const
+    {
+        VhBlockLoop loop { totalSamples, cancel, progress, progressFrom, progressTo };
+        loop.timed = false;
+        return loop;
+    }
 };
 
 /** The block's first count output samples as its channel mode keeps them, widened to double

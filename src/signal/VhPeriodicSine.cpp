@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 // pi as the double nearest to it, the double nearest to what that leaves out, and so on once more;
@@ -122,16 +126,104 @@ __attribute__ ((target ("avx2"))) bool fillNearWide (const NearSteps& v, double 
     return fillNearBy<Quad> (v, first, s, c, out, count);
 }
 
-// Eight at a time where it has 512-bit registers. Those come with fused multiply-adds, which the
-// compiler would make of a product and the sum that takes it: that is turned off here, so every
-// product is rounded on its own as in the narrow loop, the same bits again.
+// Eight at a time where it has 512-bit registers. Those come with fused multiply-adds: the first
+// remainder's x - m x high takes one, which rounds once exactly as the split products of the
+// narrow loop do. The compiler is kept from fusing anything else, so every other product is
+// rounded on its own as in the narrow loop: the same bits again.
 __attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) bool fillNearWidest (const NearSteps& v, double first,
                                                                                           const double* s, const double* c,
                                                                                           double* out, int count)
 {
-    return fillNearBy<Octet> (v, first, s, c, out, count);
+    const __m512d step = _mm512_set1_pd (v.step), turnCount = _mm512_set1_pd (v.turnCount);
+    const __m512d high = _mm512_set1_pd (v.high), low = _mm512_set1_pd (v.low);
+    const __m512d one = _mm512_set1_pd (1.0), half = _mm512_set1_pd (0.5), sixth = _mm512_set1_pd (1.0 / 6.0);
+    const __m512d limit = _mm512_set1_pd (largestRemainder), eight = _mm512_set1_pd (8.0);
+    __m512d n = _mm512_add_pd (_mm512_set1_pd (first), _mm512_setr_pd (0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
+    __mmask8 outside = 0;
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+    {
+        const __m512d x = _mm512_mul_pd (n, step);
+        const __m512d m = _mm512_mul_pd (n, turnCount);
+        const __m512d d = _mm512_sub_pd (_mm512_fnmadd_pd (m, high, x), _mm512_mul_pd (m, low));
+        const __m512d d2 = _mm512_mul_pd (d, d);
+        const __m512d sineShare = _mm512_mul_pd (_mm512_loadu_pd (s + k), _mm512_sub_pd (one, _mm512_mul_pd (half, d2)));
+        const __m512d cubic = _mm512_mul_pd (_mm512_mul_pd (d, d2), sixth);
+        const __m512d cosineShare = _mm512_mul_pd (_mm512_loadu_pd (c + k), _mm512_sub_pd (d, cubic));
+        _mm512_storeu_pd (out + k, _mm512_add_pd (sineShare, cosineShare));
+        // Too large, or not a number.
+        outside |= _mm512_cmp_pd_mask (_mm512_abs_pd (d), limit, _CMP_NLE_UQ);
+        n = _mm512_add_pd (n, eight);
+    }
+    bool near = outside == 0;
+    for (; k < count; ++k)
+    {
+        double d;
+        nearValue (v, first + (double) k, s[k], c[k], out[k], d);
+        near = near && std::abs (d) <= largestRemainder;
+    }
+    return near;
 }
 #endif
+
+/** What the values next to zero crossings are worked out from: n = first + k x stride, whose
+    half turns number halfTurns + k x halfTurnsStep, with the period angle's sine and cosine. */
+struct NearZeros
+{
+    double step, sine, cosine;
+    std::int64_t first, stride, halfTurns, halfTurnsStep;
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight at a time where the processor has 512-bit registers: the rounding errors of the products
+// with pi's parts come from fused multiply-adds, exact as Dekker's products are, and every other
+// product is rounded on its own as in the scalar steps: the same bits. Writes out[k x stride] from
+// k = 0 on and stops before the first eight that hold a remainder too large for the short series;
+// returns how many it wrote.
+__attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) int fillNearZerosWidest (const NearZeros& z, double* out,
+                                                                                               int count)
+{
+    const __m512d step = _mm512_set1_pd (z.step), sine = _mm512_set1_pd (z.sine), cosine = _mm512_set1_pd (z.cosine);
+    const __m512d pi1 = _mm512_set1_pd (piHigh), pi2 = _mm512_set1_pd (piMiddle), pi3 = _mm512_set1_pd (piLow);
+    const __m512d one = _mm512_set1_pd (1.0), half = _mm512_set1_pd (0.5), sixth = _mm512_set1_pd (1.0 / 6.0);
+    const __m512d limit = _mm512_set1_pd (largestRemainder);
+    const __m512d lane = _mm512_setr_pd (0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
+    const __m512d stride = _mm512_set1_pd ((double) z.stride), halfTurnsStep = _mm512_set1_pd ((double) z.halfTurnsStep);
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+    {
+        // Whole numbers below 2^53: exact as doubles, and so are these sums and products.
+        const __m512d n = _mm512_add_pd (_mm512_set1_pd ((double) (z.first + k * z.stride)), _mm512_mul_pd (lane, stride));
+        const __m512d h = _mm512_add_pd (_mm512_set1_pd ((double) (z.halfTurns + k * z.halfTurnsStep)), _mm512_mul_pd (lane, halfTurnsStep));
+        const __m512d x = _mm512_mul_pd (n, step);
+        const __m512d p = _mm512_mul_pd (h, pi1);
+        const __m512d a = _mm512_sub_pd (_mm512_sub_pd (x, p), _mm512_fmsub_pd (h, pi1, p));
+        const __m512d q = _mm512_mul_pd (h, pi2);
+        const __m512d d = _mm512_sub_pd (_mm512_sub_pd (a, q), _mm512_add_pd (_mm512_fmsub_pd (h, pi2, q), _mm512_mul_pd (h, pi3)));
+        if (_mm512_cmp_pd_mask (_mm512_abs_pd (d), limit, _CMP_NLE_UQ) != 0)
+            break;
+        const __m512d d2 = _mm512_mul_pd (d, d);
+        const __m512d sineShare = _mm512_mul_pd (sine, _mm512_sub_pd (one, _mm512_mul_pd (half, d2)));
+        const __m512d cosineShare = _mm512_mul_pd (cosine, _mm512_sub_pd (d, _mm512_mul_pd (_mm512_mul_pd (d, d2), sixth)));
+        alignas (64) double values[8];
+        _mm512_store_pd (values, _mm512_add_pd (sineShare, cosineShare));
+        for (int j = 0; j < 8; ++j)
+            out[(k + j) * z.stride] = values[j];
+    }
+    return k;
+}
+#endif
+
+/** How many of the values next to zero crossings the widest registers wrote (none without them). */
+int fillNearZeros (const NearZeros& z, double* out, int count)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool widest = __builtin_cpu_supports ("avx512f");
+    if (widest)
+        return fillNearZerosWidest (z, out, count);
+#endif
+    return 0;
+}
 
 bool fillNear (const NearSteps& v, double first, const double* s, const double* c, double* out, int count)
 {
@@ -207,29 +299,34 @@ double VhPeriodicSine::valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) co
 {
     // n x step lies d away from the angle n x turns x 2 pi / period, whose sine and cosine are
     // those of the angle at (n x turns) mod period.
-    const double x = (double) n * step;
     const auto r = (size_t) turnsIntoPeriod;
-    double d;
-    if (sines[r] != 0.0)
-    {
-        // The sine there is at least sin (2 pi / period) in size: d to about 1e-27 (the exact
-        // product with the high part in one fused step, then the low part) is plenty.
-        const double m = (double) n * (double) turns;
-        d = std::fma (-m, unitHigh, x) - m * unitLow;
-    }
-    else
-    {
-        // Next to a zero crossing the value is d itself, however small: take x - h pi for the
-        // h half turns with pi in three parts. x - h pi1 is exact (its two products differ by
-        // less than a factor of two, and the rounding error of h pi1 is exact by Dekker's product).
-        const auto halfTurns = (double) (2 * n * turns / length);
-        const double p = halfTurns * piHigh;
-        const double pError = productError (halfTurns, piHigh, p);
-        const double a = (x - p) - pError;
-        const double q = halfTurns * piMiddle;
-        const double qError = productError (halfTurns, piMiddle, q);
-        d = (a - q) - (qError + halfTurns * piLow);
-    }
+    if (sines[r] == 0.0)
+        return valueNextToZero (n, 2 * n * turns / length, r);
+
+    // The sine there is at least sin (2 pi / period) in size: d to about 1e-27 (the exact
+    // product with the high part in one fused step, then the low part) is plenty.
+    const double x = (double) n * step;
+    const double m = (double) n * (double) turns;
+    return seriesValue (x, std::fma (-m, unitHigh, x) - m * unitLow, r);
+}
+
+double VhPeriodicSine::valueNextToZero (std::int64_t n, std::int64_t halfTurnCount, size_t r) const
+{
+    // Next to a zero crossing the value is d itself, however small: take x - h pi for the
+    // h half turns with pi in three parts. x - h pi1 is exact (its two products differ by
+    // less than a factor of two, and the rounding error of h pi1 is exact by Dekker's product).
+    const double x = (double) n * step;
+    const auto halfTurns = (double) halfTurnCount;
+    const double p = halfTurns * piHigh;
+    const double pError = productError (halfTurns, piHigh, p);
+    const double a = (x - p) - pError;
+    const double q = halfTurns * piMiddle;
+    const double qError = productError (halfTurns, piMiddle, q);
+    return seriesValue (x, (a - q) - (qError + halfTurns * piLow), r);
+}
+
+double VhPeriodicSine::seriesValue (double x, double d, size_t r) const
+{
     if (! (std::abs (d) <= largestRemainder))
         return std::sin (x);
     const double d2 = d * d;
@@ -274,9 +371,17 @@ const double* VhPeriodicSine::values (std::int64_t start, int count)
         return block.data();
     }
     // Next to zero crossings the value is the remainder itself, taken against pi split into three
-    // doubles.
+    // doubles. Each step of a period on adds exactly 2 x turns half turns.
     for (const int zero : zeroIndices)
-        for (auto i = (zero - start % length + length) % length; i < count; i += length)
-            block[(size_t) i] = valueAt (start + i, zero * advance % length);
+    {
+        const auto r = (size_t) (zero * advance % length);
+        const auto i = (zero - start % length + length) % length;
+        if (i >= count)
+            continue;
+        const int zeros = (int) ((count - 1 - i) / length + 1);
+        const NearZeros near { step, sines[r], cosines[r], start + i, length, 2 * (start + i) * turns / length, 2 * turns };
+        for (int k = fillNearZeros (near, block.data() + i, zeros); k < zeros; ++k)
+            block[(size_t) (i + k * length)] = valueNextToZero (near.first + k * near.stride, near.halfTurns + k * near.halfTurnsStep, r);
+    }
     return block.data();
 }

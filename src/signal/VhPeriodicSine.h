@@ -26,8 +26,12 @@ public:
 
 private:
     double valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) const;
+    /** valueAt for an n whose period angle r has a sine of zero, given 2 n turns / period. */
+    double valueNextToZero (std::int64_t n, std::int64_t halfTurnCount, size_t r) const;
+    /** The sine at x from the period angle r's sine and cosine and the remainder d, or std::sin
+        where d is too large for the short series. */
+    double seriesValue (double x, double d, size_t r) const;
     bool fillAwayFromZeros (std::int64_t start, int count);
-
 
     double step;
     int length = 0;

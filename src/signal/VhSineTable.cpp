@@ -1,7 +1,24 @@
 #include "signal/VhSineTable.h"
 
+#include "signal/VhPeriodicSine.h"
+
 #include <algorithm>
 #include <cmath>
+
+VhSineTable::VhSineTable (VhPeriodicSine& periodic) : step (periodic.stepRadians()), source (&periodic)
+{
+}
+
+void VhSineTable::workOut (std::int64_t from, int count, double* out)
+{
+    if (source == nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = std::sin ((double) (from + i) * step);
+        return;
+    }
+    std::copy_n (source->values (from, count), count, out);
+}
 
 const double* VhSineTable::values (std::int64_t start, int count)
 {
@@ -12,8 +29,7 @@ const double* VhSineTable::values (std::int64_t start, int count)
         {
             const auto from = (std::int64_t) chunks.size() * chunkLength;
             auto chunk = std::make_unique_for_overwrite<double[]> ((size_t) chunkLength);
-            for (std::int64_t i = 0; i < chunkLength; ++i)
-                chunk[(size_t) i] = std::sin ((double) (from + i) * step);
+            workOut (from, (int) chunkLength, chunk.get());
             chunks.push_back (std::move (chunk));
         }
 
@@ -23,11 +39,12 @@ const double* VhSineTable::values (std::int64_t start, int count)
         return chunks[(size_t) (start / chunkLength)].get() + offset;
 
     assembled.resize ((size_t) count);
-    for (int i = 0; i < count; ++i)
+    const int fromChunks = (int) std::clamp<std::int64_t> (kept - start, 0, count);
+    for (int i = 0; i < fromChunks; ++i)
     {
         const auto n = start + i;
-        assembled[(size_t) i] = n < kept ? chunks[(size_t) (n / chunkLength)][(size_t) (n % chunkLength)]
-                                         : std::sin ((double) n * step);
+        assembled[(size_t) i] = chunks[(size_t) (n / chunkLength)][(size_t) (n % chunkLength)];
     }
+    workOut (start + fromChunks, count - fromChunks, assembled.data() + fromChunks);
     return assembled.data();
 }

@@ -127,8 +127,8 @@ TEST (LevelRenders, BurstEnvelopesFollowTheScheduleAndTheDelayedOutputBinByBin)
 {
     // Bins of 40 samples (not a whole period) from sample 300; the burst starts and ends inside
     // a bin, the envelope's last bin takes the 25 samples left over, and the output is read
-    // `delay` samples late, as the processor delays it. One NaN in the output is flagged and
-    // left out of its bin.
+    // `delay` samples late, as the processor delays it. One non-finite output sample (a NaN, or an
+    // infinity of either sign) is flagged and left out of its bin.
     constexpr int delay = 37;
     VhLevelBurst burst;
     burst.lowAmplitude = amplitudeOf (-30.0);
@@ -144,33 +144,37 @@ TEST (LevelRenders, BurstEnvelopesFollowTheScheduleAndTheDelayedOutputBinByBin)
     const auto total = burst.envelopeStart + burst.envelopeLength + delay + block;
     const std::int64_t nanAt = 300 + delay + 30 * 40 + 7;
 
-    DelayingFake processor (delay, { { nanAt, std::numeric_limits<float>::quiet_NaN() } });
-    std::vector<double> input, output;
-    bool nonFinite = false;
-    ASSERT_TRUE (renderLevelBurst (processor.render (total), burst, input, output, nonFinite));
-    EXPECT_TRUE (nonFinite);
-    ASSERT_EQ (input.size(), 60u);
-    ASSERT_EQ (output.size(), 60u);
-
     const auto amplitudeAt = [&] (std::int64_t n)
     {
         if (n < burst.burstStart)
             return burst.lowAmplitude;
         return n < burst.burstStart + burst.burstLength ? burst.highAmplitude : burst.afterAmplitude;
     };
-    for (int bin = 0; bin < 60; ++bin)
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), infinity, -infinity })
     {
-        const auto from = burst.envelopeStart + bin * burst.binLength;
-        const auto to = bin == 59 ? burst.envelopeStart + burst.envelopeLength : from + burst.binLength;
-        double scheduled = 0.0, heard = 0.0;
-        for (auto n = from; n < to; ++n)
+        DelayingFake processor (delay, { { nanAt, bad } });
+        std::vector<double> input, output;
+        bool nonFinite = false;
+        ASSERT_TRUE (renderLevelBurst (processor.render (total), burst, input, output, nonFinite));
+        EXPECT_TRUE (nonFinite) << bad;
+        ASSERT_EQ (input.size(), 60u);
+        ASSERT_EQ (output.size(), 60u);
+
+        for (int bin = 0; bin < 60; ++bin)
         {
-            scheduled = std::max (scheduled, amplitudeAt (n));
-            if (n + delay != nanAt)
-                heard = std::max (heard, std::abs (fed (amplitudeAt (n), n)));
+            const auto from = burst.envelopeStart + bin * burst.binLength;
+            const auto to = bin == 59 ? burst.envelopeStart + burst.envelopeLength : from + burst.binLength;
+            double scheduled = 0.0, heard = 0.0;
+            for (auto n = from; n < to; ++n)
+            {
+                scheduled = std::max (scheduled, amplitudeAt (n));
+                if (n + delay != nanAt)
+                    heard = std::max (heard, std::abs (fed (amplitudeAt (n), n)));
+            }
+            EXPECT_EQ (input[(size_t) bin], scheduled) << "bin " << bin;
+            // The render's tone and std::sin may round a float apart.
+            EXPECT_NEAR (output[(size_t) bin], heard, 1e-7 * heard) << "bin " << bin << ", " << bad;
         }
-        EXPECT_EQ (input[(size_t) bin], scheduled) << "bin " << bin;
-        // The render's tone and std::sin may round a float apart.
-        EXPECT_NEAR (output[(size_t) bin], heard, 1e-7 * heard) << "bin " << bin;
     }
 }
