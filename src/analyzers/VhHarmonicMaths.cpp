@@ -92,8 +92,13 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     // candidates are the gaps between those stretches, from bin 1 up, in bin order.
     const long long t = harmonicTolerance (k);
     const bool withFloor = floor == VhSpurFloor::median;
-    std::vector<double> candidates (withFloor ? (size_t) n : 0);
-    double* kept = candidates.data();
+    // The candidates go to storage the thread keeps, each written before it is read: new storage
+    // for every spectrum was cleared first, only to be overwritten.
+    thread_local std::vector<double> candidates;
+    if (withFloor && candidates.size() < (size_t) n)
+        candidates.resize ((size_t) n);
+    double* const first = candidates.data();
+    double* kept = first;
     double worstSpur = 0.0;
     int worstSpurBin = 0;
     for (long long h = 0;; ++h)
@@ -114,13 +119,12 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
                 *kept++ = m;
         }
     }
-    candidates.resize ((size_t) (kept - candidates.data()));
     s.worstSpur = worstSpur;
     s.worstSpurBin = worstSpurBin;
 
-    s.floorBins = (int) candidates.size();
+    s.floorBins = withFloor ? (int) (kept - first) : 0;
     if (s.floorBins > 0)
-        s.floorMedian = nthSmallest (candidates, (size_t) s.floorBins / 2);
+        s.floorMedian = nthSmallest ({ first, (size_t) s.floorBins }, (size_t) s.floorBins / 2);
     return s;
 }
 
