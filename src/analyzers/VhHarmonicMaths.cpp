@@ -146,6 +146,12 @@ VhComplexSpectrum& threadHalfSpectrum()
 std::vector<double> toneSpectrum (const std::vector<double>& samples, int start, int fftSize)
 {
     std::vector<double> x;
+    toneSpectrum (samples, start, fftSize, x);
+    return x;
+}
+
+void toneSpectrum (const std::vector<double>& samples, int start, int fftSize, std::vector<double>& x)
+{
     if (isPowerOfTwo (fftSize))
     {
         auto& half = threadHalfSpectrum();
@@ -158,7 +164,6 @@ std::vector<double> toneSpectrum (const std::vector<double>& samples, int start,
     }
     x.front() *= 0.5;
     x.back() *= 0.5;
-    return x;
 }
 
 VhWindowChange windowChange (const std::vector<double>& a, const std::vector<double>& b, int k)
