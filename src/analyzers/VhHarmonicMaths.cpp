@@ -55,6 +55,22 @@ namespace
         sum += x[i] * x[i];
     return sum;
 }
+
+/** addSquares of two signals over the same bins side by side: each sum adds its squares in
+    order, as it would alone, and waits only on its own additions, so that the two overlap. The
+    sums are worked in locals: handed in and back as a pair of values, they went through memory
+    between bins, which made the pair slower than two sums one after the other. */
+[[gnu::noinline]] void addSquaresOfTwo (double& sumA, double& sumB, const double* a, const double* b, int from, int end)
+{
+    double inA = sumA, inB = sumB;
+    for (int i = from; i < end; ++i)
+    {
+        inA += a[i] * a[i];
+        inB += b[i] * b[i];
+    }
+    sumA = inA;
+    sumB = inB;
+}
 } // namespace
 
 VhHarmonicPower harmonicPower (const std::vector<double>& x, int k)
@@ -92,8 +108,13 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     // candidates are the gaps between those stretches, from bin 1 up, in bin order.
     const long long t = harmonicTolerance (k);
     const bool withFloor = floor == VhSpurFloor::median;
-    std::vector<double> candidates (withFloor ? (size_t) n : 0);
-    double* kept = candidates.data();
+    // The candidates go to storage the thread keeps, each written before it is read: new storage
+    // for every spectrum was cleared first, only to be overwritten.
+    thread_local std::vector<double> candidates;
+    if (withFloor && candidates.size() < (size_t) n)
+        candidates.resize ((size_t) n);
+    double* const first = candidates.data();
+    double* kept = first;
     double worstSpur = 0.0;
     int worstSpurBin = 0;
     for (long long h = 0;; ++h)
@@ -114,13 +135,12 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
                 *kept++ = m;
         }
     }
-    candidates.resize ((size_t) (kept - candidates.data()));
     s.worstSpur = worstSpur;
     s.worstSpurBin = worstSpurBin;
 
-    s.floorBins = (int) candidates.size();
+    s.floorBins = withFloor ? (int) (kept - first) : 0;
     if (s.floorBins > 0)
-        s.floorMedian = nthSmallest (candidates, (size_t) s.floorBins / 2);
+        s.floorMedian = nthSmallest ({ first, (size_t) s.floorBins }, (size_t) s.floorBins / 2);
     return s;
 }
 
@@ -142,6 +162,12 @@ VhComplexSpectrum& threadHalfSpectrum()
 std::vector<double> toneSpectrum (const std::vector<double>& samples, int start, int fftSize)
 {
     std::vector<double> x;
+    toneSpectrum (samples, start, fftSize, x);
+    return x;
+}
+
+void toneSpectrum (const std::vector<double>& samples, int start, int fftSize, std::vector<double>& x)
+{
     if (isPowerOfTwo (fftSize))
     {
         auto& half = threadHalfSpectrum();
@@ -154,22 +180,26 @@ std::vector<double> toneSpectrum (const std::vector<double>& samples, int start,
     }
     x.front() *= 0.5;
     x.back() *= 0.5;
-    return x;
 }
 
 VhWindowChange windowChange (const std::vector<double>& a, const std::vector<double>& b, int k)
 {
+    // Each window's THD+N sums every bin from 1 up but the tone's, in bin order; the two sums
+    // run side by side over the bins both spectra have.
+    const int common = (int) std::min (a.size(), b.size());
+    const int tone = std::min (k, common);
+    double sumA = 0.0, sumB = 0.0;
+    addSquaresOfTwo (sumA, sumB, a.data(), b.data(), 1, tone);
+    addSquaresOfTwo (sumA, sumB, a.data(), b.data(), std::max (1, tone + 1), common);
     struct Reading { double fundamental, thdnDb; };
-    const auto read = [k] (const std::vector<double>& x)
+    const auto read = [k, common] (const std::vector<double>& x, double sum)
     {
         const double f = std::max (1e-12, x[(size_t) k]);
-        const int size = (int) x.size();
-        const int tone = std::min (k, size);
-        const double other = addSquares (addSquares (0.0, x.data(), 1, tone), x.data(), std::max (1, tone + 1), size);
+        const double other = addSquares (sum, x.data(), common, (int) x.size());
         return Reading { f, 10.0 * std::log10 (std::max (1e-24, other) / (f * f)) };
     };
-    const auto first = read (a);
-    const auto second = read (b);
+    const auto first = read (a, sumA);
+    const auto second = read (b, sumB);
     return { std::abs (20.0 * std::log10 (second.fundamental / first.fundamental)),
              std::abs (second.thdnDb - first.thdnDb) };
 }

@@ -62,6 +62,10 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& magnitudes, int to
     they read on the same scale as the other bins. */
 std::vector<double> toneSpectrum (const std::vector<double>& samples, int start, int fftSize);
 
+/** The same into spectrum, whose storage is reused: for a spectrum that is read and let go, in
+    storage the caller keeps. */
+void toneSpectrum (const std::vector<double>& samples, int start, int fftSize, std::vector<double>& spectrum);
+
 struct VhWindowChange
 {
     double levelDb = 0.0; // change of the fundamental

@@ -147,8 +147,11 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
 
     // The first window's spectrum and its change against the second, replaced when a later
     // stretch replaces the two windows.
+    // The second window's spectrum is read once, in storage the thread keeps.
     auto x = toneSpectrum (output, 0, n);
-    auto change = windowChange (x, toneSpectrum (output, n, n), k);
+    thread_local std::vector<double> secondWindow;
+    toneSpectrum (output, n, n, secondWindow);
+    auto change = windowChange (x, secondWindow, k);
     if (! isSteady (change))
     {
         processor->reset();

@@ -49,6 +49,9 @@ VhImdResult VhHarmonicsAnalyzer::runImd (VhPluginSlot& slot, const ImdParams& pa
         return result;
 
     result.latencySamples = vhReportedLatency (*render.processor());
-    readImdProducts (toneSpectrum (output, 0, n), tones, params.ccif, n, result);
+    // The spectrum is read once, in storage the thread keeps.
+    thread_local std::vector<double> spectrum;
+    toneSpectrum (output, 0, n, spectrum);
+    readImdProducts (spectrum, tones, params.ccif, n, result);
     return result;
 }

@@ -83,7 +83,7 @@ VhThdSweepResult VhHarmonicsAnalyzer::runThdSweep (VhPluginSlot& slot, const Swe
         result.frequency = coherentBin (params.frequency, n, rate) * rate / n;
 
     const bool captureOther = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
-    std::vector<double> output, other;
+    std::vector<double> output, other, X; // X: each point's spectrum, read before the next
 
     for (int p = 0; p < count; ++p)
     {
@@ -102,7 +102,7 @@ VhThdSweepResult VhHarmonicsAnalyzer::runThdSweep (VhPluginSlot& slot, const Swe
                                   captureOther ? &other : nullptr))
             return result;
 
-        const auto X = toneSpectrum (output, 0, n);
+        toneSpectrum (output, 0, n, X);
         const float axisValue = (float) (params.againstLevel ? point.levelDb : k * rate / n);
         appendPoint (result, X, k, n, amplitude, axisValue, captureOther ? &other : nullptr);
     }

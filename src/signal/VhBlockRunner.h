@@ -218,6 +218,13 @@ public:
                 dest.insert (dest.end(), l, l + count);
                 break;
         }
+        // A render keeps block after block into storage reserved beforehand, which the
+        // plug-in's own memory traffic has pushed out of the cache: the next block's lines are
+        // asked for now, so that its stores do not wait on them.
+        const double* next = dest.data() + dest.size();
+        const auto ahead = std::min (dest.capacity() - dest.size(), (size_t) count);
+        for (size_t j = 0; j < ahead; j += 64 / sizeof (double))
+            __builtin_prefetch (next + j, 1);
         return first;
     }
 

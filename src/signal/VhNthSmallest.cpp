@@ -4,10 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
-double nthSmallestBySorting (std::vector<double>& values, std::size_t rank)
+double nthSmallestBySorting (std::span<double> values, std::size_t rank)
 {
     const auto at = values.begin() + (std::ptrdiff_t) rank;
     std::nth_element (values.begin(), at, values.end());
@@ -15,7 +16,7 @@ double nthSmallestBySorting (std::vector<double>& values, std::size_t rank)
 }
 } // namespace
 
-double nthSmallest (std::vector<double>& values, std::size_t rank)
+double nthSmallest (std::span<double> values, std::size_t rank)
 {
     // Up to +infinity, a double that is 0 or above (not -0) has a bit pattern that orders as its
     // value does, and no two such values share a pattern.

@@ -17,13 +17,17 @@ struct VhPeriodicSamples
         return (*period)[(size_t) (index % (std::int64_t) period->size())];
     }
 
-    /** Writes samples start .. start + count - 1, each narrowed to Sample, into dest. */
+    /** Writes samples start .. start + count - 1, each narrowed to Sample, into dest, and asks
+        for the count samples after them to be brought into the cache: a render copies its
+        blocks in order, and the plug-in's own memory traffic between two blocks pushes the
+        period out, so that every copy waited on memory. */
     template <typename Sample>
     void copy (std::int64_t start, int count, Sample* dest) const
     {
         const double* p = period->data();
         const auto size = (std::int64_t) period->size();
         auto k = start % size;
+        const int copied = count;
         // In stretches that end where the period wraps: a test of the wrap per sample kept the
         // conversion from running several samples at a time.
         while (count > 0)
@@ -33,7 +37,15 @@ struct VhPeriodicSamples
                 dest[i] = (Sample) p[k + i];
             dest += stretch;
             count -= stretch;
-            k = 0;
+            k += stretch;
+            k = k == size ? 0 : k;
+        }
+        constexpr int perLine = 64 / sizeof (double);
+        const auto ahead = std::min<std::int64_t> (copied, size);
+        for (std::int64_t i = 0; i < ahead; i += perLine)
+        {
+            const auto at = k + i;
+            __builtin_prefetch (p + (at < size ? at : at - size));
         }
     }
 };

@@ -198,6 +198,33 @@ TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
     EXPECT_EQ (otherChannelThd ({}, k, n, mainFundamental).thdDb, vhNotMeasured);
 }
 
+TEST (HarmonicMaths, SpectrumIntoKeptStorageHoldsOnlyItsOwnBins)
+{
+    // One vector takes spectra of several lengths in turn, longer and shorter: each must come
+    // out with N/2 + 1 bins, a tone of amplitude a at its bin reading a N / 2, a DC offset c
+    // reading c N / 2 (halved as the last bin is), and nothing elsewhere.
+    struct Case
+    {
+        int n, k;
+        double amplitude, offset;
+    };
+    std::vector<double> kept;
+    for (const auto c : { Case { 1024, 31, 0.5, 0.1 }, Case { 256, 5, 0.25, 0.0 }, Case { 512, 7, 0.5, 0.2 },
+                          Case { 4096, 93, 0.125, 0.05 }, Case { 64, 3, 1.0, 0.0 } })
+    {
+        auto samples = sine (c.n + 10, c.amplitude, (double) c.k / c.n);
+        for (auto& v : samples)
+            v += c.offset;
+        toneSpectrum (samples, 0, c.n, kept);
+        ASSERT_EQ (kept.size(), (size_t) (c.n / 2 + 1)) << c.n;
+        const double scale = c.n / 2.0;
+        EXPECT_NEAR (kept[(size_t) c.k], c.amplitude * scale, 1e-9 * scale) << c.n;
+        EXPECT_NEAR (kept[0], c.offset * scale, 1e-9 * scale) << c.n;
+        for (size_t b = 1; b < kept.size(); ++b)
+            EXPECT_LT (b == (size_t) c.k ? 0.0 : kept[b], 1e-9 * scale) << c.n << ", bin " << b;
+    }
+}
+
 TEST (HarmonicMaths, OtherChannelReadsTheHarmonicsTheWholeToneSpectrumHolds)
 {
     // The other channel's THD takes only the bins it reads; they must be the whole spectrum's,
