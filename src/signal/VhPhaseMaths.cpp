@@ -1,6 +1,7 @@
 #include "signal/VhPhaseMaths.h"
 
 #include "signal/VhBinMagnitudes.h"
+#include "signal/VhHalfSpectrum.h"
 #include "signal/VhManyValues.h"
 #include "signal/VhPhaseWrap.h"
 
@@ -16,9 +17,7 @@ constexpr double pi = 3.14159265358979323846;
 std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
 {
     const int half = n / 2;
-    double largest = 0.0;
-    for (int k = 0; k <= half && k < (int) magnitudes.size(); ++k)
-        largest = std::max (largest, magnitudes[(size_t) k]);
+    const double largest = largestOf (std::span (magnitudes).first (std::min ((size_t) half + 1, magnitudes.size())), 0.0);
     const double floor = std::max (1e-12, largest) * relativeFloor;
 
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
@@ -63,10 +62,7 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     thread_local std::vector<double> ownMagnitudes;
     auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
     binMagnitudes (std::span (spectrum).first ((size_t) half + 1), magnitude);
-    double peak = 0.0;
-    for (int k = 1; k < half; ++k)
-        peak = std::max (peak, magnitude[(size_t) k]);
-    peak = std::max (1e-12, peak);
+    const double peak = std::max (1e-12, half > 1 ? largestOf (std::span (magnitude).subspan (1, (size_t) half - 1), 0.0) : 0.0);
 
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
 

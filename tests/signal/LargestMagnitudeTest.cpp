@@ -78,3 +78,29 @@ TEST (LargestMagnitude, EmptySilentAndNonFiniteBins)
     expectSameAsEveryBin ({ { 1.0, 2.0 }, { inf, nan }, { 0.5, 0.5 } }, "infinite and NaN bin");
     EXPECT_EQ (largestMagnitude (VhComplexSpectrum { { 1.0, 2.0 }, { inf, nan } }), inf);
 }
+
+TEST (LargestOf, IsTheLargestThatMaxTakenInTurnKeeps)
+{
+    // Values of every count around the four running maxima, the largest in each place of a group
+    // and in the tail, values that are not numbers (never taken), all values below the least, and
+    // none.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 generator (5);
+    std::uniform_real_distribution<double> unit (-1.0, 1.0);
+    for (size_t count = 0; count <= 13; ++count)
+        for (size_t at = 0; at <= count; ++at)
+            for (double least : { -2.0, 0.5, 3.0 })
+            {
+                std::vector<double> values (count);
+                for (auto& v : values)
+                    v = unit (generator);
+                if (at < count)
+                    values[at] = 2.0;
+                if (count > 2)
+                    values[(at + 1) % count] = nan;
+                double inTurn = least;
+                for (double v : values)
+                    inTurn = std::max (inTurn, v);
+                EXPECT_EQ (largestOf (values, least), inTurn) << count << " values, largest at " << at << ", least " << least;
+            }
+}
