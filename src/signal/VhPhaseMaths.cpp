@@ -66,7 +66,9 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
 
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
 
-    const auto usable = [&] (int k) { return ! (magnitude[(size_t) k] < 0.001 * peak); };
+    const double usableFrom = 0.001 * peak;
+    const double* const magnitudeOf = magnitude.data();
+    const auto usable = [&] (int k) { return ! (magnitudeOf[k] < usableFrom); };
 
     // The excess phase of bins 1 .. N/2 - 1 first (0 where a bin is not usable), from their angles
     // taken several at a time, then the cosines and sines of them all the same way, in storage the
@@ -75,27 +77,23 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     thread_local std::vector<double> excessAngles, cosines, sines;
     excessAngles.resize ((size_t) std::max (0, half - 1));
     anglesOf (std::span (spectrum).subspan (1, excessAngles.size()), excessAngles);
-    if (angles != nullptr)
-    {
-        angles->clear();
-        angles->reserve ((size_t) half + 1);
-        angles->push_back (noAngle);
-    }
+    // Every angle handed back is written below, each bin once.
+    double* const handedBack = angles != nullptr ? (angles->resize ((size_t) half + 1), angles->data()) : nullptr;
+    double* const excessAngleOf = excessAngles.data(); // of bin k at k - 1
+    const double* const minPhaseOf = minPhase.data();
     for (int k = 1; k < half; ++k)
     {
-        double excessAngle = 0.0;
-        if (usable (k))
-        {
-            const double angle = excessAngles[(size_t) k - 1];
-            if (angles != nullptr)
-                angles->push_back (angle);
-            excessAngle = angle - minPhase[(size_t) k];
-        }
-        else if (angles != nullptr)
-        {
-            angles->push_back (noAngle);
-        }
-        excessAngles[(size_t) k - 1] = excessAngle;
+        const double angle = excessAngleOf[k - 1];
+        const bool counts = usable (k);
+        if (handedBack != nullptr)
+            handedBack[k] = counts ? angle : noAngle;
+        excessAngleOf[k - 1] = counts ? angle - minPhaseOf[k] : 0.0;
+    }
+    if (handedBack != nullptr)
+    {
+        handedBack[0] = noAngle;
+        if (half > 0)
+            handedBack[half] = noAngle;
     }
     cosines.resize (excessAngles.size());
     sines.resize (excessAngles.size());
@@ -107,16 +105,16 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     VhComplexSpectrum excess;
     excess.reserve ((size_t) half + 1);
     excess.emplace_back();
+    const double* const cosineOf = cosines.data(); // of bin k at k - 1, as the sines
+    const double* const sineOf = sines.data();
     for (int k = 1; k < half; ++k)
     {
         if (usable (k))
-            excess.emplace_back (cosines[(size_t) k - 1], sines[(size_t) k - 1]);
+            excess.emplace_back (cosineOf[k - 1], sineOf[k - 1]);
         else
             excess.emplace_back();
     }
     excess.resize ((size_t) half + 1);
-    if (angles != nullptr)
-        angles->resize ((size_t) half + 1, noAngle);
     return excess;
 }
 
