@@ -86,13 +86,26 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
     // both within a few units in the last place of the true values, so the bin with the largest
     // magnitude squares to within 1e-12 of the largest square. A square that overflows, is not a
     // number or lies where the relative bound fails (tiny squares) takes every bin as before.
-    double largestSquare = 0.0, sum = 0.0;
-    for (const auto& bin : bins)
+    // The squares are kept and summed four bins apart, so that a long pass does not wait on each
+    // sum before the next: only whether the sum is finite is read (a square that is infinite or
+    // not a number makes every order's sum so), and the largest square is the same in any order.
+    std::array<double, 4> largestSquares {}, sums {};
+    std::size_t i = 0;
+    for (; i + 4 <= bins.size(); i += 4)
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            const double square = std::norm (bins[i + j]);
+            largestSquares[j] = std::max (largestSquares[j], square);
+            sums[j] += square;
+        }
+    for (; i < bins.size(); ++i)
     {
-        const double square = std::norm (bin);
-        largestSquare = std::max (largestSquare, square);
-        sum += square;
+        const double square = std::norm (bins[i]);
+        largestSquares[0] = std::max (largestSquares[0], square);
+        sums[0] += square;
     }
+    const double largestSquare = std::max (std::max (largestSquares[0], largestSquares[1]), std::max (largestSquares[2], largestSquares[3]));
+    const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     if (! std::isfinite (sum) || largestSquare < 1e-280)
         return largestOf ([] (const std::complex<double>&) { return true; });
     const double candidate = largestSquare * (1.0 - 1e-12);
