@@ -9,53 +9,6 @@
 #include <limits>
 #include <numbers>
 
-#if defined(__x86_64__) && defined(__GNUC__)
- #include <immintrin.h>
- #define VH_WIDE_PHASES 1
-#endif
-
-namespace
-{
-#if VH_WIDE_PHASES
-/** wrapToPi (angles[k] + perSize (2 pi k delay)) for bins k = 1 .. count - 1, eight at a time, into
-    phases[k]: each product, quotient and sum rounded on its own as the scalar expression rounds it,
-    and the fused step exact as std::fma is. A bin whose wrap needs more than the plain steps (an
-    angle beyond 2^40 radians or not a number, a remainder at or past half a turn) is left NaN for
-    the caller's scalar wrap; so are the last few bins. perSize multiplies by the reciprocal of a
-    power-of-two size and divides by any other. */
-__attribute__ ((target ("avx512f"), optimize ("fp-contract=off")))
-void widePhases (const double* angles, double* phases, int count, double delaySamples, int fftSize, bool powerOfTwo)
-{
-    constexpr double turn = 2.0 * std::numbers::pi;
-    const __m512d twoPi = _mm512_set1_pd (turn), delay = _mm512_set1_pd (delaySamples);
-    const __m512d reciprocal = _mm512_set1_pd (1.0 / fftSize), size = _mm512_set1_pd ((double) fftSize);
-    const __m512d shifter = _mm512_set1_pd (0x1.8p52), limit = _mm512_set1_pd (0x1p40);
-    const __m512d halfTurn = _mm512_set1_pd (std::numbers::pi), notANumber = _mm512_set1_pd (std::numeric_limits<double>::quiet_NaN());
-    const __m512d signBit = _mm512_set1_pd (-0.0);
-    const __m512d step = _mm512_set_pd (7.0, 6.0, 5.0, 4.0, 3.0, 2.0, 1.0, 0.0);
-    int k = 1;
-    for (; k + 8 <= count; k += 8)
-    {
-        const __m512d bins = _mm512_add_pd (_mm512_set1_pd ((double) k), step);
-        const __m512d turned = _mm512_mul_pd (_mm512_mul_pd (twoPi, bins), delay);
-        const __m512d perSize = powerOfTwo ? _mm512_mul_pd (turned, reciprocal) : _mm512_div_pd (turned, size);
-        const __m512d radians = _mm512_add_pd (_mm512_loadu_pd (angles + k), perSize);
-        const __m512d turns = _mm512_sub_pd (_mm512_add_pd (_mm512_div_pd (radians, twoPi), shifter), shifter);
-        const __m512d r = _mm512_fnmadd_pd (turns, twoPi, radians);
-        const __mmask8 plain = _mm512_cmp_pd_mask (_mm512_abs_pd (radians), limit, _CMP_LE_OQ)
-                               & _mm512_cmp_pd_mask (_mm512_abs_pd (r), halfTurn, _CMP_LT_OQ);
-        // A zero remainder carries the sign of the angle.
-        const __mmask8 zero = _mm512_cmp_pd_mask (r, _mm512_setzero_pd(), _CMP_EQ_OQ);
-        const __m512d signed0 = _mm512_castsi512_pd (_mm512_and_si512 (_mm512_castpd_si512 (radians), _mm512_castpd_si512 (signBit)));
-        const __m512d wrapped = _mm512_mask_blend_pd (zero, r, signed0);
-        _mm512_storeu_pd (phases + k, _mm512_mask_blend_pd (plain, notANumber, wrapped));
-    }
-    for (; k < count; ++k)
-        phases[k] = std::numeric_limits<double>::quiet_NaN();
-}
-#endif
-} // namespace
-
 double magnitudeDb (double magnitude) { return 20.0 * std::log10 (std::max (1e-9, magnitude)); }
 
 double largestOf (std::span<const double> values, double least)
@@ -165,19 +118,19 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
         const double angle = std::isnan (knownAngle) ? std::atan2 (x.imag(), x.real()) : knownAngle;
         return wrapToPi (angle + perSize (twoPi * k * delaySamples));
     };
-    // With the angles known, their wrapped phases are worked out many at a time first, the same to
-    // the bit; a bin left NaN there takes the one-by-one way below.
-    const double* widePhase = nullptr;
-#if VH_WIDE_PHASES
+    // With the angles known, their phases are worked out and wrapped many at a time first, the
+    // same to the bit; a bin whose angle is not known (NaN there) takes the one-by-one way below.
     thread_local std::vector<double> phases;
-    static const bool wide = __builtin_cpu_supports ("avx512f");
-    if (wide && knownAngles != nullptr && (int) knownAngles->size() >= last)
+    const double* widePhase = nullptr;
+    if (knownAngles != nullptr && (int) knownAngles->size() >= last && last > 1)
     {
-        phases.resize ((size_t) std::max (last, 1));
-        widePhases (knownAngles->data(), phases.data(), last, delaySamples, fftSize, powerOfTwo);
+        phases.resize ((size_t) last);
+        const double* angle = knownAngles->data();
+        for (int k = 1; k < last; ++k)
+            phases[(size_t) k] = angle[k] + perSize (twoPi * k * delaySamples);
+        wrapEachToPi (std::span (phases).subspan (1));
         widePhase = phases.data();
     }
-#endif
 
     double offset = 0.0, previous = 0.0;
     bool counted = false;

@@ -219,10 +219,15 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
 
     const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
     const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;
+    // The points' angles less the offset, wrapped many at a time.
+    for (auto& angle : pointAngles)
+        angle -= offset;
+    wrapEachToPi (pointAngles);
     double sumCA = 0.0, sumCC = 0.0;
-    for (auto& [c, angle] : points)
+    for (size_t i = 0; i < points.size(); ++i)
     {
-        angle = wrapToPi (angle - offset);
+        auto& [c, angle] = points[i];
+        angle = pointAngles[i];
         sumCA += c * angle;
         sumCC += c * c;
     }
