@@ -79,7 +79,7 @@ void measureBandDelay (VhLatencyEstimate& e, const VhComplexSpectrum& excess, in
     }
     if (copied > 7)
     {
-        e.bandDelay = impulsePeak (band, n, searchLength);
+        e.bandDelay = impulsePeakInPlace (band, n, searchLength); // filled afresh each call
         e.extraLowDelay = std::max (0.0, e.bandDelay - e.delaySamples);
     }
 }

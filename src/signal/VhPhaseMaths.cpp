@@ -118,16 +118,14 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     return excess;
 }
 
-double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
+namespace
+{
+/** impulsePeak read from impulse, the unscaled inverse transform of spectrum (n times the impulse
+    response); spectrum is read only for the polarity, when inverted is given. */
+double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhComplexSpectrum* spectrum, int n,
+                              int searchLength, bool* inverted)
 {
     const int half = n / 2;
-
-    // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
-    // of the bins and this thread's buffers, kept from one call to the next.
-    thread_local VhComplexSpectrum bins;
-    thread_local std::vector<double> impulse;
-    bins.assign (spectrum.begin(), spectrum.begin() + half + 1);
-    unscaledInverseHalfSpectrum (n, bins, impulse);
     // The samples read were once the impulse divided by n and multiplied back where read (the
     // search reads only its stretch of a long response). A power of two divides and multiplies
     // exactly, except where the division sank below the normal numbers and rounded: those keep
@@ -160,9 +158,10 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
         if (unscaled (best) < 0.0)
         {
             // |X| summed over all n bins: the bins above n/2 mirror those below.
-            double sum = std::abs (spectrum[0]) + std::abs (spectrum[(size_t) half]);
+            const auto& bins = *spectrum;
+            double sum = std::abs (bins[0]) + std::abs (bins[(size_t) half]);
             for (int k = 1; k < half; ++k)
-                sum += 2.0 * std::abs (spectrum[(size_t) k]);
+                sum += 2.0 * std::abs (bins[(size_t) k]);
             *inverted = unscaled (best) < -0.8 * sum;
         }
     }
@@ -178,6 +177,32 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
             offset = std::clamp (0.5 * (e - g) / d, -0.5, 0.5);
     }
     return best + offset;
+}
+
+// The inverse transforms' samples, in storage this thread keeps from one call to the next.
+std::vector<double>& keptImpulse()
+{
+    thread_local std::vector<double> impulse;
+    return impulse;
+}
+} // namespace
+
+double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
+{
+    // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
+    // of the bins, kept by the thread as well.
+    thread_local VhComplexSpectrum bins;
+    bins.assign (spectrum.begin(), spectrum.begin() + n / 2 + 1);
+    auto& impulse = keptImpulse();
+    unscaledInverseHalfSpectrum (n, bins, impulse);
+    return peakOfUnscaledImpulse (impulse, &spectrum, n, searchLength, inverted);
+}
+
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength)
+{
+    auto& impulse = keptImpulse();
+    unscaledInverseHalfSpectrum (n, spectrum, impulse);
+    return peakOfUnscaledImpulse (impulse, nullptr, n, searchLength, nullptr);
 }
 
 double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength)
