@@ -5,6 +5,7 @@
 #include "core/VhPluginSlot.h"
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhFiniteSamples.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
@@ -26,7 +27,7 @@ constexpr double twoPi = 2.0 * std::numbers::pi;
 
 bool allFinite (const std::vector<float>& samples)
 {
-    return std::all_of (samples.begin(), samples.end(), [] (float s) { return std::isfinite (s); });
+    return vhAllFinite (samples.data(), (int) samples.size());
 }
 
 // Exponential sweep from 10 Hz to Nyquist at amp, with raised-cosine fades of V samples (at the

@@ -1,6 +1,7 @@
 #include "analyzers/VhCurveRenders.h"
 
 #include <algorithm>
+#include <memory>
 
 bool renderSweep (VhBlockRunner<float>& runner, const VhSweepRender& render, VhSweepCapture& capture,
                   juce::String& error)
@@ -43,16 +44,10 @@ bool renderPeriodic (VhBlockRunner<float>& runner, const VhPeriodicRender& rende
     capture.other.clear();
     const VhBlockLoop loop { firstKept + 2 * p, render.cancel };
 
-    // The block's first index in the period is divided out once; the others step on from it and
-    // wrap at the period's end.
-    const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
-    {
-        const auto first = start % p;
-        block.feed ([&] (int i) {
-            const auto index = first + i;
-            return render.period[(size_t) (index < p ? index : index % p)];
-        });
-    };
+    // Each block is copied from the period in stretches that end where it wraps, through doubles
+    // that hold every float exactly.
+    const VhPeriodicSamples samples { std::make_shared<const std::vector<double>> (render.period.begin(), render.period.end()) };
+    const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start) { block.feedPeriodic (samples, start); };
     capture.first.reserve ((size_t) p);
     capture.second.reserve ((size_t) p);
     if (render.otherChannel >= 0)

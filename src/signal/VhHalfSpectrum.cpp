@@ -4,11 +4,24 @@
 #include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 double magnitudeDb (double magnitude) { return 20.0 * std::log10 (std::max (1e-9, magnitude)); }
+
+double largestOf (std::span<const double> values, double least)
+{
+    std::array<double, 4> largest { least, least, least, least };
+    std::size_t i = 0;
+    for (; i + 4 <= values.size(); i += 4)
+        for (std::size_t j = 0; j < 4; ++j)
+            largest[j] = std::max (largest[j], values[i + j]);
+    for (; i < values.size(); ++i)
+        largest[0] = std::max (largest[0], values[i]);
+    return std::max (std::max (largest[0], largest[1]), std::max (largest[2], largest[3]));
+}
 
 double largestMagnitude (std::span<const std::complex<double>> bins)
 {
@@ -26,13 +39,26 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
     // both within a few units in the last place of the true values, so the bin with the largest
     // magnitude squares to within 1e-12 of the largest square. A square that overflows, is not a
     // number or lies where the relative bound fails (tiny squares) takes every bin as before.
-    double largestSquare = 0.0, sum = 0.0;
-    for (const auto& bin : bins)
+    // The squares are kept and summed four bins apart, so that a long pass does not wait on each
+    // sum before the next: only whether the sum is finite is read (a square that is infinite or
+    // not a number makes every order's sum so), and the largest square is the same in any order.
+    std::array<double, 4> largestSquares {}, sums {};
+    std::size_t i = 0;
+    for (; i + 4 <= bins.size(); i += 4)
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            const double square = std::norm (bins[i + j]);
+            largestSquares[j] = std::max (largestSquares[j], square);
+            sums[j] += square;
+        }
+    for (; i < bins.size(); ++i)
     {
-        const double square = std::norm (bin);
-        largestSquare = std::max (largestSquare, square);
-        sum += square;
+        const double square = std::norm (bins[i]);
+        largestSquares[0] = std::max (largestSquares[0], square);
+        sums[0] += square;
     }
+    const double largestSquare = std::max (std::max (largestSquares[0], largestSquares[1]), std::max (largestSquares[2], largestSquares[3]));
+    const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     if (! std::isfinite (sum) || largestSquare < 1e-280)
         return largestOf ([] (const std::complex<double>&) { return true; });
     const double candidate = largestSquare * (1.0 - 1e-12);
@@ -77,26 +103,44 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
             ownMagnitudes[(size_t) k] = std::abs (half[(size_t) k]);
     }
     const auto& magnitudes = known ? *knownMagnitudes : ownMagnitudes;
-    double ref = 1e-12;
-    for (int k = 1; k < last; ++k)
-        ref = std::max (ref, magnitudes[(size_t) k]);
+    const double ref = last > 1 ? largestOf (std::span (magnitudes).subspan (1, (size_t) last - 1), 1e-12) : 1e-12;
 
     // A power-of-two size divides as a multiplication by its exact reciprocal does, to the bit.
     const bool powerOfTwo = fftSize > 0 && (fftSize & (fftSize - 1)) == 0;
     const double reciprocal = 1.0 / fftSize;
     const auto perSize = [&] (double x) { return powerOfTwo ? x * reciprocal : x / fftSize; };
 
+    const auto phaseOf = [&] (int k)
+    {
+        const auto& x = half[(size_t) k];
+        const double knownAngle = knownAngles != nullptr && (size_t) k < knownAngles->size() ? (*knownAngles)[(size_t) k]
+                                                                                        : std::numeric_limits<double>::quiet_NaN();
+        const double angle = std::isnan (knownAngle) ? std::atan2 (x.imag(), x.real()) : knownAngle;
+        return wrapToPi (angle + perSize (twoPi * k * delaySamples));
+    };
+    // With the angles known, their phases are worked out and wrapped many at a time first, the
+    // same to the bit; a bin whose angle is not known (NaN there) takes the one-by-one way below.
+    thread_local std::vector<double> phases;
+    const double* widePhase = nullptr;
+    if (knownAngles != nullptr && (int) knownAngles->size() >= last && last > 1)
+    {
+        phases.resize ((size_t) last);
+        const double* angle = knownAngles->data();
+        for (int k = 1; k < last; ++k)
+            phases[(size_t) k] = angle[k] + perSize (twoPi * k * delaySamples);
+        wrapEachToPi (std::span (phases).subspan (1));
+        widePhase = phases.data();
+    }
+
     double offset = 0.0, previous = 0.0;
     bool counted = false;
     for (int k = 1; k < last; ++k)
     {
-        const auto& x = half[(size_t) k];
         if (magnitudes[(size_t) k] >= 1e-5 * ref)
         {
-            const double knownAngle = knownAngles != nullptr && (size_t) k < knownAngles->size() ? (*knownAngles)[(size_t) k]
-                                                                                            : std::numeric_limits<double>::quiet_NaN();
-            const double angle = std::isnan (knownAngle) ? std::atan2 (x.imag(), x.real()) : knownAngle;
-            const double phi = wrapToPi (angle + perSize (twoPi * k * delaySamples));
+            double phi = widePhase != nullptr ? widePhase[k] : std::numeric_limits<double>::quiet_NaN();
+            if (std::isnan (phi))
+                phi = phaseOf (k);
             if (counted)
             {
                 double delta = phi - previous;

@@ -9,6 +9,11 @@
 /** 20 log10 of a magnitude, floored at 1e-9 (-180 dB). */
 double magnitudeDb (double magnitude);
 
+/** The largest of least and the values, as std::max taken from least through the values in turn
+    gives it (a value that is not a number never wins), but for the sign of a zero result: four
+    running maxima, so that a long pass does not wait on each comparison before the next. */
+double largestOf (std::span<const double> values, double least);
+
 /** The largest std::abs of the bins (0 for none): the value that taking every bin's and keeping
     the largest gives, from the magnitudes of only the few bins that can hold it. */
 double largestMagnitude (std::span<const std::complex<double>> bins);

@@ -79,7 +79,7 @@ void measureBandDelay (VhLatencyEstimate& e, const VhComplexSpectrum& excess, in
     }
     if (copied > 7)
     {
-        e.bandDelay = impulsePeak (band, n, searchLength);
+        e.bandDelay = impulsePeakInPlace (band, n, searchLength); // filled afresh each call
         e.extraLowDelay = std::max (0.0, e.bandDelay - e.delaySamples);
     }
 }
@@ -93,23 +93,27 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     const int searchLength = std::min (n, maxLag);
     const size_t bins = (size_t) n / 2 + 1;
 
-    // Every bin of these two is written below: this thread's buffers serve again uncleared.
-    thread_local VhComplexSpectrum cross, ownTransfer;
-    auto& transfer = transferWanted != nullptr ? *transferWanted : ownTransfer;
-    cross.resize (bins);
-    for (size_t k = 0; k < bins; ++k)
-        cross[k] = y[k] * std::conj (x[k]);
-
     const double peakX = largestMagnitude (std::span (x).first (bins));
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
+    // Every bin of these two is written below, both in one pass over the spectra: this thread's
+    // buffers serve again uncleared.
+    thread_local VhComplexSpectrum cross, ownTransfer;
+    auto& transfer = transferWanted != nullptr ? *transferWanted : ownTransfer;
+    cross.resize (bins);
     transfer.resize (bins);
     bool powerless = false;
-    for (size_t k = 0; k < bins; ++k)
     {
-        const double power = std::norm (x[k]) + eps;
-        transfer[k] = power > 0.0 ? cross[k] / power : 0.0; // a silent stimulus has no transfer
-        powerless = powerless || ! (power > 0.0);
+        auto* crossBins = cross.data();
+        auto* transferBins = transfer.data();
+        for (size_t k = 0; k < bins; ++k)
+        {
+            const auto product = y[k] * std::conj (x[k]);
+            const double power = std::norm (x[k]) + eps;
+            crossBins[k] = product;
+            transferBins[k] = power > 0.0 ? product / power : 0.0; // a silent stimulus has no transfer
+            powerless = powerless || ! (power > 0.0);
+        }
     }
 
     e.correlationDelay = impulsePeak (cross, n, searchLength, &e.inverted);

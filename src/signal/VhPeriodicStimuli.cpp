@@ -3,6 +3,7 @@
 #include "signal/VhFft.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhLcg48.h"
+#include "signal/VhManyValues.h"
 
 #include <algorithm>
 #include <array>
@@ -78,14 +79,23 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
     const int segments = std::max (1, (int) std::lround (2.0 * length / sampleRate));
     const int segmentLength = length / segments;
 
-    std::vector<double> mixed ((size_t) length);
+    // The tones are summed partial by partial in the mix's own storage, in the order a sum per
+    // sample takes them, each partial's sines four at a time.
+    std::vector<double> mixed ((size_t) length, 0.0);
+    thread_local std::vector<double> sines;
+    sines.resize ((size_t) length);
+    for (size_t p = 0; p < partials.size(); ++p)
+    {
+        for (int n = 0; n < length; ++n)
+            sines[(size_t) n] = twoPi * cycles[p] * n / length + partials[p].phase;
+        sinesOf (sines, sines);
+        for (int n = 0; n < length; ++n)
+            mixed[(size_t) n] += partials[p].weight * sines[(size_t) n];
+    }
     for (int n = 0; n < length; ++n)
     {
         const double envelope = std::exp (-(n % segmentLength) / (0.25 * sampleRate));
-        double tone = 0.0;
-        for (size_t p = 0; p < partials.size(); ++p)
-            tone += partials[p].weight * std::sin (twoPi * cycles[p] * n / length + partials[p].phase);
-        mixed[(size_t) n] = 0.4 * tilted[(size_t) n] / tiltedPeak + 0.6 * envelope * tone;
+        mixed[(size_t) n] = 0.4 * tilted[(size_t) n] / tiltedPeak + 0.6 * envelope * mixed[(size_t) n];
     }
     return scaledTo (mixed, peak, std::max (1e-30, largestMagnitude (mixed)));
 }

@@ -1,6 +1,7 @@
 #include "signal/VhPhaseMaths.h"
 
 #include "signal/VhBinMagnitudes.h"
+#include "signal/VhHalfSpectrum.h"
 #include "signal/VhManyValues.h"
 #include "signal/VhPhaseWrap.h"
 
@@ -16,9 +17,7 @@ constexpr double pi = 3.14159265358979323846;
 std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
 {
     const int half = n / 2;
-    double largest = 0.0;
-    for (int k = 0; k <= half && k < (int) magnitudes.size(); ++k)
-        largest = std::max (largest, magnitudes[(size_t) k]);
+    const double largest = largestOf (std::span (magnitudes).first (std::min ((size_t) half + 1, magnitudes.size())), 0.0);
     const double floor = std::max (1e-12, largest) * relativeFloor;
 
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
@@ -63,14 +62,13 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     thread_local std::vector<double> ownMagnitudes;
     auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
     binMagnitudes (std::span (spectrum).first ((size_t) half + 1), magnitude);
-    double peak = 0.0;
-    for (int k = 1; k < half; ++k)
-        peak = std::max (peak, magnitude[(size_t) k]);
-    peak = std::max (1e-12, peak);
+    const double peak = std::max (1e-12, half > 1 ? largestOf (std::span (magnitude).subspan (1, (size_t) half - 1), 0.0) : 0.0);
 
     const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
 
-    const auto usable = [&] (int k) { return ! (magnitude[(size_t) k] < 0.001 * peak); };
+    const double usableFrom = 0.001 * peak;
+    const double* const magnitudeOf = magnitude.data();
+    const auto usable = [&] (int k) { return ! (magnitudeOf[k] < usableFrom); };
 
     // The excess phase of bins 1 .. N/2 - 1 first (0 where a bin is not usable), from their angles
     // taken several at a time, then the cosines and sines of them all the same way, in storage the
@@ -79,27 +77,23 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     thread_local std::vector<double> excessAngles, cosines, sines;
     excessAngles.resize ((size_t) std::max (0, half - 1));
     anglesOf (std::span (spectrum).subspan (1, excessAngles.size()), excessAngles);
-    if (angles != nullptr)
-    {
-        angles->clear();
-        angles->reserve ((size_t) half + 1);
-        angles->push_back (noAngle);
-    }
+    // Every angle handed back is written below, each bin once.
+    double* const handedBack = angles != nullptr ? (angles->resize ((size_t) half + 1), angles->data()) : nullptr;
+    double* const excessAngleOf = excessAngles.data(); // of bin k at k - 1
+    const double* const minPhaseOf = minPhase.data();
     for (int k = 1; k < half; ++k)
     {
-        double excessAngle = 0.0;
-        if (usable (k))
-        {
-            const double angle = excessAngles[(size_t) k - 1];
-            if (angles != nullptr)
-                angles->push_back (angle);
-            excessAngle = angle - minPhase[(size_t) k];
-        }
-        else if (angles != nullptr)
-        {
-            angles->push_back (noAngle);
-        }
-        excessAngles[(size_t) k - 1] = excessAngle;
+        const double angle = excessAngleOf[k - 1];
+        const bool counts = usable (k);
+        if (handedBack != nullptr)
+            handedBack[k] = counts ? angle : noAngle;
+        excessAngleOf[k - 1] = counts ? angle - minPhaseOf[k] : 0.0;
+    }
+    if (handedBack != nullptr)
+    {
+        handedBack[0] = noAngle;
+        if (half > 0)
+            handedBack[half] = noAngle;
     }
     cosines.resize (excessAngles.size());
     sines.resize (excessAngles.size());
@@ -111,29 +105,27 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     VhComplexSpectrum excess;
     excess.reserve ((size_t) half + 1);
     excess.emplace_back();
+    const double* const cosineOf = cosines.data(); // of bin k at k - 1, as the sines
+    const double* const sineOf = sines.data();
     for (int k = 1; k < half; ++k)
     {
         if (usable (k))
-            excess.emplace_back (cosines[(size_t) k - 1], sines[(size_t) k - 1]);
+            excess.emplace_back (cosineOf[k - 1], sineOf[k - 1]);
         else
             excess.emplace_back();
     }
     excess.resize ((size_t) half + 1);
-    if (angles != nullptr)
-        angles->resize ((size_t) half + 1, noAngle);
     return excess;
 }
 
-double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
+namespace
+{
+/** impulsePeak read from impulse, the unscaled inverse transform of spectrum (n times the impulse
+    response); spectrum is read only for the polarity, when inverted is given. */
+double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhComplexSpectrum* spectrum, int n,
+                              int searchLength, bool* inverted)
 {
     const int half = n / 2;
-
-    // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
-    // of the bins and this thread's buffers, kept from one call to the next.
-    thread_local VhComplexSpectrum bins;
-    thread_local std::vector<double> impulse;
-    bins.assign (spectrum.begin(), spectrum.begin() + half + 1);
-    unscaledInverseHalfSpectrum (n, bins, impulse);
     // The samples read were once the impulse divided by n and multiplied back where read (the
     // search reads only its stretch of a long response). A power of two divides and multiplies
     // exactly, except where the division sank below the normal numbers and rounded: those keep
@@ -166,9 +158,10 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
         if (unscaled (best) < 0.0)
         {
             // |X| summed over all n bins: the bins above n/2 mirror those below.
-            double sum = std::abs (spectrum[0]) + std::abs (spectrum[(size_t) half]);
+            const auto& bins = *spectrum;
+            double sum = std::abs (bins[0]) + std::abs (bins[(size_t) half]);
             for (int k = 1; k < half; ++k)
-                sum += 2.0 * std::abs (spectrum[(size_t) k]);
+                sum += 2.0 * std::abs (bins[(size_t) k]);
             *inverted = unscaled (best) < -0.8 * sum;
         }
     }
@@ -184,6 +177,32 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
             offset = std::clamp (0.5 * (e - g) / d, -0.5, 0.5);
     }
     return best + offset;
+}
+
+// The inverse transforms' samples, in storage this thread keeps from one call to the next.
+std::vector<double>& keptImpulse()
+{
+    thread_local std::vector<double> impulse;
+    return impulse;
+}
+} // namespace
+
+double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
+{
+    // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
+    // of the bins, kept by the thread as well.
+    thread_local VhComplexSpectrum bins;
+    bins.assign (spectrum.begin(), spectrum.begin() + n / 2 + 1);
+    auto& impulse = keptImpulse();
+    unscaledInverseHalfSpectrum (n, bins, impulse);
+    return peakOfUnscaledImpulse (impulse, &spectrum, n, searchLength, inverted);
+}
+
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength)
+{
+    auto& impulse = keptImpulse();
+    unscaledInverseHalfSpectrum (n, spectrum, impulse);
+    return peakOfUnscaledImpulse (impulse, nullptr, n, searchLength, nullptr);
 }
 
 double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength)
@@ -225,10 +244,15 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
 
     const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
     const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;
+    // The points' angles less the offset, wrapped many at a time.
+    for (auto& angle : pointAngles)
+        angle -= offset;
+    wrapEachToPi (pointAngles);
     double sumCA = 0.0, sumCC = 0.0;
-    for (auto& [c, angle] : points)
+    for (size_t i = 0; i < points.size(); ++i)
     {
-        angle = wrapToPi (angle - offset);
+        auto& [c, angle] = points[i];
+        angle = pointAngles[i];
         sumCA += c * angle;
         sumCC += c * c;
     }

@@ -24,6 +24,10 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     is given it tells whether that peak is strongly negative. */
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted = nullptr);
 
+/** The same for a spectrum the caller no longer needs, without the polarity: the transform works
+    in spectrum's storage instead of a copy, and leaves no spectrum there. */
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength);
+
 /** Delay in samples read from an excess-phase spectrum: the impulse peak, refined by the slope
     of the phase when the usable band is wide and the phase lies on a straight line. */
 double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength);

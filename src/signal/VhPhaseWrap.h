@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <span>
 
 /** std::remainder (radians, 2 pi): the angle moved by whole turns into -pi .. pi, a tie going to
     the even number of turns, bit for bit the same value. Phase unwrapping takes it per bin, and
@@ -34,6 +35,10 @@ inline double wrapToPi (double radians)
     // A zero remainder carries the sign of the angle.
     return r == 0.0 ? std::copysign (0.0, radians) : r;
 }
+
+/** wrapToPi of every value in place, bit for bit: eight at a time where the processor has 512-bit
+    registers, a value whose wrap needs more than the plain steps one at a time. */
+void wrapEachToPi (std::span<double> radians);
 
 /** std::polar (1.0, radians), bit for bit. A spectrum turned by a delay of 0 samples turns every
     bin by an angle of exactly 0, whose phasor is (1, 0) with the angle's sign of zero: it is made

@@ -50,8 +50,9 @@ TEST (LargestMagnitude, EqualsTheLargestOfEveryBinsMagnitude)
         bin = { normal (generator), normal (generator) };
     expectSameAsEveryBin (noise, "noise");
 
-    // Magnitudes whose squares overflow, or sink below where their rounding stays relative.
-    for (const double factor : { 1e150, 1e160, 1e-140, 1e-160, 1e-320 })
+    // Magnitudes whose squares overflow or only their sum does, or that sink below where their
+    // rounding stays relative.
+    for (const double factor : { 1e150, 1e153, 1e160, 1e-140, 1e-160, 1e-320 })
         expectSameAsEveryBin (scaled (noise, factor), "scaled noise");
 
     // The same magnitude split differently between the parts.
@@ -76,5 +77,33 @@ TEST (LargestMagnitude, EmptySilentAndNonFiniteBins)
     // A bin that is not a number is passed over; hypot of an infinite part is infinite whatever the other.
     expectSameAsEveryBin ({ { 1.0, 2.0 }, { nan, 0.0 }, { 0.5, 0.5 } }, "NaN bin");
     expectSameAsEveryBin ({ { 1.0, 2.0 }, { inf, nan }, { 0.5, 0.5 } }, "infinite and NaN bin");
+    expectSameAsEveryBin ({ { 1.0, 2.0 }, { 0.5, 0.5 }, { 3.0, 1.0 }, { 0.5, 0.5 }, { 0.5, 0.5 }, { 0.0, nan }, { 0.5, 0.5 }, { 2.0, 2.0 }, { 1.0, 1.0 } },
+                          "NaN bin among many");
     EXPECT_EQ (largestMagnitude (VhComplexSpectrum { { 1.0, 2.0 }, { inf, nan } }), inf);
+}
+
+TEST (LargestOf, IsTheLargestThatMaxTakenInTurnKeeps)
+{
+    // Values of every count around the four running maxima, the largest in each place of a group
+    // and in the tail, values that are not numbers (never taken), all values below the least, and
+    // none.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 generator (5);
+    std::uniform_real_distribution<double> unit (-1.0, 1.0);
+    for (size_t count = 0; count <= 13; ++count)
+        for (size_t at = 0; at <= count; ++at)
+            for (double least : { -2.0, 0.5, 3.0 })
+            {
+                std::vector<double> values (count);
+                for (auto& v : values)
+                    v = unit (generator);
+                if (at < count)
+                    values[at] = 2.0;
+                if (count > 2)
+                    values[(at + 1) % count] = nan;
+                double inTurn = least;
+                for (double v : values)
+                    inTurn = std::max (inTurn, v);
+                EXPECT_EQ (largestOf (values, least), inTurn) << count << " values, largest at " << at << ", least " << least;
+            }
 }

@@ -161,6 +161,9 @@ TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)
         bool inverted = ! c.inverted;
         EXPECT_NEAR (impulsePeak (spectrumOf (x), n, c.search, &inverted), c.expected, 1e-12);
         EXPECT_EQ (inverted, c.inverted);
+        // In place, in a spectrum the caller gives up: the same peak to the bit.
+        auto given = spectrumOf (x);
+        EXPECT_EQ (impulsePeakInPlace (given, n, c.search), impulsePeak (spectrumOf (x), n, c.search));
     }
 }
 

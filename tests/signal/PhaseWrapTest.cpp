@@ -72,6 +72,41 @@ TEST (PhaseWrap, PhasesAcrossTheirWholeRangeMatchTheLibraryRemainder)
     }
 }
 
+TEST (PhaseWrap, ManyAtOnceMatchTheLibraryRemainder)
+{
+    // The edges and phases of the tests above wrapped in one call, in an order that puts each
+    // awkward value in every place of a group of eight and leaves a few over.
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values { 0.0, -0.0, std::numbers::pi, -std::numbers::pi, turn, -turn, 5e-324, -5e-324, 1e-300,
+                                 0x1p40, -0x1p40, 0x1p41, 1e300, inf, -inf, std::numeric_limits<double>::quiet_NaN() };
+    for (int turns = -300; turns <= 300; ++turns)
+    {
+        for (const double v : around ((turns + 0.5) * turn, 4))
+            values.push_back (v);
+        for (const double v : around (turns * turn, 2))
+            values.push_back (v);
+        values.push_back ((turns + 0.25) * turn);
+    }
+    std::mt19937_64 generator (2025);
+    for (const double range : { 4.0, 4e3, 4e9, 1e12, 1e13 })
+    {
+        std::uniform_real_distribution<double> uniform (-range, range);
+        for (int i = 0; i < 20001; ++i)
+            values.push_back (uniform (generator));
+    }
+    auto wrapped = values;
+    wrapEachToPi (wrapped);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const double expected = std::remainder (values[i], turn);
+        if (std::isnan (expected))
+            EXPECT_TRUE (std::isnan (wrapped[i])) << values[i];
+        else
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (wrapped[i]), std::bit_cast<std::uint64_t> (expected))
+                << std::hexfloat << values[i] << " gives " << wrapped[i] << " instead of " << expected;
+    }
+}
+
 TEST (PhaseWrap, UnitPhasorIsTheLibraryPolarBitForBit)
 {
     // Zero angles of either sign take the shortcut; the others, tiny and huge ones included, must

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -50,6 +53,41 @@ TEST (ResponseMaths, UnwrappedPhaseFollowsADelayAndRemovesIt)
     }
     EXPECT_EQ (raw[0], 0.0);
     EXPECT_EQ (raw[n / 2], raw[n / 2 - 1]);
+}
+
+TEST (ResponseMaths, UnwrappedPhaseFromKnownAnglesIsTheOneByOnePhaseToTheBit)
+{
+    // Bins on the axes, where a delay of half the size or the whole size lands an angle on half a
+    // turn or on a whole one; bins too quiet to count; known angles left out (NaN) here and there;
+    // delays of either zero, beyond the range where the wrap is plain arithmetic, and sizes that
+    // are and are not powers of two. The angles handed in are the library's own, so the phase
+    // read from them must be the phase read without them, bit for bit.
+    std::mt19937_64 random (11);
+    std::uniform_real_distribution<double> unit (-pi, pi);
+    for (int n : { 1024, 1000 })
+    {
+        VhComplexSpectrum spectrum ((size_t) n / 2 + 1);
+        std::vector<double> angles (spectrum.size());
+        for (int k = 0; k <= n / 2; ++k)
+        {
+            auto& bin = spectrum[(size_t) k];
+            bin = k % 7 == 0 ? std::complex<double> (1.0, 0.0)
+                : k % 7 == 1 ? std::complex<double> (-1.0, 0.0)
+                : k % 7 == 2 ? std::complex<double> (0.0, -1.0)
+                : k % 11 == 3 ? std::complex<double> (1e-9, 1e-9)
+                              : std::polar (0.5, unit (random));
+            angles[(size_t) k] = k % 13 == 5 ? std::numeric_limits<double>::quiet_NaN() : std::arg (bin);
+        }
+        for (double delay : { 0.0, -0.0, 37.25, -123.456, 0.5 * n, (double) n, 1e15 })
+        {
+            const auto known = unwrappedPhase (spectrum, n, delay, &angles);
+            const auto taken = unwrappedPhase (spectrum, n, delay);
+            ASSERT_EQ (known.size(), taken.size());
+            for (size_t k = 0; k < known.size(); ++k)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (known[k]), std::bit_cast<std::uint64_t> (taken[k]))
+                    << "size " << n << ", delay " << delay << ", bin " << k << ": " << known[k] << " against " << taken[k];
+        }
+    }
 }
 
 TEST (ResponseMaths, CatmullRomIsExactOnQuadratics)
