@@ -176,10 +176,10 @@ struct NearZeros
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // Eight at a time where the processor has 512-bit registers: the rounding errors of the products
-// with pi's parts come from fused multiply-adds, exact as Dekker's products are, and every other
-// product is rounded on its own as in the scalar steps: the same bits. Writes out[k x stride] from
-// k = 0 on and stops before the first eight that hold a remainder too large for the short series;
-// returns how many it wrote.
+// with the three doubles pi is split into come from fused multiply-adds, exact as Dekker's
+// products are, and every other product is rounded on its own as in the scalar steps: the same
+// bits. Writes out[k x stride] from k = 0 on and stops before the first eight that hold a
+// remainder too large for the short series; returns how many it wrote.
 __attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) int fillNearZerosWidest (const NearZeros& z, double* out,
                                                                                                int count)
 {
@@ -304,7 +304,7 @@ double VhPeriodicSine::valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) co
         return valueNextToZero (n, 2 * n * turns / length, r);
 
     // The sine there is at least sin (2 pi / period) in size: d to about 1e-27 (the exact
-    // product with the high part in one fused step, then the low part) is plenty.
+    // product with 2 pi / period's high double in one fused step, then its low double) is plenty.
     const double x = (double) n * step;
     const double m = (double) n * (double) turns;
     return seriesValue (x, std::fma (-m, unitHigh, x) - m * unitLow, r);
@@ -313,7 +313,7 @@ double VhPeriodicSine::valueAt (std::int64_t n, std::int64_t turnsIntoPeriod) co
 double VhPeriodicSine::valueNextToZero (std::int64_t n, std::int64_t halfTurnCount, size_t r) const
 {
     // Next to a zero crossing the value is d itself, however small: take x - h pi for the
-    // h half turns with pi in three parts. x - h pi1 is exact (its two products differ by
+    // h half turns with pi split into three doubles. x - h pi1 is exact (its two products differ by
     // less than a factor of two, and the rounding error of h pi1 is exact by Dekker's product).
     const double x = (double) n * step;
     const auto halfTurns = (double) halfTurnCount;
