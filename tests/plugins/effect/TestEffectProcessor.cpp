@@ -171,7 +171,6 @@ void TestEffectProcessor::restart()
         for (auto& line : *lines)
             line.clear();
 
-    std::random_device entropy;
     for (int channel = 0; channel < maximumChannels; ++channel)
     {
         seededNoise[(size_t) channel].seed (0x4b454c44u + (std::uint64_t) channel);

@@ -7,6 +7,7 @@
 #include "effect/TestSynth.h"
 
 #include <array>
+#include <random>
 
 /** The test effect and its flavours (mono, instrument, 2 in / 4 out, single precision only),
     chosen at compile time. Every behaviour is exact and stateless unless it says otherwise; the
@@ -75,6 +76,8 @@ private:
 
     std::array<DelayLine, maximumChannels> wetLines, dryLines, echoLines;
     std::array<WhiteNoise, maximumChannels> seededNoise, randomNoise;
+    // Made once: making one opens the system's entropy source, and a host resets before every measurement.
+    std::random_device entropy;
 
     double sampleRate = 48000.0;
     juce::int64 samplesDone = 0;
