@@ -4,7 +4,10 @@
 #include "signal/VhManyValues.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace
@@ -13,6 +16,31 @@ struct CellExtreme
 {
     double value, hz;
     int bin = -1; // the bin that set it, -1 while it is the grid point itself
+};
+
+// The dB of magnitudes seen lately, for bins whose magnitudes recur to the bit, as most of a flat
+// response's do: the value worked out before for the same magnitude instead of another logarithm.
+class RecentDb
+{
+public:
+    template <typename Db>
+    double of (double magnitude, Db&& db)
+    {
+        const auto bits = std::bit_cast<std::uint64_t> (magnitude);
+        auto& slot = slots[(bits ^ (bits >> 29)) % slots.size()];
+        if (! slot.set || slot.bits != bits)
+            slot = { bits, db (magnitude), true };
+        return slot.db;
+    }
+
+private:
+    struct Slot
+    {
+        std::uint64_t bits = 0;
+        double db = 0.0;
+        bool set = false;
+    };
+    std::array<Slot, 64> slots {};
 };
 } // namespace
 
@@ -61,7 +89,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     // extremes both read it.
     std::vector<double> windowedMagnitudes;
     binMagnitudes (curves.windowedSpectrum, windowedMagnitudes);
-    const auto windowedBinDb = [&] (int k) { return floorRaised (magnitudeDb (windowedMagnitudes[(size_t) k])); };
+    RecentDb recentDb;
+    const auto windowedBinDb = [&] (int k)
+    { return recentDb.of (windowedMagnitudes[(size_t) k], [&] (double magnitude) { return floorRaised (magnitudeDb (magnitude)); }); };
 
     const double turns = std::round ((delaySamples - curves.peakIndex) / n);
     // The bins' angles are taken several at a time for the unwrapped phase.
