@@ -60,6 +60,10 @@ int smoothingHalfWidth (double octaveFraction, double sampleRate)
 std::vector<float> smoothPowerDb (const std::vector<float>& curveDb, int halfWidth)
 {
     const int n = (int) curveDb.size();
+    // Each point's power once, summed in every window that holds it in the same order as before.
+    std::vector<double> powers ((size_t) n);
+    for (int j = 0; j < n; ++j)
+        powers[(size_t) j] = std::pow (10.0, curveDb[(size_t) j] / 10.0);
     std::vector<float> out ((size_t) n);
     for (int i = 0; i < n; ++i)
     {
@@ -67,7 +71,7 @@ std::vector<float> smoothPowerDb (const std::vector<float>& curveDb, int halfWid
         const int to = std::min (i + halfWidth, n - 1);
         double power = 0.0;
         for (int j = from; j <= to; ++j)
-            power += std::pow (10.0, curveDb[(size_t) j] / 10.0);
+            power += powers[(size_t) j];
         out[(size_t) i] = (float) (10.0 * std::log10 (std::max (1e-30, power / (to - from + 1))));
     }
     return out;
