@@ -27,13 +27,20 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     thread_local std::vector<double> logMagnitude;
     thread_local VhComplexSpectrum c, folded;
     logMagnitude.resize ((size_t) n);
-    for (int k = 0; k <= half; ++k)
-        logMagnitude[(size_t) k] = std::max (floor, magnitudeAt (k));
-    // Their logarithms several at a time.
-    const auto lower = std::span (logMagnitude).first ((size_t) half + 1);
-    logarithmsOf (lower, lower);
-    for (int k = 1; k < half; ++k)
-        logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
+    // Their logarithms several at a time, mirrored into the upper half, a stretch of bins at a
+    // time while it is in the cache. A stretch holds a multiple of four bins, so the vector
+    // logarithm takes the same bins four at a time as over the lower half at once.
+    constexpr int stretch = 1024;
+    for (int from = 0; from <= half; from += stretch)
+    {
+        const int to = std::min (from + stretch, half + 1);
+        for (int k = from; k < to; ++k)
+            logMagnitude[(size_t) k] = std::max (floor, magnitudeAt (k));
+        const auto part = std::span (logMagnitude).subspan ((size_t) from, (size_t) (to - from));
+        logarithmsOf (part, part);
+        for (int k = std::max (from, 1); k < std::min (to, half); ++k)
+            logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
+    }
     realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n, c);
 
     folded.resize ((size_t) n);
@@ -70,49 +77,56 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     const double* const magnitudeOf = magnitude.data();
     const auto usable = [&] (int k) { return ! (magnitudeOf[k] < usableFrom); };
 
-    // The excess phase of bins 1 .. N/2 - 1 first (0 where a bin is not usable), from their angles
-    // taken several at a time, then the cosines and sines of them all the same way, in storage the
-    // thread keeps.
+    // The excess phase of bins 1 .. N/2 - 1 (0 where a bin is not usable) from their angles,
+    // then the cosines and sines of them, all taken several at a time, and the excess phasors
+    // from those: a stretch of bins at a time in storage the thread keeps, so that each stretch's
+    // values are read back while still in the cache. A stretch holds a multiple of four bins, so
+    // the vector maths takes the same bins four at a time as over the whole spectrum at once.
     constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::size_t stretch = 1024;
     thread_local std::vector<double> excessAngles, cosines, sines;
-    excessAngles.resize ((size_t) std::max (0, half - 1));
-    anglesOf (std::span (spectrum).subspan (1, excessAngles.size()), excessAngles);
+    excessAngles.resize (stretch);
+    cosines.resize (stretch);
+    sines.resize (stretch);
     // Every angle handed back is written below, each bin once.
     double* const handedBack = angles != nullptr ? (angles->resize ((size_t) half + 1), angles->data()) : nullptr;
-    double* const excessAngleOf = excessAngles.data(); // of bin k at k - 1
-    const double* const minPhaseOf = minPhase.data();
-    for (int k = 1; k < half; ++k)
-    {
-        const double angle = excessAngleOf[k - 1];
-        const bool counts = usable (k);
-        if (handedBack != nullptr)
-            handedBack[k] = counts ? angle : noAngle;
-        excessAngleOf[k - 1] = counts ? angle - minPhaseOf[k] : 0.0;
-    }
     if (handedBack != nullptr)
     {
         handedBack[0] = noAngle;
         if (half > 0)
             handedBack[half] = noAngle;
     }
-    cosines.resize (excessAngles.size());
-    sines.resize (excessAngles.size());
-    cosinesOf (excessAngles, cosines);
-    sinesOf (excessAngles, sines);
+    const double* const minPhaseOf = minPhase.data();
 
     // Each bin is written once, in order: a long spectrum is not cleared first only to be
     // overwritten.
     VhComplexSpectrum excess;
     excess.reserve ((size_t) half + 1);
     excess.emplace_back();
-    const double* const cosineOf = cosines.data(); // of bin k at k - 1, as the sines
-    const double* const sineOf = sines.data();
-    for (int k = 1; k < half; ++k)
+    const auto bins = (std::size_t) std::max (0, half - 1);
+    for (std::size_t from = 0; from < bins; from += stretch)
     {
-        if (usable (k))
-            excess.emplace_back (cosineOf[k - 1], sineOf[k - 1]);
-        else
-            excess.emplace_back();
+        const std::size_t count = std::min (stretch, bins - from);
+        const auto excessAngle = std::span (excessAngles).first (count); // of bin from + 1 + i at i
+        anglesOf (std::span (spectrum).subspan (from + 1, count), excessAngle);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const int k = (int) (from + 1 + i);
+            const double angle = excessAngle[i];
+            const bool counts = usable (k);
+            if (handedBack != nullptr)
+                handedBack[k] = counts ? angle : noAngle;
+            excessAngle[i] = counts ? angle - minPhaseOf[k] : 0.0;
+        }
+        cosinesOf (excessAngle, std::span (cosines).first (count));
+        sinesOf (excessAngle, std::span (sines).first (count));
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (usable ((int) (from + 1 + i)))
+                excess.emplace_back (cosines[i], sines[i]);
+            else
+                excess.emplace_back();
+        }
     }
     excess.resize ((size_t) half + 1);
     return excess;
