@@ -134,10 +134,11 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
 
 namespace
 {
-/** impulsePeak read from impulse, the unscaled inverse transform of spectrum (n times the impulse
-    response); spectrum is read only for the polarity, when inverted is given. */
-double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhComplexSpectrum* spectrum, int n,
-                              int searchLength, bool* inverted)
+/** impulsePeak read from impulse, the unscaled inverse transform of a spectrum (n times the
+    impulse response); binAt gives the spectrum's bins, read only for the polarity, when inverted
+    is given. */
+double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhSpectrumBins& binAt, int n, int searchLength,
+                              bool* inverted)
 {
     const int half = n / 2;
     // The samples read were once the impulse divided by n and multiplied back where read (the
@@ -172,10 +173,9 @@ double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhComple
         if (unscaled (best) < 0.0)
         {
             // |X| summed over all n bins: the bins above n/2 mirror those below.
-            const auto& bins = *spectrum;
-            double sum = std::abs (bins[0]) + std::abs (bins[(size_t) half]);
+            double sum = std::abs (binAt (0)) + std::abs (binAt (half));
             for (int k = 1; k < half; ++k)
-                sum += 2.0 * std::abs (bins[(size_t) k]);
+                sum += 2.0 * std::abs (binAt (k));
             *inverted = unscaled (best) < -0.8 * sum;
         }
     }
@@ -209,14 +209,14 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
     bins.assign (spectrum.begin(), spectrum.begin() + n / 2 + 1);
     auto& impulse = keptImpulse();
     unscaledInverseHalfSpectrum (n, bins, impulse);
-    return peakOfUnscaledImpulse (impulse, &spectrum, n, searchLength, inverted);
+    return peakOfUnscaledImpulse (impulse, [&] (int k) { return spectrum[(size_t) k]; }, n, searchLength, inverted);
 }
 
-double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength)
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted, const VhSpectrumBins& binsAsGiven)
 {
     auto& impulse = keptImpulse();
     unscaledInverseHalfSpectrum (n, spectrum, impulse);
-    return peakOfUnscaledImpulse (impulse, nullptr, n, searchLength, nullptr);
+    return peakOfUnscaledImpulse (impulse, binsAsGiven, n, searchLength, binsAsGiven ? inverted : nullptr);
 }
 
 double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength)
