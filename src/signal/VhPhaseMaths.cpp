@@ -12,12 +12,12 @@
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-}
 
-std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
+// minimumPhaseFromMagnitude for a caller that knows the largest of the magnitudes at bins 0 .. N/2
+// (largestOf them, least 0).
+std::vector<double> minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double relativeFloor, double largest)
 {
     const int half = n / 2;
-    const double largest = largestOf (std::span (magnitudes).first (std::min ((size_t) half + 1, magnitudes.size())), 0.0);
     const double floor = std::max (1e-12, largest) * relativeFloor;
 
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
@@ -61,6 +61,13 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
         phase.push_back (folded[(size_t) k].imag());
     return phase;
 }
+} // namespace
+
+std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
+{
+    const auto bins = std::min ((size_t) n / 2 + 1, magnitudes.size());
+    return minimumPhaseBelow (magnitudes, n, relativeFloor, largestOf (std::span (magnitudes).first (bins), 0.0));
+}
 
 VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles,
                                        std::vector<double>* magnitudes)
@@ -69,9 +76,13 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     thread_local std::vector<double> ownMagnitudes;
     auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
     binMagnitudes (std::span (spectrum).first ((size_t) half + 1), magnitude);
-    const double peak = std::max (1e-12, half > 1 ? largestOf (std::span (magnitude).subspan (1, (size_t) half - 1), 0.0) : 0.0);
+    const double largestInside = half > 1 ? largestOf (std::span (magnitude).subspan (1, (size_t) half - 1), 0.0) : 0.0;
+    const double peak = std::max (1e-12, largestInside);
 
-    const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
+    // The minimum phase's largest magnitude takes bins 0 and N/2 in too: the same maximum (a NaN
+    // left out as there) without another pass over the bins.
+    const double largest = std::max (std::max (largestInside, magnitude[0]), magnitude[(size_t) half]);
+    const auto minPhase = minimumPhaseBelow (magnitude, n, 1e-8, largest);
 
     const double usableFrom = 0.001 * peak;
     const double* const magnitudeOf = magnitude.data();
