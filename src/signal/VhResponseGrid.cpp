@@ -90,8 +90,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         return floorRaised (magnitudeDb (std::abs (interpolateSpectrum (curves.rawSpectrum, m, hz, rate))));
     };
     // Each windowed bin's magnitude is taken once: the unwrapped phase's threshold and the cells'
-    // extremes both read it.
-    std::vector<double> windowedMagnitudes;
+    // extremes both read it. These and the bins' angles below are written whole every call, into
+    // storage this thread keeps instead of fresh arrays cleared first.
+    thread_local std::vector<double> windowedMagnitudes, windowedAngles;
     binMagnitudes (curves.windowedSpectrum, windowedMagnitudes);
     RecentDb recentDb;
     const auto windowedBinDb = [&] (int k)
@@ -99,7 +100,7 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
 
     const double turns = std::round ((delaySamples - curves.peakIndex) / n);
     // The bins' angles are taken several at a time for the unwrapped phase.
-    std::vector<double> windowedAngles (curves.windowedSpectrum.size());
+    windowedAngles.resize (curves.windowedSpectrum.size());
     anglesOf (curves.windowedSpectrum, windowedAngles);
     const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, &windowedAngles,
                                        &windowedMagnitudes);
