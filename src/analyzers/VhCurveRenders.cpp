@@ -3,6 +3,23 @@
 #include <algorithm>
 #include <memory>
 
+namespace
+{
+// Appends a block's output samples from .. to - 1 as the channel mode keeps them, written in
+// place after one resize instead of appended one by one, the mode read once for the stretch.
+void appendKept (const VhBlockRunner<float>& block, int from, int to, std::vector<float>& dest)
+{
+    if (to <= from)
+        return;
+    const auto at = dest.size();
+    dest.resize (at + (size_t) (to - from));
+    float* out = dest.data() + at;
+    const int mode = block.channelMode();
+    for (int i = from; i < to; ++i)
+        *out++ = block.keptBy (mode, i);
+}
+} // namespace
+
 bool renderSweep (VhBlockRunner<float>& runner, const VhSweepRender& render, VhSweepCapture& capture,
                   juce::String& error)
 {
@@ -27,8 +44,7 @@ bool renderSweep (VhBlockRunner<float>& runner, const VhSweepRender& render, VhS
         if (played.start >= w)
             capture.blockTimes.add (played.ticks, played.scheduler);
         // The pre-roll may end inside a block.
-        for (int i = (int) std::clamp<std::int64_t> (w - played.start, 0, played.count); i < played.count; ++i)
-            capture.samples.push_back (block.kept (i));
+        appendKept (block, (int) std::clamp<std::int64_t> (w - played.start, 0, played.count), played.count, capture.samples);
         return true;
     };
     return vhPlayBlocks (runner, loop, feed, take, error);
@@ -57,15 +73,12 @@ bool renderPeriodic (VhBlockRunner<float>& runner, const VhPeriodicRender& rende
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
     {
         const auto within = [&] (std::int64_t n) { return (int) std::clamp<std::int64_t> (n - played.start, 0, played.count); };
-        const int secondFrom = within (firstKept + p);
-        for (int i = within (firstKept); i < secondFrom; ++i)
-        {
-            capture.first.push_back (block.kept (i));
-            if (render.otherChannel >= 0)
+        const int firstFrom = within (firstKept), secondFrom = within (firstKept + p);
+        appendKept (block, firstFrom, secondFrom, capture.first);
+        if (render.otherChannel >= 0)
+            for (int i = firstFrom; i < secondFrom; ++i)
                 capture.other.push_back (block.channel (render.otherChannel, i));
-        }
-        for (int i = secondFrom; i < played.count; ++i)
-            capture.second.push_back (block.kept (i));
+        appendKept (block, secondFrom, played.count, capture.second);
         return true;
     };
     juce::String cancelled; // a cancel answers with empty captures

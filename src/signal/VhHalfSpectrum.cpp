@@ -119,38 +119,46 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
         return wrapToPi (angle + perSize (twoPi * k * delaySamples));
     };
     // With the angles known, their phases are worked out and wrapped many at a time first, the
-    // same to the bit; a bin whose angle is not known (NaN there) takes the one-by-one way below.
+    // same to the bit, a stretch of bins at a time so that the unwrapping reads them while they
+    // are in the cache; a bin whose angle is not known (NaN there) takes the one-by-one way below.
+    constexpr int stretch = 1024;
     thread_local std::vector<double> phases;
-    const double* widePhase = nullptr;
-    if (knownAngles != nullptr && (int) knownAngles->size() >= last && last > 1)
-    {
-        phases.resize ((size_t) last);
-        const double* angle = knownAngles->data();
-        for (int k = 1; k < last; ++k)
-            phases[(size_t) k] = angle[k] + perSize (twoPi * k * delaySamples);
-        wrapEachToPi (std::span (phases).subspan (1));
-        widePhase = phases.data();
-    }
+    const bool anglesKnown = knownAngles != nullptr && (int) knownAngles->size() >= last && last > 1;
+    if (anglesKnown)
+        phases.resize ((size_t) stretch);
 
     double offset = 0.0, previous = 0.0;
     bool counted = false;
-    for (int k = 1; k < last; ++k)
+    for (int from = 1; from < last; from += stretch)
     {
-        if (magnitudes[(size_t) k] >= 1e-5 * ref)
+        const int to = std::min (from + stretch, last);
+        const double* widePhase = nullptr; // of bin k at k - from
+        if (anglesKnown)
         {
-            double phi = widePhase != nullptr ? widePhase[k] : std::numeric_limits<double>::quiet_NaN();
-            if (std::isnan (phi))
-                phi = phaseOf (k);
-            if (counted)
-            {
-                double delta = phi - previous;
-                while (delta > std::numbers::pi) { delta -= twoPi; offset -= twoPi; }
-                while (delta < -std::numbers::pi) { delta += twoPi; offset += twoPi; }
-            }
-            counted = true;
-            previous = phi;
+            const double* angle = knownAngles->data();
+            for (int k = from; k < to; ++k)
+                phases[(size_t) (k - from)] = angle[k] + perSize (twoPi * k * delaySamples);
+            wrapEachToPi (std::span (phases).first ((size_t) (to - from)));
+            widePhase = phases.data();
         }
-        out.push_back (previous + offset);
+        for (int k = from; k < to; ++k)
+        {
+            if (magnitudes[(size_t) k] >= 1e-5 * ref)
+            {
+                double phi = widePhase != nullptr ? widePhase[k - from] : std::numeric_limits<double>::quiet_NaN();
+                if (std::isnan (phi))
+                    phi = phaseOf (k);
+                if (counted)
+                {
+                    double delta = phi - previous;
+                    while (delta > std::numbers::pi) { delta -= twoPi; offset -= twoPi; }
+                    while (delta < -std::numbers::pi) { delta += twoPi; offset += twoPi; }
+                }
+                counted = true;
+                previous = phi;
+            }
+            out.push_back (previous + offset);
+        }
     }
     if (last >= 1)
         out.push_back (out.back());

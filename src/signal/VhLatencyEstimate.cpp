@@ -97,8 +97,10 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
     // Every bin of these two is written below, both in one pass over the spectra: this thread's
-    // buffers serve again uncleared.
+    // buffers serve again uncleared. The cross spectrum's inverse transform works in its storage;
+    // the few readers after it take its bins again from the spectra, the same products.
     thread_local VhComplexSpectrum cross, ownTransfer;
+    const auto crossBin = [&] (int k) { return y[(size_t) k] * std::conj (x[(size_t) k]); };
     auto& transfer = transferWanted != nullptr ? *transferWanted : ownTransfer;
     cross.resize (bins);
     transfer.resize (bins);
@@ -116,7 +118,7 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
         }
     }
 
-    e.correlationDelay = impulsePeak (cross, n, searchLength, &e.inverted);
+    e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted, crossBin);
 
     const auto excess = excessPhaseSpectrum (transfer, n, transferAngles, transferMagnitudes);
     e.delaySamples = excessPhaseDelay (excess, n, searchLength);
@@ -129,7 +131,7 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
         for (size_t k = 0; k < bins; ++k)
             if (const double power = std::norm (x[k]) + eps; ! (power > 0.0))
             {
-                transfer[k] = cross[k] / power;
+                transfer[k] = crossBin ((int) k) / power;
                 if (transferMagnitudes != nullptr)
                     (*transferMagnitudes)[k] = std::abs (transfer[k]);
             }

@@ -12,12 +12,12 @@
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-}
 
-std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
+// minimumPhaseFromMagnitude for a caller that knows the largest of the magnitudes at bins 0 .. N/2
+// (largestOf them, least 0).
+std::vector<double> minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double relativeFloor, double largest)
 {
     const int half = n / 2;
-    const double largest = largestOf (std::span (magnitudes).first (std::min ((size_t) half + 1, magnitudes.size())), 0.0);
     const double floor = std::max (1e-12, largest) * relativeFloor;
 
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
@@ -27,13 +27,20 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
     thread_local std::vector<double> logMagnitude;
     thread_local VhComplexSpectrum c, folded;
     logMagnitude.resize ((size_t) n);
-    for (int k = 0; k <= half; ++k)
-        logMagnitude[(size_t) k] = std::max (floor, magnitudeAt (k));
-    // Their logarithms several at a time.
-    const auto lower = std::span (logMagnitude).first ((size_t) half + 1);
-    logarithmsOf (lower, lower);
-    for (int k = 1; k < half; ++k)
-        logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
+    // Their logarithms several at a time, mirrored into the upper half, a stretch of bins at a
+    // time while it is in the cache. A stretch holds a multiple of four bins, so the vector
+    // logarithm takes the same bins four at a time as over the lower half at once.
+    constexpr int stretch = 1024;
+    for (int from = 0; from <= half; from += stretch)
+    {
+        const int to = std::min (from + stretch, half + 1);
+        for (int k = from; k < to; ++k)
+            logMagnitude[(size_t) k] = std::max (floor, magnitudeAt (k));
+        const auto part = std::span (logMagnitude).subspan ((size_t) from, (size_t) (to - from));
+        logarithmsOf (part, part);
+        for (int k = std::max (from, 1); k < std::min (to, half); ++k)
+            logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
+    }
     realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n, c);
 
     folded.resize ((size_t) n);
@@ -54,6 +61,13 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
         phase.push_back (folded[(size_t) k].imag());
     return phase;
 }
+} // namespace
+
+std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
+{
+    const auto bins = std::min ((size_t) n / 2 + 1, magnitudes.size());
+    return minimumPhaseBelow (magnitudes, n, relativeFloor, largestOf (std::span (magnitudes).first (bins), 0.0));
+}
 
 VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles,
                                        std::vector<double>* magnitudes)
@@ -62,57 +76,68 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     thread_local std::vector<double> ownMagnitudes;
     auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
     binMagnitudes (std::span (spectrum).first ((size_t) half + 1), magnitude);
-    const double peak = std::max (1e-12, half > 1 ? largestOf (std::span (magnitude).subspan (1, (size_t) half - 1), 0.0) : 0.0);
+    const double largestInside = half > 1 ? largestOf (std::span (magnitude).subspan (1, (size_t) half - 1), 0.0) : 0.0;
+    const double peak = std::max (1e-12, largestInside);
 
-    const auto minPhase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
+    // The minimum phase's largest magnitude takes bins 0 and N/2 in too: the same maximum (a NaN
+    // left out as there) without another pass over the bins.
+    const double largest = std::max (std::max (largestInside, magnitude[0]), magnitude[(size_t) half]);
+    const auto minPhase = minimumPhaseBelow (magnitude, n, 1e-8, largest);
 
     const double usableFrom = 0.001 * peak;
     const double* const magnitudeOf = magnitude.data();
     const auto usable = [&] (int k) { return ! (magnitudeOf[k] < usableFrom); };
 
-    // The excess phase of bins 1 .. N/2 - 1 first (0 where a bin is not usable), from their angles
-    // taken several at a time, then the cosines and sines of them all the same way, in storage the
-    // thread keeps.
+    // The excess phase of bins 1 .. N/2 - 1 (0 where a bin is not usable) from their angles,
+    // then the cosines and sines of them, all taken several at a time, and the excess phasors
+    // from those: a stretch of bins at a time in storage the thread keeps, so that each stretch's
+    // values are read back while still in the cache. A stretch holds a multiple of four bins, so
+    // the vector maths takes the same bins four at a time as over the whole spectrum at once.
     constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::size_t stretch = 1024;
     thread_local std::vector<double> excessAngles, cosines, sines;
-    excessAngles.resize ((size_t) std::max (0, half - 1));
-    anglesOf (std::span (spectrum).subspan (1, excessAngles.size()), excessAngles);
+    excessAngles.resize (stretch);
+    cosines.resize (stretch);
+    sines.resize (stretch);
     // Every angle handed back is written below, each bin once.
     double* const handedBack = angles != nullptr ? (angles->resize ((size_t) half + 1), angles->data()) : nullptr;
-    double* const excessAngleOf = excessAngles.data(); // of bin k at k - 1
-    const double* const minPhaseOf = minPhase.data();
-    for (int k = 1; k < half; ++k)
-    {
-        const double angle = excessAngleOf[k - 1];
-        const bool counts = usable (k);
-        if (handedBack != nullptr)
-            handedBack[k] = counts ? angle : noAngle;
-        excessAngleOf[k - 1] = counts ? angle - minPhaseOf[k] : 0.0;
-    }
     if (handedBack != nullptr)
     {
         handedBack[0] = noAngle;
         if (half > 0)
             handedBack[half] = noAngle;
     }
-    cosines.resize (excessAngles.size());
-    sines.resize (excessAngles.size());
-    cosinesOf (excessAngles, cosines);
-    sinesOf (excessAngles, sines);
+    const double* const minPhaseOf = minPhase.data();
 
     // Each bin is written once, in order: a long spectrum is not cleared first only to be
     // overwritten.
     VhComplexSpectrum excess;
     excess.reserve ((size_t) half + 1);
     excess.emplace_back();
-    const double* const cosineOf = cosines.data(); // of bin k at k - 1, as the sines
-    const double* const sineOf = sines.data();
-    for (int k = 1; k < half; ++k)
+    const auto bins = (std::size_t) std::max (0, half - 1);
+    for (std::size_t from = 0; from < bins; from += stretch)
     {
-        if (usable (k))
-            excess.emplace_back (cosineOf[k - 1], sineOf[k - 1]);
-        else
-            excess.emplace_back();
+        const std::size_t count = std::min (stretch, bins - from);
+        const auto excessAngle = std::span (excessAngles).first (count); // of bin from + 1 + i at i
+        anglesOf (std::span (spectrum).subspan (from + 1, count), excessAngle);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const int k = (int) (from + 1 + i);
+            const double angle = excessAngle[i];
+            const bool counts = usable (k);
+            if (handedBack != nullptr)
+                handedBack[k] = counts ? angle : noAngle;
+            excessAngle[i] = counts ? angle - minPhaseOf[k] : 0.0;
+        }
+        cosinesOf (excessAngle, std::span (cosines).first (count));
+        sinesOf (excessAngle, std::span (sines).first (count));
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (usable ((int) (from + 1 + i)))
+                excess.emplace_back (cosines[i], sines[i]);
+            else
+                excess.emplace_back();
+        }
     }
     excess.resize ((size_t) half + 1);
     return excess;
@@ -120,10 +145,11 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
 
 namespace
 {
-/** impulsePeak read from impulse, the unscaled inverse transform of spectrum (n times the impulse
-    response); spectrum is read only for the polarity, when inverted is given. */
-double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhComplexSpectrum* spectrum, int n,
-                              int searchLength, bool* inverted)
+/** impulsePeak read from impulse, the unscaled inverse transform of a spectrum (n times the
+    impulse response); binAt gives the spectrum's bins, read only for the polarity, when inverted
+    is given. */
+double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhSpectrumBins& binAt, int n, int searchLength,
+                              bool* inverted)
 {
     const int half = n / 2;
     // The samples read were once the impulse divided by n and multiplied back where read (the
@@ -158,10 +184,9 @@ double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhComple
         if (unscaled (best) < 0.0)
         {
             // |X| summed over all n bins: the bins above n/2 mirror those below.
-            const auto& bins = *spectrum;
-            double sum = std::abs (bins[0]) + std::abs (bins[(size_t) half]);
+            double sum = std::abs (binAt (0)) + std::abs (binAt (half));
             for (int k = 1; k < half; ++k)
-                sum += 2.0 * std::abs (bins[(size_t) k]);
+                sum += 2.0 * std::abs (binAt (k));
             *inverted = unscaled (best) < -0.8 * sum;
         }
     }
@@ -195,14 +220,14 @@ double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, 
     bins.assign (spectrum.begin(), spectrum.begin() + n / 2 + 1);
     auto& impulse = keptImpulse();
     unscaledInverseHalfSpectrum (n, bins, impulse);
-    return peakOfUnscaledImpulse (impulse, &spectrum, n, searchLength, inverted);
+    return peakOfUnscaledImpulse (impulse, [&] (int k) { return spectrum[(size_t) k]; }, n, searchLength, inverted);
 }
 
-double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength)
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted, const VhSpectrumBins& binsAsGiven)
 {
     auto& impulse = keptImpulse();
     unscaledInverseHalfSpectrum (n, spectrum, impulse);
-    return peakOfUnscaledImpulse (impulse, nullptr, n, searchLength, nullptr);
+    return peakOfUnscaledImpulse (impulse, binsAsGiven, n, searchLength, binsAsGiven ? inverted : nullptr);
 }
 
 double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength)

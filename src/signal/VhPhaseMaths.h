@@ -2,6 +2,8 @@
 
 #include "signal/VhFft.h"
 
+#include <functional>
+
 /** The minimum phase (radians, bins 0 .. N/2) of a magnitude response given at bins 0 .. N/2,
     by the folded real cepstrum. Magnitudes are floored at max(1e-12, largest) * relativeFloor
     before the logarithm. */
@@ -24,9 +26,15 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     is given it tells whether that peak is strongly negative. */
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted = nullptr);
 
-/** The same for a spectrum the caller no longer needs, without the polarity: the transform works
-    in spectrum's storage instead of a copy, and leaves no spectrum there. */
-double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength);
+/** Bin k of a half spectrum, for a reader that does not keep the spectrum. */
+using VhSpectrumBins = std::function<std::complex<double> (int k)>;
+
+/** The same for a spectrum the caller no longer needs: the transform works in spectrum's storage
+    instead of a copy, and leaves no spectrum there. The polarity is told when inverted and
+    binsAsGiven (the spectrum's bins as they were, asked for only when the peak is negative) are
+    both given. */
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted = nullptr,
+                           const VhSpectrumBins& binsAsGiven = {});
 
 /** Delay in samples read from an excess-phase spectrum: the impulse peak, refined by the slope
     of the phase when the usable band is wide and the phase lies on a straight line. */

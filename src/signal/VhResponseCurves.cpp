@@ -20,10 +20,16 @@ std::vector<double> slidingEnergies (const std::vector<double>& h)
     double sum = 0.0;
     for (int m = 0; m < stretch; ++m)
         sum += h[(size_t) (m % n)] * h[(size_t) (m % n)];
+    // Where the response is longer than a stretch, the sample entering wraps at most once.
+    const auto enteringAt = [&] (int i)
+    {
+        const int at = i + stretch;
+        return h[(size_t) (n > stretch ? (at < n ? at : at - n) : at % n)];
+    };
     for (int i = 0; i < n; ++i)
     {
         energies[(size_t) i] = std::max (1e-300, sum);
-        const double entering = h[(size_t) ((i + stretch) % n)];
+        const double entering = enteringAt (i);
         const double leaving = h[(size_t) i];
         sum = std::max (0.0, sum + entering * entering - leaving * leaving);
     }
@@ -127,16 +133,24 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     // Where the window moves a bin by more than three times the expected noise, the unwindowed
     // value returns (fully at six times): the window may only remove noise, never response.
     const double expectedNoise = 3.0 * std::sqrt (q10 / stretch) * std::sqrt ((double) n);
-    // How far the window moves each bin, the magnitudes taken several bins at a time.
-    VhComplexSpectrum moves (windowed.size());
-    for (size_t k = 0; k < windowed.size(); ++k)
-        moves[k] = windowed[k] - plain[k];
-    std::vector<double> moved;
-    binMagnitudes (moves, moved);
-    for (size_t k = 0; k < windowed.size(); ++k)
+    // How far the window moves each bin, the magnitudes taken several bins at a time, a stretch
+    // of bins at a time in storage the thread keeps, and blended while the stretch is in the cache.
+    constexpr size_t bins = 1024;
+    thread_local VhComplexSpectrum moves;
+    thread_local std::vector<double> moved;
+    moves.resize (bins);
+    for (size_t from = 0; from < windowed.size(); from += bins)
     {
-        const double a = std::clamp ((moved[k] - expectedNoise) / (expectedNoise + 1e-30), 0.0, 1.0);
-        windowed[k] += a * (plain[k] - windowed[k]);
+        const size_t count = std::min (bins, windowed.size() - from);
+        for (size_t i = 0; i < count; ++i)
+            moves[i] = windowed[from + i] - plain[from + i];
+        binMagnitudes (std::span (moves).first (count), moved);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const size_t k = from + i;
+            const double a = std::clamp ((moved[i] - expectedNoise) / (expectedNoise + 1e-30), 0.0, 1.0);
+            windowed[k] += a * (plain[k] - windowed[k]);
+        }
     }
     curves.rawSpectrum = std::move (plain);
     curves.windowedSpectrum = std::move (windowed);

@@ -4,7 +4,10 @@
 #include "signal/VhManyValues.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace
@@ -13,6 +16,31 @@ struct CellExtreme
 {
     double value, hz;
     int bin = -1; // the bin that set it, -1 while it is the grid point itself
+};
+
+// The dB of magnitudes seen lately, for bins whose magnitudes recur to the bit, as most of a flat
+// response's do: the value worked out before for the same magnitude instead of another logarithm.
+class RecentDb
+{
+public:
+    template <typename Db>
+    double of (double magnitude, Db&& db)
+    {
+        const auto bits = std::bit_cast<std::uint64_t> (magnitude);
+        auto& slot = slots[(bits ^ (bits >> 29)) % slots.size()];
+        if (! slot.set || slot.bits != bits)
+            slot = { bits, db (magnitude), true };
+        return slot.db;
+    }
+
+private:
+    struct Slot
+    {
+        std::uint64_t bits = 0;
+        double db = 0.0;
+        bool set = false;
+    };
+    std::array<Slot, 64> slots {};
 };
 } // namespace
 
@@ -32,6 +60,10 @@ int smoothingHalfWidth (double octaveFraction, double sampleRate)
 std::vector<float> smoothPowerDb (const std::vector<float>& curveDb, int halfWidth)
 {
     const int n = (int) curveDb.size();
+    // Each point's power once, summed in every window that holds it in the same order as before.
+    std::vector<double> powers ((size_t) n);
+    for (int j = 0; j < n; ++j)
+        powers[(size_t) j] = std::pow (10.0, curveDb[(size_t) j] / 10.0);
     std::vector<float> out ((size_t) n);
     for (int i = 0; i < n; ++i)
     {
@@ -39,7 +71,7 @@ std::vector<float> smoothPowerDb (const std::vector<float>& curveDb, int halfWid
         const int to = std::min (i + halfWidth, n - 1);
         double power = 0.0;
         for (int j = from; j <= to; ++j)
-            power += std::pow (10.0, curveDb[(size_t) j] / 10.0);
+            power += powers[(size_t) j];
         out[(size_t) i] = (float) (10.0 * std::log10 (std::max (1e-30, power / (to - from + 1))));
     }
     return out;
@@ -58,14 +90,17 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         return floorRaised (magnitudeDb (std::abs (interpolateSpectrum (curves.rawSpectrum, m, hz, rate))));
     };
     // Each windowed bin's magnitude is taken once: the unwrapped phase's threshold and the cells'
-    // extremes both read it.
-    std::vector<double> windowedMagnitudes;
+    // extremes both read it. These and the bins' angles below are written whole every call, into
+    // storage this thread keeps instead of fresh arrays cleared first.
+    thread_local std::vector<double> windowedMagnitudes, windowedAngles;
     binMagnitudes (curves.windowedSpectrum, windowedMagnitudes);
-    const auto windowedBinDb = [&] (int k) { return floorRaised (magnitudeDb (windowedMagnitudes[(size_t) k])); };
+    RecentDb recentDb;
+    const auto windowedBinDb = [&] (int k)
+    { return recentDb.of (windowedMagnitudes[(size_t) k], [&] (double magnitude) { return floorRaised (magnitudeDb (magnitude)); }); };
 
     const double turns = std::round ((delaySamples - curves.peakIndex) / n);
     // The bins' angles are taken several at a time for the unwrapped phase.
-    std::vector<double> windowedAngles (curves.windowedSpectrum.size());
+    windowedAngles.resize (curves.windowedSpectrum.size());
     anglesOf (curves.windowedSpectrum, windowedAngles);
     const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, &windowedAngles,
                                        &windowedMagnitudes);

@@ -161,9 +161,16 @@ TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)
         bool inverted = ! c.inverted;
         EXPECT_NEAR (impulsePeak (spectrumOf (x), n, c.search, &inverted), c.expected, 1e-12);
         EXPECT_EQ (inverted, c.inverted);
-        // In place, in a spectrum the caller gives up: the same peak to the bit.
+        // In place, in a spectrum the caller gives up: the same peak to the bit, and the same
+        // polarity from the bins handed over again.
         auto given = spectrumOf (x);
         EXPECT_EQ (impulsePeakInPlace (given, n, c.search), impulsePeak (spectrumOf (x), n, c.search));
+        const auto spectrum = spectrumOf (x);
+        given = spectrum;
+        inverted = ! c.inverted;
+        EXPECT_EQ (impulsePeakInPlace (given, n, c.search, &inverted, [&] (int k) { return spectrum[(size_t) k]; }),
+                   impulsePeak (spectrum, n, c.search));
+        EXPECT_EQ (inverted, c.inverted);
     }
 }
 

@@ -188,6 +188,51 @@ TEST (ResponseMaths, PeakingEqReadsItsAnalyticResponse)
     EXPECT_EQ (r.cellMinHz[0], r.hz[0]);
 }
 
+TEST (ResponseMaths, CellExtremesAreTheLoudestAndQuietestBinsOfMagnitudesThatRecur)
+{
+    // Groups of five bins at 1, 2, 1, 0.5 and 1 times a level, 111 recurring magnitudes in all: a
+    // cell's loudest bin is a group's second, its quietest a group's fourth, each between equal
+    // neighbours, so that the parabola leaves it where it is.
+    const int n = 32768, m = 8 * n;
+    const auto level = [] (int k) { return std::pow (10.0, (k / 5 % 37) / 40.0); };
+    const double shape[] = { 1.0, 2.0, 1.0, 0.5, 1.0 };
+    VhResponseCurves curves;
+    curves.paddedSize = m;
+    curves.clearImpulse = true;
+    curves.rawSpectrum.resize ((size_t) m / 2 + 1);
+    for (int k = 0; k <= m / 2; ++k)
+        curves.rawSpectrum[(size_t) k] = level (k) * shape[k % 5];
+    curves.windowedSpectrum = curves.rawSpectrum;
+    VhCurveResult r;
+    analyseResponse (r, curves, n, 0.0, smoothingHalfWidth (1.0 / 48.0, rate));
+
+    const double binHz = rate / m;
+    int checked = 0;
+    for (int i = 0; i < responseGridPoints; ++i)
+    {
+        const int first = std::max (1, (int) std::ceil (responseGridFrequency (i - 0.5, rate) / binHz));
+        const int last = std::min ((int) std::floor (responseGridFrequency (i + 0.5, rate) / binHz), m / 2 - 1);
+        if (last - first < 8)
+            continue;
+        int loudest = first, quietest = first;
+        for (int k = first; k <= last; ++k)
+        {
+            const double magnitude = std::abs (curves.windowedSpectrum[(size_t) k]);
+            if (magnitude > std::abs (curves.windowedSpectrum[(size_t) loudest]))
+                loudest = k;
+            if (magnitude < std::abs (curves.windowedSpectrum[(size_t) quietest]))
+                quietest = k;
+        }
+        if (loudest % 5 != 1 || quietest % 5 != 3)
+            continue; // an extreme at the cell's edge, whose neighbours differ
+        ++checked;
+        const double shown = r.shown[(size_t) i];
+        ASSERT_NEAR (r.cellMax[(size_t) i], std::max (shown, decibels (2.0 * level (loudest))), 1e-4) << "point " << i;
+        ASSERT_NEAR (r.cellMin[(size_t) i], std::min (shown, decibels (0.5 * level (quietest))), 1e-4) << "point " << i;
+    }
+    EXPECT_GT (checked, 500);
+}
+
 TEST (ResponseMaths, FloorRaisesAndCountsQuietPoints)
 {
     const int n = 16384;
