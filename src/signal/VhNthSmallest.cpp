@@ -143,16 +143,14 @@ double nthSmallest (std::span<double> values, std::size_t rank)
     keys.resize (values.size());
     std::uint64_t digit = digitOfRank();
     std::size_t count = values.size();
-    // Few keys share a digit once the digits start where the keys differ: a test that rarely
-    // passes costs less than a store of every key.
     const auto keepDigit = [&] (const auto& keyAt)
     {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < count; ++i)
         {
             const auto key = keyAt (i);
-            if (((key >> shift) & digitMask) == digit)
-                keys[kept++] = key;
+            keys[kept] = key;
+            kept += (std::size_t) (((key >> shift) & digitMask) == digit);
         }
         count = kept;
     };
