@@ -2,6 +2,7 @@
 
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
+#include "signal/VhFiniteSamples.h"
 #include "signal/VhNthSmallest.h"
 
 #include <algorithm>
@@ -377,46 +378,174 @@ double peakOfPoints (const double* x, const PhaseTaps& taps, int first, int end)
 // register, eight points at a time, so that eight chains of additions overlap instead of waiting
 // on each other. Each tap's product is fused into its sum (one rounding where the plain loop has
 // two): over at most 97 taps whose magnitudes sum to under 4, the peak moves by less than 1e-13 of
-// itself. Each phase still adds its taps in order.
-__attribute__ ((target ("avx512f,fma"))) double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int end)
+// itself. Each phase still adds its taps in order. The eight points are q[0] .. q[7], anywhere.
+__attribute__ ((target ("avx512f,fma"))) double peakOfEightPoints (const double* x, const PhaseTaps& taps, const int* q)
 {
     constexpr int points = 8;
+    __m512d y[points];
+    const double* in[points];
+    for (int j = 0; j < points; ++j)
+    {
+        y[j] = _mm512_setzero_pd();
+        in[j] = x + (q[j] - reach);
+    }
+    for (int t = 0; t < span; ++t)
+    {
+        const __m512d h = _mm512_loadu_pd (taps[(size_t) t].data());
+        for (int j = 0; j < points; ++j)
+            y[j] = _mm512_fmadd_pd (_mm512_set1_pd (in[j][t]), h, y[j]);
+    }
+    // A NaN point is passed over, as std::max passes it over: the instruction returns its
+    // second operand when either is NaN. (In the masked form with every lane set, and the
+    // lanes' largest read from memory: the plain forms leave an operand undefined, which the
+    // compiler warns of here.)
+    __m512d largest = _mm512_setzero_pd();
+    for (const auto& v : y)
+        largest = _mm512_mask_max_pd (largest, 0xff, _mm512_abs_pd (v), largest);
+    double lanes[points];
+    _mm512_storeu_pd (lanes, largest);
+    return *std::max_element (lanes, lanes + points);
+}
+
+/** The points first .. end - 1 in eights, the last few by peakOfPoints. */
+double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int end)
+{
     double peak = 0.0;
     int q = first;
-    for (; q + points <= end; q += points)
+    for (; q + 8 <= end; q += 8)
     {
-        __m512d y[points];
-        for (auto& v : y)
-            v = _mm512_setzero_pd();
-        const double* in = x + (q - reach);
-        for (int t = 0; t < span; ++t)
-        {
-            const __m512d h = _mm512_loadu_pd (taps[(size_t) t].data());
-            for (int j = 0; j < points; ++j)
-                y[j] = _mm512_fmadd_pd (_mm512_set1_pd (in[t + j]), h, y[j]);
-        }
-        // A NaN point is passed over, as std::max passes it over: the instruction returns its
-        // second operand when either is NaN.
-        __m512d largest = _mm512_setzero_pd();
-        for (const auto& v : y)
-            largest = _mm512_max_pd (_mm512_abs_pd (v), largest);
-        peak = std::max (peak, _mm512_reduce_max_pd (largest));
+        const int points[] = { q, q + 1, q + 2, q + 3, q + 4, q + 5, q + 6, q + 7 };
+        peak = std::max (peak, peakOfEightPoints (x, taps, points));
     }
     return std::max (peak, peakOfPoints (x, taps, q, end));
+}
+
+constexpr int roughPoints = 32; // points per group of the rough pass
+
+/** The largest |output| of the eight phases of points first .. first + count - 1 (count a
+    multiple of 32), summed in floats from float samples and taps, sixteen points to a register:
+    the rough pass of peakOfPointsPruned. */
+__attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* x, const float* taps, int first, int count,
+                                                         float* peaks)
+{
+    for (int g = 0; g < count; g += roughPoints)
+    {
+        __m512 low[oversampling], high[oversampling]; // phase p of points g .. g + 15 and g + 16 .. g + 31
+        for (int p = 0; p < oversampling; ++p)
+            low[p] = high[p] = _mm512_setzero_ps();
+        const float* in = x + (first + g - reach);
+        for (int t = 0; t < span; ++t)
+        {
+            const __m512 a = _mm512_loadu_ps (in + t), b = _mm512_loadu_ps (in + t + 16);
+            for (int p = 0; p < oversampling; ++p)
+            {
+                const __m512 h = _mm512_set1_ps (taps[t * oversampling + p]);
+                low[p] = _mm512_fmadd_ps (a, h, low[p]);
+                high[p] = _mm512_fmadd_ps (b, h, high[p]);
+            }
+        }
+        __m512 lowPeak = _mm512_setzero_ps(), highPeak = _mm512_setzero_ps();
+        for (int p = 0; p < oversampling; ++p)
+        {
+            lowPeak = _mm512_max_ps (_mm512_abs_ps (low[p]), lowPeak);
+            highPeak = _mm512_max_ps (_mm512_abs_ps (high[p]), highPeak);
+        }
+        _mm512_storeu_ps (peaks + g, lowPeak);
+        _mm512_storeu_ps (peaks + g + 16, highPeak);
+    }
+}
+
+// peakOfPointsWide's peak with most points left out, the same to the bit. A rough pass in floats
+// reads every point's peak r within a bound e of the exact one, twice as fast; R, the largest r,
+// lies within e of an exact point's peak, so a point whose r is below R - 2 e has an exact peak
+// below R - e and cannot be the largest. The exact sums are worked out only for the others, as
+// peakOfPointsWide works them out, and for the last points that do not fill a group of the rough
+// pass. Of a tone that leaves the few points around each crest.
+//
+// The bound: floats and fused multiply-adds round by at most u = 2^-24 each, so each of a rough
+// sum's 97 products, rounded samples times rounded taps, is off by under 2.01 u of the exact
+// product, and 97 roundings of the sum add under 97.01 u of the sum of |products|: under 100 u of
+// sum |x[t]| |taps[t]|, at most 100 u max |x| L, where L is a phase's largest sum of |taps|.
+// Below the normal floats each rounding may add up to 2^-150 instead, under 1e-40 over a sum.
+// e is twice that, which also covers the exact sums' own roundings (under 1e-14 of the sum of
+// |products|). Signals beyond the floats' range, too small for the bound to mean much, or
+// not finite are summed exactly at every point.
+__attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<const double> signal, const PhaseTaps& taps,
+                                                                   int first, int end)
+{
+    const double* x = signal.data();
+    const int n = (int) signal.size();
+    const int wideEnd = first + (end - first) / 8 * 8; // peakOfPointsWide's groups of eight
+    const int roughCount = (wideEnd - first) / roughPoints * roughPoints;
+    if (roughCount == 0 || ! vhAllFinite (x, n))
+        return peakOfPointsWide (x, taps, first, end);
+    __m512d largestSamples = _mm512_setzero_pd();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (_mm512_loadu_pd (x + i)), largestSamples);
+    double lanes[8];
+    _mm512_storeu_pd (lanes, largestSamples);
+    double largestSample = *std::max_element (lanes, lanes + 8);
+    for (; i < n; ++i)
+        largestSample = std::max (largestSample, std::abs (x[i]));
+    if (! (largestSample >= 1e-30 && largestSample <= 1e30))
+        return peakOfPointsWide (x, taps, first, end);
+
+    thread_local std::vector<float> samples, roughTaps, peaks;
+    thread_local std::vector<int> candidates;
+    samples.resize (signal.size());
+    for (size_t j = 0; j < signal.size(); ++j)
+        samples[j] = (float) signal[j];
+    roughTaps.resize ((size_t) (span * oversampling));
+    double tapSum = 0.0; // L
+    for (int p = 0; p < oversampling; ++p)
+    {
+        double sum = 0.0;
+        for (int t = 0; t < span; ++t)
+        {
+            roughTaps[(size_t) (t * oversampling + p)] = (float) taps[(size_t) t][(size_t) p];
+            sum += std::abs (taps[(size_t) t][(size_t) p]);
+        }
+        tapSum = std::max (tapSum, sum);
+    }
+    peaks.resize ((size_t) roughCount);
+    roughPeaks (samples.data(), roughTaps.data(), first, roughCount, peaks.data());
+
+    const double u = std::ldexp (1.0, -24);
+    const double e = 2.0 * (100.0 * u * largestSample * tapSum * (1.0 + 1e-9) + 1e-40);
+    float roughLargest = 0.0f;
+    for (const float r : peaks)
+        roughLargest = std::max (roughLargest, r);
+    const double below = (double) roughLargest - 2.0 * e;
+
+    candidates.clear();
+    for (int j = 0; j < roughCount; ++j)
+        if ((double) peaks[(size_t) j] >= below)
+            candidates.push_back (first + j);
+    for (int q = first + roughCount; q < wideEnd; ++q)
+        candidates.push_back (q);
+    double peak = 0.0;
+    for (size_t c = 0; c < candidates.size(); c += 8)
+    {
+        // A group that the candidates do not fill repeats its last point, which changes no peak.
+        int points[8];
+        for (size_t j = 0; j < 8; ++j)
+            points[j] = candidates[std::min (c + j, candidates.size() - 1)];
+        peak = std::max (peak, peakOfEightPoints (x, taps, points));
+    }
+    return std::max (peak, peakOfPoints (x, taps, wideEnd, end));
 }
 #endif
 } // namespace
 
-double truePeakOversampled (std::span<const double> x)
+namespace
+{
+/** The windowed sinc h[i], i = -384 .. 384 (raised cosine times sinc(i / 8)), split by phase:
+    output point 8q + p is the sum over t of x[q - reach + t] * taps[t][p], with
+    taps[t][p] = h[8 (reach - t) + p], zero where that index lies beyond the filter. */
+PhaseTaps makePhaseTaps()
 {
     constexpr double pi = std::numbers::pi;
-    const int n = (int) x.size();
-    if (n <= 2 * reach)
-        return 0.0;
-
-    // The windowed sinc h[i], i = -384 .. 384 (raised cosine times sinc(i / 8)), split by phase:
-    // output point 8q + p is the sum over t of x[q - reach + t] * taps[t][p], with
-    // taps[t][p] = h[8 (reach - t) + p], zero where that index lies beyond the filter.
     PhaseTaps taps ((size_t) span);
     for (int t = 0; t < span; ++t)
         for (int p = 0; p < oversampling; ++p)
@@ -428,11 +557,23 @@ double truePeakOversampled (std::span<const double> x)
             const double sinc = i == 0 ? 1.0 : std::sin (pi * u) / (pi * u);
             taps[(size_t) t][(size_t) p] = 0.5 * (1.0 + std::cos (pi * i / (halfTaps + 1))) * sinc;
         }
+    return taps;
+}
+} // namespace
+
+double truePeakOversampled (std::span<const double> x)
+{
+    const int n = (int) x.size();
+    if (n <= 2 * reach)
+        return 0.0;
+
+    // Made once: the 776 sines and cosines cost more than a short signal's sums.
+    static const PhaseTaps taps = makePhaseTaps();
 
     // Every output point whose whole filter lies on the signal: 8q + p for q = reach .. n - 1 - reach.
 #if VH_WIDE_TRUE_PEAK
     if (__builtin_cpu_supports ("avx512f"))
-        return peakOfPointsWide (x.data(), taps, reach, n - reach);
+        return peakOfPointsPruned (x, taps, reach, n - reach);
 #endif
     return peakOfPoints (x.data(), taps, reach, n - reach);
 }

@@ -136,7 +136,9 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
             taken.push_back (b);
     std::sort (taken.begin(), taken.end(), std::greater<>());
     taken.erase (std::unique (taken.begin(), taken.end()), taken.end());
-    std::vector<double> floor (X.begin() + 1, X.begin() + 1 + std::max (0, half));
+    // The copy goes to storage the thread keeps: it is read once and let go.
+    thread_local std::vector<double> floor;
+    floor.assign (X.begin() + 1, X.begin() + 1 + std::max (0, half));
     for (int b : taken)
     {
         floor[(size_t) (b - 1)] = floor.back();

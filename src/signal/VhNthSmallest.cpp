@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#if defined(__x86_64__) && defined(__GNUC__)
+ #include <immintrin.h>
+#endif
 #include <vector>
 
 namespace
@@ -13,6 +16,62 @@ double nthSmallestBySorting (std::span<double> values, std::size_t rank)
     const auto at = values.begin() + (std::ptrdiff_t) rank;
     std::nth_element (values.begin(), at, values.end());
     return *at;
+}
+
+struct KeyRange
+{
+    std::uint64_t lowest, highest;
+};
+
+KeyRange lowestAndHighestKeyPlain (std::span<const double> values, std::size_t from)
+{
+    KeyRange range { ~(std::uint64_t) 0, 0 };
+    for (std::size_t i = from; i < values.size(); ++i)
+    {
+        const auto key = std::bit_cast<std::uint64_t> (values[i]);
+        range.lowest = std::min (range.lowest, key);
+        range.highest = std::max (range.highest, key);
+    }
+    return range;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define VH_WIDE_KEY_RANGE 1
+// Eight keys at a time on processors with 512-bit registers, which compare unsigned 64-bit
+// integers; the keys the eights leave over are read one by one. (The masked forms, with every
+// lane set, because the plain ones leave their unused operand undefined, which the compiler
+// warns of.)
+__attribute__ ((target ("avx512f"))) KeyRange lowestAndHighestKeyWide (std::span<const double> values)
+{
+    constexpr __mmask8 all = 0xff;
+    __m512i lowest = _mm512_set1_epi64 (-1), highest = _mm512_setzero_si512();
+    std::size_t i = 0;
+    for (; i + 8 <= values.size(); i += 8)
+    {
+        const __m512i keys = _mm512_loadu_si512 (values.data() + i);
+        lowest = _mm512_mask_min_epu64 (lowest, all, lowest, keys);
+        highest = _mm512_mask_max_epu64 (highest, all, highest, keys);
+    }
+    auto range = lowestAndHighestKeyPlain (values, i);
+    std::uint64_t lanes[2][8];
+    _mm512_storeu_si512 (lanes[0], lowest);
+    _mm512_storeu_si512 (lanes[1], highest);
+    for (int j = 0; j < 8; ++j)
+    {
+        range.lowest = std::min (range.lowest, lanes[0][j]);
+        range.highest = std::max (range.highest, lanes[1][j]);
+    }
+    return range;
+}
+#endif
+
+KeyRange lowestAndHighestKey (std::span<const double> values)
+{
+#if VH_WIDE_KEY_RANGE
+    if (__builtin_cpu_supports ("avx512f"))
+        return lowestAndHighestKeyWide (values);
+#endif
+    return lowestAndHighestKeyPlain (values, 0);
 }
 } // namespace
 
@@ -66,19 +125,19 @@ double nthSmallest (std::span<double> values, std::size_t rank)
         return digit;
     };
 
-    // The first digit is counted straight from the values, while looking for one whose bits do
-    // not order (negative, -0 or NaN), and only the keys in the rank's digit are written.
-    int shift = 64 - digitBits;
-    std::uint64_t highest = 0;
-    countDigits ([&] (std::size_t i)
-                 {
-                     const auto key = std::bit_cast<std::uint64_t> (values[i]);
-                     highest = std::max (highest, key);
-                     return key;
-                 },
-                 values.size(), shift);
+    // The keys all lie between the lowest and the highest, so they share every bit above the
+    // highest one in which those two differ: the first digit is the twelve bits from there down,
+    // where the values spread out. (The top twelve bits, sign and exponent, put most of a
+    // spectrum's floor in a few digits.) The same pass looks for a value whose bits do not order
+    // (negative, -0 or NaN: each has a pattern above +infinity's).
+    const auto [lowest, highest] = lowestAndHighestKey (values);
     if (highest > infinityBits)
         return nthSmallestBySorting (values, rank);
+    if (lowest == highest)
+        return values[rank];
+    const int differs = 63 - std::countl_zero (lowest ^ highest);
+    int shift = std::max (0, differs + 1 - digitBits);
+    countDigits ([&] (std::size_t i) { return std::bit_cast<std::uint64_t> (values[i]); }, values.size(), shift);
 
     thread_local std::vector<std::uint64_t> keys;
     keys.resize (values.size());

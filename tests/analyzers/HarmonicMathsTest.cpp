@@ -155,11 +155,28 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
     for (auto& v : noise)
         v = dist (rng);
 
+    // A tone's many crests of nearly one height and clipped flat tops put many points within a
+    // hair of the peak; spikes put it among the last points, which sums of groups of points leave
+    // over; very large and very small tones.
+    auto clipped = sine (400, 1.0, 0.0113, 0.4);
+    for (auto& v : clipped)
+        v = std::clamp (v, -0.6, 0.6);
+    std::vector<double> spikeNearEnd (noise.begin(), noise.begin() + 300), spikeAtEnd = spikeNearEnd;
+    spikeNearEnd[244] = 3.0;
+    spikeAtEnd[250] = 3.0;
+
     struct Case { const char* name; std::vector<double> x; };
     const Case cases[] = { { "noise", noise },
                            { "near-Nyquist sine", sine (400, 0.9, 0.49, 0.3) },
                            { "quarter-rate sine", sine (300, 1.0, 0.25, std::numbers::pi / 4.0) },
-                           { "shortest signal", sine (97, 0.5, 0.1, 1.0) } };
+                           { "shortest signal", sine (97, 0.5, 0.1, 1.0) },
+                           { "many crests", sine (600, 1.0, 0.131, 0.3) },
+                           { "clipped sine", clipped },
+                           { "spike near the end", spikeNearEnd },
+                           { "spike at the end", spikeAtEnd },
+                           { "huge sine", sine (300, 1e25, 0.0213, 0.2) },
+                           { "tiny sine", sine (300, 1e-25, 0.0213, 0.2) },
+                           { "tone too small for float sums", sine (300, 1e-35, 0.0213, 0.2) } };
     for (const auto& c : cases)
     {
         const double expected = directTruePeak (c.x);

@@ -3,6 +3,8 @@
 #include "signal/VhNthSmallest.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -41,6 +43,14 @@ TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
         cases.push_back (mixed);
     }
     cases.push_back (std::vector<double> (300, 3.5)); // all equal
+    // Values that share all but their last few bits, or all but one: the digits start where the
+    // patterns differ, here at the bottom.
+    std::vector<double> fewUlpsApart (3000), oneApart (500, 1.0);
+    for (std::size_t i = 0; i < fewUlpsApart.size(); ++i)
+        fewUlpsApart[i] = std::bit_cast<double> (std::bit_cast<std::uint64_t> (0.75) + (i * 7919) % 37);
+    oneApart[123] = std::nextafter (1.0, 2.0);
+    cases.push_back (fewUlpsApart);
+    cases.push_back (oneApart);
     // Negative values and -0 do not order by their bits: still read right.
     auto signedValues = spread (2000, 1.0);
     for (std::size_t i = 0; i < signedValues.size(); i += 3)
