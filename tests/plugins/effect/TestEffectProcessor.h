@@ -76,7 +76,8 @@ private:
 
     std::array<DelayLine, maximumChannels> wetLines, dryLines, echoLines;
     std::array<WhiteNoise, maximumChannels> seededNoise, randomNoise;
-    // Made once: making one opens the system's entropy source, and a host resets before every measurement.
+    // Made once: making one opens the system's entropy source, and a host resets before every
+    // measurement.
     std::random_device entropy;
 
     double sampleRate = 48000.0;
