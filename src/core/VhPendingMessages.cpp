@@ -18,9 +18,11 @@ bool deliverOneRoundHere (juce::MessageManager& mm)
     auto delivered = std::make_shared<bool> (false);
     if (! juce::MessageManager::callAsync ([delivered] { *delivered = true; }))
         return false;
+    // A loop of zero milliseconds delivers what is queued and returns; one of a millisecond or more
+    // would go on running, and sleeping, until its time is up, long after the marker arrived.
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) roundLimitMs;
     while (! *delivered && juce::Time::getMillisecondCounter() < end)
-        if (! mm.runDispatchLoopUntil (1))
+        if (! mm.runDispatchLoopUntil (0))
             return false;
     return *delivered;
 }

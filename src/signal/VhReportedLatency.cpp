@@ -47,12 +47,15 @@ int vhReportedLatency (const juce::AudioProcessor& processor)
 {
     vhDeliverPendingMessages();
 
-    // A VST3 plug-in announces a change from its own message thread, which on a busy machine may
-    // not have run during those rounds: while the host still holds another figure than the
-    // plug-in claims when asked, more rounds.
+    // A VST3 plug-in announces a change from its own message thread, which may not have run yet:
+    // while the host still holds another figure than the plug-in claims when asked, that thread
+    // is given time, and what it posted is delivered.
     const int claimed = claimedNow (processor);
     const auto end = juce::Time::getMillisecondCounter() + announcementLimitMs;
     while (claimed >= 0 && processor.getLatencySamples() != claimed && juce::Time::getMillisecondCounter() < end)
+    {
+        juce::Thread::sleep (1);
         vhDeliverPendingMessages();
+    }
     return processor.getLatencySamples();
 }
