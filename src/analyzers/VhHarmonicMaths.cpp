@@ -2,7 +2,6 @@
 
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
-#include "signal/VhFiniteSamples.h"
 #include "signal/VhNthSmallest.h"
 
 #include <algorithm>
@@ -424,28 +423,31 @@ constexpr int roughPoints = 32; // points per group of the rough pass
 
 /** The largest |output| of the eight phases of points first .. first + count - 1 (count a
     multiple of 32), summed in floats from float samples and taps, sixteen points to a register:
-    the rough pass of peakOfPointsPruned. */
+    the rough pass of peakOfPointsPruned. Phase 0 is read as the point's own sample: its taps are
+    1 at the point and next to nothing elsewhere (sines of whole turns), so its sum is the sample
+    within the pass's bound, and its 97 products a point, an eighth of the work, are left out. */
 __attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* x, const float* taps, int first, int count,
                                                          float* peaks)
 {
     for (int g = 0; g < count; g += roughPoints)
     {
         __m512 low[oversampling], high[oversampling]; // phase p of points g .. g + 15 and g + 16 .. g + 31
-        for (int p = 0; p < oversampling; ++p)
+        for (int p = 1; p < oversampling; ++p)
             low[p] = high[p] = _mm512_setzero_ps();
         const float* in = x + (first + g - reach);
         for (int t = 0; t < span; ++t)
         {
             const __m512 a = _mm512_loadu_ps (in + t), b = _mm512_loadu_ps (in + t + 16);
-            for (int p = 0; p < oversampling; ++p)
+            for (int p = 1; p < oversampling; ++p)
             {
                 const __m512 h = _mm512_set1_ps (taps[t * oversampling + p]);
                 low[p] = _mm512_fmadd_ps (a, h, low[p]);
                 high[p] = _mm512_fmadd_ps (b, h, high[p]);
             }
         }
-        __m512 lowPeak = _mm512_setzero_ps(), highPeak = _mm512_setzero_ps();
-        for (int p = 0; p < oversampling; ++p)
+        __m512 lowPeak = _mm512_abs_ps (_mm512_loadu_ps (in + reach));
+        __m512 highPeak = _mm512_abs_ps (_mm512_loadu_ps (in + reach + 16));
+        for (int p = 1; p < oversampling; ++p)
         {
             lowPeak = _mm512_max_ps (_mm512_abs_ps (low[p]), lowPeak);
             highPeak = _mm512_max_ps (_mm512_abs_ps (high[p]), highPeak);
@@ -466,6 +468,7 @@ __attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* x, const 
 // sum's 97 products, rounded samples times rounded taps, is off by under 2.01 u of the exact
 // product, and 97 roundings of the sum add under 97.01 u of the sum of |products|: under 100 u of
 // sum |x[t]| |taps[t]|, at most 100 u max |x| L, where L is a phase's largest sum of |taps|.
+// Phase 0, read as the sample, is off by at most (u + d) max |x| (d: see below), far less.
 // Below the normal floats each rounding may add up to 2^-150 instead, under 1e-40 over a sum.
 // e is twice that, which also covers the exact sums' own roundings (under 1e-14 of the sum of
 // |products|). Signals beyond the floats' range, too small for the bound to mean much, or
@@ -477,25 +480,36 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     const int n = (int) signal.size();
     const int wideEnd = first + (end - first) / 8 * 8; // peakOfPointsWide's groups of eight
     const int roughCount = (wideEnd - first) / roughPoints * roughPoints;
-    if (roughCount == 0 || ! vhAllFinite (x, n))
-        return peakOfPointsWide (x, taps, first, end);
-    __m512d largestSamples = _mm512_setzero_pd();
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (_mm512_loadu_pd (x + i)), largestSamples);
-    double lanes[8];
-    _mm512_storeu_pd (lanes, largestSamples);
-    double largestSample = *std::max_element (lanes, lanes + 8);
-    for (; i < n; ++i)
-        largestSample = std::max (largestSample, std::abs (x[i]));
-    if (! (largestSample >= 1e-30 && largestSample <= 1e30))
+    if (roughCount == 0)
         return peakOfPointsWide (x, taps, first, end);
 
+    // One pass over the signal takes the samples as floats, their largest magnitude and whether
+    // all are finite (x - x is 0 for a finite x, NaN for the rest, and a NaN stays in a sum).
     thread_local std::vector<float> samples, roughTaps, peaks;
     thread_local std::vector<int> candidates;
     samples.resize (signal.size());
-    for (size_t j = 0; j < signal.size(); ++j)
-        samples[j] = (float) signal[j];
+    __m512d largestSamples = _mm512_setzero_pd(), notFinite = _mm512_setzero_pd();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m512d v = _mm512_loadu_pd (x + i);
+        largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (v), largestSamples);
+        notFinite = _mm512_add_pd (notFinite, _mm512_sub_pd (v, v));
+        _mm256_storeu_ps (samples.data() + i, _mm512_cvtpd_ps (v));
+    }
+    double lanes[8];
+    _mm512_storeu_pd (lanes, largestSamples);
+    double largestSample = *std::max_element (lanes, lanes + 8);
+    double finiteSum = _mm512_reduce_add_pd (notFinite);
+    for (; i < n; ++i)
+    {
+        largestSample = std::max (largestSample, std::abs (x[i]));
+        finiteSum += x[i] - x[i];
+        samples[(size_t) i] = (float) x[i];
+    }
+    if (finiteSum != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
+        return peakOfPointsWide (x, taps, first, end);
+
     roughTaps.resize ((size_t) (span * oversampling));
     double tapSum = 0.0; // L
     for (int p = 0; p < oversampling; ++p)
@@ -508,11 +522,17 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
         }
         tapSum = std::max (tapSum, sum);
     }
+    // Phase 0 read as the sample x[q] is off its exact sum by at most max |x| times d, its taps'
+    // distance from 1 at the point and 0 elsewhere, and by the sample's rounding to a float.
+    double phaseZeroOff = 0.0; // d
+    for (int t = 0; t < span; ++t)
+        phaseZeroOff += std::abs (taps[(size_t) t][0] - (t == reach ? 1.0 : 0.0));
     peaks.resize ((size_t) roughCount);
     roughPeaks (samples.data(), roughTaps.data(), first, roughCount, peaks.data());
 
     const double u = std::ldexp (1.0, -24);
-    const double e = 2.0 * (100.0 * u * largestSample * tapSum * (1.0 + 1e-9) + 1e-40);
+    const double roughOff = std::max (100.0 * u * tapSum, u + phaseZeroOff);
+    const double e = 2.0 * (roughOff * largestSample * (1.0 + 1e-9) + 1e-40);
     float roughLargest = 0.0f;
     for (const float r : peaks)
         roughLargest = std::max (roughLargest, r);

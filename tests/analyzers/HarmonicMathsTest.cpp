@@ -164,6 +164,9 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
     std::vector<double> spikeNearEnd (noise.begin(), noise.begin() + 300), spikeAtEnd = spikeNearEnd;
     spikeNearEnd[244] = 3.0;
     spikeAtEnd[250] = 3.0;
+    // A NaN sample spoils every point within the filter's reach of it, which the peak passes over.
+    auto withNaN = sine (400, 1.0, 0.0213, 0.2);
+    withNaN[200] = std::numeric_limits<double>::quiet_NaN();
 
     struct Case { const char* name; std::vector<double> x; };
     const Case cases[] = { { "noise", noise },
@@ -171,6 +174,8 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
                            { "quarter-rate sine", sine (300, 1.0, 0.25, std::numbers::pi / 4.0) },
                            { "shortest signal", sine (97, 0.5, 0.1, 1.0) },
                            { "many crests", sine (600, 1.0, 0.131, 0.3) },
+                           { "crests on samples", sine (600, 1.0, 0.125, std::numbers::pi / 2.0) },
+                           { "a NaN sample", withNaN },
                            { "clipped sine", clipped },
                            { "spike near the end", spikeNearEnd },
                            { "spike at the end", spikeAtEnd },
@@ -184,6 +189,11 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
         // However the sums are rounded (fused or not), within twelve digits of the exact peak.
         EXPECT_LE (std::abs (truePeakOversampled (c.x) / expected - 1.0), 1e-12) << c.name;
     }
+
+    // An infinite sample reaches every point near it with a single infinite product.
+    auto withInfinity = noise;
+    withInfinity[300] = -std::numeric_limits<double>::infinity();
+    EXPECT_EQ (truePeakOversampled (withInfinity), std::numeric_limits<double>::infinity());
 }
 
 TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
