@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -618,6 +619,32 @@ std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
     return table;
 }
 
+/** Storage for a period of `size` samples, whatever it held before. A run plays a few tones of
+    one length in turn: storage that every render of an earlier tone has let go is written again,
+    where fresh storage was cleared first, only to be overwritten, and mapped page by page. */
+std::shared_ptr<std::vector<double>> periodStorage (std::size_t size)
+{
+    thread_local std::array<std::shared_ptr<std::vector<double>>, 4> kept;
+    for (auto& period : kept)
+    {
+        if (period != nullptr && period.use_count() == 1 && period->size() == size)
+        {
+            // Whoever let it go last, on whatever thread, has finished reading it.
+            std::atomic_thread_fence (std::memory_order_acquire);
+            return period;
+        }
+    }
+    auto made = std::make_shared<std::vector<double>> (size);
+    for (auto& period : kept)
+    {
+        if (period == nullptr || period.use_count() == 1)
+        {
+            period = made;
+            break;
+        }
+    }
+    return made;
+}
 } // namespace
 
 VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
@@ -625,7 +652,7 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
     const auto k = (std::int64_t) toneBin;
     const auto n = (std::int64_t) std::max (1, fftSize);
     const auto table = unitSineTable ((int) n);
-    auto period = std::make_shared<std::vector<double>> ((size_t) n);
+    auto period = periodStorage ((size_t) n);
     // Through plain pointers: stores into the period through push_back made the compiler read the
     // table's and the period's bounds from memory again for every sample.
     const double* sine = table->data();

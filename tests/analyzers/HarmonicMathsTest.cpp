@@ -326,6 +326,31 @@ TEST (HarmonicMaths, BinSineRepeatsExactlyEveryAnalysisLength)
     EXPECT_NEAR (source (7), 0.5 * std::sin (2.0 * std::numbers::pi * 1365.0 * 7 / 65536), 1e-15);
 }
 
+TEST (HarmonicMaths, BinSineStillPlayedKeepsItsSamplesWhileOthersAreMade)
+{
+    // Tones of one length made in turn while earlier ones are still held, some let go between:
+    // each keeps its own samples however the storage of those let go is used again.
+    const auto expectedAt = [] (double amplitude, int bin, std::int64_t i)
+    {
+        return amplitude * std::sin (2.0 * std::numbers::pi * (double) ((bin * i) % 4096) / 4096);
+    };
+    struct Tone { double amplitude; int bin; bool keep; };
+    const Tone tones[] = { { 0.5, 17, true }, { 0.25, 101, false }, { 0.125, 333, true }, { 1.0, 7, false },
+                           { 0.75, 1001, true }, { 0.3, 5, true }, { 0.2, 9, true }, { 0.1, 11, false } };
+    std::vector<std::pair<Tone, VhPeriodicSamples>> held;
+    for (const auto& tone : tones)
+    {
+        auto source = makeBinSine (tone.amplitude, tone.bin, 4096);
+        for (std::int64_t i = 0; i < 4096; ++i)
+            ASSERT_EQ (source (i), expectedAt (tone.amplitude, tone.bin, i)) << tone.bin << ", sample " << i;
+        if (tone.keep)
+            held.emplace_back (tone, std::move (source));
+    }
+    for (const auto& [tone, source] : held)
+        for (std::int64_t i = 0; i < 4096; ++i)
+            ASSERT_EQ (source (i), expectedAt (tone.amplitude, tone.bin, i)) << tone.bin << ", sample " << i;
+}
+
 TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)
 {
     // Every sample of one period, for a power-of-two length and for one that is not (taken by
