@@ -276,18 +276,21 @@ float plainDecibels (double magnitude, double reference)
 // s = (m - 1) / (m + 1) (|s| < 0.172, so the terms left out add under 1e-15), and the exponent's
 // share by ln 2. Most values sit far enough from the edge between two floats that the
 // approximation, widened by 1e-9 dB either way, names the float; a value near an edge, or outside
-// the normal range, is left to the plain expression. Returns how many bins it did (a multiple of 8).
+// the normal range, is left to the plain expression. The quotient q is taken as the magnitude
+// times 1 / reference, within two units in its last place of the division, which moves the
+// decibels by under 1e-14. Returns how many bins it did (a multiple of 8).
 __attribute__ ((target ("avx512f,fma"))) size_t decibelsWide (const double* magnitudes, float* decibels, size_t count,
                                                               double reference)
 {
     const __m512d floor = _mm512_set1_pd (1e-12), one = _mm512_set1_pd (1.0), margin = _mm512_set1_pd (1e-9);
+    const __m512d inverse = _mm512_set1_pd (1.0 / reference);
     const __m512d smallest = _mm512_set1_pd (std::numeric_limits<double>::min());
     const __m512d largest = _mm512_set1_pd (std::numeric_limits<double>::max());
     size_t i = 0;
     for (; i + 8 <= count; i += 8)
     {
         // The second operand comes back for a NaN, as std::max (1e-12, NaN) gives 1e-12.
-        const __m512d q = _mm512_div_pd (_mm512_max_pd (_mm512_loadu_pd (magnitudes + i), floor), _mm512_set1_pd (reference));
+        const __m512d q = _mm512_mul_pd (_mm512_max_pd (_mm512_loadu_pd (magnitudes + i), floor), inverse);
         __m512d exponent = _mm512_getexp_pd (q);
         __m512d m = _mm512_getmant_pd (q, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src);
         const __mmask8 high = _mm512_cmp_pd_mask (m, _mm512_set1_pd (std::numbers::sqrt2), _CMP_GT_OQ);

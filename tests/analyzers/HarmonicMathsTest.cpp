@@ -308,7 +308,9 @@ TEST (HarmonicMaths, DecibelsAsFloatsAreThePlainExpressionsFloats)
     std::uniform_real_distribution<double> exponent (-320.0, 300.0);
     for (int i = 0; i < 200000; ++i)
         magnitudes.push_back (std::pow (10.0, exponent (rng)));
-    for (const double reference : { 3.0, 1e-12, 16384.0, 0.1 })
+    // References whose reciprocals are not exact, and ones that put quotients at either end of the
+    // normal doubles.
+    for (const double reference : { 3.0, 1e-12, 16384.0, 0.1, 1e-300, 7e250 })
     {
         const auto decibels = decibelsAsFloats (magnitudes, reference);
         ASSERT_EQ (decibels.size(), magnitudes.size());
