@@ -88,7 +88,7 @@ VhHarmonicPower harmonicPower (const std::vector<double>& x, int k)
     return harmonics;
 }
 
-VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFloor floor)
+VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFloor floor, VhOtherPower other)
 {
     VhHarmonicSummary s;
     const int n = (int) x.size();
@@ -103,7 +103,8 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     // Every bin from 1 up but the tone's, in bin order, apart from the spur search: beside it the
     // sum was held in memory between bins too.
     const double* magnitude = x.data();
-    s.otherPower = addSquares (addSquares (0.0, magnitude, 1, k), magnitude, k + 1, n);
+    if (other == VhOtherPower::summed)
+        s.otherPower = addSquares (addSquares (0.0, magnitude, 1, k), magnitude, k + 1, n);
 
     // A bin is near a harmonic when a multiple h k (h >= 1) lies within t of it: the spur
     // candidates are the gaps between those stretches, from bin 1 up, in bin order.

@@ -60,7 +60,7 @@ std::vector<double> slice (const std::vector<double>& v, size_t start, size_t le
 }
 
 // What a single-tone run reads. An alias probe only looks for spurs, so it skips the CPU figure,
-// the other channel, the true peak and the spectrum in dB.
+// the other channel, the THD and THD+N, the true peak and the spectrum in dB.
 enum class ToneReading { full, spursOnly };
 
 VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::Params& params, int latency,
@@ -193,7 +193,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         return r;
     }
 
-    const auto s = harmonicSummary (x, k);
+    const auto s = harmonicSummary (x, k, VhSpurFloor::median, full ? VhOtherPower::summed : VhOtherPower::skipped);
     if (secondChannel)
     {
         const auto o = otherChannelThd (other, k, n, f);
@@ -203,16 +203,19 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
 
     const int t = harmonicTolerance (k);
     r.worstSpurBin = s.worstSpurBin;
-    if (s.harmonicCount >= 1)
+    if (full)
     {
-        r.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (f * f));
-        r.thdPercent = 100.0 * std::pow (10.0, r.thdDb / 20.0);
+        if (s.harmonicCount >= 1)
+        {
+            r.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (f * f));
+            r.thdPercent = 100.0 * std::pow (10.0, r.thdDb / 20.0);
+        }
+        else
+        {
+            r.thdDb = r.thdPercent = std::numeric_limits<double>::quiet_NaN();
+        }
+        r.thdnDb = 10.0 * std::log10 (std::max (1e-24, s.otherPower) / (f * f));
     }
-    else
-    {
-        r.thdDb = r.thdPercent = std::numeric_limits<double>::quiet_NaN();
-    }
-    r.thdnDb = 10.0 * std::log10 (std::max (1e-24, s.otherPower) / (f * f));
     r.worstSpurDb = dbRatio (s.worstSpur, f);
     r.dcDb = dbRatio (x[0], f);
     if (s.floorBins > 0)

@@ -104,6 +104,14 @@ TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
         EXPECT_EQ (bare.worstSpurBin, expectedBin) << k;
         EXPECT_EQ (bare.floorBins, 0) << k;
         EXPECT_EQ (bare.otherPower, full.otherPower) << k;
+        // Read for the spurs alone: the same spurs and floor, no THD+N power.
+        const auto spursAlone = harmonicSummary (x, k, VhSpurFloor::median, VhOtherPower::skipped);
+        EXPECT_EQ (spursAlone.worstSpurBin, expectedBin) << k;
+        EXPECT_EQ (spursAlone.worstSpur, full.worstSpur) << k;
+        EXPECT_EQ (spursAlone.floorMedian, full.floorMedian) << k;
+        EXPECT_EQ (spursAlone.floorBins, full.floorBins) << k;
+        EXPECT_EQ (spursAlone.harmonicPower, full.harmonicPower) << k;
+        EXPECT_EQ (spursAlone.otherPower, 0.0) << k;
     }
 }
 
