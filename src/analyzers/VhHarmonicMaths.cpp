@@ -2,11 +2,11 @@
 
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
-#include "signal/VhFiniteSamples.h"
 #include "signal/VhNthSmallest.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -88,7 +88,7 @@ VhHarmonicPower harmonicPower (const std::vector<double>& x, int k)
     return harmonics;
 }
 
-VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFloor floor)
+VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFloor floor, VhOtherPower other)
 {
     VhHarmonicSummary s;
     const int n = (int) x.size();
@@ -103,7 +103,8 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     // Every bin from 1 up but the tone's, in bin order, apart from the spur search: beside it the
     // sum was held in memory between bins too.
     const double* magnitude = x.data();
-    s.otherPower = addSquares (addSquares (0.0, magnitude, 1, k), magnitude, k + 1, n);
+    if (other == VhOtherPower::summed)
+        s.otherPower = addSquares (addSquares (0.0, magnitude, 1, k), magnitude, k + 1, n);
 
     // A bin is near a harmonic when a multiple h k (h >= 1) lies within t of it: the spur
     // candidates are the gaps between those stretches, from bin 1 up, in bin order.
@@ -276,18 +277,21 @@ float plainDecibels (double magnitude, double reference)
 // s = (m - 1) / (m + 1) (|s| < 0.172, so the terms left out add under 1e-15), and the exponent's
 // share by ln 2. Most values sit far enough from the edge between two floats that the
 // approximation, widened by 1e-9 dB either way, names the float; a value near an edge, or outside
-// the normal range, is left to the plain expression. Returns how many bins it did (a multiple of 8).
+// the normal range, is left to the plain expression. The quotient q is taken as the magnitude
+// times 1 / reference, within two units in its last place of the division, which moves the
+// decibels by under 1e-14. Returns how many bins it did (a multiple of 8).
 __attribute__ ((target ("avx512f,fma"))) size_t decibelsWide (const double* magnitudes, float* decibels, size_t count,
                                                               double reference)
 {
     const __m512d floor = _mm512_set1_pd (1e-12), one = _mm512_set1_pd (1.0), margin = _mm512_set1_pd (1e-9);
+    const __m512d inverse = _mm512_set1_pd (1.0 / reference);
     const __m512d smallest = _mm512_set1_pd (std::numeric_limits<double>::min());
     const __m512d largest = _mm512_set1_pd (std::numeric_limits<double>::max());
     size_t i = 0;
     for (; i + 8 <= count; i += 8)
     {
         // The second operand comes back for a NaN, as std::max (1e-12, NaN) gives 1e-12.
-        const __m512d q = _mm512_div_pd (_mm512_max_pd (_mm512_loadu_pd (magnitudes + i), floor), _mm512_set1_pd (reference));
+        const __m512d q = _mm512_mul_pd (_mm512_max_pd (_mm512_loadu_pd (magnitudes + i), floor), inverse);
         __m512d exponent = _mm512_getexp_pd (q);
         __m512d m = _mm512_getmant_pd (q, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src);
         const __mmask8 high = _mm512_cmp_pd_mask (m, _mm512_set1_pd (std::numbers::sqrt2), _CMP_GT_OQ);
@@ -424,28 +428,31 @@ constexpr int roughPoints = 32; // points per group of the rough pass
 
 /** The largest |output| of the eight phases of points first .. first + count - 1 (count a
     multiple of 32), summed in floats from float samples and taps, sixteen points to a register:
-    the rough pass of peakOfPointsPruned. */
+    the rough pass of peakOfPointsPruned. Phase 0 is read as the point's own sample: its taps are
+    1 at the point and next to nothing elsewhere (sines of whole turns), so its sum is the sample
+    within the pass's bound, and its 97 products a point, an eighth of the work, are left out. */
 __attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* x, const float* taps, int first, int count,
                                                          float* peaks)
 {
     for (int g = 0; g < count; g += roughPoints)
     {
         __m512 low[oversampling], high[oversampling]; // phase p of points g .. g + 15 and g + 16 .. g + 31
-        for (int p = 0; p < oversampling; ++p)
+        for (int p = 1; p < oversampling; ++p)
             low[p] = high[p] = _mm512_setzero_ps();
         const float* in = x + (first + g - reach);
         for (int t = 0; t < span; ++t)
         {
             const __m512 a = _mm512_loadu_ps (in + t), b = _mm512_loadu_ps (in + t + 16);
-            for (int p = 0; p < oversampling; ++p)
+            for (int p = 1; p < oversampling; ++p)
             {
                 const __m512 h = _mm512_set1_ps (taps[t * oversampling + p]);
                 low[p] = _mm512_fmadd_ps (a, h, low[p]);
                 high[p] = _mm512_fmadd_ps (b, h, high[p]);
             }
         }
-        __m512 lowPeak = _mm512_setzero_ps(), highPeak = _mm512_setzero_ps();
-        for (int p = 0; p < oversampling; ++p)
+        __m512 lowPeak = _mm512_abs_ps (_mm512_loadu_ps (in + reach));
+        __m512 highPeak = _mm512_abs_ps (_mm512_loadu_ps (in + reach + 16));
+        for (int p = 1; p < oversampling; ++p)
         {
             lowPeak = _mm512_max_ps (_mm512_abs_ps (low[p]), lowPeak);
             highPeak = _mm512_max_ps (_mm512_abs_ps (high[p]), highPeak);
@@ -466,6 +473,7 @@ __attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* x, const 
 // sum's 97 products, rounded samples times rounded taps, is off by under 2.01 u of the exact
 // product, and 97 roundings of the sum add under 97.01 u of the sum of |products|: under 100 u of
 // sum |x[t]| |taps[t]|, at most 100 u max |x| L, where L is a phase's largest sum of |taps|.
+// Phase 0, read as the sample, is off by at most (u + d) max |x| (d: see below), far less.
 // Below the normal floats each rounding may add up to 2^-150 instead, under 1e-40 over a sum.
 // e is twice that, which also covers the exact sums' own roundings (under 1e-14 of the sum of
 // |products|). Signals beyond the floats' range, too small for the bound to mean much, or
@@ -477,25 +485,36 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     const int n = (int) signal.size();
     const int wideEnd = first + (end - first) / 8 * 8; // peakOfPointsWide's groups of eight
     const int roughCount = (wideEnd - first) / roughPoints * roughPoints;
-    if (roughCount == 0 || ! vhAllFinite (x, n))
-        return peakOfPointsWide (x, taps, first, end);
-    __m512d largestSamples = _mm512_setzero_pd();
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (_mm512_loadu_pd (x + i)), largestSamples);
-    double lanes[8];
-    _mm512_storeu_pd (lanes, largestSamples);
-    double largestSample = *std::max_element (lanes, lanes + 8);
-    for (; i < n; ++i)
-        largestSample = std::max (largestSample, std::abs (x[i]));
-    if (! (largestSample >= 1e-30 && largestSample <= 1e30))
+    if (roughCount == 0)
         return peakOfPointsWide (x, taps, first, end);
 
+    // One pass over the signal takes the samples as floats, their largest magnitude and whether
+    // all are finite (x - x is 0 for a finite x, NaN for the rest, and a NaN stays in a sum).
     thread_local std::vector<float> samples, roughTaps, peaks;
     thread_local std::vector<int> candidates;
     samples.resize (signal.size());
-    for (size_t j = 0; j < signal.size(); ++j)
-        samples[j] = (float) signal[j];
+    __m512d largestSamples = _mm512_setzero_pd(), notFinite = _mm512_setzero_pd();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m512d v = _mm512_loadu_pd (x + i);
+        largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (v), largestSamples);
+        notFinite = _mm512_add_pd (notFinite, _mm512_sub_pd (v, v));
+        _mm256_storeu_ps (samples.data() + i, _mm512_cvtpd_ps (v));
+    }
+    double lanes[8];
+    _mm512_storeu_pd (lanes, largestSamples);
+    double largestSample = *std::max_element (lanes, lanes + 8);
+    double finiteSum = _mm512_reduce_add_pd (notFinite);
+    for (; i < n; ++i)
+    {
+        largestSample = std::max (largestSample, std::abs (x[i]));
+        finiteSum += x[i] - x[i];
+        samples[(size_t) i] = (float) x[i];
+    }
+    if (finiteSum != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
+        return peakOfPointsWide (x, taps, first, end);
+
     roughTaps.resize ((size_t) (span * oversampling));
     double tapSum = 0.0; // L
     for (int p = 0; p < oversampling; ++p)
@@ -508,11 +527,17 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
         }
         tapSum = std::max (tapSum, sum);
     }
+    // Phase 0 read as the sample x[q] is off its exact sum by at most max |x| times d, its taps'
+    // distance from 1 at the point and 0 elsewhere, and by the sample's rounding to a float.
+    double phaseZeroOff = 0.0; // d
+    for (int t = 0; t < span; ++t)
+        phaseZeroOff += std::abs (taps[(size_t) t][0] - (t == reach ? 1.0 : 0.0));
     peaks.resize ((size_t) roughCount);
     roughPeaks (samples.data(), roughTaps.data(), first, roughCount, peaks.data());
 
     const double u = std::ldexp (1.0, -24);
-    const double e = 2.0 * (100.0 * u * largestSample * tapSum * (1.0 + 1e-9) + 1e-40);
+    const double roughOff = std::max (100.0 * u * tapSum, u + phaseZeroOff);
+    const double e = 2.0 * (roughOff * largestSample * (1.0 + 1e-9) + 1e-40);
     float roughLargest = 0.0f;
     for (const float r : peaks)
         roughLargest = std::max (roughLargest, r);
@@ -598,6 +623,32 @@ std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
     return table;
 }
 
+/** Storage for a period of `size` samples, whatever it held before. A run plays a few tones of
+    one length in turn: storage that every render of an earlier tone has let go is written again,
+    where fresh storage was cleared first, only to be overwritten, and mapped page by page. */
+std::shared_ptr<std::vector<double>> periodStorage (std::size_t size)
+{
+    thread_local std::array<std::shared_ptr<std::vector<double>>, 4> kept;
+    for (auto& period : kept)
+    {
+        if (period != nullptr && period.use_count() == 1 && period->size() == size)
+        {
+            // Whoever let it go last, on whatever thread, has finished reading it.
+            std::atomic_thread_fence (std::memory_order_acquire);
+            return period;
+        }
+    }
+    auto made = std::make_shared<std::vector<double>> (size);
+    for (auto& period : kept)
+    {
+        if (period == nullptr || period.use_count() == 1)
+        {
+            period = made;
+            break;
+        }
+    }
+    return made;
+}
 } // namespace
 
 VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
@@ -605,7 +656,7 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
     const auto k = (std::int64_t) toneBin;
     const auto n = (std::int64_t) std::max (1, fftSize);
     const auto table = unitSineTable ((int) n);
-    auto period = std::make_shared<std::vector<double>> ((size_t) n);
+    auto period = periodStorage ((size_t) n);
     // Through plain pointers: stores into the period through push_back made the compiler read the
     // table's and the period's bounds from memory again for every sample.
     const double* sine = table->data();

@@ -54,9 +54,18 @@ enum class VhSpurFloor
     none // floorMedian and floorBins stay 0
 };
 
+/** Whether a reader needs otherPower, the THD+N's sum over every bin but the tone's: readers of
+    the spurs alone do without its pass over the spectrum. */
+enum class VhOtherPower
+{
+    summed,
+    skipped // otherPower stays 0
+};
+
 /** Reads a magnitude spectrum (bins 0 .. N/2) around the tone's bin k. */
 VhHarmonicSummary harmonicSummary (const std::vector<double>& magnitudes, int toneBin,
-                                   VhSpurFloor floor = VhSpurFloor::median);
+                                   VhSpurFloor floor = VhSpurFloor::median,
+                                   VhOtherPower other = VhOtherPower::summed);
 
 /** Magnitude spectrum of samples[start .. start + N) with DC and the last bin halved, so that
     they read on the same scale as the other bins. */

@@ -60,7 +60,7 @@ std::vector<double> slice (const std::vector<double>& v, size_t start, size_t le
 }
 
 // What a single-tone run reads. An alias probe only looks for spurs, so it skips the CPU figure,
-// the other channel, the true peak and the spectrum in dB.
+// the other channel, the THD and THD+N, the true peak and the spectrum in dB.
 enum class ToneReading { full, spursOnly };
 
 VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::Params& params, int latency,
@@ -125,17 +125,19 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     const auto source = makeBinSine (amplitude, k, n);
     const bool full = reading == ToneReading::full;
     const bool secondChannel = full && (params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right);
-    const auto renderTone = [&] (int length, std::vector<double>& out, std::vector<double>& second, juce::String& error,
-                                 std::atomic<float>* progressValue, VhBlockTimes* blockTimes)
+    // The other channel is read in one window, the first of the stretch the reading takes: the
+    // first render keeps it for that window alone.
+    const auto renderTone = [&] (int length, std::vector<double>& out, std::vector<double>& second, int secondLength,
+                                 juce::String& error, std::atomic<float>* progressValue, VhBlockTimes* blockTimes)
     {
         return render.renderTimed (params.blockSize, params.channelMode, skip, length, source, out, error,
                                    progressValue, 0.0f, 1.0f, abort, blockTimes,
-                                   secondChannel ? &second : nullptr);
+                                   secondChannel ? &second : nullptr, secondLength);
     };
 
     std::vector<double> output, other;
     VhBlockTimes blockTimes;
-    if (! renderTone (2 * n, output, other, r.error, progress, full ? &blockTimes : nullptr))
+    if (! renderTone (2 * n, output, other, n, r.error, progress, full ? &blockTimes : nullptr))
         return r;
     if (const auto& ticks = blockTimes.ticks(); ! ticks.empty())
     {
@@ -147,8 +149,12 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
 
     // The first window's spectrum and its change against the second, replaced when a later
     // stretch replaces the two windows.
-    // The second window's spectrum is read once, in storage the thread keeps.
-    auto x = toneSpectrum (output, 0, n);
+    // The spectra go to storage the thread keeps, which is written whole: the first window's, one
+    // for a full reading and one for the alias probes that run at its end; the second window's
+    // is read once.
+    thread_local std::vector<double> firstWindows[2];
+    auto& x = firstWindows[full ? 0 : 1];
+    toneSpectrum (output, 0, n, x);
     thread_local std::vector<double> secondWindow;
     toneSpectrum (output, n, n, secondWindow);
     auto change = windowChange (x, secondWindow, k);
@@ -157,13 +163,13 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         processor->reset();
         std::vector<double> longOutput, longOther;
         juce::String longError;
-        if (renderTone (9 * n, longOutput, longOther, longError, nullptr, nullptr))
+        if (renderTone (9 * n, longOutput, longOther, -1, longError, nullptr, nullptr))
         {
             if (auto stretch = firstSteadyStretch (longOutput, n, k); stretch.window > 0)
             {
                 const int i = stretch.window;
                 output = slice (longOutput, (size_t) (i * n), (size_t) (2 * n));
-                other = slice (longOther, (size_t) (i * n), (size_t) (2 * n));
+                other = slice (longOther, (size_t) (i * n), (size_t) n);
                 r.settleSeconds = ((double) i * n + skip - latency) / params.sampleRate;
                 x = std::move (stretch.spectrum);
                 change = stretch.change;
@@ -187,7 +193,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         return r;
     }
 
-    const auto s = harmonicSummary (x, k);
+    const auto s = harmonicSummary (x, k, VhSpurFloor::median, full ? VhOtherPower::summed : VhOtherPower::skipped);
     if (secondChannel)
     {
         const auto o = otherChannelThd (other, k, n, f);
@@ -197,16 +203,19 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
 
     const int t = harmonicTolerance (k);
     r.worstSpurBin = s.worstSpurBin;
-    if (s.harmonicCount >= 1)
+    if (full)
     {
-        r.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (f * f));
-        r.thdPercent = 100.0 * std::pow (10.0, r.thdDb / 20.0);
+        if (s.harmonicCount >= 1)
+        {
+            r.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (f * f));
+            r.thdPercent = 100.0 * std::pow (10.0, r.thdDb / 20.0);
+        }
+        else
+        {
+            r.thdDb = r.thdPercent = std::numeric_limits<double>::quiet_NaN();
+        }
+        r.thdnDb = 10.0 * std::log10 (std::max (1e-24, s.otherPower) / (f * f));
     }
-    else
-    {
-        r.thdDb = r.thdPercent = std::numeric_limits<double>::quiet_NaN();
-    }
-    r.thdnDb = 10.0 * std::log10 (std::max (1e-24, s.otherPower) / (f * f));
     r.worstSpurDb = dbRatio (s.worstSpur, f);
     r.dcDb = dbRatio (x[0], f);
     if (s.floorBins > 0)

@@ -47,14 +47,15 @@ template <typename Sample>
 bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode, int skip, int n,
                   const VhSampleSource& source, std::vector<double>& output, juce::String& error,
                   std::atomic<float>* progress, float from, float to, const VhAbortTest& abort,
-                  VhBlockTimes* blockTimes, std::vector<double>* second)
+                  VhBlockTimes* blockTimes, std::vector<double>* second, int secondLength)
 {
     output.clear();
     output.reserve ((size_t) juce::jmax (0, n));
+    secondLength = secondLength < 0 ? juce::jmax (0, n) : juce::jmin (secondLength, n);
     if (second != nullptr)
     {
         second->clear();
-        second->reserve (output.capacity());
+        second->reserve ((size_t) secondLength);
     }
     if (n <= 0)
         return true;
@@ -81,7 +82,7 @@ bool timedRender (juce::AudioPluginInstance& processor, int blockSize, int mode,
         r.keep (begin, block.count - begin, mode, output);
         allWithinLimit &= r.keptWithin (begin, block.count - begin, mode, (Sample) 100.0);
         if (second != nullptr)
-            r.keep (begin, block.count - begin, secondMode, *second);
+            r.keep (begin, juce::jmin (block.count - begin, secondLength - (int) second->size()), secondMode, *second);
         return true;
     };
     if (! vhPlayBlocks (runner, loop, feed, take, error))
@@ -119,17 +120,17 @@ bool renderThroughPluginFloat (juce::AudioPluginInstance& processor, const std::
 bool renderTimed (juce::AudioPluginInstance* processor, int blockSize, int channelMode, int skip, int n,
                   const VhSampleSource& source, std::vector<double>& output, juce::String& error,
                   std::atomic<float>* progress, float progressFrom, float progressTo, const VhAbortTest& abort,
-                  VhBlockTimes* blockTimes, std::vector<double>* secondOutput)
+                  VhBlockTimes* blockTimes, std::vector<double>* secondOutput, int secondLength)
 {
     return timedRender<double> (*processor, blockSize, channelMode, skip, n, source, output, error, progress,
-                                progressFrom, progressTo, abort, blockTimes, secondOutput);
+                                progressFrom, progressTo, abort, blockTimes, secondOutput, secondLength);
 }
 
 bool renderTimedFloat (juce::AudioPluginInstance* processor, int blockSize, int channelMode, int skip, int n,
                        const VhSampleSource& source, std::vector<double>& output, juce::String& error,
                        std::atomic<float>* progress, float progressFrom, float progressTo, const VhAbortTest& abort,
-                       VhBlockTimes* blockTimes, std::vector<double>* secondOutput)
+                       VhBlockTimes* blockTimes, std::vector<double>* secondOutput, int secondLength)
 {
     return timedRender<float> (*processor, blockSize, channelMode, skip, n, source, output, error, progress,
-                               progressFrom, progressTo, abort, blockTimes, secondOutput);
+                               progressFrom, progressTo, abort, blockTimes, secondOutput, secondLength);
 }

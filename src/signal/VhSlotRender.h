@@ -45,7 +45,8 @@ public:
     bool renderTimed (int blockSize, int channelMode, int skip, int n, const VhSampleSource& source,
                       std::vector<double>& output, juce::String& error, std::atomic<float>* progress,
                       float progressFrom, float progressTo, const VhAbortTest& abort,
-                      VhBlockTimes* blockTimes = nullptr, std::vector<double>* secondOutput = nullptr);
+                      VhBlockTimes* blockTimes = nullptr, std::vector<double>* secondOutput = nullptr,
+                      int secondLength = -1);
 
     /** The vector render in the precision chosen above (see renderThroughPlugin). */
     bool renderVector (const std::vector<double>& input, int n, int blockSize, int channelMode,

@@ -104,6 +104,14 @@ TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
         EXPECT_EQ (bare.worstSpurBin, expectedBin) << k;
         EXPECT_EQ (bare.floorBins, 0) << k;
         EXPECT_EQ (bare.otherPower, full.otherPower) << k;
+        // Read for the spurs alone: the same spurs and floor, no THD+N power.
+        const auto spursAlone = harmonicSummary (x, k, VhSpurFloor::median, VhOtherPower::skipped);
+        EXPECT_EQ (spursAlone.worstSpurBin, expectedBin) << k;
+        EXPECT_EQ (spursAlone.worstSpur, full.worstSpur) << k;
+        EXPECT_EQ (spursAlone.floorMedian, full.floorMedian) << k;
+        EXPECT_EQ (spursAlone.floorBins, full.floorBins) << k;
+        EXPECT_EQ (spursAlone.harmonicPower, full.harmonicPower) << k;
+        EXPECT_EQ (spursAlone.otherPower, 0.0) << k;
     }
 }
 
@@ -164,6 +172,9 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
     std::vector<double> spikeNearEnd (noise.begin(), noise.begin() + 300), spikeAtEnd = spikeNearEnd;
     spikeNearEnd[244] = 3.0;
     spikeAtEnd[250] = 3.0;
+    // A NaN sample spoils every point within the filter's reach of it, which the peak passes over.
+    auto withNaN = sine (400, 1.0, 0.0213, 0.2);
+    withNaN[200] = std::numeric_limits<double>::quiet_NaN();
 
     struct Case { const char* name; std::vector<double> x; };
     const Case cases[] = { { "noise", noise },
@@ -171,6 +182,8 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
                            { "quarter-rate sine", sine (300, 1.0, 0.25, std::numbers::pi / 4.0) },
                            { "shortest signal", sine (97, 0.5, 0.1, 1.0) },
                            { "many crests", sine (600, 1.0, 0.131, 0.3) },
+                           { "crests on samples", sine (600, 1.0, 0.125, std::numbers::pi / 2.0) },
+                           { "a NaN sample", withNaN },
                            { "clipped sine", clipped },
                            { "spike near the end", spikeNearEnd },
                            { "spike at the end", spikeAtEnd },
@@ -184,6 +197,11 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
         // However the sums are rounded (fused or not), within twelve digits of the exact peak.
         EXPECT_LE (std::abs (truePeakOversampled (c.x) / expected - 1.0), 1e-12) << c.name;
     }
+
+    // An infinite sample reaches every point near it with a single infinite product.
+    auto withInfinity = noise;
+    withInfinity[300] = -std::numeric_limits<double>::infinity();
+    EXPECT_EQ (truePeakOversampled (withInfinity), std::numeric_limits<double>::infinity());
 }
 
 TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
@@ -298,7 +316,9 @@ TEST (HarmonicMaths, DecibelsAsFloatsAreThePlainExpressionsFloats)
     std::uniform_real_distribution<double> exponent (-320.0, 300.0);
     for (int i = 0; i < 200000; ++i)
         magnitudes.push_back (std::pow (10.0, exponent (rng)));
-    for (const double reference : { 3.0, 1e-12, 16384.0, 0.1 })
+    // References whose reciprocals are not exact, and ones that put quotients at either end of the
+    // normal doubles.
+    for (const double reference : { 3.0, 1e-12, 16384.0, 0.1, 1e-300, 7e250 })
     {
         const auto decibels = decibelsAsFloats (magnitudes, reference);
         ASSERT_EQ (decibels.size(), magnitudes.size());
@@ -314,6 +334,31 @@ TEST (HarmonicMaths, BinSineRepeatsExactlyEveryAnalysisLength)
     EXPECT_DOUBLE_EQ (source (0), 0.0);
     EXPECT_DOUBLE_EQ (source (12345), source (12345 + 65536 * 1000LL));
     EXPECT_NEAR (source (7), 0.5 * std::sin (2.0 * std::numbers::pi * 1365.0 * 7 / 65536), 1e-15);
+}
+
+TEST (HarmonicMaths, BinSineStillPlayedKeepsItsSamplesWhileOthersAreMade)
+{
+    // Tones of one length made in turn while earlier ones are still held, some let go between:
+    // each keeps its own samples however the storage of those let go is used again.
+    const auto expectedAt = [] (double amplitude, int bin, std::int64_t i)
+    {
+        return amplitude * std::sin (2.0 * std::numbers::pi * (double) ((bin * i) % 4096) / 4096);
+    };
+    struct Tone { double amplitude; int bin; bool keep; };
+    const Tone tones[] = { { 0.5, 17, true }, { 0.25, 101, false }, { 0.125, 333, true }, { 1.0, 7, false },
+                           { 0.75, 1001, true }, { 0.3, 5, true }, { 0.2, 9, true }, { 0.1, 11, false } };
+    std::vector<std::pair<Tone, VhPeriodicSamples>> held;
+    for (const auto& tone : tones)
+    {
+        auto source = makeBinSine (tone.amplitude, tone.bin, 4096);
+        for (std::int64_t i = 0; i < 4096; ++i)
+            ASSERT_EQ (source (i), expectedAt (tone.amplitude, tone.bin, i)) << tone.bin << ", sample " << i;
+        if (tone.keep)
+            held.emplace_back (tone, std::move (source));
+    }
+    for (const auto& [tone, source] : held)
+        for (std::int64_t i = 0; i < 4096; ++i)
+            ASSERT_EQ (source (i), expectedAt (tone.amplitude, tone.bin, i)) << tone.bin << ", sample " << i;
 }
 
 TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)

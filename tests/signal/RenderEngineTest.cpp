@@ -7,6 +7,7 @@
 #include "signal/VhSlotRender.h"
 #include "support/TestPlugins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -131,6 +132,19 @@ TEST_F (RenderFixture, TimedRenderSkipsTheReportedLatencyExactly)
         EXPECT_EQ (times.addedCount(), 3);
         ASSERT_FALSE (times.ticks().empty());
         EXPECT_GT (times.ticks().front(), 0);
+
+        // The other channel kept beside the first samples only: an end inside the second block,
+        // at the first block's end (212 kept there), none, and more than the render keeps.
+        for (const int secondLength : { 700, 212, 0, 5000 })
+        {
+            render.processor()->reset();
+            ASSERT_TRUE (render.renderTimed (block, VhChannelMode::left, render.reportedLatency(), 1000, stimulus, out,
+                                             error, nullptr, 0.0f, 1.0f, {}, nullptr, &second, secondLength));
+            ASSERT_EQ (out.size(), 1000u);
+            ASSERT_EQ (second.size(), (size_t) std::min (secondLength, 1000)) << secondLength;
+            for (size_t i = 0; i < second.size(); ++i)
+                ASSERT_EQ (second[i], out[i]) << i << " of " << secondLength;
+        }
     }
 }
 
