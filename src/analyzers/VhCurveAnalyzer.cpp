@@ -224,15 +224,16 @@ private:
             return false;
         }
 
-        // One transform of the sweep and of each capture serves the transfer and the latency.
+        // One transform of the sweep and of each capture serves the transfer and the latency, each
+        // worked out in its spectrum's storage.
         auto& x = kept.sweepSpectrum;
-        realHalfSpectrum (sweep.data(), sweep.size(), sweepSize, x);
+        realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
         VhLatencyEstimate estimate;
         auto& transferAngles = kept.transferAngles; // of the ungated transfer, which the estimate reads too
         auto& transferMagnitudes = kept.transferMagnitudes;
         {
             auto& y = kept.captureSpectrum;
-            realHalfSpectrum (first.data(), first.size(), sweepSize, y);
+            realHalfSpectrumInPlace (first.data(), first.size(), sweepSize, y);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
             // that a long honest latency is found where it is rather than cut off by the search.

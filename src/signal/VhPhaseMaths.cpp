@@ -23,10 +23,10 @@ std::vector<double> minimumPhaseBelow (const std::vector<double>& magnitudes, in
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
 
     // Every sample of the log magnitude and of the folded cepstrum is written below, so this
-    // thread's buffers serve again without being cleared.
-    thread_local std::vector<double> logMagnitude;
+    // thread's buffers serve again without being cleared. The log magnitude is written where its
+    // transform (the cepstrum) goes, and transformed there.
     thread_local VhComplexSpectrum c, folded;
-    logMagnitude.resize ((size_t) n);
+    const auto logMagnitude = halfSpectrumSamples (c, n);
     // Their logarithms several at a time, mirrored into the upper half, a stretch of bins at a
     // time while it is in the cache. A stretch holds a multiple of four bins, so the vector
     // logarithm takes the same bins four at a time as over the lower half at once.
@@ -36,12 +36,12 @@ std::vector<double> minimumPhaseBelow (const std::vector<double>& magnitudes, in
         const int to = std::min (from + stretch, half + 1);
         for (int k = from; k < to; ++k)
             logMagnitude[(size_t) k] = std::max (floor, magnitudeAt (k));
-        const auto part = std::span (logMagnitude).subspan ((size_t) from, (size_t) (to - from));
+        const auto part = logMagnitude.subspan ((size_t) from, (size_t) (to - from));
         logarithmsOf (part, part);
         for (int k = std::max (from, 1); k < std::min (to, half); ++k)
             logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
     }
-    realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n, c);
+    toHalfSpectrumInPlace (c, n);
 
     folded.resize ((size_t) n);
     // n is a power of two, so 1 / n and 2 / n are exact and multiplying by them rounds as dividing
@@ -148,7 +148,7 @@ namespace
 /** impulsePeak read from impulse, the unscaled inverse transform of a spectrum (n times the
     impulse response); binAt gives the spectrum's bins, read only for the polarity, when inverted
     is given. */
-double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhSpectrumBins& binAt, int n, int searchLength,
+double peakOfUnscaledImpulse (std::span<const double> impulse, const VhSpectrumBins& binAt, int n, int searchLength,
                               bool* inverted)
 {
     const int half = n / 2;
@@ -203,30 +203,21 @@ double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhSpectr
     }
     return best + offset;
 }
-
-// The inverse transforms' samples, in storage this thread keeps from one call to the next.
-std::vector<double>& keptImpulse()
-{
-    thread_local std::vector<double> impulse;
-    return impulse;
-}
 } // namespace
 
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
 {
     // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
-    // of the bins, kept by the thread as well.
+    // of the bins that this thread keeps.
     thread_local VhComplexSpectrum bins;
     bins.assign (spectrum.begin(), spectrum.begin() + n / 2 + 1);
-    auto& impulse = keptImpulse();
-    unscaledInverseHalfSpectrum (n, bins, impulse);
+    const auto impulse = unscaledInverseHalfSpectrumInPlace (n, bins);
     return peakOfUnscaledImpulse (impulse, [&] (int k) { return spectrum[(size_t) k]; }, n, searchLength, inverted);
 }
 
 double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted, const VhSpectrumBins& binsAsGiven)
 {
-    auto& impulse = keptImpulse();
-    unscaledInverseHalfSpectrum (n, spectrum, impulse);
+    const auto impulse = unscaledInverseHalfSpectrumInPlace (n, spectrum);
     return peakOfUnscaledImpulse (impulse, binsAsGiven, n, searchLength, binsAsGiven ? inverted : nullptr);
 }
 
