@@ -14,8 +14,9 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 
 // minimumPhaseFromMagnitude for a caller that knows the largest of the magnitudes at bins 0 .. N/2
-// (largestOf them, least 0).
-std::vector<double> minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double relativeFloor, double largest)
+// (largestOf them, least 0): the phase of bin k is the imaginary value of bin k of the spectrum
+// handed back, read where it lies, in storage this thread keeps until its next call.
+const VhComplexSpectrum& minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double relativeFloor, double largest)
 {
     const int half = n / 2;
     const double floor = std::max (1e-12, largest) * relativeFloor;
@@ -54,23 +55,30 @@ std::vector<double> minimumPhaseBelow (const std::vector<double>& magnitudes, in
         folded[(size_t) k] = c[(size_t) k] * twice;
     std::fill (folded.begin() + half + 1, folded.end(), std::complex<double>());
     fftInPlace (folded);
-
-    std::vector<double> phase;
-    phase.reserve ((size_t) half + 1);
-    for (int k = 0; k <= half; ++k)
-        phase.push_back (folded[(size_t) k].imag());
-    return phase;
+    return folded;
 }
 } // namespace
 
 std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
 {
     const auto bins = std::min ((size_t) n / 2 + 1, magnitudes.size());
-    return minimumPhaseBelow (magnitudes, n, relativeFloor, largestOf (std::span (magnitudes).first (bins), 0.0));
+    const auto& folded = minimumPhaseBelow (magnitudes, n, relativeFloor, largestOf (std::span (magnitudes).first (bins), 0.0));
+    std::vector<double> phase ((size_t) n / 2 + 1);
+    for (size_t k = 0; k < phase.size(); ++k)
+        phase[k] = folded[k].imag();
+    return phase;
 }
 
 VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles,
                                        std::vector<double>* magnitudes)
+{
+    VhComplexSpectrum excess;
+    excessPhaseSpectrum (spectrum, n, excess, angles, magnitudes);
+    return excess;
+}
+
+void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpectrum& excess, std::vector<double>* angles,
+                          std::vector<double>* magnitudes)
 {
     const int half = n / 2;
     thread_local std::vector<double> ownMagnitudes;
@@ -82,7 +90,7 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     // The minimum phase's largest magnitude takes bins 0 and N/2 in too: the same maximum (a NaN
     // left out as there) without another pass over the bins.
     const double largest = std::max (std::max (largestInside, magnitude[0]), magnitude[(size_t) half]);
-    const auto minPhase = minimumPhaseBelow (magnitude, n, 1e-8, largest);
+    const auto* const minPhaseOf = minimumPhaseBelow (magnitude, n, 1e-8, largest).data(); // bin k's phase: imag()
 
     const double usableFrom = 0.001 * peak;
     const double* const magnitudeOf = magnitude.data();
@@ -107,13 +115,14 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
         if (half > 0)
             handedBack[half] = noAngle;
     }
-    const double* const minPhaseOf = minPhase.data();
 
-    // Each bin is written once, in order: a long spectrum is not cleared first only to be
-    // overwritten.
-    VhComplexSpectrum excess;
-    excess.reserve ((size_t) half + 1);
-    excess.emplace_back();
+    // Each bin is written once, into the caller's storage: a long spectrum is not cleared first
+    // only to be overwritten.
+    excess.resize ((size_t) half + 1);
+    std::complex<double>* const excessBins = excess.data();
+    excessBins[0] = {};
+    if (half > 0)
+        excessBins[half] = {};
     const auto bins = (std::size_t) std::max (0, half - 1);
     for (std::size_t from = 0; from < bins; from += stretch)
     {
@@ -127,20 +136,16 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
             const bool counts = usable (k);
             if (handedBack != nullptr)
                 handedBack[k] = counts ? angle : noAngle;
-            excessAngle[i] = counts ? angle - minPhaseOf[k] : 0.0;
+            excessAngle[i] = counts ? angle - minPhaseOf[k].imag() : 0.0;
         }
         cosinesOf (excessAngle, std::span (cosines).first (count));
         sinesOf (excessAngle, std::span (sines).first (count));
         for (std::size_t i = 0; i < count; ++i)
         {
-            if (usable ((int) (from + 1 + i)))
-                excess.emplace_back (cosines[i], sines[i]);
-            else
-                excess.emplace_back();
+            const auto k = from + 1 + i;
+            excessBins[k] = usable ((int) k) ? std::complex<double> (cosines[i], sines[i]) : std::complex<double>();
         }
     }
-    excess.resize ((size_t) half + 1);
-    return excess;
 }
 
 namespace
@@ -234,28 +239,30 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
             break;
         }
 
-    std::vector<std::pair<double, double>> points; // (bin, angle)
-    points.reserve ((size_t) (0.6 * top));
-    // The angles' unit phasors are summed in order, their cosines and sines taken several at a
-    // time in storage the thread keeps.
-    thread_local std::vector<double> binAngles, pointAngles, cosines, sines;
+    // The usable bins up to 0.6 x top and their angles, written by index into storage the thread
+    // keeps; their unit phasors are summed in order, the cosines and sines taken several at a time.
+    thread_local std::vector<double> binAngles, pointBins, pointAngles, cosines, sines;
     binAngles.resize ((size_t) std::max (0.0, std::floor (0.6 * top)));
     anglesOf (std::span (excessPhase).subspan (1, binAngles.size()), binAngles);
-    pointAngles.clear();
+    pointBins.resize (binAngles.size());
+    pointAngles.resize (binAngles.size());
+    std::size_t points = 0;
     for (int c = 1; c <= 0.6 * top; ++c)
     {
         if (! isUsableBin (excessPhase, c))
             continue;
-        const double angle = binAngles[(size_t) c - 1] + 2.0 * pi * c * coarse / n;
-        points.emplace_back ((double) c, angle);
-        pointAngles.push_back (angle);
+        pointBins[points] = (double) c;
+        pointAngles[points] = binAngles[(size_t) c - 1] + 2.0 * pi * c * coarse / n;
+        ++points;
     }
-    cosines.resize (pointAngles.size());
-    sines.resize (pointAngles.size());
+    pointBins.resize (points);
+    pointAngles.resize (points);
+    cosines.resize (points);
+    sines.resize (points);
     cosinesOf (pointAngles, cosines);
     sinesOf (pointAngles, sines);
     std::complex<double> phasorSum;
-    for (size_t i = 0; i < pointAngles.size(); ++i)
+    for (size_t i = 0; i < points; ++i)
         phasorSum += std::complex<double> (cosines[i], sines[i]);
 
     const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
@@ -265,21 +272,20 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
         angle -= offset;
     wrapEachToPi (pointAngles);
     double sumCA = 0.0, sumCC = 0.0;
-    for (size_t i = 0; i < points.size(); ++i)
+    for (size_t i = 0; i < points; ++i)
     {
-        auto& [c, angle] = points[i];
-        angle = pointAngles[i];
-        sumCA += c * angle;
+        const double c = pointBins[i];
+        sumCA += c * pointAngles[i];
         sumCC += c * c;
     }
     const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
 
     double squares = 0.0;
-    for (const auto& [c, angle] : points)
-        squares += (angle - slope * c) * (angle - slope * c);
-    const double rms = points.empty() ? 0.0 : std::sqrt (squares / (double) points.size());
+    for (size_t i = 0; i < points; ++i)
+        squares += (pointAngles[i] - slope * pointBins[i]) * (pointAngles[i] - slope * pointBins[i]);
+    const double rms = points == 0 ? 0.0 : std::sqrt (squares / (double) points);
 
-    if (top >= 0.75 * half && ! points.empty() && rms < 0.08726646259971647)
+    if (top >= 0.75 * half && points > 0 && rms < 0.08726646259971647)
         return coarse - n * slope / (2.0 * pi);
     return coarse;
 }
