@@ -41,8 +41,11 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     // The phases first, then their sines several at a time, in storage the thread keeps.
     thread_local std::vector<double> sines;
     sines.resize ((size_t) std::max (0, length));
+    // The exponents' divisions go first in a plain loop of their own, several at a time.
     for (int n = 0; n < length; ++n)
-        sines[(size_t) n] = twoPi * 10.0 * t * (std::exp (n / rate / t) - 1.0);
+        sines[(size_t) n] = n / rate / t;
+    for (auto& phase : sines)
+        phase = twoPi * 10.0 * t * (std::exp (phase) - 1.0);
     sinesOf (sines, sines);
     for (int n = 0; n < length; ++n)
     {
