@@ -23,10 +23,9 @@ const VhComplexSpectrum& minimumPhaseBelow (const std::vector<double>& magnitude
 
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
 
-    // Every sample of the log magnitude and of the folded cepstrum is written below, so this
-    // thread's buffers serve again without being cleared. The log magnitude is written where its
-    // transform (the cepstrum) goes, and transformed there.
-    thread_local VhComplexSpectrum c, folded;
+    // The log magnitude, its cepstrum, the folded cepstrum and its transform all live in one
+    // spectrum's storage that this thread keeps, each written whole before it is read.
+    thread_local VhComplexSpectrum c;
     const auto logMagnitude = halfSpectrumSamples (c, n);
     // Their logarithms several at a time, mirrored into the upper half, a stretch of bins at a
     // time while it is in the cache. A stretch holds a multiple of four bins, so the vector
@@ -44,18 +43,18 @@ const VhComplexSpectrum& minimumPhaseBelow (const std::vector<double>& magnitude
     }
     toHalfSpectrumInPlace (c, n);
 
-    folded.resize ((size_t) n);
-    // n is a power of two, so 1 / n and 2 / n are exact and multiplying by them rounds as dividing
-    // by n did, the real and the imaginary value each on its own: the same values to the bit
-    // without a division per bin.
+    // The log magnitude is real and even, so its cepstrum is real: its imaginary values are the
+    // transform's rounding alone, and the folded cepstrum takes the real values. Being real, it
+    // goes through a real transform, whose bins 0 .. N/2 are the complex transform's. Folded
+    // sample j is written over the double j of the storage, which bin j / 2 held and which was read
+    // before; bin j itself lies further on. n is a power of two, so 1 / n and 2 / n are exact.
+    const auto folded = halfSpectrumSamples (c, n);
     const double once = 1.0 / n, twice = 2.0 / n;
-    folded[0] = c[0] * once;
-    folded[(size_t) half] = c[(size_t) half] * once;
-    for (int k = 1; k < half; ++k)
-        folded[(size_t) k] = c[(size_t) k] * twice;
-    std::fill (folded.begin() + half + 1, folded.end(), std::complex<double>());
-    fftInPlace (folded);
-    return folded;
+    for (int j = 0; j <= half; ++j)
+        folded[(size_t) j] = c[(size_t) j].real() * (j == 0 || j == half ? once : twice);
+    std::fill (folded.begin() + half + 1, folded.end(), 0.0);
+    toHalfSpectrumInPlace (c, n);
+    return c;
 }
 } // namespace
 
