@@ -56,9 +56,9 @@ void fromHalfSpectrumInPlace (std::vector<double>& buffer, int n);
 std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer);
 
 // The same in a half spectrum's own storage: its n/2 + 1 bins are n + 2 doubles, which hold the n
-// samples first. In place the library takes other ways than into a second array, about half as
-// long for long signals, and rounds differently: the bins and samples hold within twelve digits
-// of the other transforms', not to the bit.
+// samples first. In place the library takes other ways than into a second array, for long signals
+// in a half to three quarters of the time, and rounds differently: the bins and samples hold
+// within twelve digits of the other transforms', not to the bit.
 
 /** The n doubles of half's storage that hold the samples of an in-place transform, half resized
     to n/2 + 1 bins (bins the resize adds are zeros). A caller writes its samples there and turns
@@ -72,7 +72,7 @@ void toHalfSpectrumInPlace (VhComplexSpectrum& half, int n);
 /** realHalfSpectrum of single-precision samples, widened into half's storage and transformed there. */
 void realHalfSpectrumInPlace (const float* samples, std::size_t count, int size, VhComplexSpectrum& half);
 
-/** Turns bins 0..n/2 in half (the imaginary parts of bins 0 and n/2 ignored) into n times the n
+/** Turns bins 0..n/2 in half (the imaginary values of bins 0 and n/2 ignored) into n times the n
     real samples whose transform they are, as unscaledInverseHalfSpectrum gives them, in half's
     storage; returns those samples. Zeros for a size that is not a transform size. */
 std::span<const double> unscaledInverseHalfSpectrumInPlace (int n, VhComplexSpectrum& half);
