@@ -41,8 +41,11 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     // The phases first, then their sines several at a time, in storage the thread keeps.
     thread_local std::vector<double> sines;
     sines.resize ((size_t) std::max (0, length));
+    // The exponents' divisions go first in a plain loop of their own, several at a time.
     for (int n = 0; n < length; ++n)
-        sines[(size_t) n] = twoPi * 10.0 * t * (std::exp (n / rate / t) - 1.0);
+        sines[(size_t) n] = n / rate / t;
+    for (auto& phase : sines)
+        phase = twoPi * 10.0 * t * (std::exp (phase) - 1.0);
     sinesOf (sines, sines);
     for (int n = 0; n < length; ++n)
     {
@@ -224,15 +227,16 @@ private:
             return false;
         }
 
-        // One transform of the sweep and of each capture serves the transfer and the latency.
+        // One transform of the sweep and of each capture serves the transfer and the latency, each
+        // worked out in its spectrum's storage.
         auto& x = kept.sweepSpectrum;
-        realHalfSpectrum (sweep.data(), sweep.size(), sweepSize, x);
+        realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
         VhLatencyEstimate estimate;
         auto& transferAngles = kept.transferAngles; // of the ungated transfer, which the estimate reads too
         auto& transferMagnitudes = kept.transferMagnitudes;
         {
             auto& y = kept.captureSpectrum;
-            realHalfSpectrum (first.data(), first.size(), sweepSize, y);
+            realHalfSpectrumInPlace (first.data(), first.size(), sweepSize, y);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
             // that a long honest latency is found where it is rather than cut off by the search.

@@ -209,6 +209,46 @@ std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer)
     return { reinterpret_cast<std::complex<double>*> (buffer.data()), buffer.size() / 2 };
 }
 
+std::span<double> halfSpectrumSamples (VhComplexSpectrum& half, int n)
+{
+    half.resize ((size_t) std::max (0, n) / 2 + 1);
+    return { reinterpret_cast<double*> (half.data()), (size_t) std::max (0, n) };
+}
+
+void toHalfSpectrumInPlace (VhComplexSpectrum& half, int n)
+{
+    const auto samples = halfSpectrumSamples (half, n);
+    if (! isTransformSize ((size_t) n))
+    {
+        std::fill (half.begin(), half.end(), std::complex<double>());
+        return;
+    }
+    auto* bins = asFftw (half.data());
+    fftw_execute_dft_r2c (planFor (Transform::realForward, n, samples.data(), bins), samples.data(), bins);
+}
+
+void realHalfSpectrumInPlace (const float* samples, std::size_t count, int size, VhComplexSpectrum& half)
+{
+    const auto widened = halfSpectrumSamples (half, size);
+    const auto kept = std::min (count, widened.size());
+    std::copy_n (samples, kept, widened.begin());
+    std::fill (widened.begin() + (std::ptrdiff_t) kept, widened.end(), 0.0);
+    toHalfSpectrumInPlace (half, size);
+}
+
+std::span<const double> unscaledInverseHalfSpectrumInPlace (int n, VhComplexSpectrum& half)
+{
+    const auto samples = halfSpectrumSamples (half, n);
+    if (! isTransformSize ((size_t) n))
+        std::fill (half.begin(), half.end(), std::complex<double>());
+    else
+    {
+        auto* bins = asFftw (half.data());
+        fftw_execute_dft_c2r (planFor (Transform::realInverse, n, bins, samples.data()), bins, samples.data());
+    }
+    return samples;
+}
+
 std::vector<double> circularCorrelation (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int n)
 {
     std::vector<double> r;

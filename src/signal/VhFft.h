@@ -55,6 +55,28 @@ void fromHalfSpectrumInPlace (std::vector<double>& buffer, int n);
 /** The bins held by a buffer in spectrum form: buffer.size() / 2 complex values in place. */
 std::span<std::complex<double>> halfSpectrumBins (std::vector<double>& buffer);
 
+// The same in a half spectrum's own storage: its n/2 + 1 bins are n + 2 doubles, which hold the n
+// samples first. In place the library takes other ways than into a second array, for long signals
+// in a half to three quarters of the time, and rounds differently: the bins and samples hold
+// within twelve digits of the other transforms', not to the bit.
+
+/** The n doubles of half's storage that hold the samples of an in-place transform, half resized
+    to n/2 + 1 bins (bins the resize adds are zeros). A caller writes its samples there and turns
+    them into bins with toHalfSpectrumInPlace. */
+std::span<double> halfSpectrumSamples (VhComplexSpectrum& half, int n);
+
+/** Turns the n samples in half's storage into bins 0..n/2 of their transform, unscaled. Zeros
+    for a size that is not a transform size. */
+void toHalfSpectrumInPlace (VhComplexSpectrum& half, int n);
+
+/** realHalfSpectrum of single-precision samples, widened into half's storage and transformed there. */
+void realHalfSpectrumInPlace (const float* samples, std::size_t count, int size, VhComplexSpectrum& half);
+
+/** Turns bins 0..n/2 in half (the imaginary values of bins 0 and n/2 ignored) into n times the n
+    real samples whose transform they are, as unscaledInverseHalfSpectrum gives them, in half's
+    storage; returns those samples. Zeros for a size that is not a transform size. */
+std::span<const double> unscaledInverseHalfSpectrumInPlace (int n, VhComplexSpectrum& half);
+
 /** |X[k]| for k = 0 .. N/2 of the real samples (N = samples.size(), a power of two), unwindowed
     and unscaled: a sine of amplitude A at an exact bin reads A * N / 2. */
 std::vector<double> magnitudeSpectrum (const std::vector<double>& samples);

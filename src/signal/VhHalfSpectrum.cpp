@@ -135,9 +135,16 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
         const double* widePhase = nullptr; // of bin k at k - from
         if (anglesKnown)
         {
+            // The size's test is made once for the stretch, so that the plain loop can go several
+            // bins at a time.
             const double* angle = knownAngles->data();
-            for (int k = from; k < to; ++k)
-                phases[(size_t) (k - from)] = angle[k] + perSize (twoPi * k * delaySamples);
+            double* phase = phases.data();
+            if (powerOfTwo)
+                for (int k = from; k < to; ++k)
+                    phase[k - from] = angle[k] + twoPi * k * delaySamples * reciprocal;
+            else
+                for (int k = from; k < to; ++k)
+                    phase[k - from] = angle[k] + twoPi * k * delaySamples / fftSize;
             wrapEachToPi (std::span (phases).first ((size_t) (to - from)));
             widePhase = phases.data();
         }

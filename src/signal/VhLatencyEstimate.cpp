@@ -120,7 +120,8 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
 
     e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted, crossBin);
 
-    const auto excess = excessPhaseSpectrum (transfer, n, transferAngles, transferMagnitudes);
+    thread_local VhComplexSpectrum excess; // every bin written each call
+    excessPhaseSpectrum (transfer, n, excess, transferAngles, transferMagnitudes);
     e.delaySamples = excessPhaseDelay (excess, n, searchLength);
 
     measureLowBandPolarity (e, excess, n, sampleRate);

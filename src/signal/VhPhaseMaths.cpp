@@ -14,19 +14,19 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 
 // minimumPhaseFromMagnitude for a caller that knows the largest of the magnitudes at bins 0 .. N/2
-// (largestOf them, least 0).
-std::vector<double> minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double relativeFloor, double largest)
+// (largestOf them, least 0): the phase of bin k is the imaginary value of bin k of the spectrum
+// handed back, read where it lies, in storage this thread keeps until its next call.
+const VhComplexSpectrum& minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double relativeFloor, double largest)
 {
     const int half = n / 2;
     const double floor = std::max (1e-12, largest) * relativeFloor;
 
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
 
-    // Every sample of the log magnitude and of the folded cepstrum is written below, so this
-    // thread's buffers serve again without being cleared.
-    thread_local std::vector<double> logMagnitude;
-    thread_local VhComplexSpectrum c, folded;
-    logMagnitude.resize ((size_t) n);
+    // The log magnitude, its cepstrum, the folded cepstrum and its transform all live in one
+    // spectrum's storage that this thread keeps, each written whole before it is read.
+    thread_local VhComplexSpectrum c;
+    const auto logMagnitude = halfSpectrumSamples (c, n);
     // Their logarithms several at a time, mirrored into the upper half, a stretch of bins at a
     // time while it is in the cache. A stretch holds a multiple of four bins, so the vector
     // logarithm takes the same bins four at a time as over the lower half at once.
@@ -36,41 +36,48 @@ std::vector<double> minimumPhaseBelow (const std::vector<double>& magnitudes, in
         const int to = std::min (from + stretch, half + 1);
         for (int k = from; k < to; ++k)
             logMagnitude[(size_t) k] = std::max (floor, magnitudeAt (k));
-        const auto part = std::span (logMagnitude).subspan ((size_t) from, (size_t) (to - from));
+        const auto part = logMagnitude.subspan ((size_t) from, (size_t) (to - from));
         logarithmsOf (part, part);
         for (int k = std::max (from, 1); k < std::min (to, half); ++k)
             logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
     }
-    realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n, c);
+    toHalfSpectrumInPlace (c, n);
 
-    folded.resize ((size_t) n);
-    // n is a power of two, so 1 / n and 2 / n are exact and multiplying by them rounds as dividing
-    // by n did, the real and the imaginary value each on its own: the same values to the bit
-    // without a division per bin.
+    // The log magnitude is real and even, so its cepstrum is real: its imaginary values are the
+    // transform's rounding alone, and the folded cepstrum takes the real values. Being real, it
+    // goes through a real transform, whose bins 0 .. N/2 are the complex transform's. Folded
+    // sample j is written over the double j of the storage, which bin j / 2 held and which was read
+    // before; bin j itself lies further on. n is a power of two, so 1 / n and 2 / n are exact.
+    const auto folded = halfSpectrumSamples (c, n);
     const double once = 1.0 / n, twice = 2.0 / n;
-    folded[0] = c[0] * once;
-    folded[(size_t) half] = c[(size_t) half] * once;
-    for (int k = 1; k < half; ++k)
-        folded[(size_t) k] = c[(size_t) k] * twice;
-    std::fill (folded.begin() + half + 1, folded.end(), std::complex<double>());
-    fftInPlace (folded);
-
-    std::vector<double> phase;
-    phase.reserve ((size_t) half + 1);
-    for (int k = 0; k <= half; ++k)
-        phase.push_back (folded[(size_t) k].imag());
-    return phase;
+    for (int j = 0; j <= half; ++j)
+        folded[(size_t) j] = c[(size_t) j].real() * (j == 0 || j == half ? once : twice);
+    std::fill (folded.begin() + half + 1, folded.end(), 0.0);
+    toHalfSpectrumInPlace (c, n);
+    return c;
 }
 } // namespace
 
 std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
 {
     const auto bins = std::min ((size_t) n / 2 + 1, magnitudes.size());
-    return minimumPhaseBelow (magnitudes, n, relativeFloor, largestOf (std::span (magnitudes).first (bins), 0.0));
+    const auto& folded = minimumPhaseBelow (magnitudes, n, relativeFloor, largestOf (std::span (magnitudes).first (bins), 0.0));
+    std::vector<double> phase ((size_t) n / 2 + 1);
+    for (size_t k = 0; k < phase.size(); ++k)
+        phase[k] = folded[k].imag();
+    return phase;
 }
 
 VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles,
                                        std::vector<double>* magnitudes)
+{
+    VhComplexSpectrum excess;
+    excessPhaseSpectrum (spectrum, n, excess, angles, magnitudes);
+    return excess;
+}
+
+void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpectrum& excess, std::vector<double>* angles,
+                          std::vector<double>* magnitudes)
 {
     const int half = n / 2;
     thread_local std::vector<double> ownMagnitudes;
@@ -82,7 +89,7 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     // The minimum phase's largest magnitude takes bins 0 and N/2 in too: the same maximum (a NaN
     // left out as there) without another pass over the bins.
     const double largest = std::max (std::max (largestInside, magnitude[0]), magnitude[(size_t) half]);
-    const auto minPhase = minimumPhaseBelow (magnitude, n, 1e-8, largest);
+    const auto* const minPhaseOf = minimumPhaseBelow (magnitude, n, 1e-8, largest).data(); // bin k's phase: imag()
 
     const double usableFrom = 0.001 * peak;
     const double* const magnitudeOf = magnitude.data();
@@ -107,13 +114,14 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
         if (half > 0)
             handedBack[half] = noAngle;
     }
-    const double* const minPhaseOf = minPhase.data();
 
-    // Each bin is written once, in order: a long spectrum is not cleared first only to be
-    // overwritten.
-    VhComplexSpectrum excess;
-    excess.reserve ((size_t) half + 1);
-    excess.emplace_back();
+    // Each bin is written once, into the caller's storage: a long spectrum is not cleared first
+    // only to be overwritten.
+    excess.resize ((size_t) half + 1);
+    std::complex<double>* const excessBins = excess.data();
+    excessBins[0] = {};
+    if (half > 0)
+        excessBins[half] = {};
     const auto bins = (std::size_t) std::max (0, half - 1);
     for (std::size_t from = 0; from < bins; from += stretch)
     {
@@ -127,20 +135,16 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
             const bool counts = usable (k);
             if (handedBack != nullptr)
                 handedBack[k] = counts ? angle : noAngle;
-            excessAngle[i] = counts ? angle - minPhaseOf[k] : 0.0;
+            excessAngle[i] = counts ? angle - minPhaseOf[k].imag() : 0.0;
         }
         cosinesOf (excessAngle, std::span (cosines).first (count));
         sinesOf (excessAngle, std::span (sines).first (count));
         for (std::size_t i = 0; i < count; ++i)
         {
-            if (usable ((int) (from + 1 + i)))
-                excess.emplace_back (cosines[i], sines[i]);
-            else
-                excess.emplace_back();
+            const auto k = from + 1 + i;
+            excessBins[k] = usable ((int) k) ? std::complex<double> (cosines[i], sines[i]) : std::complex<double>();
         }
     }
-    excess.resize ((size_t) half + 1);
-    return excess;
 }
 
 namespace
@@ -148,7 +152,7 @@ namespace
 /** impulsePeak read from impulse, the unscaled inverse transform of a spectrum (n times the
     impulse response); binAt gives the spectrum's bins, read only for the polarity, when inverted
     is given. */
-double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhSpectrumBins& binAt, int n, int searchLength,
+double peakOfUnscaledImpulse (std::span<const double> impulse, const VhSpectrumBins& binAt, int n, int searchLength,
                               bool* inverted)
 {
     const int half = n / 2;
@@ -203,30 +207,21 @@ double peakOfUnscaledImpulse (const std::vector<double>& impulse, const VhSpectr
     }
     return best + offset;
 }
-
-// The inverse transforms' samples, in storage this thread keeps from one call to the next.
-std::vector<double>& keptImpulse()
-{
-    thread_local std::vector<double> impulse;
-    return impulse;
-}
 } // namespace
 
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
 {
     // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
-    // of the bins, kept by the thread as well.
+    // of the bins that this thread keeps.
     thread_local VhComplexSpectrum bins;
     bins.assign (spectrum.begin(), spectrum.begin() + n / 2 + 1);
-    auto& impulse = keptImpulse();
-    unscaledInverseHalfSpectrum (n, bins, impulse);
+    const auto impulse = unscaledInverseHalfSpectrumInPlace (n, bins);
     return peakOfUnscaledImpulse (impulse, [&] (int k) { return spectrum[(size_t) k]; }, n, searchLength, inverted);
 }
 
 double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted, const VhSpectrumBins& binsAsGiven)
 {
-    auto& impulse = keptImpulse();
-    unscaledInverseHalfSpectrum (n, spectrum, impulse);
+    const auto impulse = unscaledInverseHalfSpectrumInPlace (n, spectrum);
     return peakOfUnscaledImpulse (impulse, binsAsGiven, n, searchLength, binsAsGiven ? inverted : nullptr);
 }
 
@@ -243,28 +238,30 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
             break;
         }
 
-    std::vector<std::pair<double, double>> points; // (bin, angle)
-    points.reserve ((size_t) (0.6 * top));
-    // The angles' unit phasors are summed in order, their cosines and sines taken several at a
-    // time in storage the thread keeps.
-    thread_local std::vector<double> binAngles, pointAngles, cosines, sines;
+    // The usable bins up to 0.6 x top and their angles, written by index into storage the thread
+    // keeps; their unit phasors are summed in order, the cosines and sines taken several at a time.
+    thread_local std::vector<double> binAngles, pointBins, pointAngles, cosines, sines;
     binAngles.resize ((size_t) std::max (0.0, std::floor (0.6 * top)));
     anglesOf (std::span (excessPhase).subspan (1, binAngles.size()), binAngles);
-    pointAngles.clear();
+    pointBins.resize (binAngles.size());
+    pointAngles.resize (binAngles.size());
+    std::size_t points = 0;
     for (int c = 1; c <= 0.6 * top; ++c)
     {
         if (! isUsableBin (excessPhase, c))
             continue;
-        const double angle = binAngles[(size_t) c - 1] + 2.0 * pi * c * coarse / n;
-        points.emplace_back ((double) c, angle);
-        pointAngles.push_back (angle);
+        pointBins[points] = (double) c;
+        pointAngles[points] = binAngles[(size_t) c - 1] + 2.0 * pi * c * coarse / n;
+        ++points;
     }
-    cosines.resize (pointAngles.size());
-    sines.resize (pointAngles.size());
+    pointBins.resize (points);
+    pointAngles.resize (points);
+    cosines.resize (points);
+    sines.resize (points);
     cosinesOf (pointAngles, cosines);
     sinesOf (pointAngles, sines);
     std::complex<double> phasorSum;
-    for (size_t i = 0; i < pointAngles.size(); ++i)
+    for (size_t i = 0; i < points; ++i)
         phasorSum += std::complex<double> (cosines[i], sines[i]);
 
     const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
@@ -274,21 +271,20 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
         angle -= offset;
     wrapEachToPi (pointAngles);
     double sumCA = 0.0, sumCC = 0.0;
-    for (size_t i = 0; i < points.size(); ++i)
+    for (size_t i = 0; i < points; ++i)
     {
-        auto& [c, angle] = points[i];
-        angle = pointAngles[i];
-        sumCA += c * angle;
+        const double c = pointBins[i];
+        sumCA += c * pointAngles[i];
         sumCC += c * c;
     }
     const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
 
     double squares = 0.0;
-    for (const auto& [c, angle] : points)
-        squares += (angle - slope * c) * (angle - slope * c);
-    const double rms = points.empty() ? 0.0 : std::sqrt (squares / (double) points.size());
+    for (size_t i = 0; i < points; ++i)
+        squares += (pointAngles[i] - slope * pointBins[i]) * (pointAngles[i] - slope * pointBins[i]);
+    const double rms = points == 0 ? 0.0 : std::sqrt (squares / (double) points);
 
-    if (top >= 0.75 * half && ! points.empty() && rms < 0.08726646259971647)
+    if (top >= 0.75 * half && points > 0 && rms < 0.08726646259971647)
         return coarse - n * slope / (2.0 * pi);
     return coarse;
 }

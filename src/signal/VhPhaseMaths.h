@@ -20,6 +20,11 @@ std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnit
 VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, std::vector<double>* angles = nullptr,
                                        std::vector<double>* magnitudes = nullptr);
 
+/** The same into the caller's excess, resized to N/2 + 1 bins: a caller that reads the excess phase
+    of one long spectrum after another keeps one spectrum's storage. */
+void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpectrum& excess, std::vector<double>* angles,
+                          std::vector<double>* magnitudes);
+
 /** Fractional index of the largest magnitude of the inverse transform of the conjugate-symmetric
     spectrum given by its bins 0 .. N/2 among
     indices 0 .. searchLength - 1, refined by a parabola through its neighbours. When inverted

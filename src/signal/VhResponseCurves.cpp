@@ -118,7 +118,9 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
         return curves;
     }
 
-    std::vector<double> plainResponse ((size_t) padded), windowedResponse ((size_t) padded);
+    // The padded responses are written where their spectra go, on zeros, and transformed there.
+    VhComplexSpectrum plain, windowed;
+    const auto plainResponse = halfSpectrumSamples (plain, padded), windowedResponse = halfSpectrumSamples (windowed, padded);
     for (int m = 0; m < n; ++m)
     {
         const int b = signedTime (m);
@@ -127,8 +129,8 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
         plainResponse[(size_t) index] = h2[(size_t) m];
         windowedResponse[(size_t) index] = w * h2[(size_t) m];
     }
-    auto plain = realHalfSpectrum (plainResponse.data(), plainResponse.size(), padded);
-    auto windowed = realHalfSpectrum (windowedResponse.data(), windowedResponse.size(), padded);
+    toHalfSpectrumInPlace (plain, padded);
+    toHalfSpectrumInPlace (windowed, padded);
 
     // Where the window moves a bin by more than three times the expected noise, the unwindowed
     // value returns (fully at six times): the window may only remove noise, never response.

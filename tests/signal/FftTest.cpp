@@ -166,11 +166,22 @@ TEST (RealTransforms, HalfSpectrumMatchesTheDirectTransformWithinTwelveDigits)
         ASSERT_EQ (bins.size(), (size_t) c.size / 2 + 1);
         EXPECT_LT (relativeError (VhComplexSpectrum (bins.begin(), bins.end()), reference), 1e-12) << "in place, N = " << c.size;
 
+        VhComplexSpectrum ownStorage;
+        std::copy (cut.begin(), cut.end(), halfSpectrumSamples (ownStorage, c.size).begin());
+        toHalfSpectrumInPlace (ownStorage, c.size);
+        ASSERT_EQ (ownStorage.size(), (size_t) c.size / 2 + 1);
+        EXPECT_LT (relativeError (ownStorage, reference), 1e-12) << "in the spectrum's storage, N = " << c.size;
+
         const std::vector<float> narrow (x.begin(), x.end());
         const std::vector<float> narrowCut (cut.begin(), cut.end());
         const auto floats = zeroPaddedHalfSpectrum (narrow, c.size);
         const auto floatReference = directDft (VhComplexSpectrum (narrowCut.begin(), narrowCut.end()));
         EXPECT_LT (relativeError (floats, floatReference), 1e-12) << "float input, N = " << c.size;
+
+        VhComplexSpectrum floatsInPlace;
+        realHalfSpectrumInPlace (narrow.data(), narrow.size(), c.size, floatsInPlace);
+        ASSERT_EQ (floatsInPlace.size(), (size_t) c.size / 2 + 1);
+        EXPECT_LT (relativeError (floatsInPlace, floatReference), 1e-12) << "float input in place, N = " << c.size;
     }
 }
 
@@ -221,6 +232,12 @@ TEST (RealTransforms, InverseGivesBackTheSamplesTheDirectInverseGives)
         fromHalfSpectrumInPlace (buffer, n);
         ASSERT_EQ (buffer.size(), (size_t) n);
         EXPECT_LT (relativeError (asComplex (buffer), expected), 1e-12) << "in place, N = " << n;
+
+        auto ownStorage = half;
+        const auto inPlace = unscaledInverseHalfSpectrumInPlace (n, ownStorage);
+        ASSERT_EQ (inPlace.size(), (size_t) n);
+        EXPECT_LT (relativeError (VhComplexSpectrum (inPlace.begin(), inPlace.end()), timesN), 1e-12)
+            << "unscaled in the spectrum's storage, N = " << n;
     }
 }
 
@@ -253,6 +270,7 @@ TEST (RealTransforms, ShortInputsAfterLongerOnesReadAsZeroPadded)
     // both precisions, each shorter than the one before at the same size or a smaller one, then
     // a larger size again.
     struct Case { int size; int count; };
+    VhComplexSpectrum kept;
     for (const Case& c : { Case { 1024, 1000 }, Case { 1024, 10 }, Case { 64, 3 }, Case { 2048, 1500 }, Case { 512, 2 },
                            Case { 1024, 1000 }, Case { 1024, 1 }, Case { 2048, 700 } })
     {
@@ -267,8 +285,60 @@ TEST (RealTransforms, ShortInputsAfterLongerOnesReadAsZeroPadded)
             const auto half = single ? zeroPaddedHalfSpectrum (narrow, c.size) : zeroPaddedHalfSpectrum (x, c.size);
             ASSERT_EQ (half.size(), (size_t) c.size / 2 + 1);
             EXPECT_LT (relativeError (half, direct), 1e-12) << c.count << " of " << c.size << (single ? " floats" : " doubles");
+            if (single)
+            {
+                // One spectrum's storage, which still holds the last case's bins, serves every case.
+                realHalfSpectrumInPlace (narrow.data(), narrow.size(), c.size, kept);
+                ASSERT_EQ (kept.size(), (size_t) c.size / 2 + 1);
+                EXPECT_LT (relativeError (kept, direct), 1e-12) << c.count << " of " << c.size << " floats in place";
+            }
         }
     }
+}
+
+TEST (RealTransforms, LongTransformsInPlaceHoldWithinTwelveDigitsOfThoseIntoASecondArray)
+{
+    // Where the library takes other ways in place than into a second array (long transforms), the
+    // bins and samples differ in their last bits only: a sweep and noise, zero-padded, in both
+    // directions, each against the same transform into a second array.
+    for (int n : { 32768, 262144, 524288 })
+    {
+        const int count = n / 2 + n / 8;
+        std::vector<float> sweep ((size_t) count), noise ((size_t) count);
+        const auto random = randomReal (count, (unsigned) n);
+        for (int i = 0; i < count; ++i)
+        {
+            const double t = (double) i / count;
+            sweep[(size_t) i] = (float) (0.5 * std::sin (2.0 * pi * 10.0 * count / 7.0 * (std::exp (7.0 * t) - 1.0) / count));
+            noise[(size_t) i] = (float) random[(size_t) i];
+        }
+        for (const auto* signal : { &sweep, &noise })
+        {
+            VhComplexSpectrum apart, inPlace;
+            realHalfSpectrum (signal->data(), signal->size(), n, apart);
+            realHalfSpectrumInPlace (signal->data(), signal->size(), n, inPlace);
+            ASSERT_EQ (inPlace.size(), apart.size());
+            EXPECT_LT (relativeError (inPlace, apart), 1e-12) << "forward, N = " << n;
+
+            auto scratch = apart;
+            std::vector<double> samplesApart;
+            unscaledInverseHalfSpectrum (n, scratch, samplesApart);
+            const auto samplesInPlace = unscaledInverseHalfSpectrumInPlace (n, apart);
+            ASSERT_EQ (samplesInPlace.size(), samplesApart.size());
+            EXPECT_LT (relativeError (VhComplexSpectrum (samplesInPlace.begin(), samplesInPlace.end()), asComplex (samplesApart)), 1e-12)
+                << "inverse, N = " << n;
+        }
+    }
+
+    // A size that is not a transform size leaves zeros, as the transforms into a second array do.
+    VhComplexSpectrum half (4, { 1.0, 2.0 });
+    const auto six = halfSpectrumSamples (half, 6);
+    std::fill (six.begin(), six.end(), 0.5);
+    toHalfSpectrumInPlace (half, 6);
+    EXPECT_EQ (half, VhComplexSpectrum (4));
+    half.assign (4, { 1.0, 2.0 });
+    const auto samples = unscaledInverseHalfSpectrumInPlace (6, half);
+    EXPECT_EQ (std::vector<double> (samples.begin(), samples.end()), std::vector<double> (6));
 }
 
 TEST (RealTransforms, CircularCorrelationMatchesTheDirectSum)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "signal/VhHalfSpectrum.h"
+#include "signal/VhManyValues.h"
 #include "signal/VhPhaseMaths.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -48,6 +51,54 @@ TEST (MinimumPhase, MatchesTheAnalyticPhaseOfAMinimumPhaseFilter)
             ASSERT_NEAR (phase[(size_t) k], std::arg (1.0 - a * std::polar (1.0, -2.0 * pi * k / n)), 1e-6)
                 << "a " << a << " bin " << k;
     }
+}
+
+TEST (MinimumPhase, HoldsWithinTwelveDigitsOfTheComplexTransformOfTheFoldedCepstrum)
+{
+    // The folded cepstrum goes through a real transform, its rounding-only imaginary values left
+    // out; the phase holds within twelve digits of the complex transform of the whole folded
+    // cepstrum, each taken from the same logarithms: a resonance with a notch below the floor,
+    // and noise-like magnitudes, at short and long sizes.
+    for (const int n : { 4096, 32768, 524288 })
+        for (const bool noisy : { false, true })
+        {
+            const int half = n / 2;
+            std::vector<double> magnitude ((size_t) half + 1);
+            std::uint32_t state = 12345u + (std::uint32_t) n;
+            for (int k = 0; k <= half; ++k)
+            {
+                const auto z = std::polar (1.0, -2.0 * pi * k / n);
+                const auto resonance = (1.0 - z * z) / (1.0 - 1.6 * z + 0.81 * z * z);
+                state = state * 1664525u + 1013904223u;
+                magnitude[(size_t) k] = noisy ? 0.5 + (state >> 8) / 16777216.0 : std::abs (resonance);
+            }
+            const double floor = *std::max_element (magnitude.begin(), magnitude.end()) * 1e-8;
+
+            std::vector<double> logMagnitude ((size_t) n);
+            for (int k = 0; k <= half; ++k)
+                logMagnitude[(size_t) k] = std::max (floor, magnitude[(size_t) k]);
+            logarithmsOf (std::span (logMagnitude).first ((size_t) half + 1), std::span (logMagnitude).first ((size_t) half + 1));
+            for (int k = 1; k < half; ++k)
+                logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
+            const auto cepstrum = realHalfSpectrum (logMagnitude.data(), logMagnitude.size(), n);
+            VhComplexSpectrum folded ((size_t) n);
+            folded[0] = cepstrum[0] / (double) n;
+            folded[(size_t) half] = cepstrum[(size_t) half] / (double) n;
+            for (int k = 1; k < half; ++k)
+                folded[(size_t) k] = cepstrum[(size_t) k] * 2.0 / (double) n;
+            fftInPlace (folded);
+
+            const auto phase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
+            ASSERT_EQ (phase.size(), (size_t) half + 1);
+            double worst = 0.0, largest = 0.0;
+            for (int k = 0; k <= half; ++k)
+            {
+                worst = std::max (worst, std::abs (phase[(size_t) k] - folded[(size_t) k].imag()));
+                largest = std::max (largest, std::abs (folded[(size_t) k].imag()));
+            }
+            EXPECT_GT (largest, 0.1) << "N = " << n;
+            EXPECT_LT (worst, 1e-12 * largest) << "N = " << n << (noisy ? ", noise-like" : ", resonance");
+        }
 }
 
 TEST (ExcessPhase, LeavesOnlyTheDelayOfADelayedMinimumPhaseFilter)
