@@ -32,9 +32,10 @@ bool renderThroughPluginFloat (juce::AudioPluginInstance& processor, const std::
 
 /** Timed render, double precision: no reset; feeds source(index), drops the first `skip`
     output samples and keeps the next n (and, when secondOutput is given, the other channel
-    beside the first secondLength of them, or beside all when secondLength is negative). When blockTimes is given, every block's counter time spent in processBlock and
-    the play-head update is added to it (vhPerformanceTicks units), marked when the scheduler
-    interrupted the block. The finished output is tested once: non-finite, then larger than 100.0. */
+    beside the first secondLength of them, or beside all when secondLength is negative). When
+    blockTimes is given, every block's counter time spent in processBlock and the play-head update
+    is added to it (vhPerformanceTicks units), marked when the scheduler interrupted the block.
+    The finished output is tested once: non-finite, then larger than 100.0. */
 bool renderTimed (juce::AudioPluginInstance* processor, int blockSize, int channelMode, int skip, int n,
                   const VhSampleSource& source, std::vector<double>& output, juce::String& error,
                   std::atomic<float>* progress, float progressFrom, float progressTo, const VhAbortTest& abort,
