@@ -293,13 +293,13 @@ struct VhBlockLoop
     std::atomic<float>* progress = nullptr;  // from + (to - from) x played / length
     float progressFrom = 0.0f;
     float progressTo = 1.0f;
-    bool watchScheduler = false;             // tell the blocks the scheduler interrupted (CPU figures)
-    bool timed = true;                       // time every processBlock (else the ticks are 0)
+    bool watchScheduler = false;             // time every processBlock and tell the blocks the
+                                             // scheduler interrupted (CPU figures); else the ticks are 0
 };
 
 /** The block that has just been processed: its first sample's index, how many of its samples
-    lie inside the loop's length, the ticks processBlock took and, when the loop watches the
-    scheduler, what is known of the thread losing the processor meanwhile. The loop's last block
+    lie inside the loop's length and, when the loop watches the scheduler, the ticks processBlock
+    took and what is known of the thread losing the processor meanwhile. The loop's last block
     always comes with a reading, so no block is left pending at the end. */
 struct VhPlayedBlock
 {
@@ -330,7 +330,7 @@ bool vhPlayBlocks (VhBlockRunner<Sample>& runner, const VhBlockLoop& loop, Feed&
         VhPlayedBlock played;
         played.start = start;
         played.count = (int) std::min<std::int64_t> (block, loop.length - start);
-        const auto time = runner.process (loop.watchScheduler, start + block >= loop.length, loop.timed);
+        const auto time = runner.process (loop.watchScheduler, start + block >= loop.length, loop.watchScheduler);
         played.ticks = time.ticks;
         played.scheduler = time.scheduler;
         if (! take (runner, played))

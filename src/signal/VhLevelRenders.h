@@ -36,12 +36,7 @@ struct VhLevelRender
 
     VhBlockSpec blockSpec() const { return { blockSize, channelMode, sidechain }; }
     /** Untimed: no CPU figure rests on these renders. */
-    VhBlockLoop blockLoop() const
-    {
-        VhBlockLoop loop { totalSamples, cancel, progress, progressFrom, progressTo };
-        loop.timed = false;
-        return loop;
-    }
+    VhBlockLoop blockLoop() const { return { totalSamples, cancel, progress, progressFrom, progressTo }; }
 };
 
 /** The block's first count output samples as its channel mode keeps them, widened to double
