@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -426,36 +427,73 @@ double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int 
 
 constexpr int roughPoints = 32; // points per group of the rough pass
 
+constexpr int mirroredTaps = reach; // taps u = 1 .. 48 of a phase, each with its mirror 97 - u
+constexpr int roughTapStride = 8;   // the rough pass's seven weights per tap, padded to eight
+
+/** The weights of the rough pass for tap u of phases 1 .. 7 (u = 1 .. 48), in floats: phase
+    8 - p is phase p mirrored, taps[t][8 - p] = taps[97 - t][p] (checked by the caller), and tap 0
+    of phases 1 .. 7 is 0. So with s = x[q - 48 + u] + x[q + 49 - u] and d their difference, the
+    sums of phases p and 8 - p are (E + O) / 2 and (E - O) / 2, where E sums
+    (taps[u][p] + taps[97 - u][p]) s and O sums (taps[u][p] - taps[97 - u][p]) d over u: one
+    multiply-add per tap and phase pair where each phase took one per tap. Phase 4, its own
+    mirror, is the sum of taps[u][4] s. The weights of tap u: E's of pairs 1, 2 and 3, their O's,
+    and phase 4's. */
+std::vector<float> mirroredRoughTaps (const PhaseTaps& taps)
+{
+    std::vector<float> weights ((size_t) (mirroredTaps * roughTapStride));
+    for (int u = 1; u <= mirroredTaps; ++u)
+    {
+        float* w = weights.data() + (u - 1) * roughTapStride;
+        const auto& near = taps[(size_t) u];
+        const auto& far = taps[(size_t) (span - u)];
+        for (int p = 1; p <= 3; ++p)
+        {
+            w[p - 1] = (float) (near[(size_t) p] + far[(size_t) p]);
+            w[p + 2] = (float) (near[(size_t) p] - far[(size_t) p]);
+        }
+        w[6] = (float) near[4];
+    }
+    return weights;
+}
+
 /** The largest |output| of the eight phases of points first .. first + count - 1 (count a
-    multiple of 32), summed in floats from float samples and taps, sixteen points to a register:
-    the rough pass of peakOfPointsPruned. Phase 0 is read as the point's own sample: its taps are
-    1 at the point and next to nothing elsewhere (sines of whole turns), so its sum is the sample
-    within the pass's bound, and its 97 products a point, an eighth of the work, are left out. */
-__attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* x, const float* taps, int first, int count,
+    multiple of 32), summed in floats from float samples and the weights of mirroredRoughTaps,
+    sixteen points to a register: the rough pass of peakOfPointsPruned. Phase 0 is read as the
+    point's own sample: its taps are 1 at the point and next to nothing elsewhere (sines of whole
+    turns), so its sum is the sample within the pass's bound, and its products are left out. */
+__attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* x, const float* weights, int first, int count,
                                                          float* peaks)
 {
+    constexpr int sums = 7; // E of pairs 1 .. 3, their O, and phase 4
+    const __m512 half = _mm512_set1_ps (0.5f);
     for (int g = 0; g < count; g += roughPoints)
     {
-        __m512 low[oversampling], high[oversampling]; // phase p of points g .. g + 15 and g + 16 .. g + 31
-        for (int p = 1; p < oversampling; ++p)
-            low[p] = high[p] = _mm512_setzero_ps();
+        __m512 low[sums], high[sums]; // points g .. g + 15 and g + 16 .. g + 31
+        for (int j = 0; j < sums; ++j)
+            low[j] = high[j] = _mm512_setzero_ps();
         const float* in = x + (first + g - reach);
-        for (int t = 0; t < span; ++t)
+        for (int u = 1; u <= mirroredTaps; ++u)
         {
-            const __m512 a = _mm512_loadu_ps (in + t), b = _mm512_loadu_ps (in + t + 16);
-            for (int p = 1; p < oversampling; ++p)
+            const __m512 nearLow = _mm512_loadu_ps (in + u), farLow = _mm512_loadu_ps (in + span - u);
+            const __m512 nearHigh = _mm512_loadu_ps (in + u + 16), farHigh = _mm512_loadu_ps (in + span - u + 16);
+            const __m512 sumLow = _mm512_add_ps (nearLow, farLow), differenceLow = _mm512_sub_ps (nearLow, farLow);
+            const __m512 sumHigh = _mm512_add_ps (nearHigh, farHigh), differenceHigh = _mm512_sub_ps (nearHigh, farHigh);
+            const float* w = weights + (u - 1) * roughTapStride;
+            for (int j = 0; j < sums; ++j)
             {
-                const __m512 h = _mm512_set1_ps (taps[t * oversampling + p]);
-                low[p] = _mm512_fmadd_ps (a, h, low[p]);
-                high[p] = _mm512_fmadd_ps (b, h, high[p]);
+                const __m512 h = _mm512_set1_ps (w[j]);
+                const bool odd = j >= 3 && j < 6;
+                low[j] = _mm512_fmadd_ps (odd ? differenceLow : sumLow, h, low[j]);
+                high[j] = _mm512_fmadd_ps (odd ? differenceHigh : sumHigh, h, high[j]);
             }
         }
-        __m512 lowPeak = _mm512_abs_ps (_mm512_loadu_ps (in + reach));
-        __m512 highPeak = _mm512_abs_ps (_mm512_loadu_ps (in + reach + 16));
-        for (int p = 1; p < oversampling; ++p)
+        // Phases p and 8 - p: the larger of |E + O| / 2 and |E - O| / 2 is (|E| + |O|) / 2.
+        __m512 lowPeak = _mm512_max_ps (_mm512_abs_ps (_mm512_loadu_ps (in + reach)), _mm512_abs_ps (low[6]));
+        __m512 highPeak = _mm512_max_ps (_mm512_abs_ps (_mm512_loadu_ps (in + reach + 16)), _mm512_abs_ps (high[6]));
+        for (int p = 0; p < 3; ++p)
         {
-            lowPeak = _mm512_max_ps (_mm512_abs_ps (low[p]), lowPeak);
-            highPeak = _mm512_max_ps (_mm512_abs_ps (high[p]), highPeak);
+            lowPeak = _mm512_max_ps (_mm512_mul_ps (_mm512_add_ps (_mm512_abs_ps (low[p]), _mm512_abs_ps (low[p + 3])), half), lowPeak);
+            highPeak = _mm512_max_ps (_mm512_mul_ps (_mm512_add_ps (_mm512_abs_ps (high[p]), _mm512_abs_ps (high[p + 3])), half), highPeak);
         }
         _mm512_storeu_ps (peaks + g, lowPeak);
         _mm512_storeu_ps (peaks + g + 16, highPeak);
@@ -463,17 +501,21 @@ __attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* x, const 
 }
 
 // peakOfPointsWide's peak with most points left out, the same to the bit. A rough pass in floats
-// reads every point's peak r within a bound e of the exact one, twice as fast; R, the largest r,
-// lies within e of an exact point's peak, so a point whose r is below R - 2 e has an exact peak
-// below R - e and cannot be the largest. The exact sums are worked out only for the others, as
-// peakOfPointsWide works them out, and for the last points that do not fill a group of the rough
-// pass. Of a tone that leaves the few points around each crest.
+// reads every point's peak r within a bound e of the exact one, in a quarter of the time; R, the
+// largest r, lies within e of an exact point's peak, so a point whose r is below R - 2 e has an
+// exact peak below R - e and cannot be the largest. The exact sums are worked out only for the
+// others, as peakOfPointsWide works them out, and for the last points that do not fill a group of
+// the rough pass. Of a tone that leaves the few points around each crest.
 //
-// The bound: floats and fused multiply-adds round by at most u = 2^-24 each, so each of a rough
-// sum's 97 products, rounded samples times rounded taps, is off by under 2.01 u of the exact
-// product, and 97 roundings of the sum add under 97.01 u of the sum of |products|: under 100 u of
-// sum |x[t]| |taps[t]|, at most 100 u max |x| L, where L is a phase's largest sum of |taps|.
-// Phase 0, read as the sample, is off by at most (u + d) max |x| (d: see below), far less.
+// The bound: floats and fused multiply-adds round by at most u = 2^-24 each, so each of the 48
+// products of a rough E or O (mirroredRoughTaps), a rounded weight times a rounded sum or
+// difference of two rounded samples, is off by under 3.01 u of w (|x[a]| + |x[b]|), and 48
+// roundings of the sum add under 48.01 u of the sum of those: under 51.1 u of 2 max |x| L, where
+// L is a phase's largest sum of |taps|. A phase's rough peak, (|E| + |O|) / 2 rounded once more,
+// is then off by under 104 u max |x| L; 110 u is taken. Taps that are not exactly mirrored, or a
+// tap 0 of phases 1 .. 7 that is not 0, would add their distance from that (m) times max |x|: the
+// windowed sinc is even, so m is 0, and it is added all the same. Phase 0, read as the sample,
+// is off by at most (u + d) max |x| (d: see below), far less.
 // Below the normal floats each rounding may add up to 2^-150 instead, under 1e-40 over a sum.
 // e is twice that, which also covers the exact sums' own roundings (under 1e-14 of the sum of
 // |products|). Signals beyond the floats' range, too small for the bound to mean much, or
@@ -490,7 +532,7 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
 
     // One pass over the signal takes the samples as floats, their largest magnitude and whether
     // all are finite (x - x is 0 for a finite x, NaN for the rest, and a NaN stays in a sum).
-    thread_local std::vector<float> samples, roughTaps, peaks;
+    thread_local std::vector<float> samples, peaks;
     thread_local std::vector<int> candidates;
     samples.resize (signal.size());
     __m512d largestSamples = _mm512_setzero_pd(), notFinite = _mm512_setzero_pd();
@@ -515,17 +557,21 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     if (finiteSum != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
         return peakOfPointsWide (x, taps, first, end);
 
-    roughTaps.resize ((size_t) (span * oversampling));
     double tapSum = 0.0; // L
     for (int p = 0; p < oversampling; ++p)
     {
         double sum = 0.0;
         for (int t = 0; t < span; ++t)
-        {
-            roughTaps[(size_t) (t * oversampling + p)] = (float) taps[(size_t) t][(size_t) p];
             sum += std::abs (taps[(size_t) t][(size_t) p]);
-        }
         tapSum = std::max (tapSum, sum);
+    }
+    double mirrorOff = 0.0; // m
+    for (int p = 1; p < oversampling; ++p)
+    {
+        double off = std::abs (taps[0][(size_t) p]);
+        for (int t = 1; t < span; ++t)
+            off += std::abs (taps[(size_t) t][(size_t) (oversampling - p)] - taps[(size_t) (span - t)][(size_t) p]);
+        mirrorOff = std::max (mirrorOff, off);
     }
     // Phase 0 read as the sample x[q] is off its exact sum by at most max |x| times d, its taps'
     // distance from 1 at the point and 0 elsewhere, and by the sample's rounding to a float.
@@ -533,20 +579,28 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     for (int t = 0; t < span; ++t)
         phaseZeroOff += std::abs (taps[(size_t) t][0] - (t == reach ? 1.0 : 0.0));
     peaks.resize ((size_t) roughCount);
+    static const std::vector<float> roughTaps = mirroredRoughTaps (taps);
     roughPeaks (samples.data(), roughTaps.data(), first, roughCount, peaks.data());
 
     const double u = std::ldexp (1.0, -24);
-    const double roughOff = std::max (100.0 * u * tapSum, u + phaseZeroOff);
+    const double roughOff = std::max (110.0 * u * tapSum, u + phaseZeroOff) + mirrorOff;
     const double e = 2.0 * (roughOff * largestSample * (1.0 + 1e-9) + 1e-40);
-    float roughLargest = 0.0f;
-    for (const float r : peaks)
-        roughLargest = std::max (roughLargest, r);
-    const double below = (double) roughLargest - 2.0 * e;
+    __m512 largestPeaks = _mm512_setzero_ps();
+    for (int j = 0; j < roughCount; j += 16)
+        largestPeaks = _mm512_max_ps (_mm512_loadu_ps (peaks.data() + j), largestPeaks);
+    const double below = (double) _mm512_reduce_max_ps (largestPeaks) - 2.0 * e;
 
+    // Sixteen rough peaks at a time against the float at or below the threshold: a few more
+    // candidates at most, never fewer.
+    auto belowAsFloat = (float) below;
+    if ((double) belowAsFloat > below)
+        belowAsFloat = std::nextafter (belowAsFloat, -std::numeric_limits<float>::infinity());
+    const __m512 threshold = _mm512_set1_ps (belowAsFloat);
     candidates.clear();
-    for (int j = 0; j < roughCount; ++j)
-        if ((double) peaks[(size_t) j] >= below)
-            candidates.push_back (first + j);
+    for (int j = 0; j < roughCount; j += 16)
+        for (auto mask = (unsigned) _mm512_cmp_ps_mask (_mm512_loadu_ps (peaks.data() + j), threshold, _CMP_GE_OQ); mask != 0;
+             mask &= mask - 1)
+            candidates.push_back (first + j + std::countr_zero (mask));
     for (int q = first + roughCount; q < wideEnd; ++q)
         candidates.push_back (q);
     double peak = 0.0;
