@@ -49,9 +49,9 @@ fftw_plan sharedPlan (const PlanKey& key, void* in, void* out)
 }
 
 // A plan fits every pair of arrays with the alignment of the arrays it was made for, and works
-// in place only if it was made in place, so plans are kept by size, alignment and placement. Plans live as long as the process, so each thread keeps the
-// ones it has used and takes the shared table's lock only on meeting a new key. Executing a
-// plan on new arrays is thread-safe.
+// in place only if it was made in place, so plans are kept by size, alignment and placement.
+// Plans live as long as the process, so each thread keeps the ones it has used and takes the
+// shared table's lock only on meeting a new key. Executing a plan on new arrays is thread-safe.
 fftw_plan planFor (Transform kind, int n, void* in, void* out)
 {
     const PlanKey key { kind, n, fftw_alignment_of (static_cast<double*> (in)), fftw_alignment_of (static_cast<double*> (out)),

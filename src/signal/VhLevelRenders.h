@@ -11,9 +11,10 @@
 #include <vector>
 
 // The level-scheduled sine renders of the compressor analyzer. Each plays a sine whose amplitude
-// follows a schedule through the processor with the block runner, and collects statistics of the kept output samples (by channel mode) a block at a time; no sample is
-// stored. The caller holds the slot lock for the whole render. Every render returns false when
-// the cancel test asked it to stop (checked before each block), else true.
+// follows a schedule through the processor with the block runner, and collects statistics of the
+// kept output samples (by channel mode) a block at a time; no sample is stored. The caller holds
+// the slot lock for the whole render. Every render returns false when the cancel test asked it to
+// stop (checked before each block), else true.
 
 /** What every render shares: the processor, the tone, the length and the progress range.
     Without a sidechain the scheduled sine goes to the main inputs; with one, the main inputs get
