@@ -649,6 +649,91 @@ std::shared_ptr<std::vector<double>> periodStorage (std::size_t size)
     }
     return made;
 }
+
+/** out[i] = amplitude x sine[(k i) mod n] for i = 0 .. n - 1, n a power of two and k odd, in an
+    order that reads each line of the table about once instead of once per sample: in sample order,
+    each sample reads another line, k entries on, of a table the render has pushed out of the
+    caches. With m = 1 / k mod n, the samples m d, d = 0 .. S - 1, read entries d: S streams of
+    samples starting there advance together, reading S neighbouring entries d + k s at each step
+    s. Each stream runs up to the next one's start, so that they share out the period; their
+    lengths take at most three values, and S is the count that lets the streams run together for
+    the largest part of the period. The values and the samples they go to are those of the plain
+    order. Returns false, having written nothing, where no count lets the streams run together
+    for half the period (k next to a small fraction of n, whose plain order reads the table
+    nearly in a row). */
+bool binSineInStreams (const double* sine, double* out, std::int64_t n, std::int64_t k, double amplitude)
+{
+    constexpr int most = 64, fewest = 8; // streams
+    constexpr std::int64_t stepsAtOnce = 32;
+    const std::int64_t mask = n - 1;
+    // 1 / k mod 2^64 (so mod n too), each step doubling the low bits that are right: k k = 1 mod 8.
+    auto m = (std::uint64_t) k;
+    for (int i = 0; i < 6; ++i)
+        m *= 2 - (std::uint64_t) k * m;
+    const auto startOf = [m, mask] (int d) { return (std::int64_t) ((m * (std::uint64_t) d) & (std::uint64_t) mask); };
+
+    // The starts m d in order, one stream added at a time, and the shortest distance between two.
+    std::array<std::int64_t, most> starts {};
+    int count = 1, streams = 0;
+    std::int64_t shortest = n, together = 0;
+    for (int added = 1; added < most; ++added)
+    {
+        const std::int64_t start = startOf (added);
+        const auto at = std::upper_bound (starts.begin(), starts.begin() + count, start);
+        const std::int64_t before = *(at - 1), after = at == starts.begin() + count ? n : *at;
+        std::copy_backward (at, starts.begin() + count, starts.begin() + count + 1);
+        *at = start;
+        ++count;
+        shortest = std::min ({ shortest, start - before, after - start });
+        if (count >= fewest && count * shortest >= together)
+        {
+            together = count * shortest;
+            streams = count;
+        }
+    }
+    if (2 * together < n)
+        return false;
+
+    struct Stream { std::int64_t start, length, entry; };
+    std::array<Stream, most> stream {};
+    for (int d = 0; d < streams; ++d)
+        stream[(size_t) d] = { startOf (d), 0, d };
+    const auto end = stream.begin() + streams;
+    std::sort (stream.begin(), end, [] (const Stream& a, const Stream& b) { return a.start < b.start; });
+    for (auto s = stream.begin(); s != end; ++s)
+        s->length = (s + 1 == end ? n : (s + 1)->start) - s->start;
+    // Longest first, so that the streams still running at any step are the first ones.
+    std::sort (stream.begin(), end, [] (const Stream& a, const Stream& b) { return a.length > b.length; });
+
+    int running = streams;
+    for (std::int64_t from = 0; from < stream[0].length; from += stepsAtOnce)
+    {
+        while (stream[(size_t) running - 1].length <= from)
+            --running;
+        // The next steps' lines are asked for ahead: the streams' next samples, and while every
+        // stream runs, the table's neighbouring entries they read.
+        const std::int64_t next = from + stepsAtOnce;
+        for (int j = 0; j < running; ++j)
+        {
+            const auto& s = stream[(size_t) j];
+            __builtin_prefetch (out + s.start + std::min (next + stepsAtOnce, s.length) - 1, 1);
+        }
+        if (running == streams)
+            for (std::int64_t s = next; s < next + stepsAtOnce; ++s)
+                for (int d = 0; d < streams + 7; d += 8)
+                    __builtin_prefetch (sine + ((std::min (d, streams - 1) + k * s) & mask));
+
+        for (int j = 0; j < running; ++j)
+        {
+            const auto& [start, length, entry] = stream[(size_t) j];
+            double* samples = out + start;
+            const std::int64_t to = std::min (length, next);
+            for (std::int64_t s = from; s < to; ++s)
+                samples[s] = amplitude * sine[(entry + k * s) & mask];
+        }
+    }
+    return true;
+}
 } // namespace
 
 VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
@@ -664,6 +749,9 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
     const auto step = k % n;
     if ((n & (n - 1)) == 0)
     {
+        // A table that stays in the caches gains nothing from the streams.
+        if (n >= 8192 && step % 2 == 1 && binSineInStreams (sine, out, n, step, amplitude))
+            return { std::move (period) };
         // (k i) mod n of a power of two by a mask: every sample's phase stands on its own.
         for (std::int64_t i = 0; i < n; ++i)
             out[i] = amplitude * sine[(step * i) & (n - 1)];

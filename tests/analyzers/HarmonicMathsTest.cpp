@@ -365,8 +365,15 @@ TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)
 {
     // Every sample of one period, for a power-of-two length and for one that is not (taken by
     // different steps), and for a bin above the length: amplitude x sin(2 pi ((k i) mod N) / N).
+    // Long power-of-two periods of odd bins are written stream by stream, in an order set by the
+    // bin: bins whose streams come out of equal lengths (1365, 13653) or of three (8603), one
+    // above the length, and bins whose streams cannot run together (1, N - 1, N / 3 rounded,
+    // 11513), written in sample order; an even bin, whose phases repeat within the period.
     struct Case { int bin, length; };
-    for (const auto c : { Case { 1365, 65536 }, Case { 3001, 16384 }, Case { 7, 1000 }, Case { 1733, 1000 } })
+    for (const auto c : { Case { 1365, 65536 }, Case { 3001, 16384 }, Case { 7, 1000 }, Case { 1733, 1000 },
+                          Case { 13653, 65536 }, Case { 8603, 65536 }, Case { 65536 + 427, 65536 }, Case { 1, 65536 },
+                          Case { 65535, 65536 }, Case { 21845, 65536 }, Case { 11513, 65536 }, Case { 27, 8192 },
+                          Case { 1366, 65536 }, Case { 33, 4096 } })
     {
         const auto source = makeBinSine (0.25, c.bin, c.length);
         ASSERT_EQ (source.period->size(), (size_t) c.length);
