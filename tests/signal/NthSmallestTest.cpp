@@ -51,12 +51,21 @@ TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
     oneApart[123] = std::nextafter (1.0, 2.0);
     cases.push_back (fewUlpsApart);
     cases.push_back (oneApart);
-    // Negative values and -0 do not order by their bits: still read right.
-    auto signedValues = spread (2000, 1.0);
-    for (std::size_t i = 0; i < signedValues.size(); i += 3)
-        signedValues[i] = -signedValues[i];
-    signedValues[1] = -0.0;
-    cases.push_back (signedValues);
+    // Negative values and -0 do not order by their bits: still read right, a few and many.
+    for (const std::size_t count : { (std::size_t) 2000, (std::size_t) 20000 })
+    {
+        auto signedValues = spread (count, 1.0);
+        for (std::size_t i = 0; i < signedValues.size(); i += 3)
+            signedValues[i] = -signedValues[i];
+        signedValues[1] = -0.0;
+        cases.push_back (signedValues);
+    }
+    // Many values whose evenly spaced ones, every 32nd of 32768, are all far below the rest: a
+    // guess at the rank's value from those misses it.
+    std::vector<double> lowEvery32nd (32768);
+    for (std::size_t i = 0; i < lowEvery32nd.size(); ++i)
+        lowEvery32nd[i] = i % 32 == 0 ? 1e-9 * (double) i : 1.0 + (double) (i * 7919 % 32768);
+    cases.push_back (lowEvery32nd);
 
     for (const auto& values : cases)
     {
