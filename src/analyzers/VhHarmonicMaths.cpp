@@ -88,6 +88,122 @@ VhHarmonicPower harmonicPower (const std::vector<double>& x, int k)
     return harmonics;
 }
 
+namespace
+{
+struct Spurs
+{
+    double worstSpur = 0.0;
+    int worstSpurBin = 0;
+    std::ptrdiff_t kept = 0; // candidates written
+};
+
+/** The bins near no multiple h k of the tone's bin (h >= 1, within t): the gaps between those
+    stretches, from bin 1 up, in bin order, each gap's bins from..end - 1 handed to take. */
+template <typename Take>
+void forEachSpurGap (int n, long long k, long long t, const Take& take)
+{
+    for (long long h = 0;; ++h)
+    {
+        const long long from = h == 0 ? 1 : h * k + t + 1;
+        if (from >= n)
+            return;
+        take ((int) from, (int) std::min<long long> (n, (h + 1) * k - t));
+    }
+}
+
+/** The spur candidates copied to kept (when not null), and the first bin of their largest
+    magnitude above 0: each bin is compared with the largest so far and kept only when larger. */
+Spurs spursOneByOne (const double* magnitude, int n, long long k, long long t, double* kept)
+{
+    Spurs found;
+    forEachSpurGap (n, k, t, [&] (int from, int end)
+    {
+        for (int i = from; i < end; ++i)
+        {
+            const double m = magnitude[i];
+            if (m > found.worstSpur)
+            {
+                found.worstSpur = m;
+                found.worstSpurBin = i;
+            }
+            if (kept != nullptr)
+                kept[found.kept++] = m;
+        }
+    });
+    return found;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define VH_WIDE_SPURS 1
+// The same on processors with 512-bit registers, eight bins at a time: each lane keeps the first
+// bin of the largest it has seen, as the plain search does, by a comparison that passes NaN over
+// as it does. The largest of all is the largest of the lanes and of the bins left over at the end
+// of each gap, and the first bin that holds it is the lowest bin any of them names for it: each
+// names the first of its own bins that holds its largest.
+__attribute__ ((target ("avx512f"))) Spurs spursWide (const double* magnitude, int n, long long k, long long t, double* kept)
+{
+    __m512d largest = _mm512_setzero_pd();
+    __m512i where = _mm512_setzero_si512(); // bins, as 64-bit integers
+    const __m512i lanes = _mm512_set_epi64 (7, 6, 5, 4, 3, 2, 1, 0);
+    Spurs found;
+    forEachSpurGap (n, k, t, [&] (int from, int end) __attribute__ ((target ("avx512f")))
+    {
+        // In locals for the gap: the captured registers went through memory on every step.
+        __m512d gapLargest = largest;
+        __m512i gapWhere = where;
+        const std::ptrdiff_t keptAt = found.kept - from; // bin i's place among the kept
+        int i = from;
+        for (; i + 8 <= end; i += 8)
+        {
+            const __m512d m = _mm512_loadu_pd (magnitude + i);
+            const __mmask8 larger = _mm512_cmp_pd_mask (m, gapLargest, _CMP_GT_OQ);
+            gapLargest = _mm512_mask_blend_pd (larger, gapLargest, m);
+            gapWhere = _mm512_mask_blend_epi64 (larger, gapWhere, _mm512_add_epi64 (_mm512_set1_epi64 (i), lanes));
+            if (kept != nullptr)
+                _mm512_storeu_pd (kept + (keptAt + i), m);
+        }
+        largest = gapLargest;
+        where = gapWhere;
+        if (kept != nullptr)
+            found.kept += i - from;
+        for (; i < end; ++i)
+        {
+            const double m = magnitude[i];
+            if (m > found.worstSpur)
+            {
+                found.worstSpur = m;
+                found.worstSpurBin = i;
+            }
+            if (kept != nullptr)
+                kept[found.kept++] = m;
+        }
+    });
+    double values[8];
+    std::int64_t bins[8];
+    _mm512_storeu_pd (values, largest);
+    _mm512_storeu_si512 (bins, where);
+    for (int j = 0; j < 8; ++j)
+    {
+        if (values[j] > found.worstSpur || (values[j] == found.worstSpur && bins[j] < found.worstSpurBin))
+        {
+            found.worstSpur = values[j];
+            found.worstSpurBin = (int) bins[j];
+        }
+    }
+    return found;
+}
+#endif
+
+Spurs spurs (const double* magnitude, int n, long long k, long long t, double* kept)
+{
+#if VH_WIDE_SPURS
+    if (__builtin_cpu_supports ("avx512f"))
+        return spursWide (magnitude, n, k, t, kept);
+#endif
+    return spursOneByOne (magnitude, n, k, t, kept);
+}
+} // namespace
+
 VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFloor floor, VhOtherPower other)
 {
     VhHarmonicSummary s;
@@ -106,41 +222,19 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     if (other == VhOtherPower::summed)
         s.otherPower = addSquares (addSquares (0.0, magnitude, 1, k), magnitude, k + 1, n);
 
-    // A bin is near a harmonic when a multiple h k (h >= 1) lies within t of it: the spur
-    // candidates are the gaps between those stretches, from bin 1 up, in bin order.
-    const long long t = harmonicTolerance (k);
+    // The spur candidates: the bins near no harmonic. They go to storage the thread keeps, each
+    // written before it is read: new storage for every spectrum was cleared first, only to be
+    // overwritten.
     const bool withFloor = floor == VhSpurFloor::median;
-    // The candidates go to storage the thread keeps, each written before it is read: new storage
-    // for every spectrum was cleared first, only to be overwritten.
     thread_local std::vector<double> candidates;
     if (withFloor && candidates.size() < (size_t) n)
         candidates.resize ((size_t) n);
     double* const first = candidates.data();
-    double* kept = first;
-    double worstSpur = 0.0;
-    int worstSpurBin = 0;
-    for (long long h = 0;; ++h)
-    {
-        const long long from = h == 0 ? 1 : h * k + t + 1;
-        if (from >= n)
-            break;
-        const int end = (int) std::min<long long> (n, (h + 1) * k - t);
-        for (int i = (int) from; i < end; ++i)
-        {
-            const double m = magnitude[i];
-            if (m > worstSpur)
-            {
-                worstSpur = m;
-                worstSpurBin = i;
-            }
-            if (withFloor)
-                *kept++ = m;
-        }
-    }
-    s.worstSpur = worstSpur;
-    s.worstSpurBin = worstSpurBin;
+    const auto found = spurs (magnitude, n, k, harmonicTolerance (k), withFloor ? first : nullptr);
+    s.worstSpur = found.worstSpur;
+    s.worstSpurBin = found.worstSpurBin;
 
-    s.floorBins = withFloor ? (int) (kept - first) : 0;
+    s.floorBins = withFloor ? (int) found.kept : 0;
     if (s.floorBins > 0)
         s.floorMedian = nthSmallest ({ first, (size_t) s.floorBins }, (size_t) s.floorBins / 2);
     return s;
