@@ -66,6 +66,21 @@ TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
     for (std::size_t i = 0; i < lowEvery32nd.size(); ++i)
         lowEvery32nd[i] = i % 32 == 0 ? 1e-9 * (double) i : 1.0 + (double) (i * 7919 % 32768);
     cases.push_back (lowEvery32nd);
+    // Many values of which a share are one and the same: every other one (a tone's floor whose
+    // odd bins hold rounding alone), 30 % in the middle, and 55 % at the top, where the middle
+    // rank lies among them.
+    std::vector<double> everyOther (31467), middle (20000), top (20000);
+    for (std::size_t i = 0; i < everyOther.size(); ++i)
+        everyOther[i] = i % 2 == 1 ? 6.1e-17 : 1e-7 * (1.0 + (double) (i * 7919 % 4093));
+    for (std::size_t i = 0; i < middle.size(); ++i)
+    {
+        const auto share = i * 7919 % 100;
+        middle[i] = share < 40 ? std::abs (normal (random)) / 2.0 : share < 70 ? 1.0 : 2.0 + std::abs (normal (random));
+        top[i] = share < 45 ? std::abs (normal (random)) / (1.0 + std::abs (normal (random))) : 1.0;
+    }
+    cases.push_back (everyOther);
+    cases.push_back (middle);
+    cases.push_back (top);
 
     for (const auto& values : cases)
     {
