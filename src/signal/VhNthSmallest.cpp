@@ -81,8 +81,8 @@ constexpr std::uint64_t infinityBits = 0x7ff0000000000000ull;
 double nthSmallestByDigits (std::span<double> values, std::size_t rank);
 
 #if VH_WIDE_KEY_RANGE
-/** How a bracket low < high splits the keys: how many lie below low, at low and at high, and the
-    largest key. */
+/** How a bracket low .. high splits the keys: how many lie below low, at low and at high, and
+    the largest key. */
 struct BracketCounts
 {
     std::size_t below = 0, atLow = 0, atHigh = 0;
