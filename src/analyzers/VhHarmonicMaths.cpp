@@ -843,8 +843,8 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
     const auto step = k % n;
     if ((n & (n - 1)) == 0)
     {
-        // A table that stays in the caches gains nothing from the streams.
-        if (n >= 8192 && step % 2 == 1 && binSineInStreams (sine, out, n, step, amplitude))
+        // A table of up to 128 KB stays in the caches, where the streams cost more than they save.
+        if (n >= 32768 && step % 2 == 1 && binSineInStreams (sine, out, n, step, amplitude))
             return { std::move (period) };
         // (k i) mod n of a power of two by a mask: every sample's phase stands on its own.
         for (std::int64_t i = 0; i < n; ++i)

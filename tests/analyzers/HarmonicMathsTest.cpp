@@ -384,7 +384,7 @@ TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)
     struct Case { int bin, length; };
     for (const auto c : { Case { 1365, 65536 }, Case { 3001, 16384 }, Case { 7, 1000 }, Case { 1733, 1000 },
                           Case { 13653, 65536 }, Case { 8603, 65536 }, Case { 65536 + 427, 65536 }, Case { 1, 65536 },
-                          Case { 65535, 65536 }, Case { 21845, 65536 }, Case { 11513, 65536 }, Case { 27, 8192 },
+                          Case { 65535, 65536 }, Case { 21845, 65536 }, Case { 11513, 65536 }, Case { 27, 32768 },
                           Case { 1366, 65536 }, Case { 33, 4096 } })
     {
         const auto source = makeBinSine (0.25, c.bin, c.length);
