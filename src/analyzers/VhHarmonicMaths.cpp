@@ -89,6 +89,122 @@ VhHarmonicPower harmonicPower (const std::vector<double>& x, int k)
     return harmonics;
 }
 
+namespace
+{
+struct Spurs
+{
+    double worstSpur = 0.0;
+    int worstSpurBin = 0;
+    std::ptrdiff_t kept = 0; // candidates written
+};
+
+/** The bins near no multiple h k of the tone's bin (h >= 1, within t): the gaps between those
+    stretches, from bin 1 up, in bin order, each gap's bins from..end - 1 handed to take. */
+template <typename Take>
+void forEachSpurGap (int n, long long k, long long t, const Take& take)
+{
+    for (long long h = 0;; ++h)
+    {
+        const long long from = h == 0 ? 1 : h * k + t + 1;
+        if (from >= n)
+            return;
+        take ((int) from, (int) std::min<long long> (n, (h + 1) * k - t));
+    }
+}
+
+/** The spur candidates copied to kept (when not null), and the first bin of their largest
+    magnitude above 0: each bin is compared with the largest so far and kept only when larger. */
+Spurs spursOneByOne (const double* magnitude, int n, long long k, long long t, double* kept)
+{
+    Spurs found;
+    forEachSpurGap (n, k, t, [&] (int from, int end)
+    {
+        for (int i = from; i < end; ++i)
+        {
+            const double m = magnitude[i];
+            if (m > found.worstSpur)
+            {
+                found.worstSpur = m;
+                found.worstSpurBin = i;
+            }
+            if (kept != nullptr)
+                kept[found.kept++] = m;
+        }
+    });
+    return found;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define VH_WIDE_SPURS 1
+// The same on processors with 512-bit registers, eight bins at a time: each lane keeps the first
+// bin of the largest it has seen, as the plain search does, by a comparison that passes NaN over
+// as it does. The largest of all is the largest of the lanes and of the bins left over at the end
+// of each gap, and the first bin that holds it is the lowest bin any of them names for it: each
+// names the first of its own bins that holds its largest.
+__attribute__ ((target ("avx512f"))) Spurs spursWide (const double* magnitude, int n, long long k, long long t, double* kept)
+{
+    __m512d largest = _mm512_setzero_pd();
+    __m512i where = _mm512_setzero_si512(); // bins, as 64-bit integers
+    const __m512i lanes = _mm512_set_epi64 (7, 6, 5, 4, 3, 2, 1, 0);
+    Spurs found;
+    forEachSpurGap (n, k, t, [&] (int from, int end) __attribute__ ((target ("avx512f")))
+    {
+        // In locals for the gap: the captured registers went through memory on every step.
+        __m512d gapLargest = largest;
+        __m512i gapWhere = where;
+        const std::ptrdiff_t keptAt = found.kept - from; // bin i's place among the kept
+        int i = from;
+        for (; i + 8 <= end; i += 8)
+        {
+            const __m512d m = _mm512_loadu_pd (magnitude + i);
+            const __mmask8 larger = _mm512_cmp_pd_mask (m, gapLargest, _CMP_GT_OQ);
+            gapLargest = _mm512_mask_blend_pd (larger, gapLargest, m);
+            gapWhere = _mm512_mask_blend_epi64 (larger, gapWhere, _mm512_add_epi64 (_mm512_set1_epi64 (i), lanes));
+            if (kept != nullptr)
+                _mm512_storeu_pd (kept + (keptAt + i), m);
+        }
+        largest = gapLargest;
+        where = gapWhere;
+        if (kept != nullptr)
+            found.kept += i - from;
+        for (; i < end; ++i)
+        {
+            const double m = magnitude[i];
+            if (m > found.worstSpur)
+            {
+                found.worstSpur = m;
+                found.worstSpurBin = i;
+            }
+            if (kept != nullptr)
+                kept[found.kept++] = m;
+        }
+    });
+    double values[8];
+    std::int64_t bins[8];
+    _mm512_storeu_pd (values, largest);
+    _mm512_storeu_si512 (bins, where);
+    for (int j = 0; j < 8; ++j)
+    {
+        if (values[j] > found.worstSpur || (values[j] == found.worstSpur && bins[j] < found.worstSpurBin))
+        {
+            found.worstSpur = values[j];
+            found.worstSpurBin = (int) bins[j];
+        }
+    }
+    return found;
+}
+#endif
+
+Spurs spurs (const double* magnitude, int n, long long k, long long t, double* kept)
+{
+#if VH_WIDE_SPURS
+    if (__builtin_cpu_supports ("avx512f"))
+        return spursWide (magnitude, n, k, t, kept);
+#endif
+    return spursOneByOne (magnitude, n, k, t, kept);
+}
+} // namespace
+
 VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFloor floor, VhOtherPower other)
 {
     VhHarmonicSummary s;
@@ -107,41 +223,19 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     if (other == VhOtherPower::summed)
         s.otherPower = addSquares (addSquares (0.0, magnitude, 1, k), magnitude, k + 1, n);
 
-    // A bin is near a harmonic when a multiple h k (h >= 1) lies within t of it: the spur
-    // candidates are the gaps between those stretches, from bin 1 up, in bin order.
-    const long long t = harmonicTolerance (k);
+    // The spur candidates: the bins near no harmonic. They go to storage the thread keeps, each
+    // written before it is read: new storage for every spectrum was cleared first, only to be
+    // overwritten.
     const bool withFloor = floor == VhSpurFloor::median;
-    // The candidates go to storage the thread keeps, each written before it is read: new storage
-    // for every spectrum was cleared first, only to be overwritten.
     thread_local std::vector<double> candidates;
     if (withFloor && candidates.size() < (size_t) n)
         candidates.resize ((size_t) n);
     double* const first = candidates.data();
-    double* kept = first;
-    double worstSpur = 0.0;
-    int worstSpurBin = 0;
-    for (long long h = 0;; ++h)
-    {
-        const long long from = h == 0 ? 1 : h * k + t + 1;
-        if (from >= n)
-            break;
-        const int end = (int) std::min<long long> (n, (h + 1) * k - t);
-        for (int i = (int) from; i < end; ++i)
-        {
-            const double m = magnitude[i];
-            if (m > worstSpur)
-            {
-                worstSpur = m;
-                worstSpurBin = i;
-            }
-            if (withFloor)
-                *kept++ = m;
-        }
-    }
-    s.worstSpur = worstSpur;
-    s.worstSpurBin = worstSpurBin;
+    const auto found = spurs (magnitude, n, k, harmonicTolerance (k), withFloor ? first : nullptr);
+    s.worstSpur = found.worstSpur;
+    s.worstSpurBin = found.worstSpurBin;
 
-    s.floorBins = withFloor ? (int) (kept - first) : 0;
+    s.floorBins = withFloor ? (int) found.kept : 0;
     if (s.floorBins > 0)
         s.floorMedian = nthSmallest ({ first, (size_t) s.floorBins }, (size_t) s.floorBins / 2);
     return s;
@@ -703,6 +797,91 @@ std::shared_ptr<std::vector<double>> periodStorage (std::size_t size)
     }
     return made;
 }
+
+/** out[i] = amplitude x sine[(k i) mod n] for i = 0 .. n - 1, n a power of two and k odd, in an
+    order that reads each line of the table about once instead of once per sample: in sample order,
+    each sample reads another line, k entries on, of a table the render has pushed out of the
+    caches. With m = 1 / k mod n, the samples m d, d = 0 .. S - 1, read entries d: S streams of
+    samples starting there advance together, reading S neighbouring entries d + k s at each step
+    s. Each stream runs up to the next one's start, so that they share out the period; their
+    lengths take at most three values, and S is the count that lets the streams run together for
+    the largest part of the period. The values and the samples they go to are those of the plain
+    order. Returns false, having written nothing, where no count lets the streams run together
+    for half the period (k next to a small fraction of n, whose plain order reads the table
+    nearly in a row). */
+bool binSineInStreams (const double* sine, double* out, std::int64_t n, std::int64_t k, double amplitude)
+{
+    constexpr int most = 64, fewest = 8; // streams
+    constexpr std::int64_t stepsAtOnce = 32;
+    const std::int64_t mask = n - 1;
+    // 1 / k mod 2^64 (so mod n too), each step doubling the low bits that are right: k k = 1 mod 8.
+    auto m = (std::uint64_t) k;
+    for (int i = 0; i < 6; ++i)
+        m *= 2 - (std::uint64_t) k * m;
+    const auto startOf = [m, mask] (int d) { return (std::int64_t) ((m * (std::uint64_t) d) & (std::uint64_t) mask); };
+
+    // The starts m d in order, one stream added at a time, and the shortest distance between two.
+    std::array<std::int64_t, most> starts {};
+    int count = 1, streams = 0;
+    std::int64_t shortest = n, together = 0;
+    for (int added = 1; added < most; ++added)
+    {
+        const std::int64_t start = startOf (added);
+        const auto at = std::upper_bound (starts.begin(), starts.begin() + count, start);
+        const std::int64_t before = *(at - 1), after = at == starts.begin() + count ? n : *at;
+        std::copy_backward (at, starts.begin() + count, starts.begin() + count + 1);
+        *at = start;
+        ++count;
+        shortest = std::min ({ shortest, start - before, after - start });
+        if (count >= fewest && count * shortest >= together)
+        {
+            together = count * shortest;
+            streams = count;
+        }
+    }
+    if (2 * together < n)
+        return false;
+
+    struct Stream { std::int64_t start, length, entry; };
+    std::array<Stream, most> stream {};
+    for (int d = 0; d < streams; ++d)
+        stream[(size_t) d] = { startOf (d), 0, d };
+    const auto end = stream.begin() + streams;
+    std::sort (stream.begin(), end, [] (const Stream& a, const Stream& b) { return a.start < b.start; });
+    for (auto s = stream.begin(); s != end; ++s)
+        s->length = (s + 1 == end ? n : (s + 1)->start) - s->start;
+    // Longest first, so that the streams still running at any step are the first ones.
+    std::sort (stream.begin(), end, [] (const Stream& a, const Stream& b) { return a.length > b.length; });
+
+    int running = streams;
+    for (std::int64_t from = 0; from < stream[0].length; from += stepsAtOnce)
+    {
+        while (stream[(size_t) running - 1].length <= from)
+            --running;
+        // The next steps' lines are asked for ahead: the streams' next samples, and while every
+        // stream runs, the table's neighbouring entries they read.
+        const std::int64_t next = from + stepsAtOnce;
+        for (int j = 0; j < running; ++j)
+        {
+            const auto& s = stream[(size_t) j];
+            __builtin_prefetch (out + s.start + std::min (next + stepsAtOnce, s.length) - 1, 1);
+        }
+        if (running == streams)
+            for (std::int64_t s = next; s < next + stepsAtOnce; ++s)
+                for (int d = 0; d < streams + 7; d += 8)
+                    __builtin_prefetch (sine + ((std::min (d, streams - 1) + k * s) & mask));
+
+        for (int j = 0; j < running; ++j)
+        {
+            const auto& [start, length, entry] = stream[(size_t) j];
+            double* samples = out + start;
+            const std::int64_t to = std::min (length, next);
+            for (std::int64_t s = from; s < to; ++s)
+                samples[s] = amplitude * sine[(entry + k * s) & mask];
+        }
+    }
+    return true;
+}
 } // namespace
 
 VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
@@ -718,6 +897,9 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
     const auto step = k % n;
     if ((n & (n - 1)) == 0)
     {
+        // A table of up to 128 KB stays in the caches, where the streams cost more than they save.
+        if (n >= 32768 && step % 2 == 1 && binSineInStreams (sine, out, n, step, amplitude))
+            return { std::move (period) };
         // (k i) mod n of a power of two by a mask: every sample's phase stands on its own.
         for (std::int64_t i = 0; i < n; ++i)
             out[i] = amplitude * sine[(step * i) & (n - 1)];

@@ -73,13 +73,143 @@ KeyRange lowestAndHighestKey (std::span<const double> values)
 #endif
     return lowestAndHighestKeyPlain (values, 0);
 }
+
+// Up to +infinity, a double that is 0 or above (not -0) has a bit pattern that orders as its
+// value does, and no two such values share a pattern.
+constexpr std::uint64_t infinityBits = 0x7ff0000000000000ull;
+
+double nthSmallestByDigits (std::span<double> values, std::size_t rank);
+
+#if VH_WIDE_KEY_RANGE
+/** How a bracket low .. high splits the keys: how many lie below low, at low and at high, and
+    the largest key. */
+struct BracketCounts
+{
+    std::size_t below = 0, atLow = 0, atHigh = 0;
+    std::uint64_t highest = 0;
+};
+
+/** The keys of values that lie strictly between low and high, packed into between (which has room
+    for all the values and eight more), eight at a time; returns how many, and counts the others. */
+__attribute__ ((target ("avx512f,popcnt"))) std::size_t keysBetween (std::span<const double> values, std::uint64_t low,
+                                                                    std::uint64_t high, double* between,
+                                                                    BracketCounts& counts)
+{
+    constexpr __mmask8 all = 0xff;
+    const __m512i lows = _mm512_set1_epi64 ((long long) low), highs = _mm512_set1_epi64 ((long long) high);
+    __m512i largest = _mm512_setzero_si512();
+    std::size_t kept = 0, below = 0, atLow = 0, atHigh = 0, i = 0;
+    for (; i + 8 <= values.size(); i += 8)
+    {
+        const __m512i keys = _mm512_loadu_si512 (values.data() + i);
+        const __mmask8 aboveLow = _mm512_cmp_epu64_mask (keys, lows, _MM_CMPINT_NLE);
+        const __mmask8 belowHigh = _mm512_cmp_epu64_mask (keys, highs, _MM_CMPINT_LT);
+        const __mmask8 isKept = aboveLow & belowHigh;
+        const __mmask8 isLow = _mm512_cmp_epu64_mask (keys, lows, _MM_CMPINT_EQ);
+        // Packed in a register and stored whole: a packing store to memory is slow on some processors.
+        _mm512_storeu_pd (between + kept, _mm512_maskz_compress_pd (isKept, _mm512_castsi512_pd (keys)));
+        kept += (std::size_t) __builtin_popcount (isKept);
+        below += (std::size_t) __builtin_popcount ((__mmask8) ~(aboveLow | isLow));
+        atLow += (std::size_t) __builtin_popcount (isLow);
+        atHigh += (std::size_t) __builtin_popcount (_mm512_cmp_epu64_mask (keys, highs, _MM_CMPINT_EQ));
+        largest = _mm512_mask_max_epu64 (largest, all, largest, keys);
+    }
+    std::uint64_t lanes[8];
+    _mm512_storeu_si512 (lanes, largest);
+    counts.highest = *std::max_element (lanes, lanes + 8);
+    for (; i < values.size(); ++i)
+    {
+        const auto key = std::bit_cast<std::uint64_t> (values[i]);
+        counts.highest = std::max (counts.highest, key);
+        below += key < low;
+        atLow += key == low;
+        atHigh += key == high;
+        if (key > low && key < high)
+            between[kept++] = values[i];
+    }
+    counts.below = below;
+    counts.atLow = atLow;
+    counts.atHigh = atHigh;
+    return kept;
+}
+
+/** The rank's value found from a bracket: a thousand values spread over all, put in order, name two
+    keys on either side of the rank's place among them, wide enough that the rank's value lies
+    between them but for rare spreads of values. One pass counts the keys below the bracket and at
+    its ends and keeps those inside (a tenth or so, however many share the ends' values), among
+    which the rank is found digit by digit, as over all the values. Where the rank's value lies
+    outside the bracket, or a value's bits do not order, returns false and leaves the values as
+    they were. */
+bool nthSmallestBracketed (std::span<const double> values, std::size_t rank, double& value)
+{
+    constexpr std::size_t sampled = 1024, reach = 48; // reach: three standard deviations of a median's place
+    const std::size_t count = values.size();
+    thread_local std::vector<std::uint64_t> sample;
+    sample.resize (sampled);
+    // At the fractions i x the golden ratio, whole turns left out, of the way through: evenly
+    // spread, but not every so many values, where a spectrum's bins can take turns between two
+    // levels (a tone's odd and even bins), and the sample would read only one of them.
+    for (std::size_t i = 0; i < sampled; ++i)
+    {
+        const std::uint64_t fraction = (std::uint32_t) (i * 2654435769u); // 2^32 / golden ratio
+        sample[i] = std::bit_cast<std::uint64_t> (values[(size_t) ((fraction * count) >> 32)]);
+    }
+    const std::size_t place = rank * sampled / count;
+    const std::size_t lowPlace = place > reach ? place - reach : 0;
+    const std::size_t highPlace = std::min (sampled - 1, place + reach);
+    std::nth_element (sample.begin(), sample.begin() + (std::ptrdiff_t) lowPlace, sample.end());
+    const std::uint64_t low = lowPlace == 0 ? 0 : sample[lowPlace];
+    std::nth_element (sample.begin() + (std::ptrdiff_t) lowPlace, sample.begin() + (std::ptrdiff_t) highPlace, sample.end());
+    const std::uint64_t high = highPlace == sampled - 1 ? infinityBits : sample[highPlace];
+    if (high > infinityBits)
+        return false;
+
+    thread_local std::vector<double> between;
+    between.resize (count + 8);
+    BracketCounts counts;
+    const std::size_t kept = keysBetween (values, low, high, between.data(), counts);
+    if (counts.highest > infinityBits || rank < counts.below)
+        return false;
+    std::size_t above = rank - counts.below; // the rank among the keys from low up
+    if (above < counts.atLow)
+    {
+        value = std::bit_cast<double> (low);
+        return true;
+    }
+    above -= counts.atLow;
+    if (above < kept)
+    {
+        value = nthSmallestByDigits ({ between.data(), kept }, above);
+        return true;
+    }
+    if (above - kept < counts.atHigh && high != low)
+    {
+        value = std::bit_cast<double> (high);
+        return true;
+    }
+    return false;
+}
+#endif
 } // namespace
 
 double nthSmallest (std::span<double> values, std::size_t rank)
 {
-    // Up to +infinity, a double that is 0 or above (not -0) has a bit pattern that orders as its
-    // value does, and no two such values share a pattern.
-    constexpr std::uint64_t infinityBits = 0x7ff0000000000000ull;
+#if VH_WIDE_KEY_RANGE
+    // A long run of values is bracketed first: counting every value's digit into tables that are
+    // cleared and summed for each call cost more than a pass that keeps a tenth of them.
+    constexpr std::size_t bracketedFrom = 8192;
+    double value = 0.0;
+    if (values.size() >= bracketedFrom && __builtin_cpu_supports ("avx512f")
+        && nthSmallestBracketed (values, rank, value))
+        return value;
+#endif
+    return nthSmallestByDigits (values, rank);
+}
+
+namespace
+{
+double nthSmallestByDigits (std::span<double> values, std::size_t rank)
+{
     constexpr int digitBits = 12;
     constexpr std::uint64_t digitMask = (1u << digitBits) - 1;
     constexpr std::size_t fewEnough = 64; // left to nth_element
@@ -166,3 +296,4 @@ double nthSmallest (std::span<double> values, std::size_t rank)
     std::nth_element (keys.begin(), at, keys.begin() + (std::ptrdiff_t) count);
     return std::bit_cast<double> (*at);
 }
+} // namespace

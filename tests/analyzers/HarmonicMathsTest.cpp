@@ -71,47 +71,59 @@ TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
     // bin, the spurs must be the bins isNearHarmonic leaves, with or without the floor's median,
     // their median the upper median of those bins, and the other power every bin's square but the
     // tone's, added in bin order.
-    std::vector<double> x (1025);
-    for (size_t i = 0; i < x.size(); ++i)
-        x[i] = 1e-6 * (double) ((i * 7919) % 1031 + 1);
-    for (const int k : { 1, 2, 3, 7, 11, 64, 101, 333, 511, 1000, 1023 })
+    // Then the same where the largest values recur, in bins far apart and side by side, among
+    // zeros: the worst spur is the first bin that holds the largest.
+    std::vector<double> distinct (1025), recurring (1025);
+    for (size_t i = 0; i < distinct.size(); ++i)
     {
-        const int t = harmonicTolerance (k);
-        int expectedBin = 0;
-        std::vector<double> spurs;
-        double expectedOther = 0.0;
-        for (int i = 1; i < (int) x.size(); ++i)
+        distinct[i] = 1e-6 * (double) ((i * 7919) % 1031 + 1);
+        recurring[i] = i % 5 == 0 ? 0.0 : 1e-6 * (double) ((i * 7919) % 13);
+    }
+    for (const auto& x : { distinct, recurring })
+    {
+        for (const int k : { 1, 2, 3, 7, 11, 64, 101, 333, 511, 1000, 1023 })
         {
-            if (i != k)
-                expectedOther += x[(size_t) i] * x[(size_t) i];
-            if (! isNearHarmonic (i, k, t))
+            const int t = harmonicTolerance (k);
+            int expectedBin = 0;
+            double largest = 0.0;
+            std::vector<double> spurs;
+            double expectedOther = 0.0;
+            for (int i = 1; i < (int) x.size(); ++i)
             {
-                spurs.push_back (x[(size_t) i]);
-                if (expectedBin == 0 || x[(size_t) i] > x[(size_t) expectedBin])
-                    expectedBin = i;
+                if (i != k)
+                    expectedOther += x[(size_t) i] * x[(size_t) i];
+                if (! isNearHarmonic (i, k, t))
+                {
+                    spurs.push_back (x[(size_t) i]);
+                    if (x[(size_t) i] > largest)
+                    {
+                        largest = x[(size_t) i];
+                        expectedBin = i;
+                    }
+                }
             }
+            const auto full = harmonicSummary (x, k);
+            EXPECT_EQ (full.worstSpurBin, expectedBin) << k;
+            EXPECT_EQ (full.floorBins, (int) spurs.size()) << k;
+            EXPECT_EQ (full.otherPower, expectedOther) << k;
+            if (! spurs.empty())
+            {
+                std::sort (spurs.begin(), spurs.end());
+                EXPECT_EQ (full.floorMedian, spurs[spurs.size() / 2]) << k;
+            }
+            const auto bare = harmonicSummary (x, k, VhSpurFloor::none);
+            EXPECT_EQ (bare.worstSpurBin, expectedBin) << k;
+            EXPECT_EQ (bare.floorBins, 0) << k;
+            EXPECT_EQ (bare.otherPower, full.otherPower) << k;
+            // Read for the spurs alone: the same spurs and floor, no THD+N power.
+            const auto spursAlone = harmonicSummary (x, k, VhSpurFloor::median, VhOtherPower::skipped);
+            EXPECT_EQ (spursAlone.worstSpurBin, expectedBin) << k;
+            EXPECT_EQ (spursAlone.worstSpur, full.worstSpur) << k;
+            EXPECT_EQ (spursAlone.floorMedian, full.floorMedian) << k;
+            EXPECT_EQ (spursAlone.floorBins, full.floorBins) << k;
+            EXPECT_EQ (spursAlone.harmonicPower, full.harmonicPower) << k;
+            EXPECT_EQ (spursAlone.otherPower, 0.0) << k;
         }
-        const auto full = harmonicSummary (x, k);
-        EXPECT_EQ (full.worstSpurBin, expectedBin) << k;
-        EXPECT_EQ (full.floorBins, (int) spurs.size()) << k;
-        EXPECT_EQ (full.otherPower, expectedOther) << k;
-        if (! spurs.empty())
-        {
-            std::sort (spurs.begin(), spurs.end());
-            EXPECT_EQ (full.floorMedian, spurs[spurs.size() / 2]) << k;
-        }
-        const auto bare = harmonicSummary (x, k, VhSpurFloor::none);
-        EXPECT_EQ (bare.worstSpurBin, expectedBin) << k;
-        EXPECT_EQ (bare.floorBins, 0) << k;
-        EXPECT_EQ (bare.otherPower, full.otherPower) << k;
-        // Read for the spurs alone: the same spurs and floor, no THD+N power.
-        const auto spursAlone = harmonicSummary (x, k, VhSpurFloor::median, VhOtherPower::skipped);
-        EXPECT_EQ (spursAlone.worstSpurBin, expectedBin) << k;
-        EXPECT_EQ (spursAlone.worstSpur, full.worstSpur) << k;
-        EXPECT_EQ (spursAlone.floorMedian, full.floorMedian) << k;
-        EXPECT_EQ (spursAlone.floorBins, full.floorBins) << k;
-        EXPECT_EQ (spursAlone.harmonicPower, full.harmonicPower) << k;
-        EXPECT_EQ (spursAlone.otherPower, 0.0) << k;
     }
 }
 
@@ -365,8 +377,15 @@ TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)
 {
     // Every sample of one period, for a power-of-two length and for one that is not (taken by
     // different steps), and for a bin above the length: amplitude x sin(2 pi ((k i) mod N) / N).
+    // Long power-of-two periods of odd bins are written stream by stream, in an order set by the
+    // bin: bins whose streams come out of equal lengths (1365, 13653) or of three (8603), one
+    // above the length, and bins whose streams cannot run together (1, N - 1, N / 3 rounded,
+    // 11513), written in sample order; an even bin, whose phases repeat within the period.
     struct Case { int bin, length; };
-    for (const auto c : { Case { 1365, 65536 }, Case { 3001, 16384 }, Case { 7, 1000 }, Case { 1733, 1000 } })
+    for (const auto c : { Case { 1365, 65536 }, Case { 3001, 16384 }, Case { 7, 1000 }, Case { 1733, 1000 },
+                          Case { 13653, 65536 }, Case { 8603, 65536 }, Case { 65536 + 427, 65536 }, Case { 1, 65536 },
+                          Case { 65535, 65536 }, Case { 21845, 65536 }, Case { 11513, 65536 }, Case { 27, 32768 },
+                          Case { 1366, 65536 }, Case { 33, 4096 } })
     {
         const auto source = makeBinSine (0.25, c.bin, c.length);
         ASSERT_EQ (source.period->size(), (size_t) c.length);

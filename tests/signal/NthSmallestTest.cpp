@@ -51,12 +51,36 @@ TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
     oneApart[123] = std::nextafter (1.0, 2.0);
     cases.push_back (fewUlpsApart);
     cases.push_back (oneApart);
-    // Negative values and -0 do not order by their bits: still read right.
-    auto signedValues = spread (2000, 1.0);
-    for (std::size_t i = 0; i < signedValues.size(); i += 3)
-        signedValues[i] = -signedValues[i];
-    signedValues[1] = -0.0;
-    cases.push_back (signedValues);
+    // Negative values and -0 do not order by their bits: still read right, a few and many.
+    for (const std::size_t count : { (std::size_t) 2000, (std::size_t) 20000 })
+    {
+        auto signedValues = spread (count, 1.0);
+        for (std::size_t i = 0; i < signedValues.size(); i += 3)
+            signedValues[i] = -signedValues[i];
+        signedValues[1] = -0.0;
+        cases.push_back (signedValues);
+    }
+    // Many values whose evenly spaced ones, every 32nd of 32768, are all far below the rest: a
+    // guess at the rank's value from those misses it.
+    std::vector<double> lowEvery32nd (32768);
+    for (std::size_t i = 0; i < lowEvery32nd.size(); ++i)
+        lowEvery32nd[i] = i % 32 == 0 ? 1e-9 * (double) i : 1.0 + (double) (i * 7919 % 32768);
+    cases.push_back (lowEvery32nd);
+    // Many values of which a share are one and the same: every other one (a tone's floor whose
+    // odd bins hold rounding alone), 30 % in the middle, and 55 % at the top, where the middle
+    // rank lies among them.
+    std::vector<double> everyOther (31467), middle (20000), top (20000);
+    for (std::size_t i = 0; i < everyOther.size(); ++i)
+        everyOther[i] = i % 2 == 1 ? 6.1e-17 : 1e-7 * (1.0 + (double) (i * 7919 % 4093));
+    for (std::size_t i = 0; i < middle.size(); ++i)
+    {
+        const auto share = i * 7919 % 100;
+        middle[i] = share < 40 ? std::abs (normal (random)) / 2.0 : share < 70 ? 1.0 : 2.0 + std::abs (normal (random));
+        top[i] = share < 45 ? std::abs (normal (random)) / (1.0 + std::abs (normal (random))) : 1.0;
+    }
+    cases.push_back (everyOther);
+    cases.push_back (middle);
+    cases.push_back (top);
 
     for (const auto& values : cases)
     {
