@@ -112,25 +112,29 @@ void forEachSpurGap (int n, long long k, long long t, const Take& take)
     }
 }
 
+/** Bins from .. end - 1 one by one: each compared with the largest so far, taken only when
+    larger, and copied to kept (when not null). */
+void takeSpursOneByOne (Spurs& found, const double* magnitude, int from, int end, double* kept)
+{
+    for (int i = from; i < end; ++i)
+    {
+        const double m = magnitude[i];
+        if (m > found.worstSpur)
+        {
+            found.worstSpur = m;
+            found.worstSpurBin = i;
+        }
+        if (kept != nullptr)
+            kept[found.kept++] = m;
+    }
+}
+
 /** The spur candidates copied to kept (when not null), and the first bin of their largest
-    magnitude above 0: each bin is compared with the largest so far and kept only when larger. */
+    magnitude above 0. */
 Spurs spursOneByOne (const double* magnitude, int n, long long k, long long t, double* kept)
 {
     Spurs found;
-    forEachSpurGap (n, k, t, [&] (int from, int end)
-    {
-        for (int i = from; i < end; ++i)
-        {
-            const double m = magnitude[i];
-            if (m > found.worstSpur)
-            {
-                found.worstSpur = m;
-                found.worstSpurBin = i;
-            }
-            if (kept != nullptr)
-                kept[found.kept++] = m;
-        }
-    });
+    forEachSpurGap (n, k, t, [&] (int from, int end) { takeSpursOneByOne (found, magnitude, from, end, kept); });
     return found;
 }
 
@@ -167,17 +171,7 @@ __attribute__ ((target ("avx512f"))) Spurs spursWide (const double* magnitude, i
         where = gapWhere;
         if (kept != nullptr)
             found.kept += i - from;
-        for (; i < end; ++i)
-        {
-            const double m = magnitude[i];
-            if (m > found.worstSpur)
-            {
-                found.worstSpur = m;
-                found.worstSpurBin = i;
-            }
-            if (kept != nullptr)
-                kept[found.kept++] = m;
-        }
+        takeSpursOneByOne (found, magnitude, i, end, kept);
     });
     double values[8];
     std::int64_t bins[8];
