@@ -49,29 +49,35 @@ bool isNearHarmonic (int bin, int toneBin, int tolerance)
 
 namespace
 {
-/** sum + x[from]^2 + ... + x[end - 1]^2, added in that order. Kept out of line: inlined into a
-    large caller, the sum was held in memory between bins and each addition waited on a store. */
-[[gnu::noinline]] double addSquares (double sum, const double* x, int from, int end)
+/** sum + x[from]^2 + ... + x[end - 1]^2. The squares of each sixteen bins go to sixteen partial
+    sums, which the vector units add side by side where one running sum waited on every addition
+    in turn; the partial sums are then added pairwise, and the last few bins in order. */
+double addSquares (double sum, const double* x, int from, int end)
 {
-    for (int i = from; i < end; ++i)
-        sum += x[i] * x[i];
-    return sum;
+    using Lanes = double __attribute__ ((vector_size (8 * sizeof (double))));
+    Lanes low {}, high {};
+    int i = from;
+    for (; i + 16 <= end; i += 16)
+    {
+        Lanes a, b;
+        std::memcpy (&a, x + i, sizeof (a));
+        std::memcpy (&b, x + i + 8, sizeof (b));
+        low += a * a;
+        high += b * b;
+    }
+    low += high;
+    double total = ((low[0] + low[4]) + (low[2] + low[6])) + ((low[1] + low[5]) + (low[3] + low[7]));
+    for (; i < end; ++i)
+        total += x[i] * x[i];
+    return sum + total;
 }
 
-/** addSquares of two signals over the same bins side by side: each sum adds its squares in
-    order, as it would alone, and waits only on its own additions, so that the two overlap. The
-    sums are worked in locals: handed in and back as a pair of values, they went through memory
-    between bins, which made the pair slower than two sums one after the other. */
-[[gnu::noinline]] void addSquaresOfTwo (double& sumA, double& sumB, const double* a, const double* b, int from, int end)
+/** The power of every bin from 1 up but the tone's: a window's THD+N before the division. */
+double otherBinsPower (const std::vector<double>& x, int k)
 {
-    double inA = sumA, inB = sumB;
-    for (int i = from; i < end; ++i)
-    {
-        inA += a[i] * a[i];
-        inB += b[i] * b[i];
-    }
-    sumA = inA;
-    sumB = inB;
+    const int n = (int) x.size();
+    const int tone = std::min (k, n);
+    return addSquares (addSquares (0.0, x.data(), 1, tone), x.data(), std::max (1, tone + 1), n);
 }
 } // namespace
 
@@ -211,11 +217,9 @@ VhHarmonicSummary harmonicSummary (const std::vector<double>& x, int k, VhSpurFl
     s.harmonicCount = harmonics.count;
     s.fundamental = x[(size_t) k];
 
-    // Every bin from 1 up but the tone's, in bin order, apart from the spur search: beside it the
-    // sum was held in memory between bins too.
     const double* magnitude = x.data();
     if (other == VhOtherPower::summed)
-        s.otherPower = addSquares (addSquares (0.0, magnitude, 1, k), magnitude, k + 1, n);
+        s.otherPower = otherBinsPower (x, k);
 
     // The spur candidates: the bins near no harmonic. They go to storage the thread keeps, each
     // written before it is read: new storage for every spectrum was cleared first, only to be
@@ -275,22 +279,14 @@ void toneSpectrum (const std::vector<double>& samples, int start, int fftSize, s
 
 VhWindowChange windowChange (const std::vector<double>& a, const std::vector<double>& b, int k)
 {
-    // Each window's THD+N sums every bin from 1 up but the tone's, in bin order; the two sums
-    // run side by side over the bins both spectra have.
-    const int common = (int) std::min (a.size(), b.size());
-    const int tone = std::min (k, common);
-    double sumA = 0.0, sumB = 0.0;
-    addSquaresOfTwo (sumA, sumB, a.data(), b.data(), 1, tone);
-    addSquaresOfTwo (sumA, sumB, a.data(), b.data(), std::max (1, tone + 1), common);
     struct Reading { double fundamental, thdnDb; };
-    const auto read = [k, common] (const std::vector<double>& x, double sum)
+    const auto read = [k] (const std::vector<double>& x)
     {
         const double f = std::max (1e-12, x[(size_t) k]);
-        const double other = addSquares (sum, x.data(), common, (int) x.size());
-        return Reading { f, 10.0 * std::log10 (std::max (1e-24, other) / (f * f)) };
+        return Reading { f, 10.0 * std::log10 (std::max (1e-24, otherBinsPower (x, k)) / (f * f)) };
     };
-    const auto first = read (a, sumA);
-    const auto second = read (b, sumB);
+    const auto first = read (a);
+    const auto second = read (b);
     return { std::abs (20.0 * std::log10 (second.fundamental / first.fundamental)),
              std::abs (second.thdnDb - first.thdnDb) };
 }

@@ -90,6 +90,25 @@ double* paddedCopy (const Sample* samples, std::size_t count, int size)
     return padded.data();
 }
 
+// From this size on, a copy of the samples into the spectrum's own storage and FFTW's in-place
+// real transform there take less time than its out-of-place transform: 0.83 to 0.93 of it at
+// 16384 and 65536 points, about 0.6 from 262144 on. Below, the copy costs more than it saves.
+constexpr int inPlaceFrom = 16384;
+
+bool transformsInPlace (int size) { return size >= inPlaceFrom && isTransformSize ((size_t) size); }
+
+// The first count samples, widened and zero-padded to size points in half's own storage, then
+// transformed there.
+template <typename Sample>
+void transformCopyInPlace (const Sample* samples, std::size_t count, int size, VhComplexSpectrum& half)
+{
+    const auto widened = halfSpectrumSamples (half, size);
+    const auto kept = std::min (count, widened.size());
+    std::copy_n (samples, kept, widened.begin());
+    std::fill (widened.begin() + (std::ptrdiff_t) kept, widened.end(), 0.0);
+    toHalfSpectrumInPlace (half, size);
+}
+
 // Every sample divided by n. For a transform size the division is a multiplication by the exact
 // reciprocal, a power of two: both round the same product, so the samples are the same to the bit
 // at a fraction of the cost. Any other size keeps the division.
@@ -139,6 +158,8 @@ VhComplexSpectrum realHalfSpectrum (const double* samples, std::size_t count, in
 
 void realHalfSpectrum (const double* samples, std::size_t count, int size, VhComplexSpectrum& half)
 {
+    if (transformsInPlace (size))
+        return transformCopyInPlace (samples, count, size, half);
     half.resize ((size_t) size / 2 + 1);
     if (! isTransformSize ((size_t) size))
     {
@@ -156,6 +177,8 @@ void realHalfSpectrum (const double* samples, std::size_t count, int size, VhCom
 
 void realHalfSpectrum (const float* samples, std::size_t count, int size, VhComplexSpectrum& half)
 {
+    if (transformsInPlace (size))
+        return transformCopyInPlace (samples, count, size, half);
     half.resize ((size_t) std::max (0, size) / 2 + 1);
     if (! isTransformSize ((size_t) size))
     {
@@ -229,11 +252,7 @@ void toHalfSpectrumInPlace (VhComplexSpectrum& half, int n)
 
 void realHalfSpectrumInPlace (const float* samples, std::size_t count, int size, VhComplexSpectrum& half)
 {
-    const auto widened = halfSpectrumSamples (half, size);
-    const auto kept = std::min (count, widened.size());
-    std::copy_n (samples, kept, widened.begin());
-    std::fill (widened.begin() + (std::ptrdiff_t) kept, widened.end(), 0.0);
-    toHalfSpectrumInPlace (half, size);
+    transformCopyInPlace (samples, count, size, half);
 }
 
 std::span<const double> unscaledInverseHalfSpectrumInPlace (int n, VhComplexSpectrum& half)

@@ -70,7 +70,7 @@ TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
     // Every bin holds a different value, so the worst spur names exactly one bin. Whatever the tone
     // bin, the spurs must be the bins isNearHarmonic leaves, with or without the floor's median,
     // their median the upper median of those bins, and the other power every bin's square but the
-    // tone's, added in bin order.
+    // tone's (against a sum in long double, within the rounding of a sum of doubles).
     // Then the same where the largest values recur, in bins far apart and side by side, among
     // zeros: the worst spur is the first bin that holds the largest.
     std::vector<double> distinct (1025), recurring (1025);
@@ -87,11 +87,11 @@ TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
             int expectedBin = 0;
             double largest = 0.0;
             std::vector<double> spurs;
-            double expectedOther = 0.0;
+            long double expectedOther = 0.0;
             for (int i = 1; i < (int) x.size(); ++i)
             {
                 if (i != k)
-                    expectedOther += x[(size_t) i] * x[(size_t) i];
+                    expectedOther += (long double) x[(size_t) i] * x[(size_t) i];
                 if (! isNearHarmonic (i, k, t))
                 {
                     spurs.push_back (x[(size_t) i]);
@@ -105,7 +105,7 @@ TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
             const auto full = harmonicSummary (x, k);
             EXPECT_EQ (full.worstSpurBin, expectedBin) << k;
             EXPECT_EQ (full.floorBins, (int) spurs.size()) << k;
-            EXPECT_EQ (full.otherPower, expectedOther) << k;
+            EXPECT_NEAR (full.otherPower, (double) expectedOther, 1e-13 * (double) expectedOther) << k;
             if (! spurs.empty())
             {
                 std::sort (spurs.begin(), spurs.end());
