@@ -59,6 +59,49 @@ std::vector<double> randomReal (int n, unsigned seed)
 
 VhComplexSpectrum asComplex (const std::vector<double>& x) { return VhComplexSpectrum (x.begin(), x.end()); }
 
+// Bins 0, 1, 2, 3, 7, a quarter, the last two and a few spread between of the n-point transform of
+// the real samples x (zero-padded or cut to n).
+std::vector<int> spreadOfBins (int n)
+{
+    std::vector<int> bins { 0, 1, 2, 3, 7, n / 4, n / 2 - 1, n / 2 };
+    for (int k = 101; k < n / 2; k += n / 23)
+        bins.push_back (k);
+    return bins;
+}
+
+// Those bins by the textbook sum in long double.
+VhComplexSpectrum directBins (const std::vector<double>& x, int n, const std::vector<int>& bins)
+{
+    std::vector<long double> cosines ((size_t) n), sines ((size_t) n);
+    for (int j = 0; j < n; ++j)
+    {
+        const long double angle = -2.0L * (long double) pi * (long double) j / (long double) n;
+        cosines[(size_t) j] = std::cos (angle);
+        sines[(size_t) j] = std::sin (angle);
+    }
+    VhComplexSpectrum out;
+    for (const int k : bins)
+    {
+        long double re = 0, im = 0;
+        for (int t = 0; t < std::min (n, (int) x.size()); ++t)
+        {
+            const auto j = (size_t) (((long long) k * t) % n);
+            re += x[(size_t) t] * cosines[j];
+            im += x[(size_t) t] * sines[j];
+        }
+        out.push_back ({ (double) re, (double) im });
+    }
+    return out;
+}
+
+VhComplexSpectrum binsOf (const VhComplexSpectrum& half, const std::vector<int>& bins)
+{
+    VhComplexSpectrum out;
+    for (const int k : bins)
+        out.push_back (half[(size_t) k]);
+    return out;
+}
+
 /** Largest difference over the bins both hold, relative to the reference's largest magnitude. */
 double relativeError (const VhComplexSpectrum& fast, const VhComplexSpectrum& reference)
 {
@@ -296,14 +339,15 @@ TEST (RealTransforms, ShortInputsAfterLongerOnesReadAsZeroPadded)
     }
 }
 
-TEST (RealTransforms, LongTransformsInPlaceHoldWithinTwelveDigitsOfThoseIntoASecondArray)
+TEST (RealTransforms, LongTransformsInPlaceHoldWithinTwelveDigits)
 {
-    // Where the library takes other ways in place than into a second array (long transforms), the
-    // bins and samples differ in their last bits only: a sweep and noise, zero-padded, in both
-    // directions, each against the same transform into a second array.
-    for (int n : { 32768, 262144, 524288 })
+    // Long transforms run in place, where the library takes other ways than into a second array:
+    // a sweep and noise, zero-padded or cut, in both precisions, forward against the direct sum at
+    // a spread of bins (into storage that held a longer spectrum before), and inverse against the
+    // inverse into a second array.
+    VhComplexSpectrum kept (600000, { 7.0, -7.0 });
+    for (const auto& [n, count] : { std::pair { 16384, 16384 }, { 32768, 40000 }, { 65536, 50000 }, { 262144, 163840 }, { 524288, 327680 } })
     {
-        const int count = n / 2 + n / 8;
         std::vector<float> sweep ((size_t) count), noise ((size_t) count);
         const auto random = randomReal (count, (unsigned) n);
         for (int i = 0; i < count; ++i)
@@ -312,13 +356,19 @@ TEST (RealTransforms, LongTransformsInPlaceHoldWithinTwelveDigitsOfThoseIntoASec
             sweep[(size_t) i] = (float) (0.5 * std::sin (2.0 * pi * 10.0 * count / 7.0 * (std::exp (7.0 * t) - 1.0) / count));
             noise[(size_t) i] = (float) random[(size_t) i];
         }
+        const auto bins = spreadOfBins (n);
         for (const auto* signal : { &sweep, &noise })
         {
-            VhComplexSpectrum apart, inPlace;
-            realHalfSpectrum (signal->data(), signal->size(), n, apart);
-            realHalfSpectrumInPlace (signal->data(), signal->size(), n, inPlace);
-            ASSERT_EQ (inPlace.size(), apart.size());
-            EXPECT_LT (relativeError (inPlace, apart), 1e-12) << "forward, N = " << n;
+            const std::vector<double> wide (signal->begin(), signal->end());
+            const auto direct = directBins (wide, n, bins);
+            realHalfSpectrum (signal->data(), signal->size(), n, kept);
+            ASSERT_EQ (kept.size(), (size_t) n / 2 + 1);
+            EXPECT_LT (relativeError (binsOf (kept, bins), direct), 1e-12) << "floats, N = " << n;
+            VhComplexSpectrum apart;
+            realHalfSpectrum (wide.data(), wide.size(), n, apart);
+            EXPECT_LT (relativeError (binsOf (apart, bins), direct), 1e-12) << "doubles, N = " << n;
+            realHalfSpectrumInPlace (signal->data(), signal->size(), n, kept);
+            EXPECT_LT (relativeError (binsOf (kept, bins), direct), 1e-12) << "floats in place, N = " << n;
 
             auto scratch = apart;
             std::vector<double> samplesApart;
