@@ -540,20 +540,31 @@ std::vector<float> mirroredRoughTaps (const PhaseTaps& taps)
 
 constexpr int roughLanes = 16; // points per register of the rough pass
 
-/** The rough pass's samples laid out so that a register's sixteen lanes hold sixteen stretches of
-    the signal, side by side: lane k of row r is samples[k * stretch + r], for the rows that the
-    points 0 .. stretch - 1 of every stretch reach. A point's taps then read whole aligned rows,
-    where sixteen neighbouring points read across cache lines. rows holds stretch + span - 1 rows. */
-__attribute__ ((target ("avx512f"))) void roughRows (const float* samples, int stretch, float* rows)
+/** The rough pass's samples, as floats, laid out so that a register's sixteen lanes hold sixteen
+    stretches of the signal side by side: lane k of row r is x[k * stretch + r], for the rows that
+    the points 0 .. stretch - 1 of every stretch reach. A point's taps then read whole aligned rows,
+    where sixteen neighbouring points read across cache lines. rows holds stretch + span - 1 rows.
+    In the same pass, the largest |x| and the sum of x - x (0 where all are finite, NaN if not) of
+    the samples read go into largest and notFinite. */
+__attribute__ ((target ("avx512f"))) void roughRows (const double* x, int stretch, float* rows, double& largest,
+                                                    double& notFinite)
 {
     const int count = stretch + span - 1;
+    __m512d largestSamples = _mm512_setzero_pd(), notFiniteSum = _mm512_setzero_pd();
     int r = 0;
     for (; r + roughLanes <= count; r += roughLanes)
     {
         // Sixteen rows at a time: sixteen stretches' next sixteen samples, turned about.
         __m512 v[roughLanes], t[roughLanes];
         for (int k = 0; k < roughLanes; ++k)
-            v[k] = _mm512_loadu_ps (samples + k * stretch + r);
+        {
+            const __m512d low = _mm512_loadu_pd (x + k * stretch + r), high = _mm512_loadu_pd (x + k * stretch + r + 8);
+            largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (low), largestSamples);
+            largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (high), largestSamples);
+            notFiniteSum = _mm512_add_pd (notFiniteSum, _mm512_add_pd (_mm512_sub_pd (low, low), _mm512_sub_pd (high, high)));
+            v[k] = _mm512_castpd_ps (_mm512_insertf64x4 (_mm512_zextpd256_pd512 (_mm256_castps_pd (_mm512_cvtpd_ps (low))),
+                                                         _mm256_castps_pd (_mm512_cvtpd_ps (high)), 1));
+        }
         for (int k = 0; k < roughLanes; k += 2)
         {
             t[k] = _mm512_unpacklo_ps (v[k], v[k + 1]);
@@ -577,9 +588,20 @@ __attribute__ ((target ("avx512f"))) void roughRows (const float* samples, int s
             _mm512_storeu_ps (rows + (r + 12 + m) * roughLanes, _mm512_shuffle_f32x4 (b, d, 0xdd));
         }
     }
+    double lanes[8];
+    _mm512_storeu_pd (lanes, largestSamples);
+    largest = std::max (largest, *std::max_element (lanes, lanes + 8));
+    _mm512_storeu_pd (lanes, notFiniteSum);
+    for (const double lane : lanes)
+        notFinite += lane;
     for (; r < count; ++r)
         for (int k = 0; k < roughLanes; ++k)
-            rows[r * roughLanes + k] = samples[k * stretch + r];
+        {
+            const double value = x[k * stretch + r];
+            largest = std::max (largest, std::abs (value));
+            notFinite += value - value;
+            rows[r * roughLanes + k] = (float) value;
+        }
 }
 
 /** The largest |output| of the eight phases of the points row .. row + points - 1 of every stretch
@@ -667,30 +689,24 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     if (roughCount == 0)
         return peakOfPointsWide (x, taps, first, end);
 
-    // One pass over the signal takes the samples as floats, their largest magnitude and whether
-    // all are finite (x - x is 0 for a finite x, NaN for the rest, and a NaN stays in a sum).
-    thread_local std::vector<float> samples, rowStore, peaks;
+    // The samples as floats in the rough pass's rows, their largest magnitude and whether all are
+    // finite (x - x is 0 for a finite x, NaN for the rest, and a NaN stays in a sum), the rows'
+    // pass taking those of the samples it reads.
+    thread_local std::vector<float> rowStore, peaks;
     thread_local std::vector<int> candidates;
-    samples.resize (signal.size());
-    __m512d largestSamples = _mm512_setzero_pd(), notFinite = _mm512_setzero_pd();
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m512d v = _mm512_loadu_pd (x + i);
-        largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (v), largestSamples);
-        notFinite = _mm512_add_pd (notFinite, _mm512_sub_pd (v, v));
-        _mm256_storeu_ps (samples.data() + i, _mm512_cvtpd_ps (v));
-    }
-    double lanes[8];
-    _mm512_storeu_pd (lanes, largestSamples);
-    double largestSample = *std::max_element (lanes, lanes + 8);
-    double finiteSum = _mm512_reduce_add_pd (notFinite);
-    for (; i < n; ++i)
-    {
-        largestSample = std::max (largestSample, std::abs (x[i]));
-        finiteSum += x[i] - x[i];
-        samples[(size_t) i] = (float) x[i];
-    }
+    const int stretch = roughCount / roughLanes;
+    rowStore.resize ((size_t) ((stretch + span - 1) * roughLanes + roughLanes));
+    const auto misaligned = (int) (reinterpret_cast<std::uintptr_t> (rowStore.data()) / sizeof (float) % roughLanes);
+    float* const rows = rowStore.data() + (roughLanes - misaligned) % roughLanes; // rows start on a cache line
+    double largestSample = 0.0, finiteSum = 0.0;
+    roughRows (x + (first - reach), stretch, rows, largestSample, finiteSum);
+    const int rowsEnd = first - reach + roughCount + span - 1; // past the last sample the rows hold
+    for (const auto& [from, to] : { std::pair { 0, first - reach }, std::pair { rowsEnd, n } })
+        for (int i = from; i < to; ++i)
+        {
+            largestSample = std::max (largestSample, std::abs (x[i]));
+            finiteSum += x[i] - x[i];
+        }
     if (finiteSum != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
         return peakOfPointsWide (x, taps, first, end);
 
@@ -715,11 +731,6 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     double phaseZeroOff = 0.0; // d
     for (int t = 0; t < span; ++t)
         phaseZeroOff += std::abs (taps[(size_t) t][0] - (t == reach ? 1.0 : 0.0));
-    const int stretch = roughCount / roughLanes;
-    rowStore.resize ((size_t) ((stretch + span - 1) * roughLanes + roughLanes));
-    const auto misaligned = (int) (reinterpret_cast<std::uintptr_t> (rowStore.data()) / sizeof (float) % roughLanes);
-    float* const rows = rowStore.data() + (roughLanes - misaligned) % roughLanes; // rows start on a cache line
-    roughRows (samples.data() + (first - reach), stretch, rows);
     peaks.resize ((size_t) roughCount);
     static const std::vector<float> roughTaps = mirroredRoughTaps (taps);
     roughPeaks (rows, roughTaps.data(), stretch, peaks.data());
