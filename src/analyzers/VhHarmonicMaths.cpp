@@ -509,8 +509,6 @@ double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int 
     return std::max (peak, peakOfPoints (x, taps, q, end));
 }
 
-constexpr int roughPoints = 32; // points per group of the rough pass
-
 constexpr int mirroredTaps = reach; // taps u = 1 .. 48 of a phase, each with its mirror 97 - u
 constexpr int roughTapStride = 8;   // the rough pass's seven weights per tap, padded to eight
 
@@ -540,48 +538,125 @@ std::vector<float> mirroredRoughTaps (const PhaseTaps& taps)
     return weights;
 }
 
-/** The largest |output| of the eight phases of points first .. first + count - 1 (count a
-    multiple of 32), summed in floats from float samples and the weights of mirroredRoughTaps,
-    sixteen points to a register: the rough pass of peakOfPointsPruned. Phase 0 is read as the
-    point's own sample: its taps are 1 at the point and next to nothing elsewhere (sines of whole
-    turns), so its sum is the sample within the pass's bound, and its products are left out. */
-__attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* x, const float* weights, int first, int count,
-                                                         float* peaks)
+constexpr int roughLanes = 16; // points per register of the rough pass
+
+/** The rough pass's samples, as floats, laid out so that a register's sixteen lanes hold sixteen
+    stretches of the signal side by side: lane k of row r is x[k * stretch + r], for the rows that
+    the points 0 .. stretch - 1 of every stretch reach. A point's taps then read whole aligned rows,
+    where sixteen neighbouring points read across cache lines. rows holds stretch + span - 1 rows.
+    In the same pass, the largest |x| and the sum of x - x (0 where all are finite, NaN if not) of
+    the samples read go into largest and notFinite. */
+__attribute__ ((target ("avx512f"))) void roughRows (const double* x, int stretch, float* rows, double& largest,
+                                                    double& notFinite)
+{
+    const int count = stretch + span - 1;
+    __m512d largestSamples = _mm512_setzero_pd(), notFiniteSum = _mm512_setzero_pd();
+    int r = 0;
+    for (; r + roughLanes <= count; r += roughLanes)
+    {
+        // Sixteen rows at a time: sixteen stretches' next sixteen samples, turned about.
+        __m512 v[roughLanes], t[roughLanes];
+        for (int k = 0; k < roughLanes; ++k)
+        {
+            const __m512d low = _mm512_loadu_pd (x + k * stretch + r), high = _mm512_loadu_pd (x + k * stretch + r + 8);
+            largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (low), largestSamples);
+            largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (high), largestSamples);
+            notFiniteSum = _mm512_add_pd (notFiniteSum, _mm512_add_pd (_mm512_sub_pd (low, low), _mm512_sub_pd (high, high)));
+            v[k] = _mm512_castpd_ps (_mm512_insertf64x4 (_mm512_zextpd256_pd512 (_mm256_castps_pd (_mm512_cvtpd_ps (low))),
+                                                         _mm256_castps_pd (_mm512_cvtpd_ps (high)), 1));
+        }
+        for (int k = 0; k < roughLanes; k += 2)
+        {
+            t[k] = _mm512_unpacklo_ps (v[k], v[k + 1]);
+            t[k + 1] = _mm512_unpackhi_ps (v[k], v[k + 1]);
+        }
+        for (int k = 0; k < roughLanes; k += 4)
+        {
+            v[k] = _mm512_castpd_ps (_mm512_unpacklo_pd (_mm512_castps_pd (t[k]), _mm512_castps_pd (t[k + 2])));
+            v[k + 1] = _mm512_castpd_ps (_mm512_unpackhi_pd (_mm512_castps_pd (t[k]), _mm512_castps_pd (t[k + 2])));
+            v[k + 2] = _mm512_castpd_ps (_mm512_unpacklo_pd (_mm512_castps_pd (t[k + 1]), _mm512_castps_pd (t[k + 3])));
+            v[k + 3] = _mm512_castpd_ps (_mm512_unpackhi_pd (_mm512_castps_pd (t[k + 1]), _mm512_castps_pd (t[k + 3])));
+        }
+        // v[4 i + m] now holds, in its quarter l, sample 4 l + m of stretches 4 i .. 4 i + 3.
+        for (int m = 0; m < 4; ++m)
+        {
+            const __m512 a = _mm512_shuffle_f32x4 (v[m], v[4 + m], 0x88), b = _mm512_shuffle_f32x4 (v[m], v[4 + m], 0xdd);
+            const __m512 c = _mm512_shuffle_f32x4 (v[8 + m], v[12 + m], 0x88), d = _mm512_shuffle_f32x4 (v[8 + m], v[12 + m], 0xdd);
+            _mm512_storeu_ps (rows + (r + m) * roughLanes, _mm512_shuffle_f32x4 (a, c, 0x88));
+            _mm512_storeu_ps (rows + (r + 4 + m) * roughLanes, _mm512_shuffle_f32x4 (b, d, 0x88));
+            _mm512_storeu_ps (rows + (r + 8 + m) * roughLanes, _mm512_shuffle_f32x4 (a, c, 0xdd));
+            _mm512_storeu_ps (rows + (r + 12 + m) * roughLanes, _mm512_shuffle_f32x4 (b, d, 0xdd));
+        }
+    }
+    double lanes[8];
+    _mm512_storeu_pd (lanes, largestSamples);
+    largest = std::max (largest, *std::max_element (lanes, lanes + 8));
+    _mm512_storeu_pd (lanes, notFiniteSum);
+    for (const double lane : lanes)
+        notFinite += lane;
+    for (; r < count; ++r)
+        for (int k = 0; k < roughLanes; ++k)
+        {
+            const double value = x[k * stretch + r];
+            largest = std::max (largest, std::abs (value));
+            notFinite += value - value;
+            rows[r * roughLanes + k] = (float) value;
+        }
+}
+
+/** The largest |output| of the eight phases of the points row .. row + points - 1 of every stretch
+    of roughRows, summed in floats from the weights of mirroredRoughTaps, and stored in the same
+    layout: the rough pass of peakOfPointsPruned. Point j's samples are rows j .. j + span - 1.
+    Phase 0 is read as the point's own sample: its taps are 1 at the point and next to nothing
+    elsewhere (sines of whole turns), so its sum is the sample within the pass's bound, and its
+    products are left out. Three points at a time let each weight serve 21 multiply-adds. */
+template <int points>
+__attribute__ ((target ("avx512f,fma"), always_inline)) inline void roughPeaksOfRows (const float* rows, const float* weights,
+                                                                                       int row, float* peaks)
 {
     constexpr int sums = 7; // E of pairs 1 .. 3, their O, and phase 4
     const __m512 half = _mm512_set1_ps (0.5f);
-    for (int g = 0; g < count; g += roughPoints)
+    __m512 y[(size_t) points][sums];
+    for (auto& point : y)
+        for (auto& sum : point)
+            sum = _mm512_setzero_ps();
+    const float* in = rows + row * roughLanes;
+    for (int u = 1; u <= mirroredTaps; ++u)
     {
-        __m512 low[sums], high[sums]; // points g .. g + 15 and g + 16 .. g + 31
+        __m512 sum[(size_t) points], difference[(size_t) points];
+        for (int i = 0; i < points; ++i)
+        {
+            const __m512 near = _mm512_load_ps (in + (u + i) * roughLanes), far = _mm512_load_ps (in + (span - u + i) * roughLanes);
+            sum[i] = _mm512_add_ps (near, far);
+            difference[i] = _mm512_sub_ps (near, far);
+        }
+        const float* w = weights + (u - 1) * roughTapStride;
         for (int j = 0; j < sums; ++j)
-            low[j] = high[j] = _mm512_setzero_ps();
-        const float* in = x + (first + g - reach);
-        for (int u = 1; u <= mirroredTaps; ++u)
         {
-            const __m512 nearLow = _mm512_loadu_ps (in + u), farLow = _mm512_loadu_ps (in + span - u);
-            const __m512 nearHigh = _mm512_loadu_ps (in + u + 16), farHigh = _mm512_loadu_ps (in + span - u + 16);
-            const __m512 sumLow = _mm512_add_ps (nearLow, farLow), differenceLow = _mm512_sub_ps (nearLow, farLow);
-            const __m512 sumHigh = _mm512_add_ps (nearHigh, farHigh), differenceHigh = _mm512_sub_ps (nearHigh, farHigh);
-            const float* w = weights + (u - 1) * roughTapStride;
-            for (int j = 0; j < sums; ++j)
-            {
-                const __m512 h = _mm512_set1_ps (w[j]);
-                const bool odd = j >= 3 && j < 6;
-                low[j] = _mm512_fmadd_ps (odd ? differenceLow : sumLow, h, low[j]);
-                high[j] = _mm512_fmadd_ps (odd ? differenceHigh : sumHigh, h, high[j]);
-            }
+            const __m512 h = _mm512_set1_ps (w[j]);
+            const bool odd = j >= 3 && j < 6;
+            for (int i = 0; i < points; ++i)
+                y[i][j] = _mm512_fmadd_ps (odd ? difference[i] : sum[i], h, y[i][j]);
         }
-        // Phases p and 8 - p: the larger of |E + O| / 2 and |E - O| / 2 is (|E| + |O|) / 2.
-        __m512 lowPeak = _mm512_max_ps (_mm512_abs_ps (_mm512_loadu_ps (in + reach)), _mm512_abs_ps (low[6]));
-        __m512 highPeak = _mm512_max_ps (_mm512_abs_ps (_mm512_loadu_ps (in + reach + 16)), _mm512_abs_ps (high[6]));
-        for (int p = 0; p < 3; ++p)
-        {
-            lowPeak = _mm512_max_ps (_mm512_mul_ps (_mm512_add_ps (_mm512_abs_ps (low[p]), _mm512_abs_ps (low[p + 3])), half), lowPeak);
-            highPeak = _mm512_max_ps (_mm512_mul_ps (_mm512_add_ps (_mm512_abs_ps (high[p]), _mm512_abs_ps (high[p + 3])), half), highPeak);
-        }
-        _mm512_storeu_ps (peaks + g, lowPeak);
-        _mm512_storeu_ps (peaks + g + 16, highPeak);
     }
+    // Phases p and 8 - p: the larger of |E + O| / 2 and |E - O| / 2 is (|E| + |O|) / 2.
+    for (int i = 0; i < points; ++i)
+    {
+        __m512 peak = _mm512_max_ps (_mm512_abs_ps (_mm512_load_ps (in + (reach + i) * roughLanes)), _mm512_abs_ps (y[i][6]));
+        for (int p = 0; p < 3; ++p)
+            peak = _mm512_max_ps (_mm512_mul_ps (_mm512_add_ps (_mm512_abs_ps (y[i][p]), _mm512_abs_ps (y[i][p + 3])), half), peak);
+        _mm512_storeu_ps (peaks + (row + i) * roughLanes, peak);
+    }
+}
+
+/** roughPeaksOfRows for the points 0 .. stretch - 1 of every stretch; rows 64-byte aligned. */
+__attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* rows, const float* weights, int stretch, float* peaks)
+{
+    int row = 0;
+    for (; row + 3 <= stretch; row += 3)
+        roughPeaksOfRows<3> (rows, weights, row, peaks);
+    for (; row < stretch; ++row)
+        roughPeaksOfRows<1> (rows, weights, row, peaks);
 }
 
 // peakOfPointsWide's peak with most points left out, the same to the bit. A rough pass in floats
@@ -610,34 +685,28 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     const double* x = signal.data();
     const int n = (int) signal.size();
     const int wideEnd = first + (end - first) / 8 * 8; // peakOfPointsWide's groups of eight
-    const int roughCount = (wideEnd - first) / roughPoints * roughPoints;
+    const int roughCount = (wideEnd - first) / roughLanes * roughLanes;
     if (roughCount == 0)
         return peakOfPointsWide (x, taps, first, end);
 
-    // One pass over the signal takes the samples as floats, their largest magnitude and whether
-    // all are finite (x - x is 0 for a finite x, NaN for the rest, and a NaN stays in a sum).
-    thread_local std::vector<float> samples, peaks;
+    // The samples as floats in the rough pass's rows, their largest magnitude and whether all are
+    // finite (x - x is 0 for a finite x, NaN for the rest, and a NaN stays in a sum), the rows'
+    // pass taking those of the samples it reads.
+    thread_local std::vector<float> rowStore, peaks;
     thread_local std::vector<int> candidates;
-    samples.resize (signal.size());
-    __m512d largestSamples = _mm512_setzero_pd(), notFinite = _mm512_setzero_pd();
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m512d v = _mm512_loadu_pd (x + i);
-        largestSamples = _mm512_mask_max_pd (largestSamples, 0xff, _mm512_abs_pd (v), largestSamples);
-        notFinite = _mm512_add_pd (notFinite, _mm512_sub_pd (v, v));
-        _mm256_storeu_ps (samples.data() + i, _mm512_cvtpd_ps (v));
-    }
-    double lanes[8];
-    _mm512_storeu_pd (lanes, largestSamples);
-    double largestSample = *std::max_element (lanes, lanes + 8);
-    double finiteSum = _mm512_reduce_add_pd (notFinite);
-    for (; i < n; ++i)
-    {
-        largestSample = std::max (largestSample, std::abs (x[i]));
-        finiteSum += x[i] - x[i];
-        samples[(size_t) i] = (float) x[i];
-    }
+    const int stretch = roughCount / roughLanes;
+    rowStore.resize ((size_t) ((stretch + span - 1) * roughLanes + roughLanes));
+    const auto misaligned = (int) (reinterpret_cast<std::uintptr_t> (rowStore.data()) / sizeof (float) % roughLanes);
+    float* const rows = rowStore.data() + (roughLanes - misaligned) % roughLanes; // rows start on a cache line
+    double largestSample = 0.0, finiteSum = 0.0;
+    roughRows (x + (first - reach), stretch, rows, largestSample, finiteSum);
+    const int rowsEnd = first - reach + roughCount + span - 1; // past the last sample the rows hold
+    for (const auto& [from, to] : { std::pair { 0, first - reach }, std::pair { rowsEnd, n } })
+        for (int i = from; i < to; ++i)
+        {
+            largestSample = std::max (largestSample, std::abs (x[i]));
+            finiteSum += x[i] - x[i];
+        }
     if (finiteSum != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
         return peakOfPointsWide (x, taps, first, end);
 
@@ -664,7 +733,7 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
         phaseZeroOff += std::abs (taps[(size_t) t][0] - (t == reach ? 1.0 : 0.0));
     peaks.resize ((size_t) roughCount);
     static const std::vector<float> roughTaps = mirroredRoughTaps (taps);
-    roughPeaks (samples.data(), roughTaps.data(), first, roughCount, peaks.data());
+    roughPeaks (rows, roughTaps.data(), stretch, peaks.data());
 
     const double u = std::ldexp (1.0, -24);
     const double roughOff = std::max (110.0 * u * tapSum, u + phaseZeroOff) + mirrorOff;
@@ -684,7 +753,10 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     for (int j = 0; j < roughCount; j += 16)
         for (auto mask = (unsigned) _mm512_cmp_ps_mask (_mm512_loadu_ps (peaks.data() + j), threshold, _CMP_GE_OQ); mask != 0;
              mask &= mask - 1)
-            candidates.push_back (first + j + std::countr_zero (mask));
+        {
+            const int lane = std::countr_zero (mask);
+            candidates.push_back (first + lane * stretch + j / roughLanes);
+        }
     for (int q = first + roughCount; q < wideEnd; ++q)
         candidates.push_back (q);
     double peak = 0.0;

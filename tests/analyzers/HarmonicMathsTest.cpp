@@ -187,6 +187,13 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
     // A NaN sample spoils every point within the filter's reach of it, which the peak passes over.
     auto withNaN = sine (400, 1.0, 0.0213, 0.2);
     withNaN[200] = std::numeric_limits<double>::quiet_NaN();
+    // The rough pass reads sixteen stretches of the points side by side, three points of each at a
+    // time: stretches of two points are read a point at a time, of five three and then two single
+    // points. The highest spike on a stretch's first point, or on its last, below a lower one.
+    std::vector<double> shortStretches (noise.begin(), noise.begin() + 128), longerStretches (noise.begin(), noise.begin() + 176);
+    shortStretches[48 + 2 * 7] = -2.5;
+    longerStretches[48 + 5 * 9] = 2.4;
+    longerStretches[48 + 5 * 12 - 1] = -2.5;
 
     struct Case { const char* name; std::vector<double> x; };
     const Case cases[] = { { "noise", noise },
@@ -199,6 +206,8 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
                            { "clipped sine", clipped },
                            { "spike near the end", spikeNearEnd },
                            { "spike at the end", spikeAtEnd },
+                           { "stretches of two points", shortStretches },
+                           { "stretches of five points", longerStretches },
                            { "huge sine", sine (300, 1e25, 0.0213, 0.2) },
                            { "tiny sine", sine (300, 1e-25, 0.0213, 0.2) },
                            { "tone too small for float sums", sine (300, 1e-35, 0.0213, 0.2) } };
