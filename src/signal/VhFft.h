@@ -1,12 +1,16 @@
 #pragma once
 
+#include "signal/VhAlignedAllocator.h"
+
 #include <algorithm>
 #include <complex>
 #include <span>
 #include <vector>
 
-/** A complex spectrum (or complex signal) of N points; N is a power of two. */
-using VhComplexSpectrum = std::vector<std::complex<double>>;
+/** A complex spectrum (or complex signal) of N points; N is a power of two. Its storage starts on
+    a cache line: a transform in it, in place or into it, runs up to a quarter slower where it only
+    starts on the 16 bytes that the plain allocation promises. */
+using VhComplexSpectrum = std::vector<std::complex<double>, VhAlignedAllocator<std::complex<double>, 64>>;
 
 // Discrete Fourier transforms, unscaled in the forward direction. Sizes are powers of two; the
 // transforms of one size share a plan made once, and may run on several threads at once.

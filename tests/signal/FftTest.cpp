@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <thread>
@@ -299,6 +300,7 @@ TEST (RealTransforms, TheCallersStorageServesEverySizeInTurn)
 
         realHalfSpectrum (x.data(), x.size(), n, half);
         ASSERT_EQ (half.size(), (size_t) n / 2 + 1) << "N = " << n;
+        EXPECT_EQ (reinterpret_cast<std::uintptr_t> (half.data()) % 64, 0u) << "N = " << n;
         EXPECT_LT (relativeError (half, VhComplexSpectrum (direct.begin(), direct.begin() + n / 2 + 1)), 1e-12) << "N = " << n;
 
         inverseHalfSpectrum (n, half, samples);
