@@ -4,8 +4,8 @@
 // two spectra alone is timed beside them: it is nearly all of the chart's cost.
 #include <benchmark/benchmark.h>
 
-#include "mainwindow/VhChartPoints.h"
-#include "mainwindow/VhDistortionCharts.h"
+#include "charts/VhChartPoints.h"
+#include "charts/VhDistortionCharts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -26,6 +26,14 @@
 // mostly the analysis's own work) and at most 1.15 with a real plug-in (ZaMaximX2). Each mode runs
 // its analyzer once with default options (the dynamics mode's second, comparing run is left out).
 // A hosted plug-in's own FFTW calls, if it made any, would count as the run's.
+//
+// The whole process beside it: the mode run as a user runs it, the program started afresh with
+// the mode's words and the plug-in, less a "--list-params" process on the same plug-in (the
+// program's start, the plug-in's load and the end): the CPU seconds the kernel accounts to each
+// child, the least of a few runs. What the mode costs there beyond the in-process run is what a
+// first run pays (fresh memory, the first use of every transform plan, the report). Goal: process
+// / floor at most 1.5 for every mode with the wire effect. The dynamics mode's process also runs
+// its second, comparing run, which the floor leaves out.
 #include "analyzers/VhCurveAnalyzer.h"
 #include "analyzers/VhDynamicsAnalyzer.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
@@ -34,6 +42,7 @@
 #include "core/VhFreedMemoryReuse.h"
 #include "core/VhSlotManager.h"
 
+#include "ChildRun.h"
 #include "CountingProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -51,6 +60,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -183,6 +193,30 @@ struct Mode
     juce::String (*run) (const Slots&); // the analyzer's error text, empty on success
 };
 
+/** The mode's words on the command line for a plug-in: the null comparison takes it twice. */
+std::vector<std::string> commandLine (const Mode& mode, const std::string& pluginPath)
+{
+    std::vector<std::string> args { mode.name, pluginPath };
+    if (std::string (mode.name) == "--bench-null")
+        args.push_back (pluginPath);
+    return args;
+}
+
+/** CPU seconds of the least costly of a few fresh processes of the program; negative when one
+    did not end with exit code 0. */
+double processSeconds (int repeats, const std::vector<std::string>& args)
+{
+    double least = 1e300;
+    for (int r = 0; r < repeats; ++r)
+    {
+        const auto cost = runChild (KELDARA_APP_PATH, args);
+        if (! cost.ran)
+            return -1.0;
+        least = std::min (least, cost.cpuSeconds);
+    }
+    return least;
+}
+
 const Mode modes[] = {
     { "--bench", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::run (s.a, {}, nullptr, {}).error; } },
     { "--bench-curve", VhCurveAnalyzer::Params().blockSize,
@@ -200,6 +234,7 @@ struct Plugin
     const char* name;
     std::string path;
     double goal;
+    double processGoal; // 0: none
 };
 
 struct Figures
@@ -273,19 +308,39 @@ int main (int argc, char** argv)
     vhKeepFreedMemoryForReuse();
     juce::ScopedJuceInitialiser_GUI juce;
     const Plugin plugins[] = {
-        { "wire effect", std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestEffect.vst3", 1.5 },
-        { "ZaMaximX2", "/usr/lib/vst3/ZaMaximX2.vst3", 1.15 },
+        { "wire effect", std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestEffect.vst3", 1.5, 1.5 },
+        { "ZaMaximX2", "/usr/lib/vst3/ZaMaximX2.vst3", 1.15, 0.0 },
     };
     constexpr int repeats = 3;
 
     std::printf ("CPU seconds of each mode's run against its floor (fastest of %d): the plug-in's blocks in a bare\n"
                  "loop plus the run's transforms by raw FFTW; \"in state\": the part of the run spent in the plug-in's\n"
                  "reset, prepareToPlay and releaseResources, which the floor leaves out; \"first run\": the mode's first\n"
-                 "run in this process, partly into fresh memory\n\n", repeats);
-    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s %9s\n", "plug-in", "mode", "samples", "run", "plug-in", "transforms",
-                 "ratio", "goal", "in state", "first run");
+                 "run in this process, partly into fresh memory; \"process\": a fresh process of the program running the\n"
+                 "mode, less one listing the plug-in's parameters (fastest of %d), and its ratio to the floor\n\n",
+                 repeats, repeats);
+    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s %9s %9s %7s\n", "plug-in", "mode", "samples", "run", "plug-in",
+                 "transforms", "ratio", "goal", "in state", "first run", "process", "ratio");
     const bool pluginChosen = std::any_of (std::begin (plugins), std::end (plugins), [&] (const Plugin& p) { return chosen (p.name, argc, argv); });
     const bool modeChosen = std::any_of (std::begin (modes), std::end (modes), [&] (const Mode& m) { return chosen (m.name, argc, argv); });
+    const auto runs = [&] (const Plugin& plugin, const Mode* mode)
+    {
+        return (! pluginChosen || chosen (plugin.name, argc, argv)) && juce::File (plugin.path).exists()
+               && (mode == nullptr || ! modeChosen || chosen (mode->name, argc, argv));
+    };
+
+    // The fresh processes first, before this process has used any memory for the modes.
+    std::map<std::string, double> processCosts; // by plug-in and mode name; the plug-in's alone: the listing
+    for (const auto& plugin : plugins)
+    {
+        if (! runs (plugin, nullptr))
+            continue;
+        processCosts[plugin.name] = processSeconds (repeats, { "--list-params", plugin.path });
+        for (const auto& mode : modes)
+            if (runs (plugin, &mode))
+                processCosts[std::string (plugin.name) + mode.name] = processSeconds (repeats, commandLine (mode, plugin.path));
+    }
+
     for (const auto& plugin : plugins)
     {
         if (pluginChosen && ! chosen (plugin.name, argc, argv))
@@ -295,6 +350,7 @@ int main (int argc, char** argv)
             std::printf ("%-12s not installed, left out\n", plugin.name);
             continue;
         }
+        const double listing = processCosts[plugin.name];
         for (const auto& mode : modes)
         {
             if (modeChosen && ! chosen (mode.name, argc, argv))
@@ -306,10 +362,20 @@ int main (int argc, char** argv)
                 std::printf ("%-12s %-14s error: %s\n", plugin.name, mode.name, error.toRawUTF8());
                 continue;
             }
-            const double ratio = f.run / (f.plugin + f.transforms);
-            std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f %9.3f%s\n", plugin.name, mode.name,
-                         f.samples, f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, f.first,
-                         ratio <= plugin.goal ? "" : "  MISSED");
+            const double floor = f.plugin + f.transforms;
+            const double ratio = f.run / floor;
+            const double whole = processCosts[std::string (plugin.name) + mode.name];
+            const double process = whole - listing;
+            const bool processMeasured = whole >= 0.0 && listing >= 0.0;
+            const double processRatio = process / floor;
+            std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f %9.3f", plugin.name, mode.name, f.samples,
+                         f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, f.first);
+            if (processMeasured)
+                std::printf (" %9.3f %7.2f", process, processRatio);
+            else
+                std::printf (" %17s", "did not run");
+            const bool processMissed = plugin.processGoal > 0.0 && (! processMeasured || processRatio > plugin.processGoal);
+            std::printf ("%s%s\n", ratio <= plugin.goal ? "" : "  MISSED", processMissed ? "  PROCESS MISSED" : "");
         }
     }
     return 0;

@@ -1,15 +1,10 @@
-# One static library holds the JUCE modules and all of the program's own code but its main(), so
-# that the tests and benchmarks link the same code as the program. The modules are linked
-# privately so that their sources compile here once; their include folders and settings are
-# passed on to everything that links the library.
-file(GLOB_RECURSE KELDARA_CORE_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/src/*.cpp")
-list(FILTER KELDARA_CORE_SOURCES EXCLUDE REGEX "/src/app/Main\\.cpp$")
-
-add_library(keldara_core STATIC ${KELDARA_CORE_SOURCES})
-keldara_warn_sources(${KELDARA_CORE_SOURCES})
-
-target_link_libraries(keldara_core
+# The program's code lives in two static libraries that the program, the tests and the
+# benchmarks all link: keldara_juce holds JUCE's modules, compiled once with the framework's own
+# warning level, and keldara_core all of the program's own code but its main(), compiled with the
+# project's warnings. The modules' include folders and settings are passed on to everything that
+# links them, so our code sees the same settings as the modules were compiled with.
+add_library(keldara_juce STATIC)
+target_link_libraries(keldara_juce
     PRIVATE
         juce::juce_audio_utils
         juce::juce_audio_processors
@@ -25,7 +20,7 @@ target_link_libraries(keldara_core
 
 find_package(Threads REQUIRED)
 
-target_compile_definitions(keldara_core
+target_compile_definitions(keldara_juce
     PUBLIC
         JUCE_STANDALONE_APPLICATION=1
         JUCE_PLUGINHOST_VST3=1
@@ -42,13 +37,30 @@ target_compile_definitions(keldara_core
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_APPLICATION_NAME_STRING="KELDARA"
-        JUCE_APPLICATION_VERSION_STRING="1.3.0")
+        JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
 
-target_include_directories(keldara_core
-    PUBLIC "${CMAKE_SOURCE_DIR}/src"
-    INTERFACE $<TARGET_PROPERTY:keldara_core,INCLUDE_DIRECTORIES>)
-target_compile_definitions(keldara_core
-    INTERFACE $<TARGET_PROPERTY:keldara_core,COMPILE_DEFINITIONS>)
+# Nobody reads JUCE's variables; the crash log and a backtrace need its line tables only.
+target_compile_options(keldara_juce PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+
+target_include_directories(keldara_juce
+    INTERFACE $<TARGET_PROPERTY:keldara_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(keldara_juce
+    INTERFACE $<TARGET_PROPERTY:keldara_juce,COMPILE_DEFINITIONS>)
+
+file(GLOB_RECURSE KELDARA_CORE_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/src/*.cpp")
+list(FILTER KELDARA_CORE_SOURCES EXCLUDE REGEX "/src/app/Main\\.cpp$")
+
+add_library(keldara_core STATIC ${KELDARA_CORE_SOURCES})
+keldara_warn_target(keldara_core)
+keldara_unity_build(keldara_core)
+target_link_libraries(keldara_core
+    PUBLIC
+        keldara_juce
+    PRIVATE
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_lto_flags)
+target_include_directories(keldara_core PUBLIC "${CMAKE_SOURCE_DIR}/src")
 
 # The Fourier transforms run on FFTW (double precision).
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
@@ -91,6 +103,16 @@ add_custom_target(keldara_licences ALL
 pkg_check_modules(KELDARA_CURL REQUIRED IMPORTED_TARGET libcurl)
 target_link_libraries(keldara_core PUBLIC PkgConfig::KELDARA_CURL)
 
-# The reveal video is H.264 in MP4, encoded by libx264 through the FFmpeg libraries.
+# The reveal video is H.264 in MP4, encoded by libx264 through the FFmpeg libraries. The program
+# compiles against their headers but opens the libraries only when it writes a video
+# (charts/cards/VhCodecLibraries), so that they cost nothing at start.
 pkg_check_modules(KELDARA_AV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
-target_link_libraries(keldara_core PUBLIC PkgConfig::KELDARA_AV)
+target_include_directories(keldara_core PRIVATE $<TARGET_PROPERTY:PkgConfig::KELDARA_AV,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_options(keldara_core PRIVATE $<TARGET_PROPERTY:PkgConfig::KELDARA_AV,INTERFACE_COMPILE_OPTIONS>)
+
+# The two files that see JUCE's X11 layer ask for the X library's headers before JUCE's; in a
+# batch, another file would have read JUCE's headers without them first.
+set_source_files_properties(
+    "${CMAKE_SOURCE_DIR}/src/app/VhDisplayCheck.cpp"
+    "${CMAKE_SOURCE_DIR}/src/mainwindow/VhWindowFront.cpp"
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

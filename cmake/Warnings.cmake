@@ -14,3 +14,9 @@ endif()
 function(keldara_warn_sources)
     set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${KELDARA_WARNING_FLAGS})
 endfunction()
+
+# keldara_warn_target(<target>): compiles all of a target's own sources with the project's
+# warnings (a target that holds none of JUCE's module sources).
+function(keldara_warn_target target)
+    target_compile_options(${target} PRIVATE ${KELDARA_WARNING_FLAGS})
+endfunction()

@@ -6,6 +6,15 @@ foreach(test_name IN LISTS keldara_tests_TESTS)
     endif()
 endforeach()
 
+# The tips self-test judges what a pointer sees within a few hundred milliseconds, in three windows
+# at once; beside a full suite on a small machine the window's repaints fall behind the pointer,
+# so it runs alone too.
+foreach(test_name IN LISTS keldara_tests_TESTS)
+    if(test_name MATCHES "^TipSelfTest\\.")
+        set_tests_properties("${test_name}" PROPERTIES RUN_SERIAL TRUE)
+    endif()
+endforeach()
+
 # Every JACK server of one user shares a metadata store under /dev/shm, which a server that starts
 # or ends can pull from under another: the tests that start their own server take turns.
 foreach(test_name IN LISTS keldara_tests_TESTS)
@@ -17,7 +26,7 @@ endforeach()
 # The popup tests move the display's pointer and take the keyboard focus, which JUCE's menus
 # follow: they take turns with each other.
 foreach(test_name IN LISTS keldara_tests_TESTS)
-    if(test_name MATCHES "^(PopupRules|Picker|PopupSkin|Message|SlotStripWindow|MainWindowPointer)\\.")
+    if(test_name MATCHES "^(PopupRules|Picker|PopupSkin|Message|SlotStripWindow|MainWindowPointer|MainWindowControls)\\.")
         set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK display_focus)
     endif()
 endforeach()

@@ -4,19 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "core/VhPluginType.h"
+#include "support/RenderSettings.h"
 #include "support/TestPlugins.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 512;
-
 std::unique_ptr<juce::AudioPluginInstance> loadComp()
 {
     juce::String error;
-    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestComp"), rate, block, error);
+    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestComp"), testsupport::sampleRate, testsupport::blockSize, error);
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
 }
@@ -32,21 +30,21 @@ void set (juce::AudioProcessor& plugin, std::initializer_list<std::pair<const ch
 double steadyOutputDb (juce::AudioPluginInstance& plugin, double mainDb, double sideDb = -200.0)
 {
     const int channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer (channels, block);
+    juce::AudioBuffer<float> buffer (channels, testsupport::blockSize);
     juce::MidiBuffer midi;
     const double main = std::pow (10.0, mainDb / 20.0), side = std::pow (10.0, sideDb / 20.0);
     double peak = 0.0;
-    const int total = (int) rate;
-    for (int start = 0; start < total; start += block)
+    const int total = (int) testsupport::sampleRate;
+    for (int start = 0; start < total; start += testsupport::blockSize)
     {
-        for (int i = 0; i < block; ++i)
+        for (int i = 0; i < testsupport::blockSize; ++i)
         {
-            const double s = std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (start + i) / rate);
+            const double s = std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (start + i) / testsupport::sampleRate);
             for (int c = 0; c < channels; ++c)
                 buffer.setSample (c, i, (float) ((c < 2 ? main : side) * s));
         }
         plugin.processBlock (buffer, midi);
-        for (int i = 0; i < block; ++i)
+        for (int i = 0; i < testsupport::blockSize; ++i)
             if (start + i >= total - 4800)
                 peak = std::max (peak, (double) std::abs (buffer.getSample (0, i)));
     }
@@ -96,7 +94,7 @@ TEST (TestCompressorFixture, SidechainDrivesTheGainWhenSelected)
         ASSERT_EQ (layout.inputBuses.size(), 2);
         layout.inputBuses.getReference (1) = sidechain;
         ASSERT_TRUE (plugin->setBusesLayout (layout)) << sidechain.getDescription();
-        plugin->prepareToPlay (rate, block);
+        plugin->prepareToPlay (testsupport::sampleRate, testsupport::blockSize);
 
         // Sidechain at -8 dBFS is 12 dB over: a quiet main tone loses 12 * (1 - 1/4) = 9 dB.
         set (*plugin, { { "Detector", "Sidechain" } });
@@ -142,21 +140,21 @@ TEST (TestCompressorFixture, MixAddsTheDelayedWetPathToTheDryInput)
         plugin->reset();
         const double makeup = std::pow (10.0, 6.0 / 20.0);
 
-        juce::AudioBuffer<float> buffer (2, block);
+        juce::AudioBuffer<float> buffer (2, testsupport::blockSize);
         juce::MidiBuffer midi;
         juce::Random random (7);
         std::vector<double> input;
         double worst = 0.0;
-        for (int start = 0; start < 4 * block; start += block)
+        for (int start = 0; start < 4 * testsupport::blockSize; start += testsupport::blockSize)
         {
-            for (int i = 0; i < block; ++i)
+            for (int i = 0; i < testsupport::blockSize; ++i)
             {
                 input.push_back (0.1 * (random.nextDouble() - 0.5));
                 for (int ch = 0; ch < 2; ++ch)
                     buffer.setSample (ch, i, (float) input.back());
             }
             plugin->processBlock (buffer, midi);
-            for (int i = 0; i < block; ++i)
+            for (int i = 0; i < testsupport::blockSize; ++i)
             {
                 const auto n = (size_t) (start + i);
                 const double delayed = n >= (size_t) c.delaySamples ? input[n - (size_t) c.delaySamples] : 0.0;

@@ -6,6 +6,7 @@
 #include "signal/VhFft.h"
 #include "support/CookbookPeak.h"
 #include "support/ProcessBlocks.h"
+#include "support/RenderSettings.h"
 #include "support/TestEq.h"
 #include "support/TestPlugins.h"
 
@@ -13,9 +14,6 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 512;
-
 // The left channel's response to a unit impulse, n samples long.
 std::vector<double> impulseResponse (juce::AudioProcessor& eq, int n)
 {
@@ -23,7 +21,7 @@ std::vector<double> impulseResponse (juce::AudioProcessor& eq, int n)
     impulse.clear();
     impulse.setSample (0, 0, 1.0f);
     impulse.setSample (1, 0, 1.0f);
-    const auto out = processblocks::run (eq, impulse, block);
+    const auto out = processblocks::run (eq, impulse, testsupport::blockSize);
     std::vector<double> h ((size_t) n);
     for (int i = 0; i < n; ++i)
         h[(size_t) i] = out.getSample (0, i);
@@ -33,7 +31,7 @@ std::vector<double> impulseResponse (juce::AudioProcessor& eq, int n)
 std::unique_ptr<juce::AudioPluginInstance> loadEq()
 {
     juce::String error;
-    auto eq = testplugins::load (testplugins::ours ("KeldaraTestEQ"), rate, block, error);
+    auto eq = testplugins::load (testplugins::ours ("KeldaraTestEQ"), testsupport::sampleRate, testsupport::blockSize, error);
     EXPECT_NE (eq, nullptr) << error;
     return eq;
 }
@@ -47,7 +45,7 @@ TEST (TestEqFixture, PeakIsTheCookbookBiquad)
     eq->reset();
 
     const auto measured = impulseResponse (*eq, 4096);
-    const auto truth = CookbookPeak (rate, 1000.0, 6.0, 1.0).impulseResponse (4096);
+    const auto truth = CookbookPeak (testsupport::sampleRate, 1000.0, 6.0, 1.0).impulseResponse (4096);
     for (size_t i = 0; i < truth.size(); ++i)
         ASSERT_NEAR (measured[i], truth[i], 1e-6) << "sample " << i;
     EXPECT_EQ (eq->getLatencySamples(), 0);
@@ -58,9 +56,9 @@ TEST (TestEqFixture, LinearPhaseKeepsTheMagnitudeAndDelaysByHalfItsLength)
     auto eq = loadEq();
     ASSERT_NE (eq, nullptr);
     ASSERT_TRUE (testeq::setPeak (*eq, 1000.0, 6.0, 1.0, true));
-    impulseResponse (*eq, block); // delivers the settings to the plug-in
+    impulseResponse (*eq, testsupport::blockSize); // delivers the settings to the plug-in
     eq->releaseResources();       // and a new preparation lets the host read the latency they bring
-    eq->prepareToPlay (rate, block);
+    eq->prepareToPlay (testsupport::sampleRate, testsupport::blockSize);
     ASSERT_EQ (eq->getLatencySamples(), 1024);
 
     const int n = 8192;
@@ -72,10 +70,10 @@ TEST (TestEqFixture, LinearPhaseKeepsTheMagnitudeAndDelaysByHalfItsLength)
 
     VhComplexSpectrum spectrum (h.begin(), h.end());
     fftInPlace (spectrum);
-    const CookbookPeak peak (rate, 1000.0, 6.0, 1.0);
+    const CookbookPeak peak (testsupport::sampleRate, 1000.0, 6.0, 1.0);
     for (double hz : { 100.0, 700.0, 1000.0, 1500.0, 5000.0, 15000.0 })
     {
-        const int k = (int) std::lround (hz / rate * n);
+        const int k = (int) std::lround (hz / testsupport::sampleRate * n);
         const double omega = 2.0 * std::numbers::pi * k / n;
         EXPECT_NEAR (20.0 * std::log10 (std::abs (spectrum[(size_t) k])), 20.0 * std::log10 (std::abs (peak.at (omega))), 0.01) << hz;
         const auto withoutDelay = spectrum[(size_t) k] * std::polar (1.0, omega * 1024.0);

@@ -4,32 +4,31 @@
 #include <gtest/gtest.h>
 
 #include "core/VhPluginType.h"
+#include "support/RenderSettings.h"
 #include "support/TestPlugins.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
 constexpr int lookAhead = 96;
 
 std::unique_ptr<juce::AudioPluginInstance> loadLimiter()
 {
     juce::String error;
-    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestLimiter"), sampleRate, blockSize, error);
+    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestLimiter"), testsupport::sampleRate, testsupport::blockSize, error);
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
 }
 
 /** The same signal on both channels through the plug-in; returns the left output. */
-std::vector<double> render (juce::AudioPluginInstance& plugin, const std::vector<double>& input)
+std::vector<double> renderLimiter (juce::AudioPluginInstance& plugin, const std::vector<double>& input)
 {
     std::vector<double> output (input.size());
     juce::MidiBuffer midi;
-    for (size_t start = 0; start < input.size(); start += blockSize)
+    for (size_t start = 0; start < input.size(); start += testsupport::blockSize)
     {
-        const int n = (int) std::min<size_t> (blockSize, input.size() - start);
+        const int n = (int) std::min<size_t> (testsupport::blockSize, input.size() - start);
         juce::AudioBuffer<float> buffer (2, n);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < n; ++i)
@@ -41,11 +40,11 @@ std::vector<double> render (juce::AudioPluginInstance& plugin, const std::vector
     return output;
 }
 
-std::vector<double> sine (double hz, double amplitude, double phase, int length)
+std::vector<double> floatRoundedSine (double hz, double amplitude, double phase, int length)
 {
     std::vector<double> x ((size_t) length);
     for (int n = 0; n < length; ++n)
-        x[(size_t) n] = (double) (float) (amplitude * std::sin (2.0 * M_PI * hz * n / sampleRate + phase));
+        x[(size_t) n] = (double) (float) (amplitude * std::sin (2.0 * M_PI * hz * n / testsupport::sampleRate + phase));
     return x;
 }
 
@@ -57,7 +56,7 @@ double largestDifference (const std::vector<double>& output, const std::vector<d
     return worst;
 }
 
-double largestMagnitude (const std::vector<double>& x, size_t from)
+double largestMagnitudeFrom (const std::vector<double>& x, size_t from)
 {
     double peak = 0.0;
     for (size_t n = from; n < x.size(); ++n)
@@ -103,17 +102,17 @@ TEST (TestLimiterFixture, UnderTheCeilingItIsAPureDelay)
 {
     auto plugin = loadLimiter();
     ASSERT_NE (plugin, nullptr);
-    const auto x = sine (997.0, 0.8, 0.0, 24000);
-    EXPECT_LT (largestDifference (render (*plugin, x), x, 1.0), 1.0e-6);
+    const auto x = floatRoundedSine (997.0, 0.8, 0.0, 24000);
+    EXPECT_LT (largestDifference (renderLimiter (*plugin, x), x, 1.0), 1.0e-6);
 
     // Auto Gain undoes the Input Gain; Gain Match is a plain trim.
     ASSERT_TRUE (testplugins::setByText (*plugin, "Input Gain", "6"));
     ASSERT_TRUE (testplugins::setByText (*plugin, "Auto Gain", "On"));
-    const auto quiet = sine (997.0, 0.3, 0.0, 24000);
-    EXPECT_LT (largestDifference (render (*plugin, quiet), quiet, 1.0), 1.0e-6);
+    const auto quiet = floatRoundedSine (997.0, 0.3, 0.0, 24000);
+    EXPECT_LT (largestDifference (renderLimiter (*plugin, quiet), quiet, 1.0), 1.0e-6);
 
     ASSERT_TRUE (testplugins::setByText (*plugin, "Gain Match", "1"));
-    EXPECT_LT (largestDifference (render (*plugin, quiet), quiet, std::pow (10.0, 1.0 / 20.0)), 1.0e-6);
+    EXPECT_LT (largestDifference (renderLimiter (*plugin, quiet), quiet, std::pow (10.0, 1.0 / 20.0)), 1.0e-6);
 }
 
 TEST (TestLimiterFixture, SamplePeaksStayUnderTheCeilingAndTruePeakModeHoldsTheWaveToo)
@@ -122,14 +121,14 @@ TEST (TestLimiterFixture, SamplePeaksStayUnderTheCeilingAndTruePeakModeHoldsTheW
     ASSERT_NE (plugin, nullptr);
 
     // A quarter-rate sine at 45 degrees: its samples sit at 1/sqrt(2) of its true peak.
-    const auto x = sine (sampleRate / 4.0, 1.5, M_PI / 4.0, 48000);
-    const auto sampleMode = render (*plugin, x);
-    EXPECT_LE (largestMagnitude (sampleMode, lookAhead), ceilingGain * (1.0 + 1.0e-6));
+    const auto x = floatRoundedSine (testsupport::sampleRate / 4.0, 1.5, M_PI / 4.0, 48000);
+    const auto sampleMode = renderLimiter (*plugin, x);
+    EXPECT_LE (largestMagnitudeFrom (sampleMode, lookAhead), ceilingGain * (1.0 + 1.0e-6));
     EXPECT_NEAR (20.0 * std::log10 (sineAmplitude (sampleMode) / ceilingGain), 3.01, 0.05);
 
     ASSERT_TRUE (testplugins::setByText (*plugin, "True Peak", "On"));
     plugin->reset();
-    const auto truePeakMode = render (*plugin, x);
+    const auto truePeakMode = renderLimiter (*plugin, x);
     EXPECT_NEAR (20.0 * std::log10 (sineAmplitude (truePeakMode) / ceilingGain), 0.0, 0.05);
 
     // Music-like bursts with a loud onset: still no sample over the ceiling.
@@ -137,7 +136,7 @@ TEST (TestLimiterFixture, SamplePeaksStayUnderTheCeilingAndTruePeakModeHoldsTheW
     ASSERT_TRUE (testplugins::setByText (*plugin, "Input Gain", "12"));
     std::vector<double> bursts (48000, 0.0);
     for (size_t n = 0; n < bursts.size(); ++n)
-        bursts[n] = (double) (float) (std::sin (2.0 * M_PI * 55.0 * (double) n / sampleRate)
+        bursts[n] = (double) (float) (std::sin (2.0 * M_PI * 55.0 * (double) n / testsupport::sampleRate)
                                       * std::exp (-(double) (n % 12000) / 2000.0));
-    EXPECT_LE (largestMagnitude (render (*plugin, bursts), 0), ceilingGain * (1.0 + 1.0e-6));
+    EXPECT_LE (largestMagnitudeFrom (renderLimiter (*plugin, bursts), 0), ceilingGain * (1.0 + 1.0e-6));
 }

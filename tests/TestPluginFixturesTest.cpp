@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HostContract.h"
+#include "support/RenderSettings.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 
@@ -12,13 +13,10 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <numbers>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-constexpr double pi = juce::MathConstants<double>::pi;
-
 using Signal = std::vector<std::vector<double>>; // [channel][sample]
 using Settings = std::vector<std::pair<juce::String, juce::String>>;
 
@@ -31,13 +29,13 @@ enum class Precision
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& name, Precision precision = Precision::single)
 {
     juce::String error;
-    auto plugin = testplugins::load (testplugins::ours (name), sampleRate, blockSize, error);
+    auto plugin = testplugins::load (testplugins::ours (name), testsupport::sampleRate, testsupport::blockSize, error);
     EXPECT_NE (plugin, nullptr) << name << ": " << error;
     if (plugin != nullptr && precision == Precision::twice)
     {
         plugin->releaseResources();
         plugin->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
-        plugin->prepareToPlay (sampleRate, blockSize);
+        plugin->prepareToPlay (testsupport::sampleRate, testsupport::blockSize);
     }
     return plugin;
 }
@@ -72,8 +70,8 @@ int latencyOnceItReads (juce::AudioProcessor& plugin, int wanted)
 /** Plays input (one vector per input channel, may be empty for an instrument) through the
     plug-in in blocks, with MIDI events at absolute sample positions; returns every output channel. */
 template <typename Sample>
-Signal render (juce::AudioPluginInstance& plugin, const Signal& input, int numSamples,
-               const juce::MidiBuffer& midi = {}, int block = blockSize)
+Signal renderSignal (juce::AudioPluginInstance& plugin, const Signal& input, int numSamples,
+               const juce::MidiBuffer& midi = {}, int block = testsupport::blockSize)
 {
     const int inputs = plugin.getTotalNumInputChannels();
     const int outputs = plugin.getTotalNumOutputChannels();
@@ -101,8 +99,8 @@ Signal render (juce::AudioPluginInstance& plugin, const Signal& input, int numSa
 
 Signal renderIn (Precision precision, juce::AudioPluginInstance& plugin, const Signal& input, int numSamples)
 {
-    return precision == Precision::twice ? render<double> (plugin, input, numSamples)
-                                         : render<float> (plugin, input, numSamples);
+    return precision == Precision::twice ? renderSignal<double> (plugin, input, numSamples)
+                                         : renderSignal<float> (plugin, input, numSamples);
 }
 
 /** Left: a 1 kHz sine at 0.9 for 1024 samples, then a DC step of 0.5. Right: a 300 Hz sine at
@@ -113,8 +111,8 @@ Signal testSignal (int numSamples)
     Signal s (2, std::vector<double> ((size_t) numSamples));
     for (int n = 0; n < numSamples; ++n)
     {
-        s[0][(size_t) n] = n < 1024 ? (double) (float) (0.9 * std::sin (2.0 * pi * 1000.0 * n / sampleRate)) : 0.5;
-        s[1][(size_t) n] = (double) (float) (0.3 * std::sin (2.0 * pi * 300.0 * n / sampleRate));
+        s[0][(size_t) n] = n < 1024 ? (double) (float) (0.9 * std::sin (2.0 * std::numbers::pi * 1000.0 * n / testsupport::sampleRate)) : 0.5;
+        s[1][(size_t) n] = (double) (float) (0.3 * std::sin (2.0 * std::numbers::pi * 300.0 * n / testsupport::sampleRate));
     }
     return s;
 }
@@ -124,7 +122,7 @@ double dbToGain (double db)
     return std::pow (10.0, db / 20.0);
 }
 
-double rms (const std::vector<double>& a, const std::vector<double>& b)
+double rmsDifference (const std::vector<double>& a, const std::vector<double>& b)
 {
     double sum = 0.0;
     for (size_t i = 0; i < a.size(); ++i)
@@ -132,7 +130,7 @@ double rms (const std::vector<double>& a, const std::vector<double>& b)
     return std::sqrt (sum / (double) a.size());
 }
 
-std::vector<double> delayed (const std::vector<double>& x, int delay)
+std::vector<double> delayedSameLength (const std::vector<double>& x, int delay)
 {
     std::vector<double> y (x.size(), 0.0);
     for (size_t n = (size_t) delay; n < x.size(); ++n)
@@ -182,13 +180,13 @@ std::vector<ModeCase> modeCases()
           [] (const Signal& in, int c, int n) { return in[(size_t) c][(size_t) n] * dbToGain (c == 1 ? 3.0 : -6.0); } },
         { "FadeIn", { { "Mode", "Fade In" }, { "Fade Seconds", "0.01" } },
           [] (const Signal& in, int c, int n)
-          { return in[(size_t) c][(size_t) n] * juce::jmin (1.0, (n / sampleRate) / 0.01); } },
+          { return in[(size_t) c][(size_t) n] * juce::jmin (1.0, (n / testsupport::sampleRate) / 0.01); } },
         { "LfoGain", { { "Mode", "LFO Gain" }, { "LFO Rate", "5" }, { "LFO Depth", "6" } },
           [] (const Signal& in, int c, int n)
-          { return in[(size_t) c][(size_t) n] * dbToGain (6.0 * std::sin (2.0 * pi * 5.0 * (n / sampleRate))); } },
+          { return in[(size_t) c][(size_t) n] * dbToGain (6.0 * std::sin (2.0 * std::numbers::pi * 5.0 * (n / testsupport::sampleRate))); } },
         { "Unsteady", { { "Mode", "Unsteady" } },
           [] (const Signal& in, int c, int n)
-          { return in[(size_t) c][(size_t) n] * dbToGain (3.0 * std::sin (2.0 * pi * 0.3 * (n / sampleRate))); } },
+          { return in[(size_t) c][(size_t) n] * dbToGain (3.0 * std::sin (2.0 * std::numbers::pi * 0.3 * (n / testsupport::sampleRate))); } },
         { "OfflineGainInRealTime", { { "Mode", "Offline Gain" }, { "Gain", "-6" } }, sameAsInput },
         { "OfflineGainOffline", { { "Mode", "Offline Gain" }, { "Gain", "-6" } },
           [] (const Signal& in, int c, int n) { return in[(size_t) c][(size_t) n] * dbToGain (-6.0); }, true },
@@ -216,17 +214,17 @@ class EffectModes : public ::testing::TestWithParam<std::tuple<ModeCase, Precisi
 TEST_P (EffectModes, OutputFollowsTheFormula)
 {
     const auto& [mode, precision] = GetParam();
-    constexpr int length = 4 * blockSize;
+    constexpr int length = 4 * testsupport::blockSize;
     const auto input = testSignal (length);
 
     juce::String error;
-    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestEffect"), sampleRate, blockSize, error);
+    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestEffect"), testsupport::sampleRate, testsupport::blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
     plugin->releaseResources();
     plugin->setNonRealtime (mode.offline);
     plugin->setProcessingPrecision (precision == Precision::twice ? juce::AudioProcessor::doublePrecision
                                                                   : juce::AudioProcessor::singlePrecision);
-    plugin->prepareToPlay (sampleRate, blockSize);
+    plugin->prepareToPlay (testsupport::sampleRate, testsupport::blockSize);
     applySettings (*plugin, mode.settings);
 
     const auto output = renderIn (precision, *plugin, input, length);
@@ -253,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P (TestPluginFixtures, EffectModes,
                                               ::testing::Values (Precision::single, Precision::twice)),
                           modeCaseName);
 
-Signal impulse (int channels, int length, int at = 0)
+Signal impulseSignal (int channels, int length, int at = 0)
 {
     Signal s ((size_t) channels, std::vector<double> ((size_t) length, 0.0));
     for (auto& channel : s)
@@ -282,8 +280,8 @@ TEST (TestPluginFixtures, DelayAndReportedLatencyAreIndependent)
         ASSERT_NE (plugin, nullptr);
         applySettings (*plugin, { { "Mode", "Delay" }, { "Delay", juce::String (c.delay) }, { "Latency", juce::String (c.latency) } });
 
-        const int length = c.delay + 2 * blockSize;
-        const auto output = render<float> (*plugin, impulse (2, length), length);
+        const int length = c.delay + 2 * testsupport::blockSize;
+        const auto output = renderSignal<float> (*plugin, impulseSignal (2, length), length);
 
         EXPECT_EQ (firstNonZero (output[0]), c.delay);
         EXPECT_EQ (firstNonZero (output[1]), c.delay);
@@ -292,7 +290,7 @@ TEST (TestPluginFixtures, DelayAndReportedLatencyAreIndependent)
 
         // A fresh preparation asks the plug-in again and gets the same answer.
         plugin->releaseResources();
-        plugin->prepareToPlay (sampleRate, blockSize);
+        plugin->prepareToPlay (testsupport::sampleRate, testsupport::blockSize);
         EXPECT_EQ (plugin->getLatencySamples(), c.latency);
     }
 }
@@ -303,10 +301,10 @@ TEST (TestPluginFixtures, LatencyChangesAfterTheFirstBlock)
     ASSERT_NE (plugin, nullptr);
     applySettings (*plugin, { { "Mode", "Delay" }, { "Delay", "300" }, { "Latency", "100" }, { "Latency After First Block", "300" } });
     plugin->releaseResources();
-    plugin->prepareToPlay (sampleRate, blockSize);
+    plugin->prepareToPlay (testsupport::sampleRate, testsupport::blockSize);
     EXPECT_EQ (plugin->getLatencySamples(), 100);
 
-    render<float> (*plugin, impulse (2, blockSize), blockSize);
+    renderSignal<float> (*plugin, impulseSignal (2, testsupport::blockSize), testsupport::blockSize);
     EXPECT_EQ (latencyOnceItReads (*plugin, 300), 300);
 }
 
@@ -318,12 +316,12 @@ TEST (TestPluginFixtures, NaNFromTheTriggerBlockOn)
         ASSERT_NE (plugin, nullptr);
         applySettings (*plugin, { { "Mode", "NaN" }, { "Trigger Block", "3" } });
 
-        const auto input = testSignal (5 * blockSize);
-        const auto output = renderIn (precision, *plugin, input, 5 * blockSize);
+        const auto input = testSignal (5 * testsupport::blockSize);
+        const auto output = renderIn (precision, *plugin, input, 5 * testsupport::blockSize);
         for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < 5 * blockSize; ++n)
+            for (int n = 0; n < 5 * testsupport::blockSize; ++n)
             {
-                if (n < 3 * blockSize)
+                if (n < 3 * testsupport::blockSize)
                     ASSERT_EQ (output[(size_t) c][(size_t) n], input[(size_t) c][(size_t) n]) << n;
                 else
                     ASSERT_TRUE (std::isnan (output[(size_t) c][(size_t) n])) << n;
@@ -347,12 +345,12 @@ TEST (TestPluginFixtures, NoiseHasItsLevelAndOnlyTheRandomKindChangesBetweenRuns
             auto plugin = loadPlugin ("KeldaraTestEffect");
             ASSERT_NE (plugin, nullptr);
             applySettings (*plugin, { { "Mode", c.mode }, { "Noise Level", "-20" } });
-            run = render<float> (*plugin, input, length);
+            run = renderSignal<float> (*plugin, input, length);
         }
 
         for (int channel = 0; channel < 2; ++channel)
         {
-            EXPECT_NEAR (rms (runs[0][(size_t) channel], input[(size_t) channel]), expectedRms, 0.02 * expectedRms);
+            EXPECT_NEAR (rmsDifference (runs[0][(size_t) channel], input[(size_t) channel]), expectedRms, 0.02 * expectedRms);
             EXPECT_EQ (runs[0][(size_t) channel] == runs[1][(size_t) channel], c.repeatable);
         }
         EXPECT_NE (runs[0][0], runs[0][1]) << "the channels carry independent noise";
@@ -377,11 +375,11 @@ TEST (TestPluginFixtures, BypassModes)
                           { "Bypass Mode", c.bypassMode } });
         bypass->setValueNotifyingHost (1.0f);
 
-        const auto input = testSignal (4 * blockSize);
-        const auto output = render<float> (*plugin, input, 4 * blockSize);
+        const auto input = testSignal (4 * testsupport::blockSize);
+        const auto output = renderSignal<float> (*plugin, input, 4 * testsupport::blockSize);
         for (int channel = 0; channel < 2; ++channel)
         {
-            const auto expected = delayed (input[(size_t) channel], c.shift);
+            const auto expected = delayedSameLength (input[(size_t) channel], c.shift);
             for (size_t n = 0; n < expected.size(); ++n)
                 ASSERT_NEAR (output[(size_t) channel][n], expected[n] * c.gain, 2.0e-7) << n;
         }
@@ -392,25 +390,25 @@ TEST (TestPluginFixtures, ABlockLargerThanPreparedIsFlagged)
 {
     auto plugin = loadPlugin ("KeldaraTestEffect");
     ASSERT_NE (plugin, nullptr);
-    const auto input = testSignal (4 * blockSize);
+    const auto input = testSignal (4 * testsupport::blockSize);
 
-    const auto good = render<float> (*plugin, input, 2 * blockSize);
-    EXPECT_EQ (good[0], std::vector<double> (input[0].begin(), input[0].begin() + 2 * blockSize));
+    const auto good = renderSignal<float> (*plugin, input, 2 * testsupport::blockSize);
+    EXPECT_EQ (good[0], std::vector<double> (input[0].begin(), input[0].begin() + 2 * testsupport::blockSize));
     EXPECT_EQ (hostcontract::violations (*plugin), 0);
 
     // One sample more than prepared: JUCE's VST3 wrapper copies the block into buffers of the
     // prepared size plus a little slack, so a larger overrun would corrupt memory before the
     // plug-in could see it.
-    const auto bad = render<float> (*plugin, input, blockSize + 1, {}, blockSize + 1);
-    const auto after = render<float> (*plugin, input, blockSize);
+    const auto bad = renderSignal<float> (*plugin, input, testsupport::blockSize + 1, {}, testsupport::blockSize + 1);
+    const auto after = renderSignal<float> (*plugin, input, testsupport::blockSize);
 
     EXPECT_TRUE (std::isnan (bad[0][0]));
-    EXPECT_TRUE (std::isnan (after[1][blockSize - 1])) << "the plug-in stays broken until prepared again";
+    EXPECT_TRUE (std::isnan (after[1][testsupport::blockSize - 1])) << "the plug-in stays broken until prepared again";
     EXPECT_EQ (parameterTextOnceItReads (*plugin, "Contract Violations", "1"), "1");
 
     plugin->releaseResources();
-    plugin->prepareToPlay (sampleRate, blockSize);
-    const auto healed = render<float> (*plugin, input, blockSize);
+    plugin->prepareToPlay (testsupport::sampleRate, testsupport::blockSize);
+    const auto healed = renderSignal<float> (*plugin, input, testsupport::blockSize);
     EXPECT_EQ (healed[0][10], input[0][10]);
 }
 
@@ -441,12 +439,12 @@ TEST (TestPluginFixtures, FlavoursShowTheirLayoutAndPrecision)
 
 TEST (TestPluginFixtures, MonoAndQuadProcessEveryChannel)
 {
-    const auto input = testSignal (2 * blockSize);
+    const auto input = testSignal (2 * testsupport::blockSize);
 
     auto mono = loadPlugin ("KeldaraTestMono");
     ASSERT_NE (mono, nullptr);
     applySettings (*mono, { { "Mode", "Gain" }, { "Gain", "-6" } });
-    const auto monoOut = render<float> (*mono, { input[1] }, 2 * blockSize);
+    const auto monoOut = renderSignal<float> (*mono, { input[1] }, 2 * testsupport::blockSize);
     for (size_t n = 0; n < monoOut[0].size(); ++n)
         ASSERT_NEAR (monoOut[0][n], input[1][n] * dbToGain (-6.0), 2.0e-7) << n;
 
@@ -454,7 +452,7 @@ TEST (TestPluginFixtures, MonoAndQuadProcessEveryChannel)
     auto quad = loadPlugin ("KeldaraTestQuad");
     ASSERT_NE (quad, nullptr);
     applySettings (*quad, { { "Mode", "Invert Right" } });
-    const auto quadOut = render<float> (*quad, input, 2 * blockSize);
+    const auto quadOut = renderSignal<float> (*quad, input, 2 * testsupport::blockSize);
     for (size_t n = 0; n < quadOut[0].size(); ++n)
     {
         ASSERT_EQ (quadOut[0][n], input[0][n]) << n;
@@ -470,17 +468,17 @@ TEST (TestPluginFixtures, InstrumentPlaysASineFromTheNoteOnSample)
     ASSERT_NE (plugin, nullptr);
     applySettings (*plugin, { { "Mode", "Gain" }, { "Gain", "-6" } });
 
-    constexpr int noteOn = 700, noteOff = 1500, length = 4 * blockSize;
+    constexpr int noteOn = 700, noteOff = 1500, length = 4 * testsupport::blockSize;
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), noteOn);
     midi.addEvent (juce::MidiMessage::noteOff (1, 69), noteOff);
-    const auto output = render<double> (*plugin, {}, length, midi);
+    const auto output = renderSignal<double> (*plugin, {}, length, midi);
 
     for (int c = 0; c < 2; ++c)
         for (int n = 0; n < length; ++n)
         {
             const bool sounding = n >= noteOn && n < noteOff;
-            const double expected = sounding ? 0.5 * dbToGain (-6.0) * std::sin (2.0 * pi * 440.0 * (n - noteOn) / sampleRate)
+            const double expected = sounding ? 0.5 * dbToGain (-6.0) * std::sin (2.0 * std::numbers::pi * 440.0 * (n - noteOn) / testsupport::sampleRate)
                                              : 0.0;
             ASSERT_NEAR (output[(size_t) c][(size_t) n], expected, 1.0e-9) << "channel " << c << ", sample " << n;
         }
@@ -491,8 +489,8 @@ TEST (TestPluginFixtures, SinglePrecisionFlavourProcessesFloat)
     auto plugin = loadPlugin ("KeldaraTestSingle");
     ASSERT_NE (plugin, nullptr);
     applySettings (*plugin, { { "Mode", "Invert" } });
-    const auto input = testSignal (blockSize);
-    const auto output = render<float> (*plugin, input, blockSize);
+    const auto input = testSignal (testsupport::blockSize);
+    const auto output = renderSignal<float> (*plugin, input, testsupport::blockSize);
     for (size_t n = 0; n < output[0].size(); ++n)
         ASSERT_EQ (output[0][n], -input[0][n]) << n;
 }
@@ -509,8 +507,8 @@ TEST (TestPluginFixtures, StateRestoresEveryParameter)
     ASSERT_NE (copy, nullptr);
     copy->setStateInformation (state.getData(), (int) state.getSize());
 
-    const auto input = testSignal (blockSize);
-    const auto output = render<float> (*copy, input, blockSize);
+    const auto input = testSignal (testsupport::blockSize);
+    const auto output = renderSignal<float> (*copy, input, testsupport::blockSize);
     for (size_t n = 7; n < output[0].size(); ++n)
         ASSERT_NEAR (output[0][n], input[0][n - 7] * dbToGain (-12.5), 2.0e-7) << n;
     EXPECT_EQ (parameterText (*copy, "Gain"), "-12.50 dB");
@@ -523,12 +521,12 @@ TEST (TestPluginFixtures, HangSleepsOnceOnTheTriggerBlock)
     ASSERT_NE (plugin, nullptr);
     applySettings (*plugin, { { "Mode", "Hang" }, { "Hang Seconds", "1" }, { "Trigger Block", "1" } });
 
-    const auto input = testSignal (blockSize);
+    const auto input = testSignal (testsupport::blockSize);
     std::vector<double> seconds;
     for (int block = 0; block < 3; ++block)
     {
         const auto start = std::chrono::steady_clock::now();
-        render<float> (*plugin, input, blockSize);
+        renderSignal<float> (*plugin, input, testsupport::blockSize);
         seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
     }
     EXPECT_LT (seconds[0], 0.5);
@@ -539,14 +537,14 @@ TEST (TestPluginFixtures, HangSleepsOnceOnTheTriggerBlock)
 double secondsToProcessOneBlock (juce::AudioPluginInstance& plugin, const Signal& input)
 {
     const auto start = std::chrono::steady_clock::now();
-    render<float> (plugin, input, blockSize);
+    renderSignal<float> (plugin, input, testsupport::blockSize);
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 
 TEST (TestPluginFixtures, CostModesBusyWaitAsSet)
 {
-    const Signal loud = testSignal (blockSize);
-    const Signal silent (2, std::vector<double> ((size_t) blockSize, 0.0));
+    const Signal loud = testSignal (testsupport::blockSize);
+    const Signal silent (2, std::vector<double> ((size_t) testsupport::blockSize, 0.0));
 
     auto fixed = loadPlugin ("KeldaraTestEffect");
     ASSERT_NE (fixed, nullptr);
@@ -571,7 +569,7 @@ TEST (TestPluginFixtures, EchoReportsItsTail)
 
     applySettings (*plugin, { { "Mode", "Echo" }, { "Echo Delay", "4800" }, { "Echo Feedback", "0.5" } });
     // 120 dB down after log(1e-6) / log(0.5) repeats of 0.1 s
-    EXPECT_NEAR (plugin->getTailLengthSeconds(), std::log (1.0e-6) / std::log (0.5) * 0.1, 1.0 / sampleRate);
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), std::log (1.0e-6) / std::log (0.5) * 0.1, 1.0 / testsupport::sampleRate);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -595,15 +593,15 @@ TEST (TestPluginFixturesDeathTest, CrashIsARealSegmentationFaultAfterTheTriggerB
     const auto crashAfterTwoBlocks = []
     {
         juce::String error;
-        auto plugin = testplugins::load (testplugins::ours ("KeldaraTestEffect"), sampleRate, blockSize, error);
+        auto plugin = testplugins::load (testplugins::ours ("KeldaraTestEffect"), testsupport::sampleRate, testsupport::blockSize, error);
         if (plugin == nullptr)
             std::_Exit (0); // not a crash: the death test fails
         testplugins::setByText (*plugin, "Mode", "Crash");
         testplugins::setByText (*plugin, "Trigger Block", "2");
-        const auto input = testSignal (2 * blockSize);
-        render<float> (*plugin, input, 2 * blockSize);
+        const auto input = testSignal (2 * testsupport::blockSize);
+        renderSignal<float> (*plugin, input, 2 * testsupport::blockSize);
         std::fputs ("two blocks survived\n", stderr);
-        render<float> (*plugin, input, blockSize);
+        renderSignal<float> (*plugin, input, testsupport::blockSize);
         std::_Exit (0);
     };
 

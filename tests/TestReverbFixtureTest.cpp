@@ -6,20 +6,20 @@
 
 #include "core/VhPluginType.h"
 #include "support/ProcessBlocks.h"
+#include "support/RenderSettings.h"
 #include "support/TestPlugins.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int length = 96000; // two seconds: the 0.5 s tail is far below -120 dB by then
+constexpr int responseLength = 96000; // two seconds: the 0.5 s tail is far below -120 dB by then
 
 /** A unit impulse on both channels at sample 0. */
 template <typename Sample>
-juce::AudioBuffer<Sample> impulse()
+juce::AudioBuffer<Sample> unitImpulse()
 {
-    juce::AudioBuffer<Sample> x (2, length);
+    juce::AudioBuffer<Sample> x (2, responseLength);
     x.clear();
     x.setSample (0, 0, 1);
     x.setSample (1, 0, 1);
@@ -34,7 +34,7 @@ void prepareWith (juce::AudioPluginInstance& plugin, std::initializer_list<std::
         ASSERT_TRUE (testplugins::setByText (plugin, name, text)) << name;
     plugin.releaseResources();
     plugin.setProcessingPrecision (precision);
-    plugin.prepareToPlay (rate, 512);
+    plugin.prepareToPlay (testsupport::sampleRate, 512);
 }
 
 double energy (const juce::AudioBuffer<double>& y, int channel, int from, int to)
@@ -49,7 +49,7 @@ double energy (const juce::AudioBuffer<double>& y, int channel, int from, int to
 TEST (TestReverbFixture, ResponseIsNoiseUnderTheExactEnvelope)
 {
     juce::String error;
-    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestReverb"), rate, 512, error);
+    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestReverb"), testsupport::sampleRate, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
     EXPECT_EQ (detectPluginType (*plugin), VhPluginType::ReverbDelay);
     EXPECT_TRUE (plugin->supportsDoublePrecisionProcessing());
@@ -58,7 +58,7 @@ TEST (TestReverbFixture, ResponseIsNoiseUnderTheExactEnvelope)
     const int preDelay = 480; // 10 ms
     prepareWith (*plugin, { { "T60", "0.5" }, { "Pre-Delay", "10" }, { "Mix", "100" } });
     EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 0.01 + 2.0 * t60) << "to -120 dB";
-    const auto y = processblocks::run (*plugin, impulse<double>(), 512);
+    const auto y = processblocks::run (*plugin, unitImpulse<double>(), 512);
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -66,9 +66,9 @@ TEST (TestReverbFixture, ResponseIsNoiseUnderTheExactEnvelope)
         EXPECT_EQ (energy (y, ch, 0, preDelay), 0.0) << "nothing before the pre-delay";
         const double first = std::abs (y.getSample (ch, preDelay));
         EXPECT_GT (first, 0.0);
-        for (int i = preDelay + 1; i < length; ++i)
+        for (int i = preDelay + 1; i < responseLength; ++i)
             ASSERT_LT (std::abs (y.getSample (ch, i)), first) << "the onset is the largest sample, at " << i;
-        EXPECT_NEAR (energy (y, ch, 0, length), 1.0, 1e-9) << "unit energy";
+        EXPECT_NEAR (energy (y, ch, 0, responseLength), 1.0, 1e-9) << "unit energy";
 
         // 100 ms windows fall 60 dB per T60 (noise makes a window's energy wobble a little).
         const int window = 4800;
@@ -83,23 +83,23 @@ TEST (TestReverbFixture, ResponseIsNoiseUnderTheExactEnvelope)
 
     // Independent noise per channel.
     double cross = 0.0;
-    for (int i = preDelay + 1; i < length; ++i)
+    for (int i = preDelay + 1; i < responseLength; ++i)
         cross += y.getSample (0, i) * y.getSample (1, i);
     EXPECT_LT (std::abs (cross), 0.05);
 
     // Single precision renders the same response, rounded.
     prepareWith (*plugin, {}, juce::AudioProcessor::singlePrecision);
-    const auto single = processblocks::run (*plugin, impulse<float>(), 512);
-    for (int i = 0; i < length; i += 7)
+    const auto single = processblocks::run (*plugin, unitImpulse<float>(), 512);
+    for (int i = 0; i < responseLength; i += 7)
         ASSERT_NEAR ((double) single.getSample (0, i), y.getSample (0, i), 1e-7) << i;
 }
 
 TEST (TestReverbFixture, MixCrossfadesAndLatencyIsOnlyReported)
 {
     juce::String error;
-    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestReverb"), rate, 512, error);
+    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestReverb"), testsupport::sampleRate, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
-    const auto x = processblocks::noise<double> (length);
+    const auto x = processblocks::noise<double> (responseLength);
 
     prepareWith (*plugin, { { "T60", "0.3" }, { "Mix", "100" } });
     const auto wet = processblocks::run (*plugin, x, 512);
@@ -111,7 +111,7 @@ TEST (TestReverbFixture, MixCrossfadesAndLatencyIsOnlyReported)
     const auto mixed = processblocks::run (*plugin, x, 512);
 
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < responseLength; ++i)
         {
             ASSERT_EQ (dry.getSample (ch, i), x.getSample (ch, i)) << "Mix 0 % passes the input, undelayed";
             ASSERT_NEAR (mixed.getSample (ch, i), 0.75 * x.getSample (ch, i) + 0.25 * wet.getSample (ch, i), 1e-12);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Decibels.h"
 #include "support/HostContract.h"
 #include "support/ProcessBlocks.h"
+#include "support/RenderSettings.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 
@@ -15,10 +17,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 512;
-
-juce::AudioBuffer<float> sine (int length, double hz = 1000.0, double sampleRate = rate, double amplitude = 0.25)
+juce::AudioBuffer<float> sineBuffer (int length, double hz = 1000.0, double sampleRate = testsupport::sampleRate, double amplitude = 0.25)
 {
     juce::AudioBuffer<float> x (2, length);
     for (int i = 0; i < length; ++i)
@@ -32,23 +31,23 @@ struct StressPlugin
     StressPlugin()
     {
         juce::String error;
-        plugin = testplugins::load (testplugins::ours ("KeldaraTestStress"), rate, block, error);
+        plugin = testplugins::load (testplugins::ours ("KeldaraTestStress"), testsupport::sampleRate, testsupport::blockSize, error);
         EXPECT_NE (plugin, nullptr) << error;
     }
 
     bool set (const char* name, const juce::String& text) { return testplugins::setByText (*plugin, name, text); }
 
-    void prepare (double sampleRate = rate)
+    void prepare (double sampleRate = testsupport::sampleRate)
     {
         plugin->releaseResources();
-        plugin->prepareToPlay (sampleRate, block);
+        plugin->prepareToPlay (sampleRate, testsupport::blockSize);
     }
 
     /** The output of a steady sine divided by the input, sample by sample, on the left channel
         (0 where the input is too small to divide by). */
-    std::vector<double> gainOf (int length, int blockSize = block)
+    std::vector<double> gainOf (int length, int blockSize = testsupport::blockSize)
     {
-        const auto in = sine (length);
+        const auto in = sineBuffer (length);
         const auto out = processblocks::run (*plugin, in, blockSize);
         std::vector<double> gains ((size_t) length, 0.0);
         for (int i = 0; i < length; ++i)
@@ -69,7 +68,6 @@ struct StressPlugin
     return ::testing::AssertionSuccess();
 }
 
-double db (double d) { return std::pow (10.0, d / 20.0); }
 } // namespace
 
 TEST (TestStressFixture, HasOnlyItsOwnControls)
@@ -104,15 +102,15 @@ TEST (TestStressFixture, EachControlDoesWhatItsDescriptionSays)
         size_t settledFrom; // samples after the change
     };
     const Case cases[] = {
-        { "Click Gain", "-6", db (-6.0), 0 },      // at once: the next block jumps
-        { "Smooth Gain", "-6", db (-6.0), 960 },   // after a 20 ms ramp
+        { "Click Gain", "-6", testsupport::gainOfDb (-6.0), 0 },      // at once: the next block jumps
+        { "Smooth Gain", "-6", testsupport::gainOfDb (-6.0), 960 },   // after a 20 ms ramp
         { "Dummy", "0", 1.0, 0 },
         { "Dummy", "1", 1.0, 0 },
         { "Gated Amount", "-12", 1.0, 0 },        // nothing while Enable Gated is off
         { "Invert Output", "On", -1.0, 0 },
         { "Blow Up", "0.5", 0.75, 0 },
-        { "Loud Law", "0", db (51.0), 0 },         // -6 dBFS in, +45 dBFS out
-        { "Loud Law", "0.5", db (25.5), 0 },
+        { "Loud Law", "0", testsupport::gainOfDb (51.0), 0 },         // -6 dBFS in, +45 dBFS out
+        { "Loud Law", "0.5", testsupport::gainOfDb (25.5), 0 },
         { "Latch", "0.5", 0.875, 0 },
         { "Internal", "1", 0.5, 0 },
     };
@@ -131,12 +129,12 @@ TEST (TestStressFixture, SmoothGainRampsAndGatedAmountActsOnlyWhenEnabled)
     ASSERT_NE (s.plugin, nullptr);
     ASSERT_TRUE (s.set ("Smooth Gain", "-6"));
     const auto ramp = s.gainOf (2048);
-    EXPECT_NEAR (ramp[485], 1.0 - (1.0 - db (-6.0)) * 486.0 / 960.0, 0.01); // linear in gain over 20 ms
+    EXPECT_NEAR (ramp[485], 1.0 - (1.0 - testsupport::gainOfDb (-6.0)) * 486.0 / 960.0, 0.01); // linear in gain over 20 ms
 
     ASSERT_TRUE (s.set ("Smooth Gain", "0"));
     ASSERT_TRUE (s.set ("Gated Amount", "-12"));
     ASSERT_TRUE (s.set ("Enable Gated", "On"));
-    EXPECT_TRUE (allAre (s.gainOf (4096), db (-12.0), 960));
+    EXPECT_TRUE (allAre (s.gainOf (4096), testsupport::gainOfDb (-12.0), 960));
 }
 
 TEST (TestStressFixture, BlowUpGivesNaNAtItsMaximum)
@@ -144,7 +142,7 @@ TEST (TestStressFixture, BlowUpGivesNaNAtItsMaximum)
     StressPlugin s;
     ASSERT_NE (s.plugin, nullptr);
     ASSERT_TRUE (s.set ("Blow Up", "1"));
-    const auto out = processblocks::run (*s.plugin, sine (1024), block);
+    const auto out = processblocks::run (*s.plugin, sineBuffer (1024), testsupport::blockSize);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < out.getNumSamples(); ++i)
             ASSERT_TRUE (std::isnan (out.getSample (c, i))) << c << ", " << i;
@@ -176,8 +174,8 @@ TEST (TestStressFixture, LookaheadDelaysAndReportsTheSameLatency)
     ASSERT_TRUE (s.set ("Lookahead", "100"));
     s.prepare();
     EXPECT_EQ (s.plugin->getLatencySamples(), 100);
-    const auto in = sine (2048);
-    const auto out = processblocks::run (*s.plugin, in, block);
+    const auto in = sineBuffer (2048);
+    const auto out = processblocks::run (*s.plugin, in, testsupport::blockSize);
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ (out.getSample (0, i), 0.0f) << i;
     for (int i = 100; i < 2048; ++i)
@@ -188,7 +186,7 @@ TEST (TestStressFixture, BehavioursHangOnTheBlockSizeTheRateOrNothing)
 {
     StressPlugin s;
     ASSERT_NE (s.plugin, nullptr);
-    const auto in = sine (4096);
+    const auto in = sineBuffer (4096);
 
     ASSERT_TRUE (s.set ("Behaviour", "First Block Delay"));
     for (int first : { 1, 64, 512 })
@@ -200,9 +198,9 @@ TEST (TestStressFixture, BehavioursHangOnTheBlockSizeTheRateOrNothing)
     }
     // Silence played after preparation does not set the delay: the first block with sound does.
     s.prepare();
-    juce::AudioBuffer<float> silence (2, block);
+    juce::AudioBuffer<float> silence (2, testsupport::blockSize);
     silence.clear();
-    processblocks::run (*s.plugin, silence, block);
+    processblocks::run (*s.plugin, silence, testsupport::blockSize);
     {
         const auto out = processblocks::run (*s.plugin, in, 64);
         for (int i = 64; i < 4096; ++i)
@@ -214,7 +212,7 @@ TEST (TestStressFixture, BehavioursHangOnTheBlockSizeTheRateOrNothing)
     for (double r : { 48000.0, 96000.0 })
     {
         s.prepare (r);
-        const auto out = processblocks::run (*s.plugin, sine (r == 48000.0 ? 48000 : 96000, 4000.0, r), block);
+        const auto out = processblocks::run (*s.plugin, sineBuffer (r == 48000.0 ? 48000 : 96000, 4000.0, r), testsupport::blockSize);
         const double w = 2.0 * std::numbers::pi * 4000.0 / r;
         const double truth = 0.25 / std::abs (1.0 - 0.75 * std::polar (1.0, -w));
         double energy = 0.0;
@@ -226,7 +224,7 @@ TEST (TestStressFixture, BehavioursHangOnTheBlockSizeTheRateOrNothing)
 
     ASSERT_TRUE (s.set ("Behaviour", "Silence"));
     s.prepare();
-    EXPECT_EQ (processblocks::peak (processblocks::run (*s.plugin, in, block)), 0.0);
+    EXPECT_EQ (processblocks::peak (processblocks::run (*s.plugin, in, testsupport::blockSize)), 0.0);
 }
 
 TEST (TestStressFixture, StateSettings)
@@ -287,7 +285,7 @@ TEST (TestStressFixture, ASlowSaveTakesNineSecondsAndABlockMeanwhileBreaksTheCon
     std::thread player ([&]
     {
         while (! saved && ! brokeDuringSave)
-            brokeDuringSave = std::isnan (processblocks::run (*s.plugin, sine (block), block).getSample (0, 0));
+            brokeDuringSave = std::isnan (processblocks::run (*s.plugin, sineBuffer (testsupport::blockSize), testsupport::blockSize).getSample (0, 0));
         playerDone = true;
     });
     EXPECT_TRUE (testsupport::waitUntil ("the save and the blocks to end", [&] { return saved.load() && playerDone.load(); }));

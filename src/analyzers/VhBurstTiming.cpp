@@ -1,12 +1,12 @@
 #include "analyzers/VhBurstTiming.h"
 
+#include "analyzers/VhDynamicsLevels.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-double toDb (double linear) { return 20.0 * std::log10 (std::max (1.0e-9, linear)); }
-
 /** The element at rank count / 2 of values[from .. to] (inclusive), or fallback when empty. */
 double medianOf (const std::vector<double>& values, int from, int to, double fallback)
 {
@@ -45,8 +45,8 @@ void readBurstTiming (const std::vector<double>& inputEnvelope, const std::vecto
     std::vector<double> inDb ((size_t) count), outDb ((size_t) count), gainValue ((size_t) count);
     for (int j = 0; j < count; ++j)
     {
-        inDb[(size_t) j] = toDb (inputEnvelope[(size_t) j]);
-        outDb[(size_t) j] = toDb (outputEnvelope[(size_t) j]);
+        inDb[(size_t) j] = dynamicsLevelDb (inputEnvelope[(size_t) j]);
+        outDb[(size_t) j] = dynamicsLevelDb (outputEnvelope[(size_t) j]);
         gainValue[(size_t) j] = b.viaSidechain ? outDb[(size_t) j] : outDb[(size_t) j] - inDb[(size_t) j];
     }
 

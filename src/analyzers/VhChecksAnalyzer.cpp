@@ -9,7 +9,7 @@
 
 namespace
 {
-bool runSteps (VhChecksRun& run)
+bool runChecksSteps (VhChecksRun& run)
 {
     std::vector<double> burstOutput;
     if (! measureLatencyAndPolarity (run, burstOutput))
@@ -50,7 +50,7 @@ VhChecksResult VhChecksAnalyzer::run (VhPluginSlot& slot, const Params& params, 
     result.reportedLatency = render.reportedLatency();
 
     VhChecksRun run { render.access(), *render.processor(), params, result, progress, cancel };
-    if (! runSteps (run))
+    if (! runChecksSteps (run))
         return result;
 
     if (run.nonFinite)

@@ -8,7 +8,7 @@ namespace
 constexpr double lowestCeilingDb = -40.0;
 constexpr double highestCeilingDb = 6.0;
 
-bool containsAny (const juce::String& text, std::initializer_list<const char*> words)
+bool containsAnyWord (const juce::String& text, std::initializer_list<const char*> words)
 {
     for (const auto* word : words)
         if (text.contains (word))
@@ -63,7 +63,7 @@ juce::AudioProcessorParameter* searchOwnControls (juce::AudioProcessor& processo
             bestCeilingLength = name.length();
         }
 
-        if (containsAny (lname, { "true peak", "truepeak", "true-peak" }) && isSwitch)
+        if (containsAnyWord (lname, { "true peak", "truepeak", "true-peak" }) && isSwitch)
         {
             if (readsOn (*parameter, ltext))
             {
@@ -76,7 +76,7 @@ juce::AudioProcessorParameter* searchOwnControls (juce::AudioProcessor& processo
             }
         }
 
-        if (containsAny (lname, { "auto gain", "autogain", "auto-gain", "gain match", "loudness match", "level match" })
+        if (containsAnyWord (lname, { "auto gain", "autogain", "auto-gain", "gain match", "loudness match", "level match" })
             && isSwitch && parameter->isAutomatable() && autoGain == nullptr)
         {
             autoGain = parameter;

@@ -13,11 +13,6 @@ constexpr int settlePasses = 16;
 constexpr double stillDecaying = 0.944; // about 0.5 dB less per half second
 constexpr int windowLength = 65536;
 
-double levelDb (double amplitude)
-{
-    return 20.0 * std::log10 (std::max (1.0e-12, amplitude));
-}
-
 double energy (const std::vector<double>& x)
 {
     double sum = 0.0;
@@ -77,7 +72,7 @@ bool measureDcWithTone (VhChecksRun& run)
     if (! done)
         return run.abort();
 
-    run.result.dcSignalDb = levelDb (std::abs (count > 0 ? sum / (double) count : 0.0));
+    run.result.dcSignalDb = levelDbFromAmplitude (std::abs (count > 0 ? sum / (double) count : 0.0));
     run.result.reportedLatencyAfterAudio = vhReportedLatency (run.processor);
     return true;
 }
@@ -119,8 +114,8 @@ bool settleAndMeasureIdle (VhChecksRun& run)
         return run.abort();
 
     auto& result = run.result;
-    result.dcIdleDb = levelDb (std::abs (count > 0 ? sum / (double) count : 0.0));
-    result.selfNoiseDb = levelDb (count > 0 ? std::sqrt (squares / (double) count) : 0.0);
+    result.dcIdleDb = levelDbFromAmplitude (std::abs (count > 0 ? sum / (double) count : 0.0));
+    result.selfNoiseDb = levelDbFromAmplitude (count > 0 ? std::sqrt (squares / (double) count) : 0.0);
     noiseSpectrum (window, run.params.sampleRate, result.noiseSpectrumHz, result.noiseSpectrumDb);
     return true;
 }

@@ -39,12 +39,12 @@ double peakOver (const std::vector<double>& signal, int64_t from, int64_t to)
         peak = std::max (peak, std::abs (signal[(size_t) i]));
     return peak;
 }
+} // namespace
 
-double toDb (double amplitude)
+double levelDbFromAmplitude (double amplitude)
 {
     return 20.0 * std::log10 (std::max (1.0e-12, amplitude));
 }
-} // namespace
 
 double crossCorrelationPeak (const std::vector<double>& a, const std::vector<double>& b)
 {
@@ -136,7 +136,7 @@ double kWeightedLoudness (const std::vector<double>& signal, double sampleRate, 
 
 double samplePeakDb (const std::vector<double>& signal, int64_t from, int64_t to)
 {
-    return toDb (peakOver (signal, from, to));
+    return levelDbFromAmplitude (peakOver (signal, from, to));
 }
 
 double truePeakDb (const std::vector<double>& signal, int64_t from, int64_t to)
@@ -144,7 +144,7 @@ double truePeakDb (const std::vector<double>& signal, int64_t from, int64_t to)
     double peak = peakOver (signal, from, to);
     for (double offset : { 0.25, 0.5, 0.75 })
         peak = std::max (peak, peakOver (fractionalDelay (signal, offset), from, to));
-    return toDb (peak);
+    return levelDbFromAmplitude (peak);
 }
 
 void noiseSpectrum (const std::vector<double>& window, double sampleRate, std::vector<float>& hz,
@@ -164,7 +164,7 @@ void noiseSpectrum (const std::vector<double>& window, double sampleRate, std::v
     auto emit = [&]
     {
         hz.push_back ((float) (kept * sampleRate / spectrumSize));
-        db.push_back ((float) toDb (interpolatedPeakMagnitude (magnitudes, kept) * scale));
+        db.push_back ((float) levelDbFromAmplitude (interpolatedPeakMagnitude (magnitudes, kept) * scale));
     };
 
     for (int k = 1; k <= spectrumSize / 2; ++k)

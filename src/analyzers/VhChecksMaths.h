@@ -15,6 +15,9 @@ double crossCorrelationPeak (const std::vector<double>& a, const std::vector<dou
 /** Centred mean over 2r + 1 samples, shortened at the edges. */
 std::vector<double> movingAverage (const std::vector<double>& signal, int r);
 
+/** 20 log10 of an amplitude, floored at -240 dB. */
+double levelDbFromAmplitude (double amplitude);
+
 /** 10 log10 (num / den); vhNotMeasured when den <= 1e-30 (nothing to compare with), -300 when num is
     below den x 1e-30. */
 double ratioDb (double num, double den);

@@ -82,8 +82,9 @@ juce::String compressorCheckText (const VhCompressorLevels& levels, const VhDyna
         return "Compressor - no steady compressor curve at these settings, so the usual levels (quiet pass 20 dB "
                "down); its Mix, if it has one, checked at -30 dBFS";
 
-    juce::String text = "Compressor - measured " + formatFixed (dynamics.ratio, 1) + ":1 above "
-                        + formatSignedDbfs (levels.thresholdDbfs);
+    // Above 100:1 the fit cannot tell one steep ratio from another: a limiter's curve.
+    const auto ratio = dynamics.ratio > 100.0 ? juce::String ("steeper than 100:1") : formatFixed (dynamics.ratio, 1) + ":1";
+    juce::String text = "Compressor - measured " + ratio + " above " + formatSignedDbfs (levels.thresholdDbfs);
     if (dynamics.stillCompressing)
         text << " (still compressing at the quietest level measured)";
     text << ", makeup " << formatFixed (dynamics.makeupDb, 1)

@@ -15,6 +15,7 @@
 #include "signal/VhPhaseWrap.h"
 #include "signal/VhResponseGrid.h"
 #include "signal/VhSlotRender.h"
+#include "signal/VhTwoPi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +24,7 @@
 
 namespace
 {
-constexpr double twoPi = 2.0 * std::numbers::pi;
-
-bool allFinite (const std::vector<float>& samples)
+bool renderIsFinite (const std::vector<float>& samples)
 {
     return vhAllFinite (samples.data(), (int) samples.size());
 }
@@ -38,14 +37,13 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     const int length = (int) (rate * p.sweepSeconds);
     const double t = p.sweepSeconds / std::log (0.5 * rate / 10.0);
     std::vector<float> s ((size_t) length + (size_t) (int) (rate * p.tailSeconds), 0.0f);
-    // The phases first, then their sines several at a time, in storage the thread keeps.
-    thread_local std::vector<double> sines;
-    sines.resize ((size_t) std::max (0, length));
+    // The phases first, then their sines several at a time.
+    std::vector<double> sines ((size_t) std::max (0, length));
     // The exponents' divisions go first in a plain loop of their own, several at a time.
     for (int n = 0; n < length; ++n)
         sines[(size_t) n] = n / rate / t;
     for (auto& phase : sines)
-        phase = twoPi * 10.0 * t * (std::exp (phase) - 1.0);
+        phase = vhTwoPi * 10.0 * t * (std::exp (phase) - 1.0);
     sinesOf (sines, sines);
     for (int n = 0; n < length; ++n)
     {
@@ -71,7 +69,7 @@ std::vector<float> makePreRoll (double rate, double amp, int latency, int fade)
     for (int n = 0; n < length; ++n)
     {
         const double gain = n < fade ? amp * 0.5 * (1.0 - std::cos (std::numbers::pi * n / fade)) : amp;
-        s[(size_t) n] = (float) (gain * std::sin (twoPi * 10.0 * (n - length) / rate));
+        s[(size_t) n] = (float) (gain * std::sin (vhTwoPi * 10.0 * (n - length) / rate));
     }
     return s;
 }
@@ -188,6 +186,12 @@ public:
         }
         else
         {
+            // Without the display grid's curve the result shows the sweep's.
+            result.hz = sweepCurve.hz;
+            result.db = sweepCurve.db;
+            result.deg = sweepCurve.deg;
+            result.shown = sweepCurve.shown;
+            result.gainAt1kDb = result.db[result.nearestPointTo (1000.0)];
             classifyPhase (result, magnitudesOf (sweepTransfer, sweepSize / 2 + 1), sweepSize);
         }
         return std::move (result);
@@ -221,7 +225,7 @@ private:
         const auto& first = played.samples;
         const auto& second = playedAgain.samples;
 
-        if (! allFinite (first) || ! allFinite (second))
+        if (! renderIsFinite (first) || ! renderIsFinite (second))
         {
             result.error = VhRenderText::nonFinite;
             return false;
@@ -229,13 +233,13 @@ private:
 
         // One transform of the sweep and of each capture serves the transfer and the latency, each
         // worked out in its spectrum's storage.
-        auto& x = kept.sweepSpectrum;
+        VhComplexSpectrum x;
         realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
         VhLatencyEstimate estimate;
-        auto& transferAngles = kept.transferAngles; // of the ungated transfer, which the estimate reads too
-        auto& transferMagnitudes = kept.transferMagnitudes;
+        std::vector<double> transferAngles, transferMagnitudes; // of the ungated transfer, which the estimate reads too
         {
-            auto& y = kept.captureSpectrum;
+            // The capture's spectrum is given back as soon as the estimate has read it.
+            VhComplexSpectrum y;
             realHalfSpectrumInPlace (first.data(), first.size(), sweepSize, y);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
@@ -255,14 +259,8 @@ private:
         if (gated)
             sweepTransfer = gateAroundPeak (sweepTransfer, sweepSize, peak, latency);
 
-        const auto curve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency,
-                                           gated ? nullptr : &transferAngles, gated ? nullptr : &transferMagnitudes);
-        result.hz = curve.hz;
-        result.db = curve.db;
-        result.deg = curve.deg;
-        result.shown = curve.shown;
-        result.gainAt1kDb = result.db[result.nearestPointTo (1000.0)];
-        sweepShown = curve.shown;
+        sweepCurve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency,
+                                     gated ? nullptr : &transferAngles, gated ? nullptr : &transferMagnitudes);
 
         if (params.repeat && ! second.empty())
         {
@@ -270,8 +268,9 @@ private:
             deconvolveInPlace (x, again);
             if (latency > 64)
                 again = gateAroundPeak (again, sweepSize, peak, latency);
-            const auto againShown = smoothPowerDb (gridDb (again, curve.bins), sweepSmoothingWidth ((int) curve.hz.size(), rate));
-            result.repeatabilityDb = largestDifference (result.hz, result.shown, againShown, 50.0, rate);
+            const auto againShown = smoothPowerDb (gridDb (again, sweepCurve.bins),
+                                                   sweepSmoothingWidth ((int) sweepCurve.hz.size(), rate));
+            result.repeatabilityDb = largestDifference (sweepCurve.hz, sweepCurve.shown, againShown, 50.0, rate);
             result.timeVariant = result.repeatabilityDb > 0.75;
         }
         return true;
@@ -310,7 +309,7 @@ private:
             result.leftRightDb = bandDifferenceDb (periodic.h, otherTransfer->h, period, rate);
         }
         const auto periodicShown = smoothPowerDb (result.shown, sweepSmoothingWidth (params.points, rate));
-        result.adaptivityDb = largestDifference (result.hz, sweepShown, periodicShown, latency > 64 ? 300.0 : 50.0, rate);
+        result.adaptivityDb = largestDifference (result.hz, sweepCurve.shown, periodicShown, latency > 64 ? 300.0 : 50.0, rate);
 
         if (curves.clearImpulse)
         {
@@ -416,14 +415,14 @@ private:
         {
             const auto offline = transferFunction (noise, offlineCapture.first, period, latency);
             result.offlineLevelDb = bandDifferenceDb (periodic.h, offline.h, period, rate);
-            result.offlineLatency = processor->getLatencySamples();
+            result.offlineLatency = vhReportedLatency (*processor);
             const auto [from, to] = residualBins (rate, period);
             const int shift = result.offlineLatency - result.reportedLatency;
             double num = 0.0, den = 0.0;
             for (int k = from; k <= to; ++k)
             {
                 const auto i = (size_t) k;
-                num += std::norm (offline.h[i] * unitPhasor (twoPi * k * shift / period) - periodic.h[i]);
+                num += std::norm (offline.h[i] * unitPhasor (vhTwoPi * k * shift / period) - periodic.h[i]);
                 den += std::norm (periodic.h[i]);
             }
             if (den > 0.0)
@@ -446,26 +445,13 @@ private:
     juce::AudioPluginInstance* processor = nullptr;
     int latency = 0;
 
-    std::vector<float> sweep, sweepShown, noise;
+    std::vector<float> sweep, noise;
+    SweepCurve sweepCurve; // the sweep's own curve on its grid, kept apart from the result's
     int sweepSize = 0;
 
     int period = 0;
     VhPeriodicTransfer periodic;
-
-    // The sweep stage's long spectra, kept by the thread from one run to the next: each is
-    // written whole every run, and fresh ones would be cleared first only to be overwritten.
-    struct SweepSpectra
-    {
-        VhComplexSpectrum sweepSpectrum, captureSpectrum, transfer;
-        std::vector<double> transferAngles, transferMagnitudes;
-    };
-    static SweepSpectra& keptSweepSpectra()
-    {
-        thread_local SweepSpectra spectra;
-        return spectra;
-    }
-    SweepSpectra& kept = keptSweepSpectra();
-    VhComplexSpectrum& sweepTransfer = kept.transfer;
+    VhComplexSpectrum sweepTransfer;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhPhaseMaths.h"
 #include "signal/VhPhaseWrap.h"
+#include "signal/VhTwoPi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr double twoPi = 2.0 * std::numbers::pi;
-
 // Whether a grid frequency lies in the judged band, 50 Hz .. 0.4 x the rate.
 bool inJudgedBand (double hz, double rate) { return hz >= 50.0 && hz <= 0.4 * rate; }
 } // namespace
@@ -32,7 +31,7 @@ VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const s
     VhPeriodicTransfer t;
     t.x = zeroPaddedHalfSpectrum (stimulus, period);
     for (int k = 0; k <= period / 2; ++k)
-        t.x[(size_t) k] *= unitPhasor (twoPi * k * d / period);
+        t.x[(size_t) k] *= unitPhasor (vhTwoPi * k * d / period);
     t.y = zeroPaddedHalfSpectrum (capture, period);
     t.h = deconvolve (t.x, t.y);
     return t;
@@ -86,23 +85,34 @@ double lineFitMaxDeviation (const std::vector<double>& x, const std::vector<doub
 
 VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int n, int peak, int latency)
 {
-    const auto h = inverseHalfSpectrum (n, transfer);
+    // The impulse response is gated where it lies: the window's samples weighted, all others
+    // zeroed. The transform's scratch copy of the bins is given back before the gated spectrum is
+    // taken.
+    std::vector<double> h;
+    {
+        auto scratch = transfer;
+        inverseHalfSpectrum (n, scratch, h);
+    }
 
     constexpr int edge = 512;
     const int first = peak - (latency + 1024);
     const int length = (latency + 1024) + (latency + 8192) + 1;
-    std::vector<double> gated ((size_t) n);
-    for (int j = 0; j < length && j < n; ++j)
+    const int gateLength = std::min (length, n);
+    const int start = ((first % n) + n) % n;
+    // Zeros from the window's end around to its start, then the window's weights in order.
+    for (int j = gateLength; j < n; ++j)
+        h[(size_t) ((start + j) % n)] = 0.0;
+    for (int j = 0; j < gateLength; ++j)
     {
         double w = 1.0;
         if (j < edge)
             w = 0.5 * (1.0 - std::cos (std::numbers::pi * j / edge));
         else if (j >= length - edge)
             w = 0.5 * (1.0 - std::cos (std::numbers::pi * (length - 1 - j) / edge));
-        const int index = ((first + j) % n + n) % n;
-        gated[(size_t) index] = w * h[(size_t) index];
+        auto& sample = h[(size_t) ((start + j) % n)];
+        sample = w * sample;
     }
-    return realHalfSpectrum (gated.data(), gated.size(), n);
+    return realHalfSpectrum (h.data(), h.size(), n);
 }
 
 void classifyPhase (VhCurveResult& r, const std::vector<double>& magnitudes, int size)

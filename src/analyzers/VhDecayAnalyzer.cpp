@@ -17,7 +17,7 @@ namespace
 {
 /** Exponential sweep from 10 Hz to Nyquist, its first and last 5 ms faded by raised-cosine halves,
     in storage with room to be transformed in place at the size of a recording with the tail. */
-std::vector<double> makeSweep (const VhDecayAnalyzer::Params& p, int tail)
+std::vector<double> makeDecaySweep (const VhDecayAnalyzer::Params& p, int tail)
 {
     const double rate = p.sampleRate;
     const int n = (int) (p.sweepSeconds * rate);
@@ -127,7 +127,7 @@ VhDecayResult VhDecayAnalyzer::run (VhPluginSlot& slot, const Params& params, st
     r.channel = channelModeName (params.channelMode);
 
     const int tail = (int) (rate * params.tailSeconds);
-    auto sweep = makeSweep (params, tail);
+    auto sweep = makeDecaySweep (params, tail);
     std::vector<double> output;
     int latency = 0;
     {

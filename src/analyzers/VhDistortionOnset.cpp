@@ -52,11 +52,6 @@ VhDistortionOnset distortionOnsetFromSweep (const VhThdSweepResult& sweep)
     return onset;
 }
 
-juce::String formatSignedDbfs (double level)
-{
-    return (level > 0.0 ? "+" : "") + formatFixed (level, 1) + " dBFS";
-}
-
 juce::String describeOnsetLevel (const VhDistortionOnset& onset)
 {
     if (onset.onsetDbfs <= -29.99)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/VhNotMeasured.h"
+#include "signal/VhNumberFormat.h"
 #include "signal/VhThdSweepResult.h"
 
 #include <atomic>
@@ -28,8 +29,6 @@ VhDistortionOnset measureDistortionOnset (VhPluginSlot& slot, double sampleRate,
 /** The onset and clip levels of a finished level sweep (THD+N per point). */
 VhDistortionOnset distortionOnsetFromSweep (const VhThdSweepResult& sweep);
 
-/** "+3.0 dBFS", "-12.0 dBFS", "0.0 dBFS". */
-juce::String formatSignedDbfs (double level);
 
 /** "from -6.0 dBFS in", or "already at -30.0 dBFS in (the quietest level tried)". */
 juce::String describeOnsetLevel (const VhDistortionOnset& onset);

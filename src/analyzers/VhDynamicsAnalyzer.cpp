@@ -1,6 +1,7 @@
 #include "analyzers/VhDynamicsAnalyzer.h"
 
 #include "analyzers/VhBurstTiming.h"
+#include "analyzers/VhDynamicsLevels.h"
 #include "analyzers/VhNoiseLatencyProbe.h"
 #include "core/VhPluginSlot.h"
 #include "signal/VhChannelMode.h"
@@ -17,7 +18,6 @@ namespace
 {
 constexpr int probeSamples = 131072;
 
-double toDb (double linear) { return 20.0 * std::log10 (std::max (1.0e-9, linear)); }
 double toAmplitude (double db) { return std::pow (10.0, db / 20.0); }
 
 /** Turns the processor's sidechain bus on for the run and puts the saved layout back at the end. */
@@ -163,12 +163,12 @@ private:
         for (int i = 0; i < upSteps; ++i)
         {
             result.inDb.push_back ((float) (params.startDb + i * params.stepDb));
-            result.outDb.push_back ((float) toDb (up[(size_t) i].reading()));
+            result.outDb.push_back ((float) dynamicsLevelDb (up[(size_t) i].reading()));
         }
         if (params.upAndDown)
             for (int i = 0; i < upSteps; ++i)
                 result.outDownDb.push_back (i == upSteps - 1 ? result.outDb[(size_t) i]
-                                                             : (float) toDb (down[(size_t) i].reading()));
+                                                             : (float) dynamicsLevelDb (down[(size_t) i].reading()));
 
         auto inCopy = result.inDb;
         auto outCopy = result.outDb;
@@ -201,7 +201,7 @@ private:
         if (! renderSilencePeak (renderFrom (at, at, (std::int64_t) (0.5 * rate)), noise))
             return fail (VhRenderText::aborted);
 
-        const double noiseDb = toDb (noise);
+        const double noiseDb = dynamicsLevelDb (noise);
         const double low = noiseDb + 20.0 - (outCopy[0] - inCopy[0]);
         const int extra = (int) std::floor ((params.startDb - std::max (low, -96.0)) / params.stepDb);
         const bool nearNoise = noiseDb + 20.0 > outCopy[0];
@@ -216,7 +216,7 @@ private:
             for (int i = extra - 1; i >= 0; --i)
             {
                 inCopy.insert (inCopy.begin(), (float) (start + i * params.stepDb));
-                outCopy.insert (outCopy.begin(), (float) toDb (steps[(size_t) i].reading()));
+                outCopy.insert (outCopy.begin(), (float) dynamicsLevelDb (steps[(size_t) i].reading()));
             }
         }
         result.stillCompressing = ! nearNoise && gainFalls (inCopy, outCopy);

@@ -99,7 +99,7 @@ void settleWithSilence (VhPluginSlot& slot, double sampleRate)
 void checkMix (VhPluginSlot& slot, double sampleRate, double levelDbfs, VhChecksResult& result,
                std::atomic<float>* progress, const std::function<bool()>& cancel)
 {
-    auto* plugin = slot.firstPlugin();
+    auto* plugin = VhPluginSlot::Access (slot).firstMember();
     auto* control = plugin != nullptr ? findMixControl (*plugin) : nullptr;
     if (control == nullptr)
         return;
@@ -137,7 +137,7 @@ void checkMix (VhPluginSlot& slot, double sampleRate, double levelDbfs, VhChecks
 void checkLinearPhase (VhPluginSlot& slot, double sampleRate, VhChecksResult& result, std::atomic<float>* progress,
                        const std::function<bool()>& cancel)
 {
-    auto* plugin = slot.firstPlugin();
+    auto* plugin = VhPluginSlot::Access (slot).firstMember();
     if (plugin == nullptr)
         return;
 

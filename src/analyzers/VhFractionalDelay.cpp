@@ -40,7 +40,7 @@ double readNearEdge (const std::vector<Sample>& signal, const std::array<double,
 }
 
 template <typename Sample>
-std::vector<Sample> readAt (const std::vector<Sample>& signal, double x)
+std::vector<Sample> readAt (std::vector<Sample> signal, double x)
 {
     if (std::abs (x) < 0.02)
         return signal;
@@ -82,4 +82,9 @@ std::vector<double> fractionalDelay (const std::vector<double>& signal, double x
 std::vector<float> fractionalDelay (const std::vector<float>& signal, double x)
 {
     return readAt (signal, x);
+}
+
+std::vector<float> fractionalDelay (std::vector<float>&& signal, double x)
+{
+    return readAt (std::move (signal), x);
 }

@@ -9,3 +9,6 @@ std::vector<double> fractionalDelay (const std::vector<double>& signal, double x
 
 /** The same reader for single-precision signals (taps and sums in double precision). */
 std::vector<float> fractionalDelay (const std::vector<float>& signal, double x);
+
+/** The same, taking the signal over: below the smallest shift it comes back as it is, uncopied. */
+std::vector<float> fractionalDelay (std::vector<float>&& signal, double x);

@@ -421,18 +421,18 @@ std::vector<float> decibelsAsFloats (const std::vector<double>& magnitudes, doub
 namespace
 {
 constexpr int oversampling = 8;
-constexpr int halfTaps = 384;
-constexpr int reach = halfTaps / oversampling; // input samples either side of an output point
-constexpr int span = 2 * reach + 1;            // input samples that can reach one output point
+constexpr int truePeakHalfTaps = 384;
+static_assert (truePeakReach == truePeakHalfTaps / oversampling);
+constexpr int truePeakSpan = 2 * truePeakReach + 1;           // input samples that can reach one output point
 
-// taps[t][p]: the weight of input sample q - reach + t in output point 8q + p.
-using PhaseTaps = std::vector<std::array<double, oversampling>>;
+// taps[t][p]: the weight of input sample q - truePeakReach + t in output point 8q + p.
+using TruePeakPhaseTaps = std::vector<std::array<double, oversampling>>;
 
 // The largest |output| of the points 8q + p for q = first .. end - 1. The eight phases are summed
 // two at a time in vector registers: an array of accumulators would go through memory on every
 // tap, and a compiler that vectorizes the tap loop itself has to keep the additions in order,
 // which is slower still. Each phase adds its taps in order, as a plain loop would.
-double peakOfPoints (const double* x, const PhaseTaps& taps, int first, int end)
+double peakOfPoints (const double* x, const TruePeakPhaseTaps& taps, int first, int end)
 {
     using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
     const auto pairAt = [] (const double* values)
@@ -445,8 +445,8 @@ double peakOfPoints (const double* x, const PhaseTaps& taps, int first, int end)
     for (int q = first; q < end; ++q)
     {
         Pair y01 {}, y23 {}, y45 {}, y67 {};
-        const double* in = x + (q - reach);
-        for (int t = 0; t < span; ++t)
+        const double* in = x + (q - truePeakReach);
+        for (int t = 0; t < truePeakSpan; ++t)
         {
             const Pair v { in[t], in[t] };
             const double* h = taps[(size_t) t].data();
@@ -468,7 +468,7 @@ double peakOfPoints (const double* x, const PhaseTaps& taps, int first, int end)
 // on each other. Each tap's product is fused into its sum (one rounding where the plain loop has
 // two): over at most 97 taps whose magnitudes sum to under 4, the peak moves by less than 1e-13 of
 // itself. Each phase still adds its taps in order. The eight points are q[0] .. q[7], anywhere.
-__attribute__ ((target ("avx512f,fma"))) double peakOfEightPoints (const double* x, const PhaseTaps& taps, const int* q)
+__attribute__ ((target ("avx512f,fma"))) double peakOfEightPoints (const double* x, const TruePeakPhaseTaps& taps, const int* q)
 {
     constexpr int points = 8;
     __m512d y[points];
@@ -476,9 +476,9 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfEightPoints (const double*
     for (int j = 0; j < points; ++j)
     {
         y[j] = _mm512_setzero_pd();
-        in[j] = x + (q[j] - reach);
+        in[j] = x + (q[j] - truePeakReach);
     }
-    for (int t = 0; t < span; ++t)
+    for (int t = 0; t < truePeakSpan; ++t)
     {
         const __m512d h = _mm512_loadu_pd (taps[(size_t) t].data());
         for (int j = 0; j < points; ++j)
@@ -497,7 +497,7 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfEightPoints (const double*
 }
 
 /** The points first .. end - 1 in eights, the last few by peakOfPoints. */
-double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int end)
+double peakOfPointsWide (const double* x, const TruePeakPhaseTaps& taps, int first, int end)
 {
     double peak = 0.0;
     int q = first;
@@ -509,7 +509,7 @@ double peakOfPointsWide (const double* x, const PhaseTaps& taps, int first, int 
     return std::max (peak, peakOfPoints (x, taps, q, end));
 }
 
-constexpr int mirroredTaps = reach; // taps u = 1 .. 48 of a phase, each with its mirror 97 - u
+constexpr int mirroredTaps = truePeakReach; // taps u = 1 .. 48 of a phase, each with its mirror 97 - u
 constexpr int roughTapStride = 8;   // the rough pass's seven weights per tap, padded to eight
 
 /** The weights of the rough pass for tap u of phases 1 .. 7 (u = 1 .. 48), in floats: phase
@@ -520,14 +520,14 @@ constexpr int roughTapStride = 8;   // the rough pass's seven weights per tap, p
     multiply-add per tap and phase pair where each phase took one per tap. Phase 4, its own
     mirror, is the sum of taps[u][4] s. The weights of tap u: E's of pairs 1, 2 and 3, their O's,
     and phase 4's. */
-std::vector<float> mirroredRoughTaps (const PhaseTaps& taps)
+std::vector<float> mirroredRoughTaps (const TruePeakPhaseTaps& taps)
 {
     std::vector<float> weights ((size_t) (mirroredTaps * roughTapStride));
     for (int u = 1; u <= mirroredTaps; ++u)
     {
         float* w = weights.data() + (u - 1) * roughTapStride;
         const auto& near = taps[(size_t) u];
-        const auto& far = taps[(size_t) (span - u)];
+        const auto& far = taps[(size_t) (truePeakSpan - u)];
         for (int p = 1; p <= 3; ++p)
         {
             w[p - 1] = (float) (near[(size_t) p] + far[(size_t) p]);
@@ -543,13 +543,13 @@ constexpr int roughLanes = 16; // points per register of the rough pass
 /** The rough pass's samples, as floats, laid out so that a register's sixteen lanes hold sixteen
     stretches of the signal side by side: lane k of row r is x[k * stretch + r], for the rows that
     the points 0 .. stretch - 1 of every stretch reach. A point's taps then read whole aligned rows,
-    where sixteen neighbouring points read across cache lines. rows holds stretch + span - 1 rows.
+    where sixteen neighbouring points read across cache lines. rows holds stretch + truePeakSpan - 1 rows.
     In the same pass, the largest |x| and the sum of x - x (0 where all are finite, NaN if not) of
     the samples read go into largest and notFinite. */
 __attribute__ ((target ("avx512f"))) void roughRows (const double* x, int stretch, float* rows, double& largest,
                                                     double& notFinite)
 {
-    const int count = stretch + span - 1;
+    const int count = stretch + truePeakSpan - 1;
     __m512d largestSamples = _mm512_setzero_pd(), notFiniteSum = _mm512_setzero_pd();
     int r = 0;
     for (; r + roughLanes <= count; r += roughLanes)
@@ -606,7 +606,7 @@ __attribute__ ((target ("avx512f"))) void roughRows (const double* x, int stretc
 
 /** The largest |output| of the eight phases of the points row .. row + points - 1 of every stretch
     of roughRows, summed in floats from the weights of mirroredRoughTaps, and stored in the same
-    layout: the rough pass of peakOfPointsPruned. Point j's samples are rows j .. j + span - 1.
+    layout: the rough pass of peakOfPointsPruned. Point j's samples are rows j .. j + truePeakSpan - 1.
     Phase 0 is read as the point's own sample: its taps are 1 at the point and next to nothing
     elsewhere (sines of whole turns), so its sum is the sample within the pass's bound, and its
     products are left out. Three points at a time let each weight serve 21 multiply-adds. */
@@ -626,7 +626,7 @@ __attribute__ ((target ("avx512f,fma"), always_inline)) inline void roughPeaksOf
         __m512 sum[(size_t) points], difference[(size_t) points];
         for (int i = 0; i < points; ++i)
         {
-            const __m512 near = _mm512_load_ps (in + (u + i) * roughLanes), far = _mm512_load_ps (in + (span - u + i) * roughLanes);
+            const __m512 near = _mm512_load_ps (in + (u + i) * roughLanes), far = _mm512_load_ps (in + (truePeakSpan - u + i) * roughLanes);
             sum[i] = _mm512_add_ps (near, far);
             difference[i] = _mm512_sub_ps (near, far);
         }
@@ -642,7 +642,7 @@ __attribute__ ((target ("avx512f,fma"), always_inline)) inline void roughPeaksOf
     // Phases p and 8 - p: the larger of |E + O| / 2 and |E - O| / 2 is (|E| + |O|) / 2.
     for (int i = 0; i < points; ++i)
     {
-        __m512 peak = _mm512_max_ps (_mm512_abs_ps (_mm512_load_ps (in + (reach + i) * roughLanes)), _mm512_abs_ps (y[i][6]));
+        __m512 peak = _mm512_max_ps (_mm512_abs_ps (_mm512_load_ps (in + (truePeakReach + i) * roughLanes)), _mm512_abs_ps (y[i][6]));
         for (int p = 0; p < 3; ++p)
             peak = _mm512_max_ps (_mm512_mul_ps (_mm512_add_ps (_mm512_abs_ps (y[i][p]), _mm512_abs_ps (y[i][p + 3])), half), peak);
         _mm512_storeu_ps (peaks + (row + i) * roughLanes, peak);
@@ -679,7 +679,7 @@ __attribute__ ((target ("avx512f,fma"))) void roughPeaks (const float* rows, con
 // e is twice that, which also covers the exact sums' own roundings (under 1e-14 of the sum of
 // |products|). Signals beyond the floats' range, too small for the bound to mean much, or
 // not finite are summed exactly at every point.
-__attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<const double> signal, const PhaseTaps& taps,
+__attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<const double> signal, const TruePeakPhaseTaps& taps,
                                                                    int first, int end)
 {
     const double* x = signal.data();
@@ -695,13 +695,13 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     thread_local std::vector<float> rowStore, peaks;
     thread_local std::vector<int> candidates;
     const int stretch = roughCount / roughLanes;
-    rowStore.resize ((size_t) ((stretch + span - 1) * roughLanes + roughLanes));
+    rowStore.resize ((size_t) ((stretch + truePeakSpan - 1) * roughLanes + roughLanes));
     const auto misaligned = (int) (reinterpret_cast<std::uintptr_t> (rowStore.data()) / sizeof (float) % roughLanes);
     float* const rows = rowStore.data() + (roughLanes - misaligned) % roughLanes; // rows start on a cache line
     double largestSample = 0.0, finiteSum = 0.0;
-    roughRows (x + (first - reach), stretch, rows, largestSample, finiteSum);
-    const int rowsEnd = first - reach + roughCount + span - 1; // past the last sample the rows hold
-    for (const auto& [from, to] : { std::pair { 0, first - reach }, std::pair { rowsEnd, n } })
+    roughRows (x + (first - truePeakReach), stretch, rows, largestSample, finiteSum);
+    const int rowsEnd = first - truePeakReach + roughCount + truePeakSpan - 1; // past the last sample the rows hold
+    for (const auto& [from, to] : { std::pair { 0, first - truePeakReach }, std::pair { rowsEnd, n } })
         for (int i = from; i < to; ++i)
         {
             largestSample = std::max (largestSample, std::abs (x[i]));
@@ -714,7 +714,7 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     for (int p = 0; p < oversampling; ++p)
     {
         double sum = 0.0;
-        for (int t = 0; t < span; ++t)
+        for (int t = 0; t < truePeakSpan; ++t)
             sum += std::abs (taps[(size_t) t][(size_t) p]);
         tapSum = std::max (tapSum, sum);
     }
@@ -722,15 +722,15 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     for (int p = 1; p < oversampling; ++p)
     {
         double off = std::abs (taps[0][(size_t) p]);
-        for (int t = 1; t < span; ++t)
-            off += std::abs (taps[(size_t) t][(size_t) (oversampling - p)] - taps[(size_t) (span - t)][(size_t) p]);
+        for (int t = 1; t < truePeakSpan; ++t)
+            off += std::abs (taps[(size_t) t][(size_t) (oversampling - p)] - taps[(size_t) (truePeakSpan - t)][(size_t) p]);
         mirrorOff = std::max (mirrorOff, off);
     }
     // Phase 0 read as the sample x[q] is off its exact sum by at most max |x| times d, its taps'
     // distance from 1 at the point and 0 elsewhere, and by the sample's rounding to a float.
     double phaseZeroOff = 0.0; // d
-    for (int t = 0; t < span; ++t)
-        phaseZeroOff += std::abs (taps[(size_t) t][0] - (t == reach ? 1.0 : 0.0));
+    for (int t = 0; t < truePeakSpan; ++t)
+        phaseZeroOff += std::abs (taps[(size_t) t][0] - (t == truePeakReach ? 1.0 : 0.0));
     peaks.resize ((size_t) roughCount);
     static const std::vector<float> roughTaps = mirroredRoughTaps (taps);
     roughPeaks (rows, roughTaps.data(), stretch, peaks.data());
@@ -776,21 +776,21 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
 namespace
 {
 /** The windowed sinc h[i], i = -384 .. 384 (raised cosine times sinc(i / 8)), split by phase:
-    output point 8q + p is the sum over t of x[q - reach + t] * taps[t][p], with
-    taps[t][p] = h[8 (reach - t) + p], zero where that index lies beyond the filter. */
-PhaseTaps makePhaseTaps()
+    output point 8q + p is the sum over t of x[q - truePeakReach + t] * taps[t][p], with
+    taps[t][p] = h[8 (truePeakReach - t) + p], zero where that index lies beyond the filter. */
+TruePeakPhaseTaps makePhaseTaps()
 {
     constexpr double pi = std::numbers::pi;
-    PhaseTaps taps ((size_t) span);
-    for (int t = 0; t < span; ++t)
+    TruePeakPhaseTaps taps ((size_t) truePeakSpan);
+    for (int t = 0; t < truePeakSpan; ++t)
         for (int p = 0; p < oversampling; ++p)
         {
-            const int i = oversampling * (reach - t) + p;
-            if (std::abs (i) > halfTaps)
+            const int i = oversampling * (truePeakReach - t) + p;
+            if (std::abs (i) > truePeakHalfTaps)
                 continue;
             const double u = (double) i / oversampling;
             const double sinc = i == 0 ? 1.0 : std::sin (pi * u) / (pi * u);
-            taps[(size_t) t][(size_t) p] = 0.5 * (1.0 + std::cos (pi * i / (halfTaps + 1))) * sinc;
+            taps[(size_t) t][(size_t) p] = 0.5 * (1.0 + std::cos (pi * i / (truePeakHalfTaps + 1))) * sinc;
         }
     return taps;
 }
@@ -799,18 +799,18 @@ PhaseTaps makePhaseTaps()
 double truePeakOversampled (std::span<const double> x)
 {
     const int n = (int) x.size();
-    if (n <= 2 * reach)
+    if (n <= 2 * truePeakReach)
         return 0.0;
 
     // Made once: the 776 sines and cosines cost more than a short signal's sums.
-    static const PhaseTaps taps = makePhaseTaps();
+    static const TruePeakPhaseTaps taps = makePhaseTaps();
 
-    // Every output point whose whole filter lies on the signal: 8q + p for q = reach .. n - 1 - reach.
+    // Every output point whose whole filter lies on the signal: 8q + p for q = truePeakReach .. n - 1 - truePeakReach.
 #if VH_WIDE_TRUE_PEAK
     if (__builtin_cpu_supports ("avx512f"))
-        return peakOfPointsPruned (x, taps, reach, n - reach);
+        return peakOfPointsPruned (x, taps, truePeakReach, n - truePeakReach);
 #endif
-    return peakOfPoints (x.data(), taps, reach, n - reach);
+    return peakOfPoints (x.data(), taps, truePeakReach, n - truePeakReach);
 }
 
 namespace

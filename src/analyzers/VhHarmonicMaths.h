@@ -101,7 +101,12 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin
     (float) (20 log10 (max (1e-12, magnitude) / reference)), at a fraction of the library's cost. */
 std::vector<float> decibelsAsFloats (const std::vector<double>& magnitudes, double reference);
 
-/** Largest absolute value of the signal interpolated 8 times (windowed sinc, 769 taps). */
+/** Input samples either side of a point that the true-peak interpolator reads. */
+inline constexpr int truePeakReach = 48;
+
+/** Largest absolute value of the signal interpolated 8 times (windowed sinc, 769 taps), over the
+    points whose whole filter lies on the signal: samples truePeakReach .. size - 1 - truePeakReach
+    and the seven points after each; 0 when there are none. */
 double truePeakOversampled (std::span<const double> samples);
 
 /** The stimulus: sample n = amplitude x sin(2 pi ((k n) mod N) / N) in integer phase arithmetic,

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 /** Raised-cosine fades: rising from 0 over the first `in` samples, falling to 0 over the last `out`. */
 std::vector<double> windowShape (int w, int in, int out)

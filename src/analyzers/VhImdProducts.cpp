@@ -1,4 +1,5 @@
 #include "analyzers/VhImdProducts.h"
+#include "signal/VhNumberFormat.h"
 
 #include "analyzers/VhHarmonicMaths.h"
 #include "signal/VhNthSmallest.h"
@@ -24,7 +25,7 @@ double audibleBound (int fftSize, double amplitude)
 
 juce::String missingToneError (double hz)
 {
-    return "output tone at " + juce::String (hz, 1) + " Hz below -100 dB re stimulus (the plugin removes it)"
+    return "output tone at " + formatFixed (hz, 1) + " Hz below -100 dB re stimulus (the plugin removes it)"
            " - intermodulation cannot be measured";
 }
 } // namespace

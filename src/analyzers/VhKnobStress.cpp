@@ -1,4 +1,5 @@
 #include "analyzers/VhKnobStress.h"
+#include "signal/VhNumberFormat.h"
 
 #include "analyzers/VhStressLevels.h"
 #include "core/VhPendingMessages.h"
@@ -358,7 +359,7 @@ bool VhKnobStress::stressKnob (int position)
                     listed = listed || line.startsWith (at);
                 if (! listed)
                     result.loudNotBroken.add (at + " +" + rounded + " dBFS, and 12 dB less in gives "
-                                              + juce::String (peakDb - lowerDb, 1)
+                                              + formatFixed (peakDb - lowerDb, 1)
                                               + " dB less out - the setting's own law, not a runaway");
             }
             else
@@ -402,7 +403,7 @@ void VhKnobStress::jumpTestFindings (const juce::String& label, const JumpTest& 
     const bool audible = j.edgeDb > -60.0 && j.edgeDb > j.tailDb + 6.0;
     const bool jumpWithEdge = j.valid && j.ms <= 1.5 && audible;
     const bool smoothed = j.valid && (j.edgeDb <= -60.0 || (j.ms >= 3.0 && j.edgeDb <= j.tailDb + 6.0));
-    const auto line = label + ": " + juce::String (j.ms, 1) + " ms, edge " + juce::String (j.edgeDb, 1) + " dB";
+    const auto line = label + ": " + formatFixed (j.ms, 1) + " ms, edge " + formatFixed (j.edgeDb, 1) + " dB";
     const auto heardAnEdge = [&]
     {
         clicked = true;

@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr int harmonicsSize = 16384;
-
 void fillHead (VhResultHead& record, const VhLiveSlotState& state, const VhLiveAnalysisSpec& spec)
 {
     record.slot = spec.slot;
@@ -98,7 +96,7 @@ std::optional<VhCurveResult> analyseLiveCurve (VhLiveSlotState& state, const VhL
 std::optional<VhHarmonicsResult> analyseLiveHarmonics (VhLiveSlotState& state, const VhLiveAnalysisSpec& spec,
                                                        int toneBin, double amplitude)
 {
-    constexpr int n = harmonicsSize;
+    constexpr int n = liveHarmonicsSize;
     constexpr int bins = n / 2 + 1;
     if (state.samplesPushed < state.reportedLatency + n + settleSamples (0.25, spec.sampleRate))
         return std::nullopt;

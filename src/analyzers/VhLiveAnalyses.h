@@ -41,6 +41,9 @@ double liveMeasureDelay (const VhComplexSpectrum& transfer, int period);
 std::optional<VhCurveResult> analyseLiveCurve (VhLiveSlotState& state, const VhLiveAnalysisSpec& spec,
                                                const VhLiveCurveStimulus& stimulus, double levelDb);
 
+/** The length of the live harmonics transform, on one of whose bins the live tone is made. */
+inline constexpr int liveHarmonicsSize = 16384;
+
 /** Harmonics of a tone on the centre of bin `toneBin` of a 16384-point transform, averaged in
     power over the spectra since the restart (a running mean for ten, then weight 0.1). Nothing
     when the output tone lies more than 100 dB below the stimulus. */

@@ -17,8 +17,7 @@
 
 namespace
 {
-constexpr int blockSize = 512;
-constexpr int harmonicsSize = 16384;
+constexpr int liveBlockSize = 512;
 
 /** What the message thread asks for; the engine copies it whenever the generation moves. */
 struct LiveSettings
@@ -42,7 +41,7 @@ struct LiveSettings
 constexpr double dynamicsIntervalMs = 30.0;
 constexpr int spectrumInterval = 2048;
 
-double nowMs()
+double liveNowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
 }
@@ -95,7 +94,7 @@ public:
             }
             idleFlag = false;
 
-            const double passStart = nowMs();
+            const double passStart = liveNowMs();
             makeBlock();
             int processed = 0;
             // Told to exit while inside a plug-in: the owner may be gone, so touch nothing more.
@@ -105,8 +104,8 @@ public:
                 break;
             if (current.mode == material && processed > 0)
                 feedAnalyser();
-            stimulusPosition += blockSize;
-            samplesSinceAnalysis += blockSize;
+            stimulusPosition += liveBlockSize;
+            samplesSinceAnalysis += liveBlockSize;
             const bool analysed = analyseAtTrigger();
             pace (processed > 0, analysed, passStart);
         }
@@ -161,8 +160,8 @@ private:
     void restart()
     {
         const double rate = current.sampleRate;
-        toneBin = coherentBin (current.toneHz, harmonicsSize, rate);
-        binSine = makeBinSine (amplitude(), toneBin, harmonicsSize);
+        toneBin = coherentBin (current.toneHz, liveHarmonicsSize, rate);
+        binSine = makeBinSine (amplitude(), toneBin, liveHarmonicsSize);
         scopePeriod = liveScopePeriod (current.toneHz, rate);
         stimulusPosition = 0;
         samplesSinceAnalysis = 0;
@@ -212,7 +211,7 @@ private:
     {
         const double a = amplitude();
         const bool playsMaterial = current.mode == material || current.mode == null;
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < liveBlockSize; ++i)
         {
             const std::int64_t n = stimulusPosition + i;
             float v = 0.0f;
@@ -286,12 +285,12 @@ private:
             return false;
         }
 
-        work.state.push (measured.data(), blockSize, stimulusPosition);
+        work.state.push (measured.data(), liveBlockSize, stimulusPosition);
         work.hasRun = true;
         if (current.mode == material)
             work.spectrumFeed.take (block.data(), measured.data(), work.state.reportedLatency);
         else if (current.mode == dynamics)
-            detectStaircaseSteps (work.state, staircase, current.detector, measured.data(), blockSize, stimulusPosition);
+            detectStaircaseSteps (work.state, staircase, current.detector, measured.data(), liveBlockSize, stimulusPosition);
         return true;
     }
 
@@ -303,7 +302,7 @@ private:
             || work.runnerOutputs != outputs)
         {
             VhBlockSpec spec;
-            spec.blockSize = blockSize;
+            spec.blockSize = liveBlockSize;
             spec.channelMode = current.channelMode;
             work.runner.emplace (processor, spec);
             work.runnerProcessor = &processor;
@@ -314,8 +313,8 @@ private:
         auto& runner = *work.runner;
         runner.feed ([this] (int i) { return block[(size_t) i]; });
         work.state.processTicks += runner.process().ticks;
-        work.state.processedSamples += blockSize;
-        for (int i = 0; i < blockSize; ++i)
+        work.state.processedSamples += liveBlockSize;
+        for (int i = 0; i < liveBlockSize; ++i)
             measured[(size_t) i] = runner.kept (i);
     }
 
@@ -343,11 +342,11 @@ private:
         const int interval = current.mode == curve ? VhLiveCurveStimulus::period
                            : current.mode == material ? spectrumInterval
                                                       : 4096;
-        const bool due = current.mode == dynamics ? nowMs() - lastAnalysisMs >= dynamicsIntervalMs
+        const bool due = current.mode == dynamics ? liveNowMs() - lastAnalysisMs >= dynamicsIntervalMs
                                                   : samplesSinceAnalysis >= interval;
         if (! due)
             return false;
-        lastAnalysisMs = nowMs();
+        lastAnalysisMs = liveNowMs();
         samplesSinceAnalysis = 0;
 
         if (current.mode == material)
@@ -432,15 +431,15 @@ private:
             return;
         }
 
-        const double blockMs = blockSize * 1000.0 / std::max (current.sampleRate, 1.0);
+        const double blockMs = liveBlockSize * 1000.0 / std::max (current.sampleRate, 1.0);
         const double factor = current.mode == material || pacing == 0 ? 1.0 : pacing == 1 ? 0.25 : 0.1;
         // A long stall is not made up by a burst of more than half a second.
-        paceDebtMs = std::max (paceDebtMs + factor * (blockMs - (nowMs() - passStart)), -500.0);
+        paceDebtMs = std::max (paceDebtMs + factor * (blockMs - (liveNowMs() - passStart)), -500.0);
         if (paceDebtMs >= 1.0)
         {
-            const double waitStart = nowMs();
+            const double waitStart = liveNowMs();
             wait ((int) paceDebtMs);
-            paceDebtMs -= nowMs() - waitStart;
+            paceDebtMs -= liveNowMs() - waitStart;
         }
     }
 
@@ -448,8 +447,8 @@ private:
     LiveSettings current;
     std::optional<std::uint64_t> seenGeneration;
     std::array<SlotWork, 2> works;
-    std::vector<float> block = std::vector<float> (blockSize, 0.0f);
-    std::vector<float> measured = std::vector<float> (blockSize, 0.0f);
+    std::vector<float> block = std::vector<float> (liveBlockSize, 0.0f);
+    std::vector<float> measured = std::vector<float> (liveBlockSize, 0.0f);
     int toneBin = 1;
     std::function<double (std::int64_t)> binSine;
     int scopePeriod = 48;

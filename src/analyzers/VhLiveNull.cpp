@@ -8,17 +8,17 @@
 
 namespace
 {
-constexpr int n = 8192;
+constexpr int liveNullLength = 8192;
 constexpr int ring = VhLiveSlotState::ringLength;
-constexpr int margin = n + 512; // the capture and one block must fit the ring beside the delay
-constexpr int largestLag = 2048;
+constexpr int margin = liveNullLength + 512; // the capture and one block must fit the ring beside the delay
+constexpr int largestLiveLag = 2048;
 constexpr int displayPoints = 1024;
 
 /** How much later B's capture is than A's, from their circular correlation; 0 when no clear
-    peak stands out within largestLag. */
+    peak stands out within largestLiveLag. */
 int lateness (const std::vector<double>& a, const std::vector<double>& b)
 {
-    const auto r = circularCorrelation (realHalfSpectrum (a.data(), a.size(), n), realHalfSpectrum (b.data(), b.size(), n), n);
+    const auto r = circularCorrelation (realHalfSpectrum (a.data(), a.size(), liveNullLength), realHalfSpectrum (b.data(), b.size(), liveNullLength), liveNullLength);
     size_t best = 0;
     double sum = 0.0;
     for (size_t i = 0; i < r.size(); ++i)
@@ -27,8 +27,8 @@ int lateness (const std::vector<double>& a, const std::vector<double>& b)
         if (std::abs (r[i]) > std::abs (r[best]))
             best = i;
     }
-    const int lag = best < (size_t) n / 2 ? (int) best : (int) best - n;
-    if (lag == 0 || std::abs (lag) > largestLag || ! (std::abs (r[best]) > 8.0 * sum / n))
+    const int lag = best < (size_t) liveNullLength / 2 ? (int) best : (int) best - liveNullLength;
+    if (lag == 0 || std::abs (lag) > largestLiveLag || ! (std::abs (r[best]) > 8.0 * sum / liveNullLength))
         return 0;
     return lag;
 }
@@ -55,13 +55,13 @@ void smooth (std::vector<double>& smoothed, const std::vector<double>& magnitude
 void fillSpectra (VhNullResult& result, const VhLiveNullSmoothing& s, double rate)
 {
     const double lo = std::log10 (20.0), hi = std::log10 (0.49 * rate);
-    const double binHz = rate / n;
+    const double binHz = rate / liveNullLength;
     auto db = [] (const std::vector<double>& power, int bin)
-    { return (float) (20.0 * std::log10 (std::max (1e-10, std::sqrt (power[(size_t) bin]) / (n / 4)))); };
+    { return (float) (20.0 * std::log10 (std::max (1e-10, std::sqrt (power[(size_t) bin]) / (liveNullLength / 4)))); };
     for (int i = 0; i < displayPoints; ++i)
     {
         const double f = std::pow (10.0, lo + i * (hi - lo) / (displayPoints - 1));
-        const int bin = std::clamp ((int) std::lround (f / binHz), 1, n / 2);
+        const int bin = std::clamp ((int) std::lround (f / binHz), 1, liveNullLength / 2);
         result.spectrumHz.push_back ((float) f);
         result.spectrumADb.push_back (db (s.powerA, bin));
         result.spectrumBDb.push_back (db (s.powerB, bin));
@@ -129,13 +129,13 @@ std::optional<VhNullResult> analyseLiveNull (const VhLiveSlotState& a, const VhL
         return result;
     }
 
-    const auto needed = std::max (a.reportedLatency, b.reportedLatency) + n + (std::int64_t) (0.2 * rate);
+    const auto needed = std::max (a.reportedLatency, b.reportedLatency) + liveNullLength + (std::int64_t) (0.2 * rate);
     if (a.samplesPushed < needed || b.samplesPushed < needed)
         return std::nullopt;
 
     std::vector<double> captureA, captureB;
     auto capture = [&]
-    { return a.read (delayA + n, n, captureA) && b.read (delayB + n, n, captureB); };
+    { return a.read (delayA + liveNullLength, liveNullLength, captureA) && b.read (delayB + liveNullLength, liveNullLength, captureB); };
     if (! capture())
         return std::nullopt;
 
@@ -163,9 +163,9 @@ std::optional<VhNullResult> analyseLiveNull (const VhLiveSlotState& a, const VhL
     smoothing.gainValid = true;
     const double g = std::pow (10.0, gainDb / 20.0);
 
-    std::vector<double> matchedB (n), residual (n);
+    std::vector<double> matchedB (liveNullLength), residual (liveNullLength);
     double residualEnergy = 0.0, energyA = 0.0, residualPeak = 0.0;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < liveNullLength; ++i)
     {
         matchedB[(size_t) i] = g * captureB[(size_t) i];
         const double r = captureA[(size_t) i] - matchedB[(size_t) i];

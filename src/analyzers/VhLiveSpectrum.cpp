@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr int n = VhLiveSnapshot::ringLength;
-constexpr int bins = n / 2 + 1;
+constexpr int liveFrameLength = VhLiveSnapshot::ringLength;
+constexpr int liveFrameBins = liveFrameLength / 2 + 1;
 constexpr int pushLength = 512;
 constexpr double smoothingSeconds = 0.15;
 constexpr double holdTime = 1.0;
@@ -23,7 +23,7 @@ double bandPowerOf (const std::vector<double>& power, double f, double e)
 {
     const double w = std::max (e, 1.5);
     const int lo = std::max (1, (int) std::floor (f - w));
-    const int hi = std::min ((int) std::ceil (f + w), bins - 1);
+    const int hi = std::min ((int) std::ceil (f + w), liveFrameBins - 1);
     double sum = 0.0, weights = 0.0;
     for (int k = lo; k <= hi; ++k)
     {
@@ -40,10 +40,10 @@ double bandPowerOf (const std::vector<double>& power, double f, double e)
 void transformRing (VhLiveSnapshot& s, int ring, VhComplexSpectrum& frame)
 {
     const auto& samples = s.rings[(size_t) ring];
-    for (int c = 0; c < n; ++c)
-        frame[(size_t) c] = { samples[(size_t) ((s.writeIndex + c) % n)] * s.window[(size_t) c], 0.0 };
+    for (int c = 0; c < liveFrameLength; ++c)
+        frame[(size_t) c] = { samples[(size_t) ((s.writeIndex + c) % liveFrameLength)] * s.window[(size_t) c], 0.0 };
     fftInPlace (frame);
-    for (int k = 0; k < bins; ++k)
+    for (int k = 0; k < liveFrameBins; ++k)
         s.framePower[(size_t) k] = std::norm (frame[(size_t) k]);
 }
 
@@ -104,11 +104,11 @@ void setupAnalyser (VhLiveSnapshot& s, double sampleRate)
     s.sampleRate = sampleRate > 0.0 ? sampleRate : 48000.0;
     const double fs = s.sampleRate;
     for (auto& ring : s.rings)
-        ring.assign ((size_t) n, 0.0f);
+        ring.assign ((size_t) liveFrameLength, 0.0f);
     s.writeIndex = 0;
     s.filled = 0;
 
-    s.window = hannWindow (n);
+    s.window = hannWindow (liveFrameLength);
     double sum = 0.0;
     for (const double w : s.window)
         sum += w;
@@ -116,7 +116,7 @@ void setupAnalyser (VhLiveSnapshot& s, double sampleRate)
 
     constexpr int bands = VhLiveSnapshot::bandCount;
     const double top = std::min (0.45 * fs, 20000.0);
-    const double binHz = fs / n;
+    const double binHz = fs / liveFrameLength;
     s.bandHz.resize (bands);
     s.bandCentreBin.resize (bands);
     s.bandHalfWidth.resize (bands);
@@ -128,7 +128,7 @@ void setupAnalyser (VhLiveSnapshot& s, double sampleRate)
         s.bandHalfWidth[(size_t) g] = (std::pow (2.0, 1.0 / 48.0) - 1.0) * s.bandCentreBin[(size_t) g];
     }
 
-    s.framePower.assign ((size_t) bins, 0.0);
+    s.framePower.assign ((size_t) liveFrameBins, 0.0);
     for (auto& p : s.bandPower)
         p.assign (bands, 0.0);
     for (auto& c : s.cutDb)
@@ -144,18 +144,18 @@ void pushAnalyserBlock (VhLiveSnapshot& s, const std::array<const float*, 4>& bl
     {
         for (size_t j = 0; j < 4; ++j)
             s.rings[j][(size_t) s.writeIndex] = blocks[j][i];
-        s.writeIndex = (s.writeIndex + 1) % n;
+        s.writeIndex = (s.writeIndex + 1) % liveFrameLength;
     }
-    s.filled = std::min (s.filled + pushLength, n);
+    s.filled = std::min (s.filled + pushLength, liveFrameLength);
 }
 
 void analyseFrame (VhLiveSnapshot& s, double dt)
 {
-    if (s.filled < n / 2 || (int) s.window.size() != n)
+    if (s.filled < liveFrameLength / 2 || (int) s.window.size() != liveFrameLength)
         return;
 
     const double a = s.analysed ? 1.0 - std::exp (-dt / smoothingSeconds) : 1.0;
-    VhComplexSpectrum frame ((size_t) n);
+    VhComplexSpectrum frame ((size_t) liveFrameLength);
     for (int j = 0; j < 4; ++j)
     {
         // The input rings always; an output ring only when its slot ran.

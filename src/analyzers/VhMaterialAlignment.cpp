@@ -34,6 +34,22 @@ size_t loudestWindowStart (const std::vector<float>& input, size_t window)
     return best;
 }
 
+/** True when a lag outside the peak's own lobe (twice the distance at which the correlation first
+    falls to half the peak, on either side) reaches 90 % of the peak: a repeating signal. */
+bool correlationRepeats (const VhComplexSpectrum& correlation, size_t peak, size_t last, double peakMagnitude)
+{
+    size_t halfWidth = 1;
+    while (halfWidth <= last
+           && ((peak + halfWidth <= last && std::abs (correlation[peak + halfWidth]) > 0.5 * peakMagnitude)
+               || (peak >= halfWidth && std::abs (correlation[peak - halfWidth]) > 0.5 * peakMagnitude)))
+        ++halfWidth;
+    const size_t lobe = 2 * halfWidth;
+    for (size_t k = 0; k <= last; ++k)
+        if ((k + lobe <= peak || k >= peak + lobe) && std::abs (correlation[k]) >= 0.9 * peakMagnitude)
+            return true;
+    return false;
+}
+
 size_t powerOfTwoAtLeast (size_t n)
 {
     size_t p = 1;
@@ -84,6 +100,7 @@ VhCorrelationLag alignByCorrelation (const std::vector<float>& input, const std:
     VhCorrelationLag result;
     result.ratio = mean > 1.0e-20 ? peakMagnitude / mean : 0.0;
     result.lag = (double) peak;
+    result.periodic = peakMagnitude > 0.0 && correlationRepeats (x, peak, last, peakMagnitude);
 
     if (peak > 0 && peak + 1 < n)
     {

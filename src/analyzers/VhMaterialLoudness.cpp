@@ -1,18 +1,16 @@
 #include "analyzers/VhMaterialLoudness.h"
 
+#include "analyzers/VhHarmonicMaths.h"
 #include "signal/VhKWeighting.h"
 #include "signal/VhLoudnessMeter.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 
 namespace
 {
 constexpr double noLoudness = -100.0;
-constexpr double silentMeanSquare = 1.0e-15;
-constexpr double absoluteGateLufs = -70.0;
 constexpr size_t blocksPerRangeWindow = 30; // 3 s
 constexpr size_t rangeWindowStep = 10;      // 1 s
 
@@ -71,7 +69,7 @@ double loudnessRange (const std::vector<double>& powers)
         for (size_t b = start; b < start + blocksPerRangeWindow; ++b)
             sum += powers[b];
         const double mean = sum / (double) blocksPerRangeWindow;
-        if (mean > silentMeanSquare && lufsOf (mean) > absoluteGateLufs)
+        if (mean > vhSilentMeanSquare && lufsOf (mean) > vhAbsoluteGateLufs)
             windows.push_back (mean);
     }
     if (windows.size() < 2)
@@ -93,35 +91,6 @@ double loudnessRange (const std::vector<double>& powers)
     return std::max (0.0, quantile (loudness, 0.95) - quantile (loudness, 0.10));
 }
 
-constexpr int kernelHalf = 40;
-constexpr int phases = 4;
-constexpr int neighbours = 10;
-constexpr int tapsPerPhase = 2 * neighbours + 1;
-
-/** h(m) = 0.5 (1 + cos (pi m / 41)) sinc (m / 4) for m = -40 .. 40, arranged by phase: taps[p][d + 10]
-    = h(p - 4d), 0 where p - 4d falls outside the kernel. The value at i + p / 4 is the sum over d
-    of x[i + d] taps[p][d + 10]. */
-using PhaseTaps = std::array<std::array<double, tapsPerPhase>, phases>;
-
-const PhaseTaps& truePeakTaps()
-{
-    static const auto taps = []
-    {
-        PhaseTaps t {};
-        for (int p = 0; p < phases; ++p)
-            for (int d = -neighbours; d <= neighbours; ++d)
-            {
-                const int m = p - phases * d;
-                if (m < -kernelHalf || m > kernelHalf)
-                    continue;
-                const double window = 0.5 * (1.0 + std::cos (M_PI * m / (kernelHalf + 1.0)));
-                const double x = M_PI * m / (double) phases;
-                t[(size_t) p][(size_t) (d + neighbours)] = m == 0 ? 1.0 : window * std::sin (x) / x;
-            }
-        return t;
-    }();
-    return taps;
-}
 } // namespace
 
 std::pair<double, double> materialLoudness (const std::vector<float>& left, const std::vector<float>& right,
@@ -136,23 +105,23 @@ std::pair<double, double> materialLoudness (const std::vector<float>& left, cons
 
 double materialTruePeak (const std::vector<float>& channel)
 {
-    const auto& taps = truePeakTaps();
-    const auto n = (long long) channel.size();
+    // The channel goes through the interpolator a stretch at a time, in a double-precision copy
+    // that holds the filter's reach either side of the stretch, so the copy stays small however
+    // long the channel is. Past either end of the channel the filter reads silence.
+    constexpr size_t pointsPerStretch = 1 << 16;
+    constexpr auto reach = (size_t) truePeakReach;
+    const size_t n = channel.size();
+    std::vector<double> stretch;
     double peak = 0.0;
-
-    for (long long i = 0; i < n; ++i)
+    for (size_t first = 0; first < n; first += pointsPerStretch)
     {
-        // Away from the ends every neighbour exists; near them the missing ones are left out.
-        const int first = (int) std::max<long long> (-neighbours, -i);
-        const int last = (int) std::min<long long> (neighbours, n - 1 - i);
-        const float* x = channel.data() + i;
-        for (const auto& phase : taps)
-        {
-            double value = 0.0;
-            for (int d = first; d <= last; ++d)
-                value += (double) x[d] * phase[(size_t) (d + neighbours)];
-            peak = std::max (peak, std::abs (value));
-        }
+        const size_t points = std::min (pointsPerStretch, n - first);
+        stretch.assign (points + 2 * reach, 0.0);
+        const size_t from = first >= reach ? first - reach : 0;
+        const size_t to = std::min (n, first + points + reach);
+        std::copy (channel.begin() + (std::ptrdiff_t) from, channel.begin() + (std::ptrdiff_t) to,
+                   stretch.begin() + (std::ptrdiff_t) (from + reach - first));
+        peak = std::max (peak, truePeakOversampled (stretch));
     }
     return peak;
 }

@@ -1,6 +1,7 @@
 #include "analyzers/VhMaterialMeasures.h"
 
 #include "analyzers/VhMaterialLoudness.h"
+#include "core/VhBackedReserve.h"
 #include "signal/VhAveragedSpectrum.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 namespace
 {
 constexpr int frameLength = 8192;
-constexpr int bins = frameLength / 2 + 1;
+constexpr int frameBins = frameLength / 2 + 1;
 constexpr int toneBands = 512;
 constexpr double semitone = 1.059463;
 
@@ -24,7 +25,7 @@ double energyRatioDb (double numerator, double denominator)
     return 10.0 * std::log10 (std::max (numerator, 1.0e-20) / std::max (denominator, 1.0e-20));
 }
 
-void setProgress (std::atomic<float>* progress, float value)
+void setMaterialProgress (std::atomic<float>* progress, float value)
 {
     if (progress != nullptr)
         progress->store (value);
@@ -49,7 +50,7 @@ void measureLoudnessAndPeaks (VhMaterialResult& r, const VhAlignedMaterial& m, s
 {
     std::tie (r.dryLufs, r.dryLra) = materialLoudness (m.dryLeft, m.dryRight, m.sampleRate);
     std::tie (r.wetLufs, r.wetLra) = materialLoudness (m.wetLeft, m.wetRight, m.sampleRate);
-    setProgress (progress, 0.82f);
+    setMaterialProgress (progress, 0.82f);
 
     r.dryTruePeakDb = amplitudeDb (std::max (materialTruePeak (m.dryLeft), materialTruePeak (m.dryRight)));
     r.wetTruePeakDb = amplitudeDb (std::max (materialTruePeak (m.wetLeft), materialTruePeak (m.wetRight)));
@@ -58,7 +59,7 @@ void measureLoudnessAndPeaks (VhMaterialResult& r, const VhAlignedMaterial& m, s
     r.wetCrestDb = crestDb (m.wetLeft, m.wetRight);
     r.dryPlrDb = r.dryTruePeakDb - r.dryLufs;
     r.wetPlrDb = r.wetTruePeakDb - r.wetLufs;
-    setProgress (progress, 0.88f);
+    setMaterialProgress (progress, 0.88f);
 }
 
 void measureResidual (VhMaterialResult& r, const VhAlignedMaterial& m)
@@ -69,7 +70,9 @@ void measureResidual (VhMaterialResult& r, const VhAlignedMaterial& m)
     double residualEnergy = 0.0, dryEnergy = 0.0, peak = 0.0;
     const auto difference = [&] (const std::vector<float>& wet, const std::vector<float>& dry)
     {
-        std::vector<float> residual (dry.size());
+        std::vector<float> residual;
+        vhBackedReserve (residual, dry.size());
+        residual.resize (dry.size());
         for (size_t i = 0; i < dry.size(); ++i)
         {
             const double e = (double) wet[i] * gain - dry[i];
@@ -122,7 +125,7 @@ void measureOverview (VhMaterialResult& r, const VhAlignedMaterial& m, int colum
     }
 }
 
-void measureTone (VhMaterialResult& r, const VhAlignedMaterial& m)
+void measureMaterialTone (VhMaterialResult& r, const VhAlignedMaterial& m)
 {
     const auto dry = materialPowerSpectrum (m.dryLeft, m.dryRight);
     const auto wet = materialPowerSpectrum (m.wetLeft, m.wetRight);
@@ -142,8 +145,8 @@ void measureTone (VhMaterialResult& r, const VhAlignedMaterial& m)
         int lo = (int) std::floor (f / semitone / binWidth);
         if (lo <= 0)
             lo = 1;
-        lo = std::min (lo, bins - 1);
-        const int hi = std::clamp ((int) std::ceil (f * semitone / binWidth), lo, bins - 1);
+        lo = std::min (lo, frameBins - 1);
+        const int hi = std::clamp ((int) std::ceil (f * semitone / binWidth), lo, frameBins - 1);
 
         double d = 0.0, w = 0.0;
         for (int k = lo; k <= hi; ++k)
@@ -173,7 +176,7 @@ void measureTone (VhMaterialResult& r, const VhAlignedMaterial& m)
 std::vector<double> materialPowerSpectrum (const std::vector<float>& left, const std::vector<float>& right)
 {
     static const auto window = hannWindow (frameLength);
-    std::vector<double> sum ((size_t) bins, 0.0);
+    std::vector<double> sum ((size_t) frameBins, 0.0);
     int frames = 0;
 
     for (size_t end = frameLength; end <= left.size(); end += frameLength / 2, ++frames)
@@ -196,11 +199,11 @@ std::vector<double> materialPowerSpectrum (const std::vector<float>& left, const
 void measureMaterial (VhMaterialResult& result, const VhAlignedMaterial& material, int columns,
                       std::atomic<float>* progress)
 {
-    setProgress (progress, 0.75f);
+    setMaterialProgress (progress, 0.75f);
     measureLoudnessAndPeaks (result, material, progress);
     measureResidual (result, material);
     measureOverview (result, material, columns);
-    setProgress (progress, 0.93f);
-    measureTone (result, material);
-    setProgress (progress, 1.0f);
+    setMaterialProgress (progress, 0.93f);
+    measureMaterialTone (result, material);
+    setMaterialProgress (progress, 1.0f);
 }

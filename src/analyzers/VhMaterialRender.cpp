@@ -5,9 +5,11 @@
 #include "analyzers/VhMaterialClicks.h"
 #include "analyzers/VhMaterialMeasures.h"
 #include "analyzers/VhMaterialPitch.h"
+#include "core/VhBackedReserve.h"
 #include "signal/VhAudioFileReader.h"
 #include "signal/VhBlockRunner.h"
 #include "signal/VhMaterialStimuli.h"
+#include "signal/VhReportedLatency.h"
 #include "signal/VhResonanceCuts.h"
 #include "signal/VhSpectrumBeforeAfter.h"
 
@@ -55,6 +57,8 @@ bool readFileInput (const VhMaterialRender::Params& params, VhMaterialResult& re
 
     result.stereo = header.channels > 1;
     result.sourceLabel = reader.getFileName();
+    result.fileSeconds = (double) header.lengthInSamples / header.sampleRate;
+    result.readSeconds = (double) frames / header.sampleRate;
     input.left = std::move (channels.left);
     input.right = std::move (channels.right);
 
@@ -89,8 +93,8 @@ bool renderMaterialBlocks (juce::AudioPluginInstance& processor, const VhMateria
 
     outLeft.clear();
     outRight.clear();
-    outLeft.reserve ((size_t) length);
-    outRight.reserve ((size_t) length);
+    vhBackedReserve (outLeft, (size_t) length);
+    vhBackedReserve (outRight, (size_t) length);
     const float progressSpan = params.readPitch ? 0.3f : 0.7f;
 
     VhBlockLoop loop;
@@ -118,14 +122,16 @@ bool renderMaterialBlocks (juce::AudioPluginInstance& processor, const VhMateria
     return vhPlayBlocks (runner, loop, feed, take, error);
 }
 
-bool allFinite (const std::vector<float>& samples)
+bool channelIsFinite (const std::vector<float>& samples)
 {
     return std::all_of (samples.begin(), samples.end(), [] (float x) { return std::isfinite (x); });
 }
 
 std::vector<float> monoOf (const std::vector<float>& left, const std::vector<float>& right)
 {
-    std::vector<float> mono (left.size());
+    std::vector<float> mono;
+    vhBackedReserve (mono, left.size());
+    mono.resize (left.size());
     for (size_t i = 0; i < mono.size(); ++i)
         mono[i] = (left[i] + right[i]) * 0.5f;
     return mono;
@@ -188,27 +194,27 @@ VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params
     if (input.left.size() < (size_t) (0.5 * rate))
         return fail ("the file is shorter than half a second");
 
-    result.reportedLatency = slot.getLatencySamples();
-
     std::vector<float> outLeft, outRight;
     {
         const VhPluginSlot::Access access (slot);
         auto* processor = access.processor();
         if (processor == nullptr)
             return fail ("no plugin in this slot");
+        result.reportedLatency = vhReportedLatency (*processor);
 
         juce::String error;
         if (! renderMaterialBlocks (*processor, params, input, outLeft, outRight, progress, cancel, error))
             return fail (error);
     }
 
-    if (! allFinite (outLeft) || ! allFinite (outRight))
+    if (! channelIsFinite (outLeft) || ! channelIsFinite (outRight))
         return fail (juce::String ("the ") + VhRenderText::nonFinite);
 
     const auto found = alignByCorrelation (input.left, outLeft, (int) rate);
-    result.measuredLatency = found.lag;
+    // A repeating signal (a pure tone) correlates as well at every period: no lag is the delay.
+    result.measuredLatency = found.periodic ? vhNotMeasured : found.lag;
     result.alignPeakRatio = found.ratio;
-    result.alignedByReport = found.ratio < correlationTrust;
+    result.alignedByReport = found.periodic || found.ratio < correlationTrust;
     const double delay = result.alignedByReport ? (double) result.reportedLatency : found.lag;
 
     const auto whole = (long long) std::llround (delay);
@@ -216,14 +222,16 @@ VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params
     if (count < (long long) (0.25 * rate))
         return fail ("could not line the render up with the file");
 
-    const auto cut = [whole, count] (const std::vector<float>& output, double fraction)
-    {
-        const auto first = output.begin() + (std::ptrdiff_t) whole;
-        return fractionalDelay (std::vector<float> (first, first + (std::ptrdiff_t) count), fraction);
-    };
+    // The output is lined up where it lies, so that no second copy of a long render is made.
     const double fraction = delay - (double) whole;
-    auto wetLeft = cut (outLeft, fraction);
-    auto wetRight = cut (outRight, fraction);
+    const auto cut = [whole, count, fraction] (std::vector<float>& output)
+    {
+        output.erase (output.begin(), output.begin() + (std::ptrdiff_t) whole);
+        output.resize ((size_t) count);
+        return fractionalDelay (std::move (output), fraction);
+    };
+    auto wetLeft = cut (outLeft);
+    auto wetRight = cut (outRight);
     input.left.resize ((size_t) count);
     input.right.resize ((size_t) count);
     result.seconds = (double) count / rate;

@@ -4,6 +4,7 @@
 #include "signal/VhAveragedSpectrum.h"
 #include "signal/VhFft.h"
 #include "signal/VhRenderComparison.h"
+#include "signal/VhReportedLatency.h"
 #include "signal/VhXorshiftNoise.h"
 
 #include <algorithm>
@@ -153,7 +154,7 @@ VhStressRenderer freshRenderer (VhPluginSlot& slot, juce::AudioPluginInstance& i
 std::vector<double> measureNoiseResponse (VhStressRenderer& renderer, double rate, double startHz, double endHz,
                                           double noiseBandHz, std::int64_t seedIndex, std::vector<double>& frequencies)
 {
-    const int latency = renderer.instance().getLatencySamples();
+    const int latency = vhReportedLatency (renderer.instance());
     const auto sizes = sizesFor (rate);
     const int n = sizes.noiseLength;
 

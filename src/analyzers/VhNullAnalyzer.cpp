@@ -69,6 +69,20 @@ void alignFine (std::vector<float>& a, std::vector<float>& b, double f)
         b = fractionalDelay (b, d);
 }
 
+/** How far an output lined up with its input differs from it: the difference's energy relative to
+    the input's, dB. */
+double nullChangeAgainstInputDb (const std::vector<float>& input, const std::vector<float>& output)
+{
+    double difference = 0.0, energy = 0.0;
+    for (size_t i = 0; i < input.size() && i < output.size(); ++i)
+    {
+        const double x = input[i], d = (double) output[i] - x;
+        difference += d * d;
+        energy += x * x;
+    }
+    return 10.0 * std::log10 (std::max (difference, 1.0e-30) / std::max (energy, 1.0e-30));
+}
+
 void measureNull (const std::vector<float>& a, const std::vector<float>& b, double g, VhNullResult& result)
 {
     std::vector<float> residual (a.size());
@@ -87,6 +101,7 @@ void measureNull (const std::vector<float>& a, const std::vector<float>& b, doub
     }
 
     result.fullBandNullDb = 10.0 * std::log10 (std::max (r2, 1.0e-20) / std::max (a2, 1.0e-20));
+    result.bitExact = r2 == 0.0;
     result.residualPeakDb = 20.0 * std::log10 (std::max (peak, 1.0e-10));
     result.bInverted = ab < 0.0;
     if (result.bInverted)
@@ -249,6 +264,8 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     std::vector<float> a = aligned (outA, lagA);
     std::vector<float> b = aligned (outB, lagB);
     signal.resize (n);
+    result.changeADb = nullChangeAgainstInputDb (signal, a);
+    result.changeBDb = nullChangeAgainstInputDb (signal, b);
 
     // The fine lag's sums ride in the loudness pass over the outputs as the coarse lags left them:
     // the filters' recursion leaves the time. Outputs the fine lag moves are read again.

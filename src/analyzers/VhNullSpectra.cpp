@@ -10,7 +10,7 @@ namespace
 {
 constexpr int fftSize = 8192;
 constexpr int hop = fftSize / 2;
-constexpr int bins = fftSize / 2 + 1;
+constexpr int segmentBins = fftSize / 2 + 1;
 
 // The loops over a segment's samples and bins take 256-bit registers where the processor has
 // them: each value still takes the same products and sums, none fused into another.
@@ -33,7 +33,7 @@ void transformSegment (const std::vector<float>& signal, size_t start, const std
     toHalfSpectrumInPlace (buffer, fftSize);
 }
 
-double dbRatio (double share, double reference)
+double powerShareDb (double share, double reference)
 {
     return (reference > 0.0 && share > 0.0) ? 10.0 * std::log10 (share / reference) : vhNotMeasured;
 }
@@ -58,7 +58,7 @@ void splitResidual (const VhCrossSpectra& ab, double g, double sampleRate, VhNul
     const double df = sampleRate / fftSize;
     double incoherent = 0.0, tone = 0.0, phase = 0.0, reference = 0.0;
 
-    for (int l = 1; l < bins; ++l)
+    for (int l = 1; l < segmentBins; ++l)
     {
         const double hz = l * df;
         if (hz < 20.0 || hz > 20000.0)
@@ -78,9 +78,9 @@ void splitResidual (const VhCrossSpectra& ab, double g, double sampleRate, VhNul
 
     result.bandNullDb = reference > 0.0 ? 10.0 * std::log10 (std::max (incoherent + tone + phase, 1.0e-30) / reference)
                                         : vhNotMeasured;
-    result.toneDiffDb = dbRatio (tone, reference);
-    result.phaseDiffDb = dbRatio (phase, reference);
-    result.distortionDiffDb = dbRatio (incoherent, reference);
+    result.toneDiffDb = powerShareDb (tone, reference);
+    result.phaseDiffDb = powerShareDb (phase, reference);
+    result.distortionDiffDb = powerShareDb (incoherent, reference);
     result.bestLinearNullDb = result.distortionDiffDb;
     result.segments = ab.segments;
     result.windowSeconds = fftSize / sampleRate;
@@ -99,7 +99,7 @@ void thirdOctaveBands (const VhCrossSpectra& ab, double g, double sampleRate, Vh
             break;
 
         const int lo = std::max (1, (int) std::ceil (fc / edge / df));
-        const int hi = std::min ((int) std::floor (fc * edge / df), bins - 2);
+        const int hi = std::min ((int) std::floor (fc * edge / df), segmentBins - 2);
         if (hi < lo)
             continue;
 
@@ -163,7 +163,7 @@ struct PowerSum
 // through memory.
 VH_SEGMENT_LOOP void addCross (const double* __restrict x, const double* __restrict y, double* __restrict cross)
 {
-    for (size_t k = 0; k < (size_t) bins; ++k)
+    for (size_t k = 0; k < (size_t) segmentBins; ++k)
     {
         const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
         cross[2 * k] += xr * yr + xi * yi;     // conj(x) y
@@ -181,7 +181,7 @@ void addCross (const std::vector<double>& X, const std::vector<double>& Y, VhCro
 // more than the segment's transform, and the two squares differ by a few units in the last place.
 VH_SEGMENT_LOOP void addPower (const double* __restrict x, double* __restrict power)
 {
-    for (size_t k = 0; k < (size_t) bins; ++k)
+    for (size_t k = 0; k < (size_t) segmentBins; ++k)
         power[k] += x[2 * k] * x[2 * k] + x[2 * k + 1] * x[2 * k + 1];
 }
 
@@ -202,7 +202,7 @@ void segmentPass (const std::array<const std::vector<float>*, signalCount>& sign
         for (size_t i = 0; i < powers.size(); ++i)
             if (powers[i].signal == signal && powers[i].limit == limit)
                 return i;
-        powers.push_back ({ signal, limit, std::vector<double> (bins, 0.0) });
+        powers.push_back ({ signal, limit, std::vector<double> (segmentBins, 0.0) });
         return powers.size() - 1;
     };
 
@@ -213,7 +213,7 @@ void segmentPass (const std::array<const std::vector<float>*, signalCount>& sign
     size_t longest = 0;
     for (const auto& p : pairs)
     {
-        p.sums->cross.assign (bins, {});
+        p.sums->cross.assign (segmentBins, {});
         p.sums->segments = 0;
         used[p.x] = used[p.y] = true;
         const size_t limit = std::min (signals[p.x]->size(), signals[p.y]->size());
@@ -222,7 +222,7 @@ void segmentPass (const std::array<const std::vector<float>*, signalCount>& sign
     }
     for (const auto& d : displays)
     {
-        d.power->assign (bins, 0.0);
+        d.power->assign (segmentBins, 0.0);
         *d.segments = 0;
         used[d.signal] = true;
         displayPowers.push_back (powerOf (d.signal, signals[d.signal]->size()));
@@ -232,7 +232,7 @@ void segmentPass (const std::array<const std::vector<float>*, signalCount>& sign
     const auto reaches = [&] (size_t i, size_t start) { return start + fftSize <= signals[i]->size(); };
     const auto window = hannWindow (fftSize);
     std::array<std::vector<double>, signalCount> X; // each signal's segment, then its bins in place
-    const auto last = (size_t) bins - 1;
+    const auto last = (size_t) segmentBins - 1;
 
     for (size_t start = 0; start + fftSize <= longest; start += hop)
     {
@@ -315,7 +315,7 @@ VhOutputSpectra outputSpectra (const std::vector<float>& signal, const std::vect
 double incoherentFractionDb (const VhCrossSpectra& spectra, double sampleRate)
 {
     double s = 0.0, t = 0.0;
-    for (int k = 1; k < bins - 1; ++k)
+    for (int k = 1; k < segmentBins - 1; ++k)
     {
         const double hz = k * sampleRate / fftSize;
         if (hz < 20.0 || hz > 0.49 * sampleRate)
@@ -335,8 +335,8 @@ std::vector<double> averagedSpectrumDb (const std::vector<float>& signal)
     std::vector<double> power;
     int count = 0;
     segmentPass<1> ({ &signal }, {}, { { 0, &power, &count } });
-    std::vector<double> db (bins);
-    for (size_t k = 0; k < (size_t) bins; ++k)
+    std::vector<double> db (segmentBins);
+    for (size_t k = 0; k < (size_t) segmentBins; ++k)
         db[k] = displayDbAt (power, count, k);
     return db;
 }
@@ -367,7 +367,7 @@ void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float
     for (int i = 0; i < points; ++i)
     {
         const double f = std::pow (10.0, lo + i * (hi - lo) / (points - 1));
-        const auto bin = (size_t) std::clamp<long> (std::lround (f * fftSize / sampleRate), 1, bins - 1);
+        const auto bin = (size_t) std::clamp<long> (std::lround (f * fftSize / sampleRate), 1, segmentBins - 1);
         result.spectrumHz.push_back ((float) f);
         result.spectrumADb.push_back ((float) displayDbAt (outputs.powerA, outputs.segmentsA, bin));
         result.spectrumBDb.push_back ((float) (displayDbAt (outputs.powerB, outputs.segmentsB, bin) + result.gainMatchDb));

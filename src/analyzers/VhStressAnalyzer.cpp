@@ -430,7 +430,7 @@ VhStressResult VhStressAnalyzer::run (VhPluginSlot& slot, const Params& params, 
                                       float to, const std::function<bool()>& shouldAbort,
                                       const std::function<void (const juce::String&)>& status)
 {
-    auto* plugin = slot.firstPlugin();
+    auto* plugin = VhPluginSlot::Access (slot).firstMember();
     VhStressResult empty;
     empty.slot = slot.index;
     empty.pluginName = slot.getDisplayName();

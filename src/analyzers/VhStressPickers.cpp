@@ -1,6 +1,7 @@
 #include "analyzers/VhStressPickers.h"
 
 #include "core/VhParameterTraits.h"
+#include "core/VhReadOnlyParameters.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,12 +13,19 @@ constexpr int maxSwitches = 8;
 
 /** A non-automatable parameter whose last word is one of these is a mode or a switch in disguise.
     Words of four or more characters also match as endings ("oversampling", "submode"). */
-const char* const modeWords[] = { "mode", "type", "shape", "slope", "on", "enabled", "enable", "active", "bypass",
+const char* const modeParameterWords[] = { "mode", "type", "shape", "slope", "on", "enabled", "enable", "active", "bypass",
                                   "solo", "mute", "select", "selected", "quality", "oversampling" };
 
 bool isUsableParameter (const juce::AudioProcessorParameter* p, const juce::AudioProcessorParameter* bypass)
 {
     return p != nullptr && p != bypass && ! isHostParameter (*p);
+}
+
+/** An output of the plug-in (a meter and the like) rather than a setting: marked read-only. */
+bool isPluginOutput (const juce::AudioProcessorParameter& p, const std::set<juce::String>& readOnlyIds)
+{
+    const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (&p);
+    return hosted != nullptr && readOnlyIds.count (hosted->getParameterID()) > 0;
 }
 
 bool isContinuous (const juce::AudioProcessorParameter& p)
@@ -30,7 +38,7 @@ bool lastWordNamesAMode (const juce::String& name)
     const auto lower = name.toLowerCase();
     auto word = lower.substring (lower.lastIndexOfChar (' ') + 1);
     word = word.substring (word.lastIndexOfChar ('_') + 1);
-    for (const juce::String keyword : modeWords)
+    for (const juce::String keyword : modeParameterWords)
         if (word == keyword || (keyword.length() >= 4 && word.endsWith (keyword)))
             return true;
     return false;
@@ -76,9 +84,10 @@ juce::Array<juce::AudioProcessorParameter*>& pickKnobsToTest (juce::Array<juce::
     list.clearQuick();
     juce::Array<juce::AudioProcessorParameter*> internal;
     const auto* bypass = instance.getBypassParameter();
+    const auto readOnlyIds = vhReadOnlyParameterIds (instance);
     for (auto* p : instance.getParameters())
     {
-        if (! isUsableParameter (p, bypass) || ! isContinuous (*p))
+        if (! isUsableParameter (p, bypass) || ! isContinuous (*p) || isPluginOutput (*p, readOnlyIds))
             continue;
         if (! p->isAutomatable() && lastWordNamesAMode (parameterName (*p)))
             continue;

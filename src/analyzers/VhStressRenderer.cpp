@@ -1,7 +1,5 @@
 #include "analyzers/VhStressRenderer.h"
 
-#include "core/VhPlayHead.h"
-#include "core/VhPluginCallWatch.h"
 #include "core/VhPluginSlot.h"
 #include "signal/VhSoftwareTestSignal.h"
 
@@ -9,34 +7,24 @@
 #include <cmath>
 
 VhStressRenderer::VhStressRenderer (juce::AudioPluginInstance& instance)
-    : plugin (instance),
-      buffer (std::max ({ 2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels() }), maxBlock)
+    : plugin (instance), runner (instance, { .blockSize = maxBlock, .channelMode = VhChannelMode::left, .sidechain = {} })
 {
 }
 
 void VhStressRenderer::playBlock (const float* input, int k)
 {
-    buffer.clear();
-    if (input != nullptr)
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input, k);
-
-    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), k);
-    {
-        const VhPluginCallWatch::Mark mark ("processBlock", plugin);
-        plugin.processBlock (view, midi);
-    }
-    VhPlayHead::advance (plugin, k);
-    midi.clear();
-
-    const float* left = buffer.getReadPointer (0);
-    const float* right = buffer.getReadPointer (1);
+    runner.feed ([input, k] (int i) { return input != nullptr && i < k ? input[i] : 0.0f; });
+    runner.clearChannelsFrom (2);
+    runner.processFirst (k);
     for (int i = 0; i < k; ++i)
-        if (! std::isfinite (left[i]) || ! std::isfinite (right[i]))
-        {
+        if (! std::isfinite (runner.channel (0, i)) || ! std::isfinite (runner.channel (1, i)))
             ++nonFinite;
-            buffer.setSample (0, i, 0.0f); // the kept sample of a counted one reads 0
-        }
+}
+
+float VhStressRenderer::keptSample (int i) const
+{
+    const auto left = runner.channel (0, i);
+    return std::isfinite (left) && std::isfinite (runner.channel (1, i)) ? left : 0.0f;
 }
 
 void VhStressRenderer::renderSilence (std::int64_t n)
@@ -58,7 +46,8 @@ std::vector<float> VhStressRenderer::render (const std::vector<float>& input, co
         const int wanted = blockSize ? std::clamp (blockSize (block), 1, maxBlock) : maxBlock;
         const int k = (int) std::min<size_t> ((size_t) wanted, input.size() - position);
         playBlock (input.data() + position, k);
-        std::copy_n (buffer.getReadPointer (0), k, output.begin() + (std::ptrdiff_t) position);
+        for (int i = 0; i < k; ++i)
+            output[position + (size_t) i] = keptSample (i);
         position += (size_t) k;
     }
     return output;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "signal/VhBlockRunner.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -13,8 +15,8 @@ class VhPluginSlot;
 using VhBlockSizeFunction = std::function<int (int blockNumber)>;
 
 /** Plays samples through one plug-in instance offline, on the caller's thread, in blocks of at
-    most 512 samples: the input goes to channels 0 and 1, every other channel is cleared before
-    each block, and channel 0 comes back. It takes no lock (the caller holds the slot) and never
+    most 512 samples through the block runner: the input goes to channels 0 and 1, every other
+    channel is cleared before each block, and channel 0 comes back. It takes no lock (the caller holds the slot) and never
     fails: an output sample that is NaN or infinite on channel 0 or 1 is counted and returned as 0. */
 class VhStressRenderer
 {
@@ -36,13 +38,15 @@ public:
     juce::AudioPluginInstance& instance() noexcept { return plugin; }
 
 private:
-    /** Plays k samples (1 .. 512) from input, or silence when input is null, counts the
-        non-finite ones and leaves channel 0's output (bad samples zeroed) in the buffer. */
+    /** Plays k samples (1 .. 512) from input, or silence when input is null, and counts the
+        non-finite ones. */
     void playBlock (const float* input, int k);
 
+    /** Channel 0's output sample i of the last block; 0 for a sample counted as non-finite. */
+    float keptSample (int i) const;
+
     juce::AudioPluginInstance& plugin;
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
+    VhBlockRunner<float> runner;
     int nonFinite = 0;
 };
 

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 }
 
 VhSynchronizedSweep synchronizedSweep (double sampleRate, double wantedSeconds, double amplitude, int recordedAfter)

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float invalidPointDb = std::numeric_limits<float>::quiet_NaN();
 
 struct SweepPoint
 {
@@ -45,14 +45,14 @@ void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k,
 
     result.axis.push_back (axisValue);
     result.thdDb.push_back (valid && s.harmonicCount > 0
-                                ? (float) (10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / f2)) : notANumber);
-    result.thdnDb.push_back (valid ? (float) (10.0 * std::log10 (std::max (1e-24, s.otherPower) / f2)) : notANumber);
+                                ? (float) (10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / f2)) : invalidPointDb);
+    result.thdnDb.push_back (valid ? (float) (10.0 * std::log10 (std::max (1e-24, s.otherPower) / f2)) : invalidPointDb);
     result.worstSpurDb.push_back (valid ? (float) (20.0 * std::log10 (std::max (1e-12, s.worstSpur) / fundamental))
-                                        : notANumber);
+                                        : invalidPointDb);
     for (int h = 2; h <= 5; ++h)
         result.harmonicDb[(size_t) (h - 2)].push_back (
             valid && h * k <= n / 2 ? (float) (20.0 * std::log10 (std::max (1e-12, X[(size_t) (h * k)]) / fundamental))
-                                    : notANumber);
+                                    : invalidPointDb);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/VhDisplayCheck.h"
 #include "app/VhQuitRequest.h"
 #include "app/VhStartRules.h"
+#include "app/VhWindowCopyLock.h"
 #include "bench/VhBenchInterrupt.h"
 #include "core/VhFreedMemoryReuse.h"
 #include "mainwindow/VhMainWindow.h"
@@ -33,9 +34,11 @@ int reportNoDisplay()
 VhApplication::VhApplication() = default;
 VhApplication::~VhApplication() = default;
 
+// The framework's own single-copy lock is one per machine, whoever's and on whichever display its
+// window is: the window rule takes the user's and display's lock instead (VhWindowCopyLock).
 bool VhApplication::moreThanOneInstanceAllowed()
 {
-    return allowsSecondCopy (getCommandLineParameters().trimStart());
+    return true;
 }
 
 void VhApplication::initialise (const juce::String&)
@@ -61,6 +64,14 @@ void VhApplication::dispatch (const juce::StringArray& args)
         return;
     }
 
+    // Asked before the display and the running window: the answer is the same everywhere.
+    if (const auto answer = versionOrHelpText (args, getApplicationVersion()); answer.isNotEmpty())
+    {
+        std::cout << answer << std::flush;
+        endWithExitCode (0);
+        return;
+    }
+
     if (rule == VhStartRule::softwareChild)
     {
         auto folder = argumentAfter (args, modeWordOf (rule));
@@ -71,6 +82,10 @@ void VhApplication::dispatch (const juce::StringArray& args)
     {
         endWithExitCode (reportNoDisplay());
     }
+    else if (rule == VhStartRule::window && handOverToRunningWindow())
+    {
+        endWithExitCode (0);
+    }
     else if (rule == VhStartRule::window)
     {
         VhQuitRequest::install ([this] { systemRequestedQuit(); });
@@ -79,6 +94,7 @@ void VhApplication::dispatch (const juce::StringArray& args)
     }
     else if (rule == VhStartRule::uiShot)
     {
+        VhBenchInterrupt::install();
         installHouseLook();
         uiShot = std::make_unique<VhUiShotRunner> (parseUiShotArguments (args));
         uiShot->onFinished = [this] (int exitCode) { endWithExitCode (exitCode); };
@@ -107,6 +123,36 @@ void VhApplication::dispatch (const juce::StringArray& args)
         reportTabTest->startRun();
         reportTabTest->startTimer (VhReportTabTest::tickMs);
     }
+}
+
+// A plain start while this user's window runs on the same display brings that window to the
+// front and says so; the command line itself is not handed over.
+bool VhApplication::handOverToRunningWindow()
+{
+    if (allowsSecondCopy (getCommandLineParameters().trimStart()))
+        return false;
+    windowCopyLock = std::make_unique<VhWindowCopyLock> (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}));
+    if (windowCopyLock->isFirst())
+    {
+        windowCopyLock->answerDoorbell ([]
+        {
+            juce::MessageManager::callAsync ([]
+            {
+                auto* app = dynamic_cast<VhApplication*> (juce::JUCEApplicationBase::getInstance());
+                if (app != nullptr && app->mainWindow != nullptr)
+                {
+                    app->mainWindow->setMinimised (false);
+                    app->mainWindow->toFront (true);
+                }
+            });
+        });
+        return false;
+    }
+    const auto cameForward = windowCopyLock->askRunningCopyToComeForward();
+    std::cout << (cameForward ? "KELDARA already runs on this display; its window was brought to the front\n"
+                              : "KELDARA already runs on this display, but its window did not answer\n")
+              << std::flush;
+    return true;
 }
 
 void VhApplication::installHouseLook()

@@ -8,6 +8,7 @@ class VhMainWindow;
 class VhReportTabTest;
 class VhTipTest;
 class VhUiShotRunner;
+class VhWindowCopyLock;
 class ZuLookAndFeel;
 
 // The application object. From the command line it becomes the window, a headless bench tool,
@@ -38,8 +39,10 @@ private:
     void dispatch (const juce::StringArray& args);
     void endWithExitCode (int exitCode);
     void installHouseLook();
+    bool handOverToRunningWindow();
 
     juce::uint32 quitDeadline = 0;
+    std::unique_ptr<VhWindowCopyLock> windowCopyLock;
     std::unique_ptr<ZuLookAndFeel> lookAndFeel; // outlives the window, which draws with it
     std::unique_ptr<VhMainWindow> mainWindow;
     std::unique_ptr<VhUiShotRunner> uiShot;

@@ -95,3 +95,22 @@ bool allowsSecondCopy (const juce::String& parameterString)
             return true;
     return false;
 }
+
+juce::String versionOrHelpText (const juce::StringArray& args, const juce::String& version)
+{
+    if (chooseStartRule (args) != VhStartRule::window)
+        return {};
+    if (args.contains ("--version"))
+        return "KELDARA " + version + "\n";
+    if (! args.contains ("--help"))
+        return {};
+    return "usage: KELDARA                      the measuring window\n"
+           "       KELDARA <mode> <plugin.vst3> [options]\n"
+           "                                   a measurement without a window, its report on standard output;\n"
+           "                                   <mode> is one of "
+           + benchModeWords().joinIntoString (", ") + "\n"
+           "       KELDARA --ui-shot <out.png> [options]\n"
+           "                                   the window's content drawn off screen\n"
+           "       KELDARA --help | --version\n"
+           "A mode given an option it does not know names the options it takes.\n";
+}

@@ -30,3 +30,9 @@ juce::String argumentAfter (const juce::StringArray& args, const juce::String& w
 /** Whether this start may run beside a running copy: the parameter string (the command line after
     the program's path) contains a mode word anywhere, case-sensitively, even inside a longer word. */
 bool allowsSecondCopy (const juce::String& parameterString);
+
+/** The answer to "--help" or "--version" in a start that would open the window (no mode word and
+    no "--ui-shot"): the version line ("KELDARA " and version), or the usage lines that name the
+    window, the bench modes and "--ui-shot"; empty text for any other start. The answer needs no
+    display and never meets a running window. */
+juce::String versionOrHelpText (const juce::StringArray& args, const juce::String& version);

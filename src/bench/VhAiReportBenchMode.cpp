@@ -9,6 +9,7 @@
 #include "core/VhPluginSlot.h"
 #include "core/VhLineEnds.h"
 #include "core/VhTextFileReplace.h"
+#include "signal/VhBlockRunner.h"
 #include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/report/VhAiReport.h"
 #include "verdicts/report/VhSlotReportPlugin.h"
@@ -26,7 +27,7 @@ struct ReportOptions
     VhOptionTexts texts;
 };
 
-ReportOptions readOptions (const juce::StringArray& args)
+ReportOptions readAiReportOptions (const juce::StringArray& args)
 {
     ReportOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -44,12 +45,12 @@ ReportOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const ReportOptions& o)
+juce::String checkAiReportOptions (const ReportOptions& o)
 {
     return checkSampleRateOption (o.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planSlots (const ReportOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planAiReportSlots (const ReportOptions& o, const juce::StringArray& args)
 {
     juce::StringArray paths { o.pathA };
     if (o.pathB.isNotEmpty())
@@ -85,31 +86,37 @@ void measureSlot (VhPluginSlot& slot, double sampleRate, ReportResults& results)
     results.software.push_back (VhSoftwareAnalyzer::runIsolated (slot, softwareParams, nullptr, 0.0f, 1.0f, cancel, {}));
 }
 
-juce::String applicationVersion()
+juce::String runningApplicationVersion()
 {
     auto* app = juce::JUCEApplicationBase::getInstance();
     return app != nullptr ? app->getApplicationVersion() : juce::String();
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const ReportOptions& o)
+int measureAndPrintAiReport (const VhBenchSlots& slots, const ReportOptions& o)
 {
     ReportResults results;
     VhReportInput input;
-    input.version = applicationVersion();
+    input.version = runningApplicationVersion();
     input.sampleRate = o.sampleRate;
 
     const bool two = o.pathB.isNotEmpty();
     for (auto* slot : two ? std::vector<VhPluginSlot*> { &slots.a, &slots.b } : std::vector<VhPluginSlot*> { &slots.a })
     {
+        if (VhBenchInterrupt::requested())
+            break;
         measureSlot (*slot, o.sampleRate, results);
         input.plugins.push_back (slotReportPlugin (*slot));
     }
-    if (two)
+    if (two && ! VhBenchInterrupt::requested())
     {
         VhNullAnalyzer::Params nullParams;
         nullParams.sampleRate = o.sampleRate;
         results.nulls.push_back (VhNullAnalyzer::run (slots.a, slots.b, nullParams, nullptr, VhBenchInterrupt::cancelTest()));
     }
+
+    // A report of an interrupted run would rest on measurements that did not finish.
+    if (VhBenchInterrupt::requested())
+        return benchError (VhRenderText::aborted);
 
     input.harmonics = &results.harmonics;
     input.curves = &results.curves;
@@ -131,12 +138,20 @@ int measureAndPrint (const VhBenchSlots& slots, const ReportOptions& o)
     return 0;
 }
 
+constexpr VhOptionSpec reportArguments[] {
+    { "--b" },
+    VhSharedOptions::sampleRate,
+    { "--out" },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<ReportOptions> reportMode {
     .usage = "usage: KELDARA --ai-report <pathA> [--b <pathB>] [--sr rate] [--out file.md]",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--ai-report", 1, reportArguments },
+    .readOptions = readAiReportOptions,
+    .checkOptions = checkAiReportOptions,
+    .planSlots = planAiReportSlots,
+    .measureAndPrint = measureAndPrintAiReport,
 };
 } // namespace
 

@@ -28,8 +28,10 @@ struct AudioOptions
     double liveSeconds = 0.0; // above 0: the live analyser instead of the render
     VhOptionTexts texts;
 
-    /** A file that is there, or one of the generated inputs. */
-    bool hasInput() const { return params.source != 0 || params.file.existsAsFile(); }
+    bool fileNamed = false;
+
+    /** A file was named, or one of the generated inputs chosen. */
+    bool hasInput() const { return params.source != 0 || fileNamed; }
 };
 
 juce::File fromWorkingFolder (const juce::String& path)
@@ -37,7 +39,7 @@ juce::File fromWorkingFolder (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-AudioOptions readOptions (const juce::StringArray& args)
+AudioOptions readAudioBenchOptions (const juce::StringArray& args)
 {
     AudioOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -46,7 +48,12 @@ AudioOptions readOptions (const juce::StringArray& args)
         if (arg == "--bench-audio")
             o.pluginPath = cursor.nextBenchArg();
         else if (arg == "--file")
-            o.params.file = fromWorkingFolder (cursor.nextBenchArg());
+        {
+            // "--file" without a path names no file: the usage line says what is missing.
+            const auto path = cursor.nextBenchArg();
+            o.params.file = fromWorkingFolder (path);
+            o.fileNamed = path.isNotEmpty();
+        }
         else if (arg == "--sr")
             o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--bpm")
@@ -58,7 +65,11 @@ AudioOptions readOptions (const juce::StringArray& args)
         else if (arg == "--resonance")
             o.params.source = 3;
         else if (arg == "--noise")
-            o.params.source = cursor.nextBenchArg().equalsIgnoreCase ("white") ? 2 : 1;
+        {
+            // The colour may be left out: pink, and the next argument is the next option.
+            const bool colourGiven = cursor.index + 1 < args.size() && ! args[cursor.index + 1].startsWith ("--");
+            o.params.source = colourGiven && cursor.nextBenchArg().equalsIgnoreCase ("white") ? 2 : 1;
+        }
         else if (arg == "--key")
             o.keyText = cursor.nextBenchArg();
         else if (arg == "--trace")
@@ -69,12 +80,22 @@ AudioOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const AudioOptions& o)
+juce::String checkKeyOption (const juce::String& text)
 {
-    return checkSampleRateOption (o.params.sampleRate, o.texts);
+    const auto key = parseKey (text);
+    if (text.equalsIgnoreCase ("auto") || key.tonic >= 0 || key.mode >= 0)
+        return {};
+    return "--key needs auto or a key such as \"A minor\", \"Bb major\", \"F#\" or chromatic (got " + text.quoted() + ")";
 }
 
-VhBenchSlotPlan planSlots (const AudioOptions& o, const juce::StringArray& args)
+juce::String checkAudioBenchOptions (const AudioOptions& o)
+{
+    // A file that cannot be read is an error, never a reason to measure something else.
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
+                                 o.fileNamed ? checkAudioFileOption (o.params.file) : juce::String() });
+}
+
+VhBenchSlotPlan planAudioBenchSlots (const AudioOptions& o, const juce::StringArray& args)
 {
     // Without an input there is nothing to render: the usage line, as for a missing plug-in.
     return { .pluginPaths = { o.hasInput() ? o.pluginPath : juce::String() },
@@ -166,7 +187,7 @@ int runLiveAndPrint (const VhBenchSlots& slots, const AudioOptions& o)
     return 0;
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const AudioOptions& o)
+int measureAndPrintAudioBench (const VhBenchSlots& slots, const AudioOptions& o)
 {
     if (o.liveSeconds > 0.0)
         return runLiveAndPrint (slots, o);
@@ -181,12 +202,28 @@ int measureAndPrint (const VhBenchSlots& slots, const AudioOptions& o)
     return result.pitchRead ? printPitch (result, o) : 0;
 }
 
+constexpr VhOptionSpec audioArguments[] {
+    { .name = "--file", .excludes = "--noise" },
+    VhSharedOptions::sampleRate,
+    VhSharedOptions::tempo,
+    VhSharedOptions::renderSeconds,
+    { "--pitch", VhOptionKind::flag },
+    { .name = "--resonance", .kind = VhOptionKind::flag, .excludes = "--file" },
+    { .name = "--noise", .kind = VhOptionKind::words, .words = "pink|white", .excludes = "--resonance", .valueOptional = true,
+      .wordsInAnyCase = true },
+    { .name = "--key", .checkValue = checkKeyOption, .needs = "--pitch" },
+    { .name = "--trace", .needs = "--pitch" },
+    { "--live", VhOptionKind::real, { nullptr, "a listening time (0: the render instead)", 0.0, 3600.0, " s" } },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<AudioOptions> audioMode {
     .usage = "usage: KELDARA --bench-audio <path> --file <audio.wav> [--sr rate] [--bpm n] [--seconds n] [--param name=0..1]...",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-audio", 1, audioArguments },
+    .readOptions = readAudioBenchOptions,
+    .checkOptions = checkAudioBenchOptions,
+    .planSlots = planAudioBenchSlots,
+    .measureAndPrint = measureAndPrintAudioBench,
 };
 } // namespace
 

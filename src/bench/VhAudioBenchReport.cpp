@@ -1,4 +1,5 @@
 #include "bench/VhAudioBenchReport.h"
+#include "signal/VhMeasurementFloors.h"
 
 #include "bench/VhBenchFrame.h"
 #include "signal/VhNumberFormat.h"
@@ -9,7 +10,7 @@ namespace
 {
 juce::String f2 (double value)
 {
-    return juce::String (value, 2);
+    return formatFixed (value, 2);
 }
 
 juce::String inOut (double in, double out)
@@ -22,7 +23,7 @@ juce::String pitchField (const VhPitchTrack& track, std::size_t frame)
     if (frame >= track.frames())
         return {};
     const auto cents = track.centsAt (frame);
-    return std::isfinite (cents) ? juce::String (cents, 1) : juce::String();
+    return std::isfinite (cents) ? formatFixed (cents, 1) : juce::String();
 }
 } // namespace
 
@@ -32,17 +33,22 @@ juce::String audioReportText (const VhMaterialResult& r, const VhVerdict& verdic
     text << "plugin:     " << r.pluginName << "\n";
     text << "your audio: " << r.sourceLabel << "  " << f2 (r.seconds) << " s @ " << formatFixed (r.sampleRate, 0)
          << " Hz, " << (r.stereo ? "stereo" : "mono") << ", transport " << formatFixed (r.bpm, 0) << " BPM\n";
+    if (r.fileWasCut())
+        text << "measured:   the first " << f2 (r.readSeconds) << " s of " << f2 (r.fileSeconds) << " s\n";
     text << "LUFS:       " << inOut (r.dryLufs, r.wetLufs) << "   (" << f2 (r.wetLufs - r.dryLufs) << " LU)\n";
     text << "LRA:        " << inOut (r.dryLra, r.wetLra) << " LU\n";
     text << "true peak:  " << inOut (r.dryTruePeakDb, r.wetTruePeakDb) << " dBTP" << (r.wetTruePeakDb > 0.0 ? "   OVER" : "")
          << "\n";
     text << "PLR:        " << inOut (r.dryPlrDb, r.wetPlrDb) << " dB   (" << f2 (r.wetPlrDb - r.dryPlrDb) << ")\n";
     text << "crest:      " << inOut (r.dryCrestDb, r.wetCrestDb) << " dB\n";
-    text << "change:     " << f2 (r.residualDb) << " dB (loudness-matched residual)\n";
+    text << "change:     " << flooredDbText (r.residualDb, vhfloor::renderChangeDb, 2) << " (loudness-matched residual)\n";
     text << "tone:       low " << f2 (r.toneLowDb) << "  mid " << f2 (r.toneMidDb) << "  high " << f2 (r.toneHighDb)
          << "  tilt " << f2 (r.toneTiltDb) << " dB\n";
-    text << "latency:    reported " << r.reportedLatency << ", measured " << f2 (r.measuredLatency) << " smp   (aligned by "
-         << (r.alignedByReport ? "report" : "correlation") << ", peak " << juce::String (r.alignPeakRatio, 1) << "x mean)\n";
+    if (vhIsMeasured (r.measuredLatency))
+        text << "latency:    reported " << r.reportedLatency << ", measured " << f2 (r.measuredLatency) << " smp   (aligned by "
+             << (r.alignedByReport ? "report" : "correlation") << ", peak " << formatFixed (r.alignPeakRatio, 1) << "x mean)\n";
+    else
+        text << "latency:    reported " << r.reportedLatency << ", " << materialLatencyNotMeasurable << " (it repeats itself; aligned by report)\n";
     text << "verdict:    " << verdict.headline;
     if (verdict.detail.isNotEmpty())
         text << "  -  " << verdict.detail;
@@ -78,9 +84,9 @@ juce::String pitchReportText (const VhKey& key, const VhPitchScore& s, int newCl
     if (! s.scored)
         return text + "pitch:      not enough clear voice to read (" + juce::String (s.points) + " frames)\n";
 
-    text << "pitch:      off the note " << juce::String (s.medianCentsOff, 1) << " c (p95 " << juce::String (s.p95CentsOff, 1)
-         << "), on the scale " << juce::String (s.onScalePercent, 1) << " %, wrong note " << f2 (s.wrongNotePercent)
-         << " %, flicker " << f2 (s.flickerPerSecond) << " /s, lands in " << juce::String (s.landsInMs, 1) << " ms ("
+    text << "pitch:      off the note " << formatFixed (s.medianCentsOff, 1) << " c (p95 " << formatFixed (s.p95CentsOff, 1)
+         << "), on the scale " << formatFixed (s.onScalePercent, 1) << " %, wrong note " << f2 (s.wrongNotePercent)
+         << " %, flicker " << f2 (s.flickerPerSecond) << " /s, lands in " << formatFixed (s.landsInMs, 1) << " ms ("
          << s.landings << " changes), new clicks " << newClicks << "  [" << s.points << " frames of voice]\n";
     return text;
 }
@@ -89,7 +95,7 @@ juce::String pitchTraceText (const VhPitchTrack& singer, const VhPitchTrack& plu
 {
     juce::String text ("seconds,singer,plugin\r\n");
     for (std::size_t i = 0; i < singer.frames(); ++i)
-        text << juce::String ((double) i * singer.hop, 3) << "," << pitchField (singer, i) << "," << pitchField (plugin, i)
+        text << formatFixed ((double) i * singer.hop, 3) << "," << pitchField (singer, i) << "," << pitchField (plugin, i)
              << "\r\n";
     return text;
 }

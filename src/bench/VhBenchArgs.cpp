@@ -1,5 +1,7 @@
 #include "bench/VhBenchArgs.h"
 
+#include "signal/VhAudioFileReader.h"
+
 #include <cmath>
 #include <limits>
 
@@ -132,6 +134,12 @@ juce::String checkToneFrequencyOption (double frequency, double sampleRate, cons
 juce::String checkTestLevelOption (double levelDb, const VhOptionTexts& texts)
 {
     return checkOptionRange ({ "--level", "a level", -24.0, 0.0, " dBFS" }, levelDb, texts);
+}
+
+juce::String checkAudioFileOption (const juce::File& file)
+{
+    const VhAudioFileReader reader (file);
+    return reader.isOpen() ? juce::String() : reader.getError();
 }
 
 juce::String firstOptionProblem (std::initializer_list<juce::String> problems)

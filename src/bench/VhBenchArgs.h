@@ -70,6 +70,10 @@ juce::String checkToneFrequencyOption (double frequency, double sampleRate, cons
 /** The test levels the window offers for its tones and sweeps: -24 to 0 dBFS. */
 juce::String checkTestLevelOption (double levelDb, const VhOptionTexts& texts);
 
+/** An audio file named on the command line that cannot be read is refused before anything is
+    loaded, with the reader's "could not read <name>: <reason>"; empty text when it opens. */
+juce::String checkAudioFileOption (const juce::File& file);
+
 /** The first non-empty text of the option checks, else empty text. */
 juce::String firstOptionProblem (std::initializer_list<juce::String> problems);
 

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int settleBlocks = 50;
+constexpr int benchSettleBlocks = 50;
 constexpr int messageDeliveryMs = 30;
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -77,7 +77,7 @@ void settle (VhPluginSlot& slot)
     if (processor == nullptr)
         return;
     VhBlockRunner<float> runner (*processor, { access.blockSize(), VhChannelMode::left, {} });
-    const VhBlockLoop loop { (std::int64_t) settleBlocks * access.blockSize(), {}, nullptr, 0.0f, 1.0f };
+    const VhBlockLoop loop { (std::int64_t) benchSettleBlocks * access.blockSize(), {}, nullptr, 0.0f, 1.0f };
     juce::String unused;
     vhPlayBlocks (runner, loop, [] (auto& block, std::int64_t) { block.feed ([] (int) { return 0.0f; }); },
                   [] (auto&, const VhPlayedBlock&) { return true; }, unused);
@@ -89,9 +89,12 @@ void benchPrint (const juce::String& text)
     std::cout << text.toStdString() << std::flush;
 }
 
-bool benchOutputFailed()
+int exitCodeAfterReport (int exitCode)
 {
-    return std::cout.fail();
+    if (! std::cout.fail())
+        return exitCode;
+    std::cerr << "error: the report could not all be written to standard output\n" << std::flush;
+    return 1;
 }
 
 int benchError (const juce::String& message)
@@ -167,10 +170,10 @@ void printVerdictLine (const juce::String& label, const VhVerdict& verdict)
 
 juce::String benchDbText (double value)
 {
-    return juce::String (value, 2) + " dB";
+    return formatDb (value, 2);
 }
 
 juce::String dbTextOrNa (double value)
 {
-    return value <= -998.0 ? juce::String ("n/a") : decimalsText (value, 1) + " dB";
+    return formatDb (value, 1);
 }

@@ -13,8 +13,9 @@ class VhPluginSlot;
 /** Writes text to standard output and flushes it. */
 void benchPrint (const juce::String& text);
 
-/** True once a write to standard output has failed. */
-bool benchOutputFailed();
+/** The run's exit code once its report is out: 1, said on standard error, when a write to
+    standard output failed (a full disk, a closed pipe), else exitCode. */
+int exitCodeAfterReport (int exitCode);
 
 /** Prints "error: " + message and returns exit code 1. */
 int benchError (const juce::String& message);
@@ -44,8 +45,9 @@ int printInstrumentNotMeasured (const VhPluginSlot& slot);
 /** label + headline, then " - " + detail when there is one. */
 void printVerdictLine (const juce::String& label, const VhVerdict& verdict);
 
-/** The value with two decimals and " dB". */
+/** The value with two decimals and " dB"; "n/a" for a reading not taken or not finite. */
 juce::String benchDbText (double value);
 
-/** "n/a" for a reading not taken (at or below -998), else the value with one decimal and " dB". */
+/** "n/a" for a reading not taken (at or below -998) or not finite, else the value with one
+    decimal and " dB". */
 juce::String dbTextOrNa (double value);

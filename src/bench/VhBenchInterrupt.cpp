@@ -2,24 +2,44 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <semaphore.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
 {
 std::atomic<int> firstSignal { 0 };
 static_assert (std::atomic<int>::is_always_lock_free, "read and written inside a signal handler");
+sem_t stopAsked;
 
-// Only async-signal-safe work: an atomic exchange, and _exit for the second signal.
+// Only async-signal-safe work: an atomic exchange, sem_post, and _exit for the second signal.
 void onStopSignal (int signalNumber)
 {
     int none = 0;
     if (! firstSignal.compare_exchange_strong (none, signalNumber))
         ::_exit (128 + signalNumber);
+    ::sem_post (&stopAsked);
+}
+
+// A run that has not come back from a plug-in, or between two of its cancel tests, within the
+// grace time after the first signal is ended here, as a second signal would end it.
+void endRunsThatOutstayTheGrace()
+{
+    while (::sem_wait (&stopAsked) != 0) {}
+    std::this_thread::sleep_for (std::chrono::milliseconds (VhBenchInterrupt::graceMs));
+    std::fputs ("error: aborted\n", stdout);
+    std::fflush (nullptr);
+    std::_Exit (VhBenchInterrupt::exitCode());
 }
 } // namespace
 
 void VhBenchInterrupt::install()
 {
+    ::sem_init (&stopAsked, 0, 0);
+    std::thread (endRunsThatOutstayTheGrace).detach();
+
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     action.sa_flags = SA_RESTART;

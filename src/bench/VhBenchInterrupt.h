@@ -4,9 +4,13 @@
 
 // Ctrl-C (SIGINT) and SIGTERM during a bench mode. The first one asks the running measurement to
 // stop at its next block, so it ends with "error: aborted" and writes no result; a second one
-// ends the process at once, for a plug-in that does not come back to the block loop.
+// ends the process at once, for a plug-in that does not come back to the block loop, and so does
+// the end of the grace time after the first, for a run that does not notice the request soon.
 namespace VhBenchInterrupt
 {
+/** How long a run may take to end after the first signal. */
+constexpr int graceMs = 1500;
+
 /** Routes SIGINT and SIGTERM here. Call once, before a bench mode runs. */
 void install();
 

@@ -11,11 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
 // Runs from the watch's thread while the plug-in's call still runs on the message thread, which
 // can neither be joined nor stopped safely: the report is the last thing this process does.
-void endHungRun (const juce::String& plugin, const juce::String& call)
+void endHungBenchRun (const juce::String& plugin, const juce::String& call)
 {
     benchPrint ("error: " + plugin + " did not return from " + call + " for "
                 + juce::String (benchHangLimitMs / 1000) + " s - it hangs\n");
@@ -23,6 +21,8 @@ void endHungRun (const juce::String& plugin, const juce::String& call)
     std::_Exit (1);
 }
 
+namespace
+{
 /** The plug-in's file name without folder and extension: what a user recognises before it loaded. */
 juce::String pluginFileName (const juce::String& path)
 {
@@ -52,7 +52,7 @@ int runSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce
         return benchError (optionProblem);
 
     jassert (plan.pluginPaths.size() == 1 || plan.pluginPaths.size() == 2);
-    const VhPluginCallWatch watch (benchHangLimitMs, endHungRun);
+    const VhPluginCallWatch watch (benchHangLimitMs, endHungBenchRun);
     VhSlotManager manager;
     const VhBenchSlots slots { *manager.getSlot (0), *manager.getSlot (1), manager };
     const int slotCount = plan.pluginPaths.size();
@@ -112,5 +112,5 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
 {
     const int exitCode = runSteps (usage, plan, optionProblem, measureAndPrint);
     // A report that did not reach its reader (a full disk, say) is not a finished run.
-    return benchOutputFailed() ? 1 : exitCode;
+    return exitCodeAfterReport (exitCode);
 }

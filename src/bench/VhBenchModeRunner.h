@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/VhBenchOptionTable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -39,6 +41,10 @@ struct VhBenchSlotPlan
     before a bench run reports that the plug-in hangs and ends with exit code 1. */
 constexpr int benchHangLimitMs = 60000;
 
+/** What a bench run does when a watched call has not returned within benchHangLimitMs: prints that
+    the plug-in hangs and ends the process with exit code 1. */
+void endHungBenchRun (const juce::String& plugin, const juce::String& call);
+
 /** The skeleton every bench mode shares, in order: the usage line (exit code 1) when the usage text
     is not empty and a plug-in path is; "error: " + optionProblem (exit code 1) when there is one;
     loading, the instrument gate and preparing as planned, on a private slot manager; then the
@@ -57,6 +63,8 @@ struct VhBenchMode
     /** The whole usage line without its line end; empty when a missing path is left to the loader,
         which names the file it did not find. */
     const char* usage;
+    /** Every argument the mode accepts; any other argument is refused before anything else. */
+    VhModeOptionTable arguments;
     Options (*readOptions) (const juce::StringArray& args);
     /** The first unusable option value as a sentence, or empty text. */
     juce::String (*checkOptions) (const Options&);
@@ -68,7 +76,8 @@ struct VhBenchMode
     int run (const juce::StringArray& args) const
     {
         const auto options = readOptions (args);
-        return runBenchModeSteps (usage, planSlots (options, args), checkOptions (options),
+        return runBenchModeSteps (usage, planSlots (options, args),
+                                  firstOptionProblem ({ checkOptions (options), checkBenchArguments (args, arguments) }),
                                   [&] (const VhBenchSlots& slots) { return measureAndPrint (slots, options); });
     }
 };

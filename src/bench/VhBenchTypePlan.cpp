@@ -10,17 +10,25 @@ namespace
 bool hasPlanLine (int type)
 {
     return type == VhPluginType::Clipper || type == VhPluginType::Saturator || isDynamicsType (type)
-           || type == VhPluginType::ReverbDelay;
+           || type == VhPluginType::ReverbDelay || type == VhPluginType::PitchCorrection;
 }
 } // namespace
 
-VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate)
+const char* const pitchPlanSkipsText =
+    "verdict:  not measured - a pitch corrector's plan leaves out the tone and sweep tests; "
+    "--bench-audio <path> --file <voice> shows what it does to a voice\n";
+
+VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate,
+                          VhHarmonicsAnalyzer::Params* harmonicsParams, VhChecksAnalyzer::Params& checksParams)
 {
     VhTypePlan plan;
     const int option = args.indexOf ("--type");
     auto* plugin = slot.firstPlugin();
     if (option < 0 || option + 1 >= args.size() || plugin == nullptr || plugin->getTotalNumInputChannels() <= 0)
+    {
+        plan.applyLevels (harmonicsParams, checksParams);
         return plan;
+    }
 
     const auto& word = args[option + 1];
     const bool suggested = word.equalsIgnoreCase ("auto");
@@ -35,6 +43,7 @@ VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::StringArray& args, dou
         benchPrint ("curve:    " + curve.headline + (curve.detail.isNotEmpty() ? " - " + curve.detail : juce::String())
                     + "\n");
     }
+    plan.applyLevels (harmonicsParams, checksParams);
     if (hasPlanLine (plan.type))
         benchPrint ("plan:     " + checkupPlanText (plan) + "\n");
     return plan;

@@ -2,6 +2,7 @@
 // line or left in the settings by the window), drawn on one distortion card with a scoreboard, or
 // as the reveal video.
 #include "analyzers/VhHarmonicsAnalyzer.h"
+#include "signal/VhNumberFormat.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
@@ -18,8 +19,6 @@
 #include "verdicts/VhDistortionVerdict.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -32,12 +31,13 @@ struct AbOptions
     juce::String output;
     VhHarmonicsAnalyzer::Params params;
     float scale = 2.0f;
-    VhDistortionView view;
+    int spectrumView = 0; // 0 the spectrum, 1 spurs only, 2 A up / B down
     juce::String slotText[2], name[2];
     juce::StringArray paramArgs[2];
+    VhOptionTexts texts;
 };
 
-AbOptions readOptions (const juce::StringArray& args)
+AbOptions readCardAbOptions (const juce::StringArray& args)
 {
     AbOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -47,15 +47,15 @@ AbOptions readOptions (const juce::StringArray& args)
         if (arg == "--bench-card-ab")
             o.output = cursor.nextBenchArg();
         else if (arg == "--freq")
-            o.params.frequency = cursor.nextBenchArg().getDoubleValue();
+            o.params.frequency = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--level")
-            o.params.levelDb = cursor.nextBenchArg().getDoubleValue();
+            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--scale")
             o.scale = cursor.nextBenchArg().getFloatValue();
         else if (arg == "--view")
         {
             const auto word = cursor.nextBenchArg();
-            o.view = { .spurs = word == "spurs" || word == "spursonly" || word == "spurs-only", .mirror = word == "mirror" };
+            o.spectrumView = word == "spurs" || word == "spursonly" || word == "spurs-only" ? 1 : word == "mirror" ? 2 : 0;
         }
         else if (const auto s = slotOf ("--slot"); s >= 0)
             o.slotText[s] = cursor.nextBenchArg();
@@ -67,22 +67,8 @@ AbOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-void endHungRun (const juce::String& plugin, const juce::String& call)
-{
-    benchPrint ("error: " + plugin + " did not return from " + call + " for " + juce::String (benchHangLimitMs / 1000) + " s - it hangs\n");
-    std::fflush (nullptr);
-    std::_Exit (1);
-}
-
-/** The mirror view's level labels: each half reads its own level from the -160 line. */
-std::vector<VhChartTick> mirrorTicks()
-{
-    return { { 0, "0" }, { -40, "-40" }, { -80, "-80" }, { -120, "-120" }, { -160, "=-160" },
-             { -200, "-120" }, { -240, "-80" }, { -280, "-40" }, { -320, "0" } };
-}
-
 /** Measures one slot; prints its line, or its error and returns false. */
-bool measureSlot (VhSlotManager& manager, int index, const AbOptions& o, const VhSettings& settings, VhHarmonicsResult& result)
+bool measureAbSlot (VhSlotManager& manager, int index, const AbOptions& o, const VhSettings& settings, VhHarmonicsResult& result)
 {
     const auto fromSettings = o.slotText[index].isEmpty();
     const auto text = fromSettings ? settings.file->getValue (slotPathKey (index)) : o.slotText[index];
@@ -122,61 +108,27 @@ bool measureSlot (VhSlotManager& manager, int index, const AbOptions& o, const V
         benchPrint ("error: slot " + juce::String (index) + " measurement failed: " + result.error + "\n");
         return false;
     }
-    benchPrint ("slot " + juce::String (index) + ": " + result.pluginName + "  THD " + juce::String (result.thdPercent, 4) + " %  alias "
-                + juce::String (result.worstSpurDb, 1) + " dB\n");
+    benchPrint ("slot " + juce::String (index) + ": " + result.pluginName + "  THD " + formatFixed (result.thdPercent, 4) + " %  alias "
+                + formatFixed (result.worstSpurDb, 1) + " dB\n");
     return true;
-}
-
-VhChartModel abChart (const VhHarmonicsResult (&r)[2], const AbOptions& o)
-{
-    auto chart = distortionChart (r[0].sampleRate);
-    if (o.view.mirror)
-        chart.yAxis = { .log = false, .min = -320.0, .max = 0.0, .title = "dB re fundamental (A up / B down)", .ticks = mirrorTicks() };
-    else if (o.view.spurs)
-        chart.yAxis.title = "spurs only (dB re fundamental)";
-
-    const auto localFloor = [] (const VhHarmonicsResult& h) { return h.worstSpurDb - h.spurAboveLocalFloorDb; };
-    const auto first = ! o.view.mirror && localFloor (r[1]) > localFloor (r[0]) ? 1 : 0;
-    VhLevelSpan span;
-    for (const auto slot : { first, 1 - first })
-        addDistortionTrace (chart, r[slot],
-                            { .slot = slot, .slotName = slot == 0 ? "A" : "B", .view = o.view, .harmonicLabels = slot == first, .spurMarker = true },
-                            span);
-
-    if (o.view.spurs)
-    {
-        if (span.lowest > span.highest)
-            span = { -180.0, -80.0 };
-        const auto top = std::min (0.0, 20.0 * std::ceil ((span.highest + 12.0) / 20.0));
-        auto bottom = std::max (-240.0, 20.0 * std::floor ((span.lowest - 6.0) / 20.0));
-        if (top - bottom < 60.0)
-            bottom = top - 60.0;
-        chart.yAxis.min = bottom;
-        chart.yAxis.max = top;
-    }
-    else if (! o.view.mirror && chart.traces.size() == 2)
-    {
-        chart.traces[0].fillTo = 1;
-    }
-    return chart;
 }
 
 int runAb (const AbOptions& o)
 {
     ZuFonts::load();
     const VhSettings settings;
-    const VhPluginCallWatch watch (benchHangLimitMs, endHungRun);
+    const VhPluginCallWatch watch (benchHangLimitMs, endHungBenchRun);
     VhSlotManager manager;
     VhHarmonicsResult results[2];
     for (int i = 0; i < 2; ++i)
-        if (! measureSlot (manager, i, o, settings, results[i]))
+        if (! measureAbSlot (manager, i, o, settings, results[i]))
             return VhBenchInterrupt::requested() ? VhBenchInterrupt::exitCode() : 1;
     for (int i = 0; i < 2; ++i)
         if (o.name[i].isNotEmpty())
             results[i].pluginName = o.name[i];
 
     VhMeasurementCardContent card;
-    card.chart = abChart (results, o);
+    card.chart = distortionCardChart ({ results[0], results[1] }, o.spectrumView);
     for (int i = 0; i < 2; ++i)
     {
         card.metricGroups.push_back ({ .slot = i, .name = results[i].pluginName, .metrics = formatBenchValue (results[i]), .error = {} });
@@ -219,14 +171,31 @@ bool resolvePluginPath (VhPluginSlot& slot, juce::AudioPluginFormatManager& form
     return false;
 }
 
+namespace
+{
+constexpr VhOptionSpec cardAbArguments[] {
+    { "--freq" },
+    VhSharedOptions::testLevel,
+    VhSharedOptions::cardScale,
+    { "--view", VhOptionKind::words, {}, "spectrum|mirror|spurs|spursonly|spurs-only" },
+    { "--slotA" }, { "--slotB" }, { "--paramA" }, { "--paramB" }, { "--nameA" }, { "--nameB" },
+};
+} // namespace
+
 int runCardAbBenchMode (const juce::StringArray& args)
 {
-    const auto options = readOptions (args);
+    const auto options = readCardAbOptions (args);
     if (options.output.isEmpty())
     {
         benchPrint (juce::String (usageLine) + "\n");
         return 1;
     }
+    if (const auto problem = firstOptionProblem ({ checkToneFrequencyOption (options.params.frequency, options.params.sampleRate, options.texts),
+                                                   checkTestLevelOption (options.params.levelDb, options.texts),
+                                                   checkBenchArguments (args, { "--bench-card-ab", 1, cardAbArguments }),
+                                                   checkCardOutputName (options.output, true) });
+        problem.isNotEmpty())
+        return benchError (problem);
     const auto exitCode = runAb (options);
-    return benchOutputFailed() ? 1 : exitCode;
+    return exitCodeAfterReport (exitCode);
 }

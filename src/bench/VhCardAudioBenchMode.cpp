@@ -1,5 +1,7 @@
 // "--bench-card-audio": the user's audio through a plug-in, drawn as the YOUR AUDIO report card.
 #include "analyzers/VhMaterialRender.h"
+#include "signal/VhNumberFormat.h"
+#include "signal/VhMeasurementFloors.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
@@ -25,7 +27,7 @@ struct CardAudioOptions
 
     bool usable() const
     {
-        return pluginPath.isNotEmpty() && output.isNotEmpty() && params.file.existsAsFile();
+        return pluginPath.isNotEmpty() && output.isNotEmpty() && params.file != juce::File();
     }
 };
 
@@ -34,7 +36,7 @@ int viewFromWord (const juce::String& word)
     return word == "overlay" ? 1 : word == "delta" ? 2 : word == "tone" ? 3 : 0;
 }
 
-CardAudioOptions readOptions (const juce::StringArray& args)
+CardAudioOptions readCardAudioOptions (const juce::StringArray& args)
 {
     CardAudioOptions o;
     juce::String file;
@@ -66,12 +68,14 @@ CardAudioOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const CardAudioOptions&)
+juce::String checkCardAudioOptions (const CardAudioOptions& o)
 {
-    return {};
+    if (! o.usable())
+        return {};
+    return firstOptionProblem ({ checkCardOutputName (o.output, false), checkAudioFileOption (o.params.file) });
 }
 
-VhBenchSlotPlan planSlots (const CardAudioOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planCardAudioSlots (const CardAudioOptions& o, const juce::StringArray& args)
 {
     ZuFonts::load();
     // Without an output or an audio file there is nothing to draw: the usage line.
@@ -93,25 +97,37 @@ int renderAndWrite (const VhBenchSlots& slots, const CardAudioOptions& o)
     card.verdicts.push_back ({ 0, renderVerdict (result) });
     card.header = { "YOUR AUDIO", result.pluginName,
                     juce::String (static_cast<int> (result.sampleRate)) + " Hz - offline render of " + result.sourceLabel + " ("
-                        + juce::String (result.seconds, 1) + " s)" + " - transport " + juce::String (o.params.bpm)
+                        + formatFixed (result.seconds, 1) + " s)" + " - transport " + juce::String (o.params.bpm)
                         + " BPM 4/4 - true stereo" + " - " + viewModeName (o.view),
                     VhReportCard::today() };
     return writeCardOutput (card, o.output, o.shape, o.scale, false);
 }
 
+constexpr VhOptionSpec cardAudioArguments[] {
+    { "--file" },
+    VhSharedOptions::sampleRate,
+    VhSharedOptions::tempo,
+    VhSharedOptions::renderSeconds,
+    { "--view", VhOptionKind::words, {}, "split|overlay|delta|tone" },
+    VhSharedOptions::cardScale,
+    VhSharedOptions::cardShape,
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<CardAudioOptions> cardAudioMode {
     .usage = "usage: KELDARA --bench-card-audio <path> <out.png> --file <audio.wav> [--view split|overlay|delta|tone] "
              "[--bpm n] [--seconds n] [--scale s]",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
+    .arguments = { "--bench-card-audio", 2, cardAudioArguments },
+    .readOptions = readCardAudioOptions,
+    .checkOptions = checkCardAudioOptions,
+    .planSlots = planCardAudioSlots,
     .measureAndPrint = renderAndWrite,
 };
 } // namespace
 
 std::vector<VhMetric> ownAudioMetrics (const VhMaterialResult& r)
 {
-    const auto f1 = [] (double v) { return juce::String (v, 1); };
+    const auto f1 = [] (double v) { return formatFixed (v, 1); };
     const auto change = r.wetLufs - r.dryLufs;
     const auto over = r.wetTruePeakDb > 0.0;
     return { { "LUFS", f1 (r.dryLufs) + " -> " + f1 (r.wetLufs), 0, {} },
@@ -119,8 +135,8 @@ std::vector<VhMetric> ownAudioMetrics (const VhMaterialResult& r)
              { "RANGE", f1 (r.dryLra) + " -> " + f1 (r.wetLra) + " LU", 0, {} },
              { "PLR", f1 (r.dryPlrDb) + " -> " + f1 (r.wetPlrDb) + " dB", 0, {} },
              { "PEAK", f1 (r.wetTruePeakDb) + " dBTP", over ? 3 : 0, over ? "over" : "" },
-             { "CHANGE", f1 (r.residualDb) + " dB", 0, {} },
-             { "TILT", (r.toneTiltDb >= 0.0 ? "+" : "") + f1 (r.toneTiltDb) + " dB", 0, {} } };
+             { "CHANGE", flooredDbText (r.residualDb, vhfloor::renderChangeDb, 1), 0, {} },
+             { "TILT", formatSignedFixed (r.toneTiltDb, 1) + " dB", 0, {} } };
 }
 
 int runCardAudioBenchMode (const juce::StringArray& args)

@@ -19,9 +19,10 @@ struct CardOptions
     VhHarmonicsAnalyzer::Params params;
     float scale = 2.0f;
     VhReportCard::Shape shape = VhReportCard::Shape::wide;
+    VhOptionTexts texts;
 };
 
-CardOptions readOptions (const juce::StringArray& args)
+CardOptions readCardOptions (const juce::StringArray& args)
 {
     CardOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -33,9 +34,9 @@ CardOptions readOptions (const juce::StringArray& args)
             o.output = cursor.nextBenchArg();
         }
         else if (arg == "--freq")
-            o.params.frequency = cursor.nextBenchArg().getDoubleValue();
+            o.params.frequency = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--level")
-            o.params.levelDb = cursor.nextBenchArg().getDoubleValue();
+            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
         else if (arg == "--scale")
             o.scale = cursor.nextBenchArg().getFloatValue();
         else if (arg == "--shape")
@@ -44,12 +45,16 @@ CardOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const CardOptions&)
+juce::String checkCardOptions (const CardOptions& o)
 {
-    return {};
+    // Without a plug-in or an output the loader names what is missing.
+    if (o.path.isEmpty() || o.output.isEmpty())
+        return {};
+    return firstOptionProblem ({ checkToneFrequencyOption (o.params.frequency, o.params.sampleRate, o.texts),
+                                 checkTestLevelOption (o.params.levelDb, o.texts), checkCardOutputName (o.output, true) });
 }
 
-VhBenchSlotPlan planSlots (const CardOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planCardSlots (const CardOptions& o, const juce::StringArray&)
 {
     ZuFonts::load();
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize };
@@ -62,9 +67,7 @@ int measureAndWrite (const VhBenchSlots& slots, const CardOptions& o)
         return benchError (result.error);
 
     VhMeasurementCardContent card;
-    card.chart = distortionChart (result.sampleRate);
-    VhLevelSpan span;
-    addDistortionTrace (card.chart, result, { .slot = 0, .slotName = "A", .view = {}, .harmonicLabels = true, .spurMarker = false }, span);
+    card.chart = distortionCardChart ({ result }, 0);
     card.metricGroups.push_back ({ .slot = 0, .name = result.pluginName, .metrics = formatBenchValue (result), .error = {} });
     card.verdicts.push_back ({ 0, distortionVerdict (result) });
     card.header = { "DISTORTION", result.pluginName, distortionSubtitle (result, o.params.frequency, o.params.levelDb),
@@ -72,11 +75,19 @@ int measureAndWrite (const VhBenchSlots& slots, const CardOptions& o)
     return writeCardOutput (card, o.output, o.shape, o.scale, true);
 }
 
+constexpr VhOptionSpec cardArguments[] {
+    { "--freq" },
+    VhSharedOptions::testLevel,
+    VhSharedOptions::cardScale,
+    VhSharedOptions::cardShape,
+};
+
 constexpr VhBenchMode<CardOptions> cardMode {
     .usage = "",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
+    .arguments = { "--bench-card", 2, cardArguments },
+    .readOptions = readCardOptions,
+    .checkOptions = checkCardOptions,
+    .planSlots = planCardSlots,
     .measureAndPrint = measureAndWrite,
 };
 } // namespace

@@ -8,38 +8,13 @@
 class VhPluginSlot;
 struct VhMaterialResult;
 
-// The pieces the card bench modes build their cards from: a harmonics result's trace, numbers and
+// The pieces the card bench modes build their cards from: a harmonics result's chart, numbers and
 // subtitle, and the rule that writes a card as PNG or as the reveal video.
 
-/** How a distortion trace is drawn: the whole spectrum, only what is not harmonic, or A above and
-    B hanging below the -160 line. */
-struct VhDistortionView
-{
-    bool spurs = false;
-    bool mirror = false;
-};
-
-/** The running lowest and highest raw level of the points a spurs view added. */
-struct VhLevelSpan
-{
-    double lowest = 1e9;
-    double highest = -1e9;
-};
-
-/** What addDistortionTrace draws for one slot. */
-struct VhDistortionTraceSpec
-{
-    int slot = 0;              // 0 A, 1 B: colour, fill and mirror side
-    juce::String slotName;     // "A" or "B"
-    VhDistortionView view;
-    bool harmonicLabels = true;
-    bool spurMarker = true;
-};
-
-/** One slot's output spectrum as a trace of at most 2048 points from 20 Hz up, with its harmonic
-    markers H2 to H10 (those below -140 dB skipped; none in the spurs view) and, when asked and
-    real, the worst-spur marker. */
-void addDistortionTrace (VhChartModel& chart, const VhHarmonicsResult& result, const VhDistortionTraceSpec& spec, VhLevelSpan& span);
+/** The one-tone DISTORTION chart of the results as the window draws it (addDistortionChart):
+    spectrumView 0 the whole spectrum, 1 only what is not harmonic, 2 A above and B hanging below
+    the -160 line. */
+VhChartModel distortionCardChart (const std::vector<VhHarmonicsResult>& results, int spectrumView);
 
 /** THD, ALIAS, TP, LAT and CPU of a harmonics result, ungraded. */
 std::vector<VhMetric> formatBenchValue (const VhHarmonicsResult& result);
@@ -47,11 +22,12 @@ std::vector<VhMetric> formatBenchValue (const VhHarmonicsResult& result);
 /** "48000 Hz - sine 1000 Hz @ -6 dBFS - N 65536" for the requested tone. */
 juce::String distortionSubtitle (const VhHarmonicsResult& result, double toneHz, double toneDb);
 
-/** The distortion chart's axes: log 20 Hz to half the rate, -160 to 6 dB re fundamental. */
-VhChartModel distortionChart (double sampleRate);
-
 /** The shape word of the card modes: "square" 1, "portrait" 2, anything else wide. */
 VhReportCard::Shape cardShapeFromWord (const juce::String& word);
+
+/** The output name a card mode writes: one ending in ".png", or in ".mp4" when videos are allowed
+    (any case); the error sentence for any other name, else empty text. */
+juce::String checkCardOutputName (const juce::String& outputArg, bool videoAllowed);
 
 /** Writes the card to the output path (relative to the current folder): the reveal video when it
     ends in ".mp4" (any case) and videos are allowed, else a PNG. Prints "video: " or "card: " and

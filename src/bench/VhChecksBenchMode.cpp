@@ -21,7 +21,7 @@ struct ChecksOptions
     juce::StringArray args;
 };
 
-ChecksOptions readOptions (const juce::StringArray& args)
+ChecksOptions readChecksOptions (const juce::StringArray& args)
 {
     ChecksOptions o;
     o.args = args;
@@ -36,21 +36,25 @@ ChecksOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const ChecksOptions& o)
+juce::String checkChecksOptions (const ChecksOptions& o)
 {
     return checkSampleRateOption (o.params.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planSlots (const ChecksOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planChecksSlots (const ChecksOptions& o, const juce::StringArray& args)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const ChecksOptions& o)
+int measureAndPrintChecks (const VhBenchSlots& slots, const ChecksOptions& o)
 {
     auto params = o.params;
-    auto plan = printTypePlan (slots.a, o.args, params.sampleRate);
-    plan.applyLevels (nullptr, params);
+    auto plan = printTypePlan (slots.a, o.args, params.sampleRate, nullptr, params);
+    if (plan.type == VhPluginType::PitchCorrection)
+    {
+        benchPrint (pitchPlanSkipsText);
+        return 0;
+    }
 
     const auto cancel = VhBenchInterrupt::cancelTest();
     auto result = VhChecksAnalyzer::run (slots.a, params, nullptr, cancel);
@@ -66,12 +70,19 @@ int measureAndPrint (const VhBenchSlots& slots, const ChecksOptions& o)
     return 0;
 }
 
+constexpr VhOptionSpec checksArguments[] {
+    VhSharedOptions::sampleRate,
+    VhSharedOptions::pluginType,
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<ChecksOptions> checksMode {
     .usage = "usage: KELDARA --bench-checks <path> [--sr rate] [--type <type>|auto] [--param name=0..1]...",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-checks", 1, checksArguments },
+    .readOptions = readChecksOptions,
+    .checkOptions = checkChecksOptions,
+    .planSlots = planChecksSlots,
+    .measureAndPrint = measureAndPrintChecks,
 };
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "bench/VhChecksReport.h"
+#include "signal/VhMeasurementFloors.h"
 
 #include "analyzers/VhDistortionOnset.h"
 #include "verdicts/VhVerdictText.h"
@@ -7,9 +8,6 @@
 
 namespace
 {
-juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
-
-juce::String signedFixed (double value, int decimals) { return (value >= 0.0 ? "+" : "") + fixed (value, decimals); }
 
 /** A direct path whose measured latency lies more than 3 samples from the reported one. */
 bool reportedDiffersFromMeasured (const VhChecksResult& r)
@@ -20,9 +18,9 @@ bool reportedDiffersFromMeasured (const VhChecksResult& r)
 juce::String latencyLine (const VhChecksResult& r)
 {
     juce::String line = "latency:     reported " + juce::String (r.reportedLatency) + " -> "
-                        + juce::String (r.reportedLatencyAfterAudio) + " smp, measured " + fixed (r.measuredLatency, 1)
-                        + " smp (coherence " + fixed (r.correlation, 3) + ", energy peak "
-                        + fixed (r.correlationDelay, 1) + ")";
+                        + juce::String (r.reportedLatencyAfterAudio) + " smp, measured " + formatFixed (r.measuredLatency, 1)
+                        + " smp (coherence " + formatFixed (r.correlation, 3) + ", energy peak "
+                        + formatFixed (r.correlationDelay, 1) + ")";
     if (r.latencyAtSearchLimit)
         line << "  (!) at search limit - true latency may be larger";
     if (r.reportedLatency != r.reportedLatencyAfterAudio)
@@ -40,15 +38,15 @@ juce::String bypassLine (const VhChecksResult& r)
 {
     if (! r.bypassTested)
         return "bypass null: no bypass parameter exposed\n";
-    return "bypass null: " + fixed (r.bypassNullDb, 1) + " dB"
+    return "bypass null: " + flooredDbText (r.bypassNullDb, vhfloor::nullDb, 1)
            + (r.bypassNullDb > -60.0 ? "  (!) bypass colors the signal" : "  (honest bypass)") + ", lands at "
-           + fixed (r.bypassLatency, 1) + " smp (processed at " + fixed (r.measuredLatency, 1) + ")\n";
+           + formatFixed (r.bypassLatency, 1) + " smp (processed at " + formatFixed (r.measuredLatency, 1) + ")\n";
 }
 
 juce::String polarityLines (const VhChecksResult& r)
 {
     if (r.noDirectPath)
-        return "direct path: none (coherence " + fixed (r.correlation, 2) + ") - latency and polarity not judged\n"
+        return "direct path: none (coherence " + formatFixed (r.correlation, 2) + ") - latency and polarity not judged\n"
                "polarity:    not judged\n";
     return juce::String ("polarity:    ") + (r.inverted ? "INVERTED (!) - cancels in parallel chains" : "normal") + "\n";
 }
@@ -57,7 +55,7 @@ juce::String noiseLine (const VhChecksResult& r)
 {
     if (r.selfNoiseDb < -140.0)
         return "self-noise:  silent (< -140 dBFS)\n";
-    return "self-noise:  " + fixed (r.selfNoiseDb, 1) + " dBFS" + (r.hasHiss() ? "  (hiss: never silent)" : "") + "\n";
+    return "self-noise:  " + formatFixed (r.selfNoiseDb, 1) + " dBFS" + (r.hasHiss() ? "  (hiss: never silent)" : "") + "\n";
 }
 
 juce::String drivenLines (const VhChecksResult& r)
@@ -71,20 +69,25 @@ juce::String drivenLines (const VhChecksResult& r)
         text << "\n";
     }
 
-    text << "program:     " << fixed (r.programInLufs, 2) << " -> " << fixed (r.programOutLufs, 2) << " LUFS ("
-         << signedFixed (r.programOutLufs - r.programInLufs, 2) << " LU; " << wholeText (-r.reducedLevelDb)
-         << " dB down " << signedFixed (r.reducedOutLufs - r.reducedInLufs, 2) << " LU)";
+    // A change is a reading only where both of its ends are.
+    const auto change = [] (double in, double out) {
+        return isPrintableReading (in) && isPrintableReading (out) ? formatSignedFixed (out - in, 2) : notMeasuredText;
+    };
+    text << "program:     " << formatFixed (r.programInLufs, 2) << " -> " << formatFixed (r.programOutLufs, 2) << " LUFS ("
+         << change (r.programInLufs, r.programOutLufs) << " LU; " << wholeText (-r.reducedLevelDb) << " dB down "
+         << change (r.reducedInLufs, r.reducedOutLufs) << " LU)";
     if (r.worstLoudnessGainLu() > 0.5)
         text << "  (!) louder than it goes in";
-    text << ", out peak " << fixed (r.outputPeakDb, 2) << " dBFS, true peak " << fixed (r.outputTruePeakDb, 2)
-         << " dBTP (in " << fixed (r.inputTruePeakDb, 2) << ")";
+    text << ", out peak " << flooredDbText (r.outputPeakDb, vhfloor::selfNoiseDb, 2, false, "dBFS") << ", true peak "
+         << flooredDbText (r.outputTruePeakDb, vhfloor::selfNoiseDb, 2, false, "dBTP") << " (in "
+         << formatFixed (r.inputTruePeakDb, 2) << ")";
     if (r.interSampleOvers())
         text << "  (!) inter-sample overs";
     text << "\n";
 
     if (r.ceilingFound)
     {
-        text << "ceiling:     " << r.ceilingControl << " " << fixed (r.ceilingDb, 2) << " dB";
+        text << "ceiling:     " << r.ceilingControl << " " << formatFixed (r.ceilingDb, 2) << " dB";
         if (r.truePeakMode)
             text << ", " << r.truePeakControl << " on";
         if (r.outputOverCeiling())
@@ -103,10 +106,10 @@ juce::String drivenLines (const VhChecksResult& r)
         else if (r.linearChangesNothing)
             text << "changes nothing  (!)";
         else
-            text << "phase moves up to " << fixed (r.linearPhaseDiffDeg, 1) << " deg, latency "
-                 << fixed (r.linearOffLatency, 1) << " -> " << fixed (r.linearOnLatency, 1) << " smp, "
+            text << "phase moves up to " << formatFixed (r.linearPhaseDiffDeg, 1) << " deg, latency "
+                 << formatFixed (r.linearOffLatency, 1) << " -> " << formatFixed (r.linearOnLatency, 1) << " smp, "
                  << (r.isLinear ? juce::String ("linear")
-                                : "not linear (" + fixed (r.linearDeviationDeg, 1) + " deg off flat)");
+                                : "not linear (" + formatFixed (r.linearDeviationDeg, 1) + " deg off flat)");
         text << "\n";
     }
 
@@ -116,17 +119,17 @@ juce::String drivenLines (const VhChecksResult& r)
              << " sweep): ";
         if (r.mixNotches >= 3)
             text << juce::String (r.mixNotches) << " notches from " << wholeText (r.mixFirstNotchHz) << " Hz, worst "
-                 << fixed (r.mixDeepestDipDb, 1) << " dB, offset ~" << fixed (r.mixCombDelayMs, 2) << " ms  (!) combs";
+                 << formatFixed (r.mixDeepestDipDb, 1) << " dB, offset ~" << formatFixed (r.mixCombDelayMs, 2) << " ms  (!) combs";
         else
-            text << "in time (" << juce::String (r.mixNotches) << " dips, worst " << fixed (r.mixDeepestDipDb, 1)
+            text << "in time (" << juce::String (r.mixNotches) << " dips, worst " << formatFixed (r.mixDeepestDipDb, 1)
                  << " dB)";
         text << "\n";
     }
 
     if (r.autoGainFound)
     {
-        text << "auto gain:   " << r.autoGainControl << " on -> " << fixed (r.autoGainOutLufs, 2) << " LUFS ("
-             << signedFixed (r.autoGainLevelDiffLu(), 2) << " LU vs in)";
+        text << "auto gain:   " << r.autoGainControl << " on -> " << formatFixed (r.autoGainOutLufs, 2) << " LUFS ("
+             << formatSignedFixed (r.autoGainLevelDiffLu(), 2) << " LU vs in)";
         if (r.notLevelMatched())
             text << "  (!) not level-matched";
         else if (r.levelMatchHeldByCeiling())
@@ -145,13 +148,14 @@ juce::String checksReportText (const VhChecksResult& r, const juce::String& form
     text << latencyLine (r);
     text << bypassLine (r);
     text << polarityLines (r);
-    text << "DC (signal): " << fixed (r.dcSignalDb, 1) << " dBFS\n";
-    text << "DC (idle):   " << fixed (r.dcIdleDb, 1) << " dBFS\n";
+    text << "DC (signal): " << flooredDbText (r.dcSignalDb, vhfloor::dcDb, 1, false, "dBFS") << "\n";
+    text << "DC (idle):   " << flooredDbText (r.dcIdleDb, vhfloor::dcDb, 1, false, "dBFS") << "\n";
     text << noiseLine (r);
     if (r.stereoTested)
-        text << "stereo:      left alone vs right alone " << fixed (r.leftVsRightDb, 1) << " dB (repeat "
-             << fixed (r.repeatDb, 1) << "), crosstalk L->R " << fixed (r.crosstalkLeftToRightDb, 1) << " / R->L "
-             << fixed (r.crosstalkRightToLeftDb, 1) << " dB\n";
+        text << "stereo:      left alone vs right alone " << flooredDbText (r.leftVsRightDb, vhfloor::nullDb, 1) << " (repeat "
+             << flooredDbText (r.repeatDb, vhfloor::nullDb, 1) << "), crosstalk L->R "
+             << flooredDbText (r.crosstalkLeftToRightDb, vhfloor::nullDb, 1) << " / R->L "
+             << flooredDbText (r.crosstalkRightToLeftDb, vhfloor::nullDb, 1) << "\n";
     if (r.drivenTested)
         text << drivenLines (r);
     return text;

@@ -8,6 +8,7 @@
 #include "bench/VhCheckupParams.h"
 #include "charts/cards/VhCheckupCard.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBlockRunner.h"
 #include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/VhVerdictText.h"
 #include "verdicts/VhCheckupSummary.h"
@@ -25,7 +26,7 @@ struct CheckupOptions
     juce::StringArray args;
 };
 
-CheckupOptions readOptions (const juce::StringArray& args)
+CheckupOptions readCheckupOptions (const juce::StringArray& args)
 {
     CheckupOptions o;
     o.args = args;
@@ -42,12 +43,12 @@ CheckupOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const CheckupOptions& o)
+juce::String checkCheckupOptions (const CheckupOptions& o)
 {
     return checkSampleRateOption (o.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planSlots (const CheckupOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planCheckupSlots (const CheckupOptions& o, const juce::StringArray& args)
 {
     return { .pluginPaths = { o.path },
              .instrumentGate = false,
@@ -64,11 +65,13 @@ struct Measured
     VhStressResult stress;
 };
 
-Measured measure (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate)
+/** Nothing for a pitch corrector, whose plan leaves the tone and sweep tests out. */
+std::optional<Measured> measure (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate)
 {
     auto params = checkupParams (sampleRate);
-    auto plan = printTypePlan (slot, args, sampleRate);
-    plan.applyLevels (&params.harmonics, params.checks);
+    auto plan = printTypePlan (slot, args, sampleRate, &params.harmonics, params.checks);
+    if (plan.type == VhPluginType::PitchCorrection)
+        return std::nullopt;
 
     const auto cancel = VhBenchInterrupt::cancelTest();
     Measured m;
@@ -93,7 +96,7 @@ int writeCard (const VhPluginSlot& slot, const VhVerdictSummary& summary, const 
     return 0;
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const CheckupOptions& o)
+int measureAndPrintCheckup (const VhBenchSlots& slots, const CheckupOptions& o)
 {
     std::optional<Measured> measured;
     if (! isWithoutAudioInput (slots.a))
@@ -108,6 +111,9 @@ int measureAndPrint (const VhBenchSlots& slots, const CheckupOptions& o)
     if (measured)
         results = { &measured->harmonics, &measured->curve, &measured->checks, &measured->stress };
     results.software = &software;
+    // Grades of an interrupted run would rest on measurements that did not finish.
+    if (VhBenchInterrupt::requested())
+        return benchError (VhRenderText::aborted);
     const auto summary = overallGrade (results);
 
     benchPrint ("plugin:   " + slots.a.getDisplayName() + " (" + slots.a.getFormatName() + ")\n");
@@ -121,12 +127,20 @@ int measureAndPrint (const VhBenchSlots& slots, const CheckupOptions& o)
     return writeCard (slots.a, summary, o.cardPath);
 }
 
+constexpr VhOptionSpec checkupArguments[] {
+    VhSharedOptions::sampleRate,
+    { "--card" },
+    VhSharedOptions::pluginType,
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<CheckupOptions> checkupMode {
     .usage = "usage: KELDARA --bench-checkup <path> [--sr rate] [--card out.png] [--type <type>|auto] [--param name=0..1]...",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-checkup", 1, checkupArguments },
+    .readOptions = readCheckupOptions,
+    .checkOptions = checkCheckupOptions,
+    .planSlots = planCheckupSlots,
+    .measureAndPrint = measureAndPrintCheckup,
 };
 } // namespace
 

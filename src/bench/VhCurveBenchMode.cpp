@@ -26,7 +26,7 @@ struct CurveBenchOptions
     VhOptionTexts texts;
 };
 
-CurveBenchOptions readOptions (const juce::StringArray& args)
+CurveBenchOptions readCurveOptions (const juce::StringArray& args)
 {
     CurveBenchOptions o;
     o.params.repeat = true;
@@ -65,20 +65,20 @@ juce::String writeCsv (const VhCurveResult& r, const juce::String& path)
     return file.getFullPathName();
 }
 
-juce::String checkOptions (const CurveBenchOptions& o)
+juce::String checkCurveOptions (const CurveBenchOptions& o)
 {
     return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
                                  checkTestLevelOption (o.params.levelDb, o.texts) });
 }
 
 // This mode's "--param" values are the ones its own scan read, not every "--param" in the list.
-VhBenchSlotPlan planSlots (const CurveBenchOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planCurveSlots (const CurveBenchOptions& o, const juce::StringArray&)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize,
              .paramAssignments = o.assignments };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const CurveBenchOptions& o)
+int measureAndPrintCurve (const VhBenchSlots& slots, const CurveBenchOptions& o)
 {
     const auto result = VhCurveAnalyzer::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
@@ -94,12 +94,21 @@ int measureAndPrint (const VhBenchSlots& slots, const CurveBenchOptions& o)
     return unwrittenCsv.isEmpty() ? 0 : benchError ("could not write " + unwrittenCsv);
 }
 
+constexpr VhOptionSpec curveArguments[] {
+    VhSharedOptions::testLevel,
+    VhSharedOptions::sampleRate,
+    { "--csv" },
+    VhSharedOptions::param,
+    { "--channel", VhOptionKind::words, {}, "left|right|mid|side" },
+};
+
 constexpr VhBenchMode<CurveBenchOptions> curveMode {
     .usage = "",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-curve", 1, curveArguments },
+    .readOptions = readCurveOptions,
+    .checkOptions = checkCurveOptions,
+    .planSlots = planCurveSlots,
+    .measureAndPrint = measureAndPrintCurve,
 };
 } // namespace
 

@@ -1,14 +1,9 @@
 #include "bench/VhCurveReport.h"
 
+#include "signal/VhNumberFormat.h"
 #include "verdicts/VhVerdictText.h"
 
 #include <cmath>
-
-namespace
-{
-juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
-
-} // namespace
 
 juce::String curveReportText (const VhCurveResult& r, const juce::String& formatName, double requestedRate)
 {
@@ -31,43 +26,51 @@ juce::String curveReportText (const VhCurveResult& r, const juce::String& format
     text << ("plugin:        " + r.pluginName + " (" + formatName + ")\n");
     text << ("channel:       " + r.channel + "\n");
     text << ("level:         " + generalText (r.levelDb) + " dBFS @ " + generalText (r.sampleRate) + " Hz\n");
-    text << ("gain @ 1 kHz:  " + fixed (r.gainAt1kDb, 2) + " dB\n");
-    text << ("in-band mag:   " + fixed (magLow, 2) + " .. " + fixed (magHigh, 2) + " dB\n");
-    text << ("in-band phase: " + fixed (phaseLow, 1) + " .. " + fixed (phaseHigh, 1) + " deg\n");
-    text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, measured " + fixed (r.measuredLatency, 1)
+    text << ("gain @ 1 kHz:  " + formatFixed (r.gainAt1kDb, 2) + " dB\n");
+    if (magLow <= magHigh)
+    {
+        text << ("in-band mag:   " + formatFixed (magLow, 2) + " .. " + formatFixed (magHigh, 2) + " dB\n");
+        text << ("in-band phase: " + formatFixed (phaseLow, 1) + " .. " + formatFixed (phaseHigh, 1) + " deg\n");
+    }
+    else
+    {
+        text << "in-band mag:   not measured (no point between 50 Hz and 0.4 of the rate)\n";
+        text << "in-band phase: not measured (no point between 50 Hz and 0.4 of the rate)\n";
+    }
+    text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, measured " + formatFixed (r.measuredLatency, 1)
                 + " smp" + groupDelayNote + "\n");
-    text << ("CPU:           " + fixed (r.cpuNsPerSample, 1) + " ns/smp (median)\n");
+    text << ("CPU:           " + formatFixed (r.cpuNsPerSample, 1) + " ns/smp (median)\n");
     if (r.cpuNote.isNotEmpty())
         text << ("CPU note:      " + r.cpuNote + "\n");
     text << (juce::String ("polarity:      ")
                 + (r.noDirectPath ? "not judged (no direct path)" : r.inverted ? "INVERTED (!)" : "normal") + "\n");
 
     if (r.phaseCharacter.isNotEmpty())
-        text << ("phase:         " + r.phaseCharacter + " phase (dev vs flat " + fixed (r.phaseDevLinearDeg, 1)
-                    + " deg, vs min-phase " + fixed (r.phaseDevMinPhaseDeg, 1) + " deg)\n");
+        text << ("phase:         " + r.phaseCharacter + " phase (dev vs flat " + formatFixed (r.phaseDevLinearDeg, 1)
+                    + " deg, vs min-phase " + formatFixed (r.phaseDevMinPhaseDeg, 1) + " deg)\n");
     if (r.repeatabilityDb >= 0.0)
-        text << ("repeatability: " + fixed (r.repeatabilityDb, 4) + " dB"
+        text << ("repeatability: " + formatFixed (r.repeatabilityDb, 4) + " dB"
                     + (r.timeVariant ? "  TIME-VARIANT - H(f) is not a trustworthy linear response" : "  (repeatable)") + "\n");
     if (r.leftRightDb >= 0.0)
-        text << ("L/R check:     " + fixed (r.leftRightDb, 2) + " dB"
+        text << ("L/R check:     " + formatFixed (r.leftRightDb, 2) + " dB"
                     + (r.leftRightDb > 0.2 ? "  LEFT AND RIGHT DIFFER" : "  (same)") + "\n");
     if (r.offlineLevelDb >= 0.0)
-        text << ("offline check: " + fixed (r.offlineLevelDb, 2) + " dB, latency " + juce::String (r.offlineLatency)
-                    + " smp, difference " + fixed (r.offlineDifferenceDb, 1) + " dB re signal"
+        text << ("offline check: " + formatFixed (r.offlineLevelDb, 2) + " dB, latency " + juce::String (r.offlineLatency)
+                    + " smp, difference " + formatFixed (r.offlineDifferenceDb, 1) + " dB re signal"
                     + (r.bounceDiffers() ? "  A BOUNCE DIFFERS FROM REAL TIME" : "  (same)") + "\n");
     if (vhIsMeasured (r.musicDifferenceDb))
-        text << ("music check:   " + fixed (r.musicDifferenceDb, 1) + " dB re signal, beyond the curve"
+        text << ("music check:   " + formatFixed (r.musicDifferenceDb, 1) + " dB re signal, beyond the curve"
                     + (r.reactsToMusic() ? "  REACTS TO MUSIC-LIKE AUDIO" : "  (same)") + "\n");
     if (r.levelDependenceDb >= 0.0)
-        text << ("level check:   " + fixed (r.levelDependenceDb, 2) + " dB at " + generalText (r.levelCheckDb) + " dBFS"
+        text << ("level check:   " + formatFixed (r.levelDependenceDb, 2) + " dB at " + generalText (r.levelCheckDb) + " dBFS"
                     + (r.levelDependenceDb > 0.2 ? "  LEVEL-DEPENDENT - this curve is one level only" : "  (holds)") + "\n");
     if (r.adaptivityDb >= 0.0)
-        text << ("adaptivity:    " + fixed (r.adaptivityDb, 2) + " dB sweep-vs-multitone"
+        text << ("adaptivity:    " + formatFixed (r.adaptivityDb, 2) + " dB sweep-vs-multitone"
                     + (r.adaptivityDb > 2.0 ? "  SIGNAL-ADAPTIVE - curve depends on the program (multitone snapshot shown)"
                                              : "  (stimulus-independent)")
                     + "\n");
     if (r.hasMeasurementFloor())
-        text << ("floor:         " + fixed (r.floorDb, 1) + " dB re excitation - the instrument's own floor on this run ("
+        text << ("floor:         " + formatFixed (r.floorDb, 1) + " dB re excitation - the instrument's own floor on this run ("
                     + juce::String (r.floorClampCount) + " of " + juce::String ((int) r.hz.size())
                     + " points sat below it and are reported AS the floor, not as a number)\n");
     else
@@ -88,7 +91,7 @@ juce::String curveListingText (const VhCurveResult& r)
     for (int target : { 30, 100, 300, 1000, 3000, 10000, 20000 })
     {
         const auto nearest = r.nearestPointTo (target);
-        text << ("  " + juce::String (target) + "  " + fixed (r.db[nearest], 2) + "  " + fixed (r.deg[nearest], 1) + "\n");
+        text << ("  " + juce::String (target) + "  " + formatFixed (r.db[nearest], 2) + "  " + formatFixed (r.deg[nearest], 1) + "\n");
     }
     return text;
 }

@@ -1,6 +1,7 @@
 // "--bench-dyn": the compressor curve and its timing measured several times in a row, and whether
 // the runs agree (exit code 2 when they do not).
 #include "analyzers/VhDynamicsAnalyzer.h"
+#include "signal/VhNumberFormat.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
@@ -17,16 +18,16 @@ namespace
 {
 juce::String timeText (double milliseconds)
 {
-    return milliseconds >= 0.0 ? juce::String (milliseconds, 1) + " ms" : juce::String ("-");
+    return milliseconds >= 0.0 ? formatFixed (milliseconds, 1) + " ms" : juce::String ("-");
 }
 
 void printRun (int run, const VhDynamicsResult& r)
 {
     const double residual = compressorFitRmsError (r.inDb, curveOutputLevels (r), { r.makeupDb, r.thresholdDb, r.ratio, r.kneeDb });
-    benchPrint ("run " + juce::String (run) + ":  thresh " + juce::String (r.thresholdDb, 2) + " dB  ratio "
-                + juce::String (r.ratio, 2) + ":1  knee " + juce::String (r.kneeDb, 2) + " dB  makeup "
-                + juce::String (r.makeupDb, 3) + " dB  attack " + timeText (r.attackMs) + "  release "
-                + timeText (r.releaseMs) + "  fit residual " + juce::String (residual, 2) + " dB\n");
+    benchPrint ("run " + juce::String (run) + ":  thresh " + formatFixed (r.thresholdDb, 2) + " dB  ratio "
+                + formatFixed (r.ratio, 2) + ":1  knee " + formatFixed (r.kneeDb, 2) + " dB  makeup "
+                + formatFixed (r.makeupDb, 3) + " dB  attack " + timeText (r.attackMs) + "  release "
+                + timeText (r.releaseMs) + "  fit residual " + formatFixed (residual, 2) + " dB\n");
     printVerdictLine ("verdict " + juce::String (run) + ": ", compressorVerdict (r));
 }
 
@@ -50,7 +51,7 @@ struct DynamicsOptions
 constexpr VhOptionRange runsRange { "--runs", "a whole number of runs", 1.0, 100.0 };
 constexpr VhOptionRange burstRange { "--burst", "auto or a burst level", -6.0, 6.0, " dBFS" };
 
-DynamicsOptions readOptions (const juce::StringArray& args)
+DynamicsOptions readDynamicsOptions (const juce::StringArray& args)
 {
     DynamicsOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -75,19 +76,19 @@ DynamicsOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const DynamicsOptions& o)
+juce::String checkDynamicsOptions (const DynamicsOptions& o)
 {
     const auto burstProblem = o.params.autoBurst ? juce::String() : checkOptionRange (burstRange, o.params.burstDb, o.texts);
     return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
                                  checkOptionRange (runsRange, o.runs, o.texts), burstProblem });
 }
 
-VhBenchSlotPlan planSlots (const DynamicsOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planDynamicsSlots (const DynamicsOptions& o, const juce::StringArray& args)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const DynamicsOptions& o)
+int measureAndPrintDynamics (const VhBenchSlots& slots, const DynamicsOptions& o)
 {
     VhDynamicsResult first;
     bool consistent = true;
@@ -107,7 +108,7 @@ int measureAndPrint (const VhBenchSlots& slots, const DynamicsOptions& o)
         printRun (run, result);
         if (run == 1)
         {
-            benchPrint ("burst:  " + juce::String (result.burstLowDb, 1) + " -> " + juce::String (result.burstHighDb, 1)
+            benchPrint ("burst:  " + formatFixed (result.burstLowDb, 1) + " -> " + formatFixed (result.burstHighDb, 1)
                         + " dBFS" + (o.params.autoBurst ? " (auto)" : "")
                         + (result.viaSidechain ? "  via ext sidechain" : "") + "\n");
             first = std::move (result);
@@ -128,12 +129,21 @@ int measureAndPrint (const VhBenchSlots& slots, const DynamicsOptions& o)
     return 2;
 }
 
+constexpr VhOptionSpec dynamicsArguments[] {
+    VhSharedOptions::sampleRate,
+    { "--runs" },
+    { "--sc", VhOptionKind::flag },
+    { "--burst" },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<DynamicsOptions> dynamicsMode {
     .usage = "",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-dyn", 1, dynamicsArguments },
+    .readOptions = readDynamicsOptions,
+    .checkOptions = checkDynamicsOptions,
+    .planSlots = planDynamicsSlots,
+    .measureAndPrint = measureAndPrintDynamics,
 };
 } // namespace
 

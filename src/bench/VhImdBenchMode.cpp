@@ -12,16 +12,16 @@
 void printImdReport (const VhImdResult& r, const juce::String& formatName)
 {
     benchPrint ("plugin:      " + r.pluginName + " (" + formatName + ")\n");
-    benchPrint ("test:        IMD " + r.standard + "  f1 " + juce::String (r.firstToneHz, 1) + " Hz + f2 "
-                + juce::String (r.secondToneHz, 1) + " Hz @ " + generalText (r.levelDb) + " dBFS peak, "
+    benchPrint ("test:        IMD " + r.standard + "  f1 " + formatFixed (r.firstToneHz, 1) + " Hz + f2 "
+                + formatFixed (r.secondToneHz, 1) + " Hz @ " + generalText (r.levelDb) + " dBFS peak, "
                 + generalText (r.sampleRate) + " Hz, N " + juce::String (r.fftSize) + "\n");
-    benchPrint ("IMD:         " + juce::String (r.imdDb, 2) + " dB (" + juce::String (r.imdPercent, 4) + " %)\n");
+    benchPrint ("IMD:         " + formatFixed (r.imdDb, 2) + " dB (" + formatFixed (r.imdPercent, 4) + " %)\n");
     if (r.standard == "CCIF")
     {
-        benchPrint ("d2:          " + juce::String (r.secondOrderDb, 2) + " dB\n");
-        benchPrint ("d3:          " + juce::String (r.thirdOrderDb, 2) + " dB\n");
+        benchPrint ("d2:          " + formatFixed (r.secondOrderDb, 2) + " dB\n");
+        benchPrint ("d3:          " + formatFixed (r.thirdOrderDb, 2) + " dB\n");
     }
-    benchPrint ("noise floor: " + juce::String (r.floorDb, 2) + " dB\n");
+    benchPrint ("noise floor: " + formatFixed (r.floorDb, 2) + " dB\n");
     benchPrint ("latency:     " + juce::String (r.latencySamples) + " smp\n");
 }
 
@@ -34,7 +34,7 @@ struct ImdOptions
     VhOptionTexts texts;
 };
 
-ImdOptions readOptions (const juce::StringArray& args)
+ImdOptions readImdOptions (const juce::StringArray& args)
 {
     ImdOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -54,19 +54,19 @@ ImdOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const ImdOptions& o)
+juce::String checkImdOptions (const ImdOptions& o)
 {
     return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
                                  checkTestLevelOption (o.params.levelDb, o.texts),
                                  checkFftSizeOption (o.params.fftSize, o.texts) });
 }
 
-VhBenchSlotPlan planSlots (const ImdOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planImdSlots (const ImdOptions& o, const juce::StringArray& args)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const ImdOptions& o)
+int measureAndPrintImd (const VhBenchSlots& slots, const ImdOptions& o)
 {
     const auto result = VhHarmonicsAnalyzer::runImd (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
@@ -76,12 +76,21 @@ int measureAndPrint (const VhBenchSlots& slots, const ImdOptions& o)
     return 0;
 }
 
+constexpr VhOptionSpec imdArguments[] {
+    { "--imd", VhOptionKind::words, {}, "smpte|ccif" },
+    VhSharedOptions::testLevel,
+    VhSharedOptions::sampleRate,
+    { "--fft" },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<ImdOptions> imdMode {
     .usage = "usage: KELDARA --bench-imd <path> [--imd smpte|ccif] [--level db] [--sr rate]",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-imd", 1, imdArguments },
+    .readOptions = readImdOptions,
+    .checkOptions = checkImdOptions,
+    .planSlots = planImdSlots,
+    .measureAndPrint = measureAndPrintImd,
 };
 } // namespace
 

@@ -33,7 +33,7 @@ struct ListParamsOptions
 };
 
 // The last "--list-params" with a value names the plug-in.
-ListParamsOptions readOptions (const juce::StringArray& args)
+ListParamsOptions readListParamsOptions (const juce::StringArray& args)
 {
     ListParamsOptions o;
     for (int i = 0; i + 1 < args.size(); ++i)
@@ -43,18 +43,18 @@ ListParamsOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const ListParamsOptions&)
+juce::String checkListParamsOptions (const ListParamsOptions&)
 {
     return {};
 }
 
 // Listed as loaded: no gate, no preparation and no "--param", so the values are the plug-in's own.
-VhBenchSlotPlan planSlots (const ListParamsOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planListParamsSlots (const ListParamsOptions& o, const juce::StringArray&)
 {
     return { .pluginPaths = { o.path }, .instrumentGate = false, .prepare = false };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const ListParamsOptions& o)
+int measureAndPrintListParams (const VhBenchSlots& slots, const ListParamsOptions& o)
 {
     if (auto* plugin = slots.a.firstPlugin())
     {
@@ -68,12 +68,17 @@ int measureAndPrint (const VhBenchSlots& slots, const ListParamsOptions& o)
     return 0;
 }
 
+constexpr VhOptionSpec listParamsArguments[] {
+    { "--texts", VhOptionKind::flag },
+};
+
 constexpr VhBenchMode<ListParamsOptions> listParamsMode {
     .usage = "",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--list-params", 1, listParamsArguments },
+    .readOptions = readListParamsOptions,
+    .checkOptions = checkListParamsOptions,
+    .planSlots = planListParamsSlots,
+    .measureAndPrint = measureAndPrintListParams,
 };
 } // namespace
 

@@ -30,7 +30,7 @@ struct LiveBenchOptions
     VhOptionTexts texts;
 };
 
-LiveBenchOptions readOptions (const juce::StringArray& args)
+LiveBenchOptions readLiveOptions (const juce::StringArray& args)
 {
     LiveBenchOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -53,13 +53,13 @@ LiveBenchOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const LiveBenchOptions& o)
+juce::String checkLiveOptions (const LiveBenchOptions& o)
 {
     return checkSampleRateOption (o.sampleRate, o.texts);
 }
 
 // This mode's "--param" values are the ones its own scan read, not every "--param" in the list.
-VhBenchSlotPlan planSlots (const LiveBenchOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planLiveSlots (const LiveBenchOptions& o, const juce::StringArray&)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.sampleRate, .blockSize = 512, .paramAssignments = o.assignments };
 }
@@ -116,8 +116,10 @@ juce::String liveReportText (const VhCurveResult& r)
 juce::String jaggednessText (const VhCurveResult& live, const VhCurveResult& sweep)
 {
     const double liveRough = curveJaggedness (live);
-    const double sweepRough = sweep.error.isEmpty() ? curveJaggedness (sweep) : -1.0;
-    const auto ratio = sweepRough > 0.0 ? "   ratio live/sweep = " + formatFixed (liveRough / sweepRough, 1) + "x"
+    const double sweepRough = sweep.error.isEmpty() ? curveJaggedness (sweep) : vhNotMeasured;
+    // A ratio of two values that both print as 0.0000 would be a ratio of rounding noise.
+    const double printedStep = 0.00005;
+    const auto ratio = liveRough >= printedStep && sweepRough >= printedStep ? "   ratio live/sweep = " + formatFixed (liveRough / sweepRough, 1) + "x"
                                         : juce::String();
     juce::String text;
     text << "\njaggedness (RMS 2nd-diff dB, 100 Hz..15 kHz):\n"
@@ -167,7 +169,7 @@ int writeComparison (const VhCurveResult& live, const VhCurveResult& sweep)
     return 0;
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const LiveBenchOptions& o)
+int measureAndPrintLive (const VhBenchSlots& slots, const LiveBenchOptions& o)
 {
     const auto curves = runLiveCurve (slots.manager, o);
     if (VhBenchInterrupt::requested())
@@ -191,12 +193,21 @@ int measureAndPrint (const VhBenchSlots& slots, const LiveBenchOptions& o)
     return writeComparison (live, sweep);
 }
 
+constexpr VhOptionSpec liveArguments[] {
+    { "--seconds", VhOptionKind::real, { nullptr, "a listening time", 0.1, 3600.0, " s" } },
+    VhSharedOptions::testLevel,
+    VhSharedOptions::sampleRate,
+    { "--csv" },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<LiveBenchOptions> liveMode {
     .usage = "usage: KELDARA --bench-live <path> [--seconds n] [--level db] [--sr rate]",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-live", 1, liveArguments },
+    .readOptions = readLiveOptions,
+    .checkOptions = checkLiveOptions,
+    .planSlots = planLiveSlots,
+    .measureAndPrint = measureAndPrintLive,
 };
 } // namespace
 

@@ -1,23 +1,25 @@
 // "--bench-null": the same signal through slot A and slot B, and how deeply B cancels A.
 #include "analyzers/VhNullAnalyzer.h"
+#include "signal/VhNumberFormat.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
+#include "verdicts/VhCompareVerdict.h"
 
 namespace
 {
-void printReport (const VhNullResult& r)
+void printNullReport (const VhNullResult& r)
 {
     benchPrint ("A:          " + r.nameA + "\n");
     benchPrint ("B:          " + r.nameB + "\n");
-    benchPrint ("signal:     " + r.source + " @ " + juce::String (r.sampleRate) + " Hz\n");
-    benchPrint ("LUFS:       A " + juce::String (r.loudnessALufs, 2) + "  B " + juce::String (r.loudnessBLufs, 2)
-                + "  (match " + juce::String (r.gainMatchDb, 2) + " dB)\n");
-    benchPrint ("lat delta:  " + juce::String (r.offsetSamples) + " smp\n");
-    benchPrint ("null depth: " + juce::String (r.nullDepthDb(), 1) + " dB\n");
-    benchPrint ("diff peak:  " + juce::String (r.residualPeakDb, 1) + " dBFS\n");
+    benchPrint ("signal:     " + r.source + " @ " + generalText (r.sampleRate) + " Hz\n");
+    benchPrint ("LUFS:       A " + formatFixed (r.loudnessALufs, 2) + "  B " + formatFixed (r.loudnessBLufs, 2)
+                + "  (match " + formatFixed (r.gainMatchDb, 2) + " dB)\n");
+    benchPrint ("lat delta:  " + formatFixed (r.offsetSamples, 2) + " smp\n");
+    benchPrint ("null depth: " + nullFigureText (r) + "\n");
+    benchPrint ("diff peak:  " + (r.bitExact ? juce::String ("none (bit-exact)") : formatFixed (r.residualPeakDb, 1) + " dBFS") + "\n");
     benchPrint ("verdict:    " + r.verdictText + "\n");
 }
 
@@ -29,7 +31,7 @@ struct NullOptions
     bool fileNamed = false;
 };
 
-NullOptions readOptions (const juce::StringArray& args)
+NullOptions readNullOptions (const juce::StringArray& args)
 {
     NullOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -51,37 +53,41 @@ NullOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const NullOptions& o)
+juce::String checkNullOptions (const NullOptions& o)
 {
     // Without "--file" the test plays pink noise; a file that was named but is not there must not
     // silently become pink noise.
-    const auto fileProblem = o.fileNamed && ! o.params.file.existsAsFile()
-        ? "could not read " + o.params.file.getFullPathName()
-        : juce::String();
+    const auto fileProblem = o.fileNamed ? checkAudioFileOption (o.params.file) : juce::String();
     return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts), fileProblem });
 }
 
-VhBenchSlotPlan planSlots (const NullOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planNullSlots (const NullOptions& o, const juce::StringArray&)
 {
     return { .pluginPaths = { o.pathA, o.pathB }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const NullOptions& o)
+int measureAndPrintNull (const VhBenchSlots& slots, const NullOptions& o)
 {
     const auto result = VhNullAnalyzer::run (slots.a, slots.b, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (result.error.isNotEmpty())
         return benchError (result.error);
 
-    printReport (result);
+    printNullReport (result);
     return 0;
 }
 
+constexpr VhOptionSpec nullArguments[] {
+    VhSharedOptions::sampleRate,
+    { "--file" },
+};
+
 constexpr VhBenchMode<NullOptions> nullMode {
     .usage = "",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-null", 2, nullArguments },
+    .readOptions = readNullOptions,
+    .checkOptions = checkNullOptions,
+    .planSlots = planNullSlots,
+    .measureAndPrint = measureAndPrintNull,
 };
 } // namespace
 

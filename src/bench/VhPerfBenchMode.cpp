@@ -27,7 +27,7 @@ juce::String denormalText (double ratio)
 {
     if (ratio < 0.0)
         return "n/a (ARM runs subnormals at full speed)";
-    auto text = juce::String (ratio, 2) + " x";
+    auto text = formatFixed (ratio, 2) + " x";
     if (ratio > 4.0)
         text << "  (!) CPU rises on silence - denormal trouble";
     return text;
@@ -41,15 +41,15 @@ void printPerfReport (const VhPerfResult& r, const juce::String& formatName)
     benchPrint ("  block   ns/smp   p95 ns/smp   % realtime\n");
     for (size_t i = 0; i < r.blockSizes.size(); ++i)
     {
-        const auto p95 = i < r.p95NsPerSample.size() ? juce::String (r.p95NsPerSample[i], 1) : juce::String ("-");
+        const auto p95 = i < r.p95NsPerSample.size() ? formatFixed (r.p95NsPerSample[i], 1) : juce::String ("-");
         benchPrint ("  " + juce::String ((int) r.blockSizes[i]).paddedLeft (' ', 5)
-                    + "  " + juce::String (r.nsPerSample[i], 1).paddedLeft (' ', 7)
+                    + "  " + formatFixed (r.nsPerSample[i], 1).paddedLeft (' ', 7)
                     + "  " + p95.paddedLeft (' ', 11)
-                    + "  " + juce::String (r.percentOfRealtime[i], 2).paddedLeft (' ', 9) + "\n");
+                    + "  " + formatFixed (r.percentOfRealtime[i], 2).paddedLeft (' ', 9) + "\n");
     }
-    benchPrint ("per sample:      " + juce::String (r.perSampleNs, 1) + " ns  (true per-sample cost, sweep slope)\n");
-    benchPrint ("per block:       " + juce::String (r.perBlockUs, 2) + " us  (fixed dispatch: host wrapper + plugin bookkeeping)\n");
-    benchPrint ("worst 512 block: " + juce::String (r.slowestBlockMsAt512, 3) + " ms\n");
+    benchPrint ("per sample:      " + formatFixed (r.perSampleNs, 1) + " ns  (true per-sample cost, sweep slope)\n");
+    benchPrint ("per block:       " + formatFixed (r.perBlockUs, 2) + " us  (fixed dispatch: host wrapper + plugin bookkeeping)\n");
+    benchPrint ("worst 512 block: " + formatFixed (r.slowestBlockMsAt512, 3) + " ms\n");
     benchPrint ("denormal ratio:  " + denormalText (r.silenceRatio) + "\n");
     benchPrint ("latency:         " + juce::String (r.latencySamples) + " smp\n");
     if (r.cpuNote.isNotEmpty())
@@ -66,7 +66,7 @@ struct PerfOptions
     VhOptionTexts texts;
 };
 
-PerfOptions readOptions (const juce::StringArray& args)
+PerfOptions readPerfOptions (const juce::StringArray& args)
 {
     PerfOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -82,20 +82,20 @@ PerfOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const PerfOptions& o)
+juce::String checkPerfOptions (const PerfOptions& o)
 {
     return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
                                  checkOptionRange (secondsRange, o.params.seconds, o.texts) });
 }
 
 // An instrument is timed too: its cost does not need an audio input.
-VhBenchSlotPlan planSlots (const PerfOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planPerfSlots (const PerfOptions& o, const juce::StringArray& args)
 {
     return { .pluginPaths = { o.path }, .instrumentGate = false, .sampleRate = o.params.sampleRate,
              .paramAssignments = benchParamArgs (args) };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const PerfOptions& o)
+int measureAndPrintPerf (const VhBenchSlots& slots, const PerfOptions& o)
 {
     const auto result = VhPerfAnalyzer::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
@@ -105,12 +105,19 @@ int measureAndPrint (const VhBenchSlots& slots, const PerfOptions& o)
     return 0;
 }
 
+constexpr VhOptionSpec perfArguments[] {
+    VhSharedOptions::sampleRate,
+    { "--seconds" },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<PerfOptions> perfMode {
     .usage = "usage: KELDARA --bench-perf <path> [--sr rate] [--seconds n] [--param name=0..1]...",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-perf", 1, perfArguments },
+    .readOptions = readPerfOptions,
+    .checkOptions = checkPerfOptions,
+    .planSlots = planPerfSlots,
+    .measureAndPrint = measureAndPrintPerf,
 };
 } // namespace
 

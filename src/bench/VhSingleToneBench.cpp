@@ -1,5 +1,7 @@
 // "--bench": one steady tone through a plug-in, its distortion figures and the verdict.
 #include "analyzers/VhHarmonicsAnalyzer.h"
+#include "signal/VhMeasurementFloors.h"
+#include "signal/VhNumberFormat.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
@@ -16,7 +18,10 @@ juce::String thdText (const VhHarmonicsResult& r)
 {
     if (! std::isfinite (r.thdDb))
         return "n/a (no harmonic below Nyquist)";
-    return juce::String (r.thdDb, 2) + " dB (" + juce::String (r.thdPercent, 4) + " %)";
+    const double toneFloor = vhfloor::toneFloorDb (r.precisionBits);
+    if (isBelowFloor (r.thdDb, toneFloor))
+        return belowFloorText (toneFloor);
+    return formatFixed (r.thdDb, 2) + " dB (" + formatFixed (r.thdPercent, 4) + " %)";
 }
 
 void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
@@ -27,19 +32,23 @@ void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
 
     benchPrint ("plugin:      " + r.pluginName + " (" + slot.getFormatName() + ")\n");
     benchPrint ("freq:        " + juce::String (r.frequency) + " Hz (bin " + juce::String (r.fundamentalBin) + ")\n");
-    benchPrint ("level:       " + juce::String (r.levelDb) + " dBFS @ " + juce::String (r.sampleRate) + " Hz\n");
+    benchPrint ("level:       " + generalText (r.levelDb) + " dBFS @ " + generalText (r.sampleRate) + " Hz\n");
     benchPrint ("THD:         " + thdText (r) + "\n");
-    benchPrint ("THD+N:       " + juce::String (r.thdnDb, 2) + " dB\n");
-    benchPrint ("other chan:  THD " + juce::String (r.otherChannelThdDb, 2) + " dB, "
-                + juce::String (r.otherChannelLevelDiffDb, 2) + " dB apart\n");
-    benchPrint ("alias peak:  " + juce::String (r.worstSpurDb, 2) + " dB @ "
-                + juce::String (r.worstSpurBin * r.binHz, 1) + " Hz" + aliasNote + "\n");
-    benchPrint ("noise floor: " + juce::String (r.floorDb, 2) + " dB\n");
-    benchPrint ("DC:          " + juce::String (r.dcDb, 2) + " dB\n");
-    benchPrint ("true peak:   " + juce::String (r.truePeakDb, 2) + " dBTP\n");
-    benchPrint ("repeat:      " + juce::String (r.instabilityDb, 4) + " dB" + timeVariantNote + "\n");
+    const double toneFloor = vhfloor::toneFloorDb (r.precisionBits);
+    benchPrint ("THD+N:       " + flooredDbText (r.thdnDb, toneFloor, 2) + "\n");
+    benchPrint ("other chan:  THD " + flooredDbText (r.otherChannelThdDb, toneFloor, 2) + ", "
+                + formatFixed (r.otherChannelLevelDiffDb, 2) + " dB apart\n");
+    benchPrint ("alias peak:  "
+                + (isBelowFloor (r.worstSpurDb, toneFloor)
+                       ? belowFloorText (toneFloor)
+                       : formatFixed (r.worstSpurDb, 2) + " dB @ " + formatFixed (r.worstSpurBin * r.binHz, 1) + " Hz" + aliasNote)
+                + "\n");
+    benchPrint ("noise floor: " + formatFixed (r.floorDb, 2) + " dB\n");
+    benchPrint ("DC:          " + formatFixed (r.dcDb, 2) + " dB\n");
+    benchPrint ("true peak:   " + formatFixed (r.truePeakDb, 2) + " dBTP\n");
+    benchPrint ("repeat:      " + formatFixed (r.instabilityDb, 4) + " dB" + timeVariantNote + "\n");
     benchPrint ("latency:     " + juce::String (r.latencySamples) + " smp\n");
-    benchPrint ("CPU:         " + juce::String (r.cpuNsPerSample, 1) + " ns/smp\n");
+    benchPrint ("CPU:         " + formatFixed (r.cpuNsPerSample, 1) + " ns/smp\n");
     if (r.cpuNote.isNotEmpty())
         benchPrint ("CPU note:    " + r.cpuNote + "\n");
     printVerdictLine ("verdict:     ", distortionVerdict (r));
@@ -52,7 +61,7 @@ struct SingleToneOptions
     VhOptionTexts texts;
 };
 
-SingleToneOptions readOptions (const juce::StringArray& args)
+SingleToneOptions readSingleToneOptions (const juce::StringArray& args)
 {
     SingleToneOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -72,7 +81,7 @@ SingleToneOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const SingleToneOptions& o)
+juce::String checkSingleToneOptions (const SingleToneOptions& o)
 {
     const auto& p = o.params;
     return firstOptionProblem ({ checkSampleRateOption (p.sampleRate, o.texts),
@@ -80,12 +89,12 @@ juce::String checkOptions (const SingleToneOptions& o)
                                  checkTestLevelOption (p.levelDb, o.texts), checkFftSizeOption (p.fftSize, o.texts) });
 }
 
-VhBenchSlotPlan planSlots (const SingleToneOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planSingleToneSlots (const SingleToneOptions& o, const juce::StringArray& args)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const SingleToneOptions& o)
+int measureAndPrintSingleTone (const VhBenchSlots& slots, const SingleToneOptions& o)
 {
     const auto result = VhHarmonicsAnalyzer::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
@@ -95,12 +104,21 @@ int measureAndPrint (const VhBenchSlots& slots, const SingleToneOptions& o)
     return 0;
 }
 
+constexpr VhOptionSpec singleToneArguments[] {
+    { "--freq" },
+    VhSharedOptions::testLevel,
+    VhSharedOptions::sampleRate,
+    { "--fft" },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<SingleToneOptions> singleToneMode {
     .usage = "usage: KELDARA --bench <path> [--freq hz] [--level db] [--sr rate]",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench", 1, singleToneArguments },
+    .readOptions = readSingleToneOptions,
+    .checkOptions = checkSingleToneOptions,
+    .planSlots = planSingleToneSlots,
+    .measureAndPrint = measureAndPrintSingleTone,
 };
 } // namespace
 

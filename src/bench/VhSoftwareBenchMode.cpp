@@ -18,7 +18,7 @@ struct SoftwareOptions
     VhOptionTexts texts;
 };
 
-SoftwareOptions readOptions (const juce::StringArray& args)
+SoftwareOptions readSoftwareOptions (const juce::StringArray& args)
 {
     SoftwareOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -34,19 +34,19 @@ SoftwareOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const SoftwareOptions& o)
+juce::String checkSoftwareOptions (const SoftwareOptions& o)
 {
     return checkSampleRateOption (o.params.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planSlots (const SoftwareOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planSoftwareSlots (const SoftwareOptions& o, const juce::StringArray& args)
 {
     // Instruments are tested too: NOTES is theirs.
     return { .pluginPaths = { o.path }, .instrumentGate = false, .sampleRate = o.params.sampleRate,
              .blockSize = o.params.blockSize, .paramAssignments = benchParamArgs (args) };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const SoftwareOptions& o)
+int measureAndPrintSoftware (const VhBenchSlots& slots, const SoftwareOptions& o)
 {
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const auto interrupted = VhBenchInterrupt::cancelTest();
@@ -63,12 +63,19 @@ int measureAndPrint (const VhBenchSlots& slots, const SoftwareOptions& o)
     return 0;
 }
 
+constexpr VhOptionSpec softwareArguments[] {
+    VhSharedOptions::sampleRate,
+    { "--abort-after", VhOptionKind::real, { nullptr, "a time (0: no limit)", 0.0, 86400.0, " s" } },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<SoftwareOptions> softwareMode {
     .usage = "usage: KELDARA --bench-software <path> [--sr rate] [--abort-after seconds] [--param name=0..1]...",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-software", 1, softwareArguments },
+    .readOptions = readSoftwareOptions,
+    .checkOptions = checkSoftwareOptions,
+    .planSlots = planSoftwareSlots,
+    .measureAndPrint = measureAndPrintSoftware,
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "bench/VhSoftwareBenchReport.h"
 
 #include "bench/VhBenchFrame.h"
+#include "signal/VhMeasurementFloors.h"
 #include "verdicts/VhSoftwareVerdict.h"
 #include "verdicts/VhVerdictText.h"
 
@@ -9,7 +10,7 @@ namespace
 const juce::String indent = juce::String::repeatedString (" ", 13);
 
 /** A count kept as a floating-point number, truncated towards zero. */
-juce::String countText (double count)
+juce::String softwareCountText (double count)
 {
     return juce::String ((juce::int64) count);
 }
@@ -28,18 +29,21 @@ juce::String flag (bool raised)
 
 juce::String audioThreadLine (const VhSoftwareResult& r)
 {
+    // No counts of a test that did not measure: its defaults would read as a clean audio thread.
+    if (! r.rtTested)
+        return "audio thr:   not measured on this system" + failureMark (r, 0);
     juce::String line ("audio thr:   heap in ");
-    line << r.rtHeapBlocks << " of " << r.rtBlocks << " buffers (" << countText (r.rtHeapCalls) << " calls), first second "
-         << countText (r.rtWarmupHeapCalls) << " calls; on moves " << r.rtMoveHeapBlocks << " of " << r.rtMoveBlocks
-         << "; locks " << countText (r.rtLocks) << ", io " << countText (r.rtIo) << ", sleeps " << countText (r.rtSleeps)
-         << ", printed " << countText (r.rtPrintBytes) << " bytes (in " << r.rtPrintWindows << " of the playing windows, "
+    line << r.rtHeapBlocks << " of " << r.rtBlocks << " buffers (" << softwareCountText (r.rtHeapCalls) << " calls), first second "
+         << softwareCountText (r.rtWarmupHeapCalls) << " calls; on moves " << r.rtMoveHeapBlocks << " of " << r.rtMoveBlocks
+         << "; locks " << softwareCountText (r.rtLocks) << ", io " << softwareCountText (r.rtIo) << ", sleeps " << softwareCountText (r.rtSleeps)
+         << ", printed " << softwareCountText (r.rtPrintBytes) << " bytes (in " << r.rtPrintWindows << " of the playing windows, "
          << r.rtIdlePrintWindows << " idle); " << r.rtHookedSlots << " imports hooked";
     return line + flag (audioThreadFails (r)) + failureMark (r, 0);
 }
 
 juce::String newSessionLine (const VhSoftwareResult& r)
 {
-    auto line = "new session: null " + dbTextOrNa (r.freshNullDb) + "  repeat " + dbTextOrNa (r.freshRepeatDb) + "  settled "
+    auto line = "new session: null " + nullDbText (r.freshNullDb) + "  repeat " + nullDbText (r.freshRepeatDb) + "  settled "
                 + decimalsText (r.freshSettleSeconds, 2) + " s";
     if (r.freshEmptyState)
         line << "  SAVES NOTHING";
@@ -55,9 +59,9 @@ juce::String newSessionLine (const VhSoftwareResult& r)
 
 juce::String instancesLine (const VhSoftwareResult& r)
 {
-    auto line = "instances:   together " + dbTextOrNa (r.instFirstDb) + " first, " + dbTextOrNa (r.instSecondDb)
-                + " second  repeat " + dbTextOrNa (r.instRepeatDb) + "  knobs " + dbTextOrNa (r.instKnobDb)
-                + "  after close " + dbTextOrNa (r.instCloseDb);
+    auto line = "instances:   together " + nullDbText (r.instFirstDb) + " first, " + nullDbText (r.instSecondDb)
+                + " second  repeat " + nullDbText (r.instRepeatDb) + "  knobs " + nullDbText (r.instKnobDb)
+                + "  after close " + nullDbText (r.instCloseDb);
     if (r.instCloseBroken)
         line << "  BROKEN AFTER CLOSE";
     line << "  leaks " << r.instKnobLeaks.size();
@@ -69,14 +73,14 @@ juce::String autosaveLine (const VhSoftwareResult& r)
     juce::String line ("autosave:    ");
     line << r.saveCount << " saves, worst buffer " << decimalsText (r.saveWorstMs, 2) << " ms vs "
          << decimalsText (r.saveBaselineWorstMs, 2) << " ms (budget " << decimalsText (r.saveBudgetMs, 2)
-         << " ms), slowest save " << decimalsText (r.saveSlowestSaveMs, 1) << " ms, null " << dbTextOrNa (r.saveNullDb)
-         << "  repeat " << dbTextOrNa (r.saveRepeatDb);
+         << " ms), slowest save " << decimalsText (r.saveSlowestSaveMs, 1) << " ms, null " << nullDbText (r.saveNullDb)
+         << "  repeat " << nullDbText (r.saveRepeatDb);
     return line + flag (autosaveFails (r)) + failureMark (r, 3);
 }
 
 juce::String transportLine (const VhSoftwareResult& r)
 {
-    auto line = "transport:   tempo " + dbTextOrNa (r.tpTempoDiffDb);
+    auto line = "transport:   tempo " + nullDbText (r.tpTempoDiffDb);
     if (r.tpTempoDependent)
         line << " (follows)";
     if (r.tpHasDivisions)
@@ -94,14 +98,14 @@ juce::String transportLine (const VhSoftwareResult& r)
 
 juce::String bigBuffersLine (const VhSoftwareResult& r)
 {
-    return "big buffers: worst " + dbTextOrNa (r.bigWorstDb) + " (" + r.bigWorstCase + "), passed "
+    return "big buffers: worst " + nullDbText (r.bigWorstDb) + " (" + r.bigWorstCase + "), passed "
            + r.bigPassed.joinIntoString (", ") + flag (bigBuffersFail (r)) + failureMark (r, 5);
 }
 
 juce::String notesLine (const VhSoftwareResult& r)
 {
     auto line = "notes:       release " + decimalsText (r.noteReleaseSeconds, 1) + " s, timing error "
-                + (r.notesTimingJudged ? countText (r.noteTimingErrorSamples) + " smp" : juce::String ("not judged"))
+                + (r.notesTimingJudged ? softwareCountText (r.noteTimingErrorSamples) + " smp" : juce::String ("not judged"))
                 + ", 128 notes peak " + dbTextOrNa (r.notePeakDb);
     if (r.notesSilent)
         line << "  SILENT";

@@ -7,6 +7,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhStressBenchReport.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhMeasurementFloors.h"
 #include "verdicts/VhRobustnessVerdict.h"
 #include "verdicts/VhVerdictText.h"
 
@@ -14,13 +15,14 @@
 
 namespace
 {
-const juce::String indent = juce::String::repeatedString (" ", 13);
+const juce::String stressIndent = juce::String::repeatedString (" ", 13);
 
 juce::String buffersLine (const VhStressResult& r)
 {
     if (! r.buffersTested)
         return "not tested (silent output)";
-    auto line = "diff " + dbTextOrNa (r.buffersDiffDb) + " (" + r.buffersWorstCase + ")  repeat " + dbTextOrNa (r.buffersRepeatDb);
+    auto line = "diff " + nullDbText (r.buffersDiffDb) + " (" + r.buffersWorstCase + ")  repeat "
+                + nullDbText (r.buffersRepeatDb);
     if (r.buffersDelayShift != 0)
         line << "  delay moves by " << r.buffersDelayShift << " smp";
     if (r.bufferSizesFail())
@@ -32,8 +34,10 @@ juce::String ratesLine (const VhStressResult& r)
 {
     if (! r.ratesTested)
         return "not tested (silent output)";
-    auto line = "drift " + decimalsText (r.ratesDriftDb, 2) + " dB at " + wholeText (r.ratesDriftHz) + " Hz @ "
-                + kHzText (r.ratesDriftRate) + "  repeat " + decimalsText (r.ratesRepeatDb, 2) + " dB  other noise "
+    auto line = (r.ratesDrift() ? "drift " + decimalsText (r.ratesDriftDb, 2) + " dB at " + wholeText (r.ratesDriftHz) + " Hz @ "
+                                      + kHzText (r.ratesDriftRate)
+                                : juce::String ("no drift across rates"))
+                + "  repeat " + decimalsText (r.ratesRepeatDb, 2) + " dB  other noise "
                 + decimalsText (r.ratesOtherNoiseDb, 2) + " dB";
     if (r.soundShiftsWithRate())
         line << "  (!)";
@@ -45,8 +49,8 @@ juce::String recallLine (const VhStressResult& r)
     if (! r.recallTested)
         return "not tested";
     juce::String line = r.savesNoState ? "SAVES NO STATE, " : "";
-    line << r.controlsLost << " controls lost, null " << dbTextOrNa (r.recallNullDb) << "  repeat "
-         << dbTextOrNa (r.recallRepeatDb) << "  settled after " << decimalsText (r.settleSeconds, 2) << " s";
+    line << r.controlsLost << " controls lost, null " << nullDbText (r.recallNullDb) << "  repeat "
+         << nullDbText (r.recallRepeatDb) << "  settled after " << decimalsText (r.settleSeconds, 2) << " s";
     if (r.recallFails())
         line << "  (!)";
     return line;
@@ -55,7 +59,7 @@ juce::String recallLine (const VhStressResult& r)
 void printEach (const juce::StringArray& lines, const juce::String& prefix, const juce::String& suffix = {})
 {
     for (const auto& line : lines)
-        benchPrint (indent + prefix + line + suffix + "\n");
+        benchPrint (stressIndent + prefix + line + suffix + "\n");
 }
 
 } // namespace
@@ -69,20 +73,20 @@ void printStressReport (const VhStressResult& r, const juce::String& formatName,
 
     juce::String knobs;
     knobs << "knobs:       " << r.knobsMoved << " of " << r.knobs << " moved (" << r.knobsInternalMoved << " of "
-          << r.knobsInternal << " internal), " << r.clicks << " click, " << r.changedNothing << " changed nothing";
+          << r.knobsInternal << " internal), " << r.clicks << (r.clicks == 1 ? " click, " : " clicks, ") << r.changedNothing << " changed nothing";
     if (r.worstEdgeKnob.isNotEmpty())
         knobs << "  worst " << r.worstEdgeKnob << " " << dbTextOrNa (r.worstEdgeDb);
     benchPrint (knobs + "\n");
     for (int i = 0; i < r.clickKnobs.size(); ++i)
     {
-        auto line = indent + "clicks: " + r.clickKnobs[i];
+        auto line = stressIndent + "clicks: " + r.clickKnobs[i];
         if ((size_t) i < r.clickDb.size())
             line << " " << dbTextOrNa (r.clickDb[(size_t) i]);
         benchPrint (line + "\n");
     }
     printEach (r.noEffect, "no effect: ");
     if (r.judgedLater > 0)
-        benchPrint (indent + juce::String (r.judgedLater) + " judged on low + mid + high, normal or hot (the single tone missed them)\n");
+        benchPrint (stressIndent + juce::String (r.judgedLater) + " judged on low + mid + high, normal or hot (the single tone missed them)\n");
     printEach (r.judged, "judged: ");
     printEach (r.unsure, "unsure: ", " (sharp edge on a distorting signal)");
     printEach (r.timed, "timed: ");
@@ -108,7 +112,7 @@ struct StressOptions
     VhOptionTexts texts;
 };
 
-StressOptions readOptions (const juce::StringArray& args)
+StressOptions readStressOptions (const juce::StringArray& args)
 {
     StressOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -124,18 +128,18 @@ StressOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const StressOptions& o)
+juce::String checkStressOptions (const StressOptions& o)
 {
     return checkSampleRateOption (o.params.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planSlots (const StressOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planStressSlots (const StressOptions& o, const juce::StringArray& args)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize,
              .paramAssignments = benchParamArgs (args) };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const StressOptions& o)
+int measureAndPrintStress (const VhBenchSlots& slots, const StressOptions& o)
 {
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const auto result = VhStressAnalyzer::run (slots.a, o.params, nullptr, 0.0f, 1.0f, VhBenchInterrupt::cancelTest(), {});
@@ -147,12 +151,19 @@ int measureAndPrint (const VhBenchSlots& slots, const StressOptions& o)
     return 0;
 }
 
+constexpr VhOptionSpec stressArguments[] {
+    VhSharedOptions::sampleRate,
+    { "--knobs", VhOptionKind::integer, { nullptr, "a whole number of controls", 0.0, 4096.0 } },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<StressOptions> stressMode {
     .usage = "usage: KELDARA --bench-stress <path> [--sr rate] [--knobs n] [--param name=0..1]...",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-stress", 1, stressArguments },
+    .readOptions = readStressOptions,
+    .checkOptions = checkStressOptions,
+    .planSlots = planStressSlots,
+    .measureAndPrint = measureAndPrintStress,
 };
 } // namespace
 

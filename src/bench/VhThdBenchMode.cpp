@@ -17,13 +17,13 @@ namespace
 {
 juce::String thdTableCell (float value)
 {
-    return (std::isfinite (value) ? juce::String (value, 2) : juce::String ("-")).paddedLeft (' ', 9);
+    return (std::isfinite (value) ? formatFixed (value, 2) : juce::String ("-")).paddedLeft (' ', 9);
 }
 } // namespace
 
 void printThdSweepReport (const VhThdSweepResult& r, const juce::String& formatName)
 {
-    const auto title = r.againstLevel ? "THD vs level, tone " + juce::String (r.frequency, 1) + " Hz"
+    const auto title = r.againstLevel ? "THD vs level, tone " + formatFixed (r.frequency, 1) + " Hz"
                                       : "THD vs frequency @ " + generalText (r.levelDb) + " dBFS";
     benchPrint ("plugin:  " + r.pluginName + " (" + formatName + ")\n");
     benchPrint ("sweep:   " + title + " @ " + generalText (r.sampleRate) + " Hz, N " + juce::String (r.fftSize) + "\n");
@@ -33,7 +33,7 @@ void printThdSweepReport (const VhThdSweepResult& r, const juce::String& formatN
     const bool aliasColumn = r.worstSpurDb.size() == r.axis.size();
     for (size_t i = 0; i < r.axis.size(); ++i)
     {
-        const auto x = r.againstLevel ? juce::String (r.axis[i], 1) : generalText (r.axis[i]);
+        const auto x = r.againstLevel ? formatFixed (r.axis[i], 1) : generalText (r.axis[i]);
         auto row = "  " + x.paddedLeft (' ', 7) + "  " + thdTableCell (r.thdDb[i]) + "  " + thdTableCell (r.thdnDb[i])
                    + "    " + (aliasColumn ? thdTableCell (r.worstSpurDb[i]) : thdTableCell (NAN));
         for (const auto& harmonic : r.harmonicDb)
@@ -54,7 +54,7 @@ struct ThdSweepOptions
 // The window's sweeps measure 31 points; more would run for hours without showing more.
 constexpr VhOptionRange pointsRange { "--points", "a whole number of points", 2.0, 31.0 };
 
-ThdSweepOptions readOptions (const juce::StringArray& args)
+ThdSweepOptions readThdSweepOptions (const juce::StringArray& args)
 {
     ThdSweepOptions o;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
@@ -76,7 +76,7 @@ ThdSweepOptions readOptions (const juce::StringArray& args)
     return o;
 }
 
-juce::String checkOptions (const ThdSweepOptions& o)
+juce::String checkThdSweepOptions (const ThdSweepOptions& o)
 {
     const auto& p = o.params;
     return firstOptionProblem ({ checkSampleRateOption (p.sampleRate, o.texts),
@@ -84,12 +84,12 @@ juce::String checkOptions (const ThdSweepOptions& o)
                                  checkTestLevelOption (p.levelDb, o.texts), checkOptionRange (pointsRange, p.points, o.texts) });
 }
 
-VhBenchSlotPlan planSlots (const ThdSweepOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planThdSweepSlots (const ThdSweepOptions& o, const juce::StringArray& args)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
 }
 
-int measureAndPrint (const VhBenchSlots& slots, const ThdSweepOptions& o)
+int measureAndPrintThdSweep (const VhBenchSlots& slots, const ThdSweepOptions& o)
 {
     const auto result = VhHarmonicsAnalyzer::runThdSweep (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
@@ -101,12 +101,22 @@ int measureAndPrint (const VhBenchSlots& slots, const ThdSweepOptions& o)
     return 0;
 }
 
+constexpr VhOptionSpec thdArguments[] {
+    { "--vs", VhOptionKind::words, {}, "freq|level" },
+    { "--freq" },
+    VhSharedOptions::testLevel,
+    VhSharedOptions::sampleRate,
+    { "--points" },
+    VhSharedOptions::param,
+};
+
 constexpr VhBenchMode<ThdSweepOptions> thdSweepMode {
     .usage = "usage: KELDARA --bench-thd <path> [--vs freq|level] [--freq hz] [--level db] [--sr rate]",
-    .readOptions = readOptions,
-    .checkOptions = checkOptions,
-    .planSlots = planSlots,
-    .measureAndPrint = measureAndPrint,
+    .arguments = { "--bench-thd", 1, thdArguments },
+    .readOptions = readThdSweepOptions,
+    .checkOptions = checkThdSweepOptions,
+    .planSlots = planThdSweepSlots,
+    .measureAndPrint = measureAndPrintThdSweep,
 };
 } // namespace
 

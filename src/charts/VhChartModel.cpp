@@ -62,3 +62,25 @@ void sortTraceOrder (std::vector<int>& indices, const VhChartModel& model)
     std::stable_sort (indices.begin(), indices.end(),
                       [&model] (int a, int b) { return traceOrderKey (model, a) < traceOrderKey (model, b); });
 }
+
+void applyMeasurementFloor (VhChartModel& model, double floorDb)
+{
+    for (auto& trace : model.traces)
+    {
+        for (auto& point : trace.points)
+            if (point.second < floorDb)
+                point.second = floorDb;
+        for (auto& low : trace.yLow)
+            if (low < floorDb)
+                low = floorDb;
+    }
+    auto& axis = model.yAxis;
+    axis.min = std::max (axis.min, floorDb - 10.0);
+    if (axis.max <= axis.min)
+        axis.max = axis.min + 20.0;
+    if (axis.ticks.empty())
+        for (double value = std::ceil (axis.min / 20.0) * 20.0; value <= axis.max + 1e-9; value += 20.0)
+            if (std::abs (value - floorDb) >= 5.0)
+                axis.ticks.push_back ({ value, juce::String (juce::roundToInt (value)) });
+    axis.ticks.push_back ({ floorDb, "=floor" });
+}

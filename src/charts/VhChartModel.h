@@ -86,6 +86,11 @@ float gridValueAt (const VhHeatGrid& grid, double x, double y);
     their halves labelled ("20", "50", ... "40k"), the lines between unlabelled. Built once. */
 const std::vector<VhChartTick>& frequencyTicks();
 
+/** Keeps the y axis out of numerical noise: every trace point (and band edge) below the floor is
+    drawn on it, the axis reaches no lower than 10 below it, and its grid gets the floor as a marked
+    line labelled "floor" among lines every 20 (the axis keeps its own ticks when it has some). */
+void applyMeasurementFloor (VhChartModel& model, double floorDb);
+
 /** The legend position key of a trace: "A " 0, "B " 1, anything else 2 ("A - " included), each
     plus 10 for a label beginning with "MEASURED" (read after its first "MEASURED "). */
 int traceOrderKey (const VhChartModel& model, int index);

@@ -1,4 +1,5 @@
 #include "charts/VhChartReadout.h"
+#include "signal/VhNumberFormat.h"
 
 #include "charts/VhChartMapping.h"
 
@@ -46,7 +47,7 @@ juce::String formatAxisValue (double value, const VhChartAxis& axis)
     {
         if (value >= 1000.0)
             return juce::String (value / 1000.0, value >= 10000.0 ? 1 : 2) + " kHz";
-        return (value < 100.0 ? juce::String (value, 1) : juce::String (std::llround (value))) + " Hz";
+        return (value < 100.0 ? formatFixed (value, 1) : juce::String (std::llround (value))) + " Hz";
     }
     auto text = juce::String (value, std::abs (value) < 10.0 ? 2 : 1);
     if (axis.title.isNotEmpty())

@@ -1,4 +1,5 @@
 #include "charts/VhChartView.h"
+#include "signal/VhNumberFormat.h"
 
 #include "charts/VhChartMapping.h"
 #include "charts/VhChartReadout.h"
@@ -266,7 +267,7 @@ void VhChartView::drawReadout (juce::Graphics& g, const VhChartModel& shown, juc
         return;
     g.fillRect (juce::Rectangle<float> (plot.getX(), std::trunc (hoverPos.y), plot.getWidth(), 1.0f));
     const auto text = formatAxisValue (x, shown.xAxis) + "   " + formatAxisValue (y, shown.yAxis) + "   "
-                      + juce::String (cell, 1) + " " + shown.grid.unit;
+                      + formatFixed (cell, 1) + " " + shown.grid.unit;
     const auto width = valueFont.getStringWidthFloat (text) + 24.0f;
     auto left = hoverPos.x + 14.0f;
     if (left + width > plot.getRight())

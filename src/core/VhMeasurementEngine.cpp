@@ -47,21 +47,7 @@ public:
     std::function<void()> onDone;
 };
 
-VhMeasurementEngine::VhMeasurementEngine()
-    : core (new Core()),
-      stageProgress (core->stageProgress),
-      runCount (core->runCount),
-      onFinished (core->onFinished),
-      cancelled (core->cancelled),
-      progressFrom (core->progressFrom),
-      progressTo (core->progressTo),
-      stageIndex (core->stageIndex),
-      stageCount (core->stageCount),
-      startTime (core->startTime),
-      weightDone (core->weightDone),
-      weightTotal (core->weightTotal)
-{
-}
+VhMeasurementEngine::VhMeasurementEngine() : core (new Core()) {}
 
 VhMeasurementEngine::~VhMeasurementEngine()
 {
@@ -167,4 +153,67 @@ bool VhMeasurementEngine::endThread (int timeoutMs)
 bool VhMeasurementEngine::threadShouldExit() const
 {
     return core->threadShouldExit();
+}
+
+void VhMeasurementEngine::setOnFinished (std::function<void (bool cancelled)> callback)
+{
+    core->onFinished = std::move (callback);
+}
+
+void VhMeasurementEngine::planStages (int stageCount, double weightTotal)
+{
+    core->stageCount = stageCount;
+    core->weightTotal = std::max (weightTotal, 1e-6);
+}
+
+void VhMeasurementEngine::reweighRemaining (double remainingWeight)
+{
+    const double done = juce::jlimit (0.0, 0.95, core->weightDone / core->weightTotal);
+    core->weightTotal = std::max (remainingWeight, 1e-6) / (1.0 - done);
+    core->weightDone = done * core->weightTotal;
+}
+
+std::atomic<float>* VhMeasurementEngine::stageProgressOutput() noexcept
+{
+    return &core->stageProgress;
+}
+
+float VhMeasurementEngine::stageProgress() const
+{
+    return core->stageProgress;
+}
+
+float VhMeasurementEngine::stageStartProgress() const
+{
+    return core->progressFrom;
+}
+
+float VhMeasurementEngine::stageEndProgress() const
+{
+    return core->progressTo;
+}
+
+double VhMeasurementEngine::plannedWeight() const
+{
+    return core->weightTotal;
+}
+
+double VhMeasurementEngine::begunWeight() const
+{
+    return core->weightDone;
+}
+
+int VhMeasurementEngine::runCount() const
+{
+    return core->runCount;
+}
+
+bool VhMeasurementEngine::lastJobCancelled() const
+{
+    return core->cancelled;
+}
+
+juce::uint32 VhMeasurementEngine::startTime() const
+{
+    return core->startTime;
 }

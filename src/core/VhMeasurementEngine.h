@@ -12,8 +12,8 @@
     The thread and everything a running job can touch (progress values, texts, callbacks) live in
     a shared core. Destruction asks the job to stop and waits up to 5000 ms; a job still stuck in
     a plug-in after that is not killed (it might hold a slot lock): the core is left to the
-    process end, so the job's writes keep landing in valid memory. The public members below are
-    references into that core. */
+    process end, so the job's writes keep landing in valid memory. Everything of the core is
+    reached through the functions below. */
 class VhMeasurementEngine
 {
 public:
@@ -56,22 +56,44 @@ public:
     /** The cancel test of the running job (the thread's should-exit flag). */
     bool threadShouldExit() const;
 
+    /** The message thread's callback after every job, with whether it had been asked to stop. */
+    void setOnFinished (std::function<void (bool cancelled)> callback);
+
+    /** Announces the running job's stages: how many there will be (0: not said) and the weight
+        they add up to (at least 1e-6). */
+    void planStages (int stageCount, double weightTotal);
+
+    /** Weighs the rest of the running job again: the share done so far stays (at most 95 %) and
+        what is left weighs remainingWeight, so the shown progress keeps its place. */
+    void reweighRemaining (double remainingWeight);
+
+    /** Where the running job's analyzers write the fraction done of the current stage. */
+    std::atomic<float>* stageProgressOutput() noexcept;
+
+    /** The fraction done of the current stage as last written. */
+    float stageProgress() const;
+
+    /** The overall progress at the start and at the end of the current stage. */
+    float stageStartProgress() const;
+    float stageEndProgress() const;
+
+    /** The weight the running job's stages add up to (1 until the job plans its stages), and the
+        weight of the stages begun so far. */
+    double plannedWeight() const;
+    double begunWeight() const;
+
+    /** Jobs started so far: +1 per accepted start. */
+    int runCount() const;
+
+    /** Whether the last finished job had been asked to stop. */
+    bool lastJobCancelled() const;
+
+    /** The millisecond counter at the running job's start. */
+    juce::uint32 startTime() const;
+
 private:
     class Core;
     Core* core; // owned; abandoned instead of deleted when its thread cannot be stopped
-
-public:
-    std::atomic<float>& stageProgress;      // fraction done of the current stage
-    std::atomic<int>& runCount;             // +1 per accepted start
-    std::function<void (bool)>& onFinished; // message thread, after every job, with "cancelled"
-    std::atomic<bool>& cancelled;           // whether the finished job had been asked to stop
-    std::atomic<float>& progressFrom;       // overall progress at the start of the stage
-    std::atomic<float>& progressTo;         // overall progress at the end of the stage
-    std::atomic<int>& stageIndex;           // stages begun in this job
-    std::atomic<int>& stageCount;           // stages the job announced, 0 when none
-    std::atomic<juce::uint32>& startTime;   // millisecond counter at start
-    double& weightDone;                     // touched by the job only
-    double& weightTotal;
 
     JUCE_DECLARE_NON_COPYABLE (VhMeasurementEngine)
 };

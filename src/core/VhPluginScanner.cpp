@@ -27,7 +27,7 @@ struct VhPluginScanner::State
 
     juce::File pedalFile() const
     {
-        return settings.file->getFile().getSiblingFile ("scan-dead-mans-pedal.txt");
+        return VhSettings::settingsFileLocation().getSiblingFile ("scan-dead-mans-pedal.txt");
     }
 
     void saveList()

@@ -71,6 +71,11 @@ juce::AudioPluginInstance* VhPluginSlot::Access::ownProcessor() const
     return held ? slot.chainOrFirstPlugin() : nullptr;
 }
 
+juce::AudioPluginInstance* VhPluginSlot::Access::firstMember() const
+{
+    return held ? slot.firstPlugin() : nullptr;
+}
+
 void VhPluginSlot::Access::rePrepare (double rate, int block)
 {
     if (held)

@@ -64,6 +64,8 @@ public:
         juce::AudioPluginInstance* processor() const;
         /** The slot's own plug-ins (the chain, else the first member), ignoring an override. */
         juce::AudioPluginInstance* ownProcessor() const;
+        /** The slot's first member's plug-in (for its controls), read under the lock; or nullptr. */
+        juce::AudioPluginInstance* firstMember() const;
 
         double sampleRate() const noexcept { return slot.sampleRate; }
         int blockSize() const noexcept { return slot.blockSize; }

@@ -1,5 +1,9 @@
 #include "core/VhSettings.h"
 
+#include "core/VhSettingsFileCheck.h"
+
+#include <iostream>
+
 namespace
 {
 constexpr int maxRecentPlugins = 12;
@@ -34,7 +38,7 @@ juce::File configFolder()
 // where it was. Failures leave the program to start with defaults.
 void copyOlderFileWhenNew (const juce::File& newFile, const juce::File& olderFile)
 {
-    if (newFile.existsAsFile() || ! olderFile.existsAsFile())
+    if (newFile.existsAsFile() || ! olderFile.existsAsFile() || VhSettingsFileCheck::problemWith (olderFile).isNotEmpty())
         return;
 
     newFile.getParentDirectory().createDirectory();
@@ -43,6 +47,25 @@ void copyOlderFileWhenNew (const juce::File& newFile, const juce::File& olderFil
 
     newFile.deleteRecursively();
     olderFile.copyFileTo (newFile);
+}
+
+// A file that cannot be read is never written over: it is renamed aside, and the program starts
+// with its defaults. The throw-away copy of the self-tests leaves it where it is and reads nothing.
+juce::File usableSettingsFile (const juce::File& location, bool neverSave, juce::PropertiesFile::Options& options)
+{
+    const auto problem = VhSettingsFileCheck::problemWith (location);
+    if (problem.isEmpty())
+        return location;
+    if (neverSave)
+        return {};
+    const auto aside = VhSettingsFileCheck::setAside (location);
+    const auto kept = aside != juce::File() ? "it was renamed to " + aside.getFullPathName() + " and KELDARA starts with its defaults"
+                                            : juce::String ("it could not be renamed, so KELDARA starts with its defaults and saves no settings");
+    if (aside == juce::File())
+        options.doNotSave = true;
+    std::cerr << "KELDARA: could not read the settings file " << location.getFullPathName() << ": " << problem << "; " << kept
+              << "\n" << std::flush;
+    return aside != juce::File() ? location : juce::File();
 }
 } // namespace
 
@@ -78,7 +101,8 @@ VhSettings::VhSettings (bool neverSave)
         options.doNotSave = true;
     else
         copyOlderFileWhenNew (location, olderSettingsFile());
-    file = std::make_unique<juce::PropertiesFile> (location, options);
+    const auto usable = usableSettingsFile (location, neverSave, options);
+    file = std::make_unique<juce::PropertiesFile> (usable, options);
 }
 
 std::unique_ptr<VhSettings> VhSettings::openThrowAwayCopy()

@@ -26,8 +26,8 @@ const std::pair<const char*, std::vector<const char*>> fixedSamples[] = {
 
 // Room kept at the right of the first row for the strip's four buttons.
 constexpr float buttonsWidth = 408.0f;
-constexpr float gap = 4.0f;
-constexpr float edge = 10.0f;
+constexpr float chipGap = 4.0f;
+constexpr float stripEdge = 10.0f;
 
 struct Rows
 {
@@ -36,8 +36,8 @@ struct Rows
 
 Rows rowsOf (juce::Rectangle<float> strip)
 {
-    const auto x0 = strip.getX() + edge;
-    const auto right = strip.getRight() - edge;
+    const auto x0 = strip.getX() + stripEdge;
+    const auto right = strip.getRight() - stripEdge;
     return { x0, right - buttonsWidth - x0, right - x0, strip.getY() + 24.0f, strip.getY() + 68.0f };
 }
 
@@ -50,9 +50,9 @@ VhChipLayout singleRow (const std::vector<float>& widths, float height, const Ro
     for (const auto w : widths)
     {
         layout.rects.push_back ({ x, rows.centre1 - height / 2.0f, w, height });
-        x += w + gap;
+        x += w + chipGap;
     }
-    const auto run = widths.empty() ? 0.0f : x - gap - rows.x0;
+    const auto run = widths.empty() ? 0.0f : x - chipGap - rows.x0;
     layout.fits = run <= rows.w1;
     return layout;
 }
@@ -76,7 +76,7 @@ VhChipLayout twoRows (const std::vector<VhChipWidths>& chips, float scale, const
         if (secondRow && x + w > rows.x0 + rows.w2)
             layout.fits = false;
         layout.rects.push_back ({ x, (secondRow ? rows.centre2 : rows.centre1) - 19.0f, w, 38.0f });
-        x += w + gap;
+        x += w + chipGap;
     }
     return layout;
 }

@@ -2,7 +2,6 @@
 
 namespace
 {
-constexpr int waveformTab = 3, compareTab = 4, softwareTab = 8, yourAudioTab = 9;
 
 juce::String liveOrOfflineHint (bool tabHasLiveView)
 {
@@ -15,17 +14,17 @@ juce::String emptyHint (const VhEmptyHintFacts& facts)
 {
     static const juce::String instrumentHint { "an instrument has no audio input - SOFTWARE plays it notes instead" };
 
-    if (facts.tab == compareTab && facts.loadedSlots < 2)
+    if (facts.tab == VhTab::ab && facts.loadedSlots < 2)
         return "load a plugin into BOTH slots to compare";
-    if (facts.tab == softwareTab)
+    if (facts.tab == VhTab::software)
         return liveOrOfflineHint (facts.tabHasLiveView);
     if (! facts.anySlotTakesAudio)
         return instrumentHint;
-    if (facts.tab == compareTab)
+    if (facts.tab == VhTab::ab)
         return facts.anySlotIsInstrument ? instrumentHint : liveOrOfflineHint (facts.tabHasLiveView);
-    if (facts.tab == yourAudioTab)
-        return "hit MEASURE to render " + facts.materialFileName + " through the plugin";
-    if (facts.tab == waveformTab)
+    if (facts.tab == VhTab::yourAudio)
+        return "hit MEASURE to render " + facts.materialInputName + " through the plugin";
+    if (facts.tab == VhTab::waveform)
         return "this view is live only - the waveform appears while LIVE runs";
     return liveOrOfflineHint (facts.tabHasLiveView);
 }

@@ -19,12 +19,12 @@ VhFinding notJudged (const juce::String& text)
 }
 
 /** A count as the tests report it: the whole part of the number. */
-juce::String countText (double x)
+juce::String findingCountText (double x)
 {
     return juce::String ((juce::int64) x);
 }
 
-juce::String oneDecimal (double x)
+juce::String findingOneDecimal (double x)
 {
     return formatFixed (x, 1);
 }
@@ -53,15 +53,15 @@ VhFinding audioThreadRow (const VhSoftwareResult& r)
     if (allocatesOnAudioThread (r))
         return finding (1, "allocates memory in " + juce::String (r.rtHeapBlocks) + " of " + juce::String (r.rtBlocks)
                                + " buffers while it plays",
-                        countText (r.rtHeapCalls) + " calls");
+                        findingCountText (r.rtHeapCalls) + " calls");
     if (r.rtIo > 0)
-        return finding (1, "touches files or the network while it plays", countText (r.rtIo) + " calls");
+        return finding (1, "touches files or the network while it plays", findingCountText (r.rtIo) + " calls");
     if (printsOnAudioThread (r))
-        return finding (1, "prints debug text the whole time it plays", countText (r.rtPrintBytes) + " bytes");
+        return finding (1, "prints debug text the whole time it plays", findingCountText (r.rtPrintBytes) + " bytes");
     if (r.rtSleeps > 0)
-        return finding (1, "goes to sleep while it plays", countText (r.rtSleeps) + " sleeps");
+        return finding (1, "goes to sleep while it plays", findingCountText (r.rtSleeps) + " sleeps");
     if (locksOnAudioThread (r))
-        return finding (1, "waits on many locks while it plays", countText (r.rtLocks) + " locks");
+        return finding (1, "waits on many locks while it plays", findingCountText (r.rtLocks) + " locks");
     if (r.rtHookedSlots > 0)
         return finding (0, "no memory, file or lock trouble while it plays" + suffix, "clean");
     return finding (0, "no memory trouble while it plays - files and locks not visible" + suffix, "clean");
@@ -69,7 +69,7 @@ VhFinding audioThreadRow (const VhSoftwareResult& r)
 
 VhFinding newSessionRow (const VhSoftwareResult& r)
 {
-    const auto d = r.freshSpectral ? oneDecimal (r.freshNullDb) + " dB apart" : testDbText (r, r.freshNullDb);
+    const auto d = r.freshSpectral ? findingOneDecimal (r.freshNullDb) + " dB apart" : testDbText (r, r.freshNullDb);
     if (! r.freshTested)
         return notJudged ("not tested");
     if (r.instrument && r.silentOutput)
@@ -114,13 +114,13 @@ VhFinding twoInstancesRow (const VhSoftwareResult& r)
 
 VhFinding autosaveRow (const VhSoftwareResult& r)
 {
-    const auto t = oneDecimal (r.saveWorstMs) + " ms";
+    const auto t = findingOneDecimal (r.saveWorstMs) + " ms";
     if (! r.saveTested)
         return notJudged ("not tested");
     if (r.saveNonFinite)
         return finding (1, "its output breaks (NaN) while settings are saved", "NaN");
     if (autosaveStalls (r))
-        return finding (1, "saving stalls the audio: a buffer took " + t + ", it has " + oneDecimal (r.saveBudgetMs) + " ms", t);
+        return finding (1, "saving stalls the audio: a buffer took " + t + ", it has " + findingOneDecimal (r.saveBudgetMs) + " ms", t);
     if (differsBeyondRepeat (r, r.saveNullDb, r.saveRepeatDb))
         return finding (1, "saving changes the sound", testDbText (r, r.saveNullDb));
     if (r.spectralCompare)
@@ -139,7 +139,7 @@ VhFinding transportRow (const VhSoftwareResult& r)
     if (r.tpSilentStopped && ! r.selfPlaying)
         return finding (1, "plays nothing while the DAW is stopped", "silent");
     if (r.tpStaysBroken)
-        return finding (1, "stays broken after the transport jumps", oneDecimal (r.tpAfterDriftDb) + " dB");
+        return finding (1, "stays broken after the transport jumps", findingOneDecimal (r.tpAfterDriftDb) + " dB");
     if (r.tpDivisionsIgnoreTempo)
         return finding (1, r.tpDivisionControl + " offers note values but ignores the DAW's tempo", "stuck");
 
@@ -179,7 +179,7 @@ VhFinding notesRow (const VhSoftwareResult& r)
     if (r.notesNonFinite)
         return finding (1, "its output breaks (NaN) under notes", "NaN");
     if (r.notePeakDb > 30.0)
-        return finding (1, "runs away with 128 notes at once", oneDecimal (r.notePeakDb) + " dBFS");
+        return finding (1, "runs away with 128 notes at once", findingOneDecimal (r.notePeakDb) + " dBFS");
     if (noteTimingOff (r))
         return finding (1, "a note can start " + n + " from where it was played - it ignores the position inside the buffer", n);
 
@@ -215,11 +215,11 @@ VhFinding sampleRatesRow (const VhStressResult& r)
     if (! r.ratesTested)
         return notJudged ("silent output - nothing to compare");
     if (r.ratesRepeatDb >= 0.5)
-        return finding (2, "its sound changes by itself - not judged", oneDecimal (r.ratesRepeatDb) + " dB");
+        return finding (2, "its sound changes by itself - not judged", findingOneDecimal (r.ratesRepeatDb) + " dB");
     if (r.ratesDriftRatio > 1.0)
-        return finding (1, "shifts by " + oneDecimal (r.ratesDriftDb) + " dB around " + wholeText (r.ratesDriftHz) + " Hz at "
+        return finding (1, "shifts by " + findingOneDecimal (r.ratesDriftDb) + " dB around " + wholeText (r.ratesDriftHz) + " Hz at "
                                + kHzText (r.ratesDriftRate),
-                        oneDecimal (r.ratesDriftDb) + " dB");
+                        findingOneDecimal (r.ratesDriftDb) + " dB");
     const auto badge = formatFixed (r.ratesDriftDb, 2) + " dB";
     if (r.ratesOtherNoiseDb > 0.5)
         return finding (0, "no shift beyond what this test can resolve through this much clipping", badge);
@@ -248,7 +248,7 @@ VhFinding extremesRow (const VhStressResult& r)
     if (r.knobs == 0)
         return notJudged ("no continuous controls to move");
     if (r.extremeFailures < 1)
-        return finding (0, "no blow-ups at any minimum or maximum", oneDecimal (r.loudestDb) + " dBFS");
+        return finding (0, "no blow-ups at any minimum or maximum", findingOneDecimal (r.loudestDb) + " dBFS");
     return finding (1, firstAndMore (r.extremeProblems, r.extremeFailures), juce::String (r.extremeFailures) + " fail");
 }
 
@@ -265,7 +265,7 @@ VhFinding recallRow (const VhStressResult& r)
         return finding (1, juce::String (r.controlsLost) + " come back wrong: " + firstThreeNames (r.lost),
                         juce::String (r.controlsLost) + " lost");
     if (r.settleSeconds > 1.5)
-        return finding (0, "comes back - after gliding for " + oneDecimal (r.settleSeconds) + " s", badge);
+        return finding (0, "comes back - after gliding for " + findingOneDecimal (r.settleSeconds) + " s", badge);
     return finding (0, "every control and the sound come back", badge);
 }
 
@@ -281,15 +281,15 @@ juce::String testDbText (const VhSoftwareResult& result, double db)
     if (db <= -998.0)
         return "-";
     if (result.spectralCompare)
-        return oneDecimal (db) + " dB apart";
+        return findingOneDecimal (db) + " dB apart";
     if (db <= -200.0)
         return "bit-exact";
-    return oneDecimal (db) + " dB";
+    return findingOneDecimal (db) + " dB";
 }
 
 juce::String stressDbText (double db)
 {
-    return db <= -200.0 ? juce::String ("bit-exact") : oneDecimal (db) + " dB";
+    return db <= -200.0 ? juce::String ("bit-exact") : findingOneDecimal (db) + " dB";
 }
 
 juce::String firstThreeNames (const juce::StringArray& names)

@@ -281,76 +281,72 @@ constexpr HelpText viewSingleTone { "What the chart shows",
 constexpr HelpText viewDistortionTotals { "What the chart shows",
     "'Totals' shows overall distortion (THD), distortion-plus-noise, and the worst ALIAS spur - the junk that separates a transparent design from a folding one. 'H2..H5' splits distortion into the individual overtones: even ones (H2, H4) tend to sound warm and smooth, odd ones (H3, H5) harder and more aggressive. The balance IS the sound of a saturator." };
 
-constexpr HelpText tabTexts[] = {
-    { "FREQUENCY - what it does to tone",
+// The help of each tab: its heading is the tab's title, " - " and the subtitle.
+struct TabHelpText
+{
+    VhTab tab;
+    const char* subtitle;
+    const char* explanation;
+};
+
+constexpr TabHelpText tabTexts[] = {
+    { VhTab::frequency, "what it does to tone",
       "Shows which frequencies the plugin makes louder or quieter. A flat line means the tone is untouched; bumps and dips are EQ-like coloring. The VIEW chip also shows phase and group delay (timing shifts per frequency). If the response changes with the signal - dynamic EQ, de-essing, resonance suppression, or an LFO - the chart gets a TIME-VARIANT flag, because one fixed curve cannot fully describe it; read it as a snapshot." },
-    { "DISTORTION - what it adds to a clean tone",
+    { VhTab::distortion, "what it adds to a clean tone",
       "Plays one clean test tone through the plugin and shows every extra frequency that comes out. The stack of peaks above the tone are overtones (harmonics) - that is the 'character' of saturation. Peaks anywhere else are aliasing: digital junk that does not belong to the note. The MODE chip switches to distortion-vs-frequency, distortion-vs-loudness, and two-tone (IMD) tests." },
-    { "COMPRESSION - what it does to level",
+    { VhTab::compression, "what it does to level",
       "Measures what the plugin does to LEVEL. The curve shows loudness-in versus loudness-out: where it bends is the real threshold, how steep it continues is the real ratio - measured, not what the knobs claim. The attack/release view shows how fast the gain moves around a sudden loud burst." },
-    { "WAVEFORM - the shape coming out",
+    { VhTab::waveform, "the shape coming out",
       "Watch the actual waveform: the grey trace is the clean test tone going in, the colored trace is what comes out - live, while you turn knobs. Flattened tops mean clipping; the shape of the flattening is the clipper's character." },
-    { "A vs B - are they really different?",
+    { VhTab::ab, "are they really different?",
       "Runs the same audio through plugin A and plugin B, matches their loudness, lines them up sample-accurately and subtracts. Whatever is LEFT is the true difference. -60 dB or deeper means practically identical; the spectrum shows WHERE they differ. The LISTEN chip lets you hear A, B or the difference." },
-    { "CPU - what it really costs",
+    { VhTab::cpu, "what it really costs",
       "How much CPU the plugin actually costs, measured at several buffer sizes. Separates the true per-sample work from fixed per-buffer overhead, and checks whether CPU use explodes when the audio goes silent (a common plugin bug called denormals)." },
-    { "HONESTY - is the plugin telling the truth?",
+    { VhTab::honesty, "is the plugin telling the truth?",
       "Four trust tests: does it report its delay (latency) correctly so the DAW can compensate? Is its bypass really untouched audio? Does it add a constant DC offset? And does it output hiss or tones when fed pure silence? Bad answers here cause real problems in sessions." },
-    { "STRESS - does it survive a real DAW session?",
+    { VhTab::stress, "does it survive a real DAW session?",
       "Five tests a sweep never shows, and the bugs a plugin built without real testing ships with. BUFFER SIZES: the same audio in big, small and uneven buffers must sound the same. SAMPLE RATES: the sound must not shift at 44.1 vs 96 kHz. KNOB MOVES: every control jumps while a tone plays - unsmoothed controls click under automation. EXTREMES: every control at its minimum and maximum - no blow-ups, no silence that stays. RECALL: the settings are saved, scrambled and loaded back, like a DAW reopening the session. Every control is put back afterwards." },
-    { "SOFTWARE - is it built properly?",
-      "Six tests of the program, not the sound, run in a separate process so a plugin that crashes takes only its own test down. AUDIO THREAD: what it does while it plays - memory, files, locks, debug text are what cause dropouts. NEW SESSION: settings loaded into a brand-new copy, before and after it starts: hosts reopen a project either way. TWO INSTANCES: a second copy plays other audio, moves its knobs, then closes - nothing of it may reach the first. AUTOSAVE: settings saved over and over while it plays. TRANSPORT: no DAW transport, other tempos, jumps, stop. BIG BUFFERS: up to 8192 samples, the size bounces use, 0-sample buffers and 192 kHz. An instrument is played notes instead of test signals and gets a seventh test, NOTES: nothing may stick, notes must land where they were played. Your loaded plugin is not touched." },
-    { "YOUR AUDIO - your own file through it",
+    { VhTab::software, "is it built properly?",
+      "Five tests of the program, not the sound, run in a separate process so a plugin that crashes takes only its own test down. NEW SESSION: settings loaded into a brand-new copy, before and after it starts: hosts reopen a project either way. TWO INSTANCES: a second copy plays other audio, moves its knobs, then closes - nothing of it may reach the first. AUTOSAVE: settings saved over and over while it plays. TRANSPORT: no DAW transport, other tempos, jumps, stop. BIG BUFFERS: up to 8192 samples, the size bounces use, 0-sample buffers and 192 kHz. An instrument is played notes instead of test signals and gets a sixth test, NOTES: nothing may stick, notes must land where they were played. Your loaded plugin is not touched." },
+    { VhTab::yourAudio, "your own file through it",
       "Every other tab plays test tones. This one renders a real audio file - drop a loop, a mix, a drum bus anywhere on the window - through the plugin, exactly like a bounce, and shows the before and after. The waveform view overlays dry and processed; the second view shows only what the plugin ADDED (with the loudness change taken back out) so you can see it and export it as audio; the third shows the tone change it applied to THIS audio - which for saturators and compressors is more honest than a swept-tone response. The numbers are the ones that matter on a real track: loudness, loudness range, true peak, and how much transient headroom the loudness cost you. A transport runs during the render, so tempo-synced delays and LFOs behave as they would in the DAW. For a pitch corrector, drop a dry vocal and pick VIEW > PITCH: how far off the note each one lands, how often it sits on the scale, wrong notes, flicker, how fast it lands on a new note, and clicks it adds." },
 };
 
-constexpr const char* tabQuestions[] = {
-    "WHICH FREQUENCIES DOES IT BOOST OR CUT?",
-    "HOW MUCH DISTORTION AND DIGITAL JUNK DOES IT ADD?",
-    "WHEN AND HOW HARD DOES IT COMPRESS?",
-    "WHAT DOES THE WAVEFORM LOOK LIKE COMING OUT?",
-    "ARE THESE TWO PLUGINS ACTUALLY DIFFERENT?",
-    "HOW MUCH CPU DOES IT REALLY COST?",
-    "IS IT HONEST ABOUT LATENCY, BYPASS, DC AND NOISE?",
-    "DOES IT SURVIVE A REAL DAW SESSION?",
-    "IS IT BUILT PROPERLY?",
-    "WHAT DOES IT DO TO MY OWN AUDIO?",
-};
+static_assert (std::size (tabTexts) == (size_t) vhTabCount);
 
-static_assert (std::size (tabQuestions) == std::size (tabTexts));
-
-constexpr int frequencyTab = 0, distortionTab = 1, compressionTab = 2, yourAudioTab = 9;
-constexpr int pitchView = 4;
+constexpr int pitchViewIndex = 4;
 constexpr int singleToneKind = 0, exponentialSweepKind = 5;
 
 const HelpText& viewHelp (const VhChipHelpContext& view)
 {
     switch (view.tab)
     {
-        case yourAudioTab:   return viewYourAudio;
-        case frequencyTab:   return viewFrequency;
-        case compressionTab: return viewCompression;
-        case distortionTab:
+        case VhTab::yourAudio:   return viewYourAudio;
+        case VhTab::frequency:   return viewFrequency;
+        case VhTab::compression: return viewCompression;
+        case VhTab::distortion:
             if (view.distortionKind == exponentialSweepKind)
                 return viewExponentialSweep;
             if (view.distortionKind == singleToneKind)
                 return viewSingleTone;
             return viewDistortionTotals;
-        default:             return viewDistortionTotals;
+        case VhTab::waveform:
+        case VhTab::ab:
+        case VhTab::cpu:
+        case VhTab::honesty:
+        case VhTab::stress:
+        case VhTab::software:    break;
     }
+    return viewDistortionTotals;
 }
 
 const HelpText& listenHelp (const VhChipHelpContext& view)
 {
-    if (view.tab != yourAudioTab)
+    if (view.tab != VhTab::yourAudio)
         return listenComparison;
-    return view.materialView == pitchView ? listenRenders : listenYourFile;
+    return view.materialView == pitchViewIndex ? listenRenders : listenYourFile;
 }
 
-bool isTab (int tab)
-{
-    return tab >= 0 && tab < (int) std::size (tabTexts);
-}
 } // namespace
 
 VhHelpEntry helpFor (const juce::String& label)
@@ -363,18 +359,21 @@ VhHelpEntry chipHelpFor (const juce::String& chip, const VhChipHelpContext& view
     if (chip == "LISTEN")
         return entryOf (listenHelp (view));
     if (chip == "MODE")
-        return entryOf (view.tab == frequencyTab ? sweepMode : measurementType);
+        return entryOf (view.tab == VhTab::frequency ? sweepMode : measurementType);
     if (chip == "VIEW")
         return entryOf (viewHelp (view));
     return lookUp (chipRows, chip);
 }
 
-VhHelpEntry tabHelp (int tab)
+VhHelpEntry tabHelp (VhTab tab)
 {
-    return isTab (tab) ? entryOf (tabTexts[tab]) : VhHelpEntry {};
+    for (const auto& text : tabTexts)
+        if (text.tab == tab)
+            return { tabTitle (tab) + " - " + text.subtitle, text.explanation };
+    return {};
 }
 
-juce::String tabQuestion (int tab)
+juce::String tabQuestion (VhTab tab)
 {
-    return isTab (tab) ? tabQuestions[tab] : "HIT MEASURE FOR A PRECISION PASS";
+    return vhTabEntry (tab).question;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "charts/VhTabs.h"
+
 /** A help text: the heading and the paragraph that explains it. Both are empty for a label the
     window has no help for. */
 struct VhHelpEntry
@@ -15,7 +17,7 @@ struct VhHelpEntry
 /** The parts of the view state that some setting chips' help depends on. */
 struct VhChipHelpContext
 {
-    int tab = 0;            // "m.tab": 0 FREQUENCY, 1 DISTORTION, 2 COMPRESSION, ... 9 YOUR AUDIO
+    VhTab tab = VhTab::frequency;
     int materialView = 0;   // "m.material.view": 4 is the pitch view
     int distortionKind = 0; // "m.harm.mode": 0 single tone, 5 exponential sweep
 };
@@ -27,9 +29,8 @@ VhHelpEntry helpFor (const juce::String& label);
 /** The help of the setting chip with this label, as the chip means it in the given view. */
 VhHelpEntry chipHelpFor (const juce::String& chip, const VhChipHelpContext& view);
 
-/** The help of a rail tab, 0 .. 9; any other index gives the empty entry. */
-VhHelpEntry tabHelp (int tab);
+/** The help of a tab. */
+VhHelpEntry tabHelp (VhTab tab);
 
-/** The question a tab answers, shown above its empty chart; a general prompt for any index
-    outside 0 .. 9. */
-juce::String tabQuestion (int tab);
+/** The question a tab answers, shown above its empty chart. */
+juce::String tabQuestion (VhTab tab);

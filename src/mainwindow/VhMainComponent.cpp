@@ -1,6 +1,5 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "charts/exports/VhExportNames.h"
 #include "mainwindow/VhSelfTestFlag.h"
 
 #include <iostream>
@@ -48,9 +47,6 @@ VhMainComponent::VhMainComponent()
     auditionEngine = std::make_unique<VhAuditionEngine> (slotManager.get(), settings.get());
     liveEngine = std::make_unique<VhLiveEngine> (slotManager.get());
 
-    for (int tab = 0; tab < tabCount; ++tab)
-        tabTitles.add (tabTitle (tab));
-
     scanner = std::make_unique<VhPluginScanner> (slotManager->formatManager, *settings);
     const auto postRepaint = [safe = juce::Component::SafePointer<VhMainComponent> (this)]
     {
@@ -66,21 +62,12 @@ VhMainComponent::VhMainComponent()
     wireChildren();
 
     slotManager->onChange = [this] { onSlotsChanged(); };
-    engine->onFinished = [this] (bool cancelled) { onJobFinished (cancelled); };
+    engine->setOnFinished ([this] (bool cancelled) { onJobFinished (cancelled); });
 
     idlePump = std::make_unique<VhIdlePump> (slotManager.get(), [this] { return idlePumpMayRun(); });
     idlePump->startThread (juce::Thread::Priority::low);
 
-    auto& file = *settings->file;
-    onboardSeen = file.getBoolValue ("onboard.seen", false);
-    const juce::File material (file.getValue ("material.file"));
-    if (file.getValue ("material.file").isNotEmpty() && material.existsAsFile())
-        materialParams.file = material;
-    const double bpm = file.getDoubleValue ("material.bpm", 0.0);
-    if (bpm > 0.0 && std::isfinite (bpm))
-        materialParams.bpm = bpm;
-
-    restoreMainState();
+    restoreUserState();
     if (! selfTest)
         startUpdateCheck();
 
@@ -125,7 +112,7 @@ VhMainComponent::~VhMainComponent()
 {
     stopTimer();
     slotManager->onChange = nullptr;
-    engine->onFinished = nullptr;
+    engine->setOnFinished (nullptr);
 
     scanner.reset();
     stopWorkerThreads();
@@ -134,7 +121,6 @@ VhMainComponent::~VhMainComponent()
     audioPanel.reset();
     auditionEngine->stop();
 
-    tabTitles.clear();
     for (auto& sets : storedCurves)
         sets.clear();
     heldHarmonicsResults.clear();

@@ -14,6 +14,7 @@
 #include "analyzers/VhStressAnalyzer.h"
 #include "analyzers/VhTypePlan.h"
 #include "charts/VhChartView.h"
+#include "charts/VhTabs.h"
 #include "charts/exports/VhExportHost.h"
 #include "charts/exports/VhMethodologyLine.h"
 #include "core/VhIdlePump.h"
@@ -27,17 +28,18 @@
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhFindingRows.h"
 #include "mainwindow/VhHelpTexts.h"
-#include "mainwindow/VhResultLists.h"
-#include "mainwindow/VhTabCharts.h"
+#include "signal/VhResultLists.h"
+#include "charts/VhTabCharts.h"
 #include "mainwindow/VhHotspot.h"
+#include "mainwindow/VhJobRecords.h"
 #include "mainwindow/VhLiveGradeHold.h"
 #include "mainwindow/VhMetricsStrip.h"
 #include "mainwindow/VhOverviewCard.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
-#include "mainwindow/VhResultLists.h"
+#include "signal/VhResultLists.h"
 #include "mainwindow/VhRunJobs.h"
-#include "mainwindow/VhTabCharts.h"
+#include "charts/VhTabCharts.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
@@ -75,8 +77,8 @@
 
 /** The whole content of the main window: it owns the settings store, the slots, the measurement,
     live and audition engines, the scanner, the idle pump, the child panels, the view state and
-    every result list. Everything but idlePumpMayRun (the idle pump's thread) and the jobs that
-    fill the pending lists (the measurement thread) belongs to the message thread.
+    every result list. Everything but idlePumpMayRun (the idle pump's thread) belongs to the
+    message thread; a job on the measurement thread writes only its own record set.
 
     Built by the window, or by a self-test runner after it has set the process-wide self-test flag
     (VhSelfTestFlag.h); a self-test neither restores nor saves the view state, restores no slots,
@@ -86,21 +88,6 @@ class VhMainComponent : public juce::Component,
                         public juce::Timer
 {
 public:
-    static constexpr int tabCount = 10;
-    enum Tab
-    {
-        frequencyTab = 0,
-        distortionTab = 1,
-        compressionTab = 2,
-        waveformTab = 3,
-        abTab = 4,
-        cpuTab = 5,
-        honestyTab = 6,
-        stressTab = 7,
-        softwareTab = 8,
-        yourAudioTab = 9
-    };
-
     VhMainComponent();
     ~VhMainComponent() override;
 
@@ -109,14 +96,13 @@ public:
     /** The first message-loop turn after construction: restores the saved slots (not in a self
         test), takes the keyboard focus and applies the KELDARA_POSE screenshot pose. */
     void startDeferred();
-    /** Shows a tab: negative shows FREQUENCY, above 9 YOUR AUDIO. Leaves the pages, saves the
-        view state and rebuilds the chart. */
-    void selectTab (int tab);
+    /** Shows a tab. Leaves the pages, saves the view state and rebuilds the chart. */
+    void selectTab (VhTab tab);
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
-    /** Rail group of a tab: 0..3 give 0, 5..8 give 1, 4 gives 2, anything else 3. */
-    static int railGroupOfTab (int tab);
     void toggleShortcuts();
+    /** YOUR AUDIO's spectrum view streams live: its chart shows before any render. */
+    bool liveSpectrumStreaming() const;
     /** The shown tab, in its current mode, has a result to show or export. */
     bool hasCurrentResult() const;
     bool exportEnabled() const;
@@ -136,6 +122,9 @@ public:
     // -- View state: restore, save, reset
 
     /** Reads the "m." keys into the view state; nothing in a self-test. */
+    /** The user's own state from the settings: the welcome flag, YOUR AUDIO's file and tempo and
+        the view state; nothing in a self-test. */
+    void restoreUserState();
     void restoreMainState();
     /** Writes the "m." keys and saves the settings file now; nothing in a self-test. */
     void saveMainState();
@@ -151,7 +140,7 @@ public:
     /** Drops the results of plug-ins no longer loaded (see the .cpp for which lists). */
     void dropStaleResults();
     /** Empties every current and held list, the stored curves and the snapshots; back to the
-        overview page. Pending lists and a running job are left alone. */
+        overview page. A running job is left alone. */
     void clearAllResults();
     /** Re-keys the slots; a changed key re-detects the slot's type and resets its type plan. */
     void refreshSlotKeys();
@@ -159,23 +148,23 @@ public:
     bool isSlotShown (int index) const;
     juce::String slotPlanText (int index) const;
 
-    // Moving a finished run's pending lists into the current ones (message thread, in the
+    // Taking a finished run's records over as the current ones (message thread, in the
     // completion), each clearing the kind's live flag where it has one.
-    void promoteHarmonics();
-    void promoteThdSweeps();
-    void promoteImd();
-    void promoteEss();
-    void promoteSweeps();
-    void promoteCurves();
-    void promoteDecays();
-    void promoteDynamics();
-    void promoteNull();
-    void promotePerf();
-    void promoteChecks();
-    void promoteStress();
-    void promoteSoftware();
-    void promoteRenders();
-    void promoteTypePlans();
+    void promoteHarmonics (std::vector<VhHarmonicsResult> records);
+    void promoteThdSweeps (std::vector<VhThdSweepResult> records);
+    void promoteImd (std::vector<VhImdResult> records);
+    void promoteEss (std::vector<VhImpulseResult> records);
+    void promoteSweeps (std::vector<VhSweepResult> records);
+    void promoteCurves (std::vector<VhCurveResult> records);
+    void promoteDecays (std::vector<VhDecayResult> records);
+    void promoteDynamics (std::vector<VhDynamicsResult> records);
+    void promoteNull (std::vector<VhNullResult> records);
+    void promotePerf (std::vector<VhPerfResult> records);
+    void promoteChecks (std::vector<VhChecksResult> records);
+    void promoteStress (std::vector<VhStressResult> records);
+    void promoteSoftware (std::vector<VhSoftwareResult> records);
+    void promoteRenders (std::vector<VhMaterialResult> records);
+    void promoteTypePlans (const std::array<VhTypePlan, 2>& plans);
 
     // -- View-state queries and settings snapshots
 
@@ -254,6 +243,9 @@ public:
     // VhMainComponentLive.cpp
     void restartLive (bool reprepare);
     void maybeStartLive();
+    /** LIVE's button and key: switches live analysis off, or on where the shown view streams live.
+        Switched off that way, it stays off until switched on again. */
+    void toggleLive();
     void resumeLiveAfterMeasure (bool allowed);
     // VhMainComponentTimer.cpp
     void timerCallback() override;
@@ -305,7 +297,7 @@ public:
     float shownProgress() const;
     /** A toast says why the tab cannot run now; true when it refused. */
     bool refuseMeasurement();
-    /** Empties the pending list of the shown tab's kind and starts its job; false when the engine
+    /** Starts the shown tab's job; false when the engine
         refused it. */
     bool startTabJob (const VhRunContext& run);
     bool startDistortionJob (const VhRunContext& run);
@@ -495,6 +487,8 @@ public:
     void mouseMove (const juce::MouseEvent& event) override;
     /** Nothing is hovered any more; the tooltip goes. */
     void mouseExit (const juce::MouseEvent& event) override;
+    /** Notes which control the press falls on. */
+    void mouseDown (const juce::MouseEvent& event) override;
     /** Turns a click on the window's own surface into its action (see the .cpp for the order). */
     void mouseUp (const juce::MouseEvent& event) override;
     /** Runs the action code of a page element (tab, checkup, shootout page, slot action). */
@@ -503,7 +497,7 @@ public:
         nothing in a self-test that did not ask for live analysis. */
     void bringLiveInLine();
     /** Where to click to reach a tab: its row in the tab strip, else its rail group's row. */
-    juce::Rectangle<float> actionBounds (int tab);
+    juce::Rectangle<float> actionBounds (VhTab tab);
     /** YOUR AUDIO with the given input source and, when view is 0 or more, that view. */
     void showMaterialViewForTest (int source, int view);
 
@@ -624,14 +618,14 @@ public:
         audio (slots A and B), else General. */
     int checkupTypeOf (int slot) const;
     /** The checkup job on the measurement thread: every slot loaded at the start, by its type. */
-    void runCheckupJob (const VhRunContext& run, const CheckupCaptures& captures);
-    /** The checkup's completion: its lists become the current ones, the type plans too. */
-    void finishCheckup (bool quick);
+    static void runCheckupJob (const VhRunContext& run, const CheckupCaptures& captures, VhJobRecords& records);
+    /** The checkup's completion: its records become the current ones, the type plans too. */
+    void finishCheckup (bool quick, VhJobRecords&& records);
     /** Measures A and B and then A against B, on the shootout page; refused with a toast without
         two effects. */
     void startShootout();
-    void runShootoutJob (const VhRunContext& run, const ShootoutCaptures& captures);
-    void finishShootout();
+    static void runShootoutJob (const VhRunContext& run, const ShootoutCaptures& captures, VhJobRecords& records);
+    void finishShootout (VhJobRecords&& records);
     /** An overview slot action (code -(1000 + 100 x slot + sub)): 20 opens the plug-in, 0..8 picks
         the test type and re-checks, any other re-checks. */
     void runSlotAction (int code);
@@ -664,9 +658,9 @@ public:
     /** The STORE button's menu of the shown tab's sets. */
     void showStoredMenu();
     /** Runs a stored-curves menu choice for a tab; a set index that no longer exists is ignored. */
-    void applyStoredCurveAction (int tab, int id);
+    void applyStoredCurveAction (VhTab tab, int id);
     /** Renames a set of a tab; a blank name or a missing set changes nothing. */
-    void renameStoredCurve (int tab, int set, const juce::String& name);
+    void renameStoredCurve (VhTab tab, int set, const juce::String& name);
     /** Appends the visible stored sets of the shown tab whose axes match the model's. */
     void addStoredCurves (VhChartModel& model) const;
     // tooltips (VhMainComponentTips.cpp)
@@ -771,7 +765,7 @@ public:
     std::unique_ptr<VhMeasurementEngine> engine;
 
     // -- data: view state (persisted under the "m." keys; defaults are the reset's values)
-    int currentTab = 0;               // "m.tab"
+    VhTab currentTab = VhTab::frequency; // "m.tab", its index in tab order
     bool overviewShown = true;        // "m.overview" (with shootoutShown when saved)
     bool shootoutShown = false;
     bool deckShown = false;           // "m.deck"
@@ -814,23 +808,23 @@ public:
     VhMaterialRender::Params materialParams;
     VhNullAnalyzer::Params nullParams;
 
-    // -- data: results store. Pending lists are written by the running job on the measurement
-    // thread; the message thread empties them before a start and reads them in the completion.
-    std::vector<VhHarmonicsResult> harmonicsResults, pendingHarmonicsResults;
-    std::vector<VhThdSweepResult> thdSweepResults, pendingThdSweepResults;
-    std::vector<VhImdResult> imdResults, pendingImdResults;
-    std::vector<VhImpulseResult> essResults, pendingEssResults;
-    std::vector<VhSweepResult> sweepResults, pendingSweepResults;
-    std::vector<VhCurveResult> curveResults, pendingCurveResults;
-    std::vector<VhDecayResult> decayResults, pendingDecayResults;
-    std::vector<VhDynamicsResult> dynamicsResults, pendingDynamicsResults;
+    // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
+    // its completion, which takes the records over here.
+    std::vector<VhHarmonicsResult> harmonicsResults;
+    std::vector<VhThdSweepResult> thdSweepResults;
+    std::vector<VhImdResult> imdResults;
+    std::vector<VhImpulseResult> essResults;
+    std::vector<VhSweepResult> sweepResults;
+    std::vector<VhCurveResult> curveResults;
+    std::vector<VhDecayResult> decayResults;
+    std::vector<VhDynamicsResult> dynamicsResults;
     std::vector<VhWaveformResult> waveformResults;
-    std::vector<VhNullResult> nullResults, pendingNullResults;
-    std::vector<VhPerfResult> perfResults, pendingPerfResults;
-    std::vector<VhChecksResult> checksResults, pendingChecksResults;
-    std::vector<VhStressResult> stressResults, pendingStressResults;
-    std::vector<VhSoftwareResult> softwareResults, pendingSoftwareResults;
-    std::vector<VhMaterialResult> renderResults, pendingRenderResults;
+    std::vector<VhNullResult> nullResults;
+    std::vector<VhPerfResult> perfResults;
+    std::vector<VhChecksResult> checksResults;
+    std::vector<VhStressResult> stressResults;
+    std::vector<VhSoftwareResult> softwareResults;
+    std::vector<VhMaterialResult> renderResults;
     // Live results in the current lists, and the precision results they displaced.
     bool harmonicsLive = false, curveLive = false, dynamicsLive = false, nullLive = false;
     std::vector<VhHarmonicsResult> heldHarmonicsResults;
@@ -841,26 +835,28 @@ public:
     std::array<juce::String, 2> slotKeys;
     std::array<int, 2> slotTypes { 0, 0 };
     std::array<bool, 2> slotTypeSet { true, true };
-    std::array<VhTypePlan, 2> typePlans, pendingTypePlans;
+    std::array<VhTypePlan, 2> typePlans;
     bool lastCheckupQuick = false;
     std::vector<std::vector<VhSettingsSnapshot>> slotSettingsSnapshots;
 
     // -- data: construction, continued
-    std::array<int, 5> railGroupTab { 0, 6, 4, 9, -1 };
+    // The tab each rail group showed last, by group.
+    std::array<VhTab, 4> railGroupTab { VhTab::frequency, VhTab::honesty, VhTab::ab, VhTab::yourAudio };
     double playheadSeconds = 0.0;
     std::unique_ptr<juce::Timer> playbackFollower;
     std::unique_ptr<VhAuditionEngine> auditionEngine;
     std::unique_ptr<VhAudioSettings> audioPanel;
     std::unique_ptr<VhLiveEngine> liveEngine;
     bool liveOn = false;
+    bool liveSwitchedOff = false; // the user switched LIVE off; nothing but LIVE itself starts it again
     std::unique_ptr<VhParamDeck> paramDeck;
     std::unique_ptr<VhIdlePump> idlePump;
     juce::String lastExportPath;
-    juce::StringArray tabTitles;
-    int hoveredRailGroup = -1, hoveredTab = -1;
+    int hoveredRailGroup = -1;
+    std::optional<VhTab> hoveredTab;
     bool railHover = false, tabStripHover = false;
-    std::array<std::vector<VhStoredCurveSet>, tabCount> storedCurves;
-    std::array<int, tabCount> storedCurveCounters {};
+    std::array<std::vector<VhStoredCurveSet>, vhTabCount> storedCurves;
+    std::array<int, vhTabCount> storedCurveCounters {};
     juce::uint32 copiedUntil = 0;
     std::unique_ptr<VhPluginScanner> scanner;
     std::unique_ptr<VhSlotStrip> slotStrip;
@@ -903,6 +899,18 @@ public:
         bool operator== (const HoveredButtons&) const = default;
     };
     HoveredButtons hoveredButtons;
+    /** What of the window's own surface lies under a point: the controls the hover state and a
+        click look at, -1 or empty for none. */
+    struct PointerHit
+    {
+        int railGroup = -1, groupTab = -1, chip = -1, hotspot = -1, readout = -1;
+        std::optional<VhTab> tab;
+        bool groupTabEnabled = false;
+        HoveredButtons buttons;
+        bool operator== (const PointerHit&) const = default;
+    };
+    PointerHit hitAt (juce::Point<float> point);
+    std::optional<PointerHit> pressHit; // what the press of the click now under way fell on
 
     // -- data: pages
     // audio input, listening and drops
@@ -918,12 +926,10 @@ public:
     bool pendingTipBeside = false, tipBeside = false, tipVisible = false;
     float tipProgress = 0.0f; // fade-in, 0 .. 1
     double tipStart = 0.0;    // high-resolution milliseconds
-    // exports: the window as the exporters see it (made on first use), the program runner the
-    // clipboard copy and the file manager go through (tests hand in their own), and the error
-    // text of the last video job (written by the job, read by its completion)
+    // exports: the window as the exporters see it (made on first use), and the program runner the
+    // clipboard copy and the file manager go through (tests hand in their own)
     std::unique_ptr<VhExportHost> exportHostAdapter;
     VhProcessRunner exportProcessRunner = systemProcessRunner();
-    juce::String lastVideoError;
 
 private:
     /** Ends the worker threads before anything they touch goes; see the destructor. */

@@ -63,9 +63,9 @@ void paintLiveButton (VhMainComponent& c, juce::Graphics& g)
 {
     const auto box = c.liveButtonBounds();
     const auto tab = c.currentTab;
-    const auto applicable = isMeasuringTab (c) && tab != VhMainComponent::cpuTab && tab != VhMainComponent::honestyTab
-                            && tab != VhMainComponent::stressTab && tab != VhMainComponent::softwareTab
-                            && (tab != VhMainComponent::yourAudioTab || c.materialView == 5)
+    const auto applicable = isMeasuringTab (c) && tab != VhTab::cpu && tab != VhTab::honesty
+                            && tab != VhTab::stress && tab != VhTab::software
+                            && (tab != VhTab::yourAudio || c.materialView == 5)
                             && c.slotManager->loadedSlotCount() > 0;
     const auto running = c.liveOn && applicable && c.viewRunsLive();
 
@@ -105,7 +105,7 @@ void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, float progress)
 
     const auto label = c.overviewShown ? "CHECKUP" : (c.shootoutShown ? "RE-RUN" : "MEASURE");
     const auto enabled = c.shootoutShown ? loaded >= 2
-                                         : loaded >= 1 && (c.overviewShown || c.currentTab != VhMainComponent::waveformTab);
+                                         : loaded >= 1 && (c.overviewShown || c.currentTab != VhTab::waveform);
     ZuHouseTheme::drawAccentButton (g, box, enabled, enabled && hovered ? 1.0f : 0.0f, ZuColours::accent);
     drawTrackedLabel (g, label, box, 13, 1.6f, enabled ? ZuColours::text : ZuColours::dim);
 }
@@ -128,9 +128,9 @@ void VhMainComponent::paintActionBar (juce::Graphics& g)
     const auto params = paramsButtonBounds();
     drawBarButton (g, params, "PARAMS", deckShown, loaded > 0 || deckShown, isHoverInside (params));
 
-    const auto stored = (int) storedCurves[(size_t) juce::jlimit (0, tabCount - 1, currentTab)].size();
+    const auto stored = (int) storedCurves[(size_t) vhTabIndex (currentTab)].size();
     const auto store = storeButtonBounds();
-    const auto storeEnabled = isMeasuringTab (*this) && currentTab != stressTab && currentTab != softwareTab
+    const auto storeEnabled = isMeasuringTab (*this) && currentTab != VhTab::stress && currentTab != VhTab::software
                               && (stored > 0 || hasCurrentResult());
     drawBarButton (g, store, stored == 0 ? juce::String ("STORE") : "STORED " + juce::String (stored), stored > 0,
                    storeEnabled, isHoverInside (store));

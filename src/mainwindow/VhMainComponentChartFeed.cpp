@@ -1,7 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "charts/VhMaterialCharts.h"
-#include "mainwindow/VhDistortionCharts.h"
+#include "charts/VhDistortionCharts.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,7 +25,7 @@ void VhMainComponent::rebuildChart()
 
     switch (currentTab)
     {
-        case frequencyTab:
+        case VhTab::frequency:
             if (curveView == 3 && decayWaterfall)
                 addDecayWaterfallChart (model, findShownResult (decayResults), heatRangeDb, sampleRate);
             else if (curveView == 3)
@@ -33,7 +33,7 @@ void VhMainComponent::rebuildChart()
             else
                 addResponseChart (model, curveResults, curveView, context, curveLive, liveMagnitudeRange);
             break;
-        case distortionTab:
+        case VhTab::distortion:
             addDistortionChart (model,
                                 { .kind = harmMode, .spectrumView = harmSpecView, .harmonicLines = harmThdView,
                                   .sweepKernels = essKernelView, .kernelsAtLevel = essScaleAtLevel,
@@ -42,30 +42,30 @@ void VhMainComponent::rebuildChart()
                                   .sweeps = &essResults, .shownMap = findShownResult (sweepResults) },
                                 context);
             break;
-        case compressionTab:
+        case VhTab::compression:
             if (dynScopeView)
                 addAttackReleaseChart (model, dynamicsResults, dynamicsParams.burstSeconds + dynamicsParams.recoverySeconds,
                                        context);
             else
                 addTransferChart (model, dynamicsResults, dynamicsParams.startDb, dynamicsParams.endDb, context);
             break;
-        case waveformTab:
+        case VhTab::waveform:
             // The tab is live only, and its result list keeps levels without the samples, so the
             // curves come from the live engine's latest periods.
             addWaveformChart (model, liveEngine->scopeResults(), waveshaperView, context);
             break;
-        case abTab:
+        case VhTab::ab:
             addNullChart (model, nullResults, context);
             break;
-        case cpuTab:
+        case VhTab::cpu:
             addCpuChart (model, perfResults, context);
             break;
-        case honestyTab:
+        case VhTab::honesty:
             addHonestyChart (model, checksResults, context);
             break;
-        case yourAudioTab:
+        case VhTab::yourAudio:
         {
-            if (materialView == 5 && liveOn && liveEngine->isActive())
+            if (liveSpectrumStreaming())
             {
                 addLiveTraces (model);
                 break;
@@ -77,7 +77,8 @@ void VhMainComponent::rebuildChart()
             model = buildSpectrumChart (renders, materialView, sampleRate, std::nullopt);
             break;
         }
-        default:
+        case VhTab::stress:
+        case VhTab::software:
             break; // STRESS and SOFTWARE draw their own pages
     }
 

@@ -16,14 +16,13 @@ int VhMainComponent::checkupTypeOf (int slot) const
     return slotTypes[(size_t) slot];
 }
 
-void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptures& c)
+void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptures& c, VhJobRecords& records)
 {
     auto& e = *run.engine;
     const auto cancel = run.cancelTest();
     const auto plan = planCheckup (run.slots, c.types, c.quick);
-    e.stageCount = plan.stages;
-    e.weightTotal = std::max (plan.weight, 1e-6);
-    double plannedRemaining = e.weightTotal;
+    e.planStages (plan.stages, plan.weight);
+    double plannedRemaining = e.plannedWeight();
 
     for (size_t i = 0; i < run.slots.size(); ++i)
     {
@@ -40,7 +39,7 @@ void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptu
         if (s.takesAudio && hasTypePreMeasurement (t))
         {
             e.beginStage (1.0, preMeasurementStageText (t), name);
-            typePlan.measureForType (slot, c.tone.sampleRate, &e.stageProgress, cancel);
+            typePlan.measureForType (slot, c.tone.sampleRate, e.stageProgressOutput(), cancel);
             plannedRemaining -= 1.0;
         }
 
@@ -52,17 +51,17 @@ void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptu
         {
             const double startedMs = juce::Time::getMillisecondCounterHiRes();
             e.beginStage (0.3, "DISTORTION", name);
-            pendingHarmonicsResults.push_back (VhHarmonicsAnalyzer::run (slot, tone, &e.stageProgress, cancel));
+            records.harmonics.push_back (VhHarmonicsAnalyzer::run (slot, tone, e.stageProgressOutput(), cancel));
             e.beginStage (0.6, "FREQUENCY", name);
-            pendingCurveResults.push_back (VhCurveAnalyzer::run (slot, c.curve, &e.stageProgress, cancel));
+            records.curves.push_back (VhCurveAnalyzer::run (slot, c.curve, e.stageProgressOutput(), cancel));
             e.beginStage (0.6, "HONESTY", name);
-            pendingChecksResults.push_back (VhChecksAnalyzer::run (slot, checks, &e.stageProgress, cancel));
+            records.checks.push_back (VhChecksAnalyzer::run (slot, checks, e.stageProgressOutput(), cancel));
 
             if (hasTypeFollowUp (t))
             {
                 e.beginStage (0.6, followUpStageText (t), name);
-                typePlan.runFollowUps (slot, c.tone.sampleRate, pendingChecksResults.back(), &pendingCurveResults.back(),
-                                       &e.stageProgress, cancel);
+                typePlan.runFollowUps (slot, c.tone.sampleRate, records.checks.back(), &records.curves.back(),
+                                       e.stageProgressOutput(), cancel);
                 plannedRemaining -= 0.6;
             }
 
@@ -73,12 +72,10 @@ void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptu
                 // keeps its place.
                 const double est = juce::jlimit (0.2, 40.0, (juce::Time::getMillisecondCounterHiRes() - startedMs) / 1000.0 / 1.5);
                 plannedRemaining -= 3.5;
-                const double f = juce::jlimit (0.0, 0.95, e.weightDone / e.weightTotal);
-                e.weightTotal = std::max (2.0 * est + plannedRemaining, 1e-6) / (1.0 - f);
-                e.weightDone = f * e.weightTotal;
+                e.reweighRemaining (2.0 * est + plannedRemaining);
                 e.beginStage (2.0 * est, "STRESS", name);
-                pendingStressResults.push_back (
-                    VhStressAnalyzer::run (slot, c.stress, &e.stageProgress, 0.0f, 1.0f, cancel, stressStatus (run, s)));
+                records.stress.push_back (
+                    VhStressAnalyzer::run (slot, c.stress, e.stageProgressOutput(), 0.0f, 1.0f, cancel, stressStatus (run, s)));
             }
             else
             {
@@ -87,29 +84,29 @@ void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptu
         }
 
         if (i < 2)
-            pendingTypePlans[i] = typePlan;
+            records.typePlans[i] = typePlan;
 
         if (! c.quick)
         {
             plannedRemaining -= 10.0;
             e.beginStage (10.0, "SOFTWARE", name);
-            pendingSoftwareResults.push_back (VhSoftwareAnalyzer::runIsolated (slot, c.software, &e.stageProgress, 0.0f,
+            records.software.push_back (VhSoftwareAnalyzer::runIsolated (slot, c.software, e.stageProgressOutput(), 0.0f,
                                                                                1.0f, cancel, softwareStatus (run, s)));
         }
     }
 }
 
-void VhMainComponent::finishCheckup (bool quick)
+void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
 {
-    promoteHarmonics();
-    promoteCurves();
-    promoteChecks();
+    promoteHarmonics (std::move (records.harmonics));
+    promoteCurves (std::move (records.curves));
+    promoteChecks (std::move (records.checks));
     if (! quick)
     {
-        promoteStress();
-        promoteSoftware();
+        promoteStress (std::move (records.stress));
+        promoteSoftware (std::move (records.software));
     }
-    promoteTypePlans();
+    promoteTypePlans (records.typePlans);
 
     // The pre-measurements are the compressor curves and reverb tails of their tabs.
     std::vector<VhDynamicsResult> dynamics;
@@ -176,13 +173,13 @@ void VhMainComponent::openOverviewLink (int code)
     {
         case -49:
             harmMode = 0;
-            selectTab (distortionTab);
+            selectTab (VhTab::distortion);
             break;
         case -48:
         case -43:
             curveView = 0;
             curveMulti = code == -43;
-            selectTab (frequencyTab);
+            selectTab (VhTab::frequency);
             if (code == -43)
                 measureIfIdle();
             break;
@@ -191,12 +188,12 @@ void VhMainComponent::openOverviewLink (int code)
         {
             if (! materialFileExists())
             {
-                selectTab (yourAudioTab);
+                selectTab (VhTab::yourAudio);
                 break;
             }
             materialSignal = 0;
             materialView = code == -47 ? 2 : 5;
-            selectTab (yourAudioTab);
+            selectTab (VhTab::yourAudio);
             const bool needsRender = renderResults.empty() || (code == -46 && ! renderResults.front().hasSpectrum);
             if (needsRender)
                 measureIfIdle();
@@ -210,7 +207,7 @@ void VhMainComponent::openOverviewLink (int code)
         case -45:
             materialSignal = 0;
             materialView = 0;
-            selectTab (yourAudioTab);
+            selectTab (VhTab::yourAudio);
             if (materialFileExists() && renderResults.empty())
                 measureIfIdle();
             break;
@@ -218,14 +215,14 @@ void VhMainComponent::openOverviewLink (int code)
         case -30:
             curveView = 3;
             decayWaterfall = code == -44;
-            selectTab (frequencyTab);
+            selectTab (VhTab::frequency);
             if (decayResults.empty())
                 measureIfIdle();
             break;
         case -42:
         {
             harmMode = 1;
-            selectTab (distortionTab);
+            selectTab (VhTab::distortion);
             const bool haveSweep = std::any_of (thdSweepResults.begin(), thdSweepResults.end(),
                                                 [] (const VhThdSweepResult& r) { return ! r.againstLevel; });
             if (! haveSweep)
@@ -235,19 +232,19 @@ void VhMainComponent::openOverviewLink (int code)
         case -41:
         case -40:
             dynScopeView = code == -41;
-            selectTab (compressionTab);
+            selectTab (VhTab::compression);
             break;
         case -33:
             curveView = 1;
-            selectTab (frequencyTab);
+            selectTab (VhTab::frequency);
             break;
         case -32:
-            selectTab (yourAudioTab);
+            selectTab (VhTab::yourAudio);
             break;
         case -31:
             materialSignal = 0;
             materialView = 4;
-            selectTab (yourAudioTab);
+            selectTab (VhTab::yourAudio);
             break;
         default: break;
     }

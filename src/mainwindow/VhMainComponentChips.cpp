@@ -19,31 +19,34 @@ std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
     }
 
     const auto tab = currentTab;
-    const auto hasChannel = tab == frequencyTab || tab == distortionTab || tab == compressionTab || tab == waveformTab
-                            || tab == abTab || tab == honestyTab;
+    const auto hasChannel = tab == VhTab::frequency || tab == VhTab::distortion || tab == VhTab::compression || tab == VhTab::waveform
+                            || tab == VhTab::ab || tab == VhTab::honesty;
     if (hasChannel)
         chips.push_back (channelChip());
 
     switch (tab)
     {
-        case frequencyTab: addFrequencyChips (chips); break;
-        case compressionTab: addCompressionChips (chips); break;
-        case abTab: addAbChips (chips); break;
-        case yourAudioTab: addYourAudioChips (chips); break;
-        case waveformTab: addWaveformChips (chips); break;
-        case distortionTab: addDistortionChips (chips); break;
-        default: break;
+        case VhTab::frequency: addFrequencyChips (chips); break;
+        case VhTab::compression: addCompressionChips (chips); break;
+        case VhTab::ab: addAbChips (chips); break;
+        case VhTab::yourAudio: addYourAudioChips (chips); break;
+        case VhTab::waveform: addWaveformChips (chips); break;
+        case VhTab::distortion: addDistortionChips (chips); break;
+        case VhTab::cpu:
+        case VhTab::honesty:
+        case VhTab::stress:
+        case VhTab::software: break;
     }
-    if (tab == distortionTab || tab == waveformTab)
+    if (tab == VhTab::distortion || tab == VhTab::waveform)
         addToneChips (chips);
-    if (tab == distortionTab)
+    if (tab == VhTab::distortion)
         chips.push_back (precisionChip());
 
     chips.push_back (rateChip());
     addHardwareLatencyChip (chips);
     if (slotHasPlugin (0) && slotHasPlugin (1))
         chips.push_back (chainsChip());
-    if (tab == frequencyTab || tab == distortionTab || tab == compressionTab || tab == waveformTab || tab == abTab)
+    if (tab == VhTab::frequency || tab == VhTab::distortion || tab == VhTab::compression || tab == VhTab::waveform || tab == VhTab::ab)
         chips.push_back (speedChip());
 
     markRareChips (chips);

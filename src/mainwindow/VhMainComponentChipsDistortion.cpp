@@ -165,7 +165,7 @@ VhMainComponent::Chip VhMainComponent::precisionChip()
 
 void VhMainComponent::addToneChips (std::vector<Chip>& chips)
 {
-    const auto distortion = currentTab == distortionTab;
+    const auto distortion = currentTab == VhTab::distortion;
 
     Chip freq { "FREQ", toneFrequencyText() };
     if (distortion)

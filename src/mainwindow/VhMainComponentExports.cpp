@@ -7,6 +7,7 @@
 #include "charts/exports/VhExportNames.h"
 #include "charts/exports/VhReportExports.h"
 #include "core/VhFileReveal.h"
+#include "mainwindow/VhExportMenuKey.h"
 #include "mainwindow/VhWindowExportHost.h"
 #include "panels/VhMessage.h"
 #include "uikit/ZuPopupSkin.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int exportMenuKey = 900;
 constexpr int videoProgressTimerMs = 33;
 
 juce::String applicationVersion()
@@ -129,7 +129,7 @@ void VhMainComponent::copyChartToClipboard()
     std::vector<VhMetricGroup> groups;
     std::vector<VhSlotVerdict> verdicts;
     const VhMeasurementCardContent content { chartView->effectiveModel(), collectMetrics (groups), collectVerdicts (verdicts),
-                                             { tabNames()[currentTab], VhReportCard::joinNames (loadedSlotNames()),
+                                             { tabTitle (currentTab), VhReportCard::joinNames (loadedSlotNames()),
                                                methodologyLine(), VhReportCard::today() } };
     copyChartImage (exportHost(), renderMeasurementCard (content, VhCardShape::wide, 2.0f), exportProcessRunner);
 }
@@ -179,16 +179,18 @@ void VhMainComponent::exportVideo (VhCardShape shape)
         return;
     auto job = std::make_shared<VhVideoJob> (makeVideoJob (exportHost(), chartView->effectiveModel(), shape));
     auto* measurement = engine.get();
+    // The job's error text is its own until the completion reads it.
+    auto error = std::make_shared<juce::String>();
     const auto started = engine->start (
-        [this, job, measurement] {
+        [job, measurement, error] {
             measurement->beginStage (1.0, "VIDEO", "writing the file");
-            lastVideoError = runVideoJob (*job, &measurement->stageProgress,
-                                          [measurement] { return measurement->threadShouldExit(); });
+            *error = runVideoJob (*job, measurement->stageProgressOutput(),
+                                  [measurement] { return measurement->threadShouldExit(); });
         },
-        [this, job] {
+        [this, job, error] {
             stopTimer();
             repaint();
-            reportVideoOutcome (exportHost(), *job, lastVideoError);
+            reportVideoOutcome (exportHost(), *job, *error);
         });
     if (! started)
         return;

@@ -15,7 +15,7 @@ void VhMainComponent::toggleListening()
     }
     if (measurementRunning())
         return;
-    if (slotManager->loadedSlotCount() == 0 || (currentTab == yourAudioTab && materialSignal != 0))
+    if (slotManager->loadedSlotCount() == 0 || (currentTab == VhTab::yourAudio && materialSignal != 0))
         return;
 
     for (int slot = 0; slot < 2; ++slot)
@@ -28,7 +28,7 @@ void VhMainComponent::toggleListening()
             return;
         }
 
-    if (currentTab == yourAudioTab && materialView == 4
+    if (currentTab == VhTab::yourAudio && materialView == 4
         && std::any_of (renderResults.begin(), renderResults.end(), [] (const auto& r) { return renderHasAudio (r); }))
     {
         startPlayback (playheadSeconds);
@@ -38,7 +38,7 @@ void VhMainComponent::toggleListening()
     restartLive (false);
     repaint();
 
-    const bool onYourAudio = currentTab == yourAudioTab;
+    const bool onYourAudio = currentTab == VhTab::yourAudio;
     double gainDb = 0.0, offsetSamples = 0.0;
     if (! onYourAudio && ! nullResults.empty() && nullResults.front().error.isEmpty())
     {
@@ -46,8 +46,8 @@ void VhMainComponent::toggleListening()
         offsetSamples = nullResults.front().offsetSamples;
     }
     const auto error = auditionEngine->startMonitor (onYourAudio ? materialParams.file : nullParams.file, gainDb, offsetSamples);
+    grabKeyboardFocus();
     if (error.isNotEmpty())
         showMessage (*this, "Could not start playback", error, true);
-    grabKeyboardFocus();
     repaint();
 }

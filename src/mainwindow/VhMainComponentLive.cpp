@@ -14,6 +14,7 @@ void VhMainComponent::restartLive (bool on)
     if (on && anySlotTakesAudio() && prepareLoadedSlots (false))
     {
         liveOn = true;
+        liveSwitchedOff = false;
         syncLiveSettings();
         startTimer (50);
     }
@@ -46,19 +47,19 @@ void VhMainComponent::syncLiveSettings()
 
     switch (currentTab)
     {
-        case frequencyTab:
+        case VhTab::frequency:
             if (curveView == 3)
                 liveEngine->stop();
             else
                 liveEngine->startCurve (curveParams.levelDb, sampleRate);
             break;
-        case distortionTab:
+        case VhTab::distortion:
             if (harmMode == 0)
                 liveEngine->startHarmonics (harmonicsParams.frequency, harmonicsParams.levelDb, sampleRate);
             else
                 liveEngine->stop();
             break;
-        case compressionTab:
+        case VhTab::compression:
         {
             // Live shows the transfer curve; the attack and release view needs a measurement.
             dynScopeView = false;
@@ -72,24 +73,27 @@ void VhMainComponent::syncLiveSettings()
             liveEngine->startDynamics (spec);
             break;
         }
-        case waveformTab:
+        case VhTab::waveform:
             liveEngine->startScope (harmonicsParams.frequency, harmonicsParams.levelDb, waveshaperView ? 0 : waveShape,
                                     waveDelaySamples, sampleRate);
             break;
-        case abTab: liveEngine->startNull (nullParams.file.getFullPathName(), sampleRate); break;
-        case yourAudioTab:
+        case VhTab::ab: liveEngine->startNull (nullParams.file.getFullPathName(), sampleRate); break;
+        case VhTab::yourAudio:
             if (materialView == 5)
                 liveEngine->startMaterial (materialSignal, materialParams.file.getFullPathName(), sampleRate);
             else
                 liveEngine->stop();
             break;
-        default: liveEngine->stop(); break;
+        case VhTab::cpu:
+        case VhTab::honesty:
+        case VhTab::stress:
+        case VhTab::software: liveEngine->stop(); break;
     }
 }
 
 void VhMainComponent::maybeStartLive()
 {
-    if (! liveMayStart() || shootoutShown || liveOn || measurementRunning() || auditionEngine->isPlaying()
+    if (! liveMayStart() || liveSwitchedOff || shootoutShown || liveOn || measurementRunning() || auditionEngine->isPlaying()
         || slotManager->loadedSlotCount() == 0)
         return;
 
@@ -100,20 +104,36 @@ void VhMainComponent::maybeStartLive()
     }
     switch (currentTab)
     {
-        case frequencyTab:
-        case distortionTab:
-        case waveformTab:
-        case abTab: restartLive (true); break;
-        case compressionTab:
+        case VhTab::frequency:
+        case VhTab::distortion:
+        case VhTab::waveform:
+        case VhTab::ab: restartLive (true); break;
+        case VhTab::compression:
             if (! dynScopeView)
                 restartLive (true);
             break;
-        case yourAudioTab:
+        case VhTab::yourAudio:
             if (materialView == 5)
                 restartLive (true);
             break;
-        default: break;
+        case VhTab::cpu:
+        case VhTab::honesty:
+        case VhTab::stress:
+        case VhTab::software: break;
     }
+}
+
+void VhMainComponent::toggleLive()
+{
+    if (liveOn)
+    {
+        restartLive (false);
+        liveSwitchedOff = true;
+        return;
+    }
+    liveSwitchedOff = false;
+    maybeStartLive();
+    repaint();
 }
 
 void VhMainComponent::refreshLive()

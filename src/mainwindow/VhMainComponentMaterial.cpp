@@ -20,7 +20,7 @@ void VhMainComponent::setMaterialSignal (int source, bool measure)
         auditionEngine->stop();
         materialView = 5;
     }
-    currentTab = yourAudioTab;
+    currentTab = VhTab::yourAudio;
     saveMainState();
     chartView->clearPointerState();
 
@@ -53,7 +53,7 @@ void VhMainComponent::setMaterialFile (const juce::File& file, bool measure)
     renderResults.clear();
     materialSignal = 0;
     materialParams.source = 0;
-    currentTab = yourAudioTab;
+    currentTab = VhTab::yourAudio;
 
     if (materialView != 5)
     {
@@ -208,7 +208,7 @@ void VhMainComponent::loadMaterialForTest (const juce::String& path, int view)
         materialView = std::min (view, 5);
     if (juce::File::isAbsolutePath (path))
         setMaterialFile (juce::File (path), false);
-    selectTab (yourAudioTab);
+    selectTab (VhTab::yourAudio);
 }
 
 void VhMainComponent::showNullSignalPicker()

@@ -70,7 +70,7 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     auto& f = in.facts;
     switch (currentTab)
     {
-        case frequencyTab:
+        case VhTab::frequency:
             if (curveView == 3)
                 addChannels (f, decayResults);
             else
@@ -79,7 +79,7 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
                 f.sweptParameter = swept->settingName;
             in.liveShown = curveLive;
             break;
-        case distortionTab:
+        case VhTab::distortion:
             switch (harmMode)
             {
                 case 0:
@@ -123,7 +123,7 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
                 }
             }
             break;
-        case compressionTab:
+        case VhTab::compression:
             addChannels (f, dynamicsResults);
             if (const auto* dynamics = firstUsable (dynamicsResults))
             {
@@ -133,16 +133,16 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
             }
             in.liveShown = dynamicsLive;
             break;
-        case abTab:
+        case VhTab::ab:
             addChannels (f, nullResults);
             if (! nullResults.empty())
                 f.nullSource = nullResults.front().source;
             in.liveShown = nullLive;
             break;
-        case honestyTab:
+        case VhTab::honesty:
             addChannels (f, checksResults);
             break;
-        case yourAudioTab:
+        case VhTab::yourAudio:
             if (const auto* render = firstUsable (renderResults))
             {
                 f.renderedName = render->sourceLabel;
@@ -150,15 +150,15 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
                 f.renderedBpm = render->bpm;
             }
             break;
-        case waveformTab:
-        case cpuTab:
-        case stressTab:
-        case softwareTab:
+        case VhTab::waveform:
+        case VhTab::cpu:
+        case VhTab::stress:
+        case VhTab::software:
         default:
             break;
     }
 
-    for (const auto& set : storedCurves[(size_t) juce::jlimit (0, tabCount - 1, currentTab)])
+    for (const auto& set : storedCurves[(size_t) vhTabIndex (currentTab)])
         if (set.visible)
             ++in.shownStoredCurves;
     return in;

@@ -97,7 +97,7 @@ VhKey viewKey (const VhMainComponent& c)
 std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
     groups.clear();
-    const bool distortion = currentTab == distortionTab;
+    const bool distortion = currentTab == VhTab::distortion;
 
     if (distortion && (harmMode == 1 || harmMode == 2))
         addGroups (
@@ -109,20 +109,20 @@ std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetri
             taggedRows (imdResults, imdMetrics), groups);
     else if (distortion && harmMode == 5)
         addGroups (*this, essResults, taggedRows (essResults, essMetrics), groups);
-    else if (currentTab == honestyTab)
+    else if (currentTab == VhTab::honesty)
         addGroups (*this, checksResults, taggedRows (checksResults, honestyMetrics), groups);
-    else if (currentTab == frequencyTab && curveView == 3)
+    else if (currentTab == VhTab::frequency && curveView == 3)
         addGroups (*this, decayResults, taggedRows (decayResults, decayMetrics), groups);
-    else if (currentTab == cpuTab)
+    else if (currentTab == VhTab::cpu)
         addGroups (*this, perfResults, cpuMetrics, groups);
     else if (distortion && harmMode == 0)
         addGroups (
             *this, harmonicsResults,
             [this] (const VhHarmonicsResult& r) { return singleToneMetrics (r, channelTag (r, harmonicsResults), harmonicsResults); },
             groups);
-    else if (currentTab == waveformTab)
+    else if (currentTab == VhTab::waveform)
         addGroups (*this, waveformResults, waveformMetrics, groups);
-    else if (currentTab == yourAudioTab)
+    else if (currentTab == VhTab::yourAudio)
         addGroups (
             *this, renderResults,
             [this] (const VhMaterialResult& r)
@@ -137,11 +137,11 @@ std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetri
                 return programmeMetrics (r);
             },
             groups);
-    else if (currentTab == abTab)
+    else if (currentTab == VhTab::ab)
         addNullGroups (nullResults, groups);
-    else if (currentTab == compressionTab)
+    else if (currentTab == VhTab::compression)
         addGroups (*this, dynamicsResults, taggedRows (dynamicsResults, compressionMetrics), groups);
-    else if (currentTab == frequencyTab)
+    else if (currentTab == VhTab::frequency)
         addCurveGroups (*this, curveResults, groups);
     // The 2D sweep's map has no headline numbers of its own, and STRESS and SOFTWARE have none.
     return groups;
@@ -153,13 +153,13 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
     const WindowForVerdicts window (*this);
     switch (currentTab)
     {
-        case frequencyTab:
+        case VhTab::frequency:
             if (curveView == 3)
                 collectDecayVerdicts (window, decayResults, verdicts);
             else
                 collectResponseVerdicts (window, curveResults, verdicts);
             break;
-        case distortionTab:
+        case VhTab::distortion:
             if (harmMode == 0)
                 collectDistortionVerdicts (window, harmonicsResults, verdicts);
             else if (harmMode == 1 || harmMode == 2)
@@ -170,9 +170,9 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
                 collectImdVerdicts (window, imdResults, verdicts);
             // The 2D sweep has no verdict of its own.
             break;
-        case compressionTab: collectCompressorVerdicts (window, dynamicsResults, verdicts); break;
-        case waveformTab: collectOutputVerdicts (window, waveformResults, verdicts); break;
-        case abTab:
+        case VhTab::compression: collectCompressorVerdicts (window, dynamicsResults, verdicts); break;
+        case VhTab::waveform: collectOutputVerdicts (window, waveformResults, verdicts); break;
+        case VhTab::ab:
             for (const auto& record : nullResults)
                 if (resultOk (record))
                 {
@@ -180,10 +180,11 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
                     break;
                 }
             break;
-        case cpuTab: collectCpuVerdicts (window, perfResults, verdicts); break;
-        case honestyTab: collectHonestyVerdicts (window, checksResults, verdicts); break;
-        case yourAudioTab: collectMaterialVerdicts (window, renderResults, verdicts); break;
-        default: break;
+        case VhTab::cpu: collectCpuVerdicts (window, perfResults, verdicts); break;
+        case VhTab::honesty: collectHonestyVerdicts (window, checksResults, verdicts); break;
+        case VhTab::yourAudio: collectMaterialVerdicts (window, renderResults, verdicts); break;
+        case VhTab::stress:
+        case VhTab::software: break;
     }
     return verdicts;
 }

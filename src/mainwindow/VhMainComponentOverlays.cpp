@@ -54,6 +54,7 @@ constexpr Shortcut shortcuts[] = {
     { "S", "run the SHOOTOUT - A against B, head to head" },
     { "P", "show / hide the PARAMETER DECK (knobs beside the chart)" },
     { "H", "STORE the current traces as a reference curve (STORED lists them)" },
+    { "L", "switch LIVE on / off (the chart follows your knobs while it runs)" },
     { "E", "open the EXPORT menu (needs a result on screen)" },
     { "Cmd/Ctrl + C", "copy the chart as a branded card to the clipboard" },
     { "CLICK", "any verdict or readout number - see the evidence behind it" },
@@ -144,7 +145,7 @@ void VhMainComponent::paintShortcuts (juce::Graphics& g)
 
     g.beginTransparencyLayer (opacity);
     const auto bounds = getLocalBounds().toFloat();
-    const auto card = juce::Rectangle<float> (std::min (bounds.getWidth() - 80.0f, 580.0f), std::min (bounds.getHeight() - 80.0f, 508.0f))
+    const auto card = juce::Rectangle<float> (std::min (bounds.getWidth() - 80.0f, 580.0f), std::min (bounds.getHeight() - 80.0f, 534.0f))
                           .withCentre (bounds.getCentre());
     juce::Path outline;
     outline.addRoundedRectangle (card, 10.0f);

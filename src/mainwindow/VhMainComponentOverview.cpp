@@ -1,6 +1,8 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "core/VhPluginType.h"
+#include "mainwindow/VhPageActionCodes.h"
+#include "mainwindow/VhTrackedText.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"
@@ -15,17 +17,9 @@ using juce::Rectangle;
 
 namespace
 {
-constexpr int fullCheckupCode = -1, runShootoutCode = -10, openShootoutCode = -11, yourAudioCode = -45;
+constexpr int yourAudioCode = -45;
 constexpr int slotActionBase = 1000, openEditorAction = 20, measureAgainAction = 21;
 constexpr float rowGap = 6.0f;
-
-void drawTracked (juce::Graphics& g, const juce::String& text, Rectangle<float> area, float size, int weight,
-                  float spacing, juce::Colour colour, Justification justification)
-{
-    g.setColour (colour);
-    g.setFont (ZuFonts::font (size, weight));
-    ZuHouseTheme::drawTrackedText (g, text, area, justification, spacing);
-}
 
 void drawPlain (juce::Graphics& g, const juce::String& text, Rectangle<float> area, float size, int weight,
                 juce::Colour colour, Justification justification, bool ellipsis = true)
@@ -171,7 +165,7 @@ void VhMainComponent::paintOverview (juce::Graphics& g)
         area.removeFromBottom (10);
         const auto* ab = nullResults.empty() ? nullptr : &nullResults.front();
         const bool haveShootout = ab != nullptr && ab->error.isEmpty();
-        pageHotspots.push_back ({ button, haveShootout ? openShootoutCode : runShootoutCode });
+        pageHotspots.push_back ({ button, haveShootout ? openShootoutPageCode : runShootoutCode });
         const bool hovered = isHoverInside (button);
         ZuHouseTheme::drawTogglePill (g, button, 6.0f, 0.0f, ZuColours::accent, hovered ? 1.0f : 0.0f);
         g.setColour (ZuColours::highlight.withAlpha (hovered ? 0.8f : 0.3f));
@@ -353,7 +347,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     job.tag = "ITS JOB";
     job.question = "DOES IT DO ITS JOB?";
     job.verdict = summary.tone;
-    job.action = frequencyTab;
+    job.action = vhTabIndex (VhTab::frequency);
     if (! cards.empty())
     {
         job.verdict = gradedVerdict (plan.type == VhPluginType::EQ ? summary.tone.grade : vhgrade::info,
@@ -367,8 +361,8 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     if (nothingDone)
         job.verdict = infoVerdict ("Nothing to judge yet - it did nothing at these settings");
 
-    rows[1] = { "UNWANTED", "DOES IT ADD ANYTHING YOU DID NOT ASK FOR?", summary.sound, distortionTab, "SEE IT >", {}, false };
-    rows[2] = { "HONESTY", "IS IT HONEST WITH YOUR DAW?", summary.honesty, honestyTab, "SEE IT >", {}, false };
+    rows[1] = { "UNWANTED", "DOES IT ADD ANYTHING YOU DID NOT ASK FOR?", summary.sound, vhTabIndex (VhTab::distortion), "SEE IT >", {}, false };
+    rows[2] = { "HONESTY", "IS IT HONEST WITH YOUR DAW?", summary.honesty, vhTabIndex (VhTab::honesty), "SEE IT >", {}, false };
     auto& session = rows[3];
     session.tag = "IN A SESSION";
     session.question = "WILL IT BEHAVE IN A SESSION?";
@@ -382,12 +376,12 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
              || (software != nullptr && gradeSeverity (summary.software.grade) > gradeSeverity (summary.robust.grade)))
     {
         session.verdict = summary.software;
-        session.action = softwareTab;
+        session.action = vhTabIndex (VhTab::software);
     }
     else
     {
         session.verdict = summary.robust;
-        session.action = stressTab;
+        session.action = vhTabIndex (VhTab::stress);
     }
     session.note = cpuNote (harmonics, sampleRate);
 

@@ -85,7 +85,7 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
                 cards.push_back ({ "ITS MIX",
                                    checks->mixNotches > 2 ? "out of time with the dry signal - it combs"
                                                           : "stays in time with the dry signal",
-                                   honestyTab, true });
+                                   vhTabIndex (VhTab::honesty), true });
             cards.push_back (yourAudioCard());
             break;
         }
@@ -112,7 +112,7 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
             cards.push_back ({ "LEVEL + CEILING",
                                usable (checks) ? honestyVerdict (*checks).headline
                                                : juce::String ("its ceiling and its loudness match"),
-                               honestyTab, usable (checks) });
+                               vhTabIndex (VhTab::honesty), usable (checks) });
             break;
         }
         case VhPluginType::EQ:

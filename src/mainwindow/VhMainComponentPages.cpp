@@ -47,13 +47,6 @@ void VhMainComponent::startCheckup (bool quick)
     if (! readySlotsForPageJob())
         return;
 
-    pendingHarmonicsResults.clear();
-    pendingCurveResults.clear();
-    pendingChecksResults.clear();
-    pendingStressResults.clear();
-    pendingSoftwareResults.clear();
-    pendingTypePlans = {};
-
     juce::StringArray tabs { "DISTORTION", "FREQUENCY", "HONESTY" };
     if (! quick)
         tabs.addArray (juce::StringArray { "STRESS", "SOFTWARE" });
@@ -75,7 +68,9 @@ void VhMainComponent::startCheckup (bool quick)
     c.types = { checkupTypeOf (0), checkupTypeOf (1) };
     c.quick = quick;
 
-    if (! engine->start ([this, run, c] { runCheckupJob (run, c); }, [this, quick] { finishCheckup (quick); }))
+    if (! startRecordingJob (
+            *engine, [run, c] (VhJobRecords& records) { runCheckupJob (run, c, records); },
+            [this, quick] (VhJobRecords&& records) { finishCheckup (quick, std::move (records)); }))
         return;
     startTimer (33);
     repaint();

@@ -1,8 +1,10 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhEmptyStateTexts.h"
+#include "mainwindow/VhExportMenuKey.h"
 #include "mainwindow/VhHelpTexts.h"
-#include "mainwindow/VhTabIcons.h"
+#include "mainwindow/VhTrackedText.h"
+#include "signal/VhMaterialStimuli.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"
@@ -15,19 +17,9 @@ using juce::Rectangle;
 
 namespace
 {
-constexpr int exportMenuKey = 900;
-
 bool timeLiesAhead (juce::uint32 until)
 {
     return until != 0 && juce::Time::getMillisecondCounter() < until;
-}
-
-void drawTracked (juce::Graphics& g, const juce::String& text, Rectangle<float> area, float size, int weight,
-                  float spacing, juce::Colour colour, Justification justification = Justification::centred)
-{
-    g.setColour (colour);
-    g.setFont (ZuFonts::font (size, weight));
-    ZuHouseTheme::drawTrackedText (g, text, area, justification, spacing);
 }
 
 juce::Colour buttonTextColour (bool on, bool enabled, bool hovered)
@@ -89,7 +81,7 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
     const auto x = frame.getCentreX() - cardWidth / 2.0f;
     const auto y0 = frame.getY() + (frame.getHeight() - 118.0f) / 2.0f;
 
-    ZuIcons::draw (g, tabIconName (c.currentTab), frame.getCentreX() - 14.0f, y0, 28, ZuColours::dim);
+    ZuIcons::draw (g, vhTabEntry (c.currentTab).icon, frame.getCentreX() - 14.0f, y0, 28, ZuColours::dim);
 
     g.setColour (ZuColours::textMuted);
     g.setFont (ZuFonts::font (13, 700));
@@ -102,7 +94,8 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
     facts.anySlotTakesAudio = c.anySlotTakesAudio();
     facts.anySlotIsInstrument = c.anySlotIsInstrument();
     facts.tabHasLiveView = c.tabHasLiveView();
-    facts.materialFileName = c.materialParams.file.getFileName();
+    const auto fileName = c.materialParams.file.getFileName();
+    facts.materialInputName = c.materialSignal != 0 || fileName.isEmpty() ? sourceName (c.materialSignal) : fileName;
     g.setColour (ZuColours::dim);
     g.setFont (ZuFonts::font (13, 500));
     g.drawText (emptyHint (facts), Rectangle<float> (x, y0 + 82, cardWidth, 36), Justification::centredTop, true);
@@ -149,9 +142,9 @@ void paintChartPage (VhMainComponent& c, juce::Graphics& g)
         page = Page::overview;
     else if (c.shootoutShown)
         page = Page::shootout;
-    else if ((tab == VhMainComponent::stressTab || tab == VhMainComponent::softwareTab) && c.hasCurrentResult())
+    else if ((tab == VhTab::stress || tab == VhTab::software) && c.hasCurrentResult())
         page = Page::resultView;
-    else if (c.hasCurrentResult())
+    else if (c.hasCurrentResult() || c.liveSpectrumStreaming())
         page = Page::chart;
 
     if (page == Page::chart || page == Page::empty)
@@ -189,7 +182,7 @@ void paintChartPage (VhMainComponent& c, juce::Graphics& g)
             if (page == Page::shootout)
                 c.paintShootout (g);
             if (page == Page::resultView)
-                tab == VhMainComponent::stressTab ? c.paintStressView (g) : c.paintSoftwareView (g);
+                tab == VhTab::stress ? c.paintStressView (g) : c.paintSoftwareView (g);
             break;
         case Page::empty:
             paintEmptyState (c, g);

@@ -1,24 +1,21 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhDroppedFiles.h"
+#include "mainwindow/VhPageActionCodes.h"
 #include "panels/VhMessage.h"
 #include "uikit/ZuPopup.h"
 
 #include <algorithm>
+#include <utility>
 
 using juce::Point;
 using juce::Rectangle;
 
 namespace
 {
-// Page action codes the overview and shootout painters register.
-constexpr int fullCheckupCode = -1;
-constexpr int runShootoutCode = -10;
+// The ranges of the overview link codes and of the slot action codes.
 constexpr int firstOverviewLinkCode = -49;
 constexpr int lastOverviewLinkCode = -30;
-constexpr int openShootoutPageCode = -11;
-constexpr int backToOverviewCode = -22;
-constexpr int saveScoreboardCode = -21;
 constexpr int firstSlotActionCode = -1000;
 
 Rectangle<float> checkupButtonBounds (const VhMainComponent& c)
@@ -86,17 +83,13 @@ void VhMainComponent::filesDropped (const juce::StringArray& files, int, int)
         showMessage (*this, "COULD NOT LOAD THAT PLUGIN", error, true);
 }
 
-void VhMainComponent::mouseMove (const juce::MouseEvent& event)
+VhMainComponent::PointerHit VhMainComponent::hitAt (juce::Point<float> point)
 {
-    const auto point = event.position;
-
-    int railGroup = -1;
+    PointerHit hit;
     for (int i = 0; i < 4; ++i)
         if (railRowBounds (i).contains (point))
-            railGroup = i;
+            hit.railGroup = i;
 
-    int groupTab = -1, tabUnder = -1;
-    bool groupTabEnabled = false;
     if (! overviewShown)
     {
         const auto rows = tabRows();
@@ -105,48 +98,61 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
         {
             if (! bounds[i].contains (point))
                 continue;
-            groupTab = (int) i;
-            tabUnder = rows[i].tab;
-            groupTabEnabled = ! rows[i].isDisabled();
+            hit.groupTab = (int) i;
+            hit.tab = rows[i].tab;
+            hit.groupTabEnabled = ! rows[i].isDisabled();
         }
     }
-    hoveredGroupTabEnabled = groupTabEnabled;
+
+    const auto chips = currentChips();
+    const auto layout = layoutChips (chips);
+    for (size_t i = 0; i < chips.size() && i < layout.rects.size(); ++i)
+        if (layout.rects[i].contains (point) && ! chips[i].isLocked())
+            hit.chip = (int) i;
+
+    hit.buttons.measure = primaryButtonBounds().contains (point);
+    hit.buttons.exportButton = exportButtonBounds().contains (point);
+    hit.buttons.checkup = ! pageShown (*this) && checkupButtonBounds (*this).contains (point);
+    hit.buttons.store = storeButtonBounds().contains (point);
+    hit.buttons.live = liveButtonBounds().contains (point);
+    hit.buttons.help = helpButtonBounds().contains (point);
+    hit.buttons.home = overviewRowBounds().contains (point);
+    hit.buttons.deck = paramsButtonBounds().contains (point);
+
+    if (pageShown (*this))
+    {
+        hit.hotspot = hoveredHotspotAt (pageHotspots, point);
+    }
+    else if (hasCurrentResult())
+    {
+        for (size_t i = 0; i < explainTargets.size() && hit.readout < 0; ++i)
+            if (explainTargets[i].area.contains (point))
+                hit.readout = (int) i;
+    }
+    return hit;
+}
+
+void VhMainComponent::mouseDown (const juce::MouseEvent& event)
+{
+    pressHit = hitAt (event.position);
+}
+
+void VhMainComponent::mouseMove (const juce::MouseEvent& event)
+{
+    const auto point = event.position;
+    const auto hit = hitAt (point);
+    const auto railGroup = hit.railGroup, groupTab = hit.groupTab;
+    const auto tabUnder = hit.tab;
+    const auto chipUnder = hit.chip;
+    const auto buttons = hit.buttons;
+    const auto hotspot = hit.hotspot, readout = hit.readout;
+
+    hoveredGroupTabEnabled = hit.groupTabEnabled;
     if (railGroup != hoveredRailGroup || groupTab != hoveredGroupTab)
     {
         hoveredRailGroup = railGroup;
         hoveredGroupTab = groupTab;
         repaint();
-    }
-
-    int chipUnder = -1;
-    {
-        const auto chips = currentChips();
-        const auto layout = layoutChips (chips);
-        for (size_t i = 0; i < chips.size() && i < layout.rects.size(); ++i)
-            if (layout.rects[i].contains (point) && ! chips[i].isLocked())
-                chipUnder = (int) i;
-    }
-
-    HoveredButtons buttons;
-    buttons.measure = primaryButtonBounds().contains (point);
-    buttons.exportButton = exportButtonBounds().contains (point);
-    buttons.checkup = ! pageShown (*this) && checkupButtonBounds (*this).contains (point);
-    buttons.store = storeButtonBounds().contains (point);
-    buttons.live = liveButtonBounds().contains (point);
-    buttons.help = helpButtonBounds().contains (point);
-    buttons.home = overviewRowBounds().contains (point);
-    buttons.deck = paramsButtonBounds().contains (point);
-
-    int hotspot = -1, readout = -1;
-    if (pageShown (*this))
-    {
-        hotspot = hoveredHotspotAt (pageHotspots, point);
-    }
-    else if (hasCurrentResult())
-    {
-        for (size_t i = 0; i < explainTargets.size() && readout < 0; ++i)
-            if (explainTargets[i].area.contains (point))
-                readout = (int) i;
     }
 
     hoverPos = point;
@@ -165,10 +171,9 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
         repaint();
     }
 
-    // The LIVE badge takes no click, so it never shows the hand.
-    const auto anyButton = buttons.measure || buttons.exportButton || buttons.checkup || buttons.store || buttons.help
-                           || buttons.home || buttons.deck;
-    const auto clickable = hoveredTab >= 0 || hoveredChip >= 0 || anyButton || hoveredRailGroup >= 0
+    const auto anyButton = buttons.measure || buttons.exportButton || buttons.checkup || buttons.store || buttons.live
+                           || buttons.help || buttons.home || buttons.deck;
+    const auto clickable = hoveredTab.has_value() || hoveredChip >= 0 || anyButton || hoveredRailGroup >= 0
                            || (hoveredGroupTab >= 0 && hoveredGroupTabEnabled) || hoveredHotspot >= 0 || hoveredReadout >= 0;
     setMouseCursor (clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     updateHoverHelp (point);
@@ -176,7 +181,8 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
 
 void VhMainComponent::mouseExit (const juce::MouseEvent&)
 {
-    hoveredTab = hoveredChip = hoveredRailGroup = hoveredGroupTab = hoveredReadout = hoveredHotspot = -1;
+    hoveredTab.reset();
+    hoveredChip = hoveredRailGroup = hoveredGroupTab = hoveredReadout = hoveredHotspot = -1;
     hoveredGroupTabEnabled = false;
     hoveredButtons = {};
     hoverValid = false;
@@ -187,6 +193,10 @@ void VhMainComponent::mouseExit (const juce::MouseEvent&)
 
 void VhMainComponent::mouseUp (const juce::MouseEvent& event)
 {
+    // A press dragged off its control and let go elsewhere is no click: it acts on neither.
+    const auto pressed = std::exchange (pressHit, std::nullopt);
+    if (pressed.has_value() && ! (*pressed == hitAt (event.position)))
+        return;
     // A press that only closed a popup ends there, even over a button.
     if (ZuPopup::isDismissingClick())
         return;
@@ -260,7 +270,7 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
     {
         if (! railRowBounds (group).contains (point))
             continue;
-        selectTab (group == railGroupOfTab (currentTab) ? currentTab : railGroupTab[(size_t) group]);
+        selectTab (group == vhTabEntry (currentTab).railGroup ? currentTab : railGroupTab[(size_t) group]);
         return;
     }
 
@@ -307,9 +317,23 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
         return;
     }
 
-    // STORE opens a menu of its own; LIVE is a badge and takes no click.
-    if (storeButtonBounds().contains (point) || liveButtonBounds().contains (point))
+    if (storeButtonBounds().contains (point))
+    {
+        if (! pageShown (*this) && currentTab != VhTab::stress && currentTab != VhTab::software)
+        {
+            if (storedCurves[(size_t) vhTabIndex (currentTab)].empty())
+                holdReference();
+            else
+                showStoredMenu();
+        }
         return;
+    }
+
+    if (liveButtonBounds().contains (point))
+    {
+        toggleLive();
+        return;
+    }
 
     const auto chips = currentChips();
     const auto layout = layoutChips (chips);
@@ -329,7 +353,7 @@ void VhMainComponent::runPageAction (int code)
 {
     if (code >= 0)
     {
-        selectTab (code);
+        selectTab (vhTabNearest (code));
         return;
     }
     if (code <= firstSlotActionCode)

@@ -57,7 +57,7 @@ void VhMainComponent::paintProgressCard (juce::Graphics& g)
     g.fillRoundedRectangle (x0 + 1.5f, y0 + 27.5f, std::max (7.0f, (inner - 3.0f) * shown), 7, 3.5f);
 
     const auto timeWidth = std::min (inner, 90.0f);
-    const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine->startTime.load()) / 1000.0;
+    const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine->startTime()) / 1000.0;
     g.setColour (ZuColours::textMuted);
     g.setFont (ZuFonts::font (13, 400));
     g.drawText (progressTimeText (seconds, status.stageIndex, status.stageCount),

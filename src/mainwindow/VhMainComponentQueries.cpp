@@ -49,21 +49,21 @@ bool VhMainComponent::anySlotIsInstrument() const
 
 bool VhMainComponent::tabHasLiveView() const
 {
-    if (currentTab >= cpuTab && currentTab <= softwareTab)
+    if (currentTab >= VhTab::cpu && currentTab <= VhTab::software)
         return false;
-    if (currentTab == yourAudioTab)
+    if (currentTab == VhTab::yourAudio)
         return materialView == 5;
     return true;
 }
 
 bool VhMainComponent::isPitchView() const
 {
-    return currentTab == yourAudioTab && materialView == 4;
+    return currentTab == VhTab::yourAudio && materialView == 4;
 }
 
 bool VhMainComponent::isResonanceView() const
 {
-    return currentTab == yourAudioTab && materialView == 5;
+    return currentTab == VhTab::yourAudio && materialView == 5;
 }
 
 bool VhMainComponent::isHoverInside (juce::Rectangle<float> area) const

@@ -19,7 +19,7 @@ int activeRailGroup (const VhMainComponent& c)
         return 2;
     if (c.overviewShown)
         return -1;
-    return VhMainComponent::railGroupOfTab (c.currentTab);
+    return vhTabEntry (c.currentTab).railGroup;
 }
 
 bool hasRenderWithAudio (const std::vector<VhMaterialResult>& renders)
@@ -32,14 +32,13 @@ bool hasRenderWithAudio (const std::vector<VhMaterialResult>& renders)
 std::vector<VhTabRow> VhMainComponent::tabRows() const
 {
     VhTabRowFacts facts;
-    facts.group = shootoutShown ? 2 : railGroupOfTab (currentTab);
+    facts.group = shootoutShown ? 2 : vhTabEntry (currentTab).railGroup;
     facts.currentTab = currentTab;
     facts.shootoutShown = shootoutShown;
     facts.loadedSlots = slotManager->loadedSlotCount();
     facts.anySlotIsInstrument = anySlotIsInstrument();
     facts.materialSignal = materialSignal;
     facts.materialView = materialView;
-    facts.tabNames = tabNames();
     return buildTabRows (facts);
 }
 
@@ -154,9 +153,9 @@ void VhMainComponent::tabRowClicked (int index)
     if (index < 0 || index >= (int) rows.size() || rows[(size_t) index].isDisabled())
         return;
     const auto& row = rows[(size_t) index];
-    if (row.tab >= 0)
+    if (row.tab.has_value())
     {
-        selectTab (row.tab);
+        selectTab (*row.tab);
     }
     else if (row.view >= 0)
     {
@@ -197,7 +196,7 @@ void VhMainComponent::setMaterialView (int view)
         bringLiveInLine();
 }
 
-Rectangle<float> VhMainComponent::actionBounds (int tab)
+Rectangle<float> VhMainComponent::actionBounds (VhTab tab)
 {
     if (! overviewShown)
     {
@@ -207,12 +206,12 @@ Rectangle<float> VhMainComponent::actionBounds (int tab)
             if (rows[i].tab == tab)
                 return bounds[i];
     }
-    return railRowBounds (railGroupOfTab (tab));
+    return railRowBounds (vhTabEntry (tab).railGroup);
 }
 
 void VhMainComponent::showMaterialViewForTest (int source, int view)
 {
-    selectTab (yourAudioTab);
+    selectTab (VhTab::yourAudio);
     materialSignal = source;
     materialParams.source = source;
     if (view >= 0)

@@ -114,7 +114,7 @@ void VhMainComponent::clearAllResults()
     // The page first, so that the layout below is the overview's.
     overviewShown = true;
     shootoutShown = false;
-    currentTab = frequencyTab;
+    currentTab = VhTab::frequency;
     deckShown = false;
     resized();
     rebuildChart();
@@ -158,81 +158,81 @@ juce::String VhMainComponent::slotPlanText (int index) const
     return index == 0 || index == 1 ? checkupPlanText (typePlans[(size_t) index]) : juce::String();
 }
 
-void VhMainComponent::promoteHarmonics()
+void VhMainComponent::promoteHarmonics (std::vector<VhHarmonicsResult> records)
 {
-    replaceWithPending (harmonicsResults, pendingHarmonicsResults);
+    harmonicsResults = std::move (records);
     harmonicsLive = false;
 }
 
-void VhMainComponent::promoteThdSweeps()
+void VhMainComponent::promoteThdSweeps (std::vector<VhThdSweepResult> records)
 {
-    mergeThdSweeps (thdSweepResults, pendingThdSweepResults);
+    mergeThdSweeps (thdSweepResults, records);
 }
 
-void VhMainComponent::promoteImd()
+void VhMainComponent::promoteImd (std::vector<VhImdResult> records)
 {
-    mergeImd (imdResults, pendingImdResults);
+    mergeImd (imdResults, records);
 }
 
-void VhMainComponent::promoteEss()
+void VhMainComponent::promoteEss (std::vector<VhImpulseResult> records)
 {
-    replaceWithPending (essResults, pendingEssResults);
+    essResults = std::move (records);
 }
 
-void VhMainComponent::promoteSweeps()
+void VhMainComponent::promoteSweeps (std::vector<VhSweepResult> records)
 {
-    replaceWithPending (sweepResults, pendingSweepResults);
+    sweepResults = std::move (records);
 }
 
-void VhMainComponent::promoteCurves()
+void VhMainComponent::promoteCurves (std::vector<VhCurveResult> records)
 {
-    replaceWithPending (curveResults, pendingCurveResults);
+    curveResults = std::move (records);
     curveLive = false;
 }
 
-void VhMainComponent::promoteDecays()
+void VhMainComponent::promoteDecays (std::vector<VhDecayResult> records)
 {
-    replaceWithPending (decayResults, pendingDecayResults);
+    decayResults = std::move (records);
 }
 
-void VhMainComponent::promoteDynamics()
+void VhMainComponent::promoteDynamics (std::vector<VhDynamicsResult> records)
 {
-    replaceWithPending (dynamicsResults, pendingDynamicsResults);
+    dynamicsResults = std::move (records);
     dynamicsLive = false;
 }
 
-void VhMainComponent::promoteNull()
+void VhMainComponent::promoteNull (std::vector<VhNullResult> records)
 {
-    replaceWithPending (nullResults, pendingNullResults);
+    nullResults = std::move (records);
     nullLive = false;
 }
 
-void VhMainComponent::promotePerf()
+void VhMainComponent::promotePerf (std::vector<VhPerfResult> records)
 {
-    replaceWithPending (perfResults, pendingPerfResults);
+    perfResults = std::move (records);
 }
 
-void VhMainComponent::promoteChecks()
+void VhMainComponent::promoteChecks (std::vector<VhChecksResult> records)
 {
-    replaceWithPending (checksResults, pendingChecksResults);
+    checksResults = std::move (records);
 }
 
-void VhMainComponent::promoteStress()
+void VhMainComponent::promoteStress (std::vector<VhStressResult> records)
 {
-    replaceWithPending (stressResults, pendingStressResults);
+    stressResults = std::move (records);
 }
 
-void VhMainComponent::promoteSoftware()
+void VhMainComponent::promoteSoftware (std::vector<VhSoftwareResult> records)
 {
-    replaceWithPending (softwareResults, pendingSoftwareResults);
+    softwareResults = std::move (records);
 }
 
-void VhMainComponent::promoteRenders()
+void VhMainComponent::promoteRenders (std::vector<VhMaterialResult> records)
 {
-    replaceWithPending (renderResults, pendingRenderResults);
+    renderResults = std::move (records);
 }
 
-void VhMainComponent::promoteTypePlans()
+void VhMainComponent::promoteTypePlans (const std::array<VhTypePlan, 2>& plans)
 {
-    typePlans = pendingTypePlans;
+    typePlans = plans;
 }

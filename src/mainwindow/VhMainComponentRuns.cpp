@@ -1,6 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "analyzers/VhImpulseAnalyzer.h"
+#include "mainwindow/VhJobRecords.h"
 #include "mainwindow/VhParamSweep.h"
 #include "panels/VhMessage.h"
 #include "softwaretests/VhSoftwareHarness.h"
@@ -29,18 +30,18 @@ void VhMainComponent::measureIfIdle()
 
 float VhMainComponent::shownProgress() const
 {
-    return progress.jobSeen == engine->runCount.load() ? progress.smoothed : 0.0f;
+    return progress.jobSeen == engine->runCount() ? progress.smoothed : 0.0f;
 }
 
 bool VhMainComponent::refuseMeasurement()
 {
-    if (currentTab == abTab && slotManager->loadedSlotCount() < 2)
+    if (currentTab == VhTab::ab && slotManager->loadedSlotCount() < 2)
     {
         showMessage (*this, "A vs B", "Load plugins into BOTH slots to compare them.", false);
         return true;
     }
     // SOFTWARE plays an instrument notes; every other tab sends test signals through the plug-in.
-    if (currentTab != softwareTab && (! anySlotTakesAudio() || (currentTab == abTab && anySlotIsInstrument())))
+    if (currentTab != VhTab::software && (! anySlotTakesAudio() || (currentTab == VhTab::ab && anySlotIsInstrument())))
     {
         showMessage (*this, "THIS TAB NEEDS AN AUDIO INPUT",
                      "An instrument has none, so test signals cannot go through it. SOFTWARE plays it notes instead.",
@@ -52,19 +53,19 @@ bool VhMainComponent::refuseMeasurement()
 
 void VhMainComponent::startMeasurement()
 {
-    if (measurementRunning() || slotManager->loadedSlotCount() == 0 || currentTab == waveformTab)
+    if (measurementRunning() || slotManager->loadedSlotCount() == 0 || currentTab == VhTab::waveform)
         return;
     if (refuseMeasurement())
         return;
     // YOUR AUDIO renders the user's file unless a test input is chosen: without the file there
     // is nothing to render yet, so the user is asked for one.
-    if (currentTab == yourAudioTab && materialSignal == 0 && ! materialParams.file.existsAsFile())
+    if (currentTab == VhTab::yourAudio && materialSignal == 0 && ! materialParams.file.existsAsFile())
     {
         chooseMaterialFile();
         return;
     }
 
-    runTitle = tabNames()[currentTab];
+    runTitle = tabTitle (currentTab);
     saveMainState();
     restartLive (false);
     auditionEngine->stop();
@@ -115,16 +116,16 @@ void VhMainComponent::finishRun()
 namespace
 {
 /** A job of the usual shape: every slot that takes audio, once per pass, the record of the pass
-    appended to the pending list. */
+    appended to the job's list of its kind. */
 template <typename Params, typename Result, typename Analyze>
-std::function<void()> perPassJob (const VhRunContext& run, Params params, int channel, std::vector<Result>& pending,
-                                  Analyze analyze)
+std::function<void (VhJobRecords&)> perPassJob (const VhRunContext& run, Params params, int channel,
+                                                std::vector<Result> VhJobRecords::*list, Analyze analyze)
 {
-    return [run, params, channel, &pending, analyze] {
+    return [run, params, channel, list, analyze] (VhJobRecords& records) {
         runSlotPasses (run, channel, [&] (VhPluginSlot& slot, int pass) {
             auto p = params;
             p.channelMode = pass;
-            pending.push_back (analyze (slot, p, &run.engine->stageProgress, run.cancelTest()));
+            (records.*list).push_back (analyze (slot, p, run.engine->stageProgressOutput(), run.cancelTest()));
         });
     };
 }
@@ -140,17 +141,16 @@ bool VhMainComponent::startTabJob (const VhRunContext& run)
 
     switch (currentTab)
     {
-        case frequencyTab:
+        case VhTab::frequency:
         {
             if (curveView == 3)
             {
                 auto params = decayParams;
                 params.sampleRate = rate;
                 params.levelDbfs = curveParams.levelDb;
-                pendingDecayResults.clear();
-                return e.start (perPassJob (run, params, channel, pendingDecayResults, &VhDecayAnalyzer::run),
-                                [this] {
-                                    promoteDecays();
+                return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::decays, &VhDecayAnalyzer::run),
+                                [this] (VhJobRecords&& records) {
+                                    promoteDecays (std::move (records.decays));
                                     finishRun();
                                 });
             }
@@ -158,154 +158,153 @@ bool VhMainComponent::startTabJob (const VhRunContext& run)
             params.sampleRate = rate;
             const auto levels = curveMulti ? std::vector<double> { -24.0, -12.0, -6.0, 0.0 }
                                            : std::vector<double> { curveParams.levelDb };
-            pendingCurveResults.clear();
-            return e.start (
-                [this, run, params, channel, levels] {
+            return startRecordingJob (
+                e,
+                [run, params, channel, levels] (VhJobRecords& records) {
                     runCurveLevels (run, channel, levels, [&] (VhPluginSlot& slot, double level, int pass, bool extraChecks) {
                         auto p = params;
                         p.levelDb = level;
                         p.channelMode = pass;
                         p.repeat = extraChecks;
-                        pendingCurveResults.push_back (
-                            VhCurveAnalyzer::run (slot, p, &run.engine->stageProgress, run.cancelTest()));
+                        records.curves.push_back (
+                            VhCurveAnalyzer::run (slot, p, run.engine->stageProgressOutput(), run.cancelTest()));
                     });
                 },
-                [this] {
-                    promoteCurves();
+                [this] (VhJobRecords&& records) {
+                    promoteCurves (std::move (records.curves));
                     finishRun();
                 });
         }
 
-        case distortionTab: return startDistortionJob (run);
+        case VhTab::distortion: return startDistortionJob (run);
 
-        case compressionTab:
+        case VhTab::compression:
         {
             auto params = dynamicsParams;
             params.sampleRate = rate;
-            pendingDynamicsResults.clear();
-            return e.start (perPassJob (run, params, channel, pendingDynamicsResults, &VhDynamicsAnalyzer::run),
-                            [this] {
-                                promoteDynamics();
+            return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::dynamics, &VhDynamicsAnalyzer::run),
+                            [this] (VhJobRecords&& records) {
+                                promoteDynamics (std::move (records.dynamics));
                                 finishRun();
                             });
         }
 
-        case abTab:
+        case VhTab::ab:
         {
             auto params = nullParams;
             params.sampleRate = rate;
             auto* a = slotManager->getSlot (0);
             auto* b = slotManager->getSlot (1);
-            pendingNullResults.clear();
-            return e.start (
-                [this, run, params, channel, a, b] {
+            return startRecordingJob (
+                e,
+                [run, params, channel, a, b] (VhJobRecords& records) {
                     runNullPasses (run, channel, [&] (int pass) {
                         auto p = params;
                         p.channelMode = pass;
-                        pendingNullResults.push_back (
-                            VhNullAnalyzer::run (*a, *b, p, &run.engine->stageProgress, run.cancelTest()));
+                        records.nulls.push_back (
+                            VhNullAnalyzer::run (*a, *b, p, run.engine->stageProgressOutput(), run.cancelTest()));
                     });
                 },
-                [this] {
-                    promoteNull();
+                [this] (VhJobRecords&& records) {
+                    promoteNull (std::move (records.nulls));
                     finishRun();
                 });
         }
 
-        case cpuTab:
+        case VhTab::cpu:
         {
             auto params = perfParams;
             params.sampleRate = rate;
             params.channelMode = channel;
-            pendingPerfResults.clear();
-            return e.start (
-                [this, run, params] {
+            return startRecordingJob (
+                e,
+                [run, params] (VhJobRecords& records) {
                     runEachSlotOnce (run, true, [&] (const VhRunSlot& slot) {
-                        pendingPerfResults.push_back (
-                            VhPerfAnalyzer::run (*slot.slot, params, &run.engine->stageProgress, run.cancelTest()));
+                        records.perf.push_back (
+                            VhPerfAnalyzer::run (*slot.slot, params, run.engine->stageProgressOutput(), run.cancelTest()));
                     });
                 },
-                [this] {
-                    promotePerf();
+                [this] (VhJobRecords&& records) {
+                    promotePerf (std::move (records.perf));
                     finishRun();
                 });
         }
 
-        case honestyTab:
+        case VhTab::honesty:
         {
             auto params = checksParams;
             params.sampleRate = rate;
-            pendingChecksResults.clear();
-            return e.start (perPassJob (run, params, channel, pendingChecksResults, &VhChecksAnalyzer::run),
-                            [this] {
-                                promoteChecks();
+            return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::checks, &VhChecksAnalyzer::run),
+                            [this] (VhJobRecords&& records) {
+                                promoteChecks (std::move (records.checks));
                                 finishRun();
                             });
         }
 
-        case stressTab:
+        case VhTab::stress:
         {
             auto params = stressParams;
             params.sampleRate = rate;
-            pendingStressResults.clear();
-            return e.start (
-                [this, run, params] {
+            return startRecordingJob (
+                e,
+                [run, params] (VhJobRecords& records) {
                     runEachSlotOnce (run, true, [&] (const VhRunSlot& slot) {
-                        pendingStressResults.push_back (VhStressAnalyzer::run (*slot.slot, params, &run.engine->stageProgress,
+                        records.stress.push_back (VhStressAnalyzer::run (*slot.slot, params, run.engine->stageProgressOutput(),
                                                                                0.0f, 1.0f, run.cancelTest(),
                                                                                stressStatus (run, slot)));
                     });
                 },
-                [this] {
-                    promoteStress();
+                [this] (VhJobRecords&& records) {
+                    promoteStress (std::move (records.stress));
                     finishRun();
                 });
         }
 
-        case softwareTab:
+        case VhTab::software:
         {
             VhSoftwareAnalyzer::Params params;
             params.sampleRate = rate;
             params.blockSize = 512;
             params.parameterLimit = 12;
-            pendingSoftwareResults.clear();
-            return e.start (
-                [this, run, params] {
+            return startRecordingJob (
+                e,
+                [run, params] (VhJobRecords& records) {
                     runEachSlotOnce (run, false, [&] (const VhRunSlot& slot) {
-                        pendingSoftwareResults.push_back (VhSoftwareAnalyzer::runIsolated (
-                            *slot.slot, params, &run.engine->stageProgress, 0.0f, 1.0f, run.cancelTest(),
+                        records.software.push_back (VhSoftwareAnalyzer::runIsolated (
+                            *slot.slot, params, run.engine->stageProgressOutput(), 0.0f, 1.0f, run.cancelTest(),
                             softwareStatus (run, slot)));
                     });
                 },
-                [this] {
-                    promoteSoftware();
+                [this] (VhJobRecords&& records) {
+                    promoteSoftware (std::move (records.software));
                     finishRun();
                 });
         }
 
-        case yourAudioTab:
+        case VhTab::yourAudio:
         {
             auto params = materialParams;
             params.sampleRate = rate;
             params.source = materialSignal;
             params.readPitch = materialView == 4 || slotTestType (0) == 8 || slotTestType (1) == 8;
             params.beforeAfter = materialView == 5;
-            pendingRenderResults.clear();
-            return e.start (
-                [this, run, params] {
+            return startRecordingJob (
+                e,
+                [run, params] (VhJobRecords& records) {
                     runEachSlotOnce (run, true, [&] (const VhRunSlot& slot) {
-                        pendingRenderResults.push_back (
-                            VhMaterialRender::run (*slot.slot, params, &run.engine->stageProgress, run.cancelTest()));
+                        records.renders.push_back (
+                            VhMaterialRender::run (*slot.slot, params, run.engine->stageProgressOutput(), run.cancelTest()));
                     });
                 },
-                [this] {
-                    promoteRenders();
+                [this] (VhJobRecords&& records) {
+                    promoteRenders (std::move (records.renders));
                     finishRun();
                 });
         }
 
-        default: return false;
+        case VhTab::waveform: break; // live only
     }
+    return false;
 }
 
 bool VhMainComponent::startDistortionJob (const VhRunContext& run)
@@ -331,10 +330,9 @@ bool VhMainComponent::startDistortionJob (const VhRunContext& run)
             params.fftSize = 16384;
             params.points = 31;
             params.doublePrecision = tone.doublePrecision;
-            pendingThdSweepResults.clear();
-            return e.start (perPassJob (run, params, channel, pendingThdSweepResults, &VhHarmonicsAnalyzer::runThdSweep),
-                            [this] {
-                                promoteThdSweeps();
+            return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::thdSweeps, &VhHarmonicsAnalyzer::runThdSweep),
+                            [this] (VhJobRecords&& records) {
+                                promoteThdSweeps (std::move (records.thdSweeps));
                                 finishRun();
                             });
         }
@@ -348,10 +346,9 @@ bool VhMainComponent::startDistortionJob (const VhRunContext& run)
             params.blockSize = 512;
             params.fftSize = 65536;
             params.doublePrecision = tone.doublePrecision;
-            pendingImdResults.clear();
-            return e.start (perPassJob (run, params, channel, pendingImdResults, &VhHarmonicsAnalyzer::runImd),
-                            [this] {
-                                promoteImd();
+            return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::intermodulation, &VhHarmonicsAnalyzer::runImd),
+                            [this] (VhJobRecords&& records) {
+                                promoteImd (std::move (records.intermodulation));
                                 finishRun();
                             });
         }
@@ -364,10 +361,9 @@ bool VhMainComponent::startDistortionJob (const VhRunContext& run)
             params.sweepSeconds = 24.0;
             params.orders = 7;
             params.doublePrecision = tone.doublePrecision;
-            pendingEssResults.clear();
-            return e.start (perPassJob (run, params, channel, pendingEssResults, &VhImpulseAnalyzer::run),
-                            [this] {
-                                promoteEss();
+            return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::ess, &VhImpulseAnalyzer::run),
+                            [this] (VhJobRecords&& records) {
+                                promoteEss (std::move (records.ess));
                                 finishRun();
                             });
         }
@@ -376,10 +372,9 @@ bool VhMainComponent::startDistortionJob (const VhRunContext& run)
             auto params = sweepParams;
             params.sampleRate = rate;
             params.levelDb = tone.levelDb;
-            pendingSweepResults.clear();
-            return e.start (perPassJob (run, params, channel, pendingSweepResults, &measureSweepResponse),
-                            [this] {
-                                promoteSweeps();
+            return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::sweeps, &measureSweepResponse),
+                            [this] (VhJobRecords&& records) {
+                                promoteSweeps (std::move (records.sweeps));
                                 chartView->clearPointerState();
                                 finishRun();
                             });
@@ -388,10 +383,9 @@ bool VhMainComponent::startDistortionJob (const VhRunContext& run)
         {
             auto params = tone;
             params.sampleRate = rate;
-            pendingHarmonicsResults.clear();
-            return e.start (perPassJob (run, params, channel, pendingHarmonicsResults, &VhHarmonicsAnalyzer::run),
-                            [this] {
-                                promoteHarmonics();
+            return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::harmonics, &VhHarmonicsAnalyzer::run),
+                            [this] (VhJobRecords&& records) {
+                                promoteHarmonics (std::move (records.harmonics));
                                 finishRun();
                             });
         }
@@ -418,8 +412,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     closeExplanation();
     if (! prepareSlot (slot, true))
         return;
-    pendingCurveResults.clear();
-    const auto frequencyName = tabNames()[frequencyTab];
+    const auto frequencyName = tabTitle (VhTab::frequency);
     snapshotSlotParameters ({ frequencyName });
 
     VhParamSweepSpec spec;
@@ -432,11 +425,13 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     spec.curve.sampleRate = sampleRate;
     spec.curve.channelMode = 0;
     spec.stageText = frequencyName;
-    const auto started = engine->start ([this, spec] { runParamSweep (spec, *engine, pendingCurveResults); },
-                                        [this] {
-                                            promoteCurves();
+    auto* measuring = engine.get();
+    const auto started = startRecordingJob (
+        *engine, [spec, measuring] (VhJobRecords& records) { runParamSweep (spec, *measuring, records.curves); },
+                                        [this] (VhJobRecords&& records) {
+                                            promoteCurves (std::move (records.curves));
                                             overviewShown = shootoutShown = false;
-                                            currentTab = frequencyTab;
+                                            currentTab = VhTab::frequency;
                                             liveMagnitudeRange.forget();
                                             chartView->clearPointerState();
                                             saveMainState();

@@ -47,7 +47,7 @@ void VhMainComponent::maybeShowUpdateBanner()
 {
     if (! updateResultArrived || ! updateResult.updateAvailable || updateBanner != nullptr)
         return;
-    if (! updateForced && settings->file->getIntValue (skippedVersionKey, 0) >= updateResult.latest)
+    if (! updateForced && versionNumberFromSetting (settings->file->getIntValue (skippedVersionKey, 0)) >= updateResult.latest)
         return;
 
     updateBanner = std::make_unique<VhUpdateBanner> (updateResult.latestText, currentVersionText(), updateResult.downloadUrl);

@@ -1,6 +1,8 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhShootoutRows.h"
+#include "mainwindow/VhTrackedText.h"
 #include "signal/VhNumberFormat.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
@@ -16,7 +18,7 @@ using juce::Rectangle;
 
 namespace
 {
-constexpr int toggleListeningCode = -20, saveScoreboardCode = -21, backToOverviewCode = -22;
+constexpr int toggleListeningCode = -20;
 const juce::Colour running { 0xff4cc4ad }, wash { 0xffffffff };
 
 void drawText (juce::Graphics& g, const juce::String& text, Rectangle<float> area, float size, int weight,
@@ -27,14 +29,6 @@ void drawText (juce::Graphics& g, const juce::String& text, Rectangle<float> are
     g.drawText (text, area, justification, ellipsis);
 }
 
-void drawTracked (juce::Graphics& g, const juce::String& text, Rectangle<float> area, float size, int weight,
-                  float spacing, juce::Colour colour, Justification justification)
-{
-    g.setColour (colour);
-    g.setFont (ZuFonts::font (size, weight));
-    ZuHouseTheme::drawTrackedText (g, text, area, justification, spacing);
-}
-
 template <typename Record>
 const Record* usableOfSlot (const std::vector<Record>& list, int slot)
 {
@@ -42,7 +36,7 @@ const Record* usableOfSlot (const std::vector<Record>& list, int slot)
     return record != nullptr && record->error.isEmpty() ? record : nullptr;
 }
 
-juce::String dbText (double value)
+juce::String shootoutDbText (double value)
 {
     return formatDb (value, 1);
 }
@@ -55,42 +49,42 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
     if (ha != nullptr && hb != nullptr)
     {
         const bool finite = std::isfinite (ha->thdDb) && std::isfinite (hb->thdDb);
-        auto thd = [] (double v) { return std::isfinite (v) ? dbText (v) : juce::String ("n/a"); };
+        auto thd = [] (double v) { return std::isfinite (v) ? shootoutDbText (v) : juce::String ("n/a"); };
         rows.push_back ({ "DISTORTION", thd (ha->thdDb), thd (hb->thdDb),
                           finite ? compareRowVerdict (ha->thdDb, hb->thdDb, 1.0, "adds less", "practically the same")
                                  : juce::String(),
-                          VhMainComponent::distortionTab });
-        rows.push_back ({ "DIGITAL JUNK", dbText (ha->aliasSpurDb), dbText (hb->aliasSpurDb),
+                          VhTab::distortion });
+        rows.push_back ({ "DIGITAL JUNK", shootoutDbText (ha->aliasSpurDb), shootoutDbText (hb->aliasSpurDb),
                           compareRowVerdict (ha->aliasSpurDb, hb->aliasSpurDb, 3.0, "has quieter spurs",
                                              "practically the same"),
-                          VhMainComponent::distortionTab });
-        rows.push_back ({ "NOISE FLOOR", dbText (ha->floorDb), dbText (hb->floorDb),
+                          VhTab::distortion });
+        rows.push_back ({ "NOISE FLOOR", shootoutDbText (ha->floorDb), shootoutDbText (hb->floorDb),
                           compareRowVerdict (ha->floorDb, hb->floorDb, 3.0, "is quieter", "practically the same"),
-                          VhMainComponent::distortionTab });
+                          VhTab::distortion });
     }
     const auto* ca = usableOfSlot (c.curveResults, 0);
     const auto* cb = usableOfSlot (c.curveResults, 1);
     if (ca != nullptr && cb != nullptr)
     {
         const auto sa = ca->toneShapingDb(), sb = cb->toneShapingDb();
-        rows.push_back ({ "TONE SHAPING", dbText (sa), dbText (sb),
+        rows.push_back ({ "TONE SHAPING", shootoutDbText (sa), shootoutDbText (sb),
                           std::abs (sa - sb) < 0.5 ? juce::String ("same amount of shaping")
                                                    : names[sa > sb ? 0 : 1] + " shapes the tone more",
-                          VhMainComponent::frequencyTab });
+                          VhTab::frequency });
         const auto ga = ca->gainAt1kDb, gb = cb->gainAt1kDb;
         rows.push_back ({ "GAIN @ 1K", formatDb (ga, 2), formatDb (gb, 2),
                           std::abs (ga - gb) < 0.05
                               ? juce::String ("level-matched - the difference is not loudness")
                               : names[ga > gb ? 0 : 1] + " is louder by " + formatDb (std::abs (ga - gb), 2),
-                          VhMainComponent::frequencyTab });
+                          VhTab::frequency });
         rows.push_back ({ "LATENCY", juce::String (ca->reportedLatency) + " smp", juce::String (cb->reportedLatency) + " smp",
                           ca->reportedLatency == cb->reportedLatency ? "same delay - safe in parallel"
                                                                      : "different delay - mind parallel routing",
-                          VhMainComponent::frequencyTab });
+                          VhTab::frequency });
         const auto pa = phaseDesignText (*ca), pb = phaseDesignText (*cb);
         rows.push_back ({ "PHASE", pa, pb,
                           pa == pb ? "same phase design" : "different phase - they will not sum alike in parallel",
-                          VhMainComponent::frequencyTab });
+                          VhTab::frequency });
     }
     const auto* ka = usableOfSlot (c.checksResults, 0);
     const auto* kb = usableOfSlot (c.checksResults, 1);
@@ -101,7 +95,7 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           la < -100.0 && lb < -100.0
                               ? "both treat left and right alike"
                               : "channels mix or differ - fine for stereo effects, a bug otherwise",
-                          VhMainComponent::honestyTab });
+                          VhTab::honesty });
     }
     if (ha != nullptr && hb != nullptr && ha->cpuNsPerSample > 0.0 && hb->cpuNsPerSample > 0.0)
     {
@@ -111,7 +105,7 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           std::abs (a - b) < 0.15 * hi
                               ? juce::String ("about equal")
                               : names[a < b ? 0 : 1] + " is " + formatFixed (hi / std::max (lo, 1.0), 1) + "x lighter",
-                          VhMainComponent::cpuTab });
+                          VhTab::cpu });
     }
     return rows;
 }
@@ -161,7 +155,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
     // The difference box.
     const auto box = rest.removeFromTop (std::min (kind.isNotEmpty() ? 84.0f : 64.0f, rest.getHeight()));
     ZuHouseTheme::drawSunkenButton (g, box, 6.0f);
-    pageHotspots.push_back ({ box, abTab });
+    pageHotspots.push_back ({ box, vhTabIndex (VhTab::ab) });
     ZuHouseTheme::drawHoverWash (g, box.reduced (1.0f), isHoverInside (box) ? 1.0f : 0.0f, 6.0f);
     auto inner = box.reduced (20.0f, 10.0f);
     if (ab != nullptr)
@@ -170,7 +164,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
         g.setColour (ZuHouseTheme::gradeColour (verdict.grade));
         g.fillEllipse (inner.getX(), inner.getY() + inner.getHeight() / 2.0f - 7.0f, 14.0f, 14.0f);
         auto valueColumn = inner.removeFromRight (std::min (170.0f, inner.getWidth()));
-        drawText (g, formatDb (ab->nullDepthDb(), 1), valueColumn.withHeight (std::max (0.0f, inner.getHeight() - 16.0f)),
+        drawText (g, nullFigureText (*ab, true), valueColumn.withHeight (std::max (0.0f, inner.getHeight() - 16.0f)),
                   22, 400, ZuColours::highlight, Justification::topRight);
         drawTracked (g, ab->hasBandNull() ? "NULL 20 Hz - 20 kHz" : "NULL FULL BAND",
                      valueColumn.withTrimmedTop (28.0f), 12, 700, 1.2f, ZuColours::dim, Justification::centredRight);
@@ -222,7 +216,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
     {
         const auto& row = rows[i];
         auto line = tableInner.removeFromTop (std::min (30.0f, tableInner.getHeight()));
-        pageHotspots.push_back ({ line, row.tab });
+        pageHotspots.push_back ({ line, vhTabIndex (row.tab) });
         const bool hovered = isHoverInside (line);
         if (hovered)
         {
@@ -257,7 +251,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
 void VhMainComponent::paintResidualCard (juce::Graphics& g, Rectangle<float> card, const VhNullResult& ab)
 {
     ZuHouseTheme::drawSunkenButton (g, card, 6.0f);
-    pageHotspots.push_back ({ card, abTab });
+    pageHotspots.push_back ({ card, vhTabIndex (VhTab::ab) });
     const bool hovered = isHoverInside (card);
     const Rectangle<float> titleRow { card.getX() + 20.0f, card.getY() + 12.0f, card.getWidth() - 40.0f,
                                       std::min (16.0f, card.getHeight() - 24.0f) };

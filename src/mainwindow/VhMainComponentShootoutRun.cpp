@@ -21,14 +21,10 @@ void VhMainComponent::startShootout()
     if (! readySlotsForPageJob())
         return;
 
-    pendingHarmonicsResults.clear();
-    pendingCurveResults.clear();
-    pendingChecksResults.clear();
-    pendingNullResults.clear();
 
-    const auto titles = tabNames();
     ShootoutCaptures c;
-    c.stageTexts = { titles[distortionTab], titles[frequencyTab], titles[honestyTab], titles[abTab] };
+    c.stageTexts = { tabTitle (VhTab::distortion), tabTitle (VhTab::frequency), tabTitle (VhTab::honesty),
+                     tabTitle (VhTab::ab) };
     snapshotSlotParameters (c.stageTexts);
 
     VhRunContext run;
@@ -41,7 +37,9 @@ void VhMainComponent::startShootout()
     c.null.sampleRate = sampleRate;
     c.null.channelMode = 0;
 
-    if (! engine->start ([this, run, c] { runShootoutJob (run, c); }, [this] { finishShootout(); }))
+    if (! startRecordingJob (
+            *engine, [run, c] (VhJobRecords& records) { runShootoutJob (run, c, records); },
+            [this] (VhJobRecords&& records) { finishShootout (std::move (records)); }))
         return;
 
     overviewShown = false;
@@ -50,12 +48,11 @@ void VhMainComponent::startShootout()
     repaint();
 }
 
-void VhMainComponent::runShootoutJob (const VhRunContext& run, const ShootoutCaptures& c)
+void VhMainComponent::runShootoutJob (const VhRunContext& run, const ShootoutCaptures& c, VhJobRecords& records)
 {
     auto& e = *run.engine;
     const auto cancel = run.cancelTest();
-    e.stageCount = 7;
-    e.weightTotal = 4.0;
+    e.planStages (7, 4.0);
 
     for (size_t i = 0; i < 2 && i < run.slots.size(); ++i)
     {
@@ -64,26 +61,26 @@ void VhMainComponent::runShootoutJob (const VhRunContext& run, const ShootoutCap
             continue;
         auto& slot = *s.slot;
         e.beginStage (0.3, c.stageTexts[0], s.displayName);
-        pendingHarmonicsResults.push_back (VhHarmonicsAnalyzer::run (slot, c.tone, &e.stageProgress, cancel));
+        records.harmonics.push_back (VhHarmonicsAnalyzer::run (slot, c.tone, e.stageProgressOutput(), cancel));
         e.beginStage (0.6, c.stageTexts[1], s.displayName);
-        pendingCurveResults.push_back (VhCurveAnalyzer::run (slot, c.curve, &e.stageProgress, cancel));
+        records.curves.push_back (VhCurveAnalyzer::run (slot, c.curve, e.stageProgressOutput(), cancel));
         e.beginStage (0.6, c.stageTexts[2], s.displayName);
-        pendingChecksResults.push_back (VhChecksAnalyzer::run (slot, c.checks, &e.stageProgress, cancel));
+        records.checks.push_back (VhChecksAnalyzer::run (slot, c.checks, e.stageProgressOutput(), cancel));
     }
 
     if (run.cancelled() || run.slots.size() < 2)
         return;
     e.beginStage (1.0, c.stageTexts[3], "both plugins, against each other");
-    pendingNullResults.push_back (VhNullAnalyzer::run (*run.slots[0].slot, *run.slots[1].slot, c.null,
-                                                       &e.stageProgress, cancel));
+    records.nulls.push_back (VhNullAnalyzer::run (*run.slots[0].slot, *run.slots[1].slot, c.null,
+                                                       e.stageProgressOutput(), cancel));
 }
 
-void VhMainComponent::finishShootout()
+void VhMainComponent::finishShootout (VhJobRecords&& records)
 {
-    promoteHarmonics();
-    promoteCurves();
-    promoteChecks();
-    promoteNull();
+    promoteHarmonics (std::move (records.harmonics));
+    promoteCurves (std::move (records.curves));
+    promoteChecks (std::move (records.checks));
+    promoteNull (std::move (records.nulls));
     nullLive = false;
     curveLive = false;
     harmonicsLive = false;

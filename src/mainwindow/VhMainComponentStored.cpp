@@ -50,12 +50,12 @@ VhChartTrace VhMainComponent::makeStoredTrace (const VhChartTrace& source, const
 
 bool VhMainComponent::storeTraces (bool measured)
 {
-    const auto tab = juce::jlimit (0, tabCount - 1, currentTab);
-    auto& sets = storedCurves[(size_t) tab];
+    const auto tab = (size_t) vhTabIndex (currentTab);
+    auto& sets = storedCurves[tab];
     const auto& shown = chartView->getModel();
 
     VhStoredCurveSet set;
-    set.label = measured ? juce::String ("MEASURED") : "STORED " + juce::String (++storedCurveCounters[(size_t) tab]);
+    set.label = measured ? juce::String ("MEASURED") : "STORED " + juce::String (++storedCurveCounters[tab]);
     set.measured = measured;
     set.xTitle = shown.xAxis.title;
     set.yTitle = shown.yAxis.title;
@@ -85,23 +85,21 @@ bool VhMainComponent::storeTraces (bool measured)
 void VhMainComponent::holdReference()
 {
     // A page shows no chart to hold.
-    if (! overviewShown && ! shootoutShown && hasCurrentResult() && currentTab != stressTab && currentTab != softwareTab)
+    if (! overviewShown && ! shootoutShown && hasCurrentResult() && currentTab != VhTab::stress && currentTab != VhTab::software)
         storeTraces (false);
 }
 
 void VhMainComponent::storeMeasuredTraces()
 {
-    const bool measuringTab = currentTab == frequencyTab || currentTab == distortionTab || currentTab == compressionTab
-                              || currentTab == waveformTab || currentTab == abTab;
+    const bool measuringTab = currentTab == VhTab::frequency || currentTab == VhTab::distortion || currentTab == VhTab::compression
+                              || currentTab == VhTab::waveform || currentTab == VhTab::ab;
     if (! overviewShown && ! shootoutShown && measuringTab && viewRunsLive() && hasCurrentResult())
         storeTraces (true);
 }
 
 void VhMainComponent::addStoredCurves (VhChartModel& model) const
 {
-    if (currentTab < 0 || currentTab >= tabCount)
-        return;
-    for (const auto& set : storedCurves[(size_t) currentTab])
+    for (const auto& set : storedCurves[(size_t) vhTabIndex (currentTab)])
     {
         if (! set.visible || set.xTitle != model.xAxis.title || set.yTitle != model.yAxis.title)
             continue;
@@ -117,8 +115,8 @@ void VhMainComponent::addStoredCurves (VhChartModel& model) const
 
 void VhMainComponent::showStoredMenu()
 {
-    const auto tab = juce::jlimit (0, tabCount - 1, currentTab);
-    const auto& sets = storedCurves[(size_t) tab];
+    const auto tab = currentTab;
+    const auto& sets = storedCurves[(size_t) vhTabIndex (tab)];
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("STORED CURVES - this tab");
@@ -160,11 +158,11 @@ void VhMainComponent::showStoredMenu()
                    });
 }
 
-void VhMainComponent::applyStoredCurveAction (int tab, int id)
+void VhMainComponent::applyStoredCurveAction (VhTab tab, int id)
 {
-    if (tab < 0 || tab >= tabCount || id <= 0)
+    if (id <= 0)
         return;
-    auto& sets = storedCurves[(size_t) tab];
+    auto& sets = storedCurves[(size_t) vhTabIndex (tab)];
 
     if (id == storeItem)
     {
@@ -203,6 +201,12 @@ void VhMainComponent::applyStoredCurveAction (int tab, int id)
                                                  safe->renameStoredCurve (tab, index, dialog->getTextEditorContents ("name"));
                                          }),
                                      true);
+            // Typing goes to the name, and replaces it.
+            if (auto* name = dialog->getTextEditor ("name"))
+            {
+                name->grabKeyboardFocus();
+                name->selectAll();
+            }
             return;
         }
         else
@@ -212,12 +216,13 @@ void VhMainComponent::applyStoredCurveAction (int tab, int id)
     repaint();
 }
 
-void VhMainComponent::renameStoredCurve (int tab, int set, const juce::String& name)
+void VhMainComponent::renameStoredCurve (VhTab tab, int set, const juce::String& name)
 {
     const auto trimmed = name.trim();
-    if (tab < 0 || tab >= tabCount || trimmed.isEmpty() || set < 0 || set >= (int) storedCurves[(size_t) tab].size())
+    auto& sets = storedCurves[(size_t) vhTabIndex (tab)];
+    if (trimmed.isEmpty() || set < 0 || set >= (int) sets.size())
         return;
-    storedCurves[(size_t) tab][(size_t) set].label = trimmed;
+    sets[(size_t) set].label = trimmed;
     rebuildChart();
     repaint();
 }

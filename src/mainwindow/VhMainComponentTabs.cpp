@@ -20,36 +20,20 @@ void VhMainComponent::applyPose (const juce::String& pose)
 
 juce::StringArray VhMainComponent::tabNames() const
 {
-    return tabTitles;
+    juce::StringArray names;
+    for (const auto& entry : vhTabTable())
+        names.add (entry.title);
+    return names;
 }
 
-int VhMainComponent::railGroupOfTab (int tab)
+void VhMainComponent::selectTab (VhTab tab)
 {
-    if (tab >= frequencyTab && tab <= waveformTab)
-        return 0;
-    if (tab >= cpuTab && tab <= softwareTab)
-        return 1;
-    if (tab == abTab)
-        return 2;
-    return 3;
-}
-
-void VhMainComponent::selectTab (int tab)
-{
-    if (tab < 0)
-    {
-        currentTab = frequencyTab;
-        railGroupTab[0] = frequencyTab;
-    }
-    else
-    {
-        currentTab = std::min (tab, tabCount - 1);
-        railGroupTab[(size_t) railGroupOfTab (currentTab)] = currentTab;
-    }
+    currentTab = tab;
+    railGroupTab[(size_t) vhTabEntry (tab).railGroup] = tab;
 
     // A suppressor needs a signal with something to suppress; without a file, white noise.
     const bool usableMaterial = materialParams.file.existsAsFile();
-    if (currentTab == yourAudioTab && materialSignal == 0 && ! usableMaterial
+    if (currentTab == VhTab::yourAudio && materialSignal == 0 && ! usableMaterial
         && (slotTestType (0) == 6 || slotTestType (1) == 6))
     {
         materialSignal = 2;
@@ -63,7 +47,7 @@ void VhMainComponent::selectTab (int tab)
     axisSnap = true;
     chartView->clearPointerState();
 
-    if (liveOn || currentTab == waveformTab)
+    if (liveOn || (currentTab == VhTab::waveform && ! liveSwitchedOff))
     {
         if (! selfTest)
             restartLive (true);
@@ -90,12 +74,17 @@ void VhMainComponent::toggleShortcuts()
     repaint();
 }
 
+bool VhMainComponent::liveSpectrumStreaming() const
+{
+    return currentTab == VhTab::yourAudio && materialView == 5 && liveOn && liveEngine->isActive();
+}
+
 bool VhMainComponent::hasCurrentResult() const
 {
     switch (currentTab)
     {
-        case frequencyTab: return curveView == 3 ? ! decayResults.empty() : ! curveResults.empty();
-        case distortionTab:
+        case VhTab::frequency: return curveView == 3 ? ! decayResults.empty() : ! curveResults.empty();
+        case VhTab::distortion:
             switch (harmMode)
             {
                 case 0: return ! harmonicsResults.empty();
@@ -111,14 +100,14 @@ bool VhMainComponent::hasCurrentResult() const
                 case 6: return ! sweepResults.empty();
                 default: return false;
             }
-        case compressionTab: return ! dynamicsResults.empty();
-        case waveformTab: return ! waveformResults.empty();
-        case abTab: return ! nullResults.empty();
-        case cpuTab: return ! perfResults.empty();
-        case honestyTab: return ! checksResults.empty();
-        case stressTab: return ! stressResults.empty();
-        case softwareTab: return ! softwareResults.empty();
-        case yourAudioTab: return ! renderResults.empty();
+        case VhTab::compression: return ! dynamicsResults.empty();
+        case VhTab::waveform: return ! waveformResults.empty();
+        case VhTab::ab: return ! nullResults.empty();
+        case VhTab::cpu: return ! perfResults.empty();
+        case VhTab::honesty: return ! checksResults.empty();
+        case VhTab::stress: return ! stressResults.empty();
+        case VhTab::software: return ! softwareResults.empty();
+        case VhTab::yourAudio: return ! renderResults.empty();
         default: return false;
     }
 }
@@ -132,12 +121,16 @@ bool VhMainComponent::viewRunsLive() const
 {
     switch (currentTab)
     {
-        case frequencyTab: return curveView != 3;
-        case distortionTab: return harmMode == 0;
-        case compressionTab: return ! dynScopeView;
-        case waveformTab:
-        case abTab: return true;
-        case yourAudioTab: return materialView == 5;
-        default: return false;
+        case VhTab::frequency: return curveView != 3;
+        case VhTab::distortion: return harmMode == 0;
+        case VhTab::compression: return ! dynScopeView;
+        case VhTab::waveform:
+        case VhTab::ab: return true;
+        case VhTab::yourAudio: return materialView == 5;
+        case VhTab::cpu:
+        case VhTab::honesty:
+        case VhTab::stress:
+        case VhTab::software: break;
     }
+    return false;
 }

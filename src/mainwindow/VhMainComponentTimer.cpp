@@ -4,10 +4,29 @@ class VhMainComponent::TipClock : public juce::Timer
 {
 public:
     explicit TipClock (VhMainComponent& c) : owner (c) {}
-    void timerCallback() override { owner.refreshTip(); }
+
+    void timerCallback() override
+    {
+        // A tick that comes long after the last one followed a stall of the message thread: the
+        // pointer input queued meanwhile (a press, a move) is handled first, so no tip shows for
+        // a frame under a pointer that has already pressed or moved on. One tick is skipped at most.
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        const bool late = now - lastTick > stallMs;
+        lastTick = now;
+        if (late && ! skippedLast && owner.tipTracker.isPending())
+        {
+            skippedLast = true;
+            return;
+        }
+        skippedLast = false;
+        owner.refreshTip();
+    }
 
 private:
+    static constexpr double stallMs = 100.0;
     VhMainComponent& owner;
+    double lastTick = juce::Time::getMillisecondCounterHiRes();
+    bool skippedLast = false;
 };
 
 class VhMainComponent::TipPressWatcher : public juce::MouseListener
@@ -85,8 +104,8 @@ void VhMainComponent::timerCallback()
 
 void VhMainComponent::stepProgress()
 {
-    progress.advance (engine->runCount.load(), engine->progressFrom.load(), engine->progressTo.load(),
-                      engine->stageProgress.load(), juce::Time::getMillisecondCounterHiRes());
+    progress.advance (engine->runCount(), engine->stageStartProgress(), engine->stageEndProgress(),
+                      engine->stageProgress(), juce::Time::getMillisecondCounterHiRes());
 }
 
 namespace
@@ -132,12 +151,12 @@ bool VhMainComponent::pullLiveResults()
 
     switch (currentTab)
     {
-        case frequencyTab: return takeLive (liveEngine->curveResults(), curveResults, heldCurveResults, curveLive);
-        case distortionTab:
+        case VhTab::frequency: return takeLive (liveEngine->curveResults(), curveResults, heldCurveResults, curveLive);
+        case VhTab::distortion:
             return takeLive (liveEngine->harmonicsResults(), harmonicsResults, heldHarmonicsResults, harmonicsLive);
-        case compressionTab:
+        case VhTab::compression:
             return takeLive (liveEngine->dynamicsResults(), dynamicsResults, heldDynamicsResults, dynamicsLive);
-        case waveformTab:
+        case VhTab::waveform:
         {
             const auto live = liveEngine->scopeResults();
             if (live.empty())
@@ -147,10 +166,14 @@ bool VhMainComponent::pullLiveResults()
                 waveformResults.push_back (waveformOf (scope));
             return true;
         }
-        case abTab: return takeLive (liveEngine->nullResults(), nullResults, heldNullResults, nullLive);
-        case yourAudioTab: return materialView == 5 && liveEngine->latestSnapshot().analysed;
-        default: return false;
+        case VhTab::ab: return takeLive (liveEngine->nullResults(), nullResults, heldNullResults, nullLive);
+        case VhTab::yourAudio: return materialView == 5 && liveEngine->latestSnapshot().analysed;
+        case VhTab::cpu:
+        case VhTab::honesty:
+        case VhTab::stress:
+        case VhTab::software: break;
     }
+    return false;
 }
 
 void VhMainComponent::refreshTip()

@@ -31,9 +31,9 @@ const TipText measureTip { "MEASURE",
                            "Runs the full-precision measurement for this tab. LIVE pauses for the run, then resumes "
                            "with the precise result kept as a grey MEASURED ghost. While a measurement is running, "
                            "this button cancels it." };
-const TipText liveTip { "LIVE", "Always on: the chart keeps measuring while you turn the plugin's knobs. MEASURE pauses "
-                                "it for a full-precision run; its result then stays as a grey MEASURED ghost while live "
-                                "carries on (remove it under STORED)." };
+const TipText liveTip { "LIVE", "While it runs, the chart keeps measuring as you turn the plugin's knobs. Click it (or press "
+                                "L) to switch it off and on. MEASURE pauses it for a full-precision run; its result then "
+                                "stays as a grey MEASURED ghost while live carries on (remove it under STORE)." };
 const TipText storeTip { "STORE - keep curves for comparison",
                          "Stores the current traces as a reference curve. Store as many as you like: once there is "
                          "one, this opens the list - rename, recolour, hide or delete each. A finished MEASURE keeps "
@@ -88,11 +88,11 @@ void VhMainComponent::updateHoverHelp (juce::Point<float> pointer)
     {
         const auto rows = tabRows();
         const auto bounds = tabRowBounds (rows);
-        if (hoveredGroupTab < (int) rows.size() && rows[(size_t) hoveredGroupTab].tab >= 0)
+        if (hoveredGroupTab < (int) rows.size() && rows[(size_t) hoveredGroupTab].tab.has_value())
         {
-            const auto tab = rows[(size_t) hoveredGroupTab].tab;
+            const auto tab = *rows[(size_t) hoveredGroupTab].tab;
             const auto help = tabHelp (tab);
-            offer ("tab" + juce::String (tab), help.heading, help.explanation, bounds[(size_t) hoveredGroupTab], true);
+            offer ("tab" + juce::String (vhTabIndex (tab)), help.heading, help.explanation, bounds[(size_t) hoveredGroupTab], true);
             return;
         }
     }

@@ -13,10 +13,9 @@ using juce::Rectangle;
 
 namespace
 {
-const juce::String headlineSeparator { "  -  " };
 const juce::Colour noGradeColour { 0xffaab7d6 };
 
-juce::Colour badgeColour (int slot)
+juce::Colour verdictBadgeColour (int slot)
 {
     return slot < 0 ? noGradeColour : slotColour (slot);
 }
@@ -34,7 +33,7 @@ void drawSlotBadge (juce::Graphics& g, Rectangle<float> cellInside, int slot)
     const auto width = std::min (wide ? 34.0f : 22.0f, cellInside.getWidth());
     const auto height = std::min (18.0f, cellInside.getHeight());
     const Rectangle<float> badge { cellInside.getX(), cellInside.getCentreY() - height / 2.0f, width, height };
-    const auto colour = badgeColour (slot);
+    const auto colour = verdictBadgeColour (slot);
     g.setColour (colour.withAlpha ((juce::uint8) 0x33));
     g.fillRoundedRectangle (badge, 5);
     g.setColour (colour.withAlpha ((juce::uint8) 0xcc));

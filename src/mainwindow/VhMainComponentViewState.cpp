@@ -43,7 +43,7 @@ juce::File existingFile (const juce::String& path)
     return file.existsAsFile() ? file : juce::File();
 }
 
-bool holdsHardwareInsert (const VhSlotManager& slots)
+bool anySlotHoldsHardwareInsert (const VhSlotManager& slots)
 {
     for (const auto& slot : slots.slots)
         if (slot->memberCount() > 0 && slot->getFormatName() == "Hardware")
@@ -52,17 +52,33 @@ bool holdsHardwareInsert (const VhSlotManager& slots)
 }
 } // namespace
 
+void VhMainComponent::restoreUserState()
+{
+    // A self-test draws and checks the same window for everyone: nothing of the user's settings.
+    if (selfTest)
+        return;
+    auto& file = *settings->file;
+    onboardSeen = file.getBoolValue ("onboard.seen", false);
+    const juce::File material (file.getValue ("material.file"));
+    if (file.getValue ("material.file").isNotEmpty() && material.existsAsFile())
+        materialParams.file = material;
+    const double bpm = file.getDoubleValue ("material.bpm", 0.0);
+    if (bpm > 0.0 && std::isfinite (bpm))
+        materialParams.bpm = bpm;
+    restoreMainState();
+}
+
 void VhMainComponent::restoreMainState()
 {
     if (selfTest)
         return;
     const auto& file = *settings->file;
 
-    int tab = file.getIntValue ("m.tab", currentTab);
+    int tab = file.getIntValue ("m.tab", vhTabIndex (currentTab));
     // The nine-tab numbering had SOFTWARE at 7 and YOUR AUDIO at 8.
     if (file.getIntValue ("m.tabLayout", 1) < 2 && tab >= 8)
         ++tab;
-    currentTab = std::clamp (tab, 0, tabCount - 1);
+    currentTab = vhTabNearest (tab);
     overviewShown = readBool (file, "m.overview", true);
     shootoutShown = false;
 
@@ -102,7 +118,7 @@ void VhMainComponent::restoreMainState()
     }
 
     // COMPRESSION opens on its transfer view.
-    if (currentTab == compressionTab)
+    if (currentTab == VhTab::compression)
         dynScopeView = false;
 }
 
@@ -116,7 +132,7 @@ void VhMainComponent::saveMainState()
     if (selfTest)
         return;
     auto& file = *settings->file;
-    file.setValue ("m.tab", currentTab);
+    file.setValue ("m.tab", vhTabIndex (currentTab));
     file.setValue ("m.tabLayout", 2);
     file.setValue ("m.overview", overviewShown || shootoutShown);
     file.setValue ("m.deck", deckShown);
@@ -191,7 +207,7 @@ void VhMainComponent::resetMeasurementSettings()
     keyAuto = true;
     channelMode = 0;
     // A hardware insert runs at the audio interface's rate.
-    if (! holdsHardwareInsert (*slotManager))
+    if (! anySlotHoldsHardwareInsert (*slotManager))
         sampleRate = 48000.0;
     liveEngine->setSpeed (liveSpeed);
 

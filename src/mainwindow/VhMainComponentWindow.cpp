@@ -1,6 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhShortcutKeys.h"
+#include "panels/VhMessage.h"
 #include "uikit/ZuColours.h"
 
 bool VhMainComponent::readyToQuit()
@@ -58,6 +59,13 @@ int auditionSourceOf (VhShortcut shortcut)
 
 bool VhMainComponent::keyPressed (const juce::KeyPress& key)
 {
+    // A message over the window takes every key, also when the focus has come back here: nothing
+    // behind it acts, and a second press of the key that raised it raises no second one.
+    if (auto* toast = frontMessage (*this))
+    {
+        toast->grabKeyboardFocus();
+        return toast->keyPressed (key);
+    }
     hideTip();
     switch (shortcutOf (key))
     {
@@ -98,6 +106,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             toggleParamDeck();
             return true;
         case VhShortcut::hold: holdReference(); return true;
+        case VhShortcut::live: toggleLive(); return true;
         case VhShortcut::audioSettings: showAudioSettings(); return true;
         case VhShortcut::checkup:
             if (measurementRunning())

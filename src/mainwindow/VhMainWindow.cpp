@@ -2,6 +2,7 @@
 
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhMenu.h"
+#include "panels/VhMessage.h"
 #include "uikit/ZuColours.h"
 
 VhMainWindow::VhMainWindow (const juce::String& title)
@@ -69,7 +70,10 @@ void VhMainWindow::focusGained (FocusChangeType)
 {
     // The shortcuts belong to the content: when the display gives the focus to the window, the
     // window hands it on.
-    if (auto* content = mainComponent(); content != nullptr && content->isShowing())
+    // A message over the content keeps it.
+    if (auto* toast = frontMessage (*this))
+        toast->grabKeyboardFocus();
+    else if (auto* content = mainComponent(); content != nullptr && content->isShowing())
         content->grabKeyboardFocus();
 }
 

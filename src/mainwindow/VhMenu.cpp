@@ -57,9 +57,8 @@ juce::PopupMenu VhMenu::viewMenu() const
     const bool pageShown = main.overviewShown || main.shootoutShown;
     juce::PopupMenu menu;
     menu.addItem (overview, "Overview", true, pageShown);
-    const auto names = main.tabNames();
-    for (int k = 0; k < names.size(); ++k)
-        menu.addItem (firstTab + k, names[k], true, k == main.currentTab && ! pageShown);
+    for (const auto& entry : vhTabTable())
+        menu.addItem (firstTab + vhTabIndex (entry.tab), entry.title, true, entry.tab == main.currentTab && ! pageShown);
     menu.addSeparator();
     menu.addItem (measure, "Measure");
     menu.addItem (runCheckup, "Run Checkup");
@@ -84,7 +83,7 @@ void VhMenu::menuItemSelected (int menuItemID, int)
 {
     if (menuItemID >= firstTab)
     {
-        main.selectTab (menuItemID - firstTab);
+        main.selectTab (vhTabNearest (menuItemID - firstTab));
         return;
     }
 

@@ -14,7 +14,7 @@ juce::String metricSeconds (double x)
 juce::String metricSignedDb (double x)
 {
     const auto shown = std::abs (x) < 0.05 ? 0.0 : x;
-    return (shown >= 0.05 ? "+" : "") + juce::String (shown, 1) + " dB";
+    return (shown >= 0.05 ? "+" : "") + formatFixed (shown, 1) + " dB";
 }
 
 juce::String metricArrow (double from, double to, const juce::String& unit)
@@ -24,7 +24,7 @@ juce::String metricArrow (double from, double to, const juce::String& unit)
 
 juce::String metricMs (double samples, double sampleRate)
 {
-    return juce::String (samples * 1000.0 / sampleRate, 1) + " ms";
+    return formatFixed (samples * 1000.0 / sampleRate, 1) + " ms";
 }
 
 size_t nearestIndex (const std::vector<float>& values, double target)

@@ -15,7 +15,7 @@ juce::Font valueFont() { return ZuFonts::font (13.0f, 400); }
 juce::Font errorFont() { return ZuFonts::font (13.0f, 600); }
 
 /** The width of the text's bounding box laid out on one line. */
-float textWidth (const juce::Font& font, const juce::String& text)
+float glyphTextWidth (const juce::Font& font, const juce::String& text)
 {
     if (text.isEmpty())
         return 0.0f;
@@ -30,10 +30,10 @@ struct CellSize
     float width() const { return label + textGap + value + (detail > 0.0f ? detail + textGap : 0.0f); }
 };
 
-CellSize measure (const VhMetric& metric)
+CellSize measureCell (const VhMetric& metric)
 {
-    return { textWidth (labelFont(), metric.label), textWidth (valueFont(), metric.value),
-             metric.detail.isEmpty() ? 0.0f : textWidth (labelFont(), metric.detail.toUpperCase()) };
+    return { glyphTextWidth (labelFont(), metric.label), glyphTextWidth (valueFont(), metric.value),
+             metric.detail.isEmpty() ? 0.0f : glyphTextWidth (labelFont(), metric.detail.toUpperCase()) };
 }
 
 /** 24 pixels between columns when all of them fit, else 16 when that fits, else 10. */
@@ -55,7 +55,7 @@ juce::Colour badgeColour (int slot)
     return slot < 0 ? ZuColours::textMuted : slotColour (slot);
 }
 
-void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
+void drawCellText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
                juce::Rectangle<float> area)
 {
     g.setFont (font);
@@ -85,7 +85,7 @@ std::vector<VhStripTarget> drawMetricsStrip (juce::Graphics& g, const std::vecto
         auto& row = sizes.emplace_back();
         for (size_t j = 0; j < group.metrics.size(); ++j)
         {
-            row.push_back (measure (group.metrics[j]));
+            row.push_back (measureCell (group.metrics[j]));
             if (columns.size() <= j)
                 columns.push_back (0.0f);
             columns[j] = std::max (columns[j], row.back().width());
@@ -109,7 +109,7 @@ std::vector<VhStripTarget> drawMetricsStrip (juce::Graphics& g, const std::vecto
 
         if (group.error.isNotEmpty())
         {
-            drawText (g, group.error, errorFont(), ZuColours::danger.brighter (0.25f),
+            drawCellText (g, group.error, errorFont(), ZuColours::danger.brighter (0.25f),
                       { x0, top, std::max (right - x0, 0.0f), h });
             top += h;
             continue;
@@ -131,13 +131,13 @@ std::vector<VhStripTarget> drawMetricsStrip (juce::Graphics& g, const std::vecto
                                              1.0f, 4.0f);
 
             const auto gradeColour = metricValueColour (metric.grade);
-            drawText (g, metric.label, labelFont(), hovered ? ZuColours::textMuted : ZuColours::dim,
+            drawCellText (g, metric.label, labelFont(), hovered ? ZuColours::textMuted : ZuColours::dim,
                       { x, top, size.label + 4.0f, h });
             const float valueX = x + size.label + textGap;
-            drawText (g, metric.value, valueFont(), hovered ? juce::Colours::white : gradeColour,
+            drawCellText (g, metric.value, valueFont(), hovered ? juce::Colours::white : gradeColour,
                       { valueX, top, size.value + 4.0f, h });
             if (metric.detail.isNotEmpty())
-                drawText (g, metric.detail.toUpperCase(), labelFont(), gradeColour,
+                drawCellText (g, metric.detail.toUpperCase(), labelFont(), gradeColour,
                           { valueX + size.value + textGap, top, size.detail + 4.0f, h });
 
             if (metric.label.isNotEmpty())

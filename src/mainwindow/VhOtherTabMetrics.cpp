@@ -1,4 +1,5 @@
 #include "mainwindow/VhOtherTabMetrics.h"
+#include "signal/VhMeasurementFloors.h"
 
 #include "core/VhParameterTraits.h"
 #include "mainwindow/VhMetricFormats.h"
@@ -8,6 +9,7 @@
 #include "signal/VhNumberFormat.h"
 #include "signal/VhPerfResult.h"
 #include "signal/VhPitchScore.h"
+#include "verdicts/VhCompareVerdict.h"
 #include "verdicts/VhVerdictText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,16 +18,6 @@
 
 namespace
 {
-void addRow (VhMetricRows& rows, juce::String label, juce::String value, int grade = 0, juce::String detail = {})
-{
-    rows.emplace_back (std::move (label), std::move (value), grade, std::move (detail));
-}
-
-juce::String signedFixed (double x, int decimals)
-{
-    return (x >= 0.0 ? "+" : "") + formatFixed (x, decimals);
-}
-
 juce::String honestyLatency (const VhChecksResult& r, bool reportDiffers, int& grade, juce::String& detail)
 {
     if (r.latencyAtSearchLimit)
@@ -44,7 +36,7 @@ void addDrivenRows (VhMetricRows& rows, const VhChecksResult& r)
 {
     const auto gain = r.worstLoudnessGainLu();
     const bool louder = r.louderThanInput();
-    addRow (rows, "LEVEL", signedFixed (gain, 1) + " LU", louder ? 2 : 0, louder ? "louder than in" : "");
+    addRow (rows, "LEVEL", formatSignedFixed (gain, 1) + " LU", louder ? 2 : 0, louder ? "louder than in" : "");
 
     auto peak = formatFixed (r.outputPeakDb, 1) + " / " + formatFixed (r.outputTruePeakDb, 1) + " dBTP";
     if (r.ceilingFound)
@@ -56,7 +48,7 @@ void addDrivenRows (VhMetricRows& rows, const VhChecksResult& r)
     if (r.autoGainFound)
     {
         const bool unmatched = r.notLevelMatched();
-        addRow (rows, "AUTO GAIN", signedFixed (r.autoGainLevelDiffLu(), 1) + " LU", unmatched ? 3 : 0,
+        addRow (rows, "AUTO GAIN", formatSignedFixed (r.autoGainLevelDiffLu(), 1) + " LU", unmatched ? 3 : 0,
                 unmatched ? "not matched" : r.levelMatchHeldByCeiling() ? "held by its ceiling" : "");
     }
 }
@@ -74,12 +66,12 @@ VhMetricRows nullMetrics (const VhNullResult& r, bool severalRecords)
         addRow (rows, "CH", r.channel == "right" ? "R" : "L");
     if (r.hasBandNull())
     {
-        addRow (rows, "NULL", formatDb (r.bandNullDb, 1));
-        addRow (rows, "FULL BAND", formatDb (r.fullBandNullDb, 1));
+        addRow (rows, "NULL", nullFigureText (r, true));
+        addRow (rows, "FULL BAND", flooredDbText (r.fullBandNullDb, vhfloor::nullDb, 1, r.bitExact));
     }
     else
     {
-        addRow (rows, "NULL", formatDb (r.fullBandNullDb, 1) + " full band");
+        addRow (rows, "NULL", nullFigureText (r, true) + " full band");
     }
     if (severalRecords)
         addRow (rows, {}, r.verdictText);
@@ -87,7 +79,7 @@ VhMetricRows nullMetrics (const VhNullResult& r, bool severalRecords)
     addRow (rows, "LUFS B", formatFixed (r.loudnessBLufs, 1));
     addRow (rows, "MATCH", formatDb (r.gainMatchDb, 2));
     const auto offset = std::abs (r.offsetSamples) < 0.05 ? 0.0 : r.offsetSamples;
-    addRow (rows, "LATENCY DIFF", juce::String (offset, 1) + " smp");
+    addRow (rows, "LATENCY DIFF", formatFixed (offset, 1) + " smp");
     return rows;
 }
 
@@ -131,7 +123,7 @@ VhMetricRows honestyMetrics (const VhChecksResult& r, const juce::String& tag)
     addRow (rows, "POLARITY", noPath ? "not judged" : r.inverted ? "INVERTED" : "normal", flipped ? 4 : 0,
             noPath ? "no direct path" : flipped ? "cancels in parallel" : "");
 
-    addRow (rows, "DC", juce::String (std::max (r.dcSignalDb, r.dcIdleDb), 1) + " dB");
+    addRow (rows, "DC", flooredDbText (std::max (r.dcSignalDb, r.dcIdleDb), vhfloor::dcDb, 1));
     const bool hiss = r.hasHiss();
     addRow (rows, "NOISE", r.selfNoiseDb < -140.0 ? juce::String ("silent") : formatFixed (r.selfNoiseDb, 1) + " dBFS",
             hiss ? 2 : 0, hiss ? "never silent" : "");
@@ -146,16 +138,19 @@ VhMetricRows programmeMetrics (const VhMaterialResult& r)
     VhMetricRows rows;
     const auto change = r.wetLufs - r.dryLufs;
     addRow (rows, "LUFS", metricArrow (r.dryLufs, r.wetLufs, {}));
-    addRow (rows, change >= 0.0 ? "LOUDER" : "QUIETER", juce::String (std::abs (change), 1) + " LU");
+    addRow (rows, change >= 0.0 ? "LOUDER" : "QUIETER", formatFixed (std::abs (change), 1) + " LU");
     addRow (rows, "RANGE", metricArrow (r.dryLra, r.wetLra, "LU"));
     const bool squashed = r.wetPlrDb - r.dryPlrDb <= -6.0;
     addRow (rows, "PLR", metricArrow (r.dryPlrDb, r.wetPlrDb, "dB"), squashed ? 2 : 0, squashed ? "squashed" : "");
     addRow (rows, "PEAK", formatFixed (r.wetTruePeakDb, 1) + " dBTP", r.wetOver ? 3 : 0, r.wetOver ? "over" : "");
-    addRow (rows, "CHANGE", formatDb (r.residualDb, 1));
-    addRow (rows, "TILT", signedFixed (r.toneTiltDb, 1) + " dB");
+    addRow (rows, "CHANGE", flooredDbText (r.residualDb, vhfloor::renderChangeDb, 1));
+    addRow (rows, "TILT", formatSignedFixed (r.toneTiltDb, 1) + " dB");
     addRow (rows, "LAT", juce::String (r.reportedLatency) + " smp");
     if (r.alignedByReport)
         addRow (rows, "ALIGN", "by reported latency", 0, "modulating");
+    if (r.fileWasCut())
+        addRow (rows, "MEASURED", "first " + formatFixed (r.readSeconds, 1) + " s", 0,
+                "of " + formatFixed (r.fileSeconds, 1) + " s");
     return rows;
 }
 
@@ -170,7 +165,7 @@ VhMetricRows resonanceMetrics (const VhResonanceScore& s)
     addRow (rows, "PRECISION", formatDb (s.precisionDb, 1));
     const bool reacts = std::isfinite (s.reactsInMs) && vhIsMeasured (s.reactsInMs);
     addRow (rows, "REACTS IN", reacts ? wholeText (s.reactsInMs) + " ms" : juce::String ("never cut it"));
-    addRow (rows, "HOLDS", "+-" + juce::String (s.holdsDb, 1) + " dB");
+    addRow (rows, "HOLDS", "+-" + formatFixed (s.holdsDb, 1) + " dB");
     addRow (rows, "MOVING", metricSignedDb (s.movingDb));
     addRow (rows, "PLAIN NOISE", metricSignedDb (s.plainNoiseDb));
     addRow (rows, "LONE NOTE", metricSignedDb (s.loneNoteDb));
@@ -184,10 +179,10 @@ VhMetricRows pitchMetrics (const VhMaterialResult& r, const VhKey& key, const ju
     if (score.scored)
     {
         addRow (rows, "OFF THE NOTE", formatFixed (score.medianCentsOff, 1) + " c");
-        addRow (rows, "ON THE SCALE", juce::String (score.onScalePercent, 1) + " %");
-        addRow (rows, "WRONG NOTE", juce::String (score.wrongNotePercent, 1) + " %");
+        addRow (rows, "ON THE SCALE", formatFixed (score.onScalePercent, 1) + " %");
+        addRow (rows, "WRONG NOTE", formatFixed (score.wrongNotePercent, 1) + " %");
         if (std::isfinite (score.flickerPerSecond))
-            addRow (rows, "FLICKER", juce::String (score.flickerPerSecond, 2) + " /s");
+            addRow (rows, "FLICKER", formatFixed (score.flickerPerSecond, 2) + " /s");
         if (score.landings > 0)
             addRow (rows, "LANDS IN", wholeText (score.landsInMs) + " ms");
     }

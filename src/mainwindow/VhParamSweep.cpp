@@ -47,7 +47,7 @@ void setAndSettle (juce::AudioPluginInstance& plugin, juce::AudioProcessorParame
 }
 } // namespace
 
-void runParamSweep (const VhParamSweepSpec& spec, VhMeasurementEngine& engine, std::vector<VhCurveResult>& pending)
+void runParamSweep (const VhParamSweepSpec& spec, VhMeasurementEngine& engine, std::vector<VhCurveResult>& records)
 {
     auto* plugin = spec.slot->firstPlugin();
     if (plugin == nullptr)
@@ -71,8 +71,7 @@ void runParamSweep (const VhParamSweepSpec& spec, VhMeasurementEngine& engine, s
     const auto channels = std::max ({ 2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels() });
     juce::AudioBuffer<float> silence (channels, settleBlock);
 
-    engine.stageCount = (int) std::size (paramSweepPositions);
-    engine.weightTotal = (double) std::size (paramSweepPositions);
+    engine.planStages ((int) std::size (paramSweepPositions), (double) std::size (paramSweepPositions));
     for (const auto position : paramSweepPositions)
     {
         if (cancelled())
@@ -89,10 +88,10 @@ void runParamSweep (const VhParamSweepSpec& spec, VhMeasurementEngine& engine, s
             valueText = juce::String (juce::roundToInt (position * 100.0f)) + " %";
 
         engine.beginStage (1.0, spec.stageText, name + " at " + valueText);
-        auto result = VhCurveAnalyzer::run (*spec.slot, spec.curve, &engine.stageProgress, cancelled);
+        auto result = VhCurveAnalyzer::run (*spec.slot, spec.curve, engine.stageProgressOutput(), cancelled);
         result.settingName = name;
         result.settingValue = valueText;
-        pending.push_back (std::move (result));
+        records.push_back (std::move (result));
     }
     restoreKnob (parameter, original);
     setAndSettle (*plugin, parameter, *spec.slot, original, silence, cancelled);

@@ -18,6 +18,6 @@ struct VhParamSweepSpec
 /** The five knob positions, bottom to top of the range. */
 inline constexpr float paramSweepPositions[] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
 
-/** Measurement thread: the response at each position while not cancelled, appended to pending,
+/** Measurement thread: the response at each position while not cancelled, appended to records,
     then the knob put back. Measures nothing when the index is outside the parameter list. */
-void runParamSweep (const VhParamSweepSpec& spec, VhMeasurementEngine& engine, std::vector<VhCurveResult>& pending);
+void runParamSweep (const VhParamSweepSpec& spec, VhMeasurementEngine& engine, std::vector<VhCurveResult>& records);

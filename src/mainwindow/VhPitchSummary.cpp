@@ -16,7 +16,7 @@ VhVerdict pitchVerdict (const VhMaterialResult& r, const VhKey& key)
     if (! score.scored)
         return gradedVerdict (vhgrade::info, "Not enough clear voice in this file to read its pitch");
 
-    auto detail = juce::String (score.wrongNotePercent, 1) + " % of the time on a wrong note";
+    auto detail = formatFixed (score.wrongNotePercent, 1) + " % of the time on a wrong note";
     if (std::isfinite (score.landsInMs))
         detail << ", a new note lands in " << wholeText (score.landsInMs) << " ms";
     return gradedVerdict (vhgrade::info,

@@ -33,9 +33,18 @@ VhReportTabTest::~VhReportTabTest()
 const std::array<VhReportTabTest::Run, VhReportTabTest::runCount>& VhReportTabTest::tabOrder()
 {
     static const std::array<Run, runCount> order {{
-        { "OVERVIEW", -1 }, { "OVERVIEW_AGAIN", -1 }, { "CURVE", 0 },   { "HARMONICS", 1 },
-        { "DYNAMICS", 2 },  { "SCOPE", 3 },           { "NULL", 4 },    { "PERF", 5 },
-        { "CHECKS", 6 },    { "STRESS", 7 },          { "SOFTWARE", 8 }, { "MATERIAL", 9 },
+        { "OVERVIEW", {} },
+        { "OVERVIEW_AGAIN", {} },
+        { "CURVE", VhTab::frequency },
+        { "HARMONICS", VhTab::distortion },
+        { "DYNAMICS", VhTab::compression },
+        { "SCOPE", VhTab::waveform },
+        { "NULL", VhTab::ab },
+        { "PERF", VhTab::cpu },
+        { "CHECKS", VhTab::honesty },
+        { "STRESS", VhTab::stress },
+        { "SOFTWARE", VhTab::software },
+        { "MATERIAL", VhTab::yourAudio },
     }};
     return order;
 }
@@ -62,8 +71,8 @@ void VhReportTabTest::startRun()
     }
 
     const auto& run = tabOrder()[(size_t) runIndex];
-    if (run.tab >= 0)
-        main->selectTab (run.tab);
+    if (run.tab.has_value())
+        main->selectTab (*run.tab);
     startLiveWhereAllowed();
 
     setPhase (Phase::settling);

@@ -2,8 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "charts/VhTabs.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class VhMainComponent;
 
@@ -19,7 +22,7 @@ public:
     struct Run
     {
         const char* name;
-        int tab; // -1: the component's starting page
+        std::optional<VhTab> tab; // none: the component's starting page
     };
     static constexpr int runCount = 12;
     static constexpr int tickMs = 50;

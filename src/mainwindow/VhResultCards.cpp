@@ -7,8 +7,8 @@
 using juce::Justification;
 using juce::Rectangle;
 
-const VhGlossaryEntry vhSoftwareGlossary[7] = {
-    { "AUDIO THREAD", "memory, files, locks, sleeps and debug text counted inside its audio code for 10 s - what causes dropouts under load" },
+// AUDIO THREAD is not measured (its finding row says so), so nothing here explains it.
+const VhGlossaryEntry vhSoftwareGlossary[6] = {
     { "NEW SESSION", "settings saved, then loaded into a brand-new copy, before it starts and after - hosts reopen a project either way" },
     { "TWO INSTANCES", "a second copy plays other audio, moves its controls, then closes - a shared global shows up in the first" },
     { "AUTOSAVE", "settings saved over and over while it plays in real time - what a DAW's autosave does" },
@@ -27,7 +27,7 @@ const VhGlossaryEntry vhStressGlossary[5] = {
 
 namespace
 {
-Rectangle<float> takeTop (Rectangle<float>& area, float height)
+Rectangle<float> takeCardTop (Rectangle<float>& area, float height)
 {
     return area.removeFromTop (std::min (height, area.getHeight()));
 }
@@ -43,8 +43,8 @@ VhCardColumn resultCardColumn (Rectangle<float> chartFrame, int count)
     const auto cardHeight = std::min (400.0f, (column.rest.getHeight() - (float) (count - 1) * 10.0f) / (float) count);
     for (int i = 0; i < count; ++i)
     {
-        column.cards.push_back (takeTop (column.rest, std::max (0.0f, cardHeight)));
-        takeTop (column.rest, 10.0f);
+        column.cards.push_back (takeCardTop (column.rest, std::max (0.0f, cardHeight)));
+        takeCardTop (column.rest, 10.0f);
     }
     return column;
 }
@@ -59,20 +59,20 @@ void paintTestGlossary (juce::Graphics& g, Rectangle<float>& area, const VhGloss
 {
     if (count <= 0)
         return;
-    const auto card = takeTop (area, (float) count * 50.0f);
+    const auto card = takeCardTop (area, (float) count * 50.0f);
     ZuHouseTheme::drawSunkenButton (g, card, 6);
     auto content = cardContent (card);
 
     g.setColour (ZuColours::textMuted);
     g.setFont (ZuFonts::font (12, 700));
-    ZuHouseTheme::drawTrackedText (g, "WHAT EACH TEST DOES", takeTop (content, 20), Justification::centredLeft, 1.4f);
-    takeTop (content, 6);
+    ZuHouseTheme::drawTrackedText (g, "WHAT EACH TEST DOES", takeCardTop (content, 20), Justification::centredLeft, 1.4f);
+    takeCardTop (content, 6);
 
     const auto rowHeight = std::min (content.getHeight() / (float) count, 36.0f);
     const auto textOffset = std::min (152.0f, content.getWidth());
     for (int i = 0; i < count; ++i)
     {
-        const auto row = takeTop (content, rowHeight);
+        const auto row = takeCardTop (content, rowHeight);
         g.setColour (ZuColours::dim);
         g.setFont (ZuFonts::font (12, 700));
         ZuHouseTheme::drawTrackedText (g, table[i].label, row, Justification::centredLeft, 1.2f);

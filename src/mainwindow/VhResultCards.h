@@ -15,7 +15,7 @@ struct VhGlossaryEntry
 };
 
 /** The software tests' glossary: the six tests, then NOTES (shown for an instrument only). */
-extern const VhGlossaryEntry vhSoftwareGlossary[7];
+extern const VhGlossaryEntry vhSoftwareGlossary[6];
 /** The stress tests' glossary, in row order. */
 extern const VhGlossaryEntry vhStressGlossary[5];
 

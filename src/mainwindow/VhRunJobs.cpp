@@ -19,8 +19,7 @@ namespace
 {
 void planStages (const VhRunContext& run, int stages)
 {
-    run.engine->stageCount = stages;
-    run.engine->weightTotal = std::max ((double) stages, 1e-6);
+    run.engine->planStages (stages, (double) stages);
 }
 } // namespace
 

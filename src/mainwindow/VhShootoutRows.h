@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/VhTabs.h"
 #include "signal/VhChecksResult.h"
 #include "signal/VhCurveResult.h"
 
@@ -9,7 +10,7 @@ struct VhShootoutRow
     juce::String label;   // upper case, "DISTORTION"
     juce::String aText, bText;
     juce::String verdict; // may be empty
-    int tab = 0;          // the tab a click on the row opens
+    VhTab tab = VhTab::frequency; // the tab a click on the row opens
 };
 
 /** "same" when |a - b| is below the threshold, else the slot with the smaller value, the suffix

@@ -42,6 +42,8 @@ VhShortcut shortcutOf (const juce::KeyPress& key)
         return VhShortcut::deck;
     if (isLetter (key, 'H'))
         return VhShortcut::hold;
+    if (isLetter (key, 'L'))
+        return VhShortcut::live;
     if (isLetter (key, 'E'))
         return VhShortcut::exportMenu;
     if (key.getKeyCode() == juce::KeyPress::spaceKey && isPlain (key))

@@ -19,6 +19,7 @@ enum class VhShortcut
     shootout,      // S
     deck,          // P
     hold,          // H
+    live,          // L
     exportMenu,    // E
     listen,        // Space, plain
     hearA,         // typed 1

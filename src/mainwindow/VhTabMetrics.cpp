@@ -7,6 +7,7 @@
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhImdResult.h"
 #include "signal/VhImpulseResult.h"
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "signal/VhThdSweepResult.h"
 #include "signal/VhWaveformResult.h"
@@ -17,13 +18,13 @@
 #include <cmath>
 #include <optional>
 
-namespace
-{
-void addRow (VhMetricRows& rows, juce::String label, juce::String value, int grade = 0, juce::String detail = {})
+void addRow (VhMetricRows& rows, juce::String label, juce::String value, int grade, juce::String detail)
 {
     rows.emplace_back (std::move (label), std::move (value), grade, std::move (detail));
 }
 
+namespace
+{
 VhMetricRows startRows (const juce::String& tag)
 {
     VhMetricRows rows;
@@ -86,8 +87,8 @@ juce::String ratioText (double r)
     if (r <= 1.05)
         return "1 : 1";
     if (r > 100.0)
-        return "inf : 1";
-    return juce::String (r, r <= 20.0 ? 1 : 0) + " : 1";
+        return "> 100 : 1";
+    return formatFixed (r, r <= 20.0 ? 1 : 0) + " : 1";
 }
 
 juce::String offlineText (const VhCurveResult& r)
@@ -252,7 +253,7 @@ VhMetricRows singleToneMetrics (const VhHarmonicsResult& r, const juce::String& 
     }
 
     const bool audibleSpur = r.spurIsReal() && r.worstSpurDb > -60.0;
-    addRow (rows, "ALIAS", dbText (r.worstSpurDb, 1), audibleSpur ? 3 : 0, aliasDetail (r));
+    addRow (rows, "ALIAS", compactFlooredDbText (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1), audibleSpur ? 3 : 0, aliasDetail (r));
 
     if (otherChannelWorthNoting (r.thdDb, r.otherChannelThdDb, r.otherChannelLevelDiffDb))
         addRow (rows, "OTHER CH", "THD " + dbText (r.otherChannelThdDb, 1), 3, "set CHANNEL to stereo");
@@ -267,7 +268,7 @@ VhMetricRows singleToneMetrics (const VhHarmonicsResult& r, const juce::String& 
         for (const auto& right : list)
             if (right.slot == r.slot && resultOk (right) && right.channel == "right" && std::isfinite (r.thdDb)
                 && std::isfinite (right.thdDb))
-                addRow (rows, "L/R DTHD", juce::String (std::abs (r.thdDb - right.thdDb), 2) + " dB");
+                addRow (rows, "L/R DTHD", formatFixed (std::abs (r.thdDb - right.thdDb), 2) + " dB");
     return rows;
 }
 
@@ -291,7 +292,7 @@ VhMetricRows frequencyMetrics (const VhCurveResult& r, const juce::String& tag, 
         addRow (rows, "REACTS", dbText (r.musicDifferenceDb, 1) + " on music-like", 3,
                 "run YOUR AUDIO - this curve is a flat signal only");
     if (r.changesWithLevel())
-        addRow (rows, "LEVEL", dbText (r.levelDependenceDb, 1) + " at " + juce::String (r.levelCheckDb, 0) + " dBFS", 3,
+        addRow (rows, "LEVEL", dbText (r.levelDependenceDb, 1) + " at " + formatFixed (r.levelCheckDb, 0) + " dBFS", 3,
                 "this curve is one level only");
     if (r.unresolvedCount > 0)
         addRow (rows, "UNRESOLVED", juce::String (r.unresolvedCount) + " of " + juce::String (static_cast<int> (r.hz.size())) + " pts", 3,

@@ -13,6 +13,9 @@ struct VhWaveformResult;
 
 using VhMetricRows = std::vector<VhMetric>;
 
+/** Appends a row of the label, the value text, the grade and the detail line. */
+void addRow (VhMetricRows& rows, juce::String label, juce::String value, int grade = 0, juce::String detail = {});
+
 VhMetricRows thdSweepMetrics (const VhThdSweepResult& result, const juce::String& tag);
 VhMetricRows imdMetrics (const VhImdResult& result, const juce::String& tag);
 VhMetricRows essMetrics (const VhImpulseResult& result, const juce::String& tag);

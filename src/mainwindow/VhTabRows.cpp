@@ -1,5 +1,7 @@
 #include "mainwindow/VhTabRows.h"
 
+#include "signal/VhMaterialStimuli.h"
+
 const std::array<VhRailGroup, 4>& railGroups()
 {
     static const std::array<VhRailGroup, 4> groups { {
@@ -19,30 +21,13 @@ const std::array<VhRailGroup, 4>& railGroups()
     return groups;
 }
 
-juce::String tabHint (int tab)
-{
-    switch (tab)
-    {
-        case 0: return "which frequencies it boosts or cuts";
-        case 1: return "how much distortion and digital junk it adds";
-        case 2: return "when and how hard it compresses";
-        case 3: return "the shape of the wave coming out - live only";
-        case 4: return "what is left when B is taken from A - nothing left means they are the same";
-        case 5: return "what it costs to run";
-        case 6: return "latency, bypass, polarity and noise - does it tell the truth?";
-        case 7: return "buffer sizes, sample rates, knob moves and recall - will it break in a session?";
-        case 8: return "audio thread, sessions, two copies, autosave - is it built properly?";
-        default: return "your own audio through the plugin";
-    }
-}
-
 namespace
 {
-VhTabRow measuringTabRow (const VhTabRowFacts& facts, int tab)
+VhTabRow measuringTabRow (const VhTabRowFacts& facts, VhTab tab)
 {
     VhTabRow row;
-    row.title = facts.tabNames[tab];
-    row.hint = tabHint (tab);
+    row.title = tabTitle (tab);
+    row.hint = vhTabEntry (tab).hint;
     row.active = tab == facts.currentTab && ! facts.shootoutShown;
     row.tab = tab;
     return row;
@@ -60,17 +45,6 @@ VhTabRow shootoutRow (const VhTabRowFacts& facts)
     else if (facts.anySlotIsInstrument)
         row.disabledReason = "an instrument has no audio input to compare";
     return row;
-}
-
-juce::String testSignalName (int signal)
-{
-    switch (signal)
-    {
-        case 1: return "pink noise";
-        case 2: return "white noise";
-        case 3: return "resonances";
-        default: return "your file";
-    }
 }
 
 void addYourAudioRows (const VhTabRowFacts& facts, std::vector<VhTabRow>& rows)
@@ -97,7 +71,7 @@ void addYourAudioRows (const VhTabRowFacts& facts, std::vector<VhTabRow>& rows)
         row.hint = entry.hint;
         row.view = entry.view;
         if (facts.materialSignal != 0 && entry.view != spectrumView)
-            row.disabledReason = "this view needs your own file - INPUT is " + testSignalName (facts.materialSignal);
+            row.disabledReason = "this view needs your own file - INPUT is " + sourceName (facts.materialSignal);
         row.active = facts.materialView == entry.view && ! row.isDisabled();
         rows.push_back (row);
     }
@@ -110,15 +84,13 @@ std::vector<VhTabRow> buildTabRows (const VhTabRowFacts& facts)
     switch (facts.group)
     {
         case 0:
-            for (const auto tab : { 0, 1, 2, 3 })
-                rows.push_back (measuringTabRow (facts, tab));
-            break;
         case 1:
-            for (const auto tab : { 6, 7, 8, 5 })
+            for (const auto tab : vhRailGroupTabs (facts.group))
                 rows.push_back (measuringTabRow (facts, tab));
             break;
         case 2:
-            rows.push_back (measuringTabRow (facts, 4));
+            for (const auto tab : vhRailGroupTabs (facts.group))
+                rows.push_back (measuringTabRow (facts, tab));
             rows.push_back (shootoutRow (facts));
             break;
         default: addYourAudioRows (facts, rows); break;

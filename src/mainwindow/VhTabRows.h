@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "charts/VhTabs.h"
+
 #include <array>
+#include <optional>
 #include <vector>
 
 /** One question group of the rail at the window's left. */
@@ -17,9 +20,6 @@ struct VhRailGroup
 /** SOUND, TRUST, COMPARE and YOUR AUDIO, in rail order. */
 const std::array<VhRailGroup, 4>& railGroups();
 
-/** The line the tab strip shows beside a measuring tab's row. */
-juce::String tabHint (int tab);
-
 /** One button of the tab strip above the chart. */
 struct VhTabRow
 {
@@ -27,7 +27,7 @@ struct VhTabRow
     juce::String hint;
     juce::String disabledReason; // empty when usable; else shown instead of the hint, and no click
     bool active = false;
-    int tab = -1;                // the measuring tab it selects, -1 for none
+    std::optional<VhTab> tab;    // the measuring tab it selects
     int view = -1;               // the YOUR AUDIO view it shows, -1 for none
     bool shootout = false;
 
@@ -38,13 +38,12 @@ struct VhTabRow
 struct VhTabRowFacts
 {
     int group = 0;              // the rail group shown
-    int currentTab = 0;
+    VhTab currentTab = VhTab::frequency;
     bool shootoutShown = false;
     int loadedSlots = 0;
     bool anySlotIsInstrument = false;
     int materialSignal = 0;     // 0 the user's file, 1 pink noise, 2 white noise, 3 resonances
     int materialView = 0;
-    juce::StringArray tabNames;
 };
 
 /** The rows of the tab strip for the shown group, left to right. */

@@ -8,12 +8,12 @@
 
 namespace
 {
-constexpr int tickMs = 10;
+constexpr int tipTickMs = 10;
 constexpr double settleLimitMs = 10000.0;
-constexpr int windowWidth = 1440, windowHeight = 900;
+constexpr int tipWindowWidth = 1440, tipWindowHeight = 900;
 constexpr int windowX = 40, windowY = 40;
 
-double nowMs()
+double tipNowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
 }
@@ -23,7 +23,7 @@ VhTipTest::VhTipTest (const juce::String& pluginPath)
 {
     VhSelfTestFlag::set (true);
     main = std::make_unique<VhMainComponent>();
-    main->setSize (windowWidth, windowHeight);
+    main->setSize (tipWindowWidth, tipWindowHeight);
     main->setAlwaysOnTop (true);
     main->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     main->setTopLeftPosition (windowX, windowY);
@@ -39,8 +39,8 @@ VhTipTest::VhTipTest (const juce::String& pluginPath)
 
     eventClock = juce::Time::currentTimeMillis();
     buildScript();
-    scriptStart = nowMs();
-    startTimer (tickMs);
+    scriptStart = tipNowMs();
+    startTimer (tipTickMs);
 }
 
 VhTipTest::~VhTipTest()
@@ -58,11 +58,11 @@ void VhTipTest::timerCallback()
     if (! settled)
     {
         const bool reachable = windowReachable();
-        const auto waited = nowMs() - scriptStart;
+        const auto waited = tipNowMs() - scriptStart;
         if (! reachable && waited < settleLimitMs)
             return;
         settled = true;
-        scriptStart = nowMs();
+        scriptStart = lastStepTime = tipNowMs();
         benchPrint ("  mode: " + juce::String (reachable ? "REAL (events through the window)" : "NOT REACHABLE")
                     + ", settled after " + juce::String ((int) waited) + " ms\n");
         if (! reachable)
@@ -79,9 +79,11 @@ void VhTipTest::timerCallback()
     if (frontLost())
         lostFront = true;
 
-    const auto elapsed = nowMs() - scriptStart;
-    while (! done && nextStep < script.size() && script[nextStep].due <= elapsed)
+    while (! done && nextStep < script.size() && tipNowMs() - lastStepTime >= script[nextStep].delay)
+    {
+        lastStepTime = tipNowMs();
         script[nextStep++].action();
+    }
 }
 
 void VhTipTest::finish()
@@ -146,8 +148,7 @@ void VhTipTest::report (bool pass, const juce::String& detail)
 
 void VhTipTest::addStep (double delay, std::function<void()> action)
 {
-    scriptTotal += delay;
-    script.push_back ({ scriptTotal, std::move (action) });
+    script.push_back ({ delay, std::move (action) });
 }
 
 void VhTipTest::begin (const juce::String& text)
@@ -166,25 +167,32 @@ void VhTipTest::move (double delay, Target target)
 {
     addStep (delay, [this, target] {
         pointer = target();
-        sendPointer (pointer, false);
+        pointerArrived = tipNowMs();
+        sendPointer (pointer, buttonHeld);
     });
 }
 
 void VhTipTest::press (double delay)
 {
-    addStep (delay, [this] { sendPointer (pointer, true); });
+    addStep (delay, [this] {
+        buttonHeld = true;
+        sendPointer (pointer, true);
+    });
 }
 
 void VhTipTest::release (double delay)
 {
-    addStep (delay, [this] { sendPointer (pointer, false); });
+    addStep (delay, [this] {
+        buttonHeld = false;
+        sendPointer (pointer, false);
+    });
 }
 
 void VhTipTest::jitter (double delay)
 {
     addStep (delay, [this] {
         pointer.x += 1.0f;
-        sendPointer (pointer, false);
+        sendPointer (pointer, buttonHeld);
     });
 }
 
@@ -208,7 +216,12 @@ void VhTipTest::wait (double delay)
 
 void VhTipTest::check (double delay, const juce::String& detail, std::function<bool()> passes)
 {
-    addStep (delay, [this, detail, passes] { report (passes(), detail); });
+    addStep (delay, [this, detail, passes] {
+        // The tip as of now: the tip clock's last tick may lie up to a period back, or further
+        // when the machine is busy.
+        main->refreshTip();
+        report (passes(), detail);
+    });
 }
 
 void VhTipTest::expectVisible (bool expected)
@@ -237,7 +250,7 @@ void VhTipTest::closePopups()
 
 VhTipTest::Target VhTipTest::tab (int index)
 {
-    return [this, index] { return main->actionBounds (index).getCentre(); };
+    return [this, index] { return main->actionBounds (vhTabNearest (index)).getCentre(); };
 }
 
 VhTipTest::Target VhTipTest::chip (int index)
@@ -301,11 +314,13 @@ void VhTipTest::buildScript()
 
     begin ("rest on a tab");
     move (0.0, tab (2));
-    check (500.0, "not yet after 500 ms", [this] { return ! main->tipVisible; });
+    // A tick that comes late may find the tip up; it passes when the tip came no sooner than 500 ms.
+    check (500.0, "not yet after 500 ms",
+           [this] { return ! main->tipVisible || main->tipTracker.shownTime - pointerArrived >= 500.0; });
     wait (600.0);
     expectVisible (true);
     check (0.0, "sits beside the rail, off the other tabs",
-           [this] { return main->tipArea.getX() >= main->actionBounds (2).getCentreX(); });
+           [this] { return main->tipArea.getX() >= main->actionBounds (VhTab::compression).getCentreX(); });
 
     begin ("press while a tip is up");
     press (0.0);

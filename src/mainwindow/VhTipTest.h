@@ -28,7 +28,7 @@ public:
 private:
     struct Step
     {
-        double due = 0.0; // milliseconds after the script starts
+        double delay = 0.0; // milliseconds after the previous step ran
         std::function<void()> action;
     };
 
@@ -36,7 +36,8 @@ private:
     void buildScript();
     void finish();
 
-    // Script building: every call appends, delays count from the previous step's due time.
+    // Script building: every call appends, delays count from the moment the previous step ran, so
+    // that a late tick on a busy machine delays what follows instead of shortening its pause.
     void addStep (double delay, std::function<void()> action);
     void begin (const juce::String& label);
     void move (double delay, Target target);
@@ -69,11 +70,13 @@ private:
     std::unique_ptr<VhMainComponent> main;
 
     std::vector<Step> script;
-    double scriptTotal = 0.0;
     size_t nextStep = 0;
     double scriptStart = 0.0;
+    double lastStepTime = 0.0;   // when the previous step ran
+    double pointerArrived = 0.0; // when the pointer last moved onto a new target
     juce::int64 eventClock = 0;
     juce::Point<float> pointer;
+    bool buttonHeld = false; // between a press and its release: moves drag, as the display sends them
 
     juce::String label;
     int shownAtLabel = 0;

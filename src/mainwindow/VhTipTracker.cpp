@@ -71,6 +71,7 @@ bool VhTipTracker::update (double now)
         if (now - moveTime >= dwell)
         {
             shown = true;
+            shownTime = now;
             ++shownCount;
         }
     }

@@ -27,6 +27,7 @@ struct VhTipTracker
     bool dismissRequest = false; // something hid the tip: the hover in place becomes dismissed
     bool dismissNext = false;    // nothing was hovered then: the next hover becomes dismissed
     int shownCount = 0;
+    double shownTime = longAgo; // when the tip last started to show
 
     void noteHover (const juce::String& text, juce::Point<float> pos, double now);
 

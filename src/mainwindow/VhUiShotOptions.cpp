@@ -1,5 +1,7 @@
 #include "mainwindow/VhUiShotOptions.h"
 
+#include "bench/VhBenchOptionTable.h"
+
 namespace
 {
 juce::String withoutBlanks (const juce::String& text)
@@ -17,6 +19,43 @@ void parseShotSize (const juce::String& text, int& width, int& height)
     width = juce::jmax (600, widthText.getIntValue());
     height = juce::jmax (400, heightText.getIntValue());
 }
+
+namespace
+{
+juce::String checkShotView (const juce::String& text)
+{
+    const bool number = text.containsOnly ("0123456789") && text.length() <= 2;
+    if (number || text.equalsIgnoreCase ("pitch") || text.startsWithIgnoreCase ("reson") || text.startsWithIgnoreCase ("spec"))
+        return {};
+    return "--view needs a view number, pitch or resonance (got " + text.quoted() + ")";
+}
+
+juce::String checkShotAudio (const juce::String& text)
+{
+    if (shotAudioSignal (text) > 0)
+        return {};
+    return checkAudioFileOption (juce::File::getCurrentWorkingDirectory().getChildFile (text));
+}
+
+constexpr VhOptionSpec uiShotArguments[] {
+    { "--a" }, { "--b" }, VhSharedOptions::param, { "--ai-out" }, VhSharedOptions::pluginType, { "--tab" }, { "--pose" },
+    { "--measure", VhOptionKind::flag }, { .name = "--audio", .checkValue = checkShotAudio },
+    { .name = "--view", .checkValue = checkShotView },
+    { "--listen", VhOptionKind::real, { nullptr, "a listening time", 0.0, 3600.0, " s" } },
+    { "--zoom" }, { "--checkup", VhOptionKind::flag }, { "--quick", VhOptionKind::flag },
+    { "--scale", VhOptionKind::real, { nullptr, "a scale", 0.25, 4.0 } },
+    { "--size", VhOptionKind::size, { nullptr, "a size", 1.0, (double) largestShotSide, " pixels" } },
+};
+
+juce::String checkShotPicture (const VhUiShotOptions& o)
+{
+    const auto width = juce::roundToInt (o.width * o.scale), height = juce::roundToInt (o.height * o.scale);
+    if (width <= largestShotSide && height <= largestShotSide)
+        return {};
+    return "--size and --scale make a picture of " + juce::String (width) + "x" + juce::String (height)
+           + " pixels; the largest is " + juce::String (largestShotSide) + " pixels a side";
+}
+} // namespace
 
 VhUiShotOptions parseUiShotArguments (const juce::StringArray& args)
 {
@@ -45,6 +84,7 @@ VhUiShotOptions parseUiShotArguments (const juce::StringArray& args)
         else if (a == "--scale")       o.scale = nextArg().getFloatValue();
         else if (a == "--size")        parseShotSize (nextArg(), o.width, o.height);
     }
+    o.problem = firstOptionProblem ({ checkBenchArguments (args, { "--ui-shot", 1, uiShotArguments }), checkShotPicture (o) });
     return o;
 }
 

@@ -23,10 +23,17 @@ struct VhUiShotOptions
     bool measure = false;
     bool checkup = false;
     bool quick = false;
+    /** The first argument that is no option of "--ui-shot" or has an unusable value, as a
+        sentence; empty when every argument is usable. */
+    juce::String problem;
 };
 
+/** The largest picture "--ui-shot" draws, in pixels a side (the size times the scale). */
+constexpr int largestShotSide = 8192;
+
 /** Reads every option it knows from the whole argument list, in order; an option that takes a
-    value takes the next argument (empty at the end); anything else is ignored. */
+    value takes the next argument (empty at the end). An argument it does not know, a value it
+    cannot use and a picture larger than largestShotSide a side set problem. */
 VhUiShotOptions parseUiShotArguments (const juce::StringArray& args);
 
 /** "--size" text: the width is the number before the first "x" (the whole text without one), at

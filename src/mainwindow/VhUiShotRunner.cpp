@@ -1,8 +1,10 @@
 #include "mainwindow/VhUiShotRunner.h"
 
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchInterrupt.h"
 #include "core/VhPluginType.h"
 #include "core/VhLineEnds.h"
+#include "core/VhBinaryFileReplace.h"
 #include "core/VhTextFileReplace.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
@@ -61,6 +63,11 @@ bool VhUiShotRunner::begin()
         benchPrint ("error: --ui-shot needs an output .png path\n");
         return false;
     }
+    if (options.problem.isNotEmpty())
+    {
+        benchPrint ("error: " + options.problem + "\n");
+        return false;
+    }
 
     VhSelfTestFlag::set (true);
     main = std::make_unique<VhMainComponent>();
@@ -96,7 +103,7 @@ bool VhUiShotRunner::begin()
     if (slotA)
         steps.push_back ([this] { benchPrint ("slot A tested as: " + pluginTypeName (main->slotTestType (0)) + "\n"); });
     if (tabIndex >= 0)
-        steps.push_back ([this] { main->selectTab (tabIndex); });
+        steps.push_back ([this] { main->selectTab (vhTabNearest (tabIndex)); });
     if (options.audio.isNotEmpty())
         steps.push_back ([this] { applyAudio(); });
     if (options.checkup)
@@ -118,6 +125,15 @@ bool VhUiShotRunner::begin()
 
 void VhUiShotRunner::timerCallback()
 {
+    // Ctrl-C or SIGTERM: no further step, and no picture of a run that did not finish.
+    if (VhBenchInterrupt::requested())
+    {
+        stopTimer();
+        benchPrint ("error: aborted\n");
+        if (onFinished)
+            onFinished (VhBenchInterrupt::exitCode());
+        return;
+    }
     const auto now = juce::Time::getMillisecondCounter();
     if (main->measurementRunning())
     {
@@ -134,20 +150,15 @@ void VhUiShotRunner::timerCallback()
 
     if (nextStep >= steps.size())
     {
-        const bool atRest = main->readyToQuit();
-        if (! atRest && ! (endDeadlineSet && now > endDeadline))
-        {
-            if (! shotWritten)
-            {
-                writeShot();
-                endDeadline = now + restLimitMs;
-                endDeadlineSet = true;
-            }
-            return;
-        }
-        stopTimer();
+        // Drawn while everything still runs: asking the threads to rest switches LIVE off.
         if (! shotWritten)
+        {
             writeShot();
+            endDeadline = now + restLimitMs;
+        }
+        if (! main->readyToQuit() && now <= endDeadline)
+            return;
+        stopTimer();
         if (onFinished)
             onFinished (failed ? 1 : 0);
         return;
@@ -176,7 +187,7 @@ void VhUiShotRunner::runStep (const juce::String& step)
         sendPointer (step, argument, true, true, false);
     else if (hasPrefix (step, "tab:"))
     {
-        main->selectTab (argument.getIntValue());
+        main->selectTab (vhTabNearest (argument.getIntValue()));
         nextWait = 60;
     }
     else if (hasPrefix (step, "loada:"))
@@ -293,7 +304,7 @@ void VhUiShotRunner::applyAudio()
     const int signal = shotAudioSignal (options.audio);
     if (signal > 0)
     {
-        main->selectTab (VhMainComponent::yourAudioTab);
+        main->selectTab (VhTab::yourAudio);
         main->setMaterialSignal (signal, false);
         if (view >= 0)
             main->materialView = view;
@@ -321,12 +332,17 @@ void VhUiShotRunner::writeShotTo (const juce::String& path)
 {
     const auto image = main->createComponentSnapshot (main->getLocalBounds(), true, options.scale);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-
-    juce::FileOutputStream stream (file, 32768);
-    juce::PNGImageFormat png;
-    if (stream.openedOk() && png.writeImageToStream (image, stream))
+    const auto written = writeBinaryFileReplacing (file,
+                                                   [&image] (const juce::File& temporary)
+                                                   {
+                                                       juce::FileOutputStream stream (temporary, 32768);
+                                                       juce::PNGImageFormat png;
+                                                       if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+                                                           return false;
+                                                       stream.flush();
+                                                       return ! stream.getStatus().failed();
+                                                   });
+    if (written)
         benchPrint ("wrote " + file.getFullPathName() + "  (" + juce::String (image.getWidth()) + "x"
                     + juce::String (image.getHeight()) + ")\n");
     else

@@ -50,7 +50,6 @@ private:
     int waitTicks = 4;
     int nextWait = 0;
     juce::uint32 engineDeadline = 0;
-    bool endDeadlineSet = false;
     juce::uint32 endDeadline = 0;
     bool shotWritten = false;
     bool failed = false;

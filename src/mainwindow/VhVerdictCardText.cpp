@@ -1,10 +1,5 @@
 #include "mainwindow/VhVerdictCardText.h"
 
-namespace
-{
-const juce::String headlineSeparator { "  -  " };
-}
-
 juce::String withCapitalFirst (const juce::String& text)
 {
     if (text.isEmpty())

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+/** What stands between a verdict's headline and its detail in one value text. */
+inline const juce::String headlineSeparator { "  -  " };
+
 /** The words of a verdict card, taken apart from what a verdict cell registered. */
 struct VhVerdictCardText
 {

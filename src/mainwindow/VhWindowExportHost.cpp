@@ -6,7 +6,7 @@
 
 VhWindowExportHost::VhWindowExportHost (VhMainComponent& component) : main (component) {}
 
-int VhWindowExportHost::currentTab() const { return main.currentTab; }
+VhTab VhWindowExportHost::currentTab() const { return main.currentTab; }
 bool VhWindowExportHost::summaryPageShown() const { return main.overviewShown || main.shootoutShown; }
 bool VhWindowExportHost::measurementRunning() const { return main.measurementRunning(); }
 juce::StringArray VhWindowExportHost::loadedSlotNames() const { return main.loadedSlotNames(); }

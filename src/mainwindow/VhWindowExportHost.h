@@ -12,7 +12,7 @@ class VhWindowExportHost : public VhExportHost
 public:
     explicit VhWindowExportHost (VhMainComponent& component);
 
-    int currentTab() const override;
+    VhTab currentTab() const override;
     bool summaryPageShown() const override;
     bool measurementRunning() const override;
     juce::StringArray loadedSlotNames() const override;

@@ -133,6 +133,15 @@ void VhMessage::dismiss()
     });
 }
 
+VhMessage* frontMessage (juce::Component& anyComponent)
+{
+    auto* top = anyComponent.getTopLevelComponent();
+    for (int i = top->getNumChildComponents(); --i >= 0;)
+        if (auto* toast = dynamic_cast<VhMessage*> (top->getChildComponent (i)))
+            return toast;
+    return nullptr;
+}
+
 void showMessage (juce::Component& anyComponent, const juce::String& title, const juce::String& body, bool isError)
 {
     auto* top = anyComponent.getTopLevelComponent();

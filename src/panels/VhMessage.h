@@ -46,3 +46,6 @@ private:
 /** Puts a toast over the top-level component of the given component, in front of everything, with
     the keyboard focus. The toast deletes itself when dismissed. */
 void showMessage (juce::Component& anyComponent, const juce::String& title, const juce::String& body, bool isError);
+
+/** The front toast over the top-level component of the given component, or null when none is up. */
+VhMessage* frontMessage (juce::Component& anyComponent);

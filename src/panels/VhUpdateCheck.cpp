@@ -9,12 +9,20 @@
 
 namespace
 {
+// A version number keeps each part in a field of its own, so that parts compare one by one
+// (1.10.0 is newer than 1.9.9 and older than 2.0.0).
+constexpr int versionFieldSize = 1000;
+constexpr int largestMajorVersion = 2000;
+
 std::array<int, 3> versionParts (const juce::String& text)
 {
     std::array<int, 3> parts { 0, 0, 0 };
     const auto pieces = juce::StringArray::fromTokens (text, ".", {});
     for (int i = 0; i < std::min (3, pieces.size()); ++i)
-        parts[(size_t) i] = pieces[i].initialSectionContainingOnly ("0123456789").getIntValue();
+    {
+        const auto digits = pieces[i].initialSectionContainingOnly ("0123456789").substring (0, 6);
+        parts[(size_t) i] = std::min (digits.getIntValue(), i == 0 ? largestMajorVersion : versionFieldSize - 1);
+    }
     return parts;
 }
 
@@ -38,12 +46,21 @@ juce::String hostOf (const juce::String& address)
 int parseVersionNumber (const juce::String& text)
 {
     const auto p = versionParts (text);
-    return p[0] * 100 + p[1] * 10 + p[2];
+    return (p[0] * versionFieldSize + p[1]) * versionFieldSize + p[2];
 }
 
 juce::String formatVersionText (int number)
 {
-    return juce::String (number / 100) + "." + juce::String ((number / 10) % 10) + "." + juce::String (number % 10);
+    return juce::String (number / (versionFieldSize * versionFieldSize)) + "." + juce::String ((number / versionFieldSize) % versionFieldSize)
+           + "." + juce::String (number % versionFieldSize);
+}
+
+int versionNumberFromSetting (int stored)
+{
+    // Below the first field's step a number was written as a x 100 + b x 10 + c, one digit a part.
+    if (stored > 0 && stored < versionFieldSize)
+        return parseVersionNumber (juce::String (stored / 100) + "." + juce::String ((stored / 10) % 10) + "." + juce::String (stored % 10));
+    return stored;
 }
 
 bool isOlderVersion (const juce::String& a, const juce::String& b)
@@ -75,12 +92,14 @@ VhUpdateCheck::Result VhUpdateCheck::readReply (const juce::String& replyText, c
     if (! reply.isObject() || ! (version.isDouble() || version.isInt() || version.isInt64()))
         return {};
 
-    Result result;
-    result.latest = (int) std::lround ((double) version * 100.0);
-    if (result.latest < 1)
+    // The reply names a version as a number with two decimals: 1.31 is version 1.3.1.
+    const auto hundredths = std::lround ((double) version * 100.0);
+    if (hundredths < 1 || hundredths >= 100L * largestMajorVersion)
         return {};
+    Result result;
     result.replied = true;
-    result.latestText = formatVersionText (result.latest);
+    result.latestText = juce::String (hundredths / 100) + "." + juce::String ((hundredths / 10) % 10) + "." + juce::String (hundredths % 10);
+    result.latest = parseVersionNumber (result.latestText);
     result.updateAvailable = isOlderVersion (currentVersion, result.latestText);
     const auto win = reply.getProperty ("win", {});
     if (win.isObject())
@@ -145,9 +164,13 @@ private:
         if (threadShouldExit() || ! stream->connect (nullptr) || threadShouldExit() || stream->getStatusCode() != 200)
             return dropStream();
 
-        const auto text = stream->readEntireStreamAsString();
+        // A version answer is a few lines: a longer reply is no answer, and is not read further.
+        juce::MemoryBlock reply;
+        stream->readIntoMemoryBlock (reply, largestReplyBytes + 1);
         dropStream();
-        return threadShouldExit() ? Result() : readReply (text, currentVersion);
+        if (threadShouldExit() || reply.getSize() > (size_t) largestReplyBytes)
+            return {};
+        return readReply (reply.toString(), currentVersion);
     }
 
     Result dropStream()

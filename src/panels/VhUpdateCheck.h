@@ -28,6 +28,8 @@ public:
     /** The settings key of the service's address; empty (the default) means no check. */
     static constexpr const char* endpointKey = "update.endpoint";
     static constexpr int connectionTimeoutMs = 12000;
+    /** The longest reply read; a longer one (a wrong or hostile server) counts as no answer. */
+    static constexpr int largestReplyBytes = 64 * 1024;
     /** Where DOWNLOAD leads when the reply names no usable https address. */
     static constexpr const char* homePage = "https://keldara.invalid/";
 
@@ -62,9 +64,13 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (VhUpdateCheck)
 };
 
-/** a x 100 + b x 10 + c for the text a.b.c (missing or non-numeric parts count 0). */
+/** The number of the version text a.b.c, (a x 1000 + b) x 1000 + c, so that numbers order as the
+    versions do part by part (missing or non-numeric parts count 0; b and c count at most 999). */
 int parseVersionNumber (const juce::String& text);
-/** The text a.b.c of a x 100 + b x 10 + c. */
+/** The text a.b.c of a version number. */
 juce::String formatVersionText (int number);
+/** The version number of a stored "update.skippedVersion": a value below 1000 was stored as
+    a x 100 + b x 10 + c by earlier versions and is read that way. */
+int versionNumberFromSetting (int stored);
 /** True when version text a is older than b, comparing (major, minor, patch) in order. */
 bool isOlderVersion (const juce::String& a, const juce::String& b);

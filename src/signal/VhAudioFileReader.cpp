@@ -1,8 +1,13 @@
 #include "signal/VhAudioFileReader.h"
 
+#include "core/VhBackedReserve.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 namespace
 {
@@ -41,10 +46,28 @@ juce::String implausibleHeader (const juce::AudioFormatReader& reader, juce::int
 
     return {};
 }
+
+juce::String notARegularFile (const juce::File& file)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return errno == ENOENT ? "there is no such file" : juce::String (std::strerror (errno));
+    if (S_ISDIR (info.st_mode))
+        return "it is a folder";
+    if (! S_ISREG (info.st_mode))
+        return "it is not a regular file";
+    return {};
+}
 } // namespace
 
 VhAudioFileReader::VhAudioFileReader (const juce::File& file) : name (file.getFileName())
 {
+    // A FIFO or a device would block the open or never end; only a regular file is read.
+    if (const auto reason = notARegularFile (file); reason.isNotEmpty())
+    {
+        error = "could not read " + name + ": " + reason;
+        return;
+    }
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> opened (formats.createReaderFor (file));
@@ -83,9 +106,13 @@ bool VhAudioFileReader::readStart (juce::int64 frames, bool withRight, VhAudioFi
                                            (juce::int64) std::numeric_limits<int>::max(),
                                            juce::jmin (frames, header.lengthInSamples));
     const bool fileHasRight = header.channels > 1;
+    vhBackedReserve (channels.left, (size_t) count);
     channels.left.assign ((size_t) count, 0.0f);
     if (withRight && fileHasRight)
+    {
+        vhBackedReserve (channels.right, (size_t) count);
         channels.right.assign ((size_t) count, 0.0f);
+    }
 
     float* destinations[] = { channels.left.data(), channels.right.empty() ? nullptr : channels.right.data() };
     if (count > 0 && ! reader->read (destinations, fileHasRight ? 2 : 1, 0, count))
@@ -103,7 +130,9 @@ bool VhAudioFileReader::readStart (juce::int64 frames, bool withRight, VhAudioFi
 std::vector<float> vhResampleLagrange (const std::vector<float>& input, double speedRatio)
 {
     const auto outLength = (size_t) juce::jmax (1, (int) ((double) input.size() / speedRatio));
-    std::vector<float> out (outLength, 0.0f);
+    std::vector<float> out;
+    vhBackedReserve (out, outLength);
+    out.assign (outLength, 0.0f);
     if (input.empty())
         return out; // nothing to interpolate from: silence
     juce::LagrangeInterpolator interpolator;

@@ -28,8 +28,9 @@ struct VhAudioFileChannels
 /** The one way the program reads an audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3). Opening
     checks the header before anything is sized by it: a rate outside 8000..768000 Hz, a channel
     count outside 1..256, or a length the file's bytes cannot hold refuse the file, so a crafted
-    header never makes a huge allocation. Failures are texts: "could not read <name>", followed by
-    ": " and the reason when the header was refused. */
+    header never makes a huge allocation, and only a regular file is opened (a FIFO or a device
+    would block or never end). Failures are texts: "could not read <name>", followed by ": " and
+    the reason when the file is missing, no regular file or its header was refused. */
 class VhAudioFileReader
 {
 public:

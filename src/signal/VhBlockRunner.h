@@ -166,6 +166,25 @@ public:
         return { ticks, scheduler };
     }
 
+    /** processBlock over the first count samples only (1 .. blockSize) and the play-head update by
+        count, untimed: for the renders whose blocks vary in length. Marked for a hang watch. */
+    void processFirst (int count)
+    {
+        const VhPluginCallWatch::Mark mark ("processBlock", processor);
+        juce::AudioBuffer<Sample> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), count);
+        processor.processBlock (part, midi);
+        VhPlayHead::advance (processor, count);
+        midi.clear();
+    }
+
+    /** Clears every channel from `first` on, so that nothing the processor wrote there comes back
+        to it as input. */
+    void clearChannelsFrom (int first)
+    {
+        for (int c = std::max (0, first); c < buffer.getNumChannels(); ++c)
+            buffer.clear (c, 0, spec.blockSize);
+    }
+
     /** The timed ticks after which a watched block's reading is due: 50 us, some thirty times
         what a reading costs. */
     static constexpr std::int64_t readingInterval = vhPerformanceTicksPerSecond / 20000;

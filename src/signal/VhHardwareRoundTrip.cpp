@@ -8,9 +8,9 @@ constexpr int probeLength = 8192;
 constexpr int blockLength = 512;
 constexpr int blockCount = 128;
 constexpr int recordLength = blockLength * blockCount;
-constexpr int lagsSearched = 57344;
+constexpr int roundTripLagsSearched = 57344;
 
-std::vector<float> probeNoise()
+std::vector<float> roundTripProbeNoise()
 {
     juce::Random random (1213680705);
     std::vector<float> probe (probeLength);
@@ -22,7 +22,7 @@ std::vector<float> probeNoise()
 
 VhRoundTrip measureHardwareRoundTrip (VhHardwareProcessor& processor, const std::function<bool()>& cancelled)
 {
-    const auto probe = probeNoise();
+    const auto probe = roundTripProbeNoise();
     processor.reset();
     if (processor.getLatencySamples() != 0)
         processor.setMeasuredLatency (0);
@@ -52,7 +52,7 @@ VhRoundTrip measureHardwareRoundTrip (VhHardwareProcessor& processor, const std:
 
     int best = 0;
     double peak = 0.0, sum = 0.0;
-    for (int lag = 0; lag < lagsSearched; ++lag)
+    for (int lag = 0; lag < roundTripLagsSearched; ++lag)
     {
         const double magnitude = std::abs (correlation[(size_t) lag]);
         sum += magnitude;
@@ -62,7 +62,7 @@ VhRoundTrip measureHardwareRoundTrip (VhHardwareProcessor& processor, const std:
             best = lag;
         }
     }
-    if (peak <= 1e-9 || peak < 8.0 * sum / lagsSearched)
+    if (peak <= 1e-9 || peak < 8.0 * sum / roundTripLagsSearched)
         return {};
     processor.setMeasuredLatency (best);
     return { best, {} };

@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // Phase of the lowest usable band (from about 8 Hz up to 60 Hz or three times its first bin)
 // once the main delay is taken out: near 180 degrees means the polarity is inverted.
@@ -60,26 +61,29 @@ void measureCorrelation (VhLatencyEstimate& e, const std::vector<Sample>& stimul
     e.consistent = (g > 1e-30 && e.correlation >= 0.3) || std::abs (e.correlationDelay - e.delaySamples) <= 32.0;
 }
 
-void measureBandDelay (VhLatencyEstimate& e, const VhComplexSpectrum& excess, int n, int searchLength, double sampleRate)
+// The last reader of the excess phase: the band is cut out of it where it lies, every bin outside
+// the band and every unusable one zeroed, and its impulse worked out there.
+void measureBandDelay (VhLatencyEstimate& e, VhComplexSpectrum& excess, int n, int searchLength, double sampleRate)
 {
     const int kLo = std::max (1, (int) std::ceil (20.0 / sampleRate * n));
     const int kHi = std::min (n / 2 - 1, (int) std::floor (500.0 / sampleRate * n));
     if (kHi < kLo)
         return;
 
-    thread_local VhComplexSpectrum band;
-    band.assign ((size_t) n / 2 + 1, std::complex<double>());
+    auto& band = excess;
     int copied = 0;
     for (int k = kLo; k <= kHi; ++k)
     {
-        if (! isUsableBin (excess, k))
-            continue;
-        band[(size_t) k] = excess[(size_t) k];
-        ++copied;
+        if (isUsableBin (excess, k))
+            ++copied;
+        else
+            band[(size_t) k] = {};
     }
+    std::fill (band.begin(), band.begin() + kLo, std::complex<double>());
+    std::fill (band.begin() + kHi + 1, band.end(), std::complex<double>());
     if (copied > 7)
     {
-        e.bandDelay = impulsePeakInPlace (band, n, searchLength); // filled afresh each call
+        e.bandDelay = impulsePeakInPlace (band, n, searchLength);
         e.extraLowDelay = std::max (0.0, e.bandDelay - e.delaySamples);
     }
 }
@@ -96,10 +100,11 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     const double peakX = largestMagnitude (std::span (x).first (bins));
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
-    // Every bin of these two is written below, both in one pass over the spectra: this thread's
-    // buffers serve again uncleared. The cross spectrum's inverse transform works in its storage;
-    // the few readers after it take its bins again from the spectra, the same products.
-    thread_local VhComplexSpectrum cross, ownTransfer;
+    // Every bin of these two is written below, both in one pass over the spectra. The cross
+    // spectrum's inverse transform works in its storage, which is given back before the next
+    // spectrum-sized buffer is taken; the few readers after it take its bins again from the
+    // spectra, the same products.
+    VhComplexSpectrum cross, ownTransfer;
     const auto crossBin = [&] (int k) { return y[(size_t) k] * std::conj (x[(size_t) k]); };
     auto& transfer = transferWanted != nullptr ? *transferWanted : ownTransfer;
     cross.resize (bins);
@@ -119,8 +124,8 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     }
 
     e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted, crossBin);
-
-    thread_local VhComplexSpectrum excess; // every bin written each call
+    // The cross spectrum's storage, scratch now, holds the excess phase: every bin written there.
+    VhComplexSpectrum excess = std::move (cross);
     excessPhaseSpectrum (transfer, n, excess, transferAngles, transferMagnitudes);
     e.delaySamples = excessPhaseDelay (excess, n, searchLength);
 

@@ -7,16 +7,14 @@
 namespace
 {
 constexpr double noReading = vhNoLoudnessReading;
-constexpr double silentMeanSquare = 1.0e-15;
 constexpr size_t blocksPerWindow = 4;       // 400 ms
 constexpr size_t blocksShortTerm = 30;      // 3 s
 constexpr size_t historyLimit = 144000;     // four hours of 100 ms steps
 constexpr size_t historyTrim = 36000;
-constexpr double absoluteGateLufs = -70.0;
 
 double lufsFromMeanSquare (double meanSquare)
 {
-    return meanSquare <= silentMeanSquare ? noReading : 10.0 * std::log10 (meanSquare) - 0.691;
+    return meanSquare <= vhSilentMeanSquare ? noReading : 10.0 * std::log10 (meanSquare) - 0.691;
 }
 
 double gatedLoudness (const std::vector<double>& history)
@@ -79,7 +77,7 @@ void VhLoudnessMeter::finishBlock()
         const double meanSquare = recent / (double) (blocksPerWindow * (size_t) blockLength);
         momentaryLufs = lufsFromMeanSquare (meanSquare);
 
-        if (momentaryLufs > absoluteGateLufs)
+        if (momentaryLufs > vhAbsoluteGateLufs)
         {
             if (gatedHistory.size() > historyLimit)
                 gatedHistory.erase (gatedHistory.begin(), gatedHistory.begin() + (std::ptrdiff_t) historyTrim);

@@ -11,6 +11,12 @@
 /** What a loudness reads before it has a reading. */
 constexpr double vhNoLoudnessReading = -100.0;
 
+/** The absolute gate: a window at or below it never counts towards a gated loudness. */
+constexpr double vhAbsoluteGateLufs = -70.0;
+
+/** A mean square at or below this is silence, which has no loudness. */
+constexpr double vhSilentMeanSquare = 1.0e-15;
+
 /** Gated programme loudness of one channel: 400 ms windows stepped by 100 ms, an absolute gate at
     -70 LUFS and a relative gate 10 LU below the mean of the windows that passed it. Energy arrives
     in chunks of K-weighted squares; -100.0 in any reading means there is no reading yet. */

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+/** The text for a latency that the audio cannot fix (it repeats itself, as a pure tone does). */
+inline constexpr const char* materialLatencyNotMeasurable = "not measurable on this audio";
+
 /** One render of the user's audio (or of a generated input) through a slot, lined up with its
     input and measured. "Dry" is the input, "wet" the aligned output; the residual is the wet
     matched in loudness to the dry, minus the dry. For a mono file and every generated input the
@@ -16,6 +19,11 @@ struct VhMaterialResult : VhResultHead
     double seconds = 0.0;       // length analysed after alignment
     double bpm = 120.0;
     bool stereo = false;        // the file had two or more channels
+    double fileSeconds = 0.0;   // the whole file's length; 0 for a generated input
+    double readSeconds = 0.0;   // how much of the file was read, from its start; 0 for a generated input
+
+    /** Only the start of the file was read (the length asked for, or the render's cap, cut it). */
+    bool fileWasCut() const noexcept { return readSeconds < fileSeconds; }
 
     // Waveform overview: per column, start time and the lowest and highest sample of both channels.
     std::vector<float> overviewTimes;
@@ -38,7 +46,8 @@ struct VhMaterialResult : VhResultHead
 
     double residualDb = 0.0;    // residual energy relative to the input's
     double matchGainDb = 0.0;   // gain applied to the output before the subtraction
-    double measuredLatency = 0.0; // delay found by correlation, samples (fractional)
+    double measuredLatency = 0.0; // delay found by correlation, samples (fractional); vhNotMeasured
+                                  // when the audio repeats itself (a pure tone) and no lag is the delay
     int reportedLatency = 0;    // the slot's reported latency, samples
     bool wetOver = false;       // the output's true peak is above 0 dBTP
     double alignPeakRatio = 0.0;  // correlation peak over the mean correlation magnitude

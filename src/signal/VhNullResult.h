@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/VhNotMeasured.h"
+#include "signal/VhMeasurementFloors.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,6 +25,9 @@ struct VhNullResult
     double offsetSamples = 0.0;     // how much later B's output comes than A's (fractional)
     double fullBandNullDb = 0.0;    // residual energy relative to A's aligned output
     double residualPeakDb = vhNotMeasured; // largest absolute residual sample, dBFS
+    bool bitExact = false;          // A and g x B were equal sample for sample (the residual is all zeros)
+    double changeADb = vhNotMeasured; // A's output lined up with the signal, their difference relative to the signal
+    double changeBDb = vhNotMeasured; // the same for B
     juce::String verdictText;       // headline of the A-versus-B verdict
 
     std::vector<float> spectrumHz;          // 1024 display frequencies
@@ -58,4 +62,11 @@ struct VhNullResult
 
     /** The band null when measured, else the full-band null. */
     double nullDepthDb() const { return hasBandNull() ? bandNullDb : fullBandNullDb; }
+
+    /** Both outputs equal the signal within the null test's floor: neither plug-in acted on it,
+        so their sameness says nothing about them. */
+    bool neitherActed() const
+    {
+        return error.isEmpty() && isBelowFloor (changeADb, vhfloor::nullDb) && isBelowFloor (changeBDb, vhfloor::nullDb);
+    }
 };

@@ -4,6 +4,7 @@
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhLcg48.h"
 #include "signal/VhManyValues.h"
+#include "signal/VhTwoPi.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr double twoPi = 2.0 * std::numbers::pi;
-
 // The noise depends on its length alone, and a run plays it several times over at different
 // levels: this thread keeps the last one made. The reference holds until the next call.
 const std::vector<double>& periodicNoiseSamples (int length)
@@ -26,7 +25,7 @@ const std::vector<double>& periodicNoiseSamples (int length)
     VhLcg48 random (VhLcg48::seedFromLetters ("MULT"));
     for (int k = 1; k < length / 2; ++k)
     {
-        const double angle = twoPi * random.next() / 4294967296.0;
+        const double angle = vhTwoPi * random.next() / 4294967296.0;
         bins[(size_t) k] = { std::cos (angle), std::sin (angle) };
     }
     kept = inverseHalfSpectrum (length, std::move (bins));
@@ -34,7 +33,7 @@ const std::vector<double>& periodicNoiseSamples (int length)
     return kept;
 }
 
-double largestMagnitude (const std::vector<double>& samples)
+double largestSampleMagnitude (const std::vector<double>& samples)
 {
     double peak = 0.0;
     for (double s : samples)
@@ -53,7 +52,7 @@ std::vector<float> scaledTo (const std::vector<double>& samples, double peak, do
 std::vector<float> makePeriodicNoise (int length, double peak)
 {
     const auto& samples = periodicNoiseSamples (length);
-    return scaledTo (samples, peak, std::max (1e-12, largestMagnitude (samples)));
+    return scaledTo (samples, peak, std::max (1e-12, largestSampleMagnitude (samples)));
 }
 
 std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate)
@@ -67,7 +66,7 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
         spectrum[(size_t) k] *= std::sqrt (1000.0 / std::max (f, 30.0));
     }
     const auto tilted = inverseHalfSpectrum (length, std::move (spectrum));
-    const double tiltedPeak = std::max (1e-30, largestMagnitude (tilted));
+    const double tiltedPeak = std::max (1e-30, largestSampleMagnitude (tilted));
 
     struct Partial { double hz, weight, phase; };
     constexpr std::array<Partial, 4> partials { { { 180.0, 0.35, 0.0 }, { 820.0, 0.5, 1.0 },
@@ -87,7 +86,7 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
     for (size_t p = 0; p < partials.size(); ++p)
     {
         for (int n = 0; n < length; ++n)
-            sines[(size_t) n] = twoPi * cycles[p] * n / length + partials[p].phase;
+            sines[(size_t) n] = vhTwoPi * cycles[p] * n / length + partials[p].phase;
         sinesOf (sines, sines);
         for (int n = 0; n < length; ++n)
             mixed[(size_t) n] += partials[p].weight * sines[(size_t) n];
@@ -97,5 +96,5 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
         const double envelope = std::exp (-(n % segmentLength) / (0.25 * sampleRate));
         mixed[(size_t) n] = 0.4 * tilted[(size_t) n] / tiltedPeak + 0.6 * envelope * mixed[(size_t) n];
     }
-    return scaledTo (mixed, peak, std::max (1e-30, largestMagnitude (mixed)));
+    return scaledTo (mixed, peak, std::max (1e-30, largestSampleMagnitude (mixed)));
 }

@@ -8,24 +8,24 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // minimumPhaseFromMagnitude for a caller that knows the largest of the magnitudes at bins 0 .. N/2
-// (largestOf them, least 0): the phase of bin k is the imaginary value of bin k of the spectrum
-// handed back, read where it lies, in storage this thread keeps until its next call.
-const VhComplexSpectrum& minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double relativeFloor, double largest)
+// (largestOf them, least 0): the phase of bin k is the imaginary value of bin k of c, read where
+// it lies.
+void minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double relativeFloor, double largest, VhComplexSpectrum& c)
 {
     const int half = n / 2;
     const double floor = std::max (1e-12, largest) * relativeFloor;
 
     auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
 
-    // The log magnitude, its cepstrum, the folded cepstrum and its transform all live in one
-    // spectrum's storage that this thread keeps, each written whole before it is read.
-    thread_local VhComplexSpectrum c;
+    // The log magnitude, its cepstrum, the folded cepstrum and its transform all live in c's
+    // storage, each written whole before it is read.
     const auto logMagnitude = halfSpectrumSamples (c, n);
     // Their logarithms several at a time, mirrored into the upper half, a stretch of bins at a
     // time while it is in the cache. A stretch holds a multiple of four bins, so the vector
@@ -54,14 +54,14 @@ const VhComplexSpectrum& minimumPhaseBelow (const std::vector<double>& magnitude
         folded[(size_t) j] = c[(size_t) j].real() * (j == 0 || j == half ? once : twice);
     std::fill (folded.begin() + half + 1, folded.end(), 0.0);
     toHalfSpectrumInPlace (c, n);
-    return c;
 }
 } // namespace
 
 std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
 {
     const auto bins = std::min ((size_t) n / 2 + 1, magnitudes.size());
-    const auto& folded = minimumPhaseBelow (magnitudes, n, relativeFloor, largestOf (std::span (magnitudes).first (bins), 0.0));
+    VhComplexSpectrum folded;
+    minimumPhaseBelow (magnitudes, n, relativeFloor, largestOf (std::span (magnitudes).first (bins), 0.0), folded);
     std::vector<double> phase ((size_t) n / 2 + 1);
     for (size_t k = 0; k < phase.size(); ++k)
         phase[k] = folded[k].imag();
@@ -80,7 +80,7 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
                           std::vector<double>* magnitudes)
 {
     const int half = n / 2;
-    thread_local std::vector<double> ownMagnitudes;
+    std::vector<double> ownMagnitudes;
     auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
     binMagnitudes (std::span (spectrum).first ((size_t) half + 1), magnitude);
     const double largestInside = half > 1 ? largestOf (std::span (magnitude).subspan (1, (size_t) half - 1), 0.0) : 0.0;
@@ -89,7 +89,10 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
     // The minimum phase's largest magnitude takes bins 0 and N/2 in too: the same maximum (a NaN
     // left out as there) without another pass over the bins.
     const double largest = std::max (std::max (largestInside, magnitude[0]), magnitude[(size_t) half]);
-    const auto* const minPhaseOf = minimumPhaseBelow (magnitude, n, 1e-8, largest).data(); // bin k's phase: imag()
+    // The minimum phase lies in excess's own storage: each stretch of bins below reads its minimum
+    // phases before it writes its excess phasors over them.
+    minimumPhaseBelow (magnitude, n, 1e-8, largest, excess);
+    const auto* const minPhaseOf = excess.data(); // bin k's phase: imag()
 
     const double usableFrom = 0.001 * peak;
     const double* const magnitudeOf = magnitude.data();
@@ -97,15 +100,12 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
 
     // The excess phase of bins 1 .. N/2 - 1 (0 where a bin is not usable) from their angles,
     // then the cosines and sines of them, all taken several at a time, and the excess phasors
-    // from those: a stretch of bins at a time in storage the thread keeps, so that each stretch's
+    // from those: a stretch of bins at a time in storage of a stretch's size, so that each stretch's
     // values are read back while still in the cache. A stretch holds a multiple of four bins, so
     // the vector maths takes the same bins four at a time as over the whole spectrum at once.
     constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
     constexpr std::size_t stretch = 1024;
-    thread_local std::vector<double> excessAngles, cosines, sines;
-    excessAngles.resize (stretch);
-    cosines.resize (stretch);
-    sines.resize (stretch);
+    std::vector<double> excessAngles (stretch), cosines (stretch), sines (stretch);
     // Every angle handed back is written below, each bin once.
     double* const handedBack = angles != nullptr ? (angles->resize ((size_t) half + 1), angles->data()) : nullptr;
     if (handedBack != nullptr)
@@ -116,8 +116,7 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
     }
 
     // Each bin is written once, into the caller's storage: a long spectrum is not cleared first
-    // only to be overwritten.
-    excess.resize ((size_t) half + 1);
+    // only to be overwritten. Bins 0 and N/2 hold no minimum phase that is read.
     std::complex<double>* const excessBins = excess.data();
     excessBins[0] = {};
     if (half > 0)
@@ -212,9 +211,8 @@ double peakOfUnscaledImpulse (std::span<const double> impulse, const VhSpectrumB
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
 {
     // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
-    // of the bins that this thread keeps.
-    thread_local VhComplexSpectrum bins;
-    bins.assign (spectrum.begin(), spectrum.begin() + n / 2 + 1);
+    // of the bins.
+    VhComplexSpectrum bins (spectrum.begin(), spectrum.begin() + n / 2 + 1);
     const auto impulse = unscaledInverseHalfSpectrumInPlace (n, bins);
     return peakOfUnscaledImpulse (impulse, [&] (int k) { return spectrum[(size_t) k]; }, n, searchLength, inverted);
 }
@@ -238,31 +236,40 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
             break;
         }
 
-    // The usable bins up to 0.6 x top and their angles, written by index into storage the thread
-    // keeps; their unit phasors are summed in order, the cosines and sines taken several at a time.
-    thread_local std::vector<double> binAngles, pointBins, pointAngles, cosines, sines;
-    binAngles.resize ((size_t) std::max (0.0, std::floor (0.6 * top)));
-    anglesOf (std::span (excessPhase).subspan (1, binAngles.size()), binAngles);
-    pointBins.resize (binAngles.size());
-    pointAngles.resize (binAngles.size());
-    std::size_t points = 0;
-    for (int c = 1; c <= 0.6 * top; ++c)
+    // The usable bins up to 0.6 x top and their angles; their unit phasors are summed in order.
+    // The angles, cosines and sines are taken several at a time, a stretch at a time in storage of
+    // a stretch's size: a stretch holds a multiple of four values, so the vector maths takes the
+    // same values four at a time as over all of them at once.
+    constexpr std::size_t stretch = 1024;
+    const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
+    std::vector<double> pointBins, pointAngles, angles (stretch), cosines (stretch), sines (stretch);
+    pointBins.reserve (candidates);
+    pointAngles.reserve (candidates);
+    for (std::size_t from = 0; from < candidates; from += stretch)
     {
-        if (! isUsableBin (excessPhase, c))
-            continue;
-        pointBins[points] = (double) c;
-        pointAngles[points] = binAngles[(size_t) c - 1] + 2.0 * pi * c * coarse / n;
-        ++points;
+        const auto count = std::min (stretch, candidates - from);
+        const auto binAngle = std::span (angles).first (count); // of bin from + 1 + i at i
+        anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const int c = (int) (from + 1 + i);
+            if (! isUsableBin (excessPhase, c))
+                continue;
+            pointBins.push_back ((double) c);
+            pointAngles.push_back (binAngle[i] + 2.0 * pi * c * coarse / n);
+        }
     }
-    pointBins.resize (points);
-    pointAngles.resize (points);
-    cosines.resize (points);
-    sines.resize (points);
-    cosinesOf (pointAngles, cosines);
-    sinesOf (pointAngles, sines);
+    const std::size_t points = pointAngles.size();
     std::complex<double> phasorSum;
-    for (size_t i = 0; i < points; ++i)
-        phasorSum += std::complex<double> (cosines[i], sines[i]);
+    for (std::size_t from = 0; from < points; from += stretch)
+    {
+        const auto count = std::min (stretch, points - from);
+        const auto part = std::span<const double> (pointAngles).subspan (from, count);
+        cosinesOf (part, std::span (cosines).first (count));
+        sinesOf (part, std::span (sines).first (count));
+        for (std::size_t i = 0; i < count; ++i)
+            phasorSum += std::complex<double> (cosines[i], sines[i]);
+    }
 
     const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
     const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;

@@ -18,7 +18,7 @@ double nullDepthDb (const std::vector<float>& a, const std::vector<float>& b, in
     }
     if (a.empty() || energy < 1.0e-18)
         return -999.0;
-    return std::max (-300.0, 10.0 * std::log10 (std::max (1.0e-300, residue) / energy));
+    return std::max (identicalNullDb, 10.0 * std::log10 (std::max (1.0e-300, residue) / energy));
 }
 
 int findBestAlignment (const std::vector<float>& a, const std::vector<float>& b, int maxLag)

@@ -107,9 +107,10 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
 
     const auto points = (size_t) responseGridPoints;
     result.floorClampCount = 0;
-    for (auto* curve : { &result.hz, &result.db, &result.shown, &result.deg,
-                         &result.cellMin, &result.cellMax, &result.cellMinHz, &result.cellMaxHz })
+    for (auto* curve : { &result.hz, &result.db, &result.deg, &result.cellMin, &result.cellMax, &result.cellMinHz,
+                         &result.cellMaxHz })
         curve->assign (points, 0.0f);
+    std::vector<float> windowedCurve (points, 0.0f); // what the display shows before any smoothing
     result.res.assign (points, 0.0f);
     result.unresolvedCount = 0;
 
@@ -172,7 +173,7 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         const auto idx = (size_t) i;
         result.hz[idx] = (float) f;
         result.db[idx] = (float) db;
-        result.shown[idx] = (float) shown;
+        windowedCurve[idx] = (float) shown;
         result.deg[idx] = (float) (radians * 180.0 / std::numbers::pi);
         result.cellMin[idx] = (float) low.value;
         result.cellMinHz[idx] = (float) low.hz;
@@ -182,13 +183,17 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     }
 
     // Noise-like or gated output: the display shows the curve smoothed in power.
-    if (! curves.clearImpulse)
+    if (curves.clearImpulse)
     {
-        const auto smoothed = smoothPowerDb (result.shown, smoothHalfWidth);
+        result.shown = std::move (windowedCurve);
+    }
+    else
+    {
+        result.shown = smoothPowerDb (windowedCurve, smoothHalfWidth);
         for (size_t i = 0; i < points; ++i)
         {
-            const float s = smoothed[i];
-            result.shown[i] = result.cellMin[i] = result.cellMax[i] = s;
+            const float s = result.shown[i];
+            result.cellMin[i] = result.cellMax[i] = s;
             result.cellMinHz[i] = result.cellMaxHz[i] = result.hz[i];
             const double d = std::abs ((double) s - result.db[i]);
             if (result.res[i] <= 1.0f && d > 1.0)

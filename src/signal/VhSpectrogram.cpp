@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
 constexpr int windowSize = 2048;
 constexpr int binCount = windowSize / 2;
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // Cubic spline through (x[i], y[i]) with given end slopes: second derivatives by the
 // tridiagonal sweep, evaluated by bisection of the x table.

@@ -1,6 +1,7 @@
 #include "signal/VhStressResult.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool vhStandsAboveRepeat (double differenceDb, double repeatDb)
 {
@@ -15,6 +16,11 @@ bool VhStressResult::bufferSizesFail() const
 bool VhStressResult::soundShiftsWithRate() const
 {
     return ratesTested && ratesRepeatDb < 0.5 && ratesDriftRatio > 1.0;
+}
+
+bool VhStressResult::ratesDrift() const
+{
+    return ratesTested && std::abs (ratesDriftDb) >= 0.005 && ratesDriftHz > 0.0;
 }
 
 bool VhStressResult::recallFails() const

@@ -63,6 +63,8 @@ struct VhStressResult : VhResultHead
     bool bufferSizesFail() const;
     /** The rate test ran, the reference repeats within 0.5 dB, and the response drifts past tolerance. */
     bool soundShiftsWithRate() const;
+    /** The rate test ran and found a drift that prints as a number (0.005 dB or more) at some point. */
+    bool ratesDrift() const;
     /** The reload test ran and the sound or a control came back wrong, or nothing was saved. */
     bool recallFails() const;
 };

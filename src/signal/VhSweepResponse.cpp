@@ -3,14 +3,13 @@
 #include "signal/VhChannelMode.h"
 #include "signal/VhSlotRender.h"
 #include "signal/VhSpectrogram.h"
+#include "signal/VhTwoPi.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double twoPi = 2.0 * 3.14159265358979323846;
-
 struct SweepRange
 {
     double startHz = 1.0;
@@ -40,7 +39,7 @@ std::vector<double> sineSweep (const SweepRange& range, bool logarithmic, double
         const double t = (double) i / sampleRate;
         const double phase = logarithmic ? range.startHz * T / L * (std::exp (t * L / T) - 1.0)
                                          : t * (range.startHz + (range.endHz - range.startHz) * t / (2.0 * T));
-        x[i] = amplitude * std::sin (twoPi * phase);
+        x[i] = amplitude * std::sin (vhTwoPi * phase);
     }
     return x;
 }

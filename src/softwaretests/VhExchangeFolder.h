@@ -55,6 +55,11 @@ bool writeText (const juce::File& folder, const char* name, const juce::String& 
 /** The text of a file of the folder, trimmed; empty when missing. */
 juce::String readText (const juce::File& folder, const char* name);
 
+/** "progress.txt" while the child loads the plug-in and the framework's host asks it for its
+    state (after the plug-in was made once without that request): a death here is the saving
+    fault, and it comes back in every child, since every load asks. */
+inline constexpr const char* savingWhileLoading = "saving while loading";
+
 /** "progress.txt": the bit in decimal, one space and the step name. */
 bool writeProgress (const juce::File& folder, int bit, const juce::String& step);
 

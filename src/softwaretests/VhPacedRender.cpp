@@ -1,5 +1,7 @@
 #include "softwaretests/VhPacedRender.h"
 
+#include "signal/VhBlockTimes.h"
+
 #include "softwaretests/VhChildSignals.h"
 #include "softwaretests/VhScriptHead.h"
 #include "softwaretests/VhSoftwareRenderers.h"
@@ -10,10 +12,9 @@ namespace vhstress
 {
 namespace
 {
-constexpr int block = 512;
 constexpr int warmUpBlocks = 8;
-constexpr double leadInSeconds = 0.1;
-constexpr int stopWaitMs = 2000;
+constexpr double pacedLeadInSeconds = 0.1;
+constexpr int pacedStopWaitMs = 2000;
 } // namespace
 
 PacedRender::PacedRender (juce::AudioPluginInstance& plugin, const std::vector<float>& probeSignal, double rate)
@@ -29,7 +30,7 @@ PacedRender::~PacedRender()
 void PacedRender::finish()
 {
     signalThreadShouldExit();
-    waitForThreadToExit (stopWaitMs);
+    waitForThreadToExit (pacedStopWaitMs);
 }
 
 void PacedRender::run()
@@ -38,27 +39,36 @@ void PacedRender::run()
     const vhchildsignals::ScopedSignalStack signalStack;
 
     instance.reset();
-    ProbeRenderer renderer (instance, block);
-    renderer.renderSilence ((std::int64_t) std::max (1, (int) std::ceil (sampleRate * leadInSeconds / block)) * block, block);
+    ProbeRenderer renderer (instance, testBlockSize);
+    renderer.renderSilence ((std::int64_t) std::max (1, (int) std::ceil (sampleRate * pacedLeadInSeconds / testBlockSize)) * testBlockSize, testBlockSize);
     if (renderer.playHead != nullptr)
         renderer.playHead->position = 0;
 
-    const double blockMs = block * 1000.0 / sampleRate;
+    // A testBlockSize during which the scheduler gave the processor to another program timed that
+    // program's work too: such blocks are set aside before the worst one is taken. The blocks are
+    // a testBlockSize period apart, so reading the scheduler around each one costs nothing that counts.
+    VhBlockTimes times;
+    times.reserve ((probe.size() + testBlockSize - 1) / testBlockSize);
+    const double blockMs = testBlockSize * 1000.0 / sampleRate;
     const double start = juce::Time::getMillisecondCounterHiRes();
     int index = 0;
-    for (size_t played = 0; played < probe.size() && ! threadShouldExit(); played += block, ++index)
+    for (size_t played = 0; played < probe.size() && ! threadShouldExit(); played += testBlockSize, ++index)
     {
-        const int n = (int) std::min<size_t> (block, probe.size() - played);
-        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        const int n = (int) std::min<size_t> (testBlockSize, probe.size() - played);
+        const auto switchesBefore = vhInvoluntarySwitches();
+        const auto t0 = juce::Time::getHighResolutionTicks();
         renderer.renderBlock (probe.data() + played, output.data() + played, n);
-        const double t1 = juce::Time::getMillisecondCounterHiRes();
+        const auto t1 = juce::Time::getHighResolutionTicks();
         if (index >= warmUpBlocks)
-            worstBlockMs = std::max (worstBlockMs, t1 - t0);
+            times.add (t1 - t0, vhInvoluntarySwitches() != switchesBefore ? VhSchedulerReading::interrupted
+                                                                          : VhSchedulerReading::undisturbed);
 
         const double wait = (index + 1) * blockMs + start - juce::Time::getMillisecondCounterHiRes();
         if (wait > 1.0)
             sleep ((int) wait);
     }
+    for (const auto ticks : times.ticks())
+        worstBlockMs = std::max (worstBlockMs, juce::Time::highResolutionTicksToSeconds (ticks) * 1000.0);
     nonFinite = renderer.nonFinite;
     done = true;
 }

@@ -21,7 +21,7 @@ public:
     void finish();
 
     std::vector<float> output;
-    double worstBlockMs = 0.0; // from the ninth block on
+    double worstBlockMs = 0.0; // from the ninth block on, of the blocks no other program interrupted
     int nonFinite = 0;
     std::atomic<bool> done { false };
 

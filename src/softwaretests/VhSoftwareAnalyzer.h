@@ -25,8 +25,10 @@ struct Params
 using InstanceFactory = std::function<std::unique_ptr<juce::AudioPluginInstance> (juce::String& error)>;
 
 /** Runs the tests of mask (bits as in vhSoftwareTests) on the slot's first instance, in bit order,
-    and adds what they find to result. progress (bit, step text), afterTest (bit) and cancel may be
-    empty. Failures go into the record; nothing is thrown. */
+    and adds what they find to result. A test after which the instance no longer plays the probe as
+    it did at the start (silent, or NaN) ends the run there: the tests still open stay out of
+    testsRun, for a new instance to run. progress (bit, step text), afterTest (bit) and cancel may
+    be empty. Failures go into the record; nothing is thrown. */
 void runTests (VhPluginSlot& slot, const InstanceFactory& makeInstance, const Params& params, int mask,
                VhSoftwareResult& result, const std::function<void (int bit, const juce::String& step)>& progress,
                const std::function<void (int bit)>& afterTest, const std::function<bool()>& cancel);

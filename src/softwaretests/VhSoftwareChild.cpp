@@ -14,9 +14,11 @@
 
 namespace
 {
-constexpr int blockSize = 512;
+constexpr int childBlockSize = 512;
 constexpr int parameterLimit = 12;
-constexpr int loadTimeoutMs = 60000;
+// The load waits as long as it takes: the parent's hang clock is the one limit on it, so a
+// plug-in that never finishes loading is reported as hanging while loading.
+constexpr int loadWaitsWithoutLimit = -1;
 
 [[noreturn]] void endWithStatus (const juce::File& folder, const juce::String& status)
 {
@@ -43,7 +45,7 @@ public:
         const auto job = vhexchange::readJob (folder);
         VhSoftwareAnalyzer::Params params;
         params.sampleRate = job.sampleRate;
-        params.blockSize = blockSize;
+        params.blockSize = childBlockSize;
         params.parameterLimit = parameterLimit;
         params.skipStateRead = job.skipStateRead;
 
@@ -58,24 +60,42 @@ public:
         auto* manager = new VhSlotManager();
         auto& slot = *manager->getSlot (0);
 
+        // The framework's host asks a plug-in for its state while it loads it. The plug-in is
+        // first made once without that request (as a scan makes it), so that a death in the
+        // request itself is told apart from one in making the plug-in.
+        if (described)
+            vhstress::onMessageThread (
+                [manager, description]
+                {
+                    juce::OwnedArray<juce::PluginDescription> found;
+                    for (auto* format : manager->formatManager.getFormats())
+                        if (format->getName() == description.pluginFormatName)
+                            format->findAllTypesForFile (found, description.fileOrIdentifier);
+                },
+                loadWaitsWithoutLimit);
+        vhexchange::writeText (folder, vhexchange::progressFile, vhexchange::savingWhileLoading);
+
         const auto load = vhstress::onMessageThreadInto<LoadOutcome> (
-            [&slot, described, description, state, rate = params.sampleRate] (LoadOutcome& outcome)
+            [&slot, described, description, rate = params.sampleRate] (LoadOutcome& outcome)
             {
-                slot.prepare (rate, blockSize);
+                slot.prepare (rate, childBlockSize);
                 if (described)
                     outcome.loaded = slot.loadFromDescription (description, outcome.error, -1);
-                if (outcome.loaded && ! state.isEmpty())
-                    slot.firstPlugin()->setStateInformation (state.getData(), (int) state.getSize());
             },
-            loadTimeoutMs);
+            loadWaitsWithoutLimit);
 
-        if (! load.call.ran() || ! load.value->loaded)
+        if (! load.value->loaded)
         {
-            const auto error = load.call.ran() ? load.value->error : juce::String();
+            const auto& error = load.value->error;
             endWithStatus (folder, "load-error " + (error.isNotEmpty() ? error : juce::String ("could not load the plugin")));
         }
 
-        slot.prepare (params.sampleRate, blockSize);
+        // Loaded: no test has begun yet.
+        folder.getChildFile (vhexchange::progressFile).deleteFile();
+        if (! state.isEmpty())
+            vhstress::onMessageThread ([&slot, state] { slot.firstPlugin()->setStateInformation (state.getData(), (int) state.getSize()); },
+                                       loadWaitsWithoutLimit);
+        slot.prepare (params.sampleRate, childBlockSize);
 
         if (job.safeToSave)
         {
@@ -90,7 +110,7 @@ public:
         const auto resultFile = folder.getChildFile (vhexchange::resultFile);
         const VhSoftwareAnalyzer::InstanceFactory makeInstance =
             [manager, description, rate = params.sampleRate] (juce::String& error)
-        { return manager->formatManager.createPluginInstance (description, rate, blockSize, error); };
+        { return manager->formatManager.createPluginInstance (description, rate, childBlockSize, error); };
 
         VhSoftwareAnalyzer::runTests (
             slot, makeInstance, params, job.mask, result,

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <unistd.h>
 
 juce::String softwareTestCaption (int bit, const juce::String& step)
 {
@@ -55,6 +56,19 @@ constexpr int probePollMs = 50;
 constexpr int testPollMs = 100;
 constexpr double progressTimeConstantMs = 1800.0;
 constexpr int stateCallTimeoutMs = 8000;
+constexpr int autosaveBit = 3;
+
+/** Why no private folder could be made in parent (TMPDIR, usually), in words a user can act on. */
+juce::String whyNoFolderIn (const juce::File& parent)
+{
+    if (! parent.exists())
+        return "it does not exist";
+    if (! parent.isDirectory())
+        return "it is not a folder";
+    if (::access (parent.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+        return "it is not writable";
+    return "a private folder could not be made in it";
+}
 
 /** Deletes the exchange folder on every way out of the run. */
 struct FolderGuard
@@ -102,7 +116,10 @@ public:
             return failed ("these tests need a plugin file");
 
         guard.folder = vhexchange::makeFolder (exchangeParent);
-        if (! folder.isDirectory() || ! vhexchange::writeDescription (folder, description))
+        if (! folder.isDirectory())
+            return failed ("could not make the tests' folder in the temporary folder " + exchangeParent.getFullPathName()
+                           + ": " + whyNoFolderIn (exchangeParent));
+        if (! vhexchange::writeDescription (folder, description))
             return failed ("could not start the test process");
         units = inputChannels == 0 ? 8.0 : 7.0;
 
@@ -174,13 +191,37 @@ private:
         const auto word = vhexchange::readText (folder, vhexchange::statusFile);
         if (word.startsWith ("load-error"))
             return stopWith (word.fromFirstOccurrenceOf ("load-error ", false, false));
+        const auto lastStep = vhexchange::readText (folder, vhexchange::progressFile);
         if (word == "done")
             vhexchange::writeState (folder, parentState());
-        else if (vhexchange::readText (folder, vhexchange::progressFile) == "saving")
+        else if (lastStep == "saving")
             stateOk = false;
+        else if (lastStep == vhexchange::savingWhileLoading)
+            return endWithSavingFault (failureText (hung, word));
         else
             return stopWith (hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
         return true;
+    }
+
+    /** "hung", "crashed (" + the signal's words + ")", or "crashed" for a child that ended
+        without "done" and without a crash text. */
+    static juce::String failureText (bool hung, const juce::String& word)
+    {
+        if (hung)
+            return "hung";
+        if (word.startsWith ("crash"))
+            return "crashed (" + signalText (word.fromFirstOccurrenceOf ("crash ", false, false).getIntValue()) + ")";
+        return "crashed";
+    }
+
+    /** A child died while the framework's host asked the plug-in for its state during the load.
+        Every load asks, so no child gets further: the death is the saving fault AUTOSAVE exists
+        to find, and the run ends with it, the other tests not run. False: the run ends here. */
+    bool endWithSavingFault (const juce::String& failure)
+    {
+        result.testFailure.set (autosaveBit, failure + " at " + vhexchange::savingWhileLoading);
+        setProgress (1.0);
+        return false;
     }
 
     /** The probe proved that saving is safe: the tests' children start from the state of the
@@ -212,11 +253,15 @@ private:
             juce::String step;
             auto clock = juce::Time::getMillisecondCounter();
             bool hung = false;
+            bool savingWhileLoading = false;
             const auto take = [&] (const juce::String& text)
             {
+                // Before the first test (nothing yet, or the load) no test bit is set.
+                savingWhileLoading = text == vhexchange::savingWhileLoading;
+                const bool testBegun = text.isNotEmpty() && ! savingWhileLoading;
                 const auto parsed = vhexchange::parseProgress (text);
-                bit = parsed.bit;
-                step = parsed.step;
+                bit = testBegun ? parsed.bit : -1;
+                step = testBegun ? parsed.step : juce::String();
             };
 
             while (child.isRunning())
@@ -246,23 +291,30 @@ private:
                 }
             }
 
-            if (const auto text = vhexchange::readText (folder, vhexchange::progressFile); text.isNotEmpty())
-                take (text);
+            // The child's last word on its progress; none means it had not begun a test.
+            take (vhexchange::readText (folder, vhexchange::progressFile));
+            const int maskBefore = mask;
             mergeChildResult (result, folder.getChildFile (vhexchange::resultFile), slot.index, mask);
 
             const auto word = vhexchange::readText (folder, vhexchange::statusFile);
             if (word.startsWith ("load-error"))
                 return failed (word.fromFirstOccurrenceOf ("load-error ", false, false));
-            if (word == "done")
+            // A child that finished with tests still open stopped because a test left its copy of
+            // the plug-in broken: the rest run on a new copy, as long as each child gets further.
+            if (word == "done" && (mask == 0 || mask == maskBefore))
                 break;
+            if (word == "done")
+                continue;
 
+            if (savingWhileLoading)
+            {
+                endWithSavingFault (failureText (hung, word));
+                return result;
+            }
             // Only our own child writes the bit; one outside the tests could never leave the mask.
             if (bit < 0 || bit >= vhSoftwareTestCount)
                 return failed (hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
-            auto failure = hung ? juce::String ("hung")
-                                : word.startsWith ("crash")
-                                      ? "crashed (" + signalText (word.fromFirstOccurrenceOf ("crash ", false, false).getIntValue()) + ")"
-                                      : juce::String ("crashed");
+            auto failure = failureText (hung, word);
             if (step.isNotEmpty())
                 failure << " at " << step;
             result.testFailure.set (bit, failure);

@@ -15,7 +15,7 @@ constexpr double bandStartHz = 50.0;
 constexpr double bandTopHz = 16000.0;
 constexpr double bandsConsideredDb = 50.0;
 
-int powerOfTwoAtLeast (size_t n)
+int fftLengthAtLeast (size_t n)
 {
     int size = 1;
     while ((size_t) size < n)
@@ -56,7 +56,7 @@ std::vector<double> thirdOctaveLevelsDb (const std::vector<float>& x, double sam
     if (top <= bandStartHz)
         return {};
 
-    const int n = x.size() < 2 ? 1 : powerOfTwoAtLeast (x.size());
+    const int n = x.size() < 2 ? 1 : fftLengthAtLeast (x.size());
     VhComplexSpectrum spectrum ((size_t) n);
     for (size_t i = 0; i < x.size(); ++i)
         spectrum[i] = x[i];

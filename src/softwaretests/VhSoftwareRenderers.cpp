@@ -58,10 +58,12 @@ void ProbeRenderer::process (int n)
 
 void ProbeRenderer::renderSilence (std::int64_t total, int block)
 {
+    // Silence for an instrument too: a script note here would fall before the render's own
+    // script, just after the note-offs that clear the instrument.
     for (std::int64_t done = 0; done < total;)
     {
         const int n = (int) std::min<std::int64_t> (std::min (block, buffer.getNumSamples()), total - done);
-        renderBlock (nullptr, nullptr, n);
+        playBlock (nullptr, nullptr, n, false);
         done += n;
     }
 }
@@ -85,8 +87,13 @@ std::vector<float> ProbeRenderer::render (const std::vector<float>& input, int b
 
 void ProbeRenderer::renderBlock (const float* input, float* output, int n)
 {
+    playBlock (input, output, n, instrumentUnderTest.load());
+}
+
+void ProbeRenderer::playBlock (const float* input, float* output, int n, bool playScript)
+{
     buffer.clear();
-    if (instrumentUnderTest.load())
+    if (playScript)
         addScriptNotes (n);
     else if (input != nullptr)
         for (int c = 0; c < 2; ++c)

@@ -11,6 +11,9 @@ namespace vhstress
 {
 class ScriptHead;
 
+/** The block size the software tests prepare an instance for and play it in. */
+inline constexpr int testBlockSize = 512;
+
 /** Set while the instance under test is an instrument: renders then play the probe note script
     instead of the audio probe, and clean-ups send note-offs first. Written by the test runner
     (and NOTES for its own run), read by every render on every block. */
@@ -55,6 +58,8 @@ public:
     ScriptHead* const playHead;
 
 private:
+    /** One chunk: the note script (when playScript), else input on channels 0 and 1. */
+    void playBlock (const float* input, float* output, int n, bool playScript);
     void process (int n);
 
     juce::AudioPluginInstance& instance;

@@ -61,14 +61,32 @@ bool rendersDiffer (const std::vector<float>& a, const std::vector<float>& b)
     return std::max (10.0 * std::log10 (std::max (difference, 1.0e-300) / signal), -300.0) > instrumentRepeatLimitDb;
 }
 
-void checkInstrument (Ctx& ctx, VhSoftwareResult& result)
+/** The instrument flags; returns the first probe render, the run's picture of a sound instance. */
+vhstress::Render checkInstrument (Ctx& ctx, VhSoftwareResult& result)
 {
     vhstress::probeInstrumentIdle (ctx, result);
-    const auto first = vhstress::renderAfterReset (*ctx.instance, ctx.probe, ctx.sampleRate, 512);
+    auto first = vhstress::renderAfterReset (*ctx.instance, ctx.probe, ctx.sampleRate, 512);
     const auto second = vhstress::renderAfterReset (*ctx.instance, ctx.probe, ctx.sampleRate, 512);
     result.silentOutput = rmsOf (first.samples) < silentRms;
     result.spectralCompare = ! result.silentOutput && ! first.samples.empty() && rendersDiffer (first.samples, second.samples);
     ctx.spectralCompare = result.spectralCompare;
+    return first;
+}
+
+/** How the instance sounded before the first test: a later test can only measure it as it was. */
+struct StartingSound
+{
+    bool audible = false;
+    bool finite = true;
+};
+
+/** Whether the instance still plays the probe as it did at the start, after a test and the
+    restore: a test that leaves it silent or producing NaN (a shared resource freed with another
+    copy, a state it never leaves) would hand the later tests a broken instance to judge. */
+bool stillSoundsAsAtStart (Ctx& ctx, const StartingSound& start)
+{
+    const auto check = vhstress::renderAfterReset (*ctx.instance, ctx.probe, ctx.sampleRate, 512);
+    return (! start.audible || ! isSilent (check.samples)) && (! start.finite || check.nonFinite == 0);
 }
 } // namespace
 
@@ -116,8 +134,13 @@ void runTests (VhPluginSlot& slot, const InstanceFactory& makeInstance, const Pa
 
     result.instrument = countsAsInstrument (*instance);
     vhstress::instrumentUnderTest = result.instrument;
-    if (result.instrument)
-        checkInstrument (ctx, result);
+    const auto first = result.instrument ? checkInstrument (ctx, result)
+                                         : vhstress::renderAfterReset (*instance, ctx.probe, ctx.sampleRate, 512);
+    // An effect that is silent on the probe leaves every sound comparison without anything to
+    // compare, as a silent instrument does.
+    if (! result.instrument)
+        result.silentOutput = rmsOf (first.samples) < silentRms;
+    const StartingSound start { ! result.silentOutput, first.nonFinite == 0 };
 
     for (int bit = 0; bit < vhSoftwareTestCount; ++bit)
     {
@@ -145,6 +168,12 @@ void runTests (VhPluginSlot& slot, const InstanceFactory& makeInstance, const Pa
         result.testsRun |= 1 << bit;
         if (afterTest)
             afterTest (bit);
+
+        // The tests still open are left to a new copy of the plug-in (the harness starts a new
+        // child for them) rather than run on one this test has broken.
+        const int laterTests = mask & ~((2 << bit) - 1) & (result.instrument ? vhAllSoftwareTests : ~(1 << notesBit));
+        if (laterTests != 0 && ! stillSoundsAsAtStart (ctx, start))
+            break;
     }
 }
 } // namespace VhSoftwareAnalyzer

@@ -8,7 +8,6 @@ namespace vhstress
 {
 namespace
 {
-constexpr int block = 512;
 constexpr int pollMs = 5;
 constexpr int pauseBetweenSavesMs = 20;
 
@@ -82,7 +81,7 @@ void keepBetterAutosavePass (VhSoftwareResult& result, double firstWorstMs, doub
 
 void testAutosave (Ctx& ctx, VhSoftwareResult& result, juce::String&)
 {
-    prepareInstance (*ctx.instance, ctx.sampleRate, block, true);
+    prepareInstance (*ctx.instance, ctx.sampleRate, testBlockSize, true);
     measureAutosavePass (ctx, result);
     if (! autosaveNeedsSecondPass (result, ctx.spectralCompare))
         return;

@@ -10,7 +10,6 @@ namespace vhstress
 {
 namespace
 {
-constexpr int block = 512;
 constexpr double blockSizeFloorDb = -20.0;
 constexpr double emptyBlockFloorDb = -40.0;
 constexpr double rateToleranceDb = 6.0;
@@ -60,15 +59,15 @@ struct BufferJudge
 double renderSineAtRate (Ctx& ctx, double rate, int& nonFinite)
 {
     auto& instance = *ctx.instance;
-    prepareInstance (instance, rate, block, false);
+    prepareInstance (instance, rate, testBlockSize, false);
     instance.reset();
     std::vector<float> input ((size_t) (std::int64_t) rate);
     for (size_t k = 0; k < input.size(); ++k)
         input[k] = (float) (std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) k / rate) * 0.25);
 
-    ProbeRenderer renderer (instance, block);
-    renderer.renderSilence ((std::int64_t) (rate * 0.25), block);
-    const auto output = renderer.render (input, block);
+    ProbeRenderer renderer (instance, testBlockSize);
+    renderer.renderSilence ((std::int64_t) (rate * 0.25), testBlockSize);
+    const auto output = renderer.render (input, testBlockSize);
     nonFinite = renderer.nonFinite;
     const std::vector<float> secondHalf (output.begin() + (std::ptrdiff_t) (output.size() / 2), output.end());
     return rmsOf (secondHalf);
@@ -85,9 +84,9 @@ void testBuffers (Ctx& ctx, VhSoftwareResult& result, juce::String&)
 {
     auto& instance = *ctx.instance;
     const double rate = ctx.sampleRate;
-    prepareInstance (instance, rate, block, false);
-    const auto reference = renderAfterReset (instance, ctx.probe, rate, block);
-    const auto second = renderAfterReset (instance, ctx.probe, rate, block);
+    prepareInstance (instance, rate, testBlockSize, false);
+    const auto reference = renderAfterReset (instance, ctx.probe, rate, testBlockSize);
+    const auto second = renderAfterReset (instance, ctx.probe, rate, testBlockSize);
     const BufferJudge judge { ctx, result, reference, ctx.compare (reference.samples, second.samples) };
 
     for (const int size : { 2048, 4096, 8192 })
@@ -97,7 +96,7 @@ void testBuffers (Ctx& ctx, VhSoftwareResult& result, juce::String&)
         prepareInstance (instance, rate, size, false);
         judge.compareRenders (name, renderAfterReset (instance, ctx.probe, rate, size));
     }
-    prepareInstance (instance, rate, block, false);
+    prepareInstance (instance, rate, testBlockSize, false);
 
     juce::PluginDescription description;
     instance.fillInPluginDescription (description);
@@ -106,12 +105,12 @@ void testBuffers (Ctx& ctx, VhSoftwareResult& result, juce::String&)
         const juce::String name ("0-sample buffers");
         status (ctx, name);
         instance.reset();
-        ProbeRenderer renderer (instance, block);
-        renderer.renderSilence ((std::int64_t) (rate * 0.25), block);
+        ProbeRenderer renderer (instance, testBlockSize);
+        renderer.renderSilence ((std::int64_t) (rate * 0.25), testBlockSize);
         if (renderer.playHead != nullptr)
             renderer.playHead->position = 0;
         Render render;
-        render.samples = renderer.render (ctx.probe, block, [&renderer] (int chunk, std::int64_t) {
+        render.samples = renderer.render (ctx.probe, testBlockSize, [&renderer] (int chunk, std::int64_t) {
             if (chunk % emptyBlockEvery == 0)
                 renderer.renderBlock (nullptr, nullptr, 0);
         });

@@ -1,6 +1,7 @@
 #include "softwaretests/VhSoftwareTests.h"
 
 #include "analyzers/VhStressPickers.h"
+#include "core/VhParameterTraits.h"
 #include "softwaretests/VhSoftwareProbe.h"
 
 #include <algorithm>
@@ -10,18 +11,16 @@ namespace vhstress
 {
 namespace
 {
-constexpr int block = 512;
 constexpr int secondTranspose = 7;
 constexpr double pairLeadInSeconds = 0.25;
 constexpr double knobSettleSeconds = 0.2;
 constexpr float leakTolerance = 0.002f;
-constexpr int nameLength = 64;
 
 /** The first instance and the second, each with its own material, played in alternating blocks. */
-struct Pair
+struct InstancePair
 {
-    Pair (juce::AudioPluginInstance& firstInstance, juce::AudioPluginInstance& secondInstance)
-        : firstRenderer (firstInstance, block), secondRenderer (secondInstance, block)
+    InstancePair (juce::AudioPluginInstance& firstInstance, juce::AudioPluginInstance& secondInstance)
+        : firstRenderer (firstInstance, testBlockSize), secondRenderer (secondInstance, testBlockSize)
     {
         secondRenderer.transpose = secondTranspose;
     }
@@ -38,11 +37,11 @@ struct Pair
 
     void renderSilence (int total)
     {
-        for (int done = 0; done < total; done += block)
+        for (int done = 0; done < total; done += testBlockSize)
         {
-            const int n = std::min (block, total - done);
-            firstRenderer.renderBlock (nullptr, nullptr, n);
-            secondRenderer.renderBlock (nullptr, nullptr, n);
+            const int n = std::min (testBlockSize, total - done);
+            firstRenderer.renderSilence (n, testBlockSize);
+            secondRenderer.renderSilence (n, testBlockSize);
         }
     }
 
@@ -51,9 +50,9 @@ struct Pair
     {
         first.assign (probe.size(), 0.0f);
         second.assign (reversed.size(), 0.0f);
-        for (size_t done = 0; done < probe.size(); done += block)
+        for (size_t done = 0; done < probe.size(); done += testBlockSize)
         {
-            const int n = (int) std::min<size_t> (block, probe.size() - done);
+            const int n = (int) std::min<size_t> (testBlockSize, probe.size() - done);
             firstRenderer.renderBlock (probe.data() + done, first.data() + done, n);
             secondRenderer.renderBlock (reversed.data() + done, second.data() + done, n);
         }
@@ -65,8 +64,8 @@ struct Pair
 
 void silenceThrough (juce::AudioPluginInstance& instance, double rate)
 {
-    const int blocks = std::max (1, (int) std::ceil (rate * knobSettleSeconds / block));
-    ProbeRenderer (instance, block).renderSilence ((std::int64_t) blocks * block, block);
+    const int blocks = std::max (1, (int) std::ceil (rate * knobSettleSeconds / testBlockSize));
+    ProbeRenderer (instance, testBlockSize).renderSilence ((std::int64_t) blocks * testBlockSize, testBlockSize);
 }
 } // namespace
 
@@ -74,11 +73,11 @@ void testInstances (Ctx& ctx, VhSoftwareResult& result, juce::String& error)
 {
     auto& first = *ctx.instance;
     const double rate = ctx.sampleRate;
-    prepareInstance (first, rate, block, false);
+    prepareInstance (first, rate, testBlockSize, false);
     const std::vector<float> reversed (ctx.probe.rbegin(), ctx.probe.rend());
 
-    const auto alone = renderAfterReset (first, ctx.probe, rate, block);
-    const auto aloneAgain = renderAfterReset (first, ctx.probe, rate, block);
+    const auto alone = renderAfterReset (first, ctx.probe, rate, testBlockSize);
+    const auto aloneAgain = renderAfterReset (first, ctx.probe, rate, testBlockSize);
     const bool audible = ! isSilent (alone.samples);
 
     Fresh fresh (rate);
@@ -87,15 +86,15 @@ void testInstances (Ctx& ctx, VhSoftwareResult& result, juce::String& error)
     auto& second = *fresh.instance;
     if (ctx.savedState.getSize() > 0)
         callOnMessageThreadOrPark ([&] { second.setStateInformation (ctx.savedState.getData(), (int) ctx.savedState.getSize()); });
-    prepareInstance (second, rate, block, false);
+    prepareInstance (second, rate, testBlockSize, false);
     measureSettleSeconds (second, rate, audible);
 
-    const auto secondAlone = renderAfterReset (second, reversed, rate, block, {}, secondTranspose);
-    const auto secondAloneAgain = renderAfterReset (second, reversed, rate, block, {}, secondTranspose);
+    const auto secondAlone = renderAfterReset (second, reversed, rate, testBlockSize, {}, secondTranspose);
+    const auto secondAloneAgain = renderAfterReset (second, reversed, rate, testBlockSize, {}, secondTranspose);
 
     first.reset();
     second.reset();
-    Pair pair (first, second);
+    InstancePair pair (first, second);
     pair.renderSilence ((int) (rate * pairLeadInSeconds));
     ctx.head.position = 0;
     fresh.head.position = 0;
@@ -140,17 +139,17 @@ void testInstances (Ctx& ctx, VhSoftwareResult& result, juce::String& error)
     silenceThrough (first, rate);
     for (int i = 0; i < ctx.knobCount && i < ctx.knobs.size(); ++i)
         if (std::abs (ctx.knobs[i]->getValue() - noted[(size_t) i]) > leakTolerance)
-            result.instKnobLeaks.add (ctx.knobs[i]->getName (nameLength));
+            result.instKnobLeaks.add (parameterName (*ctx.knobs[i]));
 
     // Compares a fresh render of the first instance with its render alone, retrying when worth it.
     const auto compareAgainstAlone = [&] (const Render& rendered) {
         double db = ctx.compare (alone.samples, rendered.samples);
         if (worthRetrying (db))
-            db = std::min (db, ctx.compare (alone.samples, renderAfterReset (first, ctx.probe, rate, block).samples));
+            db = std::min (db, ctx.compare (alone.samples, renderAfterReset (first, ctx.probe, rate, testBlockSize).samples));
         return db;
     };
 
-    const auto afterKnobs = renderAfterReset (first, ctx.probe, rate, block);
+    const auto afterKnobs = renderAfterReset (first, ctx.probe, rate, testBlockSize);
     if (audible)
         result.instKnobDb = compareAgainstAlone (afterKnobs);
 
@@ -158,7 +157,7 @@ void testInstances (Ctx& ctx, VhSoftwareResult& result, juce::String& error)
         ctx.status ("closing the second copy");
     fresh.close();
 
-    const auto afterClose = renderAfterReset (first, ctx.probe, rate, block);
+    const auto afterClose = renderAfterReset (first, ctx.probe, rate, testBlockSize);
     if (! audible)
     {
         result.instCloseBroken = afterClose.nonFinite > 0;

@@ -1,6 +1,7 @@
 #include "softwaretests/VhSoftwareTests.h"
 
 #include "analyzers/VhStressPickers.h"
+#include "core/VhParameterTraits.h"
 #include "signal/VhRenderComparison.h"
 #include "softwaretests/VhSoftwareProbe.h"
 
@@ -10,10 +11,8 @@ namespace vhstress
 {
 namespace
 {
-constexpr int block = 512;
 constexpr float matchTolerance = 0.002f;
 constexpr int valueTextLength = 32;
-constexpr int nameLength = 64;
 constexpr int settleAfterLoadMs = 300;
 
 /** The knob shows v: its value is within 0.002 of it, or it reads as the same text. */
@@ -38,7 +37,7 @@ bool mayBeLeftOutOfState (const juce::String& name)
     return param >= 0 && lower.substring (param + 5).trim().containsOnly ("0123456789");
 }
 
-std::vector<float> valuesOf (const juce::Array<juce::AudioProcessorParameter*>& knobs)
+std::vector<float> valuesOfKnobs (const juce::Array<juce::AudioProcessorParameter*>& knobs)
 {
     std::vector<float> values;
     for (auto* knob : knobs)
@@ -87,12 +86,12 @@ struct Session
                 continue;
             if (! isLostValue (*knob, at->second))
             {
-                result.freshTidiedNames.add (knob->getName (nameLength));
+                result.freshTidiedNames.add (parameterName (*knob));
                 continue;
             }
-            if (mayBeLeftOutOfState (knob->getName (nameLength)))
+            if (mayBeLeftOutOfState (parameterName (*knob)))
                 continue;
-            result.freshLostNames.add (knob->getName (nameLength));
+            result.freshLostNames.add (parameterName (*knob));
             result.freshLostValues.add ("saved " + knob->getText (savedValues[(size_t) at->second], valueTextLength)
                                         + ", came back " + knob->getText (knob->getValue(), valueTextLength));
         }
@@ -107,7 +106,7 @@ struct Session
         if (! makeFresh (third, *ctx.makeInstance, ignored))
             return;
         auto& plugin = *third.instance;
-        prepareInstance (plugin, ctx.sampleRate, block, false);
+        prepareInstance (plugin, ctx.sampleRate, testBlockSize, false);
         setStateOn (plugin, state);
         measureSettleSeconds (plugin, ctx.sampleRate, expectSound);
         sleepOffMessageThread (settleAfterLoadMs);
@@ -118,7 +117,7 @@ struct Session
         for (auto* knob : knobs)
         {
             const auto at = knobAt.find (knob->getParameterIndex());
-            if (at == knobAt.end() || ! result.freshLostNames.contains (knob->getName (nameLength)))
+            if (at == knobAt.end() || ! result.freshLostNames.contains (parameterName (*knob)))
                 continue;
             if (! valueMatches (*knob, savedValues[(size_t) at->second]) && isLostValue (*knob, at->second))
             {
@@ -127,7 +126,7 @@ struct Session
             }
         }
 
-        const auto rendered = renderAfterReset (plugin, ctx.probe, ctx.sampleRate, block);
+        const auto rendered = renderAfterReset (plugin, ctx.probe, ctx.sampleRate, testBlockSize);
         const bool soundRight = ! expectSound
                                 || (! isSilent (rendered.samples)
                                     && (result.freshSpectral
@@ -140,14 +139,14 @@ struct Session
 void testNewSession (Ctx& ctx, VhSoftwareResult& result, juce::String& error)
 {
     auto& instance = *ctx.instance;
-    prepareInstance (instance, ctx.sampleRate, block, false);
+    prepareInstance (instance, ctx.sampleRate, testBlockSize, false);
     for (int i = 0; i < ctx.knobs.size() && (size_t) i < ctx.knobStartValues.size(); ++i)
         ctx.knobs[i]->setValueNotifyingHost (movedKnobValue (ctx.knobStartValues[(size_t) i]));
     measureSettleSeconds (instance, ctx.sampleRate, false);
 
     Session session { ctx, result, {}, {}, {}, {}, {}, {} };
     callOnMessageThreadOrPark ([&] { instance.getStateInformation (session.state); });
-    session.savedValues = valuesOf (ctx.knobs);
+    session.savedValues = valuesOfKnobs (ctx.knobs);
     if (session.state.getSize() == 0)
     {
         result.freshTested = true;
@@ -155,15 +154,15 @@ void testNewSession (Ctx& ctx, VhSoftwareResult& result, juce::String& error)
         return;
     }
 
-    const bool expectSound = ! isSilent (renderAfterReset (instance, ctx.probe, ctx.sampleRate, block).samples);
+    const bool expectSound = ! isSilent (renderAfterReset (instance, ctx.probe, ctx.sampleRate, testBlockSize).samples);
     setStateOn (instance, session.state);
-    prepareInstance (instance, ctx.sampleRate, block, false);
+    prepareInstance (instance, ctx.sampleRate, testBlockSize, false);
     measureSettleSeconds (instance, ctx.sampleRate, expectSound);
     sleepOffMessageThread (settleAfterLoadMs);
 
-    session.reloadedValues = valuesOf (ctx.knobs);
-    session.reloaded = renderAfterReset (instance, ctx.probe, ctx.sampleRate, block);
-    const auto reloadedAgain = renderAfterReset (instance, ctx.probe, ctx.sampleRate, block);
+    session.reloadedValues = valuesOfKnobs (ctx.knobs);
+    session.reloaded = renderAfterReset (instance, ctx.probe, ctx.sampleRate, testBlockSize);
+    const auto reloadedAgain = renderAfterReset (instance, ctx.probe, ctx.sampleRate, testBlockSize);
 
     Fresh first (ctx.sampleRate), second (ctx.sampleRate);
     if (! makeFresh (first, *ctx.makeInstance, error) || ! makeFresh (second, *ctx.makeInstance, error))
@@ -185,7 +184,7 @@ void testNewSession (Ctx& ctx, VhSoftwareResult& result, juce::String& error)
                                          session.compare (session.reloaded.samples, reloadedAgain.samples));
         if (result.freshSpectral && result.freshNullDb > std::max (2.0 * result.freshRepeatDb, 3.0))
         {
-            const auto again = renderAfterReset (*first.instance, ctx.probe, ctx.sampleRate, block);
+            const auto again = renderAfterReset (*first.instance, ctx.probe, ctx.sampleRate, testBlockSize);
             result.freshNullDb = std::min (result.freshNullDb, session.compare (session.reloaded.samples, again.samples));
         }
     }

@@ -8,9 +8,8 @@ namespace vhstress
 {
 namespace
 {
-constexpr int block = 512;
 constexpr juce::uint8 velocity = 100;
-constexpr double chunkSeconds = 0.5;
+constexpr double noteChunkSeconds = 0.5;
 constexpr double releaseLimitSeconds = 12.0;
 constexpr int candidateNotes[] = { 60, 48, 36, 38, 42, 72, 24, 84 };
 
@@ -39,14 +38,14 @@ double measureReleaseSeconds (NoteRenderer& renderer, double reference)
     int steadyChunks = 0;
     while (rendered < releaseLimitSeconds)
     {
-        const double level = rmsOf (renderer.render (chunkSeconds));
+        const double level = rmsOf (renderer.render (noteChunkSeconds));
         if (level < threshold)
             return rendered;
         steadyChunks = previous > 0.0 && level > 0.97 * previous ? steadyChunks + 1 : 0;
         if (steadyChunks == 4)
             return -1.0;
         previous = level;
-        rendered += chunkSeconds;
+        rendered += noteChunkSeconds;
     }
     return -1.0;
 }
@@ -130,7 +129,7 @@ void testNotes (Ctx& ctx, VhSoftwareResult& result, juce::String&)
         return;
     ctx.head.playing = ! result.selfPlaying;
     scope.stoppedTransport = true;
-    prepareInstance (*ctx.instance, ctx.sampleRate, block, false);
+    prepareInstance (*ctx.instance, ctx.sampleRate, testBlockSize, false);
 
     Notes notes { ctx, result };
     notes.status ("a held note");

@@ -1,5 +1,6 @@
 #include "softwaretests/VhSoftwareTests.h"
 
+#include "core/VhParameterTraits.h"
 #include "softwaretests/VhSoftwareProbe.h"
 
 #include <cmath>
@@ -8,10 +9,8 @@ namespace vhstress
 {
 namespace
 {
-constexpr int block = 512;
 constexpr int divisionSearchLimit = 3;
-constexpr int valueTextLength = 32;
-constexpr int nameLength = 64;
+constexpr int divisionTextLength = 32;
 
 using Scenario = std::function<void (int chunk, std::int64_t offset)>;
 
@@ -21,11 +20,11 @@ struct Transport
     Ctx& ctx;
     VhSoftwareResult& result;
     int nonFinite = 0;
-    int blocksPerSecond = std::max (1, (int) std::ceil (ctx.sampleRate / block));
+    int blocksPerSecond = std::max (1, (int) std::ceil (ctx.sampleRate / testBlockSize));
 
     Render render (const Scenario& scenario, bool counted = true)
     {
-        auto rendered = renderAfterReset (*ctx.instance, ctx.probe, ctx.sampleRate, block, scenario);
+        auto rendered = renderAfterReset (*ctx.instance, ctx.probe, ctx.sampleRate, testBlockSize, scenario);
         if (counted)
             nonFinite += rendered.nonFinite;
         return rendered;
@@ -56,7 +55,7 @@ struct Transport
                 ctx.head.position = offset;
                 ctx.head.bpm = tempos[(chunk / quarter) % 3];
             },
-            [this, half] (int chunk, std::int64_t) { ctx.head.position = (std::int64_t) (chunk % half) * block; },
+            [this, half] (int chunk, std::int64_t) { ctx.head.position = (std::int64_t) (chunk % half) * testBlockSize; },
             [this, preRoll] (int, std::int64_t offset) { ctx.head.position = offset - preRoll; },
         };
     }
@@ -81,7 +80,7 @@ bool looksLikeDivision (const juce::String& text)
 void testTransport (Ctx& ctx, VhSoftwareResult& result, juce::String&)
 {
     auto& instance = *ctx.instance;
-    prepareInstance (instance, ctx.sampleRate, block, false);
+    prepareInstance (instance, ctx.sampleRate, testBlockSize, false);
     instance.setPlayHead (&ctx.head);
     Transport t { ctx, result };
 
@@ -93,7 +92,9 @@ void testTransport (Ctx& ctx, VhSoftwareResult& result, juce::String&)
 
     const auto slow = t.renderAtTempo (60.0);
     const auto fast = t.renderAtTempo (180.0);
-    result.tpTempoDiffDb = std::max (ctx.compare (reference.samples, fast.samples), ctx.compare (reference.samples, slow.samples));
+    // Against a silent reference there is nothing to compare: the reading stays unmeasured.
+    if (! silent)
+        result.tpTempoDiffDb = std::max (ctx.compare (reference.samples, fast.samples), ctx.compare (reference.samples, slow.samples));
     result.tpTempoDependent = ! silent && result.tpTempoDiffDb > (ctx.spectralCompare ? std::max (2.0 * repeat, 3.0) : nullLimit);
 
     juce::Array<juce::AudioProcessorParameter*> divisions, syncs;
@@ -103,10 +104,10 @@ void testTransport (Ctx& ctx, VhSoftwareResult& result, juce::String&)
             continue;
         bool division = false;
         for (int step = 0; step <= 8 && ! division; ++step)
-            division = looksLikeDivision (parameter->getText ((float) step / 8.0f, valueTextLength));
+            division = looksLikeDivision (parameter->getText ((float) step / 8.0f, divisionTextLength));
         if (division)
             divisions.add (parameter);
-        else if (parameter->getName (nameLength).containsIgnoreCase ("sync"))
+        else if (parameterName (*parameter).containsIgnoreCase ("sync"))
             syncs.add (parameter);
     }
     result.tpHasDivisions = ! divisions.isEmpty();
@@ -135,7 +136,7 @@ void testTransport (Ctx& ctx, VhSoftwareResult& result, juce::String&)
                     if (! ctx.spectralCompare && ctx.compare (reference.samples, atNormal.samples) > nullLimit)
                     {
                         mattered = true;
-                        result.tpDivisionControl = divisions[i]->getName (nameLength);
+                        result.tpDivisionControl = parameterName (*divisions[i]);
                     }
                     if (! ctx.spectralCompare && ctx.compare (atNormal.samples, atSlow.samples) > nullLimit)
                         followsTempo = true;
@@ -173,7 +174,7 @@ void testTransport (Ctx& ctx, VhSoftwareResult& result, juce::String&)
     ctx.head.playing = true;
     const std::vector<float> stopped (stoppedThenPlaying.samples.begin(),
                                       stoppedThenPlaying.samples.begin()
-                                          + (std::ptrdiff_t) std::min (stoppedThenPlaying.samples.size(), (size_t) half * block));
+                                          + (std::ptrdiff_t) std::min (stoppedThenPlaying.samples.size(), (size_t) half * testBlockSize));
     if (! silent && isSilent (stopped))
     {
         result.tpSilentStopped = result.instrument;
@@ -183,8 +184,8 @@ void testTransport (Ctx& ctx, VhSoftwareResult& result, juce::String&)
         result.tpNotes.add ("its sound changes when the DAW's transport jumps");
 
     ctx.head.position = 0;
-    ProbeRenderer renderer (instance, block);
-    const auto after = renderer.render (ctx.probe, block, t.follow());
+    ProbeRenderer renderer (instance, testBlockSize);
+    const auto after = renderer.render (ctx.probe, testBlockSize, t.follow());
     if (! silent)
     {
         result.tpAfterDriftDb = std::abs (20.0 * std::log10 (std::max (1.0e-12, rmsOf (after) / std::max (1.0e-12, rmsOf (reference.samples)))));

@@ -10,7 +10,7 @@ const juce::Colour focusBlue { 0xff0078d4 };
 const juce::Colour textGrey { 0xffe0e0e0 };
 const juce::Colour dimmedText { 0xffa0a0a0 };
 const juce::Colour field { 0xff2a2a2a };
-const juce::Colour edge { 0xff3a3a3a };
+const juce::Colour edgeColour { 0xff3a3a3a };
 
 juce::Rectangle<float> nonNegative (float x, float y, float w, float h)
 {
@@ -205,7 +205,7 @@ void ZuLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component&, float x, f
 
     if (! ticked)
     {
-        g.setColour (isEnabled && isOver ? focusBlue : edge);
+        g.setColour (isEnabled && isOver ? focusBlue : edgeColour);
         g.drawRoundedRectangle (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f, 3.0f, 1.0f);
         return;
     }
@@ -400,7 +400,7 @@ void ZuLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g
     const auto front = button.isFrontTab();
     g.setColour (front ? juce::Colour (0xff1f1f1f)
                        : isMouseDown ? juce::Colour (0xff252525)
-                                     : isMouseOver ? edge : juce::Colour (0xff181818));
+                                     : isMouseOver ? edgeColour : juce::Colour (0xff181818));
     g.fillRect (area);
 
     const auto orientation = button.getTabbedButtonBar().getOrientation();
@@ -443,7 +443,7 @@ void ZuLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g
 
 void ZuLookAndFeel::drawTabAreaBehindFrontButton (juce::TabbedButtonBar& bar, juce::Graphics& g, int w, int h)
 {
-    g.setColour (edge);
+    g.setColour (edgeColour);
     switch (bar.getOrientation())
     {
         case juce::TabbedButtonBar::TabsAtTop: g.fillRect (0, h - 1, w, 1); break;

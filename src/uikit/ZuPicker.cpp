@@ -17,7 +17,7 @@ const juce::String& explainingText (const Choice& c)
     return c.enabled ? c.explanation : c.disabledReason;
 }
 
-int measure (const std::function<int (const juce::String&, bool)>& f, const juce::String& text, bool flag)
+int measureWith (const std::function<int (const juce::String&, bool)>& f, const juce::String& text, bool flag)
 {
     return f && text.isNotEmpty() ? f (text, flag) : 0;
 }
@@ -54,7 +54,7 @@ void PickerView::layout()
             rowWidth = std::max (rowWidth, skin.rowWidth ? skin.rowWidth (c, labelColumnWidth) : 0);
         else
             cellNeed = std::max (cellNeed, skin.cellWidth ? skin.cellWidth (c) : 0);
-        sectionWidth = std::max (sectionWidth, measure (skin.headerWidth, c.section, true));
+        sectionWidth = std::max (sectionWidth, measureWith (skin.headerWidth, c.section, true));
     }
 
     auto contentWidth = rowWidth;
@@ -63,10 +63,10 @@ void PickerView::layout()
         contentWidth = std::max (rowWidth, (n - 1) * skin.cellGap + n * cellNeed);
         for (const auto& c : choices)
             if (! c.isAction)
-                contentWidth = std::max (contentWidth, measure (skin.footerWidth, explainingText (c), ! c.enabled));
-        contentWidth = std::max (contentWidth, measure (skin.footerWidth, picker.hint, false));
+                contentWidth = std::max (contentWidth, measureWith (skin.footerWidth, explainingText (c), ! c.enabled));
+        contentWidth = std::max (contentWidth, measureWith (skin.footerWidth, picker.hint, false));
     }
-    const auto headerWidth = std::max (measure (skin.headerWidth, picker.title, false), sectionWidth);
+    const auto headerWidth = std::max (measureWith (skin.headerWidth, picker.title, false), sectionWidth);
 
     const auto width = juce::jlimit (skin.minWidth, skin.maxWidth, 2 * skin.padding + std::max (contentWidth, headerWidth));
     const auto inner = width - 2 * skin.padding;

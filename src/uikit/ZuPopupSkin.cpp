@@ -17,7 +17,7 @@ bool& animationsOn()
     return on;
 }
 
-int textWidth (const juce::Font& f, const juce::String& text)
+int popupTextWidth (const juce::Font& f, const juce::String& text)
 {
     return (int) std::ceil (f.getStringWidthFloat (text));
 }
@@ -82,14 +82,14 @@ ZuPopup::Skin buildHouseSkin()
         if (c.switchLabel.isNotEmpty())
             w += hasColour ? 52 : 72;
         if (c.enabled && c.explanation.isNotEmpty())
-            w += 8 + textWidth (ZuFonts::font (13, 500), c.explanation);
+            w += 8 + popupTextWidth (ZuFonts::font (13, 500), c.explanation);
         else if (! c.enabled && c.disabledReason.isNotEmpty())
             w += 8 + trackedTextWidth (ZuFonts::font (12, 700), c.disabledReason, 1.0f);
         return w;
     };
-    skin.cellWidth = [] (const ZuPopup::Choice& c) { return std::max (40, textWidth (ZuFonts::font (13, 400), c.label) + 24); };
+    skin.cellWidth = [] (const ZuPopup::Choice& c) { return std::max (40, popupTextWidth (ZuFonts::font (13, 400), c.label) + 24); };
     skin.footerWidth = [] (const juce::String& text, bool isReason) {
-        return (isReason ? trackedTextWidth (ZuFonts::font (12, 700), text, 1.0f) : textWidth (ZuFonts::font (13, 500), text)) + 4;
+        return (isReason ? trackedTextWidth (ZuFonts::font (12, 700), text, 1.0f) : popupTextWidth (ZuFonts::font (13, 500), text)) + 4;
     };
     skin.switchArea = [] (juce::Rectangle<int> row) {
         const auto m = std::max (row.getWidth() - 30, 0);
@@ -264,7 +264,7 @@ void MenuLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool 
         idealHeight = 9;
         return;
     }
-    idealWidth = textWidth (getPopupMenuFont(), text) + 64;
+    idealWidth = popupTextWidth (getPopupMenuFont(), text) + 64;
     idealHeight = 26;
 }
 

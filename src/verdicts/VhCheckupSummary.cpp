@@ -35,12 +35,30 @@ int overallGradeOf (const VhVerdictSummary& lanes)
     return grade;
 }
 
+/** The lanes whose test did not run or had nothing to measure, by their card labels. */
+juce::StringArray unmeasuredLaneNames (const VhVerdictSummary& lanes)
+{
+    juce::StringArray names;
+    const std::pair<const VhVerdict*, const char*> named[] = {
+        { &lanes.sound, "sound" }, { &lanes.tone, "tone" }, { &lanes.honesty, "honesty" },
+        { &lanes.robust, "robust" }, { &lanes.software, "software" },
+    };
+    for (const auto& [lane, name] : named)
+        if (isNotMeasuredVerdict (*lane))
+            names.add (name);
+    return names;
+}
+
 // The one thing to know first: a crash, then a dishonest plug-in, then what breaks under stress,
-// before what it does to the sound.
+// before what it does to the sound. A clean result claims only the lanes that were measured.
 juce::String overallHeadline (const VhVerdictSummary& lanes, int grade, bool crashedOrHung)
 {
     if (grade == vhgrade::good)
-        return "Clean, honest and light - safe on anything";
+    {
+        const auto unmeasured = unmeasuredLaneNames (lanes);
+        return unmeasured.isEmpty() ? juce::String ("Clean, honest and light - safe on anything")
+                                    : "Clean on what was measured - not measured: " + unmeasured.joinIntoString (", ");
+    }
     if (crashedOrHung)
         return lanes.software.headline;
     if (warnsOrWorse (lanes.honesty))
@@ -62,6 +80,12 @@ VhVerdict notMeasuredVerdict()
     return gradedVerdict (vhgrade::info, "not measured");
 }
 
+bool isNotMeasuredVerdict (const VhVerdict& verdict)
+{
+    return verdict.grade == vhgrade::info
+           && (verdict.headline.startsWithIgnoreCase ("not measured") || verdict.headline.startsWithIgnoreCase ("not tested"));
+}
+
 VhVerdictSummary overallGrade (const VhCheckupResults& results)
 {
     VhVerdictSummary summary;
@@ -80,6 +104,8 @@ VhVerdictSummary overallGrade (const VhCheckupResults& results)
 
 VhVerdict overallVerdict (const VhVerdictSummary& lanes, bool crashedOrHung)
 {
+    if (unmeasuredLaneNames (lanes).size() == 5)
+        return notMeasuredVerdict();
     const int grade = overallGradeOf (lanes);
     return gradedVerdict (grade, overallHeadline (lanes, grade, crashedOrHung));
 }

@@ -22,6 +22,10 @@ struct VhCheckupResults
 /** The lane verdict for a result that is absent: info, "not measured", nothing else. */
 VhVerdict notMeasuredVerdict();
 
+/** An info verdict whose headline begins "not measured" or "not tested": its test did not run or
+    had nothing to measure. */
+bool isNotMeasuredVerdict (const VhVerdict& verdict);
+
 /** Builds each lane from its result (or "not measured") and the overall verdict from the lanes. */
 VhVerdictSummary overallGrade (const VhCheckupResults& results);
 

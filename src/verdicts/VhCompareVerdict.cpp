@@ -28,6 +28,11 @@ VhVerdict compareVerdict (const VhNullResult& r)
     if (r.error.isNotEmpty())
         return failedVerdict ("Comparison failed", r.error);
 
+    if (r.neitherActed())
+        return gradedVerdict (vhgrade::info, "Neither plugin acted at this level: both passed the signal unchanged",
+                              "the " + r.source + " at " + formatFixed (r.loudnessALufs, 1)
+                                  + " LUFS engages neither - play it louder or lower their thresholds to compare them");
+
     const double full = r.fullBandNullDb;
     const double band = r.bandNullDb;
 
@@ -50,10 +55,19 @@ VhVerdict compareVerdict (const VhNullResult& r)
                                 + ", distortion " + formatDb (r.distortionDiffDb, 1));
 
     const double depth = r.nullDepthDb();
-    const juce::String detail = formatDb (depth, 1) + " null";
+    const juce::String detail = isBelowFloor (depth, vhfloor::nullDb) || r.bitExact ? "null " + nullFigureText (r)
+                                                                                  : formatDb (depth, 1) + " null";
     for (const auto& step : ladder)
         if (depth < step.below)
             return gradedVerdict (step.grade, step.headline, detail);
 
     return gradedVerdict (vhgrade::warn, "Very different (or one modulates - modulated plugins never cancel)", detail);
+}
+
+juce::String nullFigureText (const VhNullResult& r, bool compact)
+{
+    const double depth = r.nullDepthDb();
+    if (compact && ! r.bitExact)
+        return compactFlooredDbText (depth, vhfloor::nullDb, 1);
+    return flooredDbText (depth, vhfloor::nullDb, 1, r.bitExact);
 }

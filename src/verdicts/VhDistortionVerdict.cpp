@@ -68,6 +68,9 @@ VhVerdict distortionVerdict (const VhHarmonicsResult& r)
             verdict.headline = "Clean on the " + r.channel + ", but the other channel distorts";
         addWarning (verdict, otherChannelThdText (r.otherChannelThdDb, r.otherChannelLevelDiffDb));
     }
+    // The same plug-in reads differently at another level: every reading names the tone it came from.
+    appendDetail (verdict.detail, "measured with a " + formatSignedDbfs (r.levelDb) + " tone at " + formatFrequency (r.frequency)
+                                      + ", " + kHzText (r.sampleRate));
     return verdict;
 }
 

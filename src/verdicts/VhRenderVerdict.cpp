@@ -1,5 +1,7 @@
 #include "verdicts/VhRenderVerdict.h"
 
+#include "signal/VhMeasurementFloors.h"
+#include "signal/VhLoudnessMeter.h"
 #include "signal/VhNumberFormat.h"
 #include "verdicts/VhVerdictText.h"
 
@@ -46,6 +48,13 @@ VhVerdict renderVerdict (const VhMaterialResult& r)
 {
     if (r.error.isNotEmpty())
         return failedVerdict ("Render failed", r.error);
+    // Loudness, range, punch and tone all need signal on both sides: nothing else is claimed.
+    if (r.dryLufs <= vhNoLoudnessReading)
+        return gradedVerdict (vhgrade::info, "Not measured (silent input)",
+                              "the audio stays below the -70 LUFS gate: there is nothing to compare");
+    if (r.wetLufs <= vhNoLoudnessReading)
+        return gradedVerdict (vhgrade::info, "Not measured (silent output)",
+                              "the plugin gave back silence (below the -70 LUFS gate) on this audio");
 
     const double change = r.wetLufs - r.dryLufs;
     const double rangeChange = r.wetLra - r.dryLra;
@@ -60,7 +69,7 @@ VhVerdict renderVerdict (const VhMaterialResult& r)
 
     if (r.residualDb < transparentDb)
         return gradedVerdict (vhgrade::good, "Transparent on this audio - the render is inaudibly close to the dry",
-                              withTone ("difference " + formatDb (r.residualDb, 1), r));
+                              withTone ("difference " + flooredDbText (r.residualDb, vhfloor::renderChangeDb, 1), r));
 
     int grade = vhgrade::info;
     juce::String headline = levelKept ? "Keeps the level" : "Makes it " + levelChangeText (change);

@@ -1,5 +1,6 @@
 #include "verdicts/VhSoftwareVerdict.h"
 
+#include "core/VhNotMeasured.h"
 #include "signal/VhStressResult.h"
 
 #include <algorithm>
@@ -106,4 +107,18 @@ bool fallsSilentOnNotes (const VhSoftwareResult& r)
 bool bigBuffersFail (const VhSoftwareResult& r)
 {
     return r.bigTested && ! r.bigFailures.isEmpty();
+}
+
+bool comparedNoSound (const VhSoftwareResult& r, int bit)
+{
+    // Each test leaves its repeat (or worst) reading unmeasured when its own reference was silent.
+    switch (bit)
+    {
+        case 1: return r.freshTested && ! r.freshEmptyState && ! vhIsMeasured (r.freshRepeatDb);
+        case 2: return r.instTested && ! vhIsMeasured (r.instRepeatDb);
+        case 3: return r.saveTested && ! vhIsMeasured (r.saveRepeatDb);
+        case 4: return r.tpTested && ! vhIsMeasured (r.tpTempoDiffDb);
+        case 5: return r.bigTested && r.bigFailures.isEmpty() && ! vhIsMeasured (r.bigWorstDb);
+        default: return false;
+    }
 }

@@ -15,7 +15,7 @@ struct VhSoftwareTest
 };
 
 inline constexpr std::array<VhSoftwareTest, 7> vhSoftwareTests {{
-    { "AUDIO THREAD", "watching it while it plays" },
+    { "AUDIO THREAD", "not measured on this system" },
     { "NEW SESSION", "reopening it in a new copy" },
     { "TWO INSTANCES", "a second copy plays alongside it" },
     { "AUTOSAVE", "saving while it plays in real time" },

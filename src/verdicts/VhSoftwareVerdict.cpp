@@ -76,17 +76,32 @@ void addNotes (const VhSoftwareResult& r, juce::StringArray& notes)
         notes.add ("settings land only when loaded after it has started - check a host that loads them first");
     if (r.instrument && r.silentOutput)
         notes.add ("it made no sound from notes at these settings: sound comparisons did not run");
+    if (! r.instrument && r.silentOutput)
+        notes.add ("it made no sound from the test signal at these settings: sound comparisons did not run");
+    if (! r.silentOutput)
+        for (int i = 0; i < vhSoftwareTestCount; ++i)
+            if (comparedNoSound (r, i))
+                notes.add ("in " + juce::String (testNamesInSentences[i]) + " it made no sound: sound comparisons did not run");
     if (r.spectralCompare || r.freshSpectral)
         notes.add ("this patch varies from render to render: sound differences are reported, not judged");
 }
 
-VhVerdict gradeAndHeadline (const VhSoftwareResult& r, const juce::StringArray& problems, bool crashOrHang)
+/** Some test had nothing to compare, so a clean record says nothing about the sound. */
+bool comparedNoSoundSomewhere (const VhSoftwareResult& r)
+{
+    for (int i = 0; i < vhSoftwareTestCount; ++i)
+        if (comparedNoSound (r, i))
+            return true;
+    return r.silentOutput;
+}
+
+VhVerdict softwareGradeAndHeadline (const VhSoftwareResult& r, const juce::StringArray& problems, bool crashOrHang)
 {
     const int n = problems.size();
     if (n == 0)
-        return gradedVerdict (vhgrade::good, r.instrument && r.silentOutput
+        return gradedVerdict (vhgrade::good, comparedNoSoundSomewhere (r)
                                                  ? "No faults found, but it made no sound - load a patch and measure again"
-                                                 : "Built properly: clean on the audio thread, sessions, instances and transport");
+                                                 : "Built properly: clean on sessions, instances and transport");
     if (n == 1 && ! crashOrHang)
         return gradedVerdict (vhgrade::warn, "One weak spot: " + problems[0]);
 
@@ -132,13 +147,11 @@ VhVerdict softwareVerdict (const VhSoftwareResult& r)
     addNotes (r, notes);
     if (fallsSilentOnNotes (r))
         problems.add ("falls silent once its settings are loaded back");
-    if (! r.rtTested && ! testCrashedOrHung (r, 0))
-        notes.add ("audio thread not measured on this system");
     for (int i = 0; i < vhSoftwareTestCount; ++i)
         if (r.testFailure[i].startsWith ("could not"))
             notes.add (juce::String (testNamesInSentences[i]) + " did not run: " + r.testFailure[i]);
 
-    auto v = gradeAndHeadline (r, problems, crashOrHang);
+    auto v = softwareGradeAndHeadline (r, problems, crashOrHang);
     v.detail = notes.joinIntoString ("; ");
     VhVerdict result;
     finishVerdict (result, v, problems, notes);

@@ -34,3 +34,6 @@ bool notesFail (const VhSoftwareResult& result);
 /** An instrument that sounded on the probe but not once its settings came back for NOTES. */
 bool fallsSilentOnNotes (const VhSoftwareResult& result);
 bool bigBuffersFail (const VhSoftwareResult& result);
+/** Test `bit` ran but had no sound of the plug-in to compare (its reference render was silent),
+    so none of its sound comparisons could find anything. */
+bool comparedNoSound (const VhSoftwareResult& result, int bit);

@@ -2,19 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-// Number texts shared by every verdict builder. formatFixed / formatDb (the readings' own
-// formatters, which never print a negative zero) live with the result records.
+#include "signal/VhNumberFormat.h"
 
-/** x in fixed notation with exactly n decimals, trailing zeros kept (a tiny negative keeps its sign). */
-juce::String decimalsText (double x, int decimals);
-
-/** x with up to six significant digits, trailing zeros dropped, exponent form only below 1e-4
-    or from 1e6 on (the usual general floating-point format); a zero prints "0", never "-0". */
-juce::String generalText (double x);
-
-/** x rounded to the nearest integer, halves away from zero, written without decimals; a value
-    that rounds to zero prints "0", never "-0". */
-juce::String wholeText (double x);
+// Number texts shared by every verdict builder, on top of the readings' own formatters
+// (formatFixed, formatDb, decimalsText, generalText, wholeText), which never print a negative
+// zero, a non-finite value or the not-measured marker.
 
 /** hz / 1000 + " kHz": one decimal unless hz is a whole number of kHz ("1 kHz", "6.3 kHz"). */
 juce::String kHzText (double hz);

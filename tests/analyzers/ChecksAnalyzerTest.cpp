@@ -1,6 +1,7 @@
 // The trust checks against real plug-ins whose behaviour is known exactly: our test effect and
 // limiter, and an installed look-ahead limiter.
 
+#include "support/RenderSettings.h"
 #include "support/SlotProbe.h"
 #include "analyzers/VhChecksAnalyzer.h"
 #include "core/VhSlotManager.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr double silenceDb = -240.0;  // the 1e-12 floor of every level
 constexpr double identityDb = -300.0; // a ratio of nothing against something
 constexpr int checksLimitMs = 120000; // a whole run of the checks, many times what it takes
@@ -29,14 +29,14 @@ struct CheckedSlot
     {
         juce::String error;
         EXPECT_TRUE (slot().loadFromPath (bundle.getFullPathName(), error, -1)) << error;
-        slot().prepare (rate, 512);
+        slot().prepare (testsupport::sampleRate, 512);
         if (auto* plugin = slotprobe::processor (slot()))
         {
             for (const auto& [name, text] : settings)
                 EXPECT_TRUE (testplugins::setByText (*plugin, name, text)) << name << " = " << text;
             // Settings that change the reported latency reach the host through the message thread.
             plugin->releaseResources();
-            plugin->prepareToPlay (rate, 512);
+            plugin->prepareToPlay (testsupport::sampleRate, 512);
             EXPECT_TRUE (testplugins::waitForClaimedLatency (*plugin));
         }
     }
@@ -61,7 +61,7 @@ struct CheckedSlot
     std::atomic<float> progress { 0.0f };
 };
 
-juce::File effect()
+juce::File effectBundle()
 {
     return testplugins::ours ("KeldaraTestEffect");
 }
@@ -93,7 +93,7 @@ TEST (ChecksAnalyzer, ReportedAgainstMeasuredLatencyAndPolarity)
 
     for (const auto& c : cases)
     {
-        CheckedSlot s (effect(), c.settings);
+        CheckedSlot s (effectBundle(), c.settings);
         const auto r = s.run();
         ASSERT_EQ (r.error, "") << c.what;
         EXPECT_EQ (r.reportedLatency, c.reported) << c.what;
@@ -111,7 +111,7 @@ TEST (ChecksAnalyzer, ReportChangedAfterAudioIsSeenFromAWorkerThread)
 {
     // As the measurement thread runs it: the change reaches the host through the message thread,
     // which keeps running its loop meanwhile.
-    CheckedSlot s (effect(), { { "Delay", "100" }, { "Latency", "64" }, { "Latency After First Block", "100" } });
+    CheckedSlot s (effectBundle(), { { "Delay", "100" }, { "Latency", "64" }, { "Latency After First Block", "100" } });
     VhChecksResult r;
     std::atomic<bool> done { false };
     std::thread worker ([&] { r = s.run(); done = true; });
@@ -129,7 +129,7 @@ TEST (ChecksAnalyzer, LongDelayStillRingingAtTheEndOfTheBurstIsSearchedFurther)
 {
     // The burst's response fills the last eighth of the capture, so the capture is extended and
     // the search reaches beyond 65536 samples: the honest report reads honest.
-    CheckedSlot s (effect(), { { "Delay", "65500" }, { "Latency", "65500" } });
+    CheckedSlot s (effectBundle(), { { "Delay", "65500" }, { "Latency", "65500" } });
     const auto r = s.run();
     ASSERT_EQ (r.error, "");
     EXPECT_NEAR (r.measuredLatency, 65500.0, 0.5);
@@ -154,7 +154,7 @@ TEST (ChecksAnalyzer, BypassThroughThePlugInsOwnParameter)
 
     for (const auto& c : cases)
     {
-        CheckedSlot s (effect(), { { "Delay", "100" }, { "Latency", "100" }, { "Bypass Mode", c.mode } });
+        CheckedSlot s (effectBundle(), { { "Delay", "100" }, { "Latency", "100" }, { "Bypass Mode", c.mode } });
         const auto r = s.run();
         ASSERT_EQ (r.error, "") << c.mode;
         EXPECT_TRUE (r.bypassTested) << c.mode;
@@ -168,7 +168,7 @@ TEST (ChecksAnalyzer, BypassThroughThePlugInsOwnParameter)
 TEST (ChecksAnalyzer, DcNoiseAndSilenceInTheirFields)
 {
     {
-        CheckedSlot s (effect(), { { "Mode", "DC Offset" }, { "DC Offset", "0.001" } });
+        CheckedSlot s (effectBundle(), { { "Mode", "DC Offset" }, { "DC Offset", "0.001" } });
         const auto r = s.run();
         ASSERT_EQ (r.error, "");
         EXPECT_NEAR (r.dcIdleDb, -60.0, 0.01);
@@ -176,7 +176,7 @@ TEST (ChecksAnalyzer, DcNoiseAndSilenceInTheirFields)
         EXPECT_GE (r.selfNoiseDb, -60.0 - 0.01);
     }
     {
-        CheckedSlot s (effect(), { { "Mode", "Noise" }, { "Noise Level", "-80" } });
+        CheckedSlot s (effectBundle(), { { "Mode", "Noise" }, { "Noise Level", "-80" } });
         const auto r = s.run();
         ASSERT_EQ (r.error, "");
         EXPECT_NEAR (r.selfNoiseDb, -80.0, 0.5);
@@ -194,7 +194,7 @@ TEST (ChecksAnalyzer, DcNoiseAndSilenceInTheirFields)
 
 TEST (ChecksAnalyzer, ExactSilenceReadsTheFloor)
 {
-    CheckedSlot s (effect(), { { "Mode", "Silence" } });
+    CheckedSlot s (effectBundle(), { { "Mode", "Silence" } });
     const auto r = s.run();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.dcIdleDb, silenceDb);
@@ -212,7 +212,7 @@ TEST (ChecksAnalyzer, StereoReadings)
     {
         // A plain wire also settles at once: silence after the tone stops the settling after its
         // second half-second pass, so progress jumps from there to the idle capture.
-        CheckedSlot s (effect());
+        CheckedSlot s (effectBundle());
         float latestSettling = 0.0f;
         const auto r = s.run ({}, [&]
         {
@@ -229,7 +229,7 @@ TEST (ChecksAnalyzer, StereoReadings)
         EXPECT_EQ (honestyVerdict (r).grade, 1) << honestyVerdict (r).headline;
     }
     {
-        CheckedSlot s (effect(), { { "Mode", "Left To Both" } });
+        CheckedSlot s (effectBundle(), { { "Mode", "Left To Both" } });
         const auto r = s.run();
         ASSERT_TRUE (r.stereoTested);
         EXPECT_NEAR (r.crosstalkLeftToRightDb, 0.0, 1.0e-6);
@@ -242,7 +242,7 @@ TEST (ChecksAnalyzer, StereoReadings)
     {
         // Independent noise at -60 dBFS RMS: two runs differ by sqrt(2) times the noise over the
         // 1.5 s of each pass, against 1 s of the burst at RMS 0.25 / sqrt(3).
-        CheckedSlot s (effect(), { { "Mode", "Random Noise" }, { "Noise Level", "-60" } });
+        CheckedSlot s (effectBundle(), { { "Mode", "Random Noise" }, { "Noise Level", "-60" } });
         const auto r = s.run();
         const double expected = -60.0 + 10.0 * std::log10 (2.0 * 1.5) - 20.0 * std::log10 (0.25 / std::sqrt (3.0));
         EXPECT_NEAR (r.repeatDb, expected, 0.5);
@@ -254,7 +254,7 @@ TEST (ChecksAnalyzer, OutputStillDecayingKeepsSettlingForEightSeconds)
 {
     // Echoes every half second, each 1 dB down: the idle output never stops decaying by more than
     // 0.5 dB per half second, so all 16 settling passes run. The run is stopped once idle begins.
-    CheckedSlot s (effect(), { { "Mode", "Echo" }, { "Echo Delay", "24000" }, { "Echo Feedback", "0.891" } });
+    CheckedSlot s (effectBundle(), { { "Mode", "Echo" }, { "Echo Delay", "24000" }, { "Echo Feedback", "0.891" } });
     float latestSettling = 0.0f;
     const auto r = s.run ({}, [&]
     {
@@ -291,7 +291,7 @@ TEST (ChecksAnalyzer, ChannelModeChoosesWhatIsFedAndKept)
 
     for (const auto& c : cases)
     {
-        CheckedSlot s (effect(), c.settings);
+        CheckedSlot s (effectBundle(), c.settings);
         VhChecksAnalyzer::Params params;
         params.channelMode = c.channelMode;
         const auto r = s.run (params);
@@ -318,7 +318,7 @@ TEST (ChecksAnalyzer, EmptySlot)
 
 TEST (ChecksAnalyzer, NonFiniteOutputIsDroppedAndReported)
 {
-    CheckedSlot s (effect(), { { "Mode", "NaN" }, { "Trigger Block", "400" } });
+    CheckedSlot s (effectBundle(), { { "Mode", "NaN" }, { "Trigger Block", "400" } });
     const auto r = s.run();
     EXPECT_EQ (r.error, "plugin produced non-finite output (NaN/inf)");
     EXPECT_NEAR (r.measuredLatency, 0.0, 0.5) << "the burst ran before the NaN started";
@@ -328,7 +328,7 @@ TEST (ChecksAnalyzer, NonFiniteOutputIsDroppedAndReported)
 
 TEST (ChecksAnalyzer, NothingButNonFiniteOutput)
 {
-    CheckedSlot s (effect(), { { "Mode", "NaN" }, { "Trigger Block", "0" } });
+    CheckedSlot s (effectBundle(), { { "Mode", "NaN" }, { "Trigger Block", "0" } });
     const auto r = s.run();
     EXPECT_EQ (r.error, "plugin produced non-finite output (NaN/inf)");
     EXPECT_EQ (r.selfNoiseDb, silenceDb) << "nothing finite came out";
@@ -420,7 +420,7 @@ TEST (ChecksAnalyzer, CancelReturnsAbortedAndPutsControlsBack)
 {
     {
         // During the tone: the latency readings stay, the DC reading was not taken.
-        CheckedSlot s (effect(), { { "Delay", "100" }, { "Latency", "100" } });
+        CheckedSlot s (effectBundle(), { { "Delay", "100" }, { "Latency", "100" } });
         const auto r = s.run ({}, [&s] { return s.progress.load() >= 0.4f; });
         EXPECT_EQ (r.error, "aborted");
         EXPECT_NEAR (r.measuredLatency, 100.0, 0.5);
@@ -429,7 +429,7 @@ TEST (ChecksAnalyzer, CancelReturnsAbortedAndPutsControlsBack)
     }
     {
         // While the bypass is engaged.
-        CheckedSlot s (effect());
+        CheckedSlot s (effectBundle());
         auto* bypass = s.plugin().getBypassParameter();
         ASSERT_NE (bypass, nullptr);
         const auto r = s.run ({}, [bypass] { return bypass->getValue() >= 0.5f; });

@@ -2,6 +2,7 @@
 
 #include "analyzers/VhChecksMaths.h"
 #include "analyzers/VhChecksSignals.h"
+#include "support/RenderSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,11 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-
-std::vector<double> sine (double hz, double amplitude, double phase, int length)
+std::vector<double> phasedSine (double hz, double amplitude, double phase, int length)
 {
     std::vector<double> x ((size_t) length);
     for (int n = 0; n < length; ++n)
-        x[(size_t) n] = amplitude * std::sin (2.0 * M_PI * hz * n / rate + phase);
+        x[(size_t) n] = amplitude * std::sin (2.0 * M_PI * hz * n / testsupport::sampleRate + phase);
     return x;
 }
 
@@ -58,12 +57,12 @@ TEST (ChecksMaths, NoiseBurstAndMusicSignal)
         ASSERT_EQ (burst[n], 0.0);
     EXPECT_EQ (burst, makeNoiseBurst());
 
-    const auto music = makeMusicSignal (rate, 6 * 48000);
+    const auto music = makeMusicSignal (testsupport::sampleRate, 6 * 48000);
     double largest = 0.0;
     for (double x : music)
         largest = std::max (largest, std::abs (x));
     EXPECT_NEAR (20.0 * std::log10 (largest), -1.0, 1.0e-9);
-    EXPECT_EQ (music, makeMusicSignal (rate, 6 * 48000));
+    EXPECT_EQ (music, makeMusicSignal (testsupport::sampleRate, 6 * 48000));
 }
 
 TEST (ChecksMaths, MovingAverageAndRatio)
@@ -81,13 +80,13 @@ TEST (ChecksMaths, LoudnessOfASineAndPeaksBetweenSamples)
 {
     // A 997 Hz sine in both channels: the K-weighting's gain there offsets the -0.691 dB of the
     // loudness definition, so the reading is the sine's peak level.
-    const auto tone = sine (997.0, 0.1, 0.0, 48000 * 3);
-    EXPECT_NEAR (kWeightedLoudness (tone, rate, 48000, 48000 * 3), -20.0, 0.05);
-    EXPECT_EQ (kWeightedLoudness (std::vector<double> (1000, 0.0), rate, 0, 1000), vhNotMeasured);
-    EXPECT_EQ (kWeightedLoudness (tone, rate, 500, 500), vhNotMeasured);
+    const auto tone = phasedSine (997.0, 0.1, 0.0, 48000 * 3);
+    EXPECT_NEAR (kWeightedLoudness (tone, testsupport::sampleRate, 48000, 48000 * 3), -20.0, 0.05);
+    EXPECT_EQ (kWeightedLoudness (std::vector<double> (1000, 0.0), testsupport::sampleRate, 0, 1000), vhNotMeasured);
+    EXPECT_EQ (kWeightedLoudness (tone, testsupport::sampleRate, 500, 500), vhNotMeasured);
 
     // A quarter-rate sine at 45 degrees: its samples sit 3 dB below its true peak.
-    const auto quarter = sine (rate / 4.0, 0.5, M_PI / 4.0, 4096);
+    const auto quarter = phasedSine (testsupport::sampleRate / 4.0, 0.5, M_PI / 4.0, 4096);
     EXPECT_NEAR (samplePeakDb (quarter, 100, 4000), 20.0 * std::log10 (0.5) - 20.0 * std::log10 (std::sqrt (2.0)), 1.0e-6);
     EXPECT_NEAR (truePeakDb (quarter, 100, 4000), 20.0 * std::log10 (0.5), 0.05);
     EXPECT_EQ (samplePeakDb (std::vector<double> (10, 0.0), 0, 10), -240.0);
@@ -96,18 +95,18 @@ TEST (ChecksMaths, LoudnessOfASineAndPeaksBetweenSamples)
 TEST (ChecksMaths, NoiseSpectrumScaleAndBands)
 {
     // A full-scale sine at a bin centre reads about 0 dBFS in its band, between bins a little less.
-    const double binHz = rate / 65536.0;
+    const double binHz = testsupport::sampleRate / 65536.0;
     for (double bin : { 2000.0, 2000.5 })
     {
         std::vector<float> hz, db;
-        noiseSpectrum (sine (bin * binHz, 1.0, 0.0, 65536), rate, hz, db);
+        noiseSpectrum (phasedSine (bin * binHz, 1.0, 0.0, 65536), testsupport::sampleRate, hz, db);
         const auto loudest = (size_t) (std::max_element (db.begin(), db.end()) - db.begin());
         EXPECT_NEAR (hz[loudest], bin * binHz, binHz) << bin;
         EXPECT_NEAR (db[loudest], 0.0, bin == 2000.0 ? 0.01 : 0.5) << bin;
     }
 
     std::vector<float> hz, db;
-    noiseSpectrum (std::vector<double> (65536, 0.0), rate, hz, db);
+    noiseSpectrum (std::vector<double> (65536, 0.0), testsupport::sampleRate, hz, db);
     ASSERT_EQ (hz.size(), db.size());
     EXPECT_LE (hz.size(), 513u);
     EXPECT_GE (hz.front(), 20.0f);

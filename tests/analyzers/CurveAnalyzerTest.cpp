@@ -3,6 +3,7 @@
 #include "bench/VhCurveReport.h"
 #include "core/VhSlotManager.h"
 #include "support/CookbookPeak.h"
+#include "support/RenderSettings.h"
 #include "support/ReportLines.h"
 #include "support/TestPlugins.h"
 #include "support/TestEq.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 struct CurveFixture : ::testing::Test
 {
     VhSlotManager manager;
@@ -26,7 +25,7 @@ struct CurveFixture : ::testing::Test
     {
         juce::String error;
         ASSERT_TRUE (slot.loadFromPath (bundle.getFullPathName(), error, -1)) << error;
-        slot.prepare (rate, 512);
+        slot.prepare (testsupport::sampleRate, 512);
     }
 
     // Settings reach a hosted plug-in with its next blocks, and the latency they bring reaches the
@@ -55,7 +54,7 @@ double worstError (const VhCurveResult& r, const std::vector<float>& curve, cons
     return worst;
 }
 
-double flat (double) { return 0.0; }
+double flatDb (double) { return 0.0; }
 } // namespace
 
 TEST_F (CurveFixture, EqReadsItsAnalyticResponse)
@@ -66,8 +65,8 @@ TEST_F (CurveFixture, EqReadsItsAnalyticResponse)
 
     const auto r = measure();
     ASSERT_EQ (r.error, "");
-    const CookbookPeak peak (rate, 1000.0, 6.0, 1.0);
-    const auto at = [&] (double hz) { return peak.at (2.0 * std::numbers::pi * hz / rate); };
+    const CookbookPeak peak (testsupport::sampleRate, 1000.0, 6.0, 1.0);
+    const auto at = [&] (double hz) { return peak.at (2.0 * std::numbers::pi * hz / testsupport::sampleRate); };
     const auto truthDb = [&] (double hz) { return 20.0 * std::log10 (std::abs (at (hz))); };
     EXPECT_LE (worstError (r, r.db, truthDb), 0.05);
     EXPECT_LE (worstError (r, r.shown, truthDb), 0.05);
@@ -98,8 +97,8 @@ TEST_F (CurveFixture, LinearPhaseEqReadsLinearWithHalfItsLengthOfLatency)
     EXPECT_LT (r.phaseDevLinearDeg, 1.0);
     EXPECT_EQ (r.reportedLatency, 1024);
     EXPECT_NEAR (r.measuredLatency, 1024.0, 0.05);
-    const CookbookPeak peak (rate, 1000.0, 6.0, 1.0);
-    EXPECT_LE (worstError (r, r.db, [&] (double hz) { return 20.0 * std::log10 (std::abs (peak.at (2.0 * std::numbers::pi * hz / rate))); }),
+    const CookbookPeak peak (testsupport::sampleRate, 1000.0, 6.0, 1.0);
+    EXPECT_LE (worstError (r, r.db, [&] (double hz) { return 20.0 * std::log10 (std::abs (peak.at (2.0 * std::numbers::pi * hz / testsupport::sampleRate))); }),
                0.05);
 }
 
@@ -129,7 +128,7 @@ TEST_F (CurveFixture, WireDelayAndInverterReadTheirTruth)
         ASSERT_TRUE (testplugins::setByText (effect, "Delay", juce::String (c.delay)));
         ASSERT_TRUE (testplugins::setByText (effect, "Latency", juce::String (c.delay)));
         settle();
-        slot.prepare (rate, 512); // the host reads the latency the settings bring
+        slot.prepare (testsupport::sampleRate, 512); // the host reads the latency the settings bring
 
         VhCurveAnalyzer::Params p;
         p.repeat = true;
@@ -137,8 +136,8 @@ TEST_F (CurveFixture, WireDelayAndInverterReadTheirTruth)
         p.channelMode = c.channelMode;
         const auto r = VhCurveAnalyzer::run (slot, p, nullptr, {});
         ASSERT_EQ (r.error, "") << c.mode;
-        EXPECT_LE (worstError (r, r.db, flat), 0.01) << c.mode;
-        EXPECT_LE (worstError (r, r.shown, flat), 0.01) << c.mode;
+        EXPECT_LE (worstError (r, r.db, flatDb), 0.01) << c.mode;
+        EXPECT_LE (worstError (r, r.shown, flatDb), 0.01) << c.mode;
         EXPECT_EQ (r.reportedLatency, c.delay) << c.mode;
         EXPECT_NEAR (r.measuredLatency, c.delay, 0.01) << c.mode;
         EXPECT_NEAR (r.groupDelaySpread, 0.0, 0.01) << c.mode;
@@ -156,7 +155,7 @@ TEST_F (CurveFixture, WireDelayAndInverterReadTheirTruth)
             EXPECT_EQ (r.leftRightDb, -1.0) << c.mode << ": no left/right comparison";
         if (! c.inverted)
         {
-            EXPECT_LE (worstError (r, r.deg, flat), 0.1) << c.mode << ": no phase once the delay is removed";
+            EXPECT_LE (worstError (r, r.deg, flatDb), 0.1) << c.mode << ": no phase once the delay is removed";
         }
         slot.clear();
     }
@@ -172,14 +171,14 @@ TEST_F (CurveFixture, LongHonestLatenciesAreMeasuredWhereTheyAre)
         ASSERT_TRUE (testplugins::setByText (effect, "Delay", juce::String (latency)));
         ASSERT_TRUE (testplugins::setByText (effect, "Latency", juce::String (latency)));
         settle();
-        slot.prepare (rate, 512); // the host reads the latency the settings bring
+        slot.prepare (testsupport::sampleRate, 512); // the host reads the latency the settings bring
 
         const auto r = measure (false);
         ASSERT_EQ (r.error, "") << latency;
         EXPECT_EQ (r.reportedLatency, latency);
         EXPECT_NEAR (r.measuredLatency, latency, 0.05);
         EXPECT_NEAR (r.groupDelaySpread, 0.0, 1.0) << latency; // a pure delay: lows do not trail
-        EXPECT_LE (worstError (r, r.db, flat), 0.01) << latency;
+        EXPECT_LE (worstError (r, r.db, flatDb), 0.01) << latency;
     }
 }
 
@@ -215,7 +214,7 @@ TEST_F (CurveFixture, BehavioursTripTheirReportLines)
 
         const auto r = measure();
         ASSERT_EQ (r.error, "") << c.mode;
-        const auto line = reportlines::startingWith (reportlines::split (curveReportText (r, "VST3", rate)), c.label);
+        const auto line = reportlines::startingWith (reportlines::split (curveReportText (r, "VST3", testsupport::sampleRate)), c.label);
         EXPECT_TRUE (line.contains (c.flag)) << c.mode << ": " << line;
         if (c.reading)
         {
@@ -230,7 +229,7 @@ TEST_F (CurveFixture, LimiterAtDefaultsIsFlatWithItsLatency)
     load (testplugins::zam ("ZaMaximX2"));
     const auto r = measure();
     ASSERT_EQ (r.error, "");
-    EXPECT_LE (worstError (r, r.db, flat), 0.02);
+    EXPECT_LE (worstError (r, r.db, flatDb), 0.02);
     EXPECT_NEAR (r.gainAt1kDb, 0.0, 0.02);
     EXPECT_EQ (r.reportedLatency, 480);
     EXPECT_NEAR (r.measuredLatency, 480.0, 0.5);

@@ -2,6 +2,7 @@
 // envelope 10^(-3 t / T60): every 60 dB decay time it reads must come back as T60.
 #include "analyzers/VhDecayAnalyzer.h"
 #include "core/VhSlotManager.h"
+#include "support/RenderSettings.h"
 #include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,12 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 /** Slot A holding a bundle with the given settings, prepared at the rate (a preparation is when
     our reverb builds its response for the T60 set). */
-struct PluginInSlot
+struct DecayPluginInSlot
 {
-    PluginInSlot (const juce::File& bundle, std::initializer_list<std::pair<const char*, const char*>> settings,
-                  double sampleRate = rate)
+    DecayPluginInSlot (const juce::File& bundle, std::initializer_list<std::pair<const char*, const char*>> settings,
+                  double sampleRate = testsupport::sampleRate)
     {
         juce::String error;
         loaded = slot.loadFromPath (bundle.getFullPathName(), error, -1);
@@ -36,9 +35,9 @@ struct PluginInSlot
 };
 
 VhDecayResult measureReverb (std::initializer_list<std::pair<const char*, const char*>> settings,
-                             double sampleRate = rate)
+                             double sampleRate = testsupport::sampleRate)
 {
-    PluginInSlot reverb (testplugins::ours ("KeldaraTestReverb"), settings, sampleRate);
+    DecayPluginInSlot reverb (testplugins::ours ("KeldaraTestReverb"), settings, sampleRate);
     if (! reverb.loaded)
         return {};
     VhDecayAnalyzer::Params params;
@@ -53,7 +52,7 @@ TEST (DecayAnalyzer, ReadsTheTestReverbsT60AndPreDelay)
     {
         SCOPED_TRACE ("T60 " + std::to_string (t60));
         std::atomic<float> progress { 0.0f };
-        PluginInSlot reverb (testplugins::ours ("KeldaraTestReverb"),
+        DecayPluginInSlot reverb (testplugins::ours ("KeldaraTestReverb"),
                              { { "T60", juce::String (t60).toRawUTF8() }, { "Pre-Delay", "20" }, { "Mix", "100" } });
         ASSERT_TRUE (reverb.loaded);
         const auto r = VhDecayAnalyzer::run (reverb.slot, {}, &progress, {});
@@ -84,7 +83,7 @@ TEST (DecayAnalyzer, ReadsTheTestReverbsT60AndPreDelay)
         EXPECT_EQ (r.gridDb.size(), 480u * 360u);
         EXPECT_DOUBLE_EQ (r.gridTopHz, 24000.0);
         // 10 s recorded take a 2^19-point transform; its first half is the causal response.
-        EXPECT_NEAR (r.gridSeconds, (262144 - 960) / rate, 1e-9);
+        EXPECT_NEAR (r.gridSeconds, (262144 - 960) / testsupport::sampleRate, 1e-9);
     }
 }
 
@@ -120,7 +119,7 @@ TEST (DecayAnalyzer, FailuresAreTexts)
     EXPECT_TRUE (std::isnan (dry.t30Seconds));
     EXPECT_TRUE (dry.bandCentresHz.empty());
 
-    PluginInSlot silence (testplugins::ours ("KeldaraTestEffect"), { { "Mode", "Silence" } });
+    DecayPluginInSlot silence (testplugins::ours ("KeldaraTestEffect"), { { "Mode", "Silence" } });
     ASSERT_TRUE (silence.loaded);
     EXPECT_EQ (VhDecayAnalyzer::run (silence.slot, {}, nullptr, {}).error,
                "no impulse response found (silent or gated output?)");
@@ -128,14 +127,14 @@ TEST (DecayAnalyzer, FailuresAreTexts)
     VhSlotManager manager;
     EXPECT_EQ (VhDecayAnalyzer::run (*manager.getSlot (1), {}, nullptr, {}).error, "no plugin loaded");
 
-    PluginInSlot reverb (testplugins::ours ("KeldaraTestReverb"), {});
+    DecayPluginInSlot reverb (testplugins::ours ("KeldaraTestReverb"), {});
     ASSERT_TRUE (reverb.loaded);
     EXPECT_EQ (VhDecayAnalyzer::run (reverb.slot, {}, nullptr, [] { return true; }).error, "aborted");
 }
 
 TEST (DecayAnalyzer, ZamVerbHasAFiniteT30)
 {
-    PluginInSlot zamverb (testplugins::zam ("ZamVerb"), {});
+    DecayPluginInSlot zamverb (testplugins::zam ("ZamVerb"), {});
     ASSERT_TRUE (zamverb.loaded);
     // Fully wet: the tail alone.
     ASSERT_TRUE (testplugins::setNormalised (*zamverb.slot.firstPlugin(), "Wet / Dry", 1.0f));

@@ -1,6 +1,7 @@
 // The decay analysis on energies whose decay times are known by construction: an exponential
 // that falls 60 dB per T seconds has T as its EDT, T20 and T30.
 #include "analyzers/VhDecayMaths.h"
+#include "support/RenderSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,12 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 /** 10^(-6 t / t60) plus a constant noise energy, for `seconds`. */
 std::vector<double> decayUnderNoise (double t60, double noise, double seconds)
 {
-    std::vector<double> e ((size_t) (seconds * rate));
+    std::vector<double> e ((size_t) (seconds * testsupport::sampleRate));
     for (size_t k = 0; k < e.size(); ++k)
-        e[k] = std::pow (10.0, -6.0 * (double) k / rate / t60) + noise;
+        e[k] = std::pow (10.0, -6.0 * (double) k / testsupport::sampleRate / t60) + noise;
     return e;
 }
 } // namespace
@@ -42,7 +41,7 @@ TEST (DecayMaths, ExponentialDecaysUnderNoise)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto a = analyseDecay (decayUnderNoise (c.t60, std::pow (10.0, c.noiseDb / 10.0), c.seconds), rate);
+        const auto a = analyseDecay (decayUnderNoise (c.t60, std::pow (10.0, c.noiseDb / 10.0), c.seconds), testsupport::sampleRate);
         ASSERT_TRUE (a.ok);
         EXPECT_EQ (a.stillDecaying, c.stillDecaying);
         EXPECT_NEAR (a.edtSeconds, c.t60, 0.03 * c.t60);
@@ -69,20 +68,20 @@ TEST (DecayMaths, ExponentialDecaysUnderNoise)
 TEST (DecayMaths, NoDecayToMeasure)
 {
     struct Case { const char* what; std::vector<double> energy; };
-    std::vector<double> spike ((size_t) rate, 0.0);
+    std::vector<double> spike ((size_t) testsupport::sampleRate, 0.0);
     spike[0] = 1.0;
-    std::vector<double> rising ((size_t) rate);
+    std::vector<double> rising ((size_t) testsupport::sampleRate);
     for (size_t k = 0; k < rising.size(); ++k)
         rising[k] = 1.0 + (double) k;
     const Case cases[] = {
         { "shorter than 400 ms", decayUnderNoise (0.1, 0.0, 0.39) },
-        { "silence", std::vector<double> ((size_t) rate, 0.0) },
+        { "silence", std::vector<double> ((size_t) testsupport::sampleRate, 0.0) },
         { "a lone spike is gone within the first block", spike },
         { "rising", rising },
-        { "steady noise", std::vector<double> ((size_t) rate, 1e-3) },
+        { "steady noise", std::vector<double> ((size_t) testsupport::sampleRate, 1e-3) },
     };
     for (const auto& c : cases)
-        EXPECT_FALSE (analyseDecay (c.energy, rate).ok) << c.what;
+        EXPECT_FALSE (analyseDecay (c.energy, testsupport::sampleRate).ok) << c.what;
 }
 
 TEST (DecayMaths, DecaySlopeBetweenTwoLevels)

@@ -1,5 +1,6 @@
 #include "analyzers/VhDynamicsAnalyzer.h"
 #include "core/VhSlotManager.h"
+#include "support/RenderSettings.h"
 #include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 using Settings = std::vector<std::pair<juce::String, juce::String>>;
 
 // One slot holding the plug-in, prepared as a measurement prepares it.
@@ -19,7 +18,7 @@ struct Slot
     {
         juce::String error;
         EXPECT_TRUE (slot().loadFromPath (bundle.getFullPathName(), error, -1)) << error;
-        slot().prepare (rate, 512);
+        slot().prepare (testsupport::sampleRate, 512);
         if (slot().firstPlugin() != nullptr)
             set (settings);
     }

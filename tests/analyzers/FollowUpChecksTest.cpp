@@ -4,14 +4,13 @@
 #include "analyzers/VhFollowUpChecks.h"
 #include "analyzers/VhTypePlan.h"
 #include "core/VhSlotManager.h"
+#include "support/RenderSettings.h"
 #include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 /** Slot A holding one of our bundles with the given settings, prepared at 48 kHz. */
 struct PluginInSlot
 {
@@ -24,7 +23,7 @@ struct PluginInSlot
             return;
         for (const auto& [name, text] : settings)
             EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), name, text)) << name << " = " << text;
-        slot.prepare (rate, 512);
+        slot.prepare (testsupport::sampleRate, 512);
         EXPECT_TRUE (testplugins::waitForClaimedLatency (*slot.firstPlugin()));
     }
 
@@ -48,7 +47,7 @@ TEST (CheckupPlan, CompressorLevelsFollowItsThreshold)
     ASSERT_TRUE (comp.loaded);
     VhTypePlan plan;
     plan.type = VhPluginType::Compressor;
-    plan.measureForType (comp.slot, rate, nullptr, {});
+    plan.measureForType (comp.slot, testsupport::sampleRate, nullptr, {});
     ASSERT_TRUE (plan.levels.valid) << plan.dynamics.error;
     // 9 dB under the threshold for the quiet pass, 12 dB under it for the Mix sweep.
     EXPECT_NEAR (plan.levels.quietLevelDbfs, -49.0, 0.5);
@@ -61,7 +60,7 @@ TEST (CheckupPlan, ReverbDecayInTheSentence)
     ASSERT_TRUE (reverb.loaded);
     VhTypePlan plan;
     plan.type = VhPluginType::ReverbDelay;
-    plan.measureForType (reverb.slot, rate, nullptr, {});
+    plan.measureForType (reverb.slot, testsupport::sampleRate, nullptr, {});
     ASSERT_TRUE (resultOk (plan.decay)) << plan.decay.error;
 
     const auto text = checkupPlanText (plan);
@@ -83,7 +82,7 @@ TEST (FollowUpChecks, MixOutOfTimeCombs)
 
     VhChecksResult result;
     std::atomic<float> progress { 0.0f };
-    checkMix (comp.slot, rate, -30.0, result, &progress, {});
+    checkMix (comp.slot, testsupport::sampleRate, -30.0, result, &progress, {});
     ASSERT_TRUE (result.mixTested);
     EXPECT_EQ (result.mixControl, "Mix");
     EXPECT_EQ (result.mixValueText, "50 %");
@@ -101,7 +100,7 @@ TEST (FollowUpChecks, MixInTimeHasNoComb)
     PluginInSlot comp ("KeldaraTestComp", { { "Threshold", "0" } });
     ASSERT_TRUE (comp.loaded);
     VhChecksResult result;
-    checkMix (comp.slot, rate, -30.0, result, nullptr, {});
+    checkMix (comp.slot, testsupport::sampleRate, -30.0, result, nullptr, {});
     ASSERT_TRUE (result.mixTested);
     EXPECT_EQ (result.mixNotches, 0);
     EXPECT_DOUBLE_EQ (result.mixCombDelayMs, 0.0);
@@ -113,7 +112,7 @@ TEST (FollowUpChecks, LinearPhaseSwitchOfTheEq)
     PluginInSlot eq ("KeldaraTestEQ", { { "Peak Gain", "6" } });
     ASSERT_TRUE (eq.loaded);
     VhChecksResult result;
-    checkLinearPhase (eq.slot, rate, result, nullptr, {});
+    checkLinearPhase (eq.slot, testsupport::sampleRate, result, nullptr, {});
     ASSERT_TRUE (result.linearPhaseTested);
     EXPECT_EQ (result.linearPhaseControl, "Linear Phase");
     EXPECT_EQ (result.linearPhaseValueText, "On");
@@ -132,7 +131,7 @@ TEST (FollowUpChecks, FlatEqIsNotJudged)
     PluginInSlot eq ("KeldaraTestEQ", {});
     ASSERT_TRUE (eq.loaded);
     VhChecksResult result;
-    checkLinearPhase (eq.slot, rate, result, nullptr, {});
+    checkLinearPhase (eq.slot, testsupport::sampleRate, result, nullptr, {});
     ASSERT_TRUE (result.linearPhaseTested);
     EXPECT_TRUE (result.flatEq);
 }
@@ -142,8 +141,8 @@ TEST (FollowUpChecks, NothingToMoveLeavesTheResult)
     PluginInSlot effect ("KeldaraTestEffect", {});
     ASSERT_TRUE (effect.loaded);
     VhChecksResult result;
-    checkMix (effect.slot, rate, -30.0, result, nullptr, {});
-    checkLinearPhase (effect.slot, rate, result, nullptr, {});
+    checkMix (effect.slot, testsupport::sampleRate, -30.0, result, nullptr, {});
+    checkLinearPhase (effect.slot, testsupport::sampleRate, result, nullptr, {});
     EXPECT_FALSE (result.mixTested);
     EXPECT_FALSE (result.linearPhaseTested);
 }

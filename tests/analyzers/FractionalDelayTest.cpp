@@ -6,7 +6,7 @@
 
 namespace
 {
-std::vector<double> sine (int n, double cyclesPerSample)
+std::vector<double> sineOfCycles (int n, double cyclesPerSample)
 {
     std::vector<double> s ((size_t) n);
     for (int i = 0; i < n; ++i)
@@ -18,7 +18,7 @@ std::vector<double> sine (int n, double cyclesPerSample)
 TEST (FractionalDelay, ReadsTheSignalAtShiftedPositions)
 {
     const double f = 0.01; // 480 Hz at 48 kHz: far below where the short interpolator rolls off
-    const auto s = sine (2000, f);
+    const auto s = sineOfCycles (2000, f);
 
     for (double x : { 0.5, -0.25, 1.0, 0.3 })
     {
@@ -34,7 +34,7 @@ TEST (FractionalDelay, ReadsTheSignalAtShiftedPositions)
 
 TEST (FractionalDelay, TinyShiftIsACopyAndFloatsMatchDoubles)
 {
-    const auto s = sine (300, 0.05);
+    const auto s = sineOfCycles (300, 0.05);
     EXPECT_EQ (fractionalDelay (s, 0.01), s);
     EXPECT_EQ (fractionalDelay (s, -0.019), s);
 

@@ -3,11 +3,10 @@
 #include "analyzers/VhHammersteinModel.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 /** The m-th harmonic of (A sin phi)^n over A, as a + j b for a sin(m phi) + b cos(m phi): the
     Fourier series taken numerically over one period. */
 std::complex<double> harmonicOfPower (int m, int n, double amplitude)
@@ -16,7 +15,7 @@ std::complex<double> harmonicOfPower (int m, int n, double amplitude)
     double a = 0.0, b = 0.0;
     for (int i = 0; i < steps; ++i)
     {
-        const double phi = 2.0 * pi * i / steps;
+        const double phi = 2.0 * std::numbers::pi * i / steps;
         const double power = std::pow (amplitude * std::sin (phi), n) / amplitude;
         a += power * std::sin (m * phi);
         b += power * std::cos (m * phi);

@@ -12,7 +12,7 @@
 
 namespace
 {
-std::vector<double> sine (int length, double amplitude, double cyclesPerSample, double phase = 0.0)
+std::vector<double> cyclesSine (int length, double amplitude, double cyclesPerSample, double phase = 0.0)
 {
     std::vector<double> v ((size_t) length);
     for (int i = 0; i < length; ++i)
@@ -130,7 +130,7 @@ TEST (HarmonicMaths, SummarySpursAreTheBinsNoHarmonicIsNear)
 TEST (HarmonicMaths, TruePeakFindsThePeakBetweenSamples)
 {
     // A quarter-rate sine sampled 45 degrees off its crests never shows a sample above 0.707.
-    const auto x = sine (4096, 1.0, 0.25, std::numbers::pi / 4.0);
+    const auto x = cyclesSine (4096, 1.0, 0.25, std::numbers::pi / 4.0);
     double samplePeak = 0.0;
     for (double v : x)
         samplePeak = std::max (samplePeak, std::abs (v));
@@ -178,14 +178,14 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
     // A tone's many crests of nearly one height and clipped flat tops put many points within a
     // hair of the peak; spikes put it among the last points, which sums of groups of points leave
     // over; very large and very small tones.
-    auto clipped = sine (400, 1.0, 0.0113, 0.4);
+    auto clipped = cyclesSine (400, 1.0, 0.0113, 0.4);
     for (auto& v : clipped)
         v = std::clamp (v, -0.6, 0.6);
     std::vector<double> spikeNearEnd (noise.begin(), noise.begin() + 300), spikeAtEnd = spikeNearEnd;
     spikeNearEnd[244] = 3.0;
     spikeAtEnd[250] = 3.0;
     // A NaN sample spoils every point within the filter's reach of it, which the peak passes over.
-    auto withNaN = sine (400, 1.0, 0.0213, 0.2);
+    auto withNaN = cyclesSine (400, 1.0, 0.0213, 0.2);
     withNaN[200] = std::numeric_limits<double>::quiet_NaN();
     // The rough pass reads sixteen stretches of the points side by side, three points of each at a
     // time: stretches of two points are read a point at a time, of five three and then two single
@@ -197,20 +197,20 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
 
     struct Case { const char* name; std::vector<double> x; };
     const Case cases[] = { { "noise", noise },
-                           { "near-Nyquist sine", sine (400, 0.9, 0.49, 0.3) },
-                           { "quarter-rate sine", sine (300, 1.0, 0.25, std::numbers::pi / 4.0) },
-                           { "shortest signal", sine (97, 0.5, 0.1, 1.0) },
-                           { "many crests", sine (600, 1.0, 0.131, 0.3) },
-                           { "crests on samples", sine (600, 1.0, 0.125, std::numbers::pi / 2.0) },
+                           { "near-Nyquist sine", cyclesSine (400, 0.9, 0.49, 0.3) },
+                           { "quarter-rate sine", cyclesSine (300, 1.0, 0.25, std::numbers::pi / 4.0) },
+                           { "shortest signal", cyclesSine (97, 0.5, 0.1, 1.0) },
+                           { "many crests", cyclesSine (600, 1.0, 0.131, 0.3) },
+                           { "crests on samples", cyclesSine (600, 1.0, 0.125, std::numbers::pi / 2.0) },
                            { "a NaN sample", withNaN },
                            { "clipped sine", clipped },
                            { "spike near the end", spikeNearEnd },
                            { "spike at the end", spikeAtEnd },
                            { "stretches of two points", shortStretches },
                            { "stretches of five points", longerStretches },
-                           { "huge sine", sine (300, 1e25, 0.0213, 0.2) },
-                           { "tiny sine", sine (300, 1e-25, 0.0213, 0.2) },
-                           { "tone too small for float sums", sine (300, 1e-35, 0.0213, 0.2) } };
+                           { "huge sine", cyclesSine (300, 1e25, 0.0213, 0.2) },
+                           { "tiny sine", cyclesSine (300, 1e-25, 0.0213, 0.2) },
+                           { "tone too small for float sums", cyclesSine (300, 1e-35, 0.0213, 0.2) } };
     for (const auto& c : cases)
     {
         const double expected = directTruePeak (c.x);
@@ -243,8 +243,8 @@ TEST (HarmonicMaths, WindowStabilityAndOtherChannel)
     EXPECT_FALSE (isSteady (fading));
 
     // Other channel: tone 0.25 with a second harmonic at 0.0025, i.e. THD -40 dB, 6.02 dB below a main tone of 0.5.
-    auto other = sine (n, 0.25, (double) k / n);
-    const auto h2 = sine (n, 0.0025, 2.0 * k / n);
+    auto other = cyclesSine (n, 0.25, (double) k / n);
+    const auto h2 = cyclesSine (n, 0.0025, 2.0 * k / n);
     for (int i = 0; i < n; ++i)
         other[(size_t) i] += h2[(size_t) i];
     const double mainFundamental = 0.5 * n / 2.0;
@@ -268,7 +268,7 @@ TEST (HarmonicMaths, SpectrumIntoKeptStorageHoldsOnlyItsOwnBins)
     for (const auto c : { Case { 1024, 31, 0.5, 0.1 }, Case { 256, 5, 0.25, 0.0 }, Case { 512, 7, 0.5, 0.2 },
                           Case { 4096, 93, 0.125, 0.05 }, Case { 64, 3, 1.0, 0.0 } })
     {
-        auto samples = sine (c.n + 10, c.amplitude, (double) c.k / c.n);
+        auto samples = cyclesSine (c.n + 10, c.amplitude, (double) c.k / c.n);
         for (auto& v : samples)
             v += c.offset;
         toneSpectrum (samples, 0, c.n, kept);
@@ -294,7 +294,7 @@ TEST (HarmonicMaths, OtherChannelReadsTheHarmonicsTheWholeToneSpectrumHolds)
     };
     for (const auto c : { Case { 64, 1 }, Case { 64, 3 }, Case { 64, 16 }, Case { 64, 31 }, Case { 4096, 93 }, Case { 48, 5 } })
     {
-        auto other = sine (c.n, 0.25, (double) c.k / c.n);
+        auto other = cyclesSine (c.n, 0.25, (double) c.k / c.n);
         for (auto& v : other)
             v += 1e-3 * noise (random);
         const auto x = toneSpectrum (other, 0, c.n);

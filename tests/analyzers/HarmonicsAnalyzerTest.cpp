@@ -1,5 +1,6 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "core/VhSlotManager.h"
+#include "support/Decibels.h"
 #include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 namespace
 {
 // Slot A holding our test effect in the given mode, prepared at 48 kHz with 512-frame blocks.
-struct EffectInSlot
+struct ModedEffectInSlot
 {
-    explicit EffectInSlot (const juce::String& mode, std::initializer_list<std::pair<const char*, const char*>> settings = {})
+    explicit ModedEffectInSlot (const juce::String& mode, std::initializer_list<std::pair<const char*, const char*>> settings = {})
     {
         slot.prepare (48000.0, 512);
         juce::String error;
@@ -29,7 +30,6 @@ struct EffectInSlot
     bool loaded = false;
 };
 
-double db (double ratio) { return 20.0 * std::log10 (ratio); }
 } // namespace
 
 TEST (HarmonicsAnalyzer, PolynomialHarmonicsMatchTheirClosedForm)
@@ -37,11 +37,11 @@ TEST (HarmonicsAnalyzer, PolynomialHarmonicsMatchTheirClosedForm)
     // y = x + a2 x^2 + a3 x^3 with x = A sin: H2 = a2 A^2 / 2, H3 = a3 A^3 / 4, the fundamental
     // A + 3 a3 A^3 / 4, and a DC of a2 A^2 / 2.
     const double a = 0.5, a2 = 0.1, a3 = 0.05;
-    EffectInSlot effect ("Polynomial", { { "A2", "0.1" }, { "A3", "0.05" } });
+    ModedEffectInSlot effect ("Polynomial", { { "A2", "0.1" }, { "A3", "0.05" } });
     ASSERT_TRUE (effect.loaded);
 
     VhHarmonicsAnalyzer::Params params;
-    params.levelDb = db (a);
+    params.levelDb = testsupport::amplitudeDb (a);
     const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
     ASSERT_TRUE (resultOk (r)) << r.error;
 
@@ -50,13 +50,13 @@ TEST (HarmonicsAnalyzer, PolynomialHarmonicsMatchTheirClosedForm)
     const int k = r.fundamentalBin;
     EXPECT_EQ (k, 1365);
     EXPECT_DOUBLE_EQ (r.frequency, 999.755859375);
-    EXPECT_NEAR (r.spectrumDb[(size_t) (2 * k)], db (h2 / fundamental), 0.01);
-    EXPECT_NEAR (r.spectrumDb[(size_t) (3 * k)], db (h3 / fundamental), 0.01);
+    EXPECT_NEAR (r.spectrumDb[(size_t) (2 * k)], testsupport::amplitudeDb (h2 / fundamental), 0.01);
+    EXPECT_NEAR (r.spectrumDb[(size_t) (3 * k)], testsupport::amplitudeDb (h3 / fundamental), 0.01);
     EXPECT_NEAR (r.thdDb, 10.0 * std::log10 ((h2 * h2 + h3 * h3) / (fundamental * fundamental)), 0.01);
     EXPECT_NEAR (r.thdPercent, 100.0 * std::sqrt (h2 * h2 + h3 * h3) / fundamental, 0.001);
-    EXPECT_NEAR (r.dcDb, db (h2 / fundamental), 0.01);
+    EXPECT_NEAR (r.dcDb, testsupport::amplitudeDb (h2 / fundamental), 0.01);
     EXPECT_LT (r.spectrumDb[(size_t) (4 * k)], -120.0f) << "a cubic makes nothing above H3";
-    EXPECT_NEAR (r.truePeakDb, db (a + a2 * a * a + a3 * a * a * a), 0.01) << "the crest of the curved sine";
+    EXPECT_NEAR (r.truePeakDb, testsupport::amplitudeDb (a + a2 * a * a + a3 * a * a * a), 0.01) << "the crest of the curved sine";
     EXPECT_FALSE (r.unstable);
     EXPECT_EQ (r.settleSeconds, 0.0);
     // The 10 kHz probe's third harmonic (30 kHz) folds back to 48 - 30 = 18 kHz: aliasing of
@@ -64,13 +64,13 @@ TEST (HarmonicsAnalyzer, PolynomialHarmonicsMatchTheirClosedForm)
     EXPECT_TRUE (r.aliasMeasured);
     EXPECT_NEAR (r.aliasToneHz, 10000.0, 0.5 * r.binHz);
     EXPECT_NEAR (r.aliasSpurHz, 48000.0 - 3.0 * r.aliasToneHz, 1e-6);
-    EXPECT_NEAR (r.aliasSpurDb, db (h3 / fundamental), 0.01);
+    EXPECT_NEAR (r.aliasSpurDb, testsupport::amplitudeDb (h3 / fundamental), 0.01);
     EXPECT_GT (r.cpuNsPerSample, 0.0);
 }
 
 TEST (HarmonicsAnalyzer, WireReadsAtTheFloorInDoublePrecision)
 {
-    EffectInSlot effect ("Wire");
+    ModedEffectInSlot effect ("Wire");
     ASSERT_TRUE (effect.loaded);
     VhHarmonicsAnalyzer::Params params;
     params.doublePrecision = true;
@@ -87,7 +87,7 @@ TEST (HarmonicsAnalyzer, WireReadsAtTheFloorInDoublePrecision)
 
 TEST (HarmonicsAnalyzer, HardClipAliasesIntoARealSpur)
 {
-    EffectInSlot effect ("Hard Clip", { { "Clip Level", "-12" } });
+    ModedEffectInSlot effect ("Hard Clip", { { "Clip Level", "-12" } });
     ASSERT_TRUE (effect.loaded);
     VhHarmonicsAnalyzer::Params params;
     params.levelDb = 0.0;
@@ -104,7 +104,7 @@ TEST (HarmonicsAnalyzer, SteadinessSearch)
     // The fade-in reaches full level 2 s into the tone: the first window (1 s to 2.37 s) is still
     // rising, the long render holds still from its window 1 on.
     {
-        EffectInSlot effect ("Fade In", { { "Fade Seconds", "2" } });
+        ModedEffectInSlot effect ("Fade In", { { "Fade Seconds", "2" } });
         ASSERT_TRUE (effect.loaded);
         VhHarmonicsAnalyzer::Params params;
         params.checkAliasing = false;
@@ -116,7 +116,7 @@ TEST (HarmonicsAnalyzer, SteadinessSearch)
     }
     // A level that wobbles for ever never settles: unstable, and no aliasing search.
     {
-        EffectInSlot effect ("Unsteady");
+        ModedEffectInSlot effect ("Unsteady");
         ASSERT_TRUE (effect.loaded);
         VhHarmonicsAnalyzer::Params params;
         params.fftSize = 16384;
@@ -140,7 +140,7 @@ TEST (HarmonicsAnalyzer, FailuresCarryTheirTexts)
     params.fftSize = 16384;
     for (const auto& c : cases)
     {
-        EffectInSlot effect (c.mode);
+        ModedEffectInSlot effect (c.mode);
         ASSERT_TRUE (effect.loaded);
         const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
         EXPECT_EQ (r.error, c.error) << c.mode;
@@ -150,14 +150,14 @@ TEST (HarmonicsAnalyzer, FailuresCarryTheirTexts)
     VhSlotManager manager;
     EXPECT_EQ (VhHarmonicsAnalyzer::run (*manager.getSlot (0), params, nullptr, {}).error, "no plugin loaded");
 
-    EffectInSlot wire ("Wire");
+    ModedEffectInSlot wire ("Wire");
     const auto aborted = VhHarmonicsAnalyzer::run (wire.slot, params, nullptr, [] { return true; });
     EXPECT_EQ (aborted.error, "aborted");
 }
 
 TEST (HarmonicsAnalyzer, OtherChannelAndChannelModes)
 {
-    EffectInSlot effect ("Right Gain", { { "Right Gain", "-6" } });
+    ModedEffectInSlot effect ("Right Gain", { { "Right Gain", "-6" } });
     ASSERT_TRUE (effect.loaded);
     VhHarmonicsAnalyzer::Params params;
     params.fftSize = 16384;

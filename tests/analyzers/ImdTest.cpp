@@ -2,6 +2,7 @@
 
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "analyzers/VhImdProducts.h"
+#include "support/Decibels.h"
 #include "support/FakePluginInstance.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
@@ -14,11 +15,6 @@ using testfakes::addFakeToSlot;
 
 namespace
 {
-double dB (double ratio)
-{
-    return 20.0 * std::log10 (ratio);
-}
-
 struct ImdFixture : slotfixture::LoneSlot
 {
     VhImdResult measure (bool ccif, double sampleRate = 48000.0)
@@ -96,7 +92,7 @@ TEST (ImdProducts, FloorIsTheMedianOfTheBinsNoToneOrProductHolds)
         VhImdResult result;
         readImdProducts (x, tones, c.ccif, n, result);
         ASSERT_TRUE (result.error.isEmpty()) << result.error;
-        EXPECT_NEAR (result.floorDb, dB (floor[floor.size() / 2] / 50.0), 1e-9)
+        EXPECT_NEAR (result.floorDb, testsupport::amplitudeDb (floor[floor.size() / 2] / 50.0), 1e-9)
             << (c.ccif ? "CCIF " : "SMPTE ") << c.k1 << " and " << c.k2;
     }
 }
@@ -124,7 +120,7 @@ TEST_F (ImdFixture, PolynomialAgainstItsSidebands)
         const double second = a2 * p * q, third = 0.75 * a3 * p * p * q;
         const double tone = q + a3 * (0.75 * q * q * q + 1.5 * p * p * q);
         const double imd = std::sqrt (2 * second * second + 2 * third * third) / tone;
-        EXPECT_NEAR (smpte.imdDb, dB (imd), 0.05);
+        EXPECT_NEAR (smpte.imdDb, testsupport::amplitudeDb (imd), 0.05);
         EXPECT_NEAR (smpte.imdPercent, 100.0 * imd, 100.0 * imd * 0.01);
         EXPECT_EQ (smpte.secondOrderDb, vhNotMeasured);
     }
@@ -137,11 +133,11 @@ TEST_F (ImdFixture, PolynomialAgainstItsSidebands)
         const double tone = b + a3 * 2.25 * b * b * b;   // each tone
         const double d2 = a2 * b * b / (2 * tone);
         const double d3 = std::sqrt (2.0) * 0.75 * a3 * b * b * b / (2 * tone);
-        EXPECT_NEAR (ccif.secondOrderDb, dB (d2), 0.05);
-        EXPECT_NEAR (ccif.thirdOrderDb, dB (d3), 0.05);
-        EXPECT_NEAR (ccif.imdDb, dB (std::hypot (d2, d3)), 0.05);
+        EXPECT_NEAR (ccif.secondOrderDb, testsupport::amplitudeDb (d2), 0.05);
+        EXPECT_NEAR (ccif.thirdOrderDb, testsupport::amplitudeDb (d3), 0.05);
+        EXPECT_NEAR (ccif.imdDb, testsupport::amplitudeDb (std::hypot (d2, d3)), 0.05);
         // Relative to the stronger tone, the difference tone at 1 kHz reads a2 b^2 / tone.
-        EXPECT_NEAR (ccif.spectrumDb[1366], dB (a2 * b * b / tone), 0.05);
+        EXPECT_NEAR (ccif.spectrumDb[1366], testsupport::amplitudeDb (a2 * b * b / tone), 0.05);
         EXPECT_LT (ccif.floorDb, -120.0);
     }
 }

@@ -2,22 +2,17 @@
 
 #include "analyzers/VhImpulseAnalyzer.h"
 #include "analyzers/VhSynchronizedSweep.h"
+#include "support/Decibels.h"
+#include "support/RenderSettings.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr long double pi = 3.141592653589793238462643383279502884L;
-
-double dB (double ratio)
-{
-    return 20.0 * std::log10 (ratio);
-}
-
 struct ImpulseFixture : slotfixture::LoneSlot
 {
     juce::AudioPluginInstance& loadOurs (const juce::String& name, const juce::String& mode = "Wire")
@@ -86,7 +81,7 @@ TEST (SynchronizedSweep, WholeCyclesOfTheStartFrequencyKeepItsHarmonicsInPhase)
         for (size_t i = 0; i < n - fade; i += 997)
         {
             const long double t = (long double) i / c.sampleRate;
-            const long double phase = 2.0L * pi * 5.0L * c.eFold * (std::exp (t / c.eFold) - 1.0L);
+            const long double phase = 2.0L * std::numbers::pi_v<long double> * 5.0L * c.eFold * (std::exp (t / c.eFold) - 1.0L);
             ASSERT_NEAR (sweep.samples[i], (double) (amplitude * std::sin (phase)), 1e-9) << i;
         }
         EXPECT_EQ (sweep.samples[0], 0.0);
@@ -105,10 +100,10 @@ TEST_F (ImpulseFixture, PolynomialEffectComesBackAsItsHarmonicsAndBranches)
     ASSERT_TRUE (testplugins::setByText (effect, "A3", "0.01"));
     const double a2 = 0.01, a3 = 0.01, A = 0.5;
     const double fundamental = 1.0 + 0.75 * a3 * A * A;
-    const double h2 = dB (a2 * A / 2.0 / fundamental);
-    const double h3 = dB (a3 * A * A / 4.0 / fundamental);
+    const double h2 = testsupport::amplitudeDb (a2 * A / 2.0 / fundamental);
+    const double h3 = testsupport::amplitudeDb (a3 * A * A / 4.0 / fundamental);
 
-    auto p = params (dB (A), 24.0); // -6.02 dBFS
+    auto p = params (testsupport::amplitudeDb (A), 24.0); // -6.02 dBFS
     p.doublePrecision = true;
     const auto r = run (p);
     ASSERT_EQ (r.error, "");
@@ -124,28 +119,28 @@ TEST_F (ImpulseFixture, PolynomialEffectComesBackAsItsHarmonicsAndBranches)
         const double f = r.frequencies[i];
         if (f < 100.0)
             continue;
-        if (2.0 * f < 0.36 * rate)
+        if (2.0 * f < 0.36 * testsupport::sampleRate)
         {
             EXPECT_NEAR (r.harmonicDb[0][i], h2, 0.3) << f;
         }
-        if (3.0 * f < 0.4 * rate)
+        if (3.0 * f < 0.4 * testsupport::sampleRate)
         {
             EXPECT_NEAR (r.harmonicDb[1][i], h3, 0.3) << f;
             EXPECT_NEAR (r.thdDb[i], 10.0 * std::log10 (std::pow (10.0, h2 / 10.0) + std::pow (10.0, h3 / 10.0)), 0.3) << f;
         }
-        if (5.0 * f < 0.4 * rate)
+        if (5.0 * f < 0.4 * testsupport::sampleRate)
         {
             EXPECT_LT (r.harmonicDb[2][i], -120.0f) << f;
             EXPECT_LT (r.harmonicDb[3][i], -120.0f) << f;
         }
     }
 
-    EXPECT_LE (branchError (r, 1, 0.0, 100.0, 0.2 * rate), 0.05);
-    EXPECT_LE (branchError (r, 2, dB (a2), 100.0, 0.2 * rate), 0.5);
-    EXPECT_LE (branchError (r, 3, dB (a3), 100.0, 0.2 * rate), 0.5);
+    EXPECT_LE (branchError (r, 1, 0.0, 100.0, 0.2 * testsupport::sampleRate), 0.05);
+    EXPECT_LE (branchError (r, 2, testsupport::amplitudeDb (a2), 100.0, 0.2 * testsupport::sampleRate), 0.5);
+    EXPECT_LE (branchError (r, 3, testsupport::amplitudeDb (a3), 100.0, 0.2 * testsupport::sampleRate), 0.5);
     for (size_t i = 0; i < r.modelFrequencies.size(); ++i)
     {
-        if (r.modelFrequencies[i] >= 100.0f && r.modelFrequencies[i] <= 0.2 * rate)
+        if (r.modelFrequencies[i] >= 100.0f && r.modelFrequencies[i] <= 0.2 * testsupport::sampleRate)
         {
             EXPECT_LT (r.modelResponseDb[3][i], -80.0f) << r.modelFrequencies[i];
             EXPECT_LT (r.modelResponseDb[4][i], -80.0f) << r.modelFrequencies[i];
@@ -161,7 +156,7 @@ TEST_F (ImpulseFixture, GainIsOneFlatBranchWithoutDistortion)
     const auto r = run (params (-6.0, 24.0));
     ASSERT_EQ (r.error, "");
     ASSERT_EQ (r.modelFrequencies.size(), 240u);
-    EXPECT_LE (branchError (r, 1, -6.02, 0.0, rate), 0.01);
+    EXPECT_LE (branchError (r, 1, -6.02, 0.0, testsupport::sampleRate), 0.01);
     EXPECT_LT (worstThd (r), -100.0);
     for (size_t i = 0; i < r.modelFrequencies.size(); ++i)
         for (int branch = 2; branch <= 5; ++branch)
@@ -188,7 +183,7 @@ TEST_F (ImpulseFixture, OrdersAreClampedAndOrdersAboveTheLastStayEmpty)
             for (auto v : branch)
                 ASSERT_EQ (std::isnan (v), n > c.used) << c.asked << " branch " << n;
         }
-        EXPECT_LE (branchError (r, 1, 0.0, 100.0, 0.2 * rate), 0.01) << c.asked;
+        EXPECT_LE (branchError (r, 1, 0.0, 100.0, 0.2 * testsupport::sampleRate), 0.01) << c.asked;
     }
 }
 
@@ -202,7 +197,7 @@ TEST_F (ImpulseFixture, ReportedLatencyAboveTheRealDelayStillFindsThePeak)
     const auto r = run (params (-12.0, 4.0));
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.peakIndex, 500);
-    EXPECT_LE (branchError (r, 1, 0.0, 100.0, 0.2 * rate), 0.01);
+    EXPECT_LE (branchError (r, 1, 0.0, 100.0, 0.2 * testsupport::sampleRate), 0.01);
     EXPECT_LT (worstThd (r), -100.0);
 }
 
@@ -264,7 +259,7 @@ TEST_F (ImpulseFixture, PrecisionBitsFollowWhatThePluginCanDo)
         const auto r = run (p);
         ASSERT_EQ (r.error, "") << c.bundle;
         EXPECT_EQ (r.precisionBits, c.bits) << c.bundle << " " << c.wanted;
-        EXPECT_LE (branchError (r, 1, 0.0, 100.0, 0.2 * rate), 0.01) << c.bundle << " " << c.wanted;
+        EXPECT_LE (branchError (r, 1, 0.0, 100.0, 0.2 * testsupport::sampleRate), 0.01) << c.bundle << " " << c.wanted;
     }
 }
 
@@ -298,5 +293,5 @@ TEST_F (ImpulseFixture, ZaMaximX2AtMinus12DbfsIsALinearDelay)
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.peakIndex, 480);
     EXPECT_LT (worstThd (r), -100.0);
-    EXPECT_LE (branchError (r, 1, 0.0, 0.0, rate), 0.02);
+    EXPECT_LE (branchError (r, 1, 0.0, 0.0, testsupport::sampleRate), 0.02);
 }

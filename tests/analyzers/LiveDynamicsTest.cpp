@@ -2,6 +2,7 @@
 
 #include "analyzers/VhLiveDynamics.h"
 #include "support/LiveFixture.h"
+#include "support/RenderSettings.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +11,6 @@ using testsupport::waitUntil;
 
 namespace
 {
-constexpr double rate = 48000.0;
 /** Generous: the staircases below hold 20 to 40 s of audio, played as fast as the plug-in goes. */
 constexpr int staircaseLimitMs = 120000;
 } // namespace
@@ -23,12 +23,12 @@ TEST (LiveStaircase, GeometryFollowsTheLevelsAndTheStepTime)
         { -60.0, 6.0, 0.4, true, 45, 89, 19200, 4800 },
         { -10.0, -20.0, 0.4, true, 1, 1, 19200, 4800 },       // the end below the start: one level
         { -60.0, 6.0, 0.05, false, 45, 45, 2400, 1200 },      // a short step reads its second half
-        { -60.0, 6.0, 1.5 / rate, false, 45, 45, 1, 0 },      // too short to read at all
+        { -60.0, 6.0, 1.5 / testsupport::sampleRate, false, 45, 45, 1, 0 },      // too short to read at all
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.settleSeconds);
-        const auto s = VhLiveStaircase::of ({ c.startDb, c.endDb, c.settleSeconds, c.upAndDown, rate });
+        const auto s = VhLiveStaircase::of ({ c.startDb, c.endDb, c.settleSeconds, c.upAndDown, testsupport::sampleRate });
         EXPECT_EQ (s.levels, c.levels);
         EXPECT_EQ (s.steps, c.steps);
         EXPECT_EQ (s.stepLength, c.length);
@@ -37,7 +37,7 @@ TEST (LiveStaircase, GeometryFollowsTheLevelsAndTheStepTime)
         EXPECT_EQ (s.cycle, 48000 + c.length * c.steps);
     }
 
-    const auto s = VhLiveStaircase::of ({ -60.0, 6.0, 0.4, true, rate });
+    const auto s = VhLiveStaircase::of ({ -60.0, 6.0, 0.4, true, testsupport::sampleRate });
     EXPECT_EQ (s.levelDbOfStep (0), -60.0);
     EXPECT_EQ (s.levelDbOfStep (44), 6.0);
     EXPECT_EQ (s.levelDbOfStep (45), 4.5);
@@ -50,7 +50,7 @@ TEST (LiveStaircase, GeometryFollowsTheLevelsAndTheStepTime)
 
 TEST (LiveStaircase, TheRmsOfAWindowWithoutAFiniteSampleReadsMinus180)
 {
-    const auto s = VhLiveStaircase::of ({ -20.0, -10.0, 0.01, false, rate });
+    const auto s = VhLiveStaircase::of ({ -20.0, -10.0, 0.01, false, testsupport::sampleRate });
     VhLiveSlotState state;
     std::vector<float> nan ((size_t) (s.leadIn + s.stepLength), std::numeric_limits<float>::quiet_NaN());
     detectStaircaseSteps (state, s, VhLiveStaircase::rms, nan.data(), (int) nan.size(), 0);
@@ -70,7 +70,7 @@ TEST_F (LiveFixture, TheCompressorCurveReadsItsRatioAndThresholdOnTheWayUpAndDow
     {
         SCOPED_TRACE (upAndDown ? "up + down" : "up");
         engine.reset();
-        start().startDynamics ({ -60.0, 6.0, 0.4, 0, upAndDown, rate });
+        start().startDynamics ({ -60.0, 6.0, 0.4, 0, upAndDown, testsupport::sampleRate });
 
         VhDynamicsResult r;
         ASSERT_TRUE (waitUntil ("a fitted live curve of slot A", [&]
@@ -109,8 +109,8 @@ TEST_F (LiveFixture, AStepShorterThanTwoSamplesPublishesNothing)
 {
     load (a, "KeldaraTestComp");
     auto& live = start();
-    live.startDynamics ({ -60.0, 6.0, 1.5 / rate, 0, false, rate });
-    const auto cycle = VhLiveStaircase::of ({ -60.0, 6.0, 1.5 / rate, false, rate }).cycle;
+    live.startDynamics ({ -60.0, 6.0, 1.5 / testsupport::sampleRate, 0, false, testsupport::sampleRate });
+    const auto cycle = VhLiveStaircase::of ({ -60.0, 6.0, 1.5 / testsupport::sampleRate, false, testsupport::sampleRate }).cycle;
     ASSERT_TRUE (waitUntil ("three staircases through A", [&] { return position (a) > 3 * cycle; }));
     EXPECT_TRUE (live.dynamicsResults().empty());
 }

@@ -6,9 +6,11 @@
 #include "core/VhSlotManager.h"
 #include "support/AudioFiles.h"
 #include "support/CookbookPeak.h"
+#include "support/Decibels.h"
 #include "support/HostContract.h"
 #include "support/LiveFixture.h"
 #include "support/ProcessThreads.h"
+#include "support/RenderSettings.h"
 #include "support/SlotProbe.h"
 #include "support/TestEq.h"
 #include "support/TestPlugins.h"
@@ -19,31 +21,24 @@
 
 using testsupport::waitUntil;
 
-namespace
-{
-constexpr double rate = 48000.0;
-
-double db (double ratio) { return 20.0 * std::log10 (ratio); }
-} // namespace
-
 TEST_F (LiveFixture, CurveOfTheEqReadsTheCookbookPeak)
 {
     load (a, "KeldaraTestEQ");
     ASSERT_TRUE (testeq::setPeak (*a.firstPlugin(), 1000.0, 6.0, 1.0, false));
-    start().startCurve (-6.0, rate);
+    start().startCurve (-6.0, testsupport::sampleRate);
 
     const auto r = firstCurve();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.slot, 0);
     EXPECT_EQ (r.channel, "left");
     EXPECT_EQ (r.levelDb, -6.0);
-    const CookbookPeak peak (rate, 1000.0, 6.0, 1.0);
+    const CookbookPeak peak (testsupport::sampleRate, 1000.0, 6.0, 1.0);
     int compared = 0;
     double worst = 0.0;
     for (size_t i = 0; i < r.hz.size(); ++i)
         if (r.hz[i] >= 20.0f && r.hz[i] <= 20000.0f)
         {
-            const double truth = db (std::abs (peak.at (2.0 * std::numbers::pi * r.hz[i] / rate)));
+            const double truth = testsupport::amplitudeDb (std::abs (peak.at (2.0 * std::numbers::pi * r.hz[i] / testsupport::sampleRate)));
             worst = std::max (worst, std::abs (r.db[i] - truth));
             ++compared;
         }
@@ -77,7 +72,7 @@ TEST_F (LiveFixture, CurveFindsTheDelayAPluginHidesAndTheOneItReports)
         engine.reset();
         a.clear();
         load (a, "KeldaraTestEffect", { { "Mode", "Wire" }, { "Delay", c.delay }, { "Latency", c.latency } });
-        start().startCurve (-6.0, rate);
+        start().startCurve (-6.0, testsupport::sampleRate);
         const auto r = firstCurve();
         EXPECT_EQ (r.reportedLatency, c.reported);
         EXPECT_NEAR (r.measuredLatency, c.measured, 0.5);
@@ -100,7 +95,7 @@ TEST_F (LiveFixture, HarmonicsOfThePolynomialSitOnTheirBinsAtTheirLevelsAndSilen
 {
     load (a, "KeldaraTestEffect", { { "Mode", "Polynomial" }, { "A2", "0.1" }, { "A3", "0.05" } });
     load (b, "KeldaraTestEffect", { { "Mode", "Silence" } });
-    start().startHarmonics (1000.0, -6.0, rate);
+    start().startHarmonics (1000.0, -6.0, testsupport::sampleRate);
 
     std::vector<VhHarmonicsResult> list;
     ASSERT_TRUE (waitUntil ("live harmonics of slot A", [&] { list = engine->harmonicsResults(); return ! list.empty(); }));
@@ -115,8 +110,8 @@ TEST_F (LiveFixture, HarmonicsOfThePolynomialSitOnTheirBinsAtTheirLevelsAndSilen
     // y = x + a2 x^2 + a3 x^3 with x = A sin: H2 = a2 A^2 / 2, H3 = a3 A^3 / 4, fundamental A + 3 a3 A^3 / 4.
     const double amp = std::pow (10.0, -6.0 / 20.0), a2 = 0.1, a3 = 0.05;
     const double fundamental = amp + 3.0 * a3 * amp * amp * amp / 4.0;
-    EXPECT_NEAR (r.spectrumDb[2 * 341], db (a2 * amp * amp / 2.0 / fundamental), 0.1);
-    EXPECT_NEAR (r.spectrumDb[3 * 341], db (a3 * amp * amp * amp / 4.0 / fundamental), 0.1);
+    EXPECT_NEAR (r.spectrumDb[2 * 341], testsupport::amplitudeDb (a2 * amp * amp / 2.0 / fundamental), 0.1);
+    EXPECT_NEAR (r.spectrumDb[3 * 341], testsupport::amplitudeDb (a3 * amp * amp * amp / 4.0 / fundamental), 0.1);
     EXPECT_GT (r.cpuNsPerSample, 0.0);
 }
 
@@ -128,7 +123,7 @@ TEST_F (LiveFixture, ScopeShowsTheSquareSampleForSampleWithAndWithoutHonestLaten
         engine.reset();
         a.clear();
         load (a, "KeldaraTestEffect", { { "Mode", "Wire" }, { "Delay", latency }, { "Latency", latency } });
-        start().startScope (1000.0, -6.0, 1, 0, rate);
+        start().startScope (1000.0, -6.0, 1, 0, testsupport::sampleRate);
 
         std::vector<VhScopeResult> list;
         ASSERT_TRUE (waitUntil ("a live scope of slot A", [&] { list = engine->scopeResults(); return ! list.empty(); }));
@@ -167,7 +162,7 @@ TEST_F (LiveFixture, OnlyANewChannelModeRestartsTheWork)
 {
     load (a, "KeldaraTestEffect", { { "Mode", "Wire" } });
     auto& live = start();
-    live.startScope (1000.0, -6.0, 0, 0, rate);
+    live.startScope (1000.0, -6.0, 0, 0, testsupport::sampleRate);
     ASSERT_TRUE (waitUntil ("a live scope", [&] { return ! live.scopeResults().empty(); }));
 
     const auto before = live.workGeneration();
@@ -186,7 +181,7 @@ TEST_F (LiveFixture, ABusySlotRestartsTheWorkOnceAndIsSkippedWhileTheOtherGoesOn
     load (a, "KeldaraTestEffect", { { "Mode", "Wire" } });
     load (b, "KeldaraTestEffect", { { "Mode", "Wire" } });
     auto& live = start();
-    live.startScope (1000.0, -6.0, 0, 0, rate);
+    live.startScope (1000.0, -6.0, 0, 0, testsupport::sampleRate);
     ASSERT_TRUE (waitUntil ("both slots to play", [&] { return position (a) > 0 && position (b) > 0; }));
     const auto started = live.workGeneration();
 
@@ -209,7 +204,7 @@ TEST_F (LiveFixture, StopEmptiesTheListsAndGoesIdle)
     load (a, "KeldaraTestEffect", { { "Mode", "Wire" } });
     auto& live = start();
     EXPECT_FALSE (live.isActive());
-    live.startScope (1000.0, -6.0, 0, 0, rate);
+    live.startScope (1000.0, -6.0, 0, 0, testsupport::sampleRate);
     EXPECT_TRUE (live.isActive());
     ASSERT_TRUE (waitUntil ("the engine at work", [&] { return ! live.isIdle(); }));
     ASSERT_TRUE (waitUntil ("a live scope", [&] { return ! live.scopeResults().empty(); }));
@@ -240,9 +235,9 @@ TEST_F (LiveFixture, EveryMaterialFilePlaysWhateverItHolds)
             SCOPED_TRACE (file.getFileName() + (nullMode ? " (null)" : " (material)"));
             const auto from = position (a);
             if (nullMode)
-                live.startNull (file.getFullPathName(), rate);
+                live.startNull (file.getFullPathName(), testsupport::sampleRate);
             else
-                live.startMaterial (0, file.getFullPathName(), rate);
+                live.startMaterial (0, file.getFullPathName(), testsupport::sampleRate);
             EXPECT_TRUE (waitUntil ("ten blocks through A", [&] { return position (a) >= from + 10 * 512; }));
         }
 }
@@ -255,7 +250,7 @@ TEST_F (LiveFixture, AThreadStuckInAPluginIsLeftToFinishNotKilled)
     auto lockIsHeldElsewhere = [this] { return ! slotprobe::lockIsFree (a); };
 
     const auto earlier = testsupport::threadIds();
-    start().startScope (1000.0, -6.0, 0, 0, rate);
+    start().startScope (1000.0, -6.0, 0, 0, testsupport::sampleRate);
     const auto liveThreads = testsupport::threadsNotIn (earlier);
     EXPECT_FALSE (liveThreads.empty());
     ASSERT_TRUE (waitUntil ("the second block to hang inside the plug-in", lockIsHeldElsewhere));

@@ -2,6 +2,7 @@
 
 #include "analyzers/VhLiveNull.h"
 #include "support/LiveFixture.h"
+#include "support/RenderSettings.h"
 
 #include <cmath>
 #include <random>
@@ -10,8 +11,6 @@ using testsupport::waitUntil;
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 struct LiveNull : LiveFixture
 {
     /** Loads the effect into both slots, A as a wire and B with its settings, and starts the null. */
@@ -20,7 +19,7 @@ struct LiveNull : LiveFixture
         load (a, "KeldaraTestEffect", { { "Mode", "Wire" } });
         load (b, "KeldaraTestEffect", settingsOfB);
         auto& live = start();
-        live.startNull ({}, rate);
+        live.startNull ({}, testsupport::sampleRate);
         return live;
     }
 
@@ -67,7 +66,7 @@ TEST_F (LiveNull, ReadsHowDeeplyBCancelsA)
         EXPECT_NEAR (r.loudnessALufs, r.loudnessBLufs, 1e-6);
         ASSERT_EQ (r.spectrumHz.size(), 1024u);
         EXPECT_FLOAT_EQ (r.spectrumHz.front(), 20.0f);
-        EXPECT_FLOAT_EQ (r.spectrumHz.back(), (float) (0.49 * rate));
+        EXPECT_FLOAT_EQ (r.spectrumHz.back(), (float) (0.49 * testsupport::sampleRate));
         EXPECT_EQ (r.spectrumADb, r.spectrumBDb);
         EXPECT_TRUE (r.residual.empty());
     }
@@ -132,7 +131,7 @@ TEST (LiveNullMaths, ADelayNeitherSlotReportsIsFoundInWhiteNoise)
     }
 
     VhLiveNullSmoothing smoothing;
-    const auto r = analyseLiveNull (a, b, smoothing, { rate, "left", false });
+    const auto r = analyseLiveNull (a, b, smoothing, { testsupport::sampleRate, "left", false });
     ASSERT_TRUE (r.has_value());
     EXPECT_EQ (r->error, "");
     EXPECT_EQ (r->nameA, "A");
@@ -145,7 +144,7 @@ TEST (LiveNullMaths, ADelayNeitherSlotReportsIsFoundInWhiteNoise)
     // Too little audio for a capture: nothing.
     VhLiveSlotState fresh;
     fresh.push (blockA.data(), 512, 0);
-    EXPECT_FALSE (analyseLiveNull (fresh, fresh, smoothing, { rate, "left", false }).has_value());
+    EXPECT_FALSE (analyseLiveNull (fresh, fresh, smoothing, { testsupport::sampleRate, "left", false }).has_value());
 }
 
 TEST (LiveNullMaths, LoudnessAndSpectrumOfASine)
@@ -155,12 +154,12 @@ TEST (LiveNullMaths, LoudnessAndSpectrumOfASine)
     std::vector<double> sine (8192), half (8192);
     for (size_t i = 0; i < sine.size(); ++i)
     {
-        sine[i] = std::sin (2.0 * M_PI * 997.0 * (double) i / rate);
+        sine[i] = std::sin (2.0 * M_PI * 997.0 * (double) i / testsupport::sampleRate);
         half[i] = 0.5 * sine[i];
     }
-    EXPECT_NEAR (liveLoudness (rate, sine), -3.01, 0.05);
-    EXPECT_NEAR (liveLoudness (rate, sine) - liveLoudness (rate, half), 20.0 * std::log10 (2.0), 1e-9);
-    EXPECT_NEAR (liveLoudness (rate, std::vector<double> (8192, 0.0)), -120.691, 1e-9);
+    EXPECT_NEAR (liveLoudness (testsupport::sampleRate, sine), -3.01, 0.05);
+    EXPECT_NEAR (liveLoudness (testsupport::sampleRate, sine) - liveLoudness (testsupport::sampleRate, half), 20.0 * std::log10 (2.0), 1e-9);
+    EXPECT_NEAR (liveLoudness (testsupport::sampleRate, std::vector<double> (8192, 0.0)), -120.691, 1e-9);
 
     // A sine on bin 100 through the Hann window: half the amplitude times N / 2 on its bin.
     std::vector<double> onBin (8192);

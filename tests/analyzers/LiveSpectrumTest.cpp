@@ -2,6 +2,7 @@
 
 #include "analyzers/VhLiveSpectrum.h"
 #include "support/LiveFixture.h"
+#include "support/RenderSettings.h"
 
 #include <cmath>
 #include <random>
@@ -10,21 +11,19 @@ using testsupport::waitUntil;
 
 namespace
 {
-constexpr int block = 512;
-
 /** Blocks for the analyser's four rings: white noise into A and B, A's output the input times a
     gain; B's blocks are noise too, so that they show whether B's rings are read. */
 struct Blocks
 {
-    std::vector<float> inA = std::vector<float> (block), outA = std::vector<float> (block);
-    std::vector<float> inB = std::vector<float> (block), outB = std::vector<float> (block);
+    std::vector<float> inA = std::vector<float> (testsupport::blockSize), outA = std::vector<float> (testsupport::blockSize);
+    std::vector<float> inB = std::vector<float> (testsupport::blockSize), outB = std::vector<float> (testsupport::blockSize);
     std::mt19937 random { 20 };
 
     void push (VhLiveSnapshot& s, double gainDbA)
     {
         std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
         const auto g = (float) std::pow (10.0, gainDbA / 20.0);
-        for (int i = 0; i < block; ++i)
+        for (int i = 0; i < testsupport::blockSize; ++i)
         {
             inA[(size_t) i] = uniform (random);
             outA[(size_t) i] = g * inA[(size_t) i];
@@ -94,8 +93,8 @@ TEST (LiveSpectrum, TheFirstFrameWaitsForHalfTheRingAndIsNotSmoothed)
 
     // Silence from now on: every frame keeps exp (-dt / 0.15) of the band power.
     for (int i = 0; i < 16; ++i)
-        pushAnalyserBlock (s, { std::vector<float> (block).data(), std::vector<float> (block).data(),
-                                std::vector<float> (block).data(), std::vector<float> (block).data() });
+        pushAnalyserBlock (s, { std::vector<float> (testsupport::blockSize).data(), std::vector<float> (testsupport::blockSize).data(),
+                                std::vector<float> (testsupport::blockSize).data(), std::vector<float> (testsupport::blockSize).data() });
     analyseFrame (s, 0.1);
     for (size_t g = 0; g < first.size(); ++g)
         EXPECT_NEAR (s.bandPower[0][g], first[g] * std::exp (-0.1 / 0.15), first[g] * 1e-9) << g;
@@ -150,7 +149,7 @@ TEST (LiveSpectrum, BsCutStaysUntouchedWithoutBAndASilentInputCutsNothing)
     // B runs with output but no input: a band without input has nothing to cut.
     setupAnalyser (s, 48000.0);
     s.slotRan = { true, true };
-    std::vector<float> silence (block), noise (block);
+    std::vector<float> silence (testsupport::blockSize), noise (testsupport::blockSize);
     std::mt19937 random (3);
     for (int i = 0; i < 8; ++i)
     {
@@ -170,18 +169,18 @@ TEST (LiveSpectrumFeed, TheInputWaitsForTheReportedLatency)
     {
         SCOPED_TRACE (c.latency);
         VhLiveSpectrumFeed feed;
-        std::vector<float> in (block), out (block);
+        std::vector<float> in (testsupport::blockSize), out (testsupport::blockSize);
         for (int b = 0; b < 3; ++b)
         {
-            for (int i = 0; i < block; ++i)
+            for (int i = 0; i < testsupport::blockSize; ++i)
             {
-                in[(size_t) i] = (float) (b * block + i + 1);
+                in[(size_t) i] = (float) (b * testsupport::blockSize + i + 1);
                 out[(size_t) i] = -in[(size_t) i];
             }
             feed.take (in.data(), out.data(), c.latency);
-            for (int i = 0; i < block; ++i)
+            for (int i = 0; i < testsupport::blockSize; ++i)
             {
-                const int fed = b * block + i - c.delay; // the input sample that comes out now
+                const int fed = b * testsupport::blockSize + i - c.delay; // the input sample that comes out now
                 ASSERT_EQ (feed.input()[i], fed < 0 ? 0.0f : (float) (fed + 1)) << "block " << b << ", sample " << i;
                 ASSERT_EQ (feed.output()[i], out[(size_t) i]);
             }

@@ -3,6 +3,7 @@
 #include "analyzers/VhMaterialMeasures.h"
 
 #include "support/PinkNoise.h"
+#include "support/RenderSettings.h"
 
 #include <ebur128.h>
 #include <gtest/gtest.h>
@@ -14,19 +15,17 @@
 // range and true peak) and against signals whose answer follows from how they were made.
 namespace
 {
-constexpr double rate = 48000.0;
-
-std::vector<float> tone (double seconds, double hz, double amplitude, double phase = 0.0)
+std::vector<float> toneSamples (double seconds, double hz, double amplitude, double phase = 0.0)
 {
-    std::vector<float> s ((size_t) (rate * seconds));
+    std::vector<float> s ((size_t) (testsupport::sampleRate * seconds));
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = (float) (amplitude * std::sin (2.0 * M_PI * hz * (double) i / rate + phase));
+        s[i] = (float) (amplitude * std::sin (2.0 * M_PI * hz * (double) i / testsupport::sampleRate + phase));
     return s;
 }
 
-std::vector<float> pinkNoise (double seconds, double gain, unsigned seed)
+std::vector<float> materialPinkNoise (double seconds, double gain, unsigned seed)
 {
-    return testsupport::pinkNoise (rate, seconds, gain, seed);
+    return testsupport::pinkNoise (testsupport::sampleRate, seconds, gain, seed);
 }
 
 // Plucked notes: bright harmonic tones (twelve harmonics, below 20 kHz) with a fast attack and
@@ -35,7 +34,7 @@ std::vector<float> musicLike (double seconds, unsigned seed)
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<double> unit (0.0, 1.0);
-    std::vector<double> mix ((size_t) (rate * seconds), 0.0);
+    std::vector<double> mix ((size_t) (testsupport::sampleRate * seconds), 0.0);
     for (int note = 0; note < 30; ++note)
     {
         const double f0 = 110.0 * std::pow (2.0, std::floor (unit (random) * 36.0) / 12.0);
@@ -43,7 +42,7 @@ std::vector<float> musicLike (double seconds, unsigned seed)
         const double decay = 0.1 + 0.5 * unit (random);
         for (size_t i = start; i < mix.size(); ++i)
         {
-            const double t = (double) (i - start) / rate;
+            const double t = (double) (i - start) / testsupport::sampleRate;
             const double envelope = std::min (1.0, t / 0.002) * std::exp (-t / decay);
             if (t > 0.002 && envelope < 1.0e-3)
                 break;
@@ -62,14 +61,14 @@ std::vector<float> musicLike (double seconds, unsigned seed)
     return s;
 }
 
-std::vector<float> joined (const std::vector<float>& a, const std::vector<float>& b)
+std::vector<float> joinedSamples (const std::vector<float>& a, const std::vector<float>& b)
 {
     auto all = a;
     all.insert (all.end(), b.begin(), b.end());
     return all;
 }
 
-std::vector<float> scaled (std::vector<float> s, double db)
+std::vector<float> scaledByDb (std::vector<float> s, double db)
 {
     for (auto& x : s)
         x = (float) (x * std::pow (10.0, db / 20.0));
@@ -83,7 +82,7 @@ struct Reference
 
 Reference reference (const std::vector<float>& left, const std::vector<float>& right)
 {
-    ebur128_state* state = ebur128_init (2, (unsigned long) rate, EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
+    ebur128_state* state = ebur128_init (2, (unsigned long) testsupport::sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
     std::vector<float> frames;
     for (size_t i = 0; i < left.size(); ++i)
     {
@@ -115,28 +114,28 @@ struct Pair
 VhMaterialResult measured (const Pair& dry, const Pair& wet, int columns = 1400)
 {
     VhMaterialResult r;
-    measureMaterial (r, { dry.left, dry.right, wet.left, wet.right, rate }, columns, nullptr);
+    measureMaterial (r, { dry.left, dry.right, wet.left, wet.right, testsupport::sampleRate }, columns, nullptr);
     return r;
 }
 } // namespace
 
 TEST (MaterialMeasures, LoudnessAgreesWithAnIndependentMeter)
 {
-    const auto quiet = pinkNoise (20, 0.05, 3);
-    const auto loud = scaled (pinkNoise (20, 0.05, 4), 10.0);
+    const auto quiet = materialPinkNoise (20, 0.05, 3);
+    const auto loud = scaledByDb (materialPinkNoise (20, 0.05, 4), 10.0);
     struct Case { const char* what; Pair pair; };
     const Case cases[] = {
-        { "1 kHz at -20 dBFS in both", { tone (10, 1000, 0.1), tone (10, 1000, 0.1) } },
-        { "100 Hz left, 8 kHz right", { tone (10, 100, 0.3), tone (10, 8000, 0.05) } },
-        { "pink noise, different in each channel", { pinkNoise (10, 0.1, 1), pinkNoise (10, 0.1, 2) } },
-        { "two levels 10 dB apart", { joined (quiet, loud), joined (quiet, loud) } },
-        { "a tone with silent stretches", { joined (tone (4, 500, 0.2), std::vector<float> (192000)),
-                                            joined (tone (4, 700, 0.1), std::vector<float> (192000)) } },
+        { "1 kHz at -20 dBFS in both", { toneSamples (10, 1000, 0.1), toneSamples (10, 1000, 0.1) } },
+        { "100 Hz left, 8 kHz right", { toneSamples (10, 100, 0.3), toneSamples (10, 8000, 0.05) } },
+        { "pink noise, different in each channel", { materialPinkNoise (10, 0.1, 1), materialPinkNoise (10, 0.1, 2) } },
+        { "two levels 10 dB apart", { joinedSamples (quiet, loud), joinedSamples (quiet, loud) } },
+        { "a tone with silent stretches", { joinedSamples (toneSamples (4, 500, 0.2), std::vector<float> (192000)),
+                                            joinedSamples (toneSamples (4, 700, 0.1), std::vector<float> (192000)) } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto [lufs, range] = materialLoudness (c.pair.left, c.pair.right, rate);
+        const auto [lufs, range] = materialLoudness (c.pair.left, c.pair.right, testsupport::sampleRate);
         const auto ref = reference (c.pair.left, c.pair.right);
         EXPECT_NEAR (lufs, ref.lufs, 0.05);
     }
@@ -145,13 +144,13 @@ TEST (MaterialMeasures, LoudnessAgreesWithAnIndependentMeter)
 TEST (MaterialMeasures, RangeOfTwoLevelsAgreesWithAnIndependentMeter)
 {
     // Pink noise set to -30 LUFS for 20 s, then to -20 LUFS for 20 s.
-    auto part = pinkNoise (20, 0.05, 5);
+    auto part = materialPinkNoise (20, 0.05, 5);
     const double at = reference (part, part).lufs;
-    const auto quiet = scaled (part, -30.0 - at);
-    const auto loud = scaled (pinkNoise (20, 0.05, 6), -20.0 - at);
-    const auto both = joined (quiet, loud);
+    const auto quiet = scaledByDb (part, -30.0 - at);
+    const auto loud = scaledByDb (materialPinkNoise (20, 0.05, 6), -20.0 - at);
+    const auto both = joinedSamples (quiet, loud);
 
-    const auto [lufs, range] = materialLoudness (both, both, rate);
+    const auto [lufs, range] = materialLoudness (both, both, testsupport::sampleRate);
     const auto ref = reference (both, both);
     EXPECT_NEAR (range, ref.range, 0.2);
     EXPECT_NEAR (range, 10.0, 0.5) << "the two levels lie 10 LU apart";
@@ -162,8 +161,8 @@ TEST (MaterialMeasures, TruePeakAgreesWithAnIndependentMeter)
 {
     struct Case { const char* what; Pair pair; };
     const Case cases[] = {
-        { "pink noise", { pinkNoise (5, 0.3, 9), pinkNoise (5, 0.3, 10) } },
-        { "pink noise near full scale", { pinkNoise (5, 0.9, 7), pinkNoise (5, 0.6, 8) } },
+        { "pink noise", { materialPinkNoise (5, 0.3, 9), materialPinkNoise (5, 0.3, 10) } },
+        { "pink noise near full scale", { materialPinkNoise (5, 0.9, 7), materialPinkNoise (5, 0.6, 8) } },
         { "plucked notes", { musicLike (10, 11), musicLike (10, 12) } },
     };
     for (const auto& c : cases)
@@ -177,7 +176,7 @@ TEST (MaterialMeasures, QuarterRateSineAt45DegreesPeaksBetweenItsSamples)
 {
     // Samples of sin (pi n / 2 + pi / 4) are all +-0.7071 a; the wave itself reaches a. Short
     // fades keep the abrupt start and end from ringing above the steady wave.
-    auto s = tone (1, rate / 4, 0.5, M_PI / 4);
+    auto s = toneSamples (1, testsupport::sampleRate / 4, 0.5, M_PI / 4);
     constexpr size_t fade = 256;
     for (size_t i = 0; i < fade; ++i)
     {
@@ -191,32 +190,56 @@ TEST (MaterialMeasures, QuarterRateSineAt45DegreesPeaksBetweenItsSamples)
     EXPECT_NEAR (20.0 * std::log10 (materialTruePeak (s) / samplePeak), 3.01, 0.1);
 }
 
+TEST (MaterialMeasures, TruePeakIsReadAtBothEndsAndAcrossALongChannel)
+{
+    // A lone sample is its own peak, at either end of the channel, where the interpolator reads
+    // silence beyond the signal.
+    for (const size_t at : { (size_t) 0, (size_t) 999 })
+    {
+        std::vector<float> lone (1000, 0.0f);
+        lone[at] = -0.8f;
+        EXPECT_NEAR (materialTruePeak (lone), 0.8, 1e-6) << "sample " << at;
+    }
+
+    // A quarter-rate burst at 45 degrees whose crest lies 65,536 samples in, deep in a channel of
+    // 200,000: its samples reach 0.7071 of the crest, the wave itself the crest.
+    std::vector<float> burst (200000, 0.0f);
+    constexpr int half = 2048;
+    constexpr int centre = 65536;
+    for (int i = -half; i <= half; ++i)
+    {
+        const double envelope = 0.5 + 0.5 * std::cos (M_PI * i / half);
+        burst[(size_t) (centre + i)] = (float) (0.5 * envelope * std::sin (M_PI * i / 2.0 + M_PI / 4.0));
+    }
+    EXPECT_NEAR (20.0 * std::log10 (materialTruePeak (burst) / 0.5), 0.0, 0.01);
+}
+
 TEST (MaterialMeasures, FullScaleSineReadsZeroLufsInBothChannelsAndMinusThreeInOne)
 {
-    const auto sine = tone (10, 997, 1.0);
+    const auto sine = toneSamples (10, 997, 1.0);
     const std::vector<float> silence (sine.size());
 
-    const auto both = materialLoudness (sine, sine, rate);
+    const auto both = materialLoudness (sine, sine, testsupport::sampleRate);
     EXPECT_NEAR (both.first, 0.0, 0.05);
     EXPECT_NEAR (both.second, 0.0, 0.01) << "a steady tone has no range";
 
-    const auto one = materialLoudness (sine, silence, rate);
+    const auto one = materialLoudness (sine, silence, testsupport::sampleRate);
     EXPECT_NEAR (one.first, -3.01, 0.05);
-    EXPECT_NEAR (materialLoudness (sine, {}, rate).first, -3.01, 0.05) << "a missing right channel is silence";
+    EXPECT_NEAR (materialLoudness (sine, {}, testsupport::sampleRate).first, -3.01, 0.05) << "a missing right channel is silence";
 }
 
 TEST (MaterialMeasures, ShortInputsHaveNoLoudnessOrRange)
 {
-    const auto sine = tone (0.35, 997, 0.5);
-    EXPECT_EQ (materialLoudness (sine, sine, rate), std::make_pair (-100.0, 0.0)) << "fewer than four blocks";
-    const auto twoSeconds = tone (2, 997, 0.5);
-    EXPECT_EQ (materialLoudness (twoSeconds, twoSeconds, rate).second, 0.0) << "20 blocks: no 3 s window";
+    const auto sine = toneSamples (0.35, 997, 0.5);
+    EXPECT_EQ (materialLoudness (sine, sine, testsupport::sampleRate), std::make_pair (-100.0, 0.0)) << "fewer than four blocks";
+    const auto twoSeconds = toneSamples (2, 997, 0.5);
+    EXPECT_EQ (materialLoudness (twoSeconds, twoSeconds, testsupport::sampleRate).second, 0.0) << "20 blocks: no 3 s window";
     EXPECT_EQ (materialTruePeak ({}), 0.0);
 }
 
 TEST (MaterialMeasures, SilenceReadsNothing)
 {
-    const std::vector<float> silence ((size_t) (2 * rate));
+    const std::vector<float> silence ((size_t) (2 * testsupport::sampleRate));
     const auto r = measured ({ silence, silence }, { silence, silence });
     EXPECT_EQ (r.dryLufs, -100.0);
     EXPECT_EQ (r.wetLufs, -100.0);
@@ -236,8 +259,8 @@ TEST (MaterialMeasures, SilenceReadsNothing)
 
 TEST (MaterialMeasures, AGainChangeIsMatchedAwayAndShowsInEveryToneBand)
 {
-    const Pair dry { pinkNoise (10, 0.1, 13), pinkNoise (10, 0.1, 14) };
-    const Pair wet { scaled (dry.left, 6.0), scaled (dry.right, 6.0) };
+    const Pair dry { materialPinkNoise (10, 0.1, 13), materialPinkNoise (10, 0.1, 14) };
+    const Pair wet { scaledByDb (dry.left, 6.0), scaledByDb (dry.right, 6.0) };
     const auto r = measured (dry, wet);
 
     EXPECT_NEAR (r.wetLufs - r.dryLufs, 6.0, 0.01);
@@ -252,13 +275,13 @@ TEST (MaterialMeasures, AGainChangeIsMatchedAwayAndShowsInEveryToneBand)
         EXPECT_NEAR (db, 6.0, 0.01);
     EXPECT_NEAR (r.toneTiltDb, 0.0, 0.01);
     EXPECT_NEAR (r.toneHz.front(), 20.0, 0.01);
-    EXPECT_NEAR (r.toneHz.back(), 0.45 * rate, 0.1);
+    EXPECT_NEAR (r.toneHz.back(), 0.45 * testsupport::sampleRate, 0.1);
 }
 
 TEST (MaterialMeasures, SineCrestIsThreeDecibels)
 {
     // A sine's peak is sqrt 2 times its RMS; a silent right channel adds samples but no energy.
-    const auto sine = tone (5, 1000, 0.5);
+    const auto sine = toneSamples (5, 1000, 0.5);
     EXPECT_NEAR (measured ({ sine, sine }, { sine, sine }).dryCrestDb, 3.01, 0.01);
     const std::vector<float> silence (sine.size());
     EXPECT_NEAR (measured ({ sine, silence }, { sine, silence }).dryCrestDb, 6.02, 0.01);
@@ -278,7 +301,7 @@ TEST (MaterialMeasures, OverviewHasAtLeast64ColumnsAndAtMostOnePerSample)
     // Column 0 covers samples 0 .. 14 (1000 / 64 = 15.6): the ramp from -0.5 up, and silence.
     EXPECT_FLOAT_EQ (few.dryMin[0], -0.5f);
     EXPECT_FLOAT_EQ (few.dryMax[0], 0.0f) << "min and max start at 0 and take in the silent right channel";
-    EXPECT_FLOAT_EQ (few.overviewTimes[1], (float) (15.0 / rate));
+    EXPECT_FLOAT_EQ (few.overviewTimes[1], (float) (15.0 / testsupport::sampleRate));
 
     const auto many = measured ({ ramp, ramp }, { ramp, ramp }, 5000);
     ASSERT_EQ (many.overviewTimes.size(), 1000u);
@@ -289,19 +312,19 @@ TEST (MaterialMeasures, OneNewClickPerInsertedClick)
 {
     // A quiet 220 Hz tone; the output gains a click in the middle of every second, and one click
     // that the input already has is kept.
-    auto input = tone (10, 220, 0.25);
-    input[(size_t) (5.25 * rate)] += 0.3f;
+    auto input = toneSamples (10, 220, 0.25);
+    input[(size_t) (5.25 * testsupport::sampleRate)] += 0.3f;
     auto output = input;
     for (int second = 0; second < 10; ++second)
-        output[(size_t) ((second + 0.5) * rate)] += 0.3f;
+        output[(size_t) ((second + 0.5) * testsupport::sampleRate)] += 0.3f;
 
-    const auto clicks = detectClicks (output, rate, 14.0, 0.02);
+    const auto clicks = detectClicks (output, testsupport::sampleRate, 14.0, 0.02);
     EXPECT_EQ (clicks.size(), 11u);
-    const auto fresh = unmatchedEvents (output, input, rate, 12.0, 14.0, 0.02);
+    const auto fresh = unmatchedEvents (output, input, testsupport::sampleRate, 12.0, 14.0, 0.02);
     ASSERT_EQ (fresh.size(), 10u);
     for (int second = 0; second < 10; ++second)
-        EXPECT_NEAR (fresh[(size_t) second].index, (second + 0.5) * rate, 1.0);
+        EXPECT_NEAR (fresh[(size_t) second].index, (second + 0.5) * testsupport::sampleRate, 1.0);
 
-    EXPECT_TRUE (detectClicks (tone (10, 220, 0.25), rate, 14.0, 0.02).empty()) << "a clean tone has none";
-    EXPECT_TRUE (detectClicks (std::vector<float> (255, 1.0f), rate, 14.0, 0.02).empty());
+    EXPECT_TRUE (detectClicks (toneSamples (10, 220, 0.25), testsupport::sampleRate, 14.0, 0.02).empty()) << "a clean tone has none";
+    EXPECT_TRUE (detectClicks (std::vector<float> (255, 1.0f), testsupport::sampleRate, 14.0, 0.02).empty());
 }

@@ -2,6 +2,7 @@
 #include "signal/VhMaterialStimuli.h"
 #include "support/BandLimitedDelay.h"
 #include "support/FakePluginInstance.h"
+#include "support/RenderSettings.h"
 #include "support/SlotFixture.h"
 #include "support/AudioFiles.h"
 #include "support/TestPlugins.h"
@@ -14,14 +15,12 @@
 // is known: what is read, what is refused, how the output is lined up, and what the plug-in sees.
 namespace
 {
-constexpr double rate = 48000.0;
-
 using audiofiles::TempFolder;
 
 struct MaterialRender : slotfixture::LoneSlot
 {
     /** Loads our test effect (a wire until told otherwise) prepared at the rate. */
-    juce::AudioPluginInstance& loadEffect (double sampleRate = rate)
+    juce::AudioPluginInstance& loadEffect (double sampleRate = testsupport::sampleRate)
     {
         load (testplugins::ours ("KeldaraTestEffect"));
         slot.prepare (sampleRate, 512);
@@ -31,7 +30,7 @@ struct MaterialRender : slotfixture::LoneSlot
     testfakes::FakePluginInstance& addFake (std::function<void (juce::AudioBuffer<float>&)> process)
     {
         auto& fake = testfakes::addFakeToSlot (slot, std::move (process));
-        slot.prepare (rate, 512);
+        slot.prepare (testsupport::sampleRate, 512);
         return fake;
     }
 
@@ -91,7 +90,7 @@ TEST_F (MaterialRender, FileAtAnotherRateIsResampledAndSaysSo)
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.sourceLabel, "take 1.wav  (resampled from 44100 Hz)");
     EXPECT_NEAR ((double) r.wetLeft.size(), 88200.0 * 48000.0 / 44100.0, 1.0);
-    EXPECT_NEAR (r.seconds, 2.0, 1.0 / rate);
+    EXPECT_NEAR (r.seconds, 2.0, 1.0 / testsupport::sampleRate);
 }
 
 TEST_F (MaterialRender, RefusesWhatItCannotRender)
@@ -139,6 +138,9 @@ TEST_F (MaterialRender, LongFilesAreCutAtTheCapAndTheRenderLimit)
     const auto at48 = render (params);
     ASSERT_EQ (at48.error, "");
     EXPECT_DOUBLE_EQ (at48.seconds, 90.0);
+    EXPECT_DOUBLE_EQ (at48.readSeconds, 90.0);
+    EXPECT_DOUBLE_EQ (at48.fileSeconds, 200.0);
+    EXPECT_TRUE (at48.fileWasCut());
 
     // 5,760,000 samples at most: 60 s at 96 kHz.
     slot.prepare (96000.0, 512);
@@ -147,6 +149,15 @@ TEST_F (MaterialRender, LongFilesAreCutAtTheCapAndTheRenderLimit)
     ASSERT_EQ (at96.error, "");
     EXPECT_EQ (at96.sourceLabel, "long.wav  (resampled from 48000 Hz)");
     EXPECT_DOUBLE_EQ (at96.seconds, 60.0);
+    EXPECT_DOUBLE_EQ (at96.readSeconds, 60.0) << "the file's own seconds, read at its own rate";
+
+    params.maxSeconds = 300.0;
+    params.sampleRate = 48000.0;
+    slot.prepare (48000.0, 512);
+    params.file = audiofiles::makeSoxFile (folder, "whole.wav", 48000, 1, "3", { "pinknoise" }, 0.3);
+    const auto whole = render (params);
+    ASSERT_EQ (whole.error, "");
+    EXPECT_FALSE (whole.fileWasCut()) << whole.readSeconds << " of " << whole.fileSeconds;
 }
 
 TEST_F (MaterialRender, DelayIsFoundByCorrelationAndTakenOut)
@@ -172,6 +183,39 @@ TEST_F (MaterialRender, DelayIsFoundByCorrelationAndTakenOut)
     EXPECT_NEAR (r.toneHighDb, 0.0, 0.01);
     EXPECT_TRUE (r.hasSpectrum) << "generated inputs always get the spectra";
     EXPECT_FALSE (r.resonanceScored);
+}
+
+// A pure tone repeats every period: it correlates with a copy of itself as well at every period
+// as at the true delay, so no latency is read from it; noise fixes the same delay to the sample.
+TEST_F (MaterialRender, LatencyOnAPureToneIsNotMeasurable)
+{
+    auto& effect = loadEffect();
+    const TempFolder folder;
+    struct Case { const char* what; juce::StringArray synth; const char* delay; bool measurable; };
+    const Case cases[] = {
+        { "a 440 Hz tone through a wire", { "sine", "440" }, "0", false },
+        { "a 997 Hz tone 480 samples late", { "sine", "997" }, "480", false },
+        { "pink noise 480 samples late", { "pinknoise" }, "480", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (testplugins::setByText (effect, "Delay", c.delay));
+        const auto file = audiofiles::makeSoxFile (folder, juce::String (c.what).replace (" ", "_") + ".wav", 48000, 2, "2",
+                                                   c.synth, 0.5);
+        const auto r = render (fileParams (file));
+        ASSERT_EQ (r.error, "");
+        if (c.measurable)
+        {
+            EXPECT_NEAR (r.measuredLatency, juce::String (c.delay).getDoubleValue(), 0.05);
+            EXPECT_FALSE (r.alignedByReport);
+        }
+        else
+        {
+            EXPECT_FALSE (vhIsMeasured (r.measuredLatency)) << r.measuredLatency;
+            EXPECT_TRUE (r.alignedByReport);
+        }
+    }
 }
 
 TEST_F (MaterialRender, GainShowsInLoudnessAndPeakButNotInTheMatchedDifference)
@@ -245,7 +289,7 @@ TEST_F (MaterialRender, TransportDecidesWhatPlayHeadThePluginSeesAndItsOwnComesB
         EXPECT_EQ (seen[b].position, (std::int64_t) (b * 512)) << "block " << b;
         EXPECT_EQ (seen[b].bpm, 93.0);
     }
-    EXPECT_EQ (seen.size(), (size_t) std::ceil ((20.0 * rate + rate) / 512.0)) << "the input and a second of tail";
+    EXPECT_EQ (seen.size(), (size_t) std::ceil ((20.0 * testsupport::sampleRate + testsupport::sampleRate) / 512.0)) << "the input and a second of tail";
     EXPECT_EQ (fake->getPlayHead(), ownHead);
 
     seen.clear();
@@ -299,7 +343,7 @@ TEST_F (MaterialRender, FractionalDelayIsFoundAndShiftedOut)
 {
     // The plug-in plays the pink noise input delayed by 480.25 samples through an ideal
     // band-limited delay, computed ahead from the input the render will play.
-    const auto noise = makeStimulus (1, rate);
+    const auto noise = makeStimulus (1, testsupport::sampleRate);
     const std::vector<double> wide (noise.begin(), noise.end());
     const auto delayed = testsignals::bandLimitedDelay (wide, 1 << 21, 480.25);
     std::int64_t played = 0;

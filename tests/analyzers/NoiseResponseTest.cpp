@@ -5,6 +5,7 @@
 #include "analyzers/VhNoiseResponse.h"
 #include "support/CookbookPeak.h"
 #include "support/FakePluginInstance.h"
+#include "support/RenderSettings.h"
 #include "support/SlotFixture.h"
 #include "support/TestEq.h"
 #include "support/TestPlugins.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr double endHz = 9600.0;        // 0.2 x rate
 constexpr double noiseBandHz = 19200.0; // 0.4 x rate
 } // namespace
@@ -26,7 +26,7 @@ TEST_F (NoiseResponse, AWireReadsZeroDecibelsAtEveryPoint)
 {
     load (testplugins::ours ("KeldaraTestEffect"));
     std::vector<double> hz, first;
-    const auto mean = averageNoiseResponse (slot, *slot.firstPlugin(), rate, endHz, noiseBandHz, 0, hz, &first);
+    const auto mean = averageNoiseResponse (slot, *slot.firstPlugin(), testsupport::sampleRate, endHz, noiseBandHz, 0, hz, &first);
 
     ASSERT_EQ (hz.size(), mean.size());
     ASSERT_EQ (first.size(), mean.size());
@@ -45,7 +45,7 @@ TEST_F (NoiseResponse, ADelayedWireStillReadsZeroDecibels)
     load (testplugins::ours ("KeldaraTestEffect"));
     ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Delay", "1000"));
     std::vector<double> hz;
-    const auto response = singleNoiseResponse (slot, *slot.firstPlugin(), rate, endHz, noiseBandHz, 1000003, hz);
+    const auto response = singleNoiseResponse (slot, *slot.firstPlugin(), testsupport::sampleRate, endHz, noiseBandHz, 1000003, hz);
     for (size_t i = 0; i < hz.size(); ++i)
         EXPECT_NEAR (response[i], 0.0, 0.05) << hz[i] << " Hz";
 }
@@ -54,13 +54,13 @@ TEST_F (NoiseResponse, TheTestEqReadsItsCookbookPeak)
 {
     load (testplugins::ours ("KeldaraTestEQ"));
     ASSERT_TRUE (testeq::setPeak (*slot.firstPlugin(), 1000.0, 6.0, 1.0, false));
-    const CookbookPeak peak (rate, 1000.0, 6.0, 1.0);
+    const CookbookPeak peak (testsupport::sampleRate, 1000.0, 6.0, 1.0);
 
     std::vector<double> hz;
-    const auto mean = averageNoiseResponse (slot, *slot.firstPlugin(), rate, endHz, noiseBandHz, 3, hz);
+    const auto mean = averageNoiseResponse (slot, *slot.firstPlugin(), testsupport::sampleRate, endHz, noiseBandHz, 3, hz);
     for (size_t i = 0; i < hz.size(); ++i)
     {
-        const double truth = 20.0 * std::log10 (std::abs (peak.at (2.0 * std::numbers::pi * hz[i] / rate)));
+        const double truth = 20.0 * std::log10 (std::abs (peak.at (2.0 * std::numbers::pi * hz[i] / testsupport::sampleRate)));
         EXPECT_NEAR (mean[i], truth, 0.3) << hz[i] << " Hz";
     }
 }
@@ -69,7 +69,7 @@ TEST_F (NoiseResponse, ASilentPluginReadsTheFloor)
 {
     auto& silent = testfakes::addFakeToSlot (slot, [] (juce::AudioBuffer<float>& b) { b.clear(); });
     std::vector<double> hz;
-    const auto response = singleNoiseResponse (slot, silent, rate, endHz, noiseBandHz, 0, hz);
+    const auto response = singleNoiseResponse (slot, silent, testsupport::sampleRate, endHz, noiseBandHz, 0, hz);
     ASSERT_FALSE (response.empty());
     for (double v : response)
         EXPECT_EQ (v, -300.0);

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::vector<float> noise (size_t n)
+std::vector<float> floatNoise (size_t n)
 {
     std::mt19937 random (11);
     std::uniform_real_distribution<float> u (-0.5f, 0.5f);
@@ -23,7 +23,7 @@ std::vector<float> noise (size_t n)
 // music, so a parabola through three lags finds the fraction.
 std::vector<float> smoothNoise (size_t n)
 {
-    auto s = noise (n);
+    auto s = floatNoise (n);
     for (int pass = 0; pass < 3; ++pass)
     {
         float y = 0.0f;
@@ -33,7 +33,7 @@ std::vector<float> smoothNoise (size_t n)
     return s;
 }
 
-std::vector<float> delayedBy (const std::vector<float>& s, int delay, size_t length, float gain = 1.0f)
+std::vector<float> delayedExcerpt (const std::vector<float>& s, int delay, size_t length, float gain = 1.0f)
 {
     std::vector<float> out (length);
     for (size_t i = 0; i < s.size() && i + (size_t) delay < length; ++i)
@@ -44,7 +44,7 @@ std::vector<float> delayedBy (const std::vector<float>& s, int delay, size_t len
 
 TEST (NullAlignment, CoarseLagFindsTheWholeSampleDelay)
 {
-    const auto signal = noise (20000);
+    const auto signal = floatNoise (20000);
     // One kept reference serves every case, remade for each output's length, shorter or longer
     // than the last; outputs past 32768 samples take the next transform size.
     VhLagReference kept;
@@ -53,14 +53,14 @@ TEST (NullAlignment, CoarseLagFindsTheWholeSampleDelay)
                            Case { 4000, -0.5f, 24000 }, Case { 9999, 1.0f, 40000 } })
     {
         SCOPED_TRACE (c.delay);
-        const auto output = delayedBy (signal, c.delay, c.length, c.gain);
+        const auto output = delayedExcerpt (signal, c.delay, c.length, c.gain);
         EXPECT_EQ (coarseLag (lagReference (signal, output.size()), output, 10000), c.delay);
         lagReference (signal, output.size(), kept);
         EXPECT_EQ (coarseLag (kept, output, 10000), c.delay);
     }
 
     // A delay past the search reads somewhere inside it, never past it.
-    const auto output = delayedBy (signal, 12000, 30000);
+    const auto output = delayedExcerpt (signal, 12000, 30000);
     const int lag = coarseLag (lagReference (signal, output.size()), output, 10000);
     EXPECT_GE (lag, 0);
     EXPECT_LT (lag, 10000);
@@ -71,13 +71,13 @@ TEST (NullAlignment, CoarseLagIsTheFirstLargestMagnitudeOfTheCorrelation)
     // The correlation, taken by in-place transforms, holds within twelve digits of the one the
     // shared FFT helpers give from separate arrays; searched by its magnitude, the first largest
     // wins, an upside-down output lines up as well, and a silent one at lag 0.
-    const auto signal = noise (6000);
+    const auto signal = floatNoise (6000);
     struct Case { int delay; float gain; size_t length; int maxLag; };
     for (const auto& c : { Case { 37, 1.0f, 9000, 5000 }, Case { 2500, -0.25f, 9000, 5000 }, Case { 0, 0.0f, 7000, 5000 },
                            Case { 700, 1.0f, 7000, 100000 }, Case { 700, 1.0f, 7000, 0 }, Case { 3, 0.5f, 4000, 5000 } })
     {
         SCOPED_TRACE (c.delay);
-        const auto output = delayedBy (signal, c.delay, c.length, c.gain);
+        const auto output = delayedExcerpt (signal, c.delay, c.length, c.gain);
         const auto reference = lagReference (signal, output.size());
         const auto expected = circularCorrelation (zeroPaddedHalfSpectrum (signal, reference.size),
                                                    zeroPaddedHalfSpectrum (output, reference.size), reference.size);

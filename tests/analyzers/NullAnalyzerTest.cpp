@@ -1,3 +1,4 @@
+#include "support/RenderSettings.h"
 #include "support/SlotProbe.h"
 #include "analyzers/VhNullAnalyzer.h"
 #include "core/VhSlotManager.h"
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+const juce::String neitherActedText = "Neither plugin acted at this level: both passed the signal unchanged";
 
 // A private slot manager with both slots loaded and prepared as a measurement prepares them.
 struct Slots
@@ -22,7 +23,7 @@ struct Slots
                 continue;
             juce::String error;
             EXPECT_TRUE (slot (index).loadFromPath (file.getFullPathName(), error, -1)) << error;
-            slot (index).prepare (rate, 512);
+            slot (index).prepare (testsupport::sampleRate, 512);
         }
     }
 
@@ -84,11 +85,11 @@ TEST (NullAnalyzer, SamePlugInInBothSlotsCancelsToSilence)
     EXPECT_NEAR (r.gainMatchDb, 0.0, 1e-4);
     EXPECT_LT (r.fullBandNullDb, -200.0);
     EXPECT_FALSE (r.bInverted);
-    EXPECT_EQ (r.verdictText, "Identical - they cancel to silence");
+    EXPECT_EQ (r.verdictText, neitherActedText) << "a limiter below its threshold and a wire pass the signal unchanged";
     EXPECT_EQ (progress.load(), 1.0f);
 
     // Pink noise at -18 dB: 8 s, lined up past the limiter's 480 samples of latency.
-    EXPECT_EQ (r.residual.size(), (size_t) (8 * rate));
+    EXPECT_EQ (r.residual.size(), (size_t) (8 * testsupport::sampleRate));
     EXPECT_TRUE (r.bandMeasured);
     EXPECT_EQ (r.spectrumHz.size(), 1024u);
     EXPECT_EQ (r.bandHz.size(), 30u);
@@ -104,7 +105,7 @@ TEST (NullAnalyzer, DifferenceModeDoesNotStandInForSlotA)
 
     const auto r = slots.run();
     ASSERT_EQ (r.error, "");
-    EXPECT_EQ (r.verdictText, "Identical - they cancel to silence");
+    EXPECT_EQ (r.verdictText, neitherActedText) << "a limiter below its threshold and a wire pass the signal unchanged";
     EXPECT_NEAR (r.gainMatchDb, 0.0, 1e-4);
 }
 
@@ -169,7 +170,7 @@ TEST (NullAnalyzer, UserFileIsResampledAndNamed)
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.source, "take 1.wav (resampled from 44100 Hz)");
     EXPECT_EQ (r.residual.size(), (size_t) (88200LL * 48000 / 44100)) << "the signal's resampled length";
-    EXPECT_EQ (r.verdictText, "Identical - they cancel to silence");
+    EXPECT_EQ (r.verdictText, neitherActedText) << "a limiter below its threshold and a wire pass the signal unchanged";
     // The file's 997 Hz tone at 8000 / 32768 of full scale, K-weighted (about +0.7 dB at 1 kHz).
     EXPECT_NEAR (r.loudnessALufs, 20.0 * std::log10 (8000.0 / 32768.0) - 3.01 - 0.691 + 0.69, 0.1);
 
@@ -246,7 +247,7 @@ TEST (NullAnalyzer, KnownDifferencesReadAsTheyWereMade)
         EXPECT_NEAR (r.offsetSamples, 100.0, 1e-3);
         EXPECT_NEAR (r.gainMatchDb, 0.0, 1e-6);
         EXPECT_LT (r.fullBandNullDb, -100.0);
-        EXPECT_EQ (r.verdictText, "Identical - they cancel to silence");
+        EXPECT_EQ (r.verdictText, neitherActedText) << "a limiter below its threshold and a wire pass the signal unchanged";
     }
     {
         SCOPED_TRACE ("A is B at half its level, 20 log10 (0.5) = -6.02 dB");
@@ -274,6 +275,47 @@ TEST (NullAnalyzer, KnownDifferencesReadAsTheyWereMade)
     }
 }
 
+// Two plug-ins that pass the signal unchanged cancel bit for bit and say nothing about each other:
+// the verdict says neither acted. The same pair driven past its thresholds is compared for real.
+TEST (NullAnalyzer, NothingExercisedIsNotIdentical)
+{
+    {
+        SCOPED_TRACE ("two wires, one of them late");
+        const auto r = EffectPair ({ "Wire", "0", 0 }, { "Wire", "0", 100 }).run();
+        ASSERT_EQ (r.error, "");
+        EXPECT_TRUE (r.bitExact);
+        EXPECT_TRUE (r.neitherActed());
+        EXPECT_EQ (r.verdictText, "Neither plugin acted at this level: both passed the signal unchanged");
+    }
+    {
+        SCOPED_TRACE ("both halve the level, 20 log10 (1 - 0.5) = -6.02 dB of change each");
+        const auto r = EffectPair ({ "Gain", "-6.02", 0 }, { "Gain", "-6.02", 0 }).run();
+        ASSERT_EQ (r.error, "");
+        EXPECT_NEAR (r.changeADb, -6.02, 0.01);
+        EXPECT_NEAR (r.changeBDb, -6.02, 0.01);
+        EXPECT_TRUE (r.bitExact);
+        EXPECT_EQ (r.verdictText, "Identical - they cancel to silence");
+    }
+    {
+        SCOPED_TRACE ("a limiter and a compressor below their thresholds");
+        Slots slots (testplugins::zam ("ZaMaximX2"), testplugins::zam ("ZamCompX2"));
+        VhNullAnalyzer::Params quiet;
+        quiet.levelDb = -40.0;
+        const auto below = slots.run (quiet);
+        ASSERT_EQ (below.error, "");
+        EXPECT_TRUE (below.neitherActed()) << below.changeADb << " " << below.changeBDb;
+        EXPECT_EQ (below.verdictText, "Neither plugin acted at this level: both passed the signal unchanged");
+
+        SCOPED_TRACE ("the same pair driven 40 dB louder");
+        VhNullAnalyzer::Params loud;
+        loud.levelDb = 0.0;
+        const auto above = slots.run (loud);
+        ASSERT_EQ (above.error, "");
+        EXPECT_FALSE (above.neitherActed());
+        EXPECT_GT (above.nullDepthDb(), -60.0) << "a limiter and a compressor at work do not cancel";
+    }
+}
+
 TEST (NullAnalyzer, LatencyBeyondTheSearchIsAnErrorNotANull)
 {
     const auto r = EffectPair ({ "Wire", "0", 0 }, { "Wire", "0", 48100 }).run();
@@ -285,7 +327,7 @@ TEST (NullAnalyzer, RenderKeepsTheChannelItsModeNames)
 {
     // Left at unity, right at half: every mode reads a known multiple of the signal.
     juce::String error;
-    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestEffect"), rate, 512, error);
+    auto plugin = testplugins::load (testplugins::ours ("KeldaraTestEffect"), testsupport::sampleRate, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
     ASSERT_TRUE (testplugins::setByText (*plugin, "Mode", "Right Gain"));
     ASSERT_TRUE (testplugins::setByText (*plugin, "Right Gain", "-6.02"));

@@ -12,7 +12,7 @@
 
 namespace
 {
-std::vector<float> whiteNoise (size_t n, unsigned seed, double amplitude)
+std::vector<float> seededWhiteNoise (size_t n, unsigned seed, double amplitude)
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<double> u (-amplitude, amplitude);
@@ -47,7 +47,7 @@ double maxOf (const std::vector<float>& v) { return *std::max_element (v.begin()
 
 TEST (NullSpectra, IdenticalSignalsLeaveNoResidualShareAndFloorTheBandNull)
 {
-    const auto a = whiteNoise (48000, 1, 0.3);
+    const auto a = seededWhiteNoise (48000, 1, 0.3);
     const auto spectra = crossSpectra (a, a);
     EXPECT_EQ (spectra.segments, (48000 - 8192) / 4096 + 1);
 
@@ -69,11 +69,11 @@ TEST (NullSpectra, IdenticalSignalsLeaveNoResidualShareAndFloorTheBandNull)
 
 TEST (NullSpectra, EachKindOfDifferenceLandsInItsOwnShare)
 {
-    const auto a = whiteNoise (96000, 2, 0.3);
+    const auto a = seededWhiteNoise (96000, 2, 0.3);
     const auto delayed = fractionalDelay (a, -0.3); // B reads A 0.3 samples earlier: B is 0.3 later
     const auto shelved = highShelf (a, 0.3);
     auto noisy = a;
-    const auto noise = whiteNoise (a.size(), 3, 0.03);
+    const auto noise = seededWhiteNoise (a.size(), 3, 0.03);
     for (size_t i = 0; i < a.size(); ++i)
         noisy[i] += noise[i];
 
@@ -109,7 +109,7 @@ TEST (NullSpectra, EachKindOfDifferenceLandsInItsOwnShare)
 
 TEST (NullSpectra, GainAppliedToBEntersTheComparison)
 {
-    const auto a = whiteNoise (48000, 4, 0.3);
+    const auto a = seededWhiteNoise (48000, 4, 0.3);
     std::vector<float> half (a.size());
     for (size_t i = 0; i < a.size(); ++i)
         half[i] = 0.5f * a[i];
@@ -122,7 +122,7 @@ TEST (NullSpectra, GainAppliedToBEntersTheComparison)
 
 TEST (NullSpectra, BandsStopBelowTheUpperEdge)
 {
-    const auto a = whiteNoise (48000, 5, 0.3);
+    const auto a = seededWhiteNoise (48000, 5, 0.3);
     const auto at48 = compare (a, a, 1.0, 48000);
     const auto at44 = compare (a, a, 1.0, 44100);
     EXPECT_EQ (at48.bandHz.size(), 30u);
@@ -133,7 +133,7 @@ TEST (NullSpectra, BandsStopBelowTheUpperEdge)
 
 TEST (NullSpectra, TooShortForOneSegmentMeasuresNothing)
 {
-    const auto a = whiteNoise (8191, 6, 0.3);
+    const auto a = seededWhiteNoise (8191, 6, 0.3);
     VhNullResult r;
     r.gainMatchDb = 3.0;
     compareSpectra (crossSpectra (a, a), 1.0, 48000, r);
@@ -180,9 +180,9 @@ TEST (NullSpectra, OnePassOverTheSegmentsReadsWhatSeparatePassesRead)
 {
     // Uneven lengths: the input ends first and B last, so the pairs and the displays stop after
     // different segments (8192 long, every 4096): 8 for the input, 9 for A, 11 for B.
-    const auto signal = whiteNoise (40000, 11, 0.5);
-    const auto a = whiteNoise (45000, 12, 0.4);
-    const auto b = whiteNoise (52000, 13, 0.3);
+    const auto signal = seededWhiteNoise (40000, 11, 0.5);
+    const auto a = seededWhiteNoise (45000, 12, 0.4);
+    const auto b = seededWhiteNoise (52000, 13, 0.3);
     const auto same = [] (const VhCrossSpectra& x, const VhCrossSpectra& y, const char* what) {
         EXPECT_EQ (x.segments, y.segments) << what;
         EXPECT_EQ (x.powerX, y.powerX) << what;
@@ -220,8 +220,8 @@ TEST (NullSpectra, DisplayPowerIsTheSumOfSquaredMagnitudesWithinTwelveDigits)
 {
     // The display sums |X|^2 from each bin's real and imaginary values; std::abs squared, as the sums were once
     // taken, is the reference, with DC and the last bin at half magnitude.
-    const auto a = whiteNoise (45000, 21, 0.4);
-    const auto b = highShelf (whiteNoise (45000, 22, 0.3), 2.0);
+    const auto a = seededWhiteNoise (45000, 21, 0.4);
+    const auto b = highShelf (seededWhiteNoise (45000, 22, 0.3), 2.0);
     const auto outputs = outputSpectra (a, b);
 
     const auto window = hannWindow (8192);
@@ -271,9 +271,9 @@ TEST (NullSpectra, SegmentSumsHoldToTransformsIntoSeparateArrays)
             ASSERT_NEAR (got[k], expected[k], 1.0e-12 * largest) << "bin " << k;
     };
 
-    const auto x = whiteNoise (60000, 5, 0.5);
+    const auto x = seededWhiteNoise (60000, 5, 0.5);
     const auto a = highShelf (x, 0.7);
-    const auto b = whiteNoise (41000, 6, 0.2);
+    const auto b = seededWhiteNoise (41000, 6, 0.2);
     std::array<VhCrossSpectra, 2> againstX;
     const auto outputs = outputSpectra (x, a, b, againstX);
 

@@ -15,7 +15,7 @@ using testfakes::FakePluginInstance;
 namespace
 {
 /** Burns the processor for the given time, as a plug-in's own work would. */
-void spinFor (double microseconds)
+void spinForMicroseconds (double microseconds)
 {
     const auto end = juce::Time::getHighResolutionTicks()
                      + juce::Time::secondsToHighResolutionTicks (microseconds * 1e-6);
@@ -65,7 +65,7 @@ TEST_F (PerfFixture, FindsFixedCostPerBlock)
     // 100 us per block whatever its size, plus 50 ns per sample: the fit over block sizes must
     // split the two.
     auto* fake = put (a, "Fixed");
-    fake->process = [] (juce::AudioBuffer<float>& buffer) { spinFor (100.0 + 0.05 * buffer.getNumSamples()); };
+    fake->process = [] (juce::AudioBuffer<float>& buffer) { spinForMicroseconds (100.0 + 0.05 * buffer.getNumSamples()); };
 
     auto near = [] (double value, double truth, double tolerance) { return std::abs (value - truth) <= tolerance; };
     const auto r = measureWithRetries (a, quickParams(), [&] (const VhPerfResult& m) {

@@ -6,6 +6,7 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "analyzers/VhPerfAnalyzer.h"
 #include "core/VhSlotManager.h"
+#include "support/RenderSettings.h"
 #include "support/SlotProbe.h"
 #include "support/TestPlugins.h"
 
@@ -13,8 +14,6 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 /** Our test effect in slot A, prepared as a measurement prepares it, with its latency claim
     before any audio already taken in by the host. */
 struct ClaimingSlot
@@ -25,7 +24,7 @@ struct ClaimingSlot
         EXPECT_TRUE (slot().loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
         for (const auto& [name, text] : settings)
             EXPECT_TRUE (testplugins::setByText (plugin(), name, text)) << name << " = " << text;
-        slot().prepare (rate, 512);
+        slot().prepare (testsupport::sampleRate, 512);
         EXPECT_TRUE (testplugins::waitForClaimedLatency (plugin()));
     }
 

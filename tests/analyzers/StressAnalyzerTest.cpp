@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr int runLimitMs = 600000;
+constexpr int analyzerRunLimitMs = 600000;
 
 /** A slot of its own holding the stress plug-in with the given settings (name, value text). */
 struct StressSlot
@@ -71,8 +71,14 @@ VhStressResult runOnWorker (VhPluginSlot& slot, int knobs, const std::function<b
         result = VhStressAnalyzer::run (slot, params, nullptr, 0.0f, 1.0f, shouldAbort, status);
         done = true;
     });
-    EXPECT_TRUE (testsupport::waitUntil ("the stress run to end", [&] { return done.load(); }, runLimitMs));
+    EXPECT_TRUE (testsupport::waitUntil ("the stress run to end", [&] { return done.load(); }, analyzerRunLimitMs));
     worker.join();
+    // The window learns of a run's end through a message, so whatever the run queued for the
+    // message thread (a plug-in's restart request, say) is delivered before the slot can go away.
+    // The same order here: JUCE's host would otherwise deliver a queued restart to a deleted plug-in.
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    EXPECT_TRUE (testsupport::waitUntil ("the messages the run queued", [delivered] { return delivered->load(); }));
     return result;
 }
 

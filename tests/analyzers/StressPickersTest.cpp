@@ -46,7 +46,7 @@ TextOf wholeNumbers (int from, int to)
     return [=] (float v) { return juce::String (juce::roundToInt (from + v * (float) (to - from))); };
 }
 
-struct Shape
+struct StressShape
 {
     juce::String name;
     bool automatable = true;
@@ -56,11 +56,11 @@ struct Shape
     TextOf text = plainNumber;
 };
 
-Shape knob (const char* name, TextOf text = plainNumber) { return { name, true, 0x7fffffff, false, false, std::move (text) }; }
-Shape internal (const char* name) { return { name, false, 0x7fffffff, false, false, plainNumber }; }
-Shape toggle (const char* name, bool automatable = true) { return { name, automatable, 2, true, true, [] (float v) { return v < 0.5f ? "Off" : "On"; } }; }
+StressShape knob (const char* name, TextOf text = plainNumber) { return { name, true, 0x7fffffff, false, false, std::move (text) }; }
+StressShape internal (const char* name) { return { name, false, 0x7fffffff, false, false, plainNumber }; }
+StressShape toggle (const char* name, bool automatable = true) { return { name, automatable, 2, true, true, [] (float v) { return v < 0.5f ? "Off" : "On"; } }; }
 
-std::unique_ptr<testfakes::FakePluginInstance> fakeWith (const std::vector<Shape>& shapes)
+std::unique_ptr<testfakes::FakePluginInstance> fakeWith (const std::vector<StressShape>& shapes)
 {
     auto fake = std::make_unique<testfakes::FakePluginInstance> ("Fake");
     for (const auto& s : shapes)
@@ -82,14 +82,14 @@ TEST (StressPickers, KnobRules)
     struct Case
     {
         const char* rule;
-        Shape shape;
+        StressShape shape;
         bool picked;
     };
     const Case cases[] = {
         { "a continuous automatable control", knob ("Drive"), true },
-        { "11 steps is not continuous", Shape { "Steps", true, 11 }, false },
-        { "129 steps is", Shape { "Fine Steps", true, 129 }, true },
-        { "a discrete parameter is not", Shape { "Discrete", true, 1000, false, true }, false },
+        { "11 steps is not continuous", StressShape { "Steps", true, 11 }, false },
+        { "129 steps is", StressShape { "Fine Steps", true, 129 }, true },
+        { "a discrete parameter is not", StressShape { "Discrete", true, 1000, false, true }, false },
         { "a boolean is not", toggle ("Enable"), false },
         { "automatable: the name's last word does not matter", knob ("Filter Mode"), true },
         { "internal: last word mode", internal ("Filter Mode"), false },
@@ -137,10 +137,10 @@ TEST (StressPickers, AutomatableKnobsComeFirstAndTheListStartsEmpty)
 
 TEST (StressPickers, SwitchRules)
 {
-    std::vector<Shape> shapes = {
+    std::vector<StressShape> shapes = {
         toggle ("Mute L"), toggle ("Solo"), toggle ("Bypass"), toggle ("Delta Listen"), toggle ("MIDI CC 1|64"),
-        toggle ("Hidden Switch", false), knob ("Drive"), Shape { "Two Steps", true, 2, false, true, plainNumber },
-        Shape { "Three Steps", true, 3, false, true, plainNumber },
+        toggle ("Hidden Switch", false), knob ("Drive"), StressShape { "Two Steps", true, 2, false, true, plainNumber },
+        StressShape { "Three Steps", true, 3, false, true, plainNumber },
     };
     for (int i = 1; i <= 9; ++i)
         shapes.push_back (toggle (juce::String ("Switch " + juce::String (i)).toRawUTF8()));
@@ -169,4 +169,30 @@ TEST (StressPickers, SkipTheHostsMidiControllersOfARealInstrument)
     EXPECT_FALSE (picked.isEmpty());
     for (const auto& name : picked)
         EXPECT_FALSE (name.startsWith ("MIDI CC ")) << name;
+}
+
+TEST (StressPickers, SkipTheOutputsARealPluginMarksReadOnly)
+{
+    // Both mark their meters read-only; ZaMultiCompX2 marks its three gain-reduction meters
+    // automatable as well, which the framework's host passes on as automatable controls.
+    const struct
+    {
+        const char* plugin;
+        juce::StringArray outputs;
+        const char* setting;
+    } cases[] = {
+        { "ZaMultiCompX2", { "Gain Reduction 1", "Gain Reduction 2", "Gain Reduction 3", "Output Left", "Output high" }, "Threshold 1" },
+        { "ZaMaximX2", { "Gain Reduction", "Output Level" }, "Release" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        auto plugin = testplugins::load (testplugins::zam (c.plugin), 48000.0, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        juce::Array<juce::AudioProcessorParameter*> knobs;
+        const auto picked = namesOf (pickKnobsToTest (knobs, *plugin));
+        EXPECT_TRUE (picked.contains (c.setting)) << c.plugin << ": " << picked.joinIntoString (", ");
+        for (const auto& output : c.outputs)
+            EXPECT_FALSE (picked.contains (output)) << c.plugin << ": " << output;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "support/ClippedSine.h"
+#include "support/Decibels.h"
 #include "support/FakePluginInstance.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
@@ -13,11 +14,6 @@ using testfakes::addFakeToSlot;
 
 namespace
 {
-double dB (double ratio)
-{
-    return 20.0 * std::log10 (ratio);
-}
-
 struct SweepFixture : slotfixture::LoneSlot
 {
     juce::AudioPluginInstance& loadOurs (const juce::String& name)
@@ -56,7 +52,7 @@ TEST_F (SweepFixture, CubicTermRisesTwoDbPerDb)
     {
         const double level = -30.0 + 2.0 * (double) i;
         const double a = std::pow (10.0, level / 20.0);
-        const double h3 = dB ((a3 * a * a * a / 4.0) / (a + 0.75 * a3 * a * a * a));
+        const double h3 = testsupport::amplitudeDb ((a3 * a * a * a / 4.0) / (a + 0.75 * a3 * a * a * a));
         EXPECT_FLOAT_EQ (r.axis[i], (float) level);
         EXPECT_NEAR (r.harmonicDb[1][i], h3, 0.05) << level;
         EXPECT_NEAR (r.thdDb[i], h3, 0.05) << level;
@@ -133,7 +129,7 @@ TEST_F (SweepFixture, OtherChannel)
     auto params = levelSweep (-6.0, -6.0, 2);
     const auto left = VhHarmonicsAnalyzer::runThdSweep (slot, params, nullptr, {});
     ASSERT_TRUE (left.error.isEmpty()) << left.error;
-    EXPECT_NEAR (left.otherChannelThdDb, dB (0.005 * std::pow (10.0, -6.0 / 20.0)), 0.05);
+    EXPECT_NEAR (left.otherChannelThdDb, testsupport::amplitudeDb (0.005 * std::pow (10.0, -6.0 / 20.0)), 0.05);
     EXPECT_NEAR (left.otherChannelLevelDiffDb, 0.0, 0.01);
     EXPECT_LT (left.thdDb[0], -120.0f);
 

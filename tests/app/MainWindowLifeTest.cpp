@@ -2,6 +2,7 @@
 // closing it while a plug-in hangs in one of the program's threads.
 #include "app/VhCrashLog.h"
 #include "support/AppProcess.h"
+#include "support/SavedSettings.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -17,7 +18,7 @@
 
 namespace
 {
-constexpr int startLimitMs = 30000;
+constexpr int windowStartLimitMs = 30000;
 
 bool withoutDisplay()
 {
@@ -33,14 +34,6 @@ void writeSettings (const testsupport::TemporaryHome& home, const std::vector<st
     for (const auto& [key, value] : values)
         file.setValue (key, value);
     ASSERT_TRUE (file.save());
-}
-
-juce::String settingsValue (const testsupport::TemporaryHome& home, const juce::String& key)
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile file (home.configFolder().getChildFile ("KELDARA/KELDARA.settings"), options);
-    return file.getValue (key);
 }
 
 /** Our effect's saved state in Hang mode: its block triggerBlock (counted from each preparation)
@@ -128,7 +121,7 @@ TEST (MainWindowLife, KeepsItsMinimumSizeAndOpensAgainWithItsLastBounds)
 
     {
         appprocess::Running app ({});
-        const auto window = testsupport::waitForWindow (app.pid(), startLimitMs);
+        const auto window = testsupport::waitForWindow (app.pid(), windowStartLimitMs);
         ASSERT_FALSE (window.empty());
         const auto first = testsupport::windowSize (window);
         EXPECT_EQ (first.x, 1440);
@@ -139,10 +132,12 @@ TEST (MainWindowLife, KeepsItsMinimumSizeAndOpensAgainWithItsLastBounds)
             return testsupport::windowSize (window) == juce::Point<int> (1300, 850);
         }));
         // Below the minimum: the window comes back to at least 1100 x 800. A move after the request
-        // shows when the display has handled it; the pointer then rests over the window.
+        // shows when the display has handled it; the pointer then rests over the window. On a busy
+        // machine the window may answer the size after the move and put back the position it
+        // knew, so the move is asked again until it holds.
         testsupport::xdotool ({ "windowsize", juce::String (window), "1000", "700" });
-        testsupport::xdotool ({ "windowmove", juce::String (window), "7", "9" });
         ASSERT_TRUE (testsupport::waitUntil ("the window to move", [&] {
+            testsupport::xdotool ({ "windowmove", juce::String (window), "7", "9" });
             return testsupport::xdotool ({ "getwindowgeometry", "--shell", juce::String (window) }).find ("X=7\n") != std::string::npos;
         }));
         testsupport::xdotool ({ "mousemove", "100", "100" });
@@ -164,10 +159,10 @@ TEST (MainWindowLife, KeepsItsMinimumSizeAndOpensAgainWithItsLastBounds)
         EXPECT_TRUE (ending.exited);
         EXPECT_EQ (ending.exitCode, 0);
     }
-    EXPECT_TRUE (settingsValue (home, "window.state").endsWith (" 1200 850")) << settingsValue (home, "window.state");
+    EXPECT_TRUE (testsupport::settingsValue (home, "window.state").endsWith (" 1200 850")) << testsupport::settingsValue (home, "window.state");
 
     appprocess::Running again ({});
-    const auto window = testsupport::waitForWindow (again.pid(), startLimitMs);
+    const auto window = testsupport::waitForWindow (again.pid(), windowStartLimitMs);
     ASSERT_FALSE (window.empty());
     EXPECT_EQ (testsupport::windowSize (window), juce::Point<int> (1200, 850));
     ASSERT_EQ (::kill (again.pid(), SIGTERM), 0);
@@ -190,9 +185,9 @@ TEST (MainWindowLife, ClosingWhileThePluginHangsInTheIdlePumpEndsWithExitCodeZer
     const auto crashLogBefore = crashLogSize();
 
     appprocess::Running app ({});
-    ASSERT_FALSE (testsupport::waitForWindow (app.pid(), startLimitMs).empty());
+    ASSERT_FALSE (testsupport::waitForWindow (app.pid(), windowStartLimitMs).empty());
     LongSleepWatch hang (app.pid());
-    ASSERT_TRUE (testsupport::waitUntil ("the idle pump to hang in the plug-in", [&] { return hang.seen(); }, startLimitMs));
+    ASSERT_TRUE (testsupport::waitUntil ("the idle pump to hang in the plug-in", [&] { return hang.seen(); }, windowStartLimitMs));
 
     const auto closedAt = juce::Time::getMillisecondCounter();
     ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
@@ -226,12 +221,12 @@ TEST (MainWindowLife, ClosingWhileThePluginHangsInAMeasurementEndsWithExitCodeZe
     const auto crashLogBefore = crashLogSize();
 
     appprocess::Running app ({});
-    const auto window = testsupport::waitForWindow (app.pid(), startLimitMs);
+    const auto window = testsupport::waitForWindow (app.pid(), windowStartLimitMs);
     ASSERT_FALSE (window.empty());
     testsupport::xdotool ({ "windowfocus", "--sync", juce::String (window) });
     testsupport::xdotool ({ "key", "Return" });
     LongSleepWatch hang (app.pid());
-    ASSERT_TRUE (testsupport::waitUntil ("the measurement to hang in the plug-in", [&] { return hang.seen(); }, startLimitMs));
+    ASSERT_TRUE (testsupport::waitUntil ("the measurement to hang in the plug-in", [&] { return hang.seen(); }, windowStartLimitMs));
 
     const auto closedAt = juce::Time::getMillisecondCounter();
     ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);

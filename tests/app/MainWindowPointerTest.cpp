@@ -3,6 +3,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "support/AppProcess.h"
+#include "support/SavedSettings.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
 #include "support/XdoTool.h"
@@ -15,15 +16,7 @@
 
 namespace
 {
-constexpr int startLimitMs = 30000;
-
-juce::String settingsValue (const testsupport::TemporaryHome& home, const juce::String& key)
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile file (home.configFolder().getChildFile ("KELDARA/KELDARA.settings"), options);
-    return file.getValue (key);
-}
+constexpr int pointerStartLimitMs = 30000;
 
 /** "KEY=value" lines of an xdotool --shell answer. */
 juce::String shellValue (const std::string& answer, const juce::String& key)
@@ -71,9 +64,9 @@ TEST (MainWindowPointer, ClicksOnTheRailAndTheTabStripReachTheWindow)
     VhSelfTestFlag::set (true);
     auto layout = std::make_unique<VhMainComponent>();
     VhSelfTestFlag::set (false);
-    const auto trustRow = layout->actionBounds (VhMainComponent::honestyTab); // the rail, from the overview
-    layout->selectTab (VhMainComponent::honestyTab);
-    const auto stressRow = layout->actionBounds (VhMainComponent::stressTab); // the strip, on TRUST
+    const auto trustRow = layout->actionBounds (VhTab::honesty); // the rail, from the overview
+    layout->selectTab (VhTab::honesty);
+    const auto stressRow = layout->actionBounds (VhTab::stress); // the strip, on TRUST
     layout.reset();
     ASSERT_EQ (trustRow, juce::Rectangle<float> (12, 228, 148, 56));
     ASSERT_TRUE (juce::Rectangle<float> (168, 104, 1260, 30).contains (stressRow)) << stressRow.toString();
@@ -82,17 +75,17 @@ TEST (MainWindowPointer, ClicksOnTheRailAndTheTabStripReachTheWindow)
     ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
     testsupport::TemporaryHome home; // the window starts on the overview page
     appprocess::Running app ({});
-    const auto window = testsupport::waitForWindow (app.pid(), startLimitMs);
+    const auto window = testsupport::waitForWindow (app.pid(), pointerStartLimitMs);
     ASSERT_FALSE (window.empty()) << "no window titled KELDARA";
 
     // Each tab change saves the view state at once, which is how the test sees it from outside.
     ASSERT_TRUE (clickAt (window, trustRow.getCentre()));
     EXPECT_TRUE (testsupport::waitNudgingThePointer ("TRUST to show HONESTY", [&] {
-        return settingsValue (home, "m.tab") == "6" && settingsValue (home, "m.overview") == "0";
-    })) << "m.tab " << settingsValue (home, "m.tab") << ", m.overview " << settingsValue (home, "m.overview");
+        return testsupport::settingsValue (home, "m.tab") == "6" && testsupport::settingsValue (home, "m.overview") == "0";
+    })) << "m.tab " << testsupport::settingsValue (home, "m.tab") << ", m.overview " << testsupport::settingsValue (home, "m.overview");
     ASSERT_TRUE (clickAt (window, stressRow.getCentre()));
-    EXPECT_TRUE (testsupport::waitNudgingThePointer ("the strip to show STRESS", [&] { return settingsValue (home, "m.tab") == "7"; }))
-        << "m.tab " << settingsValue (home, "m.tab");
+    EXPECT_TRUE (testsupport::waitNudgingThePointer ("the strip to show STRESS", [&] { return testsupport::settingsValue (home, "m.tab") == "7"; }))
+        << "m.tab " << testsupport::settingsValue (home, "m.tab");
 
     ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
     const auto ending = app.waitForEnd (20000);

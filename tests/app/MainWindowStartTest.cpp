@@ -1,4 +1,5 @@
-// A plain start opens the window, a second plain start leaves it alone, SIGTERM closes it in order.
+// A plain start opens the window, a second plain start brings it to the front, --version and the
+// bench modes pass it by, SIGTERM closes it in order.
 #include "support/AppProcess.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
@@ -31,11 +32,29 @@ TEST (MainWindowStart, PlainStartOpensTheWindowAndClosesWithExitCodeZero)
     auto window = waitForWindow (app.pid(), 30000);
     ASSERT_FALSE (window.empty()) << "no window titled KELDARA";
 
-    // A second plain start hands over to the running copy and ends at once with exit code 0.
+    // A second plain start of the same user on the same display brings the running window to the
+    // front, says so and ends at once with exit code 0.
     auto second = appprocess::run ({}, 15000);
     EXPECT_TRUE (second.ending.exited);
     EXPECT_EQ (second.ending.exitCode, 0);
+    EXPECT_EQ (second.output, "KELDARA already runs on this display; its window was brought to the front\n");
     EXPECT_EQ (waitForWindow (app.pid()), window);
+
+    // "--version" and the bench modes never meet the running window.
+    auto version = appprocess::run ({ "--version" }, 15000);
+    EXPECT_EQ (version.ending.exitCode, 0);
+    EXPECT_EQ (version.output, "KELDARA 1.3.0\n");
+    auto usage = appprocess::run ({ "--bench-curve" }, 15000);
+    EXPECT_EQ (usage.ending.exitCode, 1);
+    EXPECT_EQ (usage.output.rfind ("error: ", 0), 0u) << usage.output;
+
+    // Another user's scope (another private runtime folder) is not this window's: that start opens
+    // a window of its own.
+    testsupport::TemporaryHome otherUser;
+    appprocess::Running other ({});
+    EXPECT_FALSE (waitForWindow (other.pid(), 30000).empty()) << "the start of another scope handed over";
+    ASSERT_EQ (::kill (other.pid(), SIGTERM), 0);
+    EXPECT_FALSE (other.waitForEnd (10000).timedOut);
 
     ASSERT_EQ (::kill (app.pid(), SIGTERM), 0);
     auto ending = app.waitForEnd (10000);

@@ -24,7 +24,7 @@ TEST (NoDisplayStart, WindowStartsEndWithAnErrorNamingTheBenchModes)
     ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
 
     const std::vector<std::vector<std::string>> starts {
-        {}, { "--help" }, { "--version" }, { "--bench-curv", "x.vst3" }, { "/usr/lib/vst3/ZamEQ2.vst3" },
+        {}, { "--bench-curv", "x.vst3" }, { "/usr/lib/vst3/ZamEQ2.vst3" },
     };
     for (auto& args : starts)
     {
@@ -37,4 +37,19 @@ TEST (NoDisplayStart, WindowStartsEndWithAnErrorNamingTheBenchModes)
         EXPECT_NE (result.output.find ("--bench-curve"), std::string::npos) << result.output;
         EXPECT_NE (result.output.find ("--list-params"), std::string::npos) << result.output;
     }
+}
+
+TEST (NoDisplayStart, HelpAndVersionAnswerWithoutADisplay)
+{
+    const auto display = "DISPLAY=" + unreachableDisplay();
+    const auto version = appprocess::run ({ "--version" }, 20000, { display });
+    EXPECT_TRUE (version.ending.exited);
+    EXPECT_EQ (version.ending.exitCode, 0);
+    EXPECT_EQ (version.output, "KELDARA 1.3.0\n");
+
+    const auto help = appprocess::run ({ "--help" }, 20000, { display });
+    EXPECT_TRUE (help.ending.exited);
+    EXPECT_EQ (help.ending.exitCode, 0);
+    EXPECT_EQ (help.output.rfind ("usage: KELDARA ", 0), 0u) << help.output;
+    EXPECT_NE (help.output.find ("--bench-curve"), std::string::npos) << help.output;
 }

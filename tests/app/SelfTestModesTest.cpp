@@ -2,6 +2,7 @@
 // (a screen that shows the window, one too small to, one where another program has the front),
 // and "--test-report-tabs" writing its first report, failing to write one, failing to load.
 #include "support/AppProcess.h"
+#include "support/DisplayPresent.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
@@ -25,11 +26,6 @@ constexpr bool sanitizedBuild = true;
 constexpr bool sanitizedBuild = false;
 #endif
 
-bool needsDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
-}
-
 int countOf (const std::string& text, const std::string& piece)
 {
     int count = 0;
@@ -38,7 +34,7 @@ int countOf (const std::string& text, const std::string& piece)
     return count;
 }
 
-std::string effectPath()
+std::string selfTestEffectPath()
 {
     return testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
 }
@@ -62,7 +58,7 @@ TEST (TipSelfTest, RowsFollowWhatTheDisplayLetsTheWindowHear)
 
     const auto runOn = [] (const testsupport::PrivateDisplay& display) {
         return std::async (std::launch::async, [&display] {
-            return appprocess::run ({ "--test-tips", effectPath() }, tipsLimitMs, { display.variable() });
+            return appprocess::run ({ "--test-tips", selfTestEffectPath() }, tipsLimitMs, { display.variable() });
         });
     };
     // The script judges twenty situations' checks.
@@ -71,17 +67,12 @@ TEST (TipSelfTest, RowsFollowWhatTheDisplayLetsTheWindowHear)
     const auto shown = roomyRun.get(), offScreen = tinyRun.get(), behind = takenRun.get();
 
     // The window stands at (40, 40), 1440 x 900: whole on the big screen. Every situation is judged
-    // (none VOID) and the exit code counts the FAIL rows. The rows below hold even on a loaded
-    // machine; the slot card's two rows and the 450 ms reading row need a machine at rest, so they
-    // are left to the summary.
+    // (none VOID) and every row passes.
     ASSERT_TRUE (shown.ending.exited) << shown.output;
     EXPECT_EQ (shown.output.rfind ("  mode: REAL (events through the window), settled after ", 0), 0u) << shown.output;
-    const int fails = countOf (shown.output, "  FAIL  ");
-    EXPECT_EQ (countOf (shown.output, "  PASS  ") + fails, rows) << shown.output;
-    EXPECT_EQ (countOf (shown.output, "  VOID  "), 0) << shown.output;
-    EXPECT_EQ (shown.ending.exitCode, fails) << shown.output;
-    EXPECT_NE (shown.output.find ("  tips test: " + std::to_string (fails) + " FAIL rows, 0 VOID rows\n"), std::string::npos)
-        << shown.output;
+    EXPECT_EQ (countOf (shown.output, "  PASS  "), rows) << shown.output;
+    EXPECT_EQ (shown.ending.exitCode, 0) << shown.output;
+    EXPECT_NE (shown.output.find ("  tips test: 0 FAIL rows, 0 VOID rows\n"), std::string::npos) << shown.output;
     for (const char* row : { "sweep down the whole rail -> no tip, not even for a frame",
                              "arrive on MEASURE and press within 700 ms -> no tip, not even for a frame",
                              "press and HOLD on a tab for 1.6 s -> no tip, not even for a frame",
@@ -89,9 +80,13 @@ TEST (TipSelfTest, RowsFollowWhatTheDisplayLetsTheWindowHear)
                              "rest on a tab -> sits beside the rail, off the other tabs",
                              "press while a tip is up -> tip gone",
                              "leave after that click and come back to rest -> a tip appears",
+                             "tip up, move to the neighbour and rest (reading) -> tip on screen",
                              "click a footer chip: picker opens -> picker is open",
+                             "picker open, wander and rest elsewhere -> no tip, not even for a frame",
                              "picker closes with the pointer resting -> no tip, not even for a frame",
                              "after the picker, leave and come back to rest -> a tip appears",
+                             "click the empty slot card: browse picker opens -> picker is open",
+                             "rest on the slot card -> a tip appears",
                              "a key while a tip is on its way -> no tip, not even for a frame",
                              "shortcuts sheet up, rest on a tab -> no tip, not even for a frame" })
         EXPECT_NE (shown.output.find (std::string ("  PASS  ") + row + "\n"), std::string::npos) << row << "\n" << shown.output;
@@ -121,7 +116,7 @@ TEST (ReportTabSelfTest, FirstRunWritesItsReportWithCrLfOrFailsOnTheWrite)
 {
     if (sanitizedBuild)
         GTEST_SKIP() << "waits for a full checkup: plain build only";
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
     const auto out = home.home().getChildFile ("reports");
@@ -131,11 +126,11 @@ TEST (ReportTabSelfTest, FirstRunWritesItsReportWithCrLfOrFailsOnTheWrite)
     const auto unwritable = blocker.getChildFile ("reports");
 
     auto failing = std::async (std::launch::async, [&] {
-        return appprocess::run ({ "--test-report-tabs", effectPath(), unwritable.getFullPathName().toStdString() },
+        return appprocess::run ({ "--test-report-tabs", selfTestEffectPath(), unwritable.getFullPathName().toStdString() },
                                 reportLimitMs);
     });
 
-    appprocess::Running writing ({ "--test-report-tabs", effectPath(), out.getFullPathName().toStdString() },
+    appprocess::Running writing ({ "--test-report-tabs", selfTestEffectPath(), out.getFullPathName().toStdString() },
                                  appprocess::Running::Output::collect);
     const auto first = out.getChildFile ("01_OVERVIEW.md");
     ASSERT_TRUE (writing.waitForOutput (" s -> " + first.getFullPathName().toStdString() + "\n", reportLimitMs))
@@ -160,7 +155,7 @@ TEST (ReportTabSelfTest, FirstRunWritesItsReportWithCrLfOrFailsOnTheWrite)
 
 TEST (ReportTabSelfTest, APlugInThatDoesNotLoadEndsTheTestAtOnce)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
     const auto out = home.home().getChildFile ("reports");

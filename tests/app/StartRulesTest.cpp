@@ -122,3 +122,19 @@ TEST (StartRules, ArgumentAfterTheModeWord)
     EXPECT_EQ (argumentAfter (argsOf ({ "--bench-software-child" }), "--bench-software-child"), "");
     EXPECT_EQ (argumentAfter (args, "--missing"), "");
 }
+
+TEST (StartRules, HelpAndVersionAnswerOnlyWhereTheWindowWouldOpen)
+{
+    EXPECT_EQ (versionOrHelpText (argsOf ({ "--version" }), "1.3.0"), "KELDARA 1.3.0\n");
+    EXPECT_EQ (versionOrHelpText (argsOf ({ "x.vst3", "--version", "--help" }), "1.3.0"), "KELDARA 1.3.0\n");
+    const auto help = versionOrHelpText (argsOf ({ "--help" }), "1.3.0");
+    EXPECT_TRUE (help.startsWith ("usage: KELDARA ")) << help;
+    for (const auto& word : benchModeWords())
+        EXPECT_TRUE (help.contains (word + ",") || help.contains (word + "\n")) << word;
+    EXPECT_TRUE (help.contains ("--ui-shot <out.png>")) << help;
+
+    // A mode answers an option it does not know itself; a start without either word is no question.
+    for (const auto& args : { argsOf ({ "--bench-curve", "x.vst3", "--help" }), argsOf ({ "--ui-shot", "a.png", "--version" }),
+                              argsOf ({}), argsOf ({ "--helpme" }), argsOf ({ "-h" }) })
+        EXPECT_EQ (versionOrHelpText (args, "1.3.0"), "") << args.joinIntoString (" ");
+}

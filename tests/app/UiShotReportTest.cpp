@@ -1,6 +1,7 @@
 // "--ui-shot" with "--ai-out" as the built program runs it: the markdown report beside the picture,
 // a report that cannot be written, and the "export" pose.
 #include "support/AppProcess.h"
+#include "support/DisplayPresent.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 
@@ -9,22 +10,17 @@
 
 namespace
 {
-constexpr int shotLimitMs = 90000;
+constexpr int reportShotLimitMs = 90000;
 
 // Our test effect as a plain +6 dB gain: Mode is choice 1 of 23 (1 / 22), Gain spans -120..24 dB
 // linearly, so +6 dB is 126 / 144.
 const std::vector<std::string> effectAtPlus6Db { "--param", "Mode=0.0454545", "--param", "Gain=0.875" };
 
-bool needsDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
-}
-
 appprocess::Result shot (const juce::File& png, std::vector<std::string> extra)
 {
     std::vector<std::string> args { "--ui-shot", png.getFullPathName().toStdString(), "--scale", "1" };
     args.insert (args.end(), extra.begin(), extra.end());
-    return appprocess::run (args, shotLimitMs);
+    return appprocess::run (args, reportShotLimitMs);
 }
 
 bool contains (const std::string& text, const juce::String& part)
@@ -35,7 +31,7 @@ bool contains (const std::string& text, const juce::String& part)
 
 TEST (UiShotReport, AMeasuredRunWritesTheReportWithCrLfBesideThePicture)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
     const auto png = home.home().getChildFile ("shots/f.png");
@@ -61,7 +57,7 @@ TEST (UiShotReport, AMeasuredRunWritesTheReportWithCrLfBesideThePicture)
 
 TEST (UiShotReport, AReportThatCannotBeWrittenFailsTheRunAndTheExportPoseIsKnown)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
     const auto png = home.home().getChildFile ("shots/g.png");

@@ -2,6 +2,7 @@
 // as the built program runs them: each picture is opened and probed where the layout puts things.
 #include "support/AppProcess.h"
 #include "support/AudioFiles.h"
+#include "support/DisplayPresent.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 
@@ -10,14 +11,9 @@
 
 namespace
 {
-constexpr int shotLimitMs = 120000;
+constexpr int runsShotLimitMs = 120000;
 
-bool needsDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
-}
-
-std::string effect()
+std::string shotEffectPath()
 {
     return testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
 }
@@ -28,7 +24,7 @@ juce::Image shoot (const testsupport::TemporaryHome& home, const char* name, std
     const auto png = home.home().getChildFile (name);
     std::vector<std::string> args { "--ui-shot", png.getFullPathName().toStdString(), "--scale", "1" };
     args.insert (args.end(), extra.begin(), extra.end());
-    const auto result = appprocess::run (args, shotLimitMs);
+    const auto result = appprocess::run (args, runsShotLimitMs);
     EXPECT_TRUE (result.ending.exited) << name;
     EXPECT_EQ (result.ending.exitCode, 0) << name << "\n" << result.output;
     return juce::ImageFileFormat::loadFrom (png);
@@ -131,10 +127,10 @@ int litStripRow (const juce::Image& image)
 
 TEST (UiShotRuns, ShootoutStepShowsItsPageWithThreeButtonsAlongTheBottom)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
-    const auto image = shoot (home, "shootout.png", { "--a", effect(), "--b", effect(), "--pose", "shootout" });
+    const auto image = shoot (home, "shootout.png", { "--a", shotEffectPath(), "--b", shotEffectPath(), "--pose", "shootout" });
     ASSERT_TRUE (image.isValid());
 
     // In the chart frame (168, 142, 1260, 690): LISTEN and SAVE SCOREBOARD 190 px wide, BACK TO
@@ -158,7 +154,7 @@ TEST (UiShotRuns, ShootoutStepShowsItsPageWithThreeButtonsAlongTheBottom)
 
 TEST (UiShotRuns, AudioShowsYourAudioWithTheViewLit)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
     audiofiles::TempFolder folder;
@@ -167,10 +163,10 @@ TEST (UiShotRuns, AudioShowsYourAudioWithTheViewLit)
 
     // The six YOUR AUDIO views in the strip: a test signal shows SPECTRUM (the fifth), a file the
     // view "--view" names.
-    const auto spectrum = shoot (home, "pink.png", { "--a", effect(), "--audio", "PINK" });
+    const auto spectrum = shoot (home, "pink.png", { "--a", shotEffectPath(), "--audio", "PINK" });
     ASSERT_TRUE (spectrum.isValid());
     EXPECT_EQ (litStripRow (spectrum), 4);
-    const auto overlaid = shoot (home, "file.png", { "--a", effect(), "--audio", tone.getFullPathName().toStdString(),
+    const auto overlaid = shoot (home, "file.png", { "--a", shotEffectPath(), "--audio", tone.getFullPathName().toStdString(),
                                                      "--view", "1" });
     ASSERT_TRUE (overlaid.isValid());
     EXPECT_EQ (litStripRow (overlaid), 1);
@@ -182,7 +178,7 @@ TEST (UiShotRuns, AudioShowsYourAudioWithTheViewLit)
 
 TEST (UiShotRuns, ListenPutsThePlayHeadAtItsSecondOnTheAudioFile)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
     audiofiles::TempFolder folder;
@@ -190,7 +186,7 @@ TEST (UiShotRuns, ListenPutsThePlayHeadAtItsSecondOnTheAudioFile)
     ASSERT_TRUE (tone.existsAsFile());
 
     auto shotAt = [&] (const char* name, const char* seconds) {
-        return shoot (home, name, { "--a", effect(), "--audio", tone.getFullPathName().toStdString(), "--view", "pitch",
+        return shoot (home, name, { "--a", shotEffectPath(), "--audio", tone.getFullPathName().toStdString(), "--view", "pitch",
                                     "--measure", "--listen", seconds });
     };
     const auto one = shotAt ("one.png", "1");
@@ -210,11 +206,11 @@ TEST (UiShotRuns, ListenPutsThePlayHeadAtItsSecondOnTheAudioFile)
 
 TEST (UiShotRuns, CheckupAnswersTheSessionQuestionAndQuickLeavesItOpen)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
-    const auto quick = shoot (home, "quick.png", { "--a", effect(), "--quick" });
-    const auto full = shoot (home, "full.png", { "--a", effect(), "--checkup" });
+    const auto quick = shoot (home, "quick.png", { "--a", shotEffectPath(), "--quick" });
+    const auto full = shoot (home, "full.png", { "--a", shotEffectPath(), "--checkup" });
     ASSERT_TRUE (quick.isValid() && full.isValid());
 
     // The lane's four questions: does it do its job, does it add anything, is it honest (the quick

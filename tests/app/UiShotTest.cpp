@@ -1,6 +1,7 @@
 // "--ui-shot" as the built program runs it: picture sizes, errors, the slot line, and the user's
 // settings left alone.
 #include "support/AppProcess.h"
+#include "support/DisplayPresent.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 
@@ -32,15 +33,11 @@ juce::Image imageOf (const juce::File& png)
     return juce::ImageFileFormat::loadFrom (png);
 }
 
-bool needsDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
-}
 } // namespace
 
 TEST (UiShot, PictureSizeFollowsSizeAndScale)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
 
@@ -69,7 +66,7 @@ TEST (UiShot, PictureSizeFollowsSizeAndScale)
 
 TEST (UiShot, UsageErrorsEndWithoutAPictureAndAnUnknownPoseWithOne)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
 
@@ -83,6 +80,31 @@ TEST (UiShot, UsageErrorsEndWithoutAPictureAndAnUnknownPoseWithOne)
                                      "A vs B, CPU, HONESTY, STRESS, SOFTWARE, YOUR AUDIO)\n");
     EXPECT_FALSE (badTab.png.exists());
 
+    const auto notes = home.home().getChildFile ("notes.wav");
+    ASSERT_TRUE (notes.replaceWithText ("not audio"));
+    const std::string size = "error: --size needs a size WIDTHxHEIGHT, each side between 1 and 8192 pixels (got ";
+    struct Case { std::vector<std::string> args; std::string output; };
+    const Case refused[] = {
+        { { "--scale", "0" }, "error: --scale needs a scale between 0.25 and 4 (got 0)\n" },
+        { { "--scale", "nan" }, "error: --scale needs a scale between 0.25 and 4 (got nan)\n" },
+        { { "--size", "0x0" }, size + "0x0)\n" },
+        { { "--size", "axb" }, size + "axb)\n" },
+        { { "--size", "100000x100000" }, size + "100000x100000)\n" },
+        { { "--size", "8000x4000" }, "error: --size and --scale make a picture of 16000x8000 pixels; the largest is 8192 pixels a side\n" },
+        { { "--audio", "/nowhere/gone.wav" }, "error: could not read gone.wav: there is no such file\n" },
+        { { "--audio", notes.getFullPathName().toStdString() }, "error: could not read notes.wav\n" },
+        { { "--view", "bogus" }, "error: --view needs a view number, pitch or resonance (got \"bogus\")\n" },
+        { { "--mesure" }, "error: unknown option \"--mesure\" (--ui-shot takes --a, --b, --param, --ai-out, --type, --tab, --pose, "
+                          "--measure, --audio, --view, --listen, --zoom, --checkup, --quick, --scale, --size)\n" },
+    };
+    for (const auto& c : refused)
+    {
+        const auto shot = takeShot (home, c.args);
+        EXPECT_EQ (shot.result.ending.exitCode, 1) << c.args.front();
+        EXPECT_EQ (shot.result.output, c.output);
+        EXPECT_FALSE (shot.png.exists()) << c.args.front();
+    }
+
     const auto badPose = takeShot (home, { "--scale", "1", "--pose", "dance" });
     EXPECT_EQ (badPose.result.ending.exitCode, 1);
     EXPECT_NE (badPose.result.output.find ("error: unknown pose 'dance'\n"), std::string::npos) << badPose.result.output;
@@ -91,7 +113,7 @@ TEST (UiShot, UsageErrorsEndWithoutAPictureAndAnUnknownPoseWithOne)
 
 TEST (UiShot, LeavesTheSettingsFileByteIdenticalOrAbsent)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     const auto effect = testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
     const std::vector<std::string> busy { "--scale", "1", "--a", effect, "--tab", "1", "--pose", "deck",
@@ -123,7 +145,7 @@ TEST (UiShot, LeavesTheSettingsFileByteIdenticalOrAbsent)
 
 TEST (UiShot, SlotLineNamesTheTestTypeAndMeasuringFrequencyShowsSlotACard)
 {
-    if (needsDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display";
     testsupport::TemporaryHome home;
     const auto effect = testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();

@@ -8,15 +8,13 @@
 
 namespace
 {
-std::string ours (const char* name) { return testplugins::ours (name).getFullPathName().toStdString(); }
-
-struct Run
+struct AiReportRun
 {
     int exitCode = -1;
     std::string output;
 };
 
-Run aiReport (std::vector<std::string> options)
+AiReportRun aiReport (std::vector<std::string> options)
 {
     options.insert (options.begin(), "--ai-report");
     const auto r = appprocess::run (options, 180000);
@@ -25,14 +23,14 @@ Run aiReport (std::vector<std::string> options)
 }
 
 /** A fresh folder for the written reports, removed at the end. */
-struct ScratchFolder
+struct AiReportFolder
 {
-    ScratchFolder() { folder.createDirectory(); }
-    ~ScratchFolder() { folder.deleteRecursively(); }
+    AiReportFolder() { folder.createDirectory(); }
+    ~AiReportFolder() { folder.deleteRecursively(); }
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("keldara_ai_report", "");
 };
 
-int countOf (const juce::StringArray& lines, const juce::String& start)
+int countStartingWith (const juce::StringArray& lines, const juce::String& start)
 {
     int count = 0;
     for (const auto& line : lines)
@@ -52,7 +50,7 @@ TEST (AiReportBenchMode, UsageAndBadRate)
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.output, "usage: KELDARA --ai-report <pathA> [--b <pathB>] [--sr rate] [--out file.md]\n");
 
-    r = aiReport ({ ours ("KeldaraTestEffect"), "--sr", "0" });
+    r = aiReport ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "0" });
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.output, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)\n");
 }
@@ -62,7 +60,7 @@ TEST (AiReportBenchMode, ZaMaximX2WrittenWithCrLfLineEnds)
     const auto zam = testplugins::zam ("ZaMaximX2");
     if (! zam.exists())
         GTEST_SKIP() << "zam-plugins are not installed";
-    ScratchFolder scratch;
+    AiReportFolder scratch;
     const auto out = scratch.folder.getChildFile ("r.md");
 
     const auto r = aiReport ({ zam.getFullPathName().toStdString(), "--sr", "16000", "--out", out.getFullPathName().toStdString() });
@@ -81,18 +79,18 @@ TEST (AiReportBenchMode, ZaMaximX2WrittenWithCrLfLineEnds)
     EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1) << "a line end other than CR LF";
 
     const auto lines = juce::StringArray::fromLines (text.trimEnd());
-    EXPECT_EQ (countOf (lines, "## Plugin A: ZaMaximX2"), 1);
+    EXPECT_EQ (countStartingWith (lines, "## Plugin A: ZaMaximX2"), 1);
     for (const auto* heading : measuredSections)
-        EXPECT_EQ (countOf (lines, heading), 1) << heading;
-    EXPECT_EQ (countOf (lines, "- Software: ["), 1);
-    EXPECT_EQ (countOf (lines, "## Head to head"), 0);
-    EXPECT_EQ (countOf (lines, "## A vs B null test"), 0);
+        EXPECT_EQ (countStartingWith (lines, heading), 1) << heading;
+    EXPECT_EQ (countStartingWith (lines, "- Software: ["), 1);
+    EXPECT_EQ (countStartingWith (lines, "## Head to head"), 0);
+    EXPECT_EQ (countStartingWith (lines, "## A vs B null test"), 0);
     EXPECT_EQ (lines[lines.size() - 1], "End of report. Measured with KELDARA - free at keldara.example");
 }
 
 TEST (AiReportBenchMode, TwoPluginsComparedAfterTheirBlocks)
 {
-    const auto r = aiReport ({ ours ("KeldaraTestEffect"), "--b", ours ("KeldaraTestSettingsFew"), "--sr", "16000" });
+    const auto r = aiReport ({ testplugins::oursPath ("KeldaraTestEffect"), "--b", testplugins::oursPath ("KeldaraTestSettingsFew"), "--sr", "16000" });
     ASSERT_EQ (r.exitCode, 0);
     const juce::String text (r.output);
     EXPECT_TRUE (text.startsWith ("measuring KeldaraTestEffect...\nmeasuring KeldaraTestSettingsFew...\n"
@@ -100,19 +98,19 @@ TEST (AiReportBenchMode, TwoPluginsComparedAfterTheirBlocks)
     EXPECT_FALSE (text.contains ("\r"));
     const auto lines = juce::StringArray::fromLines (text);
     for (const auto* heading : measuredSections)
-        EXPECT_EQ (countOf (lines, heading), 2) << heading;
+        EXPECT_EQ (countStartingWith (lines, heading), 2) << heading;
     const int a = lines.indexOf ("## Plugin A: KeldaraTestEffect");
     const int b = lines.indexOf ("## Plugin B: KeldaraTestSettingsFew");
     const int headToHead = lines.indexOf ("## Head to head: A = KeldaraTestEffect, B = KeldaraTestSettingsFew");
     const int nullTest = lines.indexOf ("## A vs B null test");
     EXPECT_TRUE (a >= 0 && a < b && b < headToHead && headToHead < nullTest) << a << " " << b << " " << headToHead << " " << nullTest;
-    EXPECT_EQ (countOf (lines, "## A vs B null test"), 1);
+    EXPECT_EQ (countStartingWith (lines, "## A vs B null test"), 1);
     EXPECT_TRUE (text.endsWith ("End of report. Measured with KELDARA - free at keldara.example\n"));
 }
 
 TEST (AiReportBenchMode, InstrumentGetsOnlyItsSoftwareTests)
 {
-    const auto r = aiReport ({ ours ("KeldaraTestInstrument") });
+    const auto r = aiReport ({ testplugins::oursPath ("KeldaraTestInstrument") });
     ASSERT_EQ (r.exitCode, 0);
     const auto lines = juce::StringArray::fromLines (juce::String (r.output));
     EXPECT_EQ (lines[0], "measuring KeldaraTestInstrument...");
@@ -120,20 +118,20 @@ TEST (AiReportBenchMode, InstrumentGetsOnlyItsSoftwareTests)
     ASSERT_GE (header, 0);
     EXPECT_TRUE (lines[header + 5].startsWith ("- Software: [")) << lines[header + 5];
     EXPECT_TRUE (lines[header + 6].isEmpty());
-    EXPECT_EQ (countOf (lines, "### Software tests"), 1);
-    EXPECT_EQ (countOf (lines, "- Instrument: played notes instead of a signal; "), 1);
+    EXPECT_EQ (countStartingWith (lines, "### Software tests"), 1);
+    EXPECT_EQ (countStartingWith (lines, "- Instrument: played notes instead of a signal; "), 1);
     for (const auto* heading : { "### Distortion", "### Frequency response", "### Honesty checks", "### Stress tests", "### CPU" })
-        EXPECT_EQ (countOf (lines, heading), 0) << heading;
+        EXPECT_EQ (countStartingWith (lines, heading), 0) << heading;
 }
 
 TEST (AiReportBenchMode, UnwritableOutputIsAnError)
 {
-    ScratchFolder scratch;
+    AiReportFolder scratch;
     const auto blocker = scratch.folder.getChildFile ("plain-file");
     ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
     const auto path = blocker.getChildFile ("r.md").getFullPathName().toStdString();
 
-    const auto r = aiReport ({ ours ("KeldaraTestInstrument"), "--out", path });
+    const auto r = aiReport ({ testplugins::oursPath ("KeldaraTestInstrument"), "--out", path });
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.output, "measuring KeldaraTestInstrument...\nerror: could not write " + path + "\n");
     EXPECT_EQ (blocker.loadFileAsString(), "not a folder");

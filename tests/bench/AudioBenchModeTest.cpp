@@ -15,14 +15,9 @@
 
 namespace
 {
-const std::string usage = "usage: KELDARA --bench-audio <path> --file <audio.wav> [--sr rate] [--bpm n] [--seconds n] "
+const std::string audioUsage = "usage: KELDARA --bench-audio <path> --file <audio.wav> [--sr rate] [--bpm n] [--seconds n] "
                           "[--param name=0..1]...\n";
 constexpr int renderLimitMs = 180000;
-
-std::string ours (const char* name)
-{
-    return testplugins::ours (name).getFullPathName().toStdString();
-}
 
 // Our effect's Mode is a choice of 23 (Wire, Gain, ...); its Gain spans -120..24 dB.
 std::string gainModeParam()
@@ -70,16 +65,17 @@ juce::File writeSinger (const audiofiles::TempFolder& folder, double seconds)
 TEST (AudioBench, UsageAndRefusals)
 {
     const audiofiles::TempFolder folder;
-    const auto effect = ours ("KeldaraTestEffect");
+    const auto effect = testplugins::oursPath ("KeldaraTestEffect");
     const auto folderPath = folder.folder.getFullPathName().toStdString();
     struct Case { std::vector<std::string> args; std::string output; };
     const Case cases[] = {
-        { { "--bench-audio" }, usage },
-        { { "--bench-audio", effect }, usage },
-        { { "--bench-audio", effect, "--file", "/no/such.wav" }, usage },
-        { { "--bench-audio", effect, "--file", folderPath }, usage },
-        { { "--bench-audio", effect, "--file" }, usage },
-        { { "--bench-audio", "--noise" }, usage },
+        { { "--bench-audio" }, audioUsage },
+        { { "--bench-audio", effect }, audioUsage },
+        { { "--bench-audio", effect, "--file", "/no/such.wav" }, "error: could not read such.wav: there is no such file\n" },
+        { { "--bench-audio", effect, "--file", folderPath },
+          "error: could not read " + folder.folder.getFileName().toStdString() + ": it is a folder\n" },
+        { { "--bench-audio", effect, "--file" }, audioUsage },
+        { { "--bench-audio", "--noise" }, audioUsage },
         { { "--bench-audio", "NATIVE:thing", "--noise" }, "error: native: sources are not available in this build\n" },
         { { "--bench-audio", "/no/such.vst3", "--resonance" }, "error: File not found: /no/such.vst3\n" },
         { { "--bench-audio", effect, "--noise", "pink", "--sr", "1000" },
@@ -95,7 +91,7 @@ TEST (AudioBench, UsageAndRefusals)
         EXPECT_EQ (r.output, c.output) << c.args.back();
     }
 
-    const auto instrument = appprocess::run ({ "--bench-audio", ours ("KeldaraTestInstrument"), "--noise" }, 60000);
+    const auto instrument = appprocess::run ({ "--bench-audio", testplugins::oursPath ("KeldaraTestInstrument"), "--noise" }, 60000);
     EXPECT_EQ (instrument.ending.exitCode, 0);
     EXPECT_EQ (instrument.output, "plugin:   KeldaraTestInstrument (VST3)\n"
                                   "verdict:  not measured - an instrument has no audio input; --bench-software and "
@@ -109,7 +105,7 @@ TEST (AudioBench, AGainOfSixDecibelsMovesLoudnessAndPeakAlone)
     const audiofiles::TempFolder folder;
     const auto pink = audiofiles::makeSoxFile (folder, "pink.wav", 48000, 2, "20", { "pinknoise" }, 0.1);
     ASSERT_TRUE (pink.existsAsFile());
-    const auto r = benchAudio (ours ("KeldaraTestEffect"), { "--file", pink.getFullPathName().toStdString(), "--param",
+    const auto r = benchAudio (testplugins::oursPath ("KeldaraTestEffect"), { "--file", pink.getFullPathName().toStdString(), "--param",
                                                              gainModeParam(), "--param", gainParam (6.02) });
     ASSERT_EQ (r.ending.exitCode, 0) << r.output;
     const auto lines = reportlines::split (r.output);
@@ -120,7 +116,9 @@ TEST (AudioBench, AGainOfSixDecibelsMovesLoudnessAndPeakAlone)
     EXPECT_TRUE (reportlines::startingWith (lines, "latency:")
                      .startsWith ("latency:    reported 0, measured 0.00 smp   (aligned by correlation, peak "))
         << r.output;
-    EXPECT_TRUE (reportlines::startingWith (lines, "change:").endsWith (" dB (loudness-matched residual)"));
+    // Once the loudness is matched, a plain gain leaves nothing above the float signal's rounding.
+    EXPECT_EQ (reportlines::startingWith (lines, "change:"),
+               "change:     below the measurement floor (< -140 dB) (loudness-matched residual)") << r.output;
 
     const auto [lufsIn, lufsOut] = inAndOut (lines, "LUFS:");
     EXPECT_NEAR (lufsOut - lufsIn, 6.02, 0.05);
@@ -135,12 +133,27 @@ TEST (AudioBench, AGainOfSixDecibelsMovesLoudnessAndPeakAlone)
     EXPECT_TRUE (reportlines::startingWith (lines, "verdict:    ").length() > 12);
     EXPECT_EQ (reportlines::startingWith (lines, "resonances:"), "") << "only the resonance test has a scorecard";
     EXPECT_EQ (reportlines::startingWith (lines, "pitch"), "") << "the pitch is read only when asked for";
+    EXPECT_EQ (reportlines::startingWith (lines, "measured:"), "") << "a 20 s file is read whole";
+}
+
+TEST (AudioBench, AFileReadOnlyInPartSaysHowMuchWasMeasured)
+{
+    const audiofiles::TempFolder folder;
+    const auto pink = audiofiles::makeSoxFile (folder, "pink.wav", 48000, 2, "3", { "pinknoise" }, 0.1);
+    ASSERT_TRUE (pink.existsAsFile());
+    const auto r = benchAudio (testplugins::oursPath ("KeldaraTestEffect"),
+                               { "--file", pink.getFullPathName().toStdString(), "--seconds", "1.5" });
+    ASSERT_EQ (r.ending.exitCode, 0) << r.output;
+    const auto lines = reportlines::split (r.output);
+    EXPECT_EQ (reportlines::startingWith (lines, "your audio:"),
+               "your audio: pink.wav  1.50 s @ 48000 Hz, stereo, transport 120 BPM");
+    EXPECT_EQ (reportlines::startingWith (lines, "measured:"), "measured:   the first 1.50 s of 3.00 s");
 }
 
 TEST (AudioBench, TheLiveAnalyserReadsAPlainGainAsTheSameCutEverywhere)
 {
     // A gain of -6.02 dB (x0.5) cuts every band of the live spectrum by the same 6.02 dB.
-    const auto r = benchAudio (ours ("KeldaraTestEffect"), { "--noise", "pink", "--live", "3", "--param",
+    const auto r = benchAudio (testplugins::oursPath ("KeldaraTestEffect"), { "--noise", "pink", "--live", "3", "--param",
                                                              gainModeParam(), "--param", gainParam (-6.02) });
     ASSERT_EQ (r.ending.exitCode, 0) << r.output;
     const auto lines = reportlines::split (r.output);
@@ -164,18 +177,18 @@ TEST (AudioBench, TheLiveAnalyserReadsAPlainGainAsTheSameCutEverywhere)
     }
 
     // Too short for the analyser's first frame (it runs in real time): nothing to report.
-    const auto tooShort = benchAudio (ours ("KeldaraTestEffect"), { "--noise", "pink", "--live", "0.001" });
+    const auto tooShort = benchAudio (testplugins::oursPath ("KeldaraTestEffect"), { "--noise", "pink", "--live", "0.001" });
     EXPECT_EQ (tooShort.ending.exitCode, 1);
     EXPECT_EQ (tooShort.output, "live: no frame yet\n");
 }
 
 TEST (AudioBench, TheResonanceTestThroughAWireChangesNothing)
 {
-    const auto r = benchAudio (ours ("KeldaraTestEffect"), { "--noise", "white", "--resonance" });
+    const auto r = benchAudio (testplugins::oursPath ("KeldaraTestEffect"), { "--resonance" });
     ASSERT_EQ (r.ending.exitCode, 0) << r.output;
     const auto lines = reportlines::split (r.output);
     ASSERT_EQ (lines.size(), 19) << r.output;
-    EXPECT_TRUE (lines[1].startsWith ("your audio: KELDARA resonances  ")) << "the later option wins";
+    EXPECT_TRUE (lines[1].startsWith ("your audio: KELDARA resonances  ")) << r.output;
 
     // A wire passes every part of the test untouched, so it never cuts anything by 3 dB.
     const juce::StringArray labels { "resonances: ", "the rest:   ", "precision:  ", "reacts in:  ",
@@ -201,7 +214,7 @@ TEST (AudioBench, ThePitchBlockNamesTheSingersKeyAndTracesBothVoices)
     const auto singerFile = writeSinger (folder, 2.0 * singer::phraseSeconds());
     ASSERT_TRUE (singerFile.existsAsFile());
     const auto trace = folder.file ("pitch.csv");
-    const auto r = benchAudio (ours ("KeldaraTestEffect"), { "--file", singerFile.getFullPathName().toStdString(), "--pitch",
+    const auto r = benchAudio (testplugins::oursPath ("KeldaraTestEffect"), { "--file", singerFile.getFullPathName().toStdString(), "--pitch",
                                                              "--trace", trace.getFullPathName().toStdString() });
     ASSERT_EQ (r.ending.exitCode, 0) << r.output;
     const auto lines = reportlines::split (r.output);
@@ -235,7 +248,7 @@ TEST (AudioBench, ATraceGoesOnlyWhereItWasWritten)
 {
     const audiofiles::TempFolder folder;
     const auto singerFile = writeSinger (folder, singer::phraseSeconds()).getFullPathName().toStdString();
-    const auto effect = ours ("KeldaraTestEffect");
+    const auto effect = testplugins::oursPath ("KeldaraTestEffect");
 
     // A folder cannot be replaced by the trace.
     const auto blocked = folder.file ("taken");
@@ -246,12 +259,12 @@ TEST (AudioBench, ATraceGoesOnlyWhereItWasWritten)
         << refused.output;
     EXPECT_FALSE (juce::String (refused.output).contains ("trace:"));
 
-    // Without "--pitch" the trace option does nothing.
+    // Without "--pitch" there is no trace to write: the option is refused before anything runs.
     const auto unasked = folder.file ("unasked.csv");
     const auto plain = benchAudio (effect, { "--file", singerFile, "--trace", unasked.getFullPathName().toStdString() });
-    EXPECT_EQ (plain.ending.exitCode, 0);
+    EXPECT_EQ (plain.ending.exitCode, 1);
+    EXPECT_EQ (plain.output, "error: --trace needs --pitch\n");
     EXPECT_FALSE (unasked.exists());
-    EXPECT_FALSE (juce::String (plain.output).contains ("trace:")) << plain.output;
 }
 
 TEST (AudioBench, TheMaximizerIsLinedUpByCorrelation)
@@ -273,13 +286,12 @@ TEST (AudioBench, TheMaximizerIsLinedUpByCorrelation)
 
 TEST (AudioBench, OptionsChooseTheInputAndTheKey)
 {
-    const auto effect = ours ("KeldaraTestEffect");
+    const auto effect = testplugins::oursPath ("KeldaraTestEffect");
     struct Source { std::vector<std::string> options; juce::String audio; };
     const Source sources[] = {
         { { "--noise" }, "your audio: KELDARA pink noise  " },
         { { "--noise", "White" }, "your audio: KELDARA white noise  " },
         { { "--noise", "pink" }, "your audio: KELDARA pink noise  " },
-        { { "--resonance", "--noise", "white" }, "your audio: KELDARA white noise  " },
     };
     for (const auto& s : sources)
     {
@@ -291,16 +303,17 @@ TEST (AudioBench, OptionsChooseTheInputAndTheKey)
 
     const audiofiles::TempFolder folder;
     const auto singerFile = writeSinger (folder, 2.0 * singer::phraseSeconds()).getFullPathName().toStdString();
-    struct Key { std::string text; juce::String line; };
+    struct Key { std::string text; int exitCode; juce::String line; };
     const Key keys[] = {
-        { "AUTO", "pitch key:  C Major (read from the singer)" },
-        { "A minor", "pitch key:  A Minor" },
-        { "xyz", "pitch key:  C Major" },
+        { "AUTO", 0, "pitch key:  C Major (read from the singer)" },
+        { "A minor", 0, "pitch key:  A Minor" },
+        { "xyz", 1, "error: --key needs auto or a key such as \"A minor\", \"Bb major\", \"F#\" or chromatic (got \"xyz\")" },
     };
     for (const auto& k : keys)
     {
         const auto r = benchAudio (effect, { "--file", singerFile, "--pitch", "--key", k.text });
-        EXPECT_EQ (r.ending.exitCode, 0) << r.output;
-        EXPECT_EQ (reportlines::startingWith (reportlines::split (r.output), "pitch key:"), k.line) << k.text;
+        EXPECT_EQ (r.ending.exitCode, k.exitCode) << r.output;
+        EXPECT_EQ (reportlines::startingWith (reportlines::split (r.output), k.exitCode == 0 ? "pitch key:" : "error:"), k.line)
+            << k.text;
     }
 }

@@ -267,5 +267,10 @@ TEST (BenchFrame, EmptySlotAndVerdictLine)
     v.detail = "THD 0.010 %";
     printVerdictLine ("verdict:     ", v);
     EXPECT_EQ (out.text(), "verdict:     Clean\nverdict:     Clean - THD 0.010 %\n");
-    EXPECT_EQ (benchDbText (vhNotMeasured), "-999.00 dB");
+    // A reading not taken is never printed as the marker's number.
+    EXPECT_EQ (benchDbText (vhNotMeasured), "n/a");
+    EXPECT_EQ (benchDbText (std::numeric_limits<double>::quiet_NaN()), "n/a");
+    EXPECT_EQ (benchDbText (-0.001), "0.00 dB");
+    EXPECT_EQ (dbTextOrNa (vhNotMeasured), "n/a");
+    EXPECT_EQ (dbTextOrNa (-12.34), "-12.3 dB");
 }

@@ -8,8 +8,8 @@
 
 namespace
 {
-const juce::String effect = testplugins::ours ("KeldaraTestEffect").getFullPathName();
-const juce::String instrument = testplugins::ours ("KeldaraTestInstrument").getFullPathName();
+const juce::String runnerEffect = testplugins::ours ("KeldaraTestEffect").getFullPathName();
+const juce::String runnerInstrument = testplugins::ours ("KeldaraTestInstrument").getFullPathName();
 const std::string instrumentLines =
     "plugin:   KeldaraTestInstrument (VST3)\n"
     "verdict:  not measured - an instrument has no audio input; --bench-software and --bench-checkup cover it\n";
@@ -69,14 +69,14 @@ TEST (BenchModeRunner, EachStepCanEndTheRunInItsOrder)
           { .pluginPaths = { "/no/such.vst3" } }, "--sr is wrong", 1, "error: --sr is wrong\n" },
         { "one slot fails to load", "", { .pluginPaths = { "/no/such.vst3" } }, {}, 1,
           "error: File not found: /no/such.vst3\n" },
-        { "slot A fails to load", "", { .pluginPaths = { "native:x", effect } }, {}, 1,
+        { "slot A fails to load", "", { .pluginPaths = { "native:x", runnerEffect } }, {}, 1,
           "error A: native: sources are not available in this build\n" },
-        { "every slot loads before the gate", "", { .pluginPaths = { instrument, "/no/such.vst3" } }, {}, 1,
+        { "every slot loads before the gate", "", { .pluginPaths = { runnerInstrument, "/no/such.vst3" } }, {}, 1,
           "error B: File not found: /no/such.vst3\n" },
-        { "the gate looks at slot B too", "", { .pluginPaths = { effect, instrument } }, {}, 0, instrumentLines },
-        { "without the gate an instrument is measured", "", { .pluginPaths = { instrument }, .instrumentGate = false },
+        { "the gate looks at slot B too", "", { .pluginPaths = { runnerEffect, runnerInstrument } }, {}, 0, instrumentLines },
+        { "without the gate an instrument is measured", "", { .pluginPaths = { runnerInstrument }, .instrumentGate = false },
           {}, measuredExitCode, "measured\n" },
-        { "a measurement ends with its own exit code", "", { .pluginPaths = { effect, effect } }, {}, measuredExitCode,
+        { "a measurement ends with its own exit code", "", { .pluginPaths = { runnerEffect, runnerEffect } }, {}, measuredExitCode,
           "measured\n" },
     };
     for (const auto& c : cases)
@@ -91,7 +91,7 @@ TEST (BenchModeRunner, EachStepCanEndTheRunInItsOrder)
 
 TEST (BenchModeRunner, PreparesEverySlotAndSetsParamsOnSlotA)
 {
-    const VhBenchSlotPlan plan { .pluginPaths = { effect, effect }, .sampleRate = 44100.0, .blockSize = 1024,
+    const VhBenchSlotPlan plan { .pluginPaths = { runnerEffect, runnerEffect }, .sampleRate = 44100.0, .blockSize = 1024,
                                  .paramAssignments = { "Gain=0.25" } };
     const auto outcome = runSteps ({}, plan, {}, [] (const VhBenchSlots& slots) {
         for (auto* slot : { &slots.a, &slots.b })
@@ -110,7 +110,7 @@ TEST (BenchModeRunner, PreparesEverySlotAndSetsParamsOnSlotA)
 TEST (BenchModeRunner, WithoutPreparingTheParamsStayAsLoaded)
 {
     float loadedGain = -1.0f;
-    const VhBenchSlotPlan plan { .pluginPaths = { effect }, .prepare = false, .paramAssignments = { "Gain=0.25" } };
+    const VhBenchSlotPlan plan { .pluginPaths = { runnerEffect }, .prepare = false, .paramAssignments = { "Gain=0.25" } };
     const auto outcome = runSteps ({}, plan, {}, [&] (const VhBenchSlots& slots) { loadedGain = gainOf (slots.a); });
     EXPECT_EQ (outcome.output, "measured\n");
     EXPECT_NE (loadedGain, 0.25f);
@@ -125,7 +125,7 @@ TEST (BenchModeRunner, WithoutPreparingThePluginIsNeverStarted)
     struct Case { bool prepare; float expected; };
     for (const auto& c : { Case { false, 1.0f }, Case { true, 0.0f } })
     {
-        const VhBenchSlotPlan plan { .pluginPaths = { effect }, .prepare = c.prepare };
+        const VhBenchSlotPlan plan { .pluginPaths = { runnerEffect }, .prepare = c.prepare };
         float output = -1.0f;
         runSteps ({}, plan, {}, [&] (const VhBenchSlots& slots) {
             auto& plugin = *slots.a.firstPlugin();

@@ -9,14 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <sstream>
 #include <streambuf>
 
 namespace
 {
-const std::string effect = testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
+const std::string endingsEffect = testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString();
 
 // The effect's Mode list has 23 entries; Silence is the 21st (index 20).
-const std::string silence = "Mode=" + std::to_string (20.0 / 22.0);
+const std::string silenceMode = "Mode=" + std::to_string (20.0 / 22.0);
 
 /** Refuses every character, as a full disk does. */
 struct FullStream : std::streambuf
@@ -32,7 +33,7 @@ TEST (BenchRunEndings, EveryMeasuringModeRefusesASilentPlugin)
     for (const char* mode : { "--bench", "--bench-curve", "--bench-dyn", "--bench-thd", "--bench-live" })
     {
         SCOPED_TRACE (mode);
-        const auto r = appprocess::run ({ mode, effect, "--param", silence }, 120000);
+        const auto r = appprocess::run ({ mode, endingsEffect, "--param", silenceMode }, 120000);
         ASSERT_TRUE (r.ending.exited) << r.output;
         EXPECT_EQ (r.ending.exitCode, 1) << r.output;
         const auto lines = reportlines::split (r.output);
@@ -50,7 +51,7 @@ TEST (BenchRunEndings, ACsvThatCannotBeWrittenEndsTheRunInAnError)
     for (const auto& target : { folder, juce::File ("/proc/curve.csv") })
     {
         SCOPED_TRACE (target.getFullPathName());
-        const auto r = appprocess::run ({ "--bench-curve", effect, "--csv", target.getFullPathName().toStdString() },
+        const auto r = appprocess::run ({ "--bench-curve", endingsEffect, "--csv", target.getFullPathName().toStdString() },
                                         120000);
         ASSERT_TRUE (r.ending.exited) << r.output;
         EXPECT_EQ (r.ending.exitCode, 1) << r.output;
@@ -67,13 +68,17 @@ TEST (BenchRunEndings, ACsvThatCannotBeWrittenEndsTheRunInAnError)
 TEST (BenchRunEndings, AReportThatCannotBeWrittenEndsWithExitCodeOne)
 {
     FullStream full;
+    std::ostringstream errors;
     auto* previous = std::cout.rdbuf (&full);
-    const int exitCode = runBenchModeSteps ({}, { .pluginPaths = { juce::String (effect) } }, {},
+    auto* previousErrors = std::cerr.rdbuf (errors.rdbuf());
+    const int exitCode = runBenchModeSteps ({}, { .pluginPaths = { juce::String (endingsEffect) } }, {},
                                            [] (const VhBenchSlots&) {
                                                benchPrint ("a report line\n");
                                                return 0;
                                            });
     std::cout.rdbuf (previous);
+    std::cerr.rdbuf (previousErrors);
     std::cout.clear();
     EXPECT_EQ (exitCode, 1);
+    EXPECT_EQ (errors.str(), "error: the report could not all be written to standard output\n") << "said where it can be read";
 }

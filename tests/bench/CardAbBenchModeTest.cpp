@@ -11,15 +11,15 @@
 
 namespace
 {
-juce::String ours (const char* name) { return testplugins::ours (name).getFullPathName(); }
+juce::String slotBundlePath (const char* name) { return testplugins::ours (name).getFullPathName(); }
 
-struct Run
+struct CardAbRun
 {
     int exitCode = -1;
     juce::StringArray lines;
 };
 
-Run abRun (const juce::StringArray& args)
+CardAbRun abRun (const juce::StringArray& args)
 {
     std::vector<std::string> options { "--bench-card-ab" };
     for (const auto& a : args)
@@ -54,9 +54,9 @@ TEST (CardAbBenchMode, SlotsFromTheSavedSettingsAndTheCommandLine)
     const auto out = home.home().getChildFile ("cards/out.card.png");
     {
         VhSettings settings;
-        settings.saveSlotPath (0, ours ("KeldaraTestClipper"));
+        settings.saveSlotPath (0, slotBundlePath ("KeldaraTestClipper"));
         settings.saveSlotState (0, drivenClipperState());
-        settings.saveSlotPath (1, ours ("KeldaraTestEffect"));
+        settings.saveSlotPath (1, slotBundlePath ("KeldaraTestEffect"));
         settings.saveNowIfNeeded();
     }
 
@@ -73,7 +73,7 @@ TEST (CardAbBenchMode, SlotsFromTheSavedSettingsAndTheCommandLine)
     EXPECT_EQ (cardpictures::pngSize (scoreboard), juce::Point<int> (1920, 1080));
 
     // A named on the command line loads without the saved state; B still comes from the settings.
-    r = abRun ({ out.getFullPathName(), "--slotA", ours ("KeldaraTestClipper"), "--scale", "1" });
+    r = abRun ({ out.getFullPathName(), "--slotA", slotBundlePath ("KeldaraTestClipper"), "--scale", "1" });
     EXPECT_EQ (r.exitCode, 0);
     ASSERT_GE (r.lines.size(), 2);
     EXPECT_LT (thdOf (r.lines[0]), 0.01) << r.lines[0];
@@ -98,7 +98,7 @@ TEST (CardAbBenchMode, UsageAndEmptySlots)
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.lines, juce::StringArray ("error: slot 0 is empty - load a plugin in KELDARA and quit, or pass --slotA <path>"));
 
-    r = abRun ({ home.home().getChildFile ("x.png").getFullPathName(), "--slotA", ours ("KeldaraTestEffect") });
+    r = abRun ({ home.home().getChildFile ("x.png").getFullPathName(), "--slotA", slotBundlePath ("KeldaraTestEffect") });
     EXPECT_EQ (r.exitCode, 1);
     ASSERT_EQ (r.lines.size(), 2);
     EXPECT_EQ (r.lines[1], "error: slot 1 is empty - load a plugin in KELDARA and quit, or pass --slotB <path>");

@@ -12,15 +12,13 @@
 
 namespace
 {
-std::string ours (const char* name) { return testplugins::ours (name).getFullPathName().toStdString(); }
-
-struct Run
+struct CardAudioRun
 {
     int exitCode = -1;
     juce::StringArray lines;
 };
 
-Run audioCardRun (std::vector<std::string> args)
+CardAudioRun audioCardRun (std::vector<std::string> args)
 {
     args.insert (args.begin(), "--bench-card-audio");
     const auto r = appprocess::run (args, 120000, { "DISPLAY=" });
@@ -28,7 +26,7 @@ Run audioCardRun (std::vector<std::string> args)
     return { r.ending.exitCode, reportlines::split (r.output) };
 }
 
-const juce::String usage = "usage: KELDARA --bench-card-audio <path> <out.png> --file <audio.wav> [--view split|overlay|delta|tone] "
+const juce::String cardAudioUsage = "usage: KELDARA --bench-card-audio <path> <out.png> --file <audio.wav> [--view split|overlay|delta|tone] "
                            "[--bpm n] [--seconds n] [--scale s]";
 
 juce::String shown (const VhMetric& m)
@@ -37,32 +35,48 @@ juce::String shown (const VhMetric& m)
 }
 } // namespace
 
-TEST (CardAudioBenchMode, WritesThePngEvenUnderAnMp4Name)
+TEST (CardAudioBenchMode, WritesThePngAndRefusesOtherNamesAndUnreadableAudio)
 {
     juce::TemporaryFile folderHolder;
     const auto folder = folderHolder.getFile();
     folder.createDirectory();
     const auto wav = folder.getChildFile ("tone.wav").getFullPathName();
     ASSERT_TRUE (testsupport::toolOutput ({ "sox", "-n", "-r", "48000", "-c", "2", "-b", "24", wav, "synth", "2", "sine", "440", "vol", "0.3" }));
-    const auto out = folder.getChildFile ("card.mp4").getFullPathName().toStdString();
+    const auto out = folder.getChildFile ("card.png").getFullPathName().toStdString();
 
-    auto r = audioCardRun ({ ours ("KeldaraTestEffect"), out, "--file", wav.toStdString(), "--scale", "1" });
+    auto r = audioCardRun ({ testplugins::oursPath ("KeldaraTestEffect"), out, "--file", wav.toStdString(), "--scale", "1" });
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_EQ (r.lines, juce::StringArray ("card: " + juce::String (out)));
     EXPECT_EQ (cardpictures::pngSize (juce::File (out)), juce::Point<int> (960, 540));
 
+    // This card has no video: an .mp4 name is refused rather than given a PNG.
+    const auto video = folder.getChildFile ("card.mp4").getFullPathName();
+    struct Refusal { std::vector<std::string> args; juce::String line; };
+    const Refusal refusals[] = {
+        { { testplugins::oursPath ("KeldaraTestEffect"), video.toStdString(), "--file", wav.toStdString() },
+          "error: the output needs a name ending in .png (got " + video.quoted() + ")" },
+        { { testplugins::oursPath ("KeldaraTestEffect"), out, "--file", folder.getFullPathName().toStdString() },
+          "error: could not read " + folder.getFileName() + ": it is a folder" },
+        { { testplugins::oursPath ("KeldaraTestEffect"), out, "--file", "/no/such.wav" }, "error: could not read such.wav: there is no such file" },
+    };
+    for (const auto& c : refusals)
+    {
+        r = audioCardRun (c.args);
+        EXPECT_EQ (r.exitCode, 1);
+        EXPECT_EQ (r.lines, juce::StringArray (c.line));
+    }
+    EXPECT_FALSE (juce::File (video).exists());
+
     const std::vector<std::vector<std::string>> usageCases {
-        { ours ("KeldaraTestEffect"), out },                                           // no file
-        { ours ("KeldaraTestEffect"), out, "--file", folder.getFullPathName().toStdString() }, // a folder
-        { ours ("KeldaraTestEffect"), out, "--file", "/no/such.wav" },
-        { ours ("KeldaraTestEffect"), "--file", wav.toStdString() }, // "--file" read as the output: no audio file
+        { testplugins::oursPath ("KeldaraTestEffect"), out },                         // no file
+        { testplugins::oursPath ("KeldaraTestEffect"), "--file", wav.toStdString() }, // "--file" read as the output: no audio file
         {},
     };
     for (const auto& args : usageCases)
     {
         r = audioCardRun (args);
         EXPECT_EQ (r.exitCode, 1);
-        EXPECT_EQ (r.lines, juce::StringArray (usage)) << args.size();
+        EXPECT_EQ (r.lines, juce::StringArray (cardAudioUsage)) << args.size();
     }
     folder.deleteRecursively();
 }
@@ -91,5 +105,5 @@ TEST (CardAudioBenchMode, NumbersOfHandFilledRenders)
     const auto metrics = ownAudioMetrics (r);
     EXPECT_EQ (shown (metrics[1]), "QUIETER 2.0 LU g0");
     EXPECT_EQ (shown (metrics[4]), "PEAK 0.3 dBTP over g3");
-    EXPECT_EQ (shown (metrics[6]), "TILT -0.0 dB g0");
+    EXPECT_EQ (shown (metrics[6]), "TILT +0.0 dB g0") << "a tilt that rounds to zero has no minus";
 }

@@ -9,19 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-std::string ours (const char* name) { return testplugins::ours (name).getFullPathName().toStdString(); }
-
-struct Run
+struct CardRun
 {
     int exitCode = -1;
     juce::StringArray lines;
 };
 
-Run cardRun (std::vector<std::string> args, const juce::File& folder)
+CardRun cardRun (std::vector<std::string> args, const juce::File& folder)
 {
     args.insert (args.begin(), "--bench-card");
     // The child works in the folder, so relative output names land there.
@@ -33,30 +32,30 @@ Run cardRun (std::vector<std::string> args, const juce::File& folder)
     return { result.ending.exitCode, reportlines::split (result.output) };
 }
 
-struct Folder
+struct CardFolder
 {
-    Folder() { file.getFile().createDirectory(); }
-    ~Folder() { file.getFile().deleteRecursively(); }
+    CardFolder() { file.getFile().createDirectory(); }
+    ~CardFolder() { file.getFile().deleteRecursively(); }
     juce::TemporaryFile file;
 };
 } // namespace
 
 TEST (CardBenchMode, WritesCardsAndVideoWithoutADisplay)
 {
-    Folder folder;
+    CardFolder folder;
     const auto dir = folder.file.getFile();
 
-    auto r = cardRun ({ ours ("KeldaraTestClipper"), "clip.png" }, dir);
+    auto r = cardRun ({ testplugins::oursPath ("KeldaraTestClipper"), "clip.png" }, dir);
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_EQ (r.lines, juce::StringArray ("card: " + dir.getChildFile ("clip.png").getFullPathName()));
     EXPECT_EQ (cardpictures::pngSize (dir.getChildFile ("clip.png")), juce::Point<int> (1920, 1080));
 
-    r = cardRun ({ ours ("KeldaraTestClipper"), "sq.png", "--scale", "1", "--shape", "square", "--level", "3" }, dir);
+    r = cardRun ({ testplugins::oursPath ("KeldaraTestClipper"), "sq.png", "--scale", "1", "--shape", "square", "--level", "-3" }, dir);
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_EQ (cardpictures::pngSize (dir.getChildFile ("sq.png")), juce::Point<int> (540, 540));
 
     // A capital .MP4 makes the video; scale 0.5 portrait is 270 x 480.
-    r = cardRun ({ ours ("KeldaraTestClipper"), "k.MP4", "--scale", "0.5", "--shape", "portrait" }, dir);
+    r = cardRun ({ testplugins::oursPath ("KeldaraTestClipper"), "k.MP4", "--scale", "0.5", "--shape", "portrait" }, dir);
     EXPECT_EQ (r.exitCode, 0);
     const auto video = dir.getChildFile ("k.MP4");
     EXPECT_EQ (r.lines, juce::StringArray ("video: " + video.getFullPathName()));
@@ -67,11 +66,11 @@ TEST (CardBenchMode, WritesCardsAndVideoWithoutADisplay)
 
     const auto blocker = dir.getChildFile ("plain");
     blocker.replaceWithText ("x");
-    r = cardRun ({ ours ("KeldaraTestClipper"), "plain/c.png" }, dir);
+    r = cardRun ({ testplugins::oursPath ("KeldaraTestClipper"), "plain/c.png" }, dir);
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.lines, juce::StringArray ("error: could not write plain/c.png"));
 
-    r = cardRun ({ ours ("KeldaraTestInstrument"), "i.png" }, dir);
+    r = cardRun ({ testplugins::oursPath ("KeldaraTestInstrument"), "i.png" }, dir);
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_GE (r.lines.size(), 1);
     EXPECT_FALSE (dir.getChildFile ("i.png").exists());
@@ -112,21 +111,24 @@ VhHarmonicsResult handFilled()
 }
 } // namespace
 
-TEST (CardPieces, DistortionTraceOfAHandFilledResult)
+TEST (CardPieces, DistortionChartOfAHandFilledResult)
 {
     const auto r = handFilled();
-    VhChartModel chart = distortionChart (r.sampleRate);
-    VhLevelSpan span;
-    addDistortionTrace (chart, r, { .slot = 0, .slotName = "A", .view = {}, .harmonicLabels = true, .spurMarker = true }, span);
+    const auto chart = distortionCardChart ({ r }, 0);
     ASSERT_EQ (chart.traces.size(), 1u);
     const auto& trace = chart.traces[0];
     EXPECT_EQ (trace.label, "A  Hand");
     EXPECT_TRUE (trace.fillUnder);
-    EXPECT_LE (trace.points.size(), 2048u);
-    EXPECT_GT (trace.points.size(), 1000u);
+    EXPECT_LE (trace.points.size(), 1400u);
+    // The loud 6 Hz bin lies below the chart: what the grid takes around 20 Hz is the floor.
     for (const auto& p : trace.points)
-        ASSERT_GE (p.first, 20.0);
-    // Every loud bin survives the reduction to columns.
+    {
+        if (p.first < 20.0)
+        {
+            ASSERT_EQ (p.second, -200.0) << p.first;
+        }
+    }
+    // Every loud bin survives the reduction to the chart's grid.
     for (const auto f : { 1000.0, 2000.0, 4000.0, 14500.0 })
         EXPECT_TRUE (std::any_of (trace.points.begin(), trace.points.end(), [f] (const auto& p) { return p.first == f; })) << f;
 
@@ -137,19 +139,22 @@ TEST (CardPieces, DistortionTraceOfAHandFilledResult)
     EXPECT_EQ (labels, juce::StringArray ({ "H2", "H4", "SPUR A" }));
     EXPECT_TRUE (chart.markers.back().alert);
 
-    // Mirror: B hangs below -160, levels clamped to -158 .. 0 first.
-    VhChartModel mirror;
-    addDistortionTrace (mirror, r, { .slot = 1, .slotName = "B", .view = { .spurs = false, .mirror = true }, .harmonicLabels = false, .spurMarker = false }, span);
-    for (const auto& p : mirror.traces[0].points)
+    // Mirror: B hangs below -160, levels clamped to -158 .. 0 first; only A's harmonics are named.
+    auto b = r;
+    b.slot = 1;
+    const auto mirror = distortionCardChart ({ r, b }, 2);
+    ASSERT_EQ (mirror.traces.size(), 2u);
+    for (const auto& p : mirror.traces[1].points)
         ASSERT_TRUE (p.second >= -320.0 && p.second <= -162.0) << p.second;
-    EXPECT_FALSE (mirror.traces[0].fillUnder);
-    EXPECT_EQ (mirror.markers[0].y, -320.0 + 60.0);
-    EXPECT_EQ (mirror.markers[0].label, "");
+    EXPECT_FALSE (mirror.traces[1].fillUnder);
+    const auto bH2 = std::find_if (mirror.markers.begin(), mirror.markers.end(),
+                                   [] (const auto& m) { return m.y < -160.0 && ! m.alert; });
+    ASSERT_NE (bH2, mirror.markers.end());
+    EXPECT_EQ (bH2->y, -320.0 + 60.0);
+    EXPECT_EQ (bH2->label, "");
 
-    // Spurs: harmonic bins left out, no harmonic markers, the levels tracked.
-    VhChartModel spurs;
-    VhLevelSpan spurSpan;
-    addDistortionTrace (spurs, r, { .slot = 0, .slotName = "A", .view = { .spurs = true, .mirror = false }, .harmonicLabels = true, .spurMarker = false }, spurSpan);
+    // Spurs: harmonic bins left out, no harmonic markers, the axis fitted to the levels left.
+    const auto spurs = distortionCardChart ({ r }, 1);
     EXPECT_EQ (spurs.traces[0].label, "A  Hand spurs");
     for (const auto& p : spurs.traces[0].points)
     {
@@ -157,9 +162,11 @@ TEST (CardPieces, DistortionTraceOfAHandFilledResult)
         const auto k = std::max (1, static_cast<int> (std::lround (bin / 500.0)));
         ASSERT_GT (std::abs (bin - k * 500), 10) << p.first; // 500 x 0.02 = 10 bins either side
     }
-    EXPECT_TRUE (spurs.markers.empty());
-    EXPECT_EQ (spurSpan.highest, -30.0);
-    EXPECT_EQ (spurSpan.lowest, -200.0);
+    for (const auto& m : spurs.markers)
+        EXPECT_FALSE (m.label.startsWith ("H")) << m.label;
+    // From -30 dB (the spur) down to the -200 dB floor: 12 dB above and 6 dB below, in 20 dB steps.
+    EXPECT_EQ (spurs.yAxis.max, 0.0);
+    EXPECT_EQ (spurs.yAxis.min, -220.0);
 }
 
 TEST (CardPieces, NumbersAndSubtitle)

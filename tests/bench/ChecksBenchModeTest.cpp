@@ -10,27 +10,19 @@
 
 namespace
 {
-std::string ours (const char* name) { return testplugins::ours (name).getFullPathName().toStdString(); }
-
-struct Run
+struct ChecksRun
 {
     int exitCode = -1;
     juce::String output;
     juce::StringArray lines;
 };
 
-Run checks (std::vector<std::string> options)
+ChecksRun checks (std::vector<std::string> options)
 {
     options.insert (options.begin(), "--bench-checks");
     const auto r = appprocess::run (options, 120000);
     EXPECT_TRUE (r.ending.exited) << r.output;
     return { r.ending.exitCode, r.output, reportlines::split (r.output) };
-}
-
-/** The number that follows label in the line. */
-double valueAfter (const juce::String& line, const juce::String& label)
-{
-    return line.fromFirstOccurrenceOf (label, false, false).getDoubleValue();
 }
 
 // Normalised values of our effect's controls (README): a choice of 23 modes, a delay of 0 .. 131072
@@ -46,18 +38,18 @@ TEST (ChecksBenchMode, UsageRateAndInstrument)
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.output, "usage: KELDARA --bench-checks <path> [--sr rate] [--type <type>|auto] [--param name=0..1]...\n");
 
-    r = checks ({ ours ("KeldaraTestEffect"), "--sr", "abc" });
+    r = checks ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "abc" });
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.output, "error: --sr needs a sample rate between 8000 and 768000 Hz (got abc)\n");
 
-    r = checks ({ ours ("KeldaraTestInstrument"), "--type", "comp" });
+    r = checks ({ testplugins::oursPath ("KeldaraTestInstrument"), "--type", "comp" });
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_EQ (r.output, "plugin:   KeldaraTestInstrument (VST3)\n"
                          "verdict:  not measured - an instrument has no audio input; --bench-software and "
                          "--bench-checkup cover it\n");
 
     // A plain wire at 44.1 kHz: no type, so no plan, Mix or linear-phase lines.
-    r = checks ({ ours ("KeldaraTestEffect"), "--sr", "44100" });
+    r = checks ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "44100" });
     EXPECT_EQ (r.exitCode, 0) << r.output;
     EXPECT_EQ (r.lines[0], "plugin:      KeldaraTestEffect (VST3)");
     EXPECT_EQ (r.lines[1], "rate:        44100 Hz");
@@ -84,7 +76,7 @@ TEST (ChecksBenchMode, TheEffectsFindingsInTheirLines)
     };
     for (const auto& c : cases)
     {
-        std::vector<std::string> options { ours ("KeldaraTestEffect") };
+        std::vector<std::string> options { testplugins::oursPath ("KeldaraTestEffect") };
         for (const auto& p : c.params)
         {
             options.push_back ("--param");
@@ -107,16 +99,16 @@ TEST (ChecksBenchMode, TheEffectsFindingsInTheirLines)
 TEST (ChecksBenchMode, HissIsNumberedAndFlagged)
 {
     // Noise of -100 dBFS RMS: audible hiss (above -120, at most -90 dBFS).
-    const auto r = checks ({ ours ("KeldaraTestEffect"), "--param", noiseMode, "--param", "Noise Level=0.375" });
+    const auto r = checks ({ testplugins::oursPath ("KeldaraTestEffect"), "--param", noiseMode, "--param", "Noise Level=0.375" });
     EXPECT_EQ (r.exitCode, 0) << r.output;
     const auto line = reportlines::startingWith (r.lines, "self-noise:  ");
-    EXPECT_NEAR (valueAfter (line, "self-noise:  "), -100.0, 0.5) << line;
+    EXPECT_NEAR (reportlines::valueAfter (line, "self-noise:  "), -100.0, 0.5) << line;
     EXPECT_TRUE (line.endsWith (" dBFS  (hiss: never silent)")) << line;
 }
 
 TEST (ChecksBenchMode, LimiterCeilingLines)
 {
-    auto r = checks ({ ours ("KeldaraTestLimiter"), "--param", "True Peak=1" });
+    auto r = checks ({ testplugins::oursPath ("KeldaraTestLimiter"), "--param", "True Peak=1" });
     EXPECT_EQ (r.exitCode, 0) << r.output;
     EXPECT_TRUE (r.lines.contains ("ceiling:     Output Ceiling -0.30 dB, True Peak on")) << r.output;
     EXPECT_TRUE (reportlines::startingWith (r.lines, "latency:     reported 96 -> 96 smp, measured 96.0 smp ")
@@ -124,7 +116,7 @@ TEST (ChecksBenchMode, LimiterCeilingLines)
         << r.output;
 
     // Gain Match +1 dB after a -6 dB ceiling lifts every limited peak 1 dB over it.
-    r = checks ({ ours ("KeldaraTestLimiter"), "--param", "Gain Match=" + std::to_string (13.0 / 24.0), "--param",
+    r = checks ({ testplugins::oursPath ("KeldaraTestLimiter"), "--param", "Gain Match=" + std::to_string (13.0 / 24.0), "--param",
                   "Output Ceiling=0.75" });
     EXPECT_EQ (r.exitCode, 0) << r.output;
     EXPECT_TRUE (r.lines.contains ("ceiling:     Output Ceiling -6.00 dB  (!) output goes over it")) << r.output;
@@ -133,7 +125,7 @@ TEST (ChecksBenchMode, LimiterCeilingLines)
 TEST (ChecksBenchMode, CompressorsMixOutOfTimeCombs)
 {
     // Threshold -40 dBFS, the wet path 1 ms late: at Mix 50 % notches from 500 Hz every 1000 Hz.
-    const auto r = checks ({ ours ("KeldaraTestComp"), "--type", "comp", "--param", "Threshold=" + std::to_string (50.0 / 90.0),
+    const auto r = checks ({ testplugins::oursPath ("KeldaraTestComp"), "--type", "comp", "--param", "Threshold=" + std::to_string (50.0 / 90.0),
                              "--param", "Wet Delay=0.1" });
     EXPECT_EQ (r.exitCode, 0) << r.output;
     EXPECT_EQ (r.lines[2], "type:     Compressor") << r.output;
@@ -141,27 +133,27 @@ TEST (ChecksBenchMode, CompressorsMixOutOfTimeCombs)
     EXPECT_TRUE (plan.contains ("played 49 dB down")) << plan;
     const auto mix = reportlines::startingWith (r.lines, "mix:         ");
     EXPECT_TRUE (mix.startsWith ("mix:         Mix at 50 % (-52.0 dBFS sweep): ")) << r.output;
-    EXPECT_GE (valueAfter (mix, "sweep): "), 3.0) << mix;
-    EXPECT_NEAR (valueAfter (mix, " notches from "), 500.0, 5.0) << mix;
-    EXPECT_NEAR (valueAfter (mix, "offset ~"), 1.0, 0.02) << mix;
+    EXPECT_GE (reportlines::valueAfter (mix, "sweep): "), 3.0) << mix;
+    EXPECT_NEAR (reportlines::valueAfter (mix, " notches from "), 500.0, 5.0) << mix;
+    EXPECT_NEAR (reportlines::valueAfter (mix, "offset ~"), 1.0, 0.02) << mix;
     EXPECT_TRUE (mix.endsWith (" ms  (!) combs")) << mix;
 }
 
 TEST (ChecksBenchMode, EqLinearPhaseLine)
 {
-    const auto r = checks ({ ours ("KeldaraTestEQ"), "--type", "eq", "--param", "Peak Gain=0.625" });
+    const auto r = checks ({ testplugins::oursPath ("KeldaraTestEQ"), "--type", "eq", "--param", "Peak Gain=0.625" });
     EXPECT_EQ (r.exitCode, 0) << r.output;
     EXPECT_TRUE (reportlines::startingWith (r.lines, "plan:     EQ - a control that claims linear phase").isNotEmpty())
         << r.output;
     const auto line = reportlines::startingWith (r.lines, "linear ph.:  ");
     EXPECT_TRUE (line.startsWith ("linear ph.:  Linear Phase -> On: phase moves up to ")) << r.output;
-    EXPECT_GT (valueAfter (line, "phase moves up to "), 2.0) << line;
+    EXPECT_GT (reportlines::valueAfter (line, "phase moves up to "), 2.0) << line;
     EXPECT_TRUE (line.endsWith (" -> 1024.0 smp, linear")) << line;
 }
 
 TEST (ChecksBenchMode, WireAsSuppressorDidNothing)
 {
-    const auto r = checks ({ ours ("KeldaraTestEffect"), "--type", "sup" });
+    const auto r = checks ({ testplugins::oursPath ("KeldaraTestEffect"), "--type", "sup" });
     EXPECT_EQ (r.exitCode, 0) << r.output;
     EXPECT_EQ (r.lines[0], "type:     Resonance suppressor");
     EXPECT_EQ (r.lines[1], "plan:     Resonance suppressor - its Mix (if it has one) checked at 50 % with a -18 dBFS "
@@ -179,11 +171,31 @@ TEST (ChecksBenchMode, InstalledLimiterSuggestedAndPlanned)
     EXPECT_TRUE (r.lines[1].startsWith ("curve:    ")) << r.output;
     const auto plan = reportlines::startingWith (r.lines, "plan:     Limiter - measured ");
     ASSERT_TRUE (plan.isNotEmpty()) << r.output;
-    EXPECT_NEAR (valueAfter (plan, ":1 above "), 0.0, 0.2) << plan;
+    EXPECT_NEAR (reportlines::valueAfter (plan, ":1 above "), 0.0, 0.2) << plan;
 
     const auto latency = reportlines::startingWith (r.lines, "latency:     ");
     EXPECT_TRUE (latency.startsWith ("latency:     reported 480 -> 480 smp, measured ")) << latency;
-    EXPECT_NEAR (valueAfter (latency, " smp, measured "), 480.0, 0.5) << latency;
+    EXPECT_NEAR (reportlines::valueAfter (latency, " smp, measured "), 480.0, 0.5) << latency;
     EXPECT_FALSE (latency.contains ("(!)")) << latency;
     EXPECT_FALSE (latency.contains ("group delay")) << latency;
+}
+
+// The plan sentence is printed once its levels are set: a clipper's music is driven past its clip
+// point, and the sentence says so rather than the usual levels it did not play. A pitch corrector's
+// plan leaves the trust checks out, and the run does what its plan says.
+TEST (ChecksBenchMode, PlanSentenceNamesTheLevelsTheRunUses)
+{
+    const auto clipper = checks ({ testplugins::oursPath ("KeldaraTestClipper"), "--type", "clipper" });
+    EXPECT_EQ (clipper.exitCode, 0) << clipper.output;
+    const auto plan = reportlines::startingWith (clipper.lines, "plan:     Clipper - distorts ");
+    ASSERT_TRUE (plan.isNotEmpty()) << clipper.output;
+    EXPECT_TRUE (plan.contains (" dB past it) peaks")) << plan;
+    EXPECT_FALSE (plan.contains ("its usual")) << plan;
+
+    const auto pitch = checks ({ testplugins::oursPath ("KeldaraTestEffect"), "--type", "pitch" });
+    EXPECT_EQ (pitch.exitCode, 0) << pitch.output;
+    ASSERT_EQ (pitch.lines.size(), 3) << pitch.output;
+    EXPECT_EQ (pitch.lines[0], "type:     Pitch correction");
+    EXPECT_TRUE (pitch.lines[1].startsWith ("plan:     Pitch correction - a corrector moves a test tone")) << pitch.output;
+    EXPECT_TRUE (pitch.lines[2].startsWith ("verdict:  not measured - a pitch corrector's plan leaves out")) << pitch.output;
 }

@@ -8,15 +8,13 @@
 
 namespace
 {
-std::string ours (const char* name) { return testplugins::ours (name).getFullPathName().toStdString(); }
-
-struct Run
+struct CheckupRun
 {
     int exitCode = -1;
     juce::StringArray lines;
 };
 
-Run checkup (std::vector<std::string> options)
+CheckupRun checkup (std::vector<std::string> options)
 {
     options.insert (options.begin(), "--bench-checkup");
     const auto r = appprocess::run (options, 120000);
@@ -44,7 +42,7 @@ TEST (CheckupBenchMode, UsageAndBadRate)
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.lines, juce::StringArray ("usage: KELDARA --bench-checkup <path> [--sr rate] [--card out.png] [--type <type>|auto] [--param name=0..1]..."));
 
-    r = checkup ({ ours ("KeldaraTestEffect"), "--sr", "12abc" });
+    r = checkup ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "12abc" });
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.lines, juce::StringArray ("error: --sr needs a sample rate between 8000 and 768000 Hz (got 12abc)"));
 }
@@ -53,7 +51,7 @@ TEST (CheckupBenchMode, EffectGetsTheEightReportLines)
 {
     juce::TemporaryFile folder;
     const auto card = folder.getFile().getChildFile ("c/card.png");
-    const auto r = checkup ({ ours ("KeldaraTestEffect"), "--sr", "44100", "--card", card.getFullPathName().toStdString() });
+    const auto r = checkup ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "44100", "--card", card.getFullPathName().toStdString() });
     EXPECT_EQ (r.exitCode, 0);
     expectReportLines (r.lines, 0);
     EXPECT_EQ (cardpictures::pngSize (card), juce::Point<int> (1920, 1080)) << "the card, its folder created";
@@ -69,7 +67,7 @@ TEST (CheckupBenchMode, InstrumentIsGradedWithoutSignalMeasurements)
     juce::TemporaryFile blocker;
     blocker.getFile().replaceWithText ("x");
     const auto cardPath = blocker.getFile().getChildFile ("card.png").getFullPathName();
-    auto r = checkup ({ ours ("KeldaraTestInstrument"), "--card", cardPath.toStdString() });
+    auto r = checkup ({ testplugins::oursPath ("KeldaraTestInstrument"), "--card", cardPath.toStdString() });
     EXPECT_EQ (r.exitCode, 1);
     ASSERT_EQ (r.lines.size(), 9) << r.lines.joinIntoString ("\n");
     EXPECT_EQ (r.lines[8], "error: could not write " + cardPath);
@@ -82,7 +80,7 @@ TEST (CheckupBenchMode, InstrumentIsGradedWithoutSignalMeasurements)
 
 TEST (CheckupBenchMode, ResonanceSuppressorPlanComesBeforeTheReport)
 {
-    const auto r = checkup ({ ours ("KeldaraTestEffect"), "--sr", "16000", "--type", "res" });
+    const auto r = checkup ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "16000", "--type", "res" });
     EXPECT_EQ (r.exitCode, 0);
     ASSERT_GE (r.lines.size(), 2);
     EXPECT_EQ (r.lines[0], "type:     Resonance suppressor");
@@ -92,7 +90,7 @@ TEST (CheckupBenchMode, ResonanceSuppressorPlanComesBeforeTheReport)
 
 TEST (CheckupBenchMode, NonFiniteOutputIsGradedNotAnError)
 {
-    const auto r = checkup ({ ours ("KeldaraTestEffect"), "--sr", "16000", "--param", nanMode });
+    const auto r = checkup ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "16000", "--param", nanMode });
     EXPECT_EQ (r.exitCode, 0);
     ASSERT_GE (r.lines.size(), 8);
     expectReportLines (r.lines, r.lines.size() - 8);

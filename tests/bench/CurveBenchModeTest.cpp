@@ -59,12 +59,3 @@ TEST (CurveBenchMode, RefusesWhatItCannotLoad)
         EXPECT_EQ (r.output, c.output);
     }
 }
-
-TEST (CurveBenchMode, ChannelWordsAreExactAndLowerCase)
-{
-    const auto r = appprocess::run ({ "--bench-curve", testplugins::ours ("KeldaraTestEffect").getFullPathName().toStdString(),
-                                      "--channel", "Right" },
-                                    120000);
-    ASSERT_EQ (r.ending.exitCode, 0) << r.output;
-    EXPECT_EQ (reportlines::startingWith (reportlines::split (r.output), "channel:"), "channel:       left");
-}

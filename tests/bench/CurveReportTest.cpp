@@ -24,7 +24,7 @@ VhCurveResult smallResult()
     return r;
 }
 
-juce::StringArray reportLines (const VhCurveResult& r)
+juce::StringArray curveReportLines (const VhCurveResult& r)
 {
     return reportlines::split (curveReportText (r, "VST3", 48000.0));
 }
@@ -44,7 +44,25 @@ TEST (CurveReport, MinimalRunPrintsOnlyTheAlwaysLines)
         "polarity:      normal",
         "floor:         not measured (sweep-only run) - treat anything below ~-70 dB as unresolved",
     };
-    EXPECT_EQ (reportLines (smallResult()), expected);
+    EXPECT_EQ (curveReportLines (smallResult()), expected);
+}
+
+TEST (CurveReport, ReadingsThatRoundToZeroPrintWithoutASign)
+{
+    // A wire's curve: every reading a rounding step below zero.
+    auto wire = smallResult();
+    wire.db = { -1.0e-7f, -1.0e-7f, -2.0e-7f };
+    wire.deg = { -0.01f, -0.02f, -0.04f };
+    wire.gainAt1kDb = -1.0e-7;
+    wire.measuredLatency = -1.0e-6;
+    const auto lines = curveReportLines (wire);
+    EXPECT_TRUE (lines.contains ("gain @ 1 kHz:  0.00 dB"));
+    EXPECT_TRUE (lines.contains ("in-band mag:   0.00 .. 0.00 dB"));
+    EXPECT_TRUE (lines.contains ("in-band phase: 0.0 .. 0.0 deg"));
+    EXPECT_TRUE (lines.contains ("latency:       reported 64 smp, measured 0.0 smp"));
+    for (const auto& line : lines)
+        EXPECT_FALSE (line.contains ("-0.0")) << line;
+
 }
 
 TEST (CurveReport, OptionalLinesAtTheirThresholds)
@@ -93,15 +111,15 @@ TEST (CurveReport, OptionalLinesAtTheirThresholds)
           "adaptivity:    2.00 dB sweep-vs-multitone  (stimulus-independent)" },
         { "resolution", [] (auto& r) { r.res = { 0.0f, 2.0f, 0.1f }; r.unresolvedCount = 1; }, "resolution:",
           "resolution:    1 of 3 points move more than 1 dB across one bin or under the smoothing - the display does not resolve the curve there; read those with a single-tone probe" },
-        { "no point in the band leaves the start values", [] (auto& r) { r.hz = { 20.0f, 30.0f, 40.0f }; }, "in-band mag:",
-          "in-band mag:   1000000000.00 .. -1000000000.00 dB" },
+        { "no point in the band is not measured", [] (auto& r) { r.hz = { 20.0f, 30.0f, 40.0f }; }, "in-band mag:",
+          "in-band mag:   not measured (no point between 50 Hz and 0.4 of the rate)" },
     };
 
     for (const auto& c : cases)
     {
         auto r = smallResult();
         c.change (r);
-        EXPECT_EQ (reportlines::startingWith (reportLines (r), c.label), c.expected) << c.name;
+        EXPECT_EQ (reportlines::startingWith (curveReportLines (r), c.label), c.expected) << c.name;
     }
 }
 

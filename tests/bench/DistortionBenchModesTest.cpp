@@ -12,16 +12,11 @@ namespace
 {
 constexpr float missing = NAN;
 
-juce::StringArray printed (const std::function<void()>& print)
+juce::StringArray printedLines (const std::function<void()>& print)
 {
     CaptureStdout out;
     print();
     return reportlines::split (out.text());
-}
-
-std::string ours (const char* name)
-{
-    return testplugins::ours (name).getFullPathName().toStdString();
 }
 
 juce::StringArray runApp (const std::vector<std::string>& args, int expectedExit = 0)
@@ -45,7 +40,7 @@ TEST (DistortionBenchModes, ThdTableLines)
     r.worstSpurDb = { -120.0f };              // shorter than the points: no alias column
     r.harmonicDb = { { { -110.0f, -100.0f }, { -105.0f, missing }, { missing, missing }, { -130.0f, -125.555f } } };
 
-    auto lines = printed ([&] { printThdSweepReport (r, "VST3"); });
+    auto lines = printedLines ([&] { printThdSweepReport (r, "VST3"); });
     ASSERT_EQ (lines.size(), 5);
     EXPECT_EQ (lines[0], "plugin:  Fx (VST3)");
     EXPECT_EQ (lines[1], "sweep:   THD vs level, tone 999.0 Hz @ 48000 Hz, N 16384");
@@ -56,7 +51,7 @@ TEST (DistortionBenchModes, ThdTableLines)
     r.againstLevel = false;
     r.axis = { 20.5078125f, 19845.539f };
     r.worstSpurDb = { -120.0f, -99.0f };
-    lines = printed ([&] { printThdSweepReport (r, "VST3"); });
+    lines = printedLines ([&] { printThdSweepReport (r, "VST3"); });
     EXPECT_EQ (lines[1], "sweep:   THD vs frequency @ -6 dBFS @ 48000 Hz, N 16384");
     EXPECT_TRUE (lines[2].startsWith ("    Hz     THD dB"));
     EXPECT_EQ (lines[3], "  20.5078    -101.23     -95.50      -120.00    -110.00    -105.00          -    -130.00");
@@ -65,7 +60,7 @@ TEST (DistortionBenchModes, ThdTableLines)
     r.axis.clear();
     for (auto* list : { &r.thdDb, &r.thdnDb, &r.worstSpurDb })
         list->clear();
-    EXPECT_EQ (printed ([&] { printThdSweepReport (r, "VST3"); }).size(), 3) << "head lines only";
+    EXPECT_EQ (printedLines ([&] { printThdSweepReport (r, "VST3"); }).size(), 3) << "head lines only";
 }
 
 TEST (DistortionBenchModes, ImdReportLines)
@@ -79,7 +74,7 @@ TEST (DistortionBenchModes, ImdReportLines)
     r.imdPercent = 0.00987;
     r.floorDb = -150.0;
     r.latencySamples = 12;
-    EXPECT_EQ (printed ([&] { printImdReport (r, "VST3"); }),
+    EXPECT_EQ (printedLines ([&] { printImdReport (r, "VST3"); }),
                juce::StringArray ({ "plugin:      Fx (VST3)",
                                     "test:        IMD SMPTE  f1 60.1 Hz + f2 6999.8 Hz @ -6 dBFS peak, 48000 Hz, N 65536",
                                     "IMD:         -80.12 dB (0.0099 %)",
@@ -89,7 +84,7 @@ TEST (DistortionBenchModes, ImdReportLines)
     r.standard = "CCIF";
     r.secondOrderDb = -90.0;
     r.thirdOrderDb = -85.5;
-    const auto lines = printed ([&] { printImdReport (r, "VST3"); });
+    const auto lines = printedLines ([&] { printImdReport (r, "VST3"); });
     ASSERT_EQ (lines.size(), 7);
     EXPECT_EQ (lines[3], "d2:          -90.00 dB");
     EXPECT_EQ (lines[4], "d3:          -85.50 dB");
@@ -111,7 +106,7 @@ TEST (DistortionBenchModes, UsageAndRefusals)
 
     for (const char* mode : { "--bench-thd", "--bench-imd" })
     {
-        const auto lines = runApp ({ mode, ours ("KeldaraTestInstrument") });
+        const auto lines = runApp ({ mode, testplugins::oursPath ("KeldaraTestInstrument") });
         ASSERT_EQ (lines.size(), 2) << mode;
         EXPECT_EQ (lines[1], "verdict:  not measured - an instrument has no audio input; --bench-software and --bench-checkup cover it");
     }
@@ -120,7 +115,7 @@ TEST (DistortionBenchModes, UsageAndRefusals)
 TEST (DistortionBenchModes, ThdSweepsOfOurClipper)
 {
     // Output Ceiling -12 dBFS (normalised 0.5): clean up to -12 dBFS, distorted above.
-    const auto level = runApp ({ "--bench-thd", ours ("KeldaraTestClipper"), "--vs", "level", "--param", "Output Ceiling=0.5" });
+    const auto level = runApp ({ "--bench-thd", testplugins::oursPath ("KeldaraTestClipper"), "--vs", "level", "--param", "Output Ceiling=0.5" });
     ASSERT_EQ (level.size(), 1 + 3 + 31);
     EXPECT_EQ (level[0], "set [2] Output Ceiling = -12.00");
     EXPECT_EQ (level[1], "plugin:  KeldaraTestClipper (VST3)");
@@ -136,13 +131,11 @@ TEST (DistortionBenchModes, ThdSweepsOfOurClipper)
         EXPECT_EQ (cells[2].getDoubleValue() > -60.0, -60.0 + 2 * i > -12.0) << level[4 + i];
     }
 
-    struct Case { const char* vs; const char* points; int rows; };
-    for (const auto& c : { Case { "LEVEL", "2", 2 }, Case { "lev", "2", 2 } })
+    // Only the exact words select a sweep; any other word is refused, never read as the default.
+    for (const char* vs : { "LEVEL", "lev" })
     {
-        const auto lines = runApp ({ "--bench-thd", ours ("KeldaraTestClipper"), "--vs", c.vs, "--points", c.points });
-        ASSERT_EQ (lines.size(), 3 + c.rows) << c.vs << " " << c.points;
-        EXPECT_EQ (lines[1], "sweep:   THD vs frequency @ -6 dBFS @ 48000 Hz, N 16384");
-        EXPECT_TRUE (lines[3].startsWith ("  20.5078  ")) << lines[3];
+        const auto lines = runApp ({ "--bench-thd", testplugins::oursPath ("KeldaraTestClipper"), "--vs", vs, "--points", "2" }, 1);
+        EXPECT_EQ (lines, juce::StringArray ("error: --vs needs freq or level (got " + juce::String (vs) + ")"));
     }
 }
 
@@ -151,7 +144,7 @@ TEST (DistortionBenchModes, ImdOfOurPolynomial)
     // Mode 5 of 23 is Polynomial; A2 = 0.01 (normalised over -4 .. 4).
     const std::vector<std::string> polynomial = { "--param", "Mode=" + std::to_string (5.0 / 22.0),
                                                   "--param", "A2=" + std::to_string (4.01 / 8.0) };
-    auto args = std::vector<std::string> { "--bench-imd", ours ("KeldaraTestEffect") };
+    auto args = std::vector<std::string> { "--bench-imd", testplugins::oursPath ("KeldaraTestEffect") };
     args.insert (args.end(), polynomial.begin(), polynomial.end());
 
     const auto smpte = runApp (args);
@@ -171,5 +164,5 @@ TEST (DistortionBenchModes, ImdOfOurPolynomial)
     EXPECT_TRUE (ccif[6].startsWith ("d3:          -"));
 
     args.back() = "CCIF";
-    EXPECT_TRUE (runApp (args)[3].startsWith ("test:        IMD SMPTE")) << "only the exact word selects CCIF";
+    EXPECT_EQ (runApp (args, 1), juce::StringArray ("error: --imd needs smpte or ccif (got CCIF)")) << "only the exact word selects CCIF";
 }

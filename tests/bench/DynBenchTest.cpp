@@ -10,11 +10,6 @@ std::string path (const juce::File& bundle) { return bundle.getFullPathName().to
 
 const auto comp = path (testplugins::ours ("KeldaraTestComp"));
 
-/** The number after label in a report line ("ratio 4.00:1" -> 4.0). */
-double valueAfter (const juce::String& line, const juce::String& label)
-{
-    return line.fromFirstOccurrenceOf (label, false, false).getDoubleValue();
-}
 } // namespace
 
 TEST (DynBench, RealCompressorRepeatsItsCurve)
@@ -31,9 +26,9 @@ TEST (DynBench, RealCompressorRepeatsItsCurve)
     for (const char* label : { "run 1:", "run 2:" })
     {
         const auto run = reportlines::startingWith (lines, label);
-        EXPECT_NEAR (valueAfter (run, "ratio "), 4.0, 0.2) << run;
-        EXPECT_NEAR (valueAfter (run, "thresh "), -20.0, 0.5) << run;
-        EXPECT_NEAR (valueAfter (run, "fit residual "), 0.0, 0.1) << run;
+        EXPECT_NEAR (reportlines::valueAfter (run, "ratio "), 4.0, 0.2) << run;
+        EXPECT_NEAR (reportlines::valueAfter (run, "thresh "), -20.0, 0.5) << run;
+        EXPECT_NEAR (reportlines::valueAfter (run, "fit residual "), 0.0, 0.1) << run;
     }
     EXPECT_TRUE (reportlines::startingWith (lines, "verdict 1: ").startsWith ("verdict 1: Compresses above -20."))
         << r.output;

@@ -95,6 +95,7 @@ TEST (ListParams, FailuresAndTheLastPathWins)
         EXPECT_EQ (listing.exitCode, c.code);
         EXPECT_TRUE (listing.lines[0].startsWith (c.firstLine)) << listing.lines[0];
     }
-    EXPECT_EQ (listParams ({ "--list-params", limiter, "--param", "Release=1" }).lines[4],
-               "[4]  Release  =  25.000000   (norm 0.242)") << "--param changes nothing here";
+    const auto withParam = listParams ({ "--list-params", limiter, "--param", "Release=1" });
+    EXPECT_EQ (withParam.exitCode, 1) << "--param would change nothing here";
+    EXPECT_EQ (withParam.lines[0], "error: unknown option \"--param\" (--list-params takes --texts)");
 }

@@ -14,7 +14,7 @@ std::string zam (const char* name)
 TEST (NullBench, ReportsTheComparisonLineByLine)
 {
     const auto maxim = zam ("ZaMaximX2");
-    const auto r = appprocess::run ({ "--bench-null", maxim, maxim, "--param", "0=1" }, 60000);
+    const auto r = appprocess::run ({ "--bench-null", maxim, maxim }, 60000);
     ASSERT_TRUE (r.ending.exited);
     EXPECT_EQ (r.ending.exitCode, 0);
 
@@ -28,10 +28,11 @@ TEST (NullBench, ReportsTheComparisonLineByLine)
     EXPECT_TRUE (lines[3].endsWith ("  (match 0.00 dB)")) << lines[3];
     EXPECT_TRUE (lines[4].startsWith ("lat delta:  ") && lines[4].endsWith (" smp")) << lines[4];
     EXPECT_NEAR (lines[4].substring (12).getDoubleValue(), 0.0, 1e-3);
-    EXPECT_TRUE (lines[5].startsWith ("null depth: -")) << lines[5];
-    EXPECT_LT (lines[5].substring (12).getDoubleValue(), -200.0);
-    EXPECT_EQ (lines[6], "diff peak:  -200.0 dBFS") << "an all-zero residual sits at its floor";
-    EXPECT_EQ (lines[7], "verdict:    Identical - they cancel to silence");
+    // A limiter below its threshold passes the noise unchanged in both slots: the outputs are equal
+    // sample for sample, which says nothing about the limiter.
+    EXPECT_EQ (lines[5], "null depth: bit-exact");
+    EXPECT_EQ (lines[6], "diff peak:  none (bit-exact)") << "an all-zero residual has no peak to read";
+    EXPECT_EQ (lines[7], "verdict:    Neither plugin acted at this level: both passed the signal unchanged");
 }
 
 TEST (NullBench, LoadFailuresNameTheirSlot)

@@ -8,7 +8,7 @@
 
 namespace
 {
-struct Report
+struct ToneReport
 {
     int exitCode;
     juce::StringArray lines;
@@ -20,28 +20,28 @@ struct Report
     }
 };
 
-Report bench (const juce::StringArray& args)
+ToneReport bench (const juce::StringArray& args)
 {
     CaptureStdout out;
     const int code = runBenchMode (args);
     return { code, reportlines::split (out.text()) };
 }
 
-const juce::String effect = testplugins::ours ("KeldaraTestEffect").getFullPathName();
-const juce::String usage = "usage: KELDARA --bench <path> [--freq hz] [--level db] [--sr rate]";
+const juce::String toneEffect = testplugins::ours ("KeldaraTestEffect").getFullPathName();
+const juce::String toneUsage = "usage: KELDARA --bench <path> [--freq hz] [--level db] [--sr rate]";
 } // namespace
 
 TEST (SingleToneBench, RefusalsEndWithExitCodeOne)
 {
     struct Case { juce::StringArray args; juce::String firstLine; };
     const Case cases[] = {
-        { { "--bench" }, usage },
-        { { "--freq", "500", "--bench" }, usage },
+        { { "--bench" }, toneUsage },
+        { { "--freq", "500", "--bench" }, toneUsage },
         { { "--bench", "native:Tube" }, "error: native: sources are not available in this build" },
         { { "--bench", "/nowhere/None.vst3" }, "error: File not found: /nowhere/None.vst3" },
-        { { "--bench", effect, "--sr" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got nothing)" },
-        { { "--bench", effect, "--sr", "1e9" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 1e9)" },
-        { { "--bench", effect, "--fft", "48000" }, "error: --fft needs a power of two between 1024 and 1048576 (got 48000)" },
+        { { "--bench", toneEffect, "--sr" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got nothing)" },
+        { { "--bench", toneEffect, "--sr", "1e9" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 1e9)" },
+        { { "--bench", toneEffect, "--fft", "48000" }, "error: --fft needs a power of two between 1024 and 1048576 (got 48000)" },
     };
     for (const auto& c : cases)
     {
@@ -67,8 +67,8 @@ TEST (SingleToneBench, ReportOfAPolynomial)
     // y = x + 0.1 x^2 driven at A = 0.5: H2 = a2 A^2 / 2 = 0.0125 against a fundamental of 0.5,
     // i.e. -32.04 dB or 2.5 %, and a DC of the same size. Mode 5 of 23 is the polynomial; A2
     // spans -4..4, so 0.1 is 0.5125 normalised.
-    auto report = bench ({ "--bench", effect, "--fft", "16384", "--level", "-6.0206", "--type", "clip",
-                           "--param", "Mode=" + juce::String (5.0 / 22.0), "--param", "a2=0.5125" });
+    auto report = bench ({ "--bench", toneEffect, "--fft", "16384", "--level", "-6.0206", "--param",
+                           "Mode=" + juce::String (5.0 / 22.0), "--param", "a2=0.5125" });
     ASSERT_EQ (report.exitCode, 0) << report.lines.joinIntoString ("\n");
     // On a busy machine a note on the blocks that ran undisturbed may follow the CPU line.
     for (int i = report.lines.size(); --i >= 0;)
@@ -94,12 +94,13 @@ TEST (SingleToneBench, ReportOfAPolynomial)
     EXPECT_EQ (report.line ("repeat:      "), "0.0000 dB");
     EXPECT_EQ (report.line ("latency:     "), "0 smp");
     EXPECT_EQ (report.line ("verdict:     "),
-               "Colors the sound with harmonics - character, not a flaw - THD 2.50 %, no aliasing on top; adds DC offset (-32.0 dB)");
+               "Colors the sound with harmonics - character, not a flaw - THD 2.50 %, no aliasing on top; adds DC offset (-32.0 dB); "
+               "measured with a -6.0 dBFS tone at 999 Hz, 48 kHz");
 }
 
 TEST (SingleToneBench, LatencyReportedAfterParametersIsCurrent)
 {
-    const auto report = bench ({ "--bench", effect, "--fft", "16384", "--param", "Latency=" + juce::String (480.0 / 131072.0, 12) });
+    const auto report = bench ({ "--bench", toneEffect, "--fft", "16384", "--param", "Latency=" + juce::String (480.0 / 131072.0, 12) });
     ASSERT_EQ (report.exitCode, 0) << report.lines.joinIntoString ("\n");
     EXPECT_EQ (report.line ("latency:     "), "480 smp");
 }
@@ -111,10 +112,11 @@ TEST (SingleToneBench, ThirdPartyLimiterEndToEnd)
     const auto run = appprocess::run ({ "--bench", limiter.getFullPathName().toStdString() }, 60000);
     ASSERT_TRUE (run.ending.exited);
     EXPECT_EQ (run.ending.exitCode, 0) << run.output;
-    Report report { run.ending.exitCode, reportlines::split (run.output) };
+    ToneReport report { run.ending.exitCode, reportlines::split (run.output) };
     EXPECT_EQ (report.line ("plugin:      "), "ZaMaximX2 (VST3)");
     EXPECT_EQ (report.line ("latency:     "), "480 smp");
-    const auto thd = report.line ("THD:         ");
-    EXPECT_LT (thd.getDoubleValue(), -120.0) << thd;
+    // Its harmonics of a -6 dBFS float tone lie under the tone's own rounding: no number.
+    EXPECT_EQ (report.line ("THD:         "), "below the measurement floor (< -140 dB)");
+    EXPECT_EQ (report.line ("alias peak:  "), "below the measurement floor (< -140 dB)");
     EXPECT_TRUE (report.line ("verdict:     ").startsWith ("Transparent")) << report.line ("verdict:     ");
 }

@@ -17,14 +17,6 @@ std::string stressPlugin()
     return testplugins::ours ("KeldaraTestStress").getFullPathName().toStdString();
 }
 
-/** The number after label in line ("... null -300.0 dB ..."), or NaN when it is not there. */
-double numberAfter (const juce::String& line, const juce::String& label)
-{
-    const int at = line.indexOf (label);
-    if (at < 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    return line.substring (at + label.length()).getDoubleValue();
-}
 } // namespace
 
 TEST (StressBenchMode, UsageAndBadOptions)
@@ -140,17 +132,18 @@ TEST (StressBenchMode, NamesEachFaultOfTheStressPlugin)
 }
 
 // The bench mode calls the plug-in's state in place, so a slow save completes and the reload runs;
-// "--knobs" followed by text moves no control.
-TEST (StressBenchMode, ASlowSaveCompletesInPlaceAndKnobsTextMovesNothing)
+// "--knobs 0" moves no control.
+TEST (StressBenchMode, ASlowSaveCompletesInPlaceAndNoKnobsMovesNothing)
 {
-    const auto run = appprocess::run ({ "--bench-stress", stressPlugin(), "--knobs", "many", "--param", "State=1" },
+    const auto run = appprocess::run ({ "--bench-stress", stressPlugin(), "--knobs", "0", "--param", "State=1" },
                                       stressRunLimitMs);
     ASSERT_TRUE (run.ending.exited);
     ASSERT_EQ (run.ending.exitCode, 0) << run.output;
     const auto lines = reportlines::split (run.output);
     EXPECT_TRUE (lines.contains ("set [13] State = Slow Save")) << run.output;
     EXPECT_TRUE (reportlines::startingWith (lines, "knobs:       0 of ").isNotEmpty()) << run.output;
-    EXPECT_EQ (reportlines::startingWith (lines, "recall:      0 controls lost, null -300.0 dB  repeat -300.0 dB"),
+    // The reloaded state plays sample for sample what the saved one played.
+    EXPECT_EQ (reportlines::startingWith (lines, "recall:      0 controls lost, null bit-exact  repeat bit-exact  settled after "),
                reportlines::startingWith (lines, "recall:")) << run.output;
     EXPECT_TRUE (reportlines::startingWith (lines, "recall:").isNotEmpty()) << run.output;
 }
@@ -163,21 +156,25 @@ TEST (StressBenchMode, ARealLimiterHoldsUp)
     ASSERT_EQ (run.ending.exitCode, 0) << run.output;
     const auto lines = reportlines::split (run.output);
 
+    // A limiter's output does not depend on how its input is cut into blocks: what differs is at
+    // most float rounding, which is no number.
     const auto buffers = reportlines::startingWith (lines, "buffers:");
-    EXPECT_LE (numberAfter (buffers, "diff "), -200.0) << buffers;
+    EXPECT_TRUE (buffers.startsWith ("buffers:     diff bit-exact (")
+                 || buffers.startsWith ("buffers:     diff below the measurement floor (< -140 dB) (")) << buffers;
     EXPECT_FALSE (buffers.contains ("delay moves") || buffers.contains ("(!)")) << buffers;
 
+    // Its curve is the same at every rate: no drift, and no "0.00 dB at 0 Hz" standing for none.
     const auto rates = reportlines::startingWith (lines, "rates:");
-    EXPECT_TRUE (rates.startsWith ("rates:       drift ")) << rates;
+    EXPECT_TRUE (rates.startsWith ("rates:       no drift across rates  repeat ")) << rates;
     EXPECT_FALSE (rates.contains ("(!)")) << rates;
 
     const auto extremes = reportlines::startingWith (lines, "extremes:");
     EXPECT_TRUE (extremes.startsWith ("extremes:    0 failures, loudest ")) << extremes;
-    EXPECT_LE (numberAfter (extremes, "loudest "), 1.0) << extremes;
+    EXPECT_LE (reportlines::numberAfter (extremes, "loudest "), 1.0) << extremes;
 
     const auto recall = reportlines::startingWith (lines, "recall:");
     EXPECT_TRUE (recall.startsWith ("recall:      0 controls lost, null ")) << recall;
-    EXPECT_LE (numberAfter (recall, "null "), -200.0) << recall;
+    EXPECT_TRUE (recall.startsWith ("recall:      0 controls lost, null bit-exact  repeat bit-exact  settled after ")) << recall;
     EXPECT_FALSE (recall.contains ("(!)")) << recall;
     EXPECT_TRUE (reportlines::startingWith (lines, "verdict:     ").isNotEmpty()) << run.output;
 }

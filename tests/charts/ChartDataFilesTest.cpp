@@ -9,9 +9,9 @@
 
 namespace
 {
-struct Folder
+struct ChartDataFolder
 {
-    ~Folder() { file.deleteRecursively(); }
+    ~ChartDataFolder() { file.deleteRecursively(); }
     juce::File file = juce::File::createTempFile ("chart-data");
 };
 
@@ -59,7 +59,7 @@ juce::String csvRows (const juce::File& file)
 
 TEST (ChartDataFiles, CsvHoldsEveryPointWithSixDecimalsAndCleanNames)
 {
-    Folder folder;
+    ChartDataFolder folder;
     const auto target = folder.file.getChildFile ("made here/chart.csv");
     ASSERT_EQ (writeChartCsv (sampleModel(), target), target) << "the missing folder is created";
     EXPECT_EQ (csvRows (target), "trace|x|y\n"
@@ -80,7 +80,7 @@ TEST (ChartDataFiles, CsvHoldsEveryPointWithSixDecimalsAndCleanNames)
 
 TEST (ChartDataFiles, JsonDescribesTheMeasurementInKeyOrder)
 {
-    Folder folder;
+    ChartDataFolder folder;
     const auto target = folder.file.getChildFile ("chart.json");
     std::vector<VhMetricGroup> groups (3);
     groups[0].slot = 0;
@@ -137,11 +137,11 @@ TEST (ChartDataFiles, JsonDescribesTheMeasurementInKeyOrder)
 
 TEST (ChartDataFiles, ExportDataWritesIntoTheExportsFolderOrSaysWhichFileFailed)
 {
-    Folder folder;
+    ChartDataFolder folder;
     testsupport::ExportHostStandIn host;
     host.folder = folder.file.getChildFile ("KELDARA Exports");
     host.model = sampleModel();
-    host.tab = 4;
+    host.tab = VhTab::ab;
     exportData (host, false);
     exportData (host, true);
     ASSERT_EQ (host.shownFiles.size(), 2);

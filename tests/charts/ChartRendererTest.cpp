@@ -8,7 +8,7 @@
 namespace
 {
 constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
-const juce::Colour traceColour (0xffff00ff);
+const juce::Colour drawnTraceColour (0xffff00ff);
 
 struct Drawing
 {
@@ -19,7 +19,7 @@ struct Drawing
 
 // Draws into a transparent image, so every pixel that is not transparent was drawn. With
 // KELDARA_CHART_PNG set to a folder the picture is also written there to be looked at.
-Drawing draw (const VhChartModel& model, float s, int width = 800, int height = 500, const char* name = nullptr, bool scaleImage = true)
+Drawing drawChart (const VhChartModel& model, float s, int width = 800, int height = 500, const char* name = nullptr, bool scaleImage = true)
 {
     Drawing d;
     d.s = s;
@@ -82,13 +82,13 @@ VhChartTrace line (std::vector<std::pair<double, double>> points, bool glow = fa
 {
     VhChartTrace t;
     t.label = "A  line";
-    t.colour = traceColour.getARGB();
+    t.colour = drawnTraceColour.getARGB();
     t.points = std::move (points);
     t.glow = glow;
     return t;
 }
 
-VhChartModel decibels (double lo, double hi)
+VhChartModel decibelChart (double lo, double hi)
 {
     VhChartModel m;
     m.yAxis.min = lo;
@@ -105,24 +105,24 @@ TEST (ChartRenderer, APlotUnderFortyPixelsDrawsNothing)
     {
         // Margins of 8 + 36 + 2 on the left and 2 + 8 on the right, in units of s: 56 s + 39 pixels.
         const auto narrowest = (int) (56 * s) + 39;
-        const auto tooNarrow = draw (decibels (-60, 0), s, narrowest, 600, nullptr, false);
+        const auto tooNarrow = drawChart (decibelChart (-60, 0), s, narrowest, 600, nullptr, false);
         EXPECT_FALSE (anyPixel (tooNarrow.image, tooNarrow.image.getBounds(), drawn)) << s;
-        const auto wideEnough = draw (decibels (-60, 0), s, narrowest + 1, 600, nullptr, false);
+        const auto wideEnough = drawChart (decibelChart (-60, 0), s, narrowest + 1, 600, nullptr, false);
         EXPECT_TRUE (anyPixel (wideEnough.image, wideEnough.image.getBounds(), drawn)) << s;
     }
 }
 
 TEST (ChartRenderer, RevealShowsTheLeftOfTheTracesAndFadesTheTexts)
 {
-    auto m = decibels (-60, 6);
+    auto m = decibelChart (-60, 6);
     m.xAxis.max = 10.0;
     m.traces.push_back (line ({ { 0.0, -20.0 }, { 10.0, -20.0 } }));
-    m.markers.push_back ({ 2.5, -20.0, "early", traceColour.getARGB(), false, false });
-    m.markers.push_back ({ 7.5, -20.0, "late", traceColour.getARGB(), false, false });
+    m.markers.push_back ({ 2.5, -20.0, "early", drawnTraceColour.getARGB(), false, false });
+    m.markers.push_back ({ 7.5, -20.0, "late", drawnTraceColour.getARGB(), false, false });
     for (const float s : { 1.0f, 2.0f })
     {
         m.reveal = 0.5f;
-        const auto half = draw (m, s, 800, 500, "reveal-half");
+        const auto half = drawChart (m, s, 800, 500, "reveal-half");
         const auto edge = (int) (half.plot.getX() + 0.5f * half.plot.getWidth());
         const auto rows = half.plot.toNearestInt();
         EXPECT_TRUE (anyPixel (half.image, rows.withRight (edge), isTraceColour));
@@ -134,7 +134,7 @@ TEST (ChartRenderer, RevealShowsTheLeftOfTheTracesAndFadesTheTexts)
         EXPECT_FALSE (anyPixel (half.image, titleRow, drawn)) << "titles and legend faded out";
 
         m.reveal = 1.0f;
-        const auto full = draw (m, s, 800, 500, "reveal-full");
+        const auto full = drawChart (m, s, 800, 500, "reveal-full");
         EXPECT_TRUE (anyPixel (full.image, rows.withLeft (edge + 3), isTraceColour));
         EXPECT_TRUE (anyPixel (full.image, titleRow.withRight ((int) (200 * s)), drawn)) << "the y title";
         EXPECT_TRUE (anyPixel (full.image, titleRow.withLeft ((int) (600 * s)), drawn)) << "the legend";
@@ -143,11 +143,11 @@ TEST (ChartRenderer, RevealShowsTheLeftOfTheTracesAndFadesTheTexts)
 
 TEST (ChartRenderer, FrequencyAxisLabelsTheTableBetweenTwentyAndTwentyKilohertz)
 {
-    VhChartModel m = decibels (-24, 6);
+    VhChartModel m = decibelChart (-24, 6);
     m.xAxis = { .log = true, .min = 20.0, .max = 20000.0, .title = "Hz" };
     for (const float s : { 1.0f, 2.0f })
     {
-        const auto d = draw (m, s, 800, 500, "log-axis");
+        const auto d = drawChart (m, s, 800, 500, "log-axis");
         const auto labelTop = (int) (d.plot.getBottom() + 4 * s);
         for (const auto& tick : frequencyTicks())
         {
@@ -172,8 +172,8 @@ TEST (ChartRenderer, GridLinesOwnReferenceAndAutomatic)
 {
     for (const float s : { 1.0f, 2.0f })
     {
-        auto m = decibels (-60, 6);
-        const auto d = draw (m, s, 800, 500, "auto-ticks");
+        auto m = decibelChart (-60, 6);
+        const auto d = drawChart (m, s, 800, 500, "auto-ticks");
         const auto x = (int) d.plot.getCentreX();
         for (int v = -60; v <= 0; v += 10)
         {
@@ -187,9 +187,9 @@ TEST (ChartRenderer, GridLinesOwnReferenceAndAutomatic)
         for (const double v : { -55.0, -45.0, 3.0 })
             EXPECT_FALSE (drawn (d.image.getPixelAt (x, juce::roundToInt (yToPixel (v, m.yAxis, d.plot))))) << v;
 
-        auto ref = decibels (-200, 0);
+        auto ref = decibelChart (-200, 0);
         ref.yAxis.ticks = { { -160.0, "=-160" }, { -100.0, "-100" } };
-        const auto r = draw (ref, s, 800, 500, "reference-line");
+        const auto r = drawChart (ref, s, 800, 500, "reference-line");
         const auto y160 = yToPixel (-160.0, ref.yAxis, r.plot);
         EXPECT_TRUE (isZeroLineGrey (lineAt (r.image, x, y160)));
         const auto y100 = yToPixel (-100.0, ref.yAxis, r.plot);
@@ -203,31 +203,31 @@ TEST (ChartRenderer, NanBreaksALineAndAShortBandIsALine)
 {
     for (const float s : { 1.0f, 2.0f })
     {
-        auto m = decibels (-60, 0);
+        auto m = decibelChart (-60, 0);
         m.traces.push_back (line ({ { 0.0, -30 }, { 0.3, -30 }, { 0.5, noValue }, { 0.7, -30 }, { 1.0, -30 } }));
-        const auto d = draw (m, s, 800, 500, "noValue-break");
+        const auto d = drawChart (m, s, 800, 500, "noValue-break");
         const auto y = (int) yToPixel (-30, m.yAxis, d.plot);
         const auto at = [&] (double x) { return juce::Rectangle<int> ((int) xToPixel (x, m.xAxis, d.plot) - 1, y - 4, 3, 9); };
         EXPECT_TRUE (anyPixel (d.image, at (0.2), isTraceColour));
         EXPECT_TRUE (anyPixel (d.image, at (0.8), isTraceColour));
         EXPECT_FALSE (anyPixel (d.image, at (0.5), isTraceColour)) << "the NaN breaks the line";
 
-        auto band = decibels (-60, 0);
+        auto band = decibelChart (-60, 0);
         band.traces.push_back (line ({ { 0.0, -10 }, { 0.5, -10 }, { 1.0, -10 } }));
         band.traces[0].yLow = { -50, -50 }; // one value short: a plain line
-        const auto b = draw (band, s, 800, 500, "short-band");
+        const auto b = drawChart (band, s, 800, 500, "short-band");
         const auto mid = (int) xToPixel (0.5, band.xAxis, b.plot);
         EXPECT_TRUE (anyPixel (b.image, { mid, (int) yToPixel (-10, band.yAxis, b.plot) - 2, 1, 5 }, isTraceColour));
         EXPECT_FALSE (anyPixel (b.image, { mid, (int) yToPixel (-30, band.yAxis, b.plot) - 2, 1, 5 }, isTraceColour));
 
         band.traces[0].yLow.push_back (-50); // now a band: filled down to -50
-        const auto full = draw (band, s, 800, 500, "band");
+        const auto full = drawChart (band, s, 800, 500, "band");
         EXPECT_TRUE (drawn (full.image.getPixelAt (mid + 3, (int) yToPixel (-30, band.yAxis, full.plot))));
 
-        auto allNan = decibels (-60, 0);
+        auto allNan = decibelChart (-60, 0);
         allNan.traces.push_back (line ({ { 0.0, noValue }, { 1.0, noValue } }));
         allNan.traces.push_back (line ({ { 0.5, -30 } }));
-        const auto none = draw (allNan, s);
+        const auto none = drawChart (allNan, s);
         EXPECT_FALSE (anyPixel (none.image, none.plot.toNearestInt(), isTraceColour)) << "no segment, no line";
     }
 }
@@ -236,10 +236,10 @@ TEST (ChartRenderer, SecondMarkerLabelAtTheSamePointStandsThirteenUnitsHigher)
 {
     for (const float s : { 1.0f, 2.0f })
     {
-        auto m = decibels (-60, 0);
-        m.markers.push_back ({ 0.5, -40.0, "1 kHz", traceColour.getARGB(), false, false });
-        m.markers.push_back ({ 0.5, -40.0, "1 kHz", traceColour.getARGB(), false, true });
-        const auto d = draw (m, s, 800, 500, "markers");
+        auto m = decibelChart (-60, 0);
+        m.markers.push_back ({ 0.5, -40.0, "1 kHz", drawnTraceColour.getARGB(), false, false });
+        m.markers.push_back ({ 0.5, -40.0, "1 kHz", drawnTraceColour.getARGB(), false, true });
+        const auto d = drawChart (m, s, 800, 500, "markers");
         const auto px = (int) xToPixel (0.5, m.xAxis, d.plot);
         const auto py = yToPixel (-40.0, m.yAxis, d.plot);
         const auto pillRow = [&] (float top) { return juce::Rectangle<int> (px - 20, (int) (top + 6 * s - 1), 40, 3); };
@@ -263,7 +263,7 @@ TEST (ChartRenderer, HeatColoursAreExactAndNanIsTransparent)
         m.grid.columns = 3;
         m.grid.rows = 1;
         m.grid.cells = { -500.0f, std::numeric_limits<float>::quiet_NaN(), 40.0f };
-        const auto d = draw (m, s, 800, 500, "heat");
+        const auto d = drawChart (m, s, 800, 500, "heat");
         const auto y = (int) d.plot.getCentreY() + 20;
         const auto at = [&] (double x) { return d.image.getPixelAt ((int) xToPixel (x, m.xAxis, d.plot), y); };
         EXPECT_EQ (at (1.0 / 6.0).getARGB(), 0xff0000ffu) << "below the floor: blue";
@@ -298,7 +298,7 @@ TEST (ChartRenderer, BrokenAxesDrawWithoutFault)
         m.grid.y0 = 0.0;
         m.reveal = std::numeric_limits<float>::quiet_NaN();
         for (const float s : { 1.0f, 2.0f })
-            draw (m, s, 300, 200);
+            drawChart (m, s, 300, 200);
     }
     SUCCEED();
 }

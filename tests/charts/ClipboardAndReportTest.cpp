@@ -2,6 +2,7 @@
 #include "charts/exports/VhReportExports.h"
 
 #include "support/ClipboardReader.h"
+#include "support/DisplayPresent.h"
 #include "support/ExportHostStandIn.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,11 @@ namespace
 {
 using testsupport::readClipboard;
 
-struct Folder
+struct ReportExportsFolder
 {
-    ~Folder() { file.deleteRecursively(); }
+    ~ReportExportsFolder() { file.deleteRecursively(); }
     juce::File file = juce::File::createTempFile ("report-exports");
 };
-
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
 
 juce::Image testCard()
 {
@@ -36,7 +32,7 @@ juce::Image testCard()
 
 TEST (ClipboardImage, ThePictureIsOfferedAsPngByteForByte)
 {
-    if (! haveDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display (the suite runs under xvfb-run)";
     const auto image = testCard();
     ASSERT_TRUE (copyPngToClipboard (image, systemProcessRunner()));
@@ -79,7 +75,7 @@ TEST (ClipboardImage, AFailedCopyGivesNoConfirmation)
 
 TEST (ReportExports, CopiedReportKeepsLineFeedsAndTwoCopiesExtendTheConfirmation)
 {
-    if (! haveDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "needs a display (the suite runs under xvfb-run)";
     testsupport::ExportHostStandIn host;
     host.report = "# KELDARA report\n\n| a | b |\n|---|---|\n| 1 | 2 |\n";
@@ -106,10 +102,10 @@ TEST (ReportExports, CopiedReportKeepsLineFeedsAndTwoCopiesExtendTheConfirmation
 
 TEST (ReportExports, SavedReportHasCrLfAndAFailureIsNamed)
 {
-    Folder folder;
+    ReportExportsFolder folder;
     testsupport::ExportHostStandIn host;
     host.slotNames = { "Alpha" };
-    host.tab = 6;
+    host.tab = VhTab::honesty;
     host.report = "# Report\nline two\r\nline three\n";
     host.folder = folder.file.getChildFile ("not yet there");
     saveAiReport (host);

@@ -1,5 +1,6 @@
 #include "charts/VhCutChart.h"
 #include "charts/VhLiveSpectrumChart.h"
+#include "support/ChartTraces.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,7 @@ namespace
 {
 constexpr float noLevel = std::numeric_limits<float>::quiet_NaN();
 
-const VhChartTrace* traceLabelled (const VhChartModel& model, const juce::String& label)
-{
-    for (const auto& t : model.traces)
-        if (t.label == label)
-            return &t;
-    return nullptr;
-}
-
-juce::StringArray labels (const VhChartModel& model)
+juce::StringArray traceLabels (const VhChartModel& model)
 {
     juce::StringArray result;
     for (const auto& t : model.traces)
@@ -52,7 +45,7 @@ TEST (CutChart, EmptyChartKeepsBothScalesTheZeroLineAndAnEmptyInTrace)
         EXPECT_EQ (model.yAxis.ticks[i].label, expected[i].label) << i;
     }
 
-    ASSERT_EQ (labels (model), juce::StringArray ({ "", "in" }));
+    ASSERT_EQ (traceLabels (model), juce::StringArray ({ "", "in" }));
     const auto& zero = model.traces[0];
     EXPECT_EQ (zero.points, (std::vector<std::pair<double, double>> { { 20.0, 0.0 }, { 20000.0, 0.0 } }));
     EXPECT_EQ (zero.lineWidth, 1.0f);
@@ -95,7 +88,7 @@ TEST (CutChart, LevelsSitOnTheLevelScaleAndReadBackTrue)
     const VhCutChartInput input { .bandHz = { 100.0f, 1000.0f, 10000.0f, 15000.0f },
                                   .inputDb = { -10.0f, -30.0f, -70.0f, noLevel } };
     const auto model = buildCutChart (input);
-    const auto* in = traceLabelled (model, "in");
+    const auto* in = testsupport::traceLabelled (model, "in");
     ASSERT_NE (in, nullptr);
     EXPECT_EQ (in->points, (std::vector<std::pair<double, double>> { { 100.0, 56.0 }, { 1000.0, 36.0 }, { 10000.0, 12.0 } }));
     EXPECT_EQ (in->readoutOffset, 66.0);
@@ -113,7 +106,7 @@ TEST (CutChart, TracesComeInLegendOrderWithTheirStyles)
                               .cut = { -1.0f, -1.0f, -1.0f } });
     const auto model = buildCutChart (input);
 
-    ASSERT_EQ (labels (model), juce::StringArray ({ "", "A  eq  out", "B  comp  out", "in", "A  eq  deepest cut (held 1 s)",
+    ASSERT_EQ (traceLabels (model), juce::StringArray ({ "", "A  eq  out", "B  comp  out", "in", "A  eq  deepest cut (held 1 s)",
                                                     "A  eq  cut", "B  comp  cut" }));
     const struct { int index; std::uint32_t colour; float width; bool glow; } styles[] = {
         { 1, 0xff5fb6d6, 1.6f, true }, { 2, 0xfff09a86, 1.6f, true }, { 4, 0x8c5fb6d6, 1.0f, false },
@@ -139,7 +132,7 @@ TEST (CutChart, CutsAreClampedToTheirScaleAndGapsLeftOut)
     VhCutChartInput input { .bandHz = { 100.0f, 200.0f, 300.0f, 400.0f, 500.0f } };
     input.series.push_back ({ .label = "A  x", .cut = { 10.0f, -30.0f, noLevel, -3.5f } });
     const auto model = buildCutChart (input);
-    const auto* cut = traceLabelled (model, "A  x  cut");
+    const auto* cut = testsupport::traceLabelled (model, "A  x  cut");
     ASSERT_NE (cut, nullptr);
     EXPECT_EQ (cut->points, (std::vector<std::pair<double, double>> { { 100, 6 }, { 200, -24 }, { 400, -3.5 } }));
 }
@@ -203,10 +196,10 @@ TEST (LiveSpectrumChart, SeriesFollowTheActiveSlotsAndTheirPowers)
     {
         reading.slotRan = { c.activeA, c.activeB };
         const auto model = buildLiveSpectrumChart (reading, lookA, { c.labelB, lookB.colour }, false, "LIVE");
-        EXPECT_EQ (labels (model), c.labels) << c.activeA << c.activeB;
+        EXPECT_EQ (traceLabels (model), c.labels) << c.activeA << c.activeB;
         EXPECT_EQ (model.notice, "LIVE");
         EXPECT_DOUBLE_EQ (model.xAxis.max, 19845.0);
-        const auto* in = traceLabelled (model, "in");
+        const auto* in = testsupport::traceLabelled (model, "in");
         ASSERT_NE (in, nullptr);
         ASSERT_FALSE (in->points.empty());
         EXPECT_NEAR (in->points[0].second - in->readoutOffset, c.firstInputDb, 1e-5);
@@ -216,8 +209,8 @@ TEST (LiveSpectrumChart, SeriesFollowTheActiveSlotsAndTheirPowers)
     const auto model = buildLiveSpectrumChart (reading, lookA, lookB, false, {});
     // A: 0 dB and -10 dB in the first two bands; the third band's input lies below 1e-12 and reads no
     // cut although its output is far lower. B: -10 dB, then nothing.
-    const auto* cutA = traceLabelled (model, "A  eq  cut");
-    const auto* cutB = traceLabelled (model, "B  comp  cut");
+    const auto* cutA = testsupport::traceLabelled (model, "A  eq  cut");
+    const auto* cutB = testsupport::traceLabelled (model, "B  comp  cut");
     ASSERT_TRUE (cutA != nullptr && cutB != nullptr);
     const double expectedA[] = { 0.0, -10.0, 0.0 }, expectedB[] = { -10.0, 0.0, 0.0 };
     for (size_t i = 0; i < 3; ++i)
@@ -227,11 +220,11 @@ TEST (LiveSpectrumChart, SeriesFollowTheActiveSlotsAndTheirPowers)
     }
     // Output powers are floored at 1e-14 (-140 dB) before the logarithm; that is below the level
     // scale's floor, so the point rests there. The loudest level, A's -20 dB, gives a top of -12.
-    const auto* outA = traceLabelled (model, "A  eq  out");
+    const auto* outA = testsupport::traceLabelled (model, "A  eq  out");
     ASSERT_NE (outA, nullptr);
     EXPECT_NEAR (outA->points[2].second, 12.0, 1e-9);
     EXPECT_NEAR (outA->points[0].second - outA->readoutOffset, -20.0, 1e-5);
-    const auto* held = traceLabelled (model, "A  eq  deepest cut (held 1 s)");
+    const auto* held = testsupport::traceLabelled (model, "A  eq  deepest cut (held 1 s)");
     ASSERT_NE (held, nullptr);
     EXPECT_EQ (held->points[1].second, -12.0);
 }

@@ -6,14 +6,14 @@
 
 namespace
 {
-struct Folder
+struct ExportMenuFolder
 {
-    ~Folder() { file.deleteRecursively(); }
+    ~ExportMenuFolder() { file.deleteRecursively(); }
     juce::File file = juce::File::createTempFile ("export-menu");
 };
 
 // The menu as lines: "# header", "--", "id label" with " (off)" for a disabled entry.
-juce::StringArray lines (const VhExportHost& host)
+juce::StringArray menuLines (const VhExportHost& host)
 {
     juce::StringArray out;
     for (const auto& e : buildExportMenu (host))
@@ -42,7 +42,7 @@ const juce::StringArray tabEntries { "1 PNG card - 16:9 (1920 x 1080)",
                                      "4 CSV data",
                                      "5 JSON data" };
 
-juce::StringArray joined (std::initializer_list<juce::StringArray> parts)
+juce::StringArray joinedLines (std::initializer_list<juce::StringArray> parts)
 {
     juce::StringArray all;
     for (const auto& p : parts)
@@ -56,55 +56,55 @@ TEST (ExportMenu, SectionsFollowTheTabAndThePage)
     testsupport::ExportHostStandIn host;
     host.anyResult = true;
     host.currentResult = true;
-    host.tab = 1;
-    EXPECT_EQ (lines (host), joined ({ aiEntries, { "--", "# EXPORT DISTORTION" }, tabEntries,
+    host.tab = VhTab::distortion;
+    EXPECT_EQ (menuLines (host), joinedLines ({ aiEntries, { "--", "# EXPORT DISTORTION" }, tabEntries,
                                        { "--", "8 PNG checkup card (overall grade) (off)" } }));
 
-    for (const auto tab : { 7, 8 })
+    for (const auto tab : { VhTab::stress, VhTab::software })
     {
         host.tab = tab;
-        EXPECT_EQ (lines (host), joined ({ aiEntries, { "--", tab == 7 ? "# EXPORT STRESS" : "# EXPORT SOFTWARE", "--",
+        EXPECT_EQ (menuLines (host), joinedLines ({ aiEntries, { "--", tab == VhTab::stress ? "# EXPORT STRESS" : "# EXPORT SOFTWARE", "--",
                                                         "8 PNG checkup card (overall grade) (off)" } }));
     }
 
-    host.tab = 1;
+    host.tab = VhTab::distortion;
     host.pageShown = true; // the overview or shootout page
     host.checkupReady = true;
-    EXPECT_EQ (lines (host), joined ({ aiEntries, { "--", "8 PNG checkup card (overall grade)" } }));
+    EXPECT_EQ (menuLines (host), joinedLines ({ aiEntries, { "--", "8 PNG checkup card (overall grade)" } }));
 
     host.pageShown = false;
     host.currentResult = false;
-    EXPECT_EQ (lines (host), joined ({ aiEntries, { "--", "8 PNG checkup card (overall grade)" } }))
+    EXPECT_EQ (menuLines (host), joinedLines ({ aiEntries, { "--", "8 PNG checkup card (overall grade)" } }))
         << "a tab without a result has no export section";
 }
 
 TEST (ExportMenu, EnablingRules)
 {
     testsupport::ExportHostStandIn host;
-    EXPECT_EQ (lines (host)[1], "14 COPY FOR AI (Cmd/Ctrl+Shift+C) (off)");
-    EXPECT_EQ (lines (host)[2], "13 Save as text file (.md) (off)");
+    EXPECT_EQ (menuLines (host)[1], "14 COPY FOR AI (Cmd/Ctrl+Shift+C) (off)");
+    EXPECT_EQ (menuLines (host)[2], "13 Save as text file (.md) (off)");
     host.anyResult = true;
     host.running = true;
-    EXPECT_EQ (lines (host)[1], "14 COPY FOR AI (Cmd/Ctrl+Shift+C) (off)") << "not while a job runs";
-    EXPECT_EQ (lines (host)[2], "13 Save as text file (.md)");
+    EXPECT_EQ (menuLines (host)[1], "14 COPY FOR AI (Cmd/Ctrl+Shift+C) (off)") << "not while a job runs";
+    EXPECT_EQ (menuLines (host)[2], "13 Save as text file (.md)");
 
     host.currentResult = true;
-    host.tab = 4;
-    EXPECT_TRUE (lines (host).contains ("7 WAV residual audio (A - B, raw + boosted) (off)"));
+    host.tab = VhTab::ab;
+    EXPECT_TRUE (menuLines (host).contains ("7 WAV residual audio (A - B, raw + boosted) (off)"));
     host.nullResults.resize (1);
     host.nullResults[0].residual = { 0.1f };
-    EXPECT_TRUE (lines (host).contains ("7 WAV residual audio (A - B, raw + boosted)"));
+    EXPECT_TRUE (menuLines (host).contains ("7 WAV residual audio (A - B, raw + boosted)"));
     host.nullResults[0].error = "aborted";
-    EXPECT_TRUE (lines (host).contains ("7 WAV residual audio (A - B, raw + boosted) (off)"));
+    EXPECT_TRUE (menuLines (host).contains ("7 WAV residual audio (A - B, raw + boosted) (off)"));
 
-    host.tab = 9;
+    host.tab = VhTab::yourAudio;
     host.renders.resize (2);
     host.renders[0].wetLeft = { 0.1f };
     host.renders[0].error = "aborted";
-    EXPECT_TRUE (lines (host).contains ("12 WAV render + what it added (off)"));
+    EXPECT_TRUE (menuLines (host).contains ("12 WAV render + what it added (off)"));
     host.renders[1].wetLeft = { 0.1f };
-    EXPECT_TRUE (lines (host).contains ("12 WAV render + what it added"));
-    EXPECT_FALSE (lines (host).contains ("7 WAV residual audio (A - B, raw + boosted)"));
+    EXPECT_TRUE (menuLines (host).contains ("12 WAV render + what it added"));
+    EXPECT_FALSE (menuLines (host).contains ("7 WAV residual audio (A - B, raw + boosted)"));
 
     const auto popup = toPopupMenu (buildExportMenu (host));
     juce::Array<int> ids;
@@ -116,10 +116,10 @@ TEST (ExportMenu, EnablingRules)
 
 TEST (ExportMenu, EachChoiceRunsItsExport)
 {
-    Folder folder;
+    ExportMenuFolder folder;
     testsupport::ExportHostStandIn host;
     host.folder = folder.file;
-    host.tab = 4;
+    host.tab = VhTab::ab;
     host.report = "report\n";
     host.nullResults.resize (1);
     host.nullResults[0].residual = { 0.001f, -0.001f };

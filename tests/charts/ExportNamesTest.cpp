@@ -13,18 +13,18 @@ TEST (ExportNames, BaseNameJoinsTheFilteredNamesTheTabWordAndTheStamp)
     struct Case
     {
         juce::StringArray names;
-        int tab;
+        VhTab tab;
         const char* expected;
     };
     const std::vector<Case> cases {
-        { {}, 1, "varnholt_distortion_20260307-090503" },
-        { { "Beta Comp" }, 2, "Beta-Comp_compression_20260307-090503" },  // only B loaded
-        { { "Alpha EQ", "Beta Comp" }, 1, "Alpha-EQ_vs_Beta-Comp_distortion_20260307-090503" },
-        { { "EQ > Comp (off)" }, 4, "EQ--Comp-off_a-vs-b_20260307-090503" },
-        { { "Alpha", "***" }, 9, "Alpha_vs__your-audio_20260307-090503" },  // B's piece empty
-        { { "***", "Beta" }, 0, "Beta_frequency_20260307-090503" },    // A's piece empty
-        { { "++", "**" }, 7, "varnholt_stress_20260307-090503" },
-        { { "Ünïcode/Plug" }, 8, "ncodePlug_software_20260307-090503" },
+        { {}, VhTab::distortion, "varnholt_distortion_20260307-090503" },
+        { { "Beta Comp" }, VhTab::compression, "Beta-Comp_compression_20260307-090503" },  // only B loaded
+        { { "Alpha EQ", "Beta Comp" }, VhTab::distortion, "Alpha-EQ_vs_Beta-Comp_distortion_20260307-090503" },
+        { { "EQ > Comp (off)" }, VhTab::ab, "EQ--Comp-off_a-vs-b_20260307-090503" },
+        { { "Alpha", "***" }, VhTab::yourAudio, "Alpha_vs__your-audio_20260307-090503" },  // B's piece empty
+        { { "***", "Beta" }, VhTab::frequency, "Beta_frequency_20260307-090503" },    // A's piece empty
+        { { "++", "**" }, VhTab::stress, "varnholt_stress_20260307-090503" },
+        { { "Ünïcode/Plug" }, VhTab::software, "ncodePlug_software_20260307-090503" },
     };
     const std::regex shape ("^[A-Za-z0-9_-]+_[a-z0-9-]+_[0-9]{8}-[0-9]{6}$");
     for (const auto& c : cases)

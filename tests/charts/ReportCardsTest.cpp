@@ -21,12 +21,12 @@ namespace
 using cardpictures::countNear;
 using Shape = VhReportCard::Shape;
 
-const VhReportCard::Header header { "Distortion", "Alpha EQ   vs   Beta Comp", "48 kHz - sine 1 kHz", "2026-01-01" };
+const VhReportCard::Header cardHeader { "Distortion", "Alpha EQ   vs   Beta Comp", "48 kHz - sine 1 kHz", "2026-01-01" };
 
-struct Folder
+struct ReportCardsFolder
 {
-    Folder() { file.getFile().createDirectory(); }
-    ~Folder() { file.getFile().deleteRecursively(); }
+    ReportCardsFolder() { file.getFile().createDirectory(); }
+    ~ReportCardsFolder() { file.getFile().deleteRecursively(); }
     juce::File child (const juce::String& name) const { return file.getFile().getChildFile (name); }
     juce::TemporaryFile file;
 };
@@ -42,7 +42,7 @@ VhSlotVerdict slotVerdict (int slot, int grade, const juce::String& headline)
     return { slot, gradedVerdict (grade, headline) };
 }
 
-VhMetricGroup group (int slot, int count)
+VhMetricGroup cardGroup (int slot, int count)
 {
     VhMetricGroup g { .slot = slot, .name = "P", .metrics = {}, .error = {} };
     for (int i = 0; i < count; ++i)
@@ -53,8 +53,8 @@ VhMetricGroup group (int slot, int count)
 
 TEST_F (ReportCards, CanvasSizesFromTheWrittenFiles)
 {
-    Folder folder;
-    const VhMeasurementCardContent card { {}, {}, {}, header };
+    ReportCardsFolder folder;
+    const VhMeasurementCardContent card { {}, {}, {}, cardHeader };
     const struct
     {
         int shape;
@@ -76,11 +76,11 @@ TEST_F (ReportCards, CanvasSizesFromTheWrittenFiles)
 
 TEST_F (ReportCards, WriterReplacesAnEarlierFileAndReportsFailure)
 {
-    Folder folder;
+    ReportCardsFolder folder;
     const auto file = folder.child ("new/card.png");
     file.create();
     file.replaceWithText (juce::String::repeatedString ("x", 4'000'000));
-    const VhMeasurementCardContent card { {}, {}, {}, header };
+    const VhMeasurementCardContent card { {}, {}, {}, cardHeader };
     EXPECT_EQ (writeMeasurementCardPng (card, Shape::wide, file, 1.0f), file.getFullPathName());
     EXPECT_EQ (cardpictures::pngSize (file), juce::Point<int> (960, 540));
     EXPECT_LT (file.getSize(), 4'000'000);
@@ -93,7 +93,7 @@ TEST_F (ReportCards, WriterReplacesAnEarlierFileAndReportsFailure)
 
 TEST_F (ReportCards, FrameBackdropLogoAndFooter)
 {
-    VhMeasurementCardContent card { {}, {}, {}, header };
+    VhMeasurementCardContent card { {}, {}, {}, cardHeader };
     card.header.names = juce::String::repeatedString ("Very Long Plugin Name ", 12);
     const auto image = renderMeasurementCard (card, Shape::wide, 1.0f);
     cardpictures::keepForLooking (image, "frame-long-name");
@@ -113,7 +113,7 @@ TEST_F (ReportCards, FrameBackdropLogoAndFooter)
 
 TEST_F (ReportCards, MeasurementCardColumnsAndAccentValues)
 {
-    VhMeasurementCardContent card { {}, { group (0, 5), group (1, 3) }, {}, header };
+    VhMeasurementCardContent card { {}, { cardGroup (0, 5), cardGroup (1, 3) }, {}, cardHeader };
     card.metricGroups[1].metrics[0].grade = 4;
     const auto image = renderMeasurementCard (card, Shape::wide, 1.0f);
     cardpictures::keepForLooking (image, "measurement-columns");
@@ -138,7 +138,7 @@ TEST_F (ReportCards, CheckupRowsDotsAndLanes)
     b.summary.overall = gradedVerdict (4, "Crashed in a session test");
     for (auto* lane : { &a.summary.sound, &a.summary.tone, &a.summary.honesty, &b.summary.sound, &b.summary.tone, &b.summary.honesty })
         *lane = gradedVerdict (2, "fine");
-    const auto image = renderCheckupCard ({ a, b }, header, 1.0f);
+    const auto image = renderCheckupCard ({ a, b }, cardHeader, 1.0f);
     cardpictures::keepForLooking (image, "checkup-two-rows");
 
     // Body 74 .. 496, two rows of 211; the contents 6 + 12 below a row's top and 20 in.
@@ -158,7 +158,7 @@ TEST_F (ReportCards, CheckupRowsDotsAndLanes)
     EXPECT_GT (countNear (image, { 44, 92, 200, 16 }, slotColour (0), 20), 10) << "A's name line on top";
     EXPECT_GT (countNear (image, { 44, 303, 200, 16 }, slotColour (1), 20), 10) << "B's name line below";
 
-    const auto one = renderCheckupCard ({ a }, header, 1.0f);
+    const auto one = renderCheckupCard ({ a }, cardHeader, 1.0f);
     // One row: the overall dot sits where the single row's contents begin, and the panel reaches the footer.
     EXPECT_TRUE (cardpictures::near (one.getPixelAt (49, 74 + 18 + 28), ZuHouseTheme::gradeColour (1), 8));
 }
@@ -190,7 +190,7 @@ TEST_F (ReportCards, ScoreboardErrorsAndTheDifference)
     VhScoreboardSide a { 0, "Alpha", {}, { { "THD", "-80.0 dB", 0, {} } }, {} };
     VhScoreboardSide b { 1, "Beta", "plug-in crashed", { { "THD", "-70.0 dB", 0, {} } }, {} };
     VhScoreboardSide diff { -1, "A - B", {}, { { "NULL", "-60.0 dB", 0, {} } }, {} };
-    const auto image = renderScoreboardCard ({ a, b, diff }, header, 1.0f);
+    const auto image = renderScoreboardCard ({ a, b, diff }, cardHeader, 1.0f);
     cardpictures::keepForLooking (image, "scoreboard");
 
     // Body 74 .. 496 in three rows of 140.67; numbers right of the identity column (36 %).
@@ -232,11 +232,11 @@ TEST_F (ReportCards, ShootoutMetricsFromHandFilledResults)
 
 TEST_F (ReportCards, WindowExportsWriteShowOrToast)
 {
-    Folder folder;
+    ReportCardsFolder folder;
     testsupport::ExportHostStandIn host;
     host.folder = folder.child ("KELDARA Exports");
     host.slotNames = { "Alpha EQ" };
-    host.metrics = { group (0, 2) };
+    host.metrics = { cardGroup (0, 2) };
     host.verdicts = { slotVerdict (0, 1, "Clean") };
 
     exportMeasurementCard (host, host.model, VhCardShape::square, 2.0f);

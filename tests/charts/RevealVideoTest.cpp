@@ -12,7 +12,7 @@
 
 namespace
 {
-const juce::Colour traceColour (0xffe0ad48);
+const juce::Colour videoTraceColour (0xffe0ad48);
 
 /** A card whose chart is one flat, thick trace across the whole x range. */
 VhMeasurementCardContent flatTraceCard()
@@ -22,7 +22,7 @@ VhMeasurementCardContent flatTraceCard()
     card.chart.yAxis = { .log = false, .min = -60.0, .max = 6.0, .title = "dB" };
     VhChartTrace trace;
     trace.label = "A  Flat";
-    trace.colour = traceColour.getARGB();
+    trace.colour = videoTraceColour.getARGB();
     trace.lineWidth = 4.0f;
     trace.glow = false;
     for (int i = 0; i <= 200; ++i)
@@ -33,7 +33,7 @@ VhMeasurementCardContent flatTraceCard()
     return card;
 }
 
-struct Probe
+struct VideoProbe
 {
     juce::StringPairArray fields;
 };
@@ -123,12 +123,12 @@ TEST_F (RevealVideo, TracesDrawThemselvesFromTheLeftThenHold)
 
     // The chart's well: below the header, above the verdict-less numbers block.
     const juce::Rectangle<int> plot (24, 64, 912, 380);
-    const auto whole = cardpictures::columnsNear (last, plot, traceColour, 24);
+    const auto whole = cardpictures::columnsNear (last, plot, videoTraceColour, 24);
     // The chart keeps a margin of a few pixels at the plot's left edge where a line's round cap
     // may show; right of it frame 0 holds no trace.
-    EXPECT_EQ (cardpictures::countNear (first, plot.withLeft (whole.getStart() + 4), traceColour, 24), 0);
+    EXPECT_EQ (cardpictures::countNear (first, plot.withLeft (whole.getStart() + 4), videoTraceColour, 24), 0);
 
-    const auto part = cardpictures::columnsNear (partial, plot, traceColour, 24);
+    const auto part = cardpictures::columnsNear (partial, plot, videoTraceColour, 24);
     ASSERT_GT (whole.getLength(), 400);
     ASSERT_GE (part.getStart(), 0);
     // 1 - (1 - 144 / 288)^3 = 0.875 of the plot's width.
@@ -156,7 +156,7 @@ TEST (RevealVideoSettings, DerivedValuesAndEase)
         EXPECT_NEAR (revealAt (k, 288), expected, 1e-6f) << k;
 }
 
-TEST (RevealVideoFailures, CancelAndUnwritableTargetLeaveNoFile)
+TEST (RevealVideoFailures, CancelAndUnwritableTargetKeepTheEarlierFile)
 {
     ZuFonts::load();
     juce::TemporaryFile folder;
@@ -167,15 +167,15 @@ TEST (RevealVideoFailures, CancelAndUnwritableTargetLeaveNoFile)
     int asked = 0;
     EXPECT_EQ (writeRevealVideo (flatTraceCard(), small, file, nullptr, [&asked] { return ++asked > 100; }), "aborted");
     EXPECT_EQ (asked, 101);
-    EXPECT_FALSE (file.exists());
-    EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 0);
+    EXPECT_EQ (file.loadFileAsString(), "an earlier file");
+    EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
     EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary file stayed";
 
     const auto blocker = folder.getFile().getChildFile ("plain-file");
     blocker.replaceWithText ("x");
     const auto unwritable = blocker.getChildFile ("v.mp4");
     const auto error = writeRevealVideo (flatTraceCard(), small, unwritable, nullptr, {});
-    EXPECT_TRUE (error.startsWith ("could not create sink writer (error ")) << error;
+    EXPECT_EQ (error, "could not write " + unwritable.getFullPathName());
     EXPECT_FALSE (unwritable.exists());
     folder.getFile().deleteRecursively();
 }

@@ -11,14 +11,14 @@
 
 namespace
 {
-struct Folder
+struct WavExportsFolder
 {
-    ~Folder() { file.deleteRecursively(); }
+    ~WavExportsFolder() { file.deleteRecursively(); }
     juce::File file = juce::File::createTempFile ("wav-exports");
 };
 
 // A 997 Hz sine of the given peak (dBFS), n samples; the peak is a sample (at a quarter period).
-std::vector<float> sine (double peakDb, size_t n)
+std::vector<float> sineAtPeakDb (double peakDb, size_t n)
 {
     std::vector<float> s (n);
     const auto amplitude = std::pow (10.0, peakDb / 20.0);
@@ -27,7 +27,7 @@ std::vector<float> sine (double peakDb, size_t n)
     return s;
 }
 
-struct Probe
+struct WavProbe
 {
     juce::String codec;
     int channels = 0;
@@ -35,12 +35,12 @@ struct Probe
     long long frames = 0;
 };
 
-Probe ffprobe (const juce::File& file)
+WavProbe ffprobe (const juce::File& file)
 {
     const auto out = testsupport::toolOutput ({ "ffprobe", "-v", "error", "-select_streams", "a:0", "-count_packets",
                                                 "-show_entries", "stream=codec_name,channels,sample_rate,duration_ts",
                                                 "-of", "default=noprint_wrappers=1", file.getFullPathName() });
-    Probe p;
+    WavProbe p;
     if (! out)
         return p;
     for (const auto& line : juce::StringArray::fromLines (*out))
@@ -88,7 +88,7 @@ VhNullResult residualPeakingAt (double peakDb, size_t n = 4800)
 {
     VhNullResult r;
     r.sampleRate = 44100.0;
-    r.residual = peakDb <= -200.0 ? std::vector<float> (n, 0.0f) : sine (peakDb, n);
+    r.residual = peakDb <= -200.0 ? std::vector<float> (n, 0.0f) : sineAtPeakDb (peakDb, n);
     r.residualPeakDb = peakDb;
     return r;
 }
@@ -109,9 +109,9 @@ TEST (WavExports, ResidualRawAndRaisedToMinusOneDbfs)
     };
     for (const auto& c : cases)
     {
-        Folder folder;
+        WavExportsFolder folder;
         testsupport::ExportHostStandIn host;
-        host.tab = 4;
+        host.tab = VhTab::ab;
         host.folder = folder.file.getChildFile ("KELDARA Exports");
         host.nullResults = { residualPeakingAt (c.peakDb) };
         exportResidualWavs (host);
@@ -146,23 +146,23 @@ TEST (WavExports, ResidualRawAndRaisedToMinusOneDbfs)
 
 TEST (WavExports, RendersAndWhatTheyAdded)
 {
-    Folder folder;
+    WavExportsFolder folder;
     testsupport::ExportHostStandIn host;
-    host.tab = 9;
+    host.tab = VhTab::yourAudio;
     host.slotNames = { "Alpha EQ", "Beta" };
     host.folder = folder.file.getChildFile ("KELDARA Exports");
 
     VhMaterialResult a;
     a.slot = 0;
     a.sampleRate = 48000.0;
-    a.wetLeft = sine (-6.0, 960);
+    a.wetLeft = sineAtPeakDb (-6.0, 960);
     a.wetRight = { 0.5f, 0.25f }; // shorter: the rest repeats the left channel
-    a.residualLeft = sine (-2.5 - 1.0, 960);
+    a.residualLeft = sineAtPeakDb (-2.5 - 1.0, 960);
     a.residualRight = a.residualLeft;
     a.residualPeakDb = -3.5; // boost 2.5 dB: named +3 dB, raised by 2.5
     VhMaterialResult b = a;
     b.slot = 1;
-    b.residualLeft = sine (-0.8, 960);
+    b.residualLeft = sineAtPeakDb (-0.8, 960);
     b.residualPeakDb = -0.8; // no boost: no "_+" part
     VhMaterialResult failed = a;
     failed.error = "aborted";
@@ -219,13 +219,13 @@ TEST (WavExports, RendersAndWhatTheyAdded)
 
 TEST (WavExports, AFailedTargetKeepsTheEarlierFileAndIsNamed)
 {
-    Folder folder;
+    WavExportsFolder folder;
     testsupport::ExportHostStandIn host;
-    host.tab = 9;
+    host.tab = VhTab::yourAudio;
     host.folder = folder.file;
     VhMaterialResult a;
-    a.wetLeft = sine (-6.0, 480);
-    a.residualLeft = sine (-40.0, 480);
+    a.wetLeft = sineAtPeakDb (-6.0, 480);
+    a.residualLeft = sineAtPeakDb (-40.0, 480);
     a.residualPeakDb = -40.0;
     host.renders = { a };
     exportRenderWavs (host);
@@ -240,7 +240,7 @@ TEST (WavExports, AFailedTargetKeepsTheEarlierFileAndIsNamed)
     ASSERT_TRUE (added.deleteFile());
     ASSERT_TRUE (added.createDirectory());
     host.renders[0].wetLeft.clear(); // nothing to render: only the added file is tried... and refused
-    host.renders[0].wetLeft = sine (-6.0, 48);
+    host.renders[0].wetLeft = sineAtPeakDb (-6.0, 48);
     host.shownFiles.clear();
     exportRenderWavs (host);
     EXPECT_NE (rendered.getSize(), earlierSize) << "the rendered file was replaced";
@@ -251,12 +251,12 @@ TEST (WavExports, AFailedTargetKeepsTheEarlierFileAndIsNamed)
 
     // A WAV writer that fails keeps the earlier file whole.
     const auto keep = folder.file.getChildFile ("keep.wav");
-    ASSERT_TRUE (writeStereoWav (keep, 48000.0, sine (-6.0, 100), {}, 1.0f));
+    ASSERT_TRUE (writeStereoWav (keep, 48000.0, sineAtPeakDb (-6.0, 100), {}, 1.0f));
     const auto before = keep.getSize();
     EXPECT_FALSE (writeStereoWav (keep, 48000.0, {}, {}, 1.0f));
     const auto folderTarget = folder.file.getChildFile ("a folder.wav");
     ASSERT_TRUE (folderTarget.createDirectory());
-    EXPECT_FALSE (writeStereoWav (folderTarget, 48000.0, sine (-6.0, 10), {}, 1.0f));
+    EXPECT_FALSE (writeStereoWav (folderTarget, 48000.0, sineAtPeakDb (-6.0, 10), {}, 1.0f));
     EXPECT_TRUE (folderTarget.isDirectory());
     EXPECT_EQ (keep.getSize(), before);
     EXPECT_EQ (fileNames (folder.file).size(), 2) << "no temporary file left: " << fileNames (folder.file).joinIntoString (", ");

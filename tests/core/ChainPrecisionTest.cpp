@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Decibels.h"
 #include "support/SlotProbe.h"
 #include "support/FakePluginInstance.h"
 #include "support/HostContract.h"
@@ -31,10 +32,6 @@ struct OursFixture : slotfixture::LoneSlot
     }
 };
 
-double decibels (double db)
-{
-    return std::pow (10.0, db / 20.0);
-}
 } // namespace
 
 TEST_F (OursFixture, ChainHandsItsPrecisionToEveryMember)
@@ -46,7 +43,7 @@ TEST_F (OursFixture, ChainHandsItsPrecisionToEveryMember)
     ASSERT_EQ (&chain, slotprobe::chain (slot));
     ASSERT_TRUE (chain.supportsDoublePrecisionProcessing());
 
-    const double gain = -decibels (-6.0) * decibels (2.5);
+    const double gain = -testsupport::gainOfDb (-6.0) * testsupport::gainOfDb (2.5);
 
     // In double precision every member computes in double: the result matches g x far closer
     // than one rounding to single precision could.

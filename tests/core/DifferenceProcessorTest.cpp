@@ -60,13 +60,13 @@ struct DifferenceFixture : ::testing::Test
     }
 };
 
-struct Case
+struct DifferenceCase
 {
     const char* label;
     Side a, b;
 };
 
-const Case cases[] = {
+const DifferenceCase differenceCases[] = {
     { "A later than B", { 0.0, 64, 64 }, { 0.0, 0, 0 } },
     { "B later than A", { 0.0, 0, 0 }, { 0.0, 64, 64 } },
     { "both late, by different amounts", { 0.0, 1000, 1000 }, { 0.0, 480, 480 } },
@@ -77,7 +77,7 @@ const Case cases[] = {
 
 TEST_F (DifferenceFixture, AlignsBothSidesByTheirReportedLatency)
 {
-    for (const auto& c : cases)
+    for (const auto& c : differenceCases)
     {
         SCOPED_TRACE (c.label);
         auto& processor = difference (c.a, c.b);
@@ -107,7 +107,7 @@ TEST_F (DifferenceFixture, AlignsBothSidesByTheirReportedLatency)
 
 TEST_F (DifferenceFixture, HandsItsPrecisionToBothSides)
 {
-    const Case& c = cases[3];
+    const DifferenceCase& c = differenceCases[3];
     auto& processor = difference (c.a, c.b);
     ASSERT_TRUE (processor.supportsDoublePrecisionProcessing());
 

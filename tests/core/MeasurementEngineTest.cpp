@@ -22,12 +22,12 @@ struct Callbacks
 
     void attach (VhMeasurementEngine& engine)
     {
-        engine.onFinished = [this] (bool cancelled)
+        engine.setOnFinished ([this] (bool cancelled)
         {
             lastCancelled = cancelled;
             onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
             ++finished;
-        };
+        });
     }
 
     std::function<void()> onDone()
@@ -53,9 +53,9 @@ TEST (MeasurementEngine, RunsTheJobOnItsThreadAndCompletesOnTheMessageThread)
     {
         jobOnOtherThread = ! juce::MessageManager::existsAndIsCurrentThread();
         threadName = juce::Thread::getCurrentThread()->getThreadName();
-        engine.stageProgress = 1.0f;
+        *engine.stageProgressOutput() = 1.0f;
     }, calls.onDone()));
-    EXPECT_EQ (engine.runCount.load(), 1);
+    EXPECT_EQ (engine.runCount(), 1);
 
     ASSERT_TRUE (waitUntil ("the job to finish", [&] { return calls.finished == 1; }));
     EXPECT_TRUE (jobOnOtherThread);
@@ -63,7 +63,7 @@ TEST (MeasurementEngine, RunsTheJobOnItsThreadAndCompletesOnTheMessageThread)
     EXPECT_EQ (calls.done.load(), 1);
     EXPECT_FALSE (calls.lastCancelled.load());
     EXPECT_TRUE (calls.onMessageThread.load());
-    EXPECT_FALSE (engine.cancelled.load());
+    EXPECT_FALSE (engine.lastJobCancelled());
 }
 
 TEST (MeasurementEngine, RefusesASecondJobWhileOneRuns)
@@ -76,7 +76,7 @@ TEST (MeasurementEngine, RefusesASecondJobWhileOneRuns)
     std::atomic<int> secondJobRan { 0 }, secondDone { 0 };
     ASSERT_TRUE (engine.start ([&] { release.wait (eventLimitMs); }, calls.onDone()));
     EXPECT_FALSE (engine.start ([&] { ++secondJobRan; }, [&] { ++secondDone; }));
-    EXPECT_EQ (engine.runCount.load(), 1);
+    EXPECT_EQ (engine.runCount(), 1);
 
     release.signal();
     ASSERT_TRUE (waitUntil ("the job to finish", [&] { return calls.finished == 1; }));
@@ -111,7 +111,7 @@ TEST (MeasurementEngine, CancelledJobSkipsCompletionButAlwaysReportsFinished)
     ASSERT_TRUE (waitUntil ("the job to finish", [&] { return calls.finished == 1; }));
     EXPECT_EQ (calls.done.load(), 0);
     EXPECT_TRUE (calls.lastCancelled.load());
-    EXPECT_TRUE (engine.cancelled.load());
+    EXPECT_TRUE (engine.lastJobCancelled());
 }
 
 TEST (MeasurementEngine, StagesMapStageProgressOntoOverallProgress)
@@ -124,20 +124,19 @@ TEST (MeasurementEngine, StagesMapStageProgressOntoOverallProgress)
     ASSERT_TRUE (engine.start ([&]
     {
         auto next = [&] { stepped.signal(); step.wait (eventLimitMs); };
-        engine.stageProgress = 0.5f;
+        *engine.stageProgressOutput() = 0.5f;
         next(); // 1: no stages
-        engine.weightTotal = 4.0;
-        engine.stageCount = 2;
+        engine.planStages (2, 4.0);
         engine.beginStage (1.0, "Tone", "1 kHz");
         next(); // 2: first stage
         engine.beginStage (3.0, "Sweep", "20 Hz - 20 kHz");
-        engine.stageProgress = 0.5f;
+        *engine.stageProgressOutput() = 0.5f;
         next(); // 3: second stage half done
         engine.setDetail ("5 kHz");
         engine.beginStage (2.0, "Beyond", "");
-        engine.stageProgress = 0.3f;
+        *engine.stageProgressOutput() = 0.3f;
         next(); // 4: weights beyond the total
-        engine.stageProgress = 7.0f;
+        *engine.stageProgressOutput() = 7.0f;
         next(); // 5: stage progress out of range
     }, nullptr));
 
@@ -152,8 +151,8 @@ TEST (MeasurementEngine, StagesMapStageProgressOntoOverallProgress)
     for (const auto& e : expected)
     {
         ASSERT_TRUE (stepped.wait (eventLimitMs));
-        EXPECT_FLOAT_EQ (engine.progressFrom.load(), e.from) << e.stage;
-        EXPECT_FLOAT_EQ (engine.progressTo.load(), e.to) << e.stage;
+        EXPECT_FLOAT_EQ (engine.stageStartProgress(), e.from) << e.stage;
+        EXPECT_FLOAT_EQ (engine.stageEndProgress(), e.to) << e.stage;
         EXPECT_FLOAT_EQ (engine.overallProgress(), e.overall) << e.stage;
         const auto status = engine.getStatus();
         EXPECT_EQ (status.stageIndex, e.index);
@@ -167,14 +166,14 @@ TEST (MeasurementEngine, StagesMapStageProgressOntoOverallProgress)
     // A new start clears what the last job left.
     juce::WaitableEvent release;
     ASSERT_TRUE (engine.start ([&] { release.wait (eventLimitMs); }, nullptr));
-    EXPECT_EQ (engine.runCount.load(), 2);
+    EXPECT_EQ (engine.runCount(), 2);
     EXPECT_EQ (engine.getStatus().stageText, "");
     EXPECT_EQ (engine.getStatus().stageIndex, 0);
-    EXPECT_EQ (engine.stageCount.load(), 0);
-    EXPECT_EQ (engine.progressFrom.load(), 0.0f);
-    EXPECT_EQ (engine.progressTo.load(), 1.0f);
-    EXPECT_EQ (engine.stageProgress.load(), 0.0f);
-    EXPECT_EQ (engine.weightTotal, 1.0);
+    EXPECT_EQ (engine.getStatus().stageCount, 0);
+    EXPECT_EQ (engine.stageStartProgress(), 0.0f);
+    EXPECT_EQ (engine.stageEndProgress(), 1.0f);
+    EXPECT_EQ (engine.stageProgress(), 0.0f);
+    EXPECT_EQ (engine.plannedWeight(), 1.0);
     release.signal();
     ASSERT_TRUE (waitUntil ("the engine thread to end", [&] { return ! engine.isThreadRunning(); }));
 }
@@ -226,8 +225,8 @@ TEST (MeasurementEngine, DestructionLeavesAStuckJobRunningInsteadOfKillingIt)
     std::set<int> jobThreads;
     {
         auto engine = std::make_unique<VhMeasurementEngine>();
-        engine->onFinished = [completionRan] (bool) { *completionRan = true; };
-        auto* progress = &engine->stageProgress;
+        engine->setOnFinished ([completionRan] (bool) { *completionRan = true; });
+        auto* progress = engine->stageProgressOutput();
         const auto earlier = testsupport::threadIds();
         ASSERT_TRUE (engine->start ([release, jobEnded, progress]
         {

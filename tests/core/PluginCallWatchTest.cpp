@@ -17,7 +17,7 @@ namespace
 {
 constexpr int shortLimitMs = 200;
 
-struct Report
+struct WatchReport
 {
     std::mutex lock;
     juce::String plugin, call;
@@ -43,7 +43,7 @@ struct Report
 
 TEST (PluginCallWatch, ACallThatDoesNotReturnIsReportedOnceWithItsPluginAndCall)
 {
-    Report report;
+    WatchReport report;
     std::promise<void> release;
     std::thread caller;
     {
@@ -78,7 +78,7 @@ TEST (PluginCallWatch, ARenderBlockThatHangsIsReportedAsProcessBlock)
     ASSERT_TRUE (testplugins::setByText (*plugin, "Hang Seconds", "3"));
     slot.prepare (48000.0, 512); // the hang comes on the first block after a preparation
 
-    Report report;
+    WatchReport report;
     {
         const VhPluginCallWatch watch (shortLimitMs, report.handler());
         std::thread renderer ([&]

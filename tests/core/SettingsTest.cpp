@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
+#include <sys/stat.h>
 
 namespace
 {
@@ -154,4 +156,69 @@ TEST (Settings, RecentListDropsVanishedPluginsAndKeepsRelativePaths)
     const auto entries = settings.readRecentPlugins();
     ASSERT_EQ (entries.size(), 1u);
     EXPECT_EQ (entries[0].name, home.home().getFullPathName());
+}
+
+// A settings file that cannot be read safely never stops the start and is never written over: it
+// is renamed aside, byte for byte, and the program starts with its defaults and saves anew.
+TEST (Settings, UnreadableFileIsSetAsideAndTheStartUsesDefaults)
+{
+    const auto nested = [] (int depth)
+    {
+        // Never closed: the parser would recurse once per level before finding that out.
+        return "<PROPERTIES>" + juce::String::repeatedString ("<a>", depth);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+        bool setAside;
+    };
+    const Case cases[] = {
+        { "nested 200000 deep", [&] (const juce::File& f) { f.replaceWithText (nested (200000)); }, true },
+        { "nested 33 deep", [&] (const juce::File& f) { f.replaceWithText (nested (33)); }, true },
+        { "a FIFO", [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); }, true },
+        { "a folder", [] (const juce::File& f) { f.createDirectory(); f.getChildFile ("inside").replaceWithText ("x"); }, true },
+        { "not XML", [] (const juce::File& f) { f.replaceWithText ("slot0.path=/a.vst3"); }, true },
+        { "cut short", [] (const juce::File& f) { f.replaceWithText ("<PROPERTIES><VALUE name=\"slot0.path\" val=\"/a"); }, true },
+        { "unescaped > in a value", [] (const juce::File& f)
+          { f.replaceWithText ("<PROPERTIES><VALUE name=\"slot0.path\" val=\"/a>b.vst3\"/></PROPERTIES>"); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const TemporaryHome home;
+        const auto location = VhSettings::settingsFileLocation();
+        location.getParentDirectory().createDirectory();
+        c.make (location);
+        struct stat before {};
+        ASSERT_EQ (::stat (location.getFullPathName().toRawUTF8(), &before), 0);
+        const auto bytesBefore = S_ISREG (before.st_mode) ? location.loadFileAsString() : juce::String();
+
+        {
+            VhSettings settings;
+            EXPECT_EQ (settings.file->getValue ("slot0.path"), c.setAside ? "" : "/a>b.vst3");
+            if (c.setAside)
+                settings.saveSlotPath (1, "/new.vst3");
+        }
+        const auto aside = location.getSiblingFile ("KELDARA.settings.unreadable");
+        if (! c.setAside)
+        {
+            EXPECT_FALSE (aside.exists());
+            continue;
+        }
+        struct stat after {};
+        ASSERT_EQ (::stat (aside.getFullPathName().toRawUTF8(), &after), 0) << "kept under its new name";
+        EXPECT_EQ (after.st_ino, before.st_ino) << "renamed, not copied";
+        if (S_ISREG (after.st_mode))
+        {
+            EXPECT_EQ (aside.loadFileAsString(), bytesBefore);
+        }
+        EXPECT_EQ (storedValue (location, "slot1.path"), "/new.vst3") << "a new file in its place";
+
+        c.make (location.getSiblingFile ("again")); // a second bad file goes beside the first
+        location.deleteRecursively();
+        ASSERT_TRUE (location.getSiblingFile ("again").moveFileTo (location));
+        const VhSettings again;
+        EXPECT_TRUE (location.getSiblingFile ("KELDARA.settings.unreadable-2").exists());
+    }
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analyzers/VhHarmonicsAnalyzer.h"
-#include "mainwindow/VhChartPoints.h"
+#include "charts/VhChartPoints.h"
 #include "mainwindow/VhMainComponent.h"
 #include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
@@ -27,7 +27,7 @@ struct ChartFeed : ::testing::Test
         window.reset();
     }
 
-    const VhChartModel& chartOf (int tab)
+    const VhChartModel& chartOf (VhTab tab)
     {
         window->overviewShown = false;
         window->currentTab = tab;
@@ -58,21 +58,21 @@ struct ChartFeed : ::testing::Test
 TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
 {
     window->sampleRate = 96000.0;
-    const auto& magnitude = chartOf (VhMainComponent::frequencyTab);
+    const auto& magnitude = chartOf (VhTab::frequency);
     EXPECT_EQ (magnitude.yAxis.title, "dB");
     EXPECT_DOUBLE_EQ (magnitude.yAxis.min, -18.0);
     EXPECT_DOUBLE_EQ (magnitude.yAxis.max, 18.0);
     EXPECT_DOUBLE_EQ (magnitude.xAxis.max, 24000.0) << "half of 96 kHz, capped at 24 kHz";
 
     window->curveView = 2;
-    const auto& delay = chartOf (VhMainComponent::frequencyTab);
+    const auto& delay = chartOf (VhTab::frequency);
     EXPECT_DOUBLE_EQ (delay.yAxis.min, -1.25);
     EXPECT_DOUBLE_EQ (delay.yAxis.max, 1.25);
 
-    for (const auto tab : { (int) VhMainComponent::stressTab, (int) VhMainComponent::softwareTab })
+    for (const auto tab : { VhTab::stress, VhTab::software })
     {
         const auto& model = chartOf (tab);
-        SCOPED_TRACE (tab);
+        SCOPED_TRACE (tabTitle (tab));
         EXPECT_TRUE (model.xAxis.log);
         EXPECT_DOUBLE_EQ (model.xAxis.min, 20.0);
         EXPECT_DOUBLE_EQ (model.xAxis.max, 24000.0);
@@ -93,10 +93,10 @@ TEST_F (ChartFeed, EveryDistortionKindGivesItsChart)
     for (int kind = 0; kind <= 6; ++kind)
     {
         window->harmMode = kind;
-        const auto& model = chartOf (VhMainComponent::distortionTab);
+        const auto& model = chartOf (VhTab::distortion);
         EXPECT_EQ (model.yAxis.title, yTitles[kind]) << kind;
     }
-    const auto& map = chartOf (VhMainComponent::distortionTab);
+    const auto& map = chartOf (VhTab::distortion);
     EXPECT_EQ (map.xAxis.title, "s into the sweep");
     EXPECT_DOUBLE_EQ (map.xAxis.max, window->sweepParams.seconds);
     ASSERT_EQ (map.yAxis.ticks.size(), makeKiloTicks (24000.0).size());
@@ -115,7 +115,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     const auto amplitude = std::pow (10.0, params.levelDb / 20.0);
 
     window->metricsBandHeight = 999;
-    const auto& model = chartOf (VhMainComponent::distortionTab);
+    const auto& model = chartOf (VhTab::distortion);
     ASSERT_EQ (model.traces.size(), 1u);
     EXPECT_EQ (model.traces[0].label, "A  " + slot.getDisplayName());
     EXPECT_EQ (model.traces[0].colour, traceColourPair (4, 0).getARGB());
@@ -148,7 +148,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     {
         window->ringLabel = readout;
         juce::StringArray labels;
-        for (const auto& marker : chartOf (VhMainComponent::distortionTab).markers)
+        for (const auto& marker : chartOf (VhTab::distortion).markers)
             if (marker.ring)
                 labels.add (marker.label);
         window->ringLabel.clear();
@@ -159,7 +159,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
 
     // The slot card's eye hides the slot: its trace and markers go.
     slot.setVisible (false);
-    const auto& hidden = chartOf (VhMainComponent::distortionTab);
+    const auto& hidden = chartOf (VhTab::distortion);
     EXPECT_TRUE (hidden.traces.empty());
     EXPECT_TRUE (hidden.markers.empty());
 }
@@ -170,11 +170,11 @@ TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
     window->liveOn = true;
     window->liveEngine->startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (window->liveEngine->isActive());
-    const auto& model = chartOf (VhMainComponent::yourAudioTab);
+    const auto& model = chartOf (VhTab::yourAudio);
     EXPECT_EQ (model.notice, "LIVE STARTING") << "no slot runs, so nothing is analysed";
 
     window->liveOn = false;
-    EXPECT_NE (chartOf (VhMainComponent::yourAudioTab).notice, "LIVE STARTING");
+    EXPECT_NE (chartOf (VhTab::yourAudio).notice, "LIVE STARTING");
 }
 
 TEST_F (ChartFeed, LiveTraceLabelsNameOnlyDrawnSlots)
@@ -206,7 +206,7 @@ TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
     ofHiddenB.slot = 1; // slot B holds nothing, so it is not shown
     window->renderResults = { render, ofHiddenB };
 
-    const auto& model = chartOf (VhMainComponent::yourAudioTab);
+    const auto& model = chartOf (VhTab::yourAudio);
     EXPECT_NE (model.notice, "LIVE STARTING");
     std::vector<const VhChartTrace*> cuts;
     for (const auto& trace : model.traces)
@@ -232,7 +232,7 @@ TEST_F (ChartFeed, WaveformDrawsTheLivePeriodsOfTheCurvedSine)
     window->liveEngine->startScope (1000.0, -6.0, 0, 0, 48000.0);
     ASSERT_TRUE (testsupport::waitUntil ("the first live periods", [&] { return ! window->liveEngine->scopeResults().empty(); }));
 
-    const auto& model = chartOf (VhMainComponent::waveformTab);
+    const auto& model = chartOf (VhTab::waveform);
     EXPECT_EQ (model.xAxis.title, "ms");
     EXPECT_DOUBLE_EQ (model.yAxis.max, 1.15);
     const auto output = std::find_if (model.traces.begin(), model.traces.end(),

@@ -162,9 +162,9 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     waitForTheJobToEnd();
 
     // A: DISTORTION, FREQUENCY, HONESTY; B: COMPRESSION, the same three and MIX.
-    EXPECT_EQ (main->engine->stageCount.load(), 8);
-    EXPECT_EQ (main->engine->stageIndex.load(), 8);
-    EXPECT_FLOAT_EQ (main->engine->progressTo.load(), 1.0f);
+    EXPECT_EQ (main->engine->getStatus().stageCount, 8);
+    EXPECT_EQ (main->engine->getStatus().stageIndex, 8);
+    EXPECT_FLOAT_EQ (main->engine->stageEndProgress(), 1.0f);
 
     // A gain of g is 20 log10 g at every frequency and adds no harmonics: graded good.
     EXPECT_NEAR (gainAt1k (0), -6.0, 0.05);
@@ -203,7 +203,7 @@ TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
     ASSERT_TRUE (testsupport::waitUntil ("the tail stage", [this] {
         return main->engine->getStatus().stageText == "REVERB TAIL" || ! main->measurementRunning();
     }, 120000));
-    EXPECT_EQ (main->engine->stageCount.load(), 4);
+    EXPECT_EQ (main->engine->getStatus().stageCount, 4);
     waitForTheJobToEnd();
 
     ASSERT_EQ (main->decayResults.size(), 1u);
@@ -244,10 +244,10 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
     auto holdA = std::make_unique<VhPluginSlot::Access> (slot (0));
     load (0, "KeldaraTestEffect");
     ASSERT_TRUE (testsupport::waitUntil ("the automatic checkup's first stage", [this] {
-        return main->measurementRunning() && main->engine->stageIndex.load() >= 1;
+        return main->measurementRunning() && main->engine->getStatus().stageIndex >= 1;
     }));
-    const int firstRun = main->engine->runCount.load();
-    EXPECT_EQ (main->engine->stageCount.load(), 3) << "planned for slot A alone";
+    const int firstRun = main->engine->runCount();
+    EXPECT_EQ (main->engine->getStatus().stageCount, 3) << "planned for slot A alone";
 
     load (1, "KeldaraTestEffect");
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
@@ -255,7 +255,7 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
     holdA.reset();
 
     ASSERT_TRUE (testsupport::waitUntil ("the waiting checkup to run and end", [&] {
-        return main->engine->runCount.load() == firstRun + 1 && ! main->measurementRunning()
+        return main->engine->runCount() == firstRun + 1 && ! main->measurementRunning()
                && main->harmonicsResults.size() == 2;
     }, 120000));
     std::set<int> slots;
@@ -283,9 +283,9 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     waitForTheJobToEnd();
 
     // Stages 0.3, 0.6, 0.6 per slot and 1.0 for the null: 4.0 in all, the last ends at 1.
-    EXPECT_EQ (main->engine->stageIndex.load(), 7);
-    EXPECT_DOUBLE_EQ (main->engine->weightDone, 4.0);
-    EXPECT_FLOAT_EQ (main->engine->progressTo.load(), 1.0f);
+    EXPECT_EQ (main->engine->getStatus().stageIndex, 7);
+    EXPECT_DOUBLE_EQ (main->engine->begunWeight(), 4.0);
+    EXPECT_FLOAT_EQ (main->engine->stageEndProgress(), 1.0f);
 
     EXPECT_NEAR (gainAt1k (0), 0.0, 0.05);
     EXPECT_NEAR (gainAt1k (1), -1.0, 0.05);

@@ -16,7 +16,7 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     component->addToDesktop (0);
     component->setVisible (true);
-    component->selectTab (VhMainComponent::frequencyTab);
+    component->selectTab (VhTab::frequency);
     component->overviewShown = false;
     component->curveMulti = false;
     component->resized();

@@ -17,7 +17,7 @@ VhChip chip (const char* label, const char* value, const char* locked = "")
     return c;
 }
 
-juce::StringArray labelsOf (const std::vector<VhChip>& chips)
+juce::StringArray chipLabels (const std::vector<VhChip>& chips)
 {
     juce::StringArray labels;
     for (const auto& c : chips)
@@ -53,7 +53,7 @@ TEST (ChipFolding, FoldsMoreThanTwoRareChipsIntoOneSetupChipAtTheEnd)
     {
         auto chips = c.chips;
         markRareChips (chips);
-        EXPECT_EQ (labelsOf (foldRareChips (chips, {})).joinIntoString (" "), c.shown);
+        EXPECT_EQ (chipLabels (foldRareChips (chips, {})).joinIntoString (" "), c.shown);
     }
 }
 

@@ -19,19 +19,20 @@ TEST (EmptyStateTexts, HintsFollowTheirOrder)
         juce::String expected;
     };
     const Case cases[] = {
-        { { 4, 1, true, false, true, {} }, "load a plugin into BOTH slots to compare" },
-        { { 4, 1, false, true, true, {} }, "load a plugin into BOTH slots to compare" },
-        { { 8, 1, false, true, false, {} }, offline },
-        { { 0, 1, false, true, true, {} }, instrument },
-        { { 4, 2, true, true, true, {} }, instrument },
-        { { 4, 2, true, false, true, {} }, live },
-        { { 9, 1, true, false, false, "loop.wav" }, "hit MEASURE to render loop.wav through the plugin" },
-        { { 3, 1, true, false, true, {} }, "this view is live only - the waveform appears while LIVE runs" },
-        { { 5, 1, true, false, false, {} }, offline },
-        { { 1, 1, true, false, true, {} }, live },
+        { { VhTab::ab, 1, true, false, true, {} }, "load a plugin into BOTH slots to compare" },
+        { { VhTab::ab, 1, false, true, true, {} }, "load a plugin into BOTH slots to compare" },
+        { { VhTab::software, 1, false, true, false, {} }, offline },
+        { { VhTab::frequency, 1, false, true, true, {} }, instrument },
+        { { VhTab::ab, 2, true, true, true, {} }, instrument },
+        { { VhTab::ab, 2, true, false, true, {} }, live },
+        { { VhTab::yourAudio, 1, true, false, false, "loop.wav" }, "hit MEASURE to render loop.wav through the plugin" },
+        { { VhTab::yourAudio, 1, true, false, false, "pink noise" }, "hit MEASURE to render pink noise through the plugin" },
+        { { VhTab::waveform, 1, true, false, true, {} }, "this view is live only - the waveform appears while LIVE runs" },
+        { { VhTab::cpu, 1, true, false, false, {} }, offline },
+        { { VhTab::distortion, 1, true, false, true, {} }, live },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (emptyHint (c.facts), c.expected) << "tab " << c.facts.tab;
+        EXPECT_EQ (emptyHint (c.facts), c.expected) << "tab " << tabTitle (c.facts.tab);
 }
 
 TEST (ProgressCardText, PercentRoundsAndTheTimeLineCountsStages)

@@ -19,13 +19,8 @@ namespace
 {
 using FRect = juce::Rectangle<float>;
 
-const juce::Colour good { 0xffa9c455 }, bad { 0xffc25a44 }, dim { 0xff6a7285 }, slotA { 0xffe0ad48 },
-    slotB { 0xff5b9fd6 };
-
-int pixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 12)
-{
-    return cardpictures::countNear (image, area.toNearestInt(), colour, tolerance);
-}
+const juce::Colour goodColour { 0xffa9c455 }, badColour { 0xffc25a44 }, dimColour { 0xff6a7285 }, slotAColour { 0xffe0ad48 },
+    slotBColour { 0xff5b9fd6 };
 
 /** Chooses our software test plug-in's behaviour for the instances made while it lives, the
     test children's too (they inherit the environment). */
@@ -89,7 +84,7 @@ struct FindingPages : ::testing::Test
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
         component->overviewShown = false;
         component->liveOn = false;
-        component->currentTab = VhMainComponent::softwareTab;
+        component->currentTab = VhTab::software;
         component->resized();
     }
 
@@ -155,7 +150,7 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     ASSERT_NE (verdict, nullptr);
     EXPECT_EQ (verdict->area, FRect (204, 198, 1188, 26));
     EXPECT_FALSE (verdict->problems.isEmpty());
-    EXPECT_GT (pixelsNear (image, { 204, 170, 22, 18 }, slotA, 40), 10) << "slot A's badge";
+    EXPECT_GT (cardpictures::pixelsNear (image, { 204, 170, 22, 18 }, slotAColour, 40), 10) << "slot A's badge";
 
     const char* labels[] = { "AUDIO THREAD", "NEW SESSION", "TWO INSTANCES", "AUTOSAVE", "TRANSPORT", "BIG BUFFERS" };
     const auto tableTop = 224.0f + (verdict->detail.isEmpty() ? 0.0f : 18.0f) + 8.0f;
@@ -180,13 +175,13 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     EXPECT_EQ (target ("AUDIO THREAD")->grade, 0);
 
     // Dots: green for a pass, red for a problem.
-    EXPECT_GT (pixelsNear (image, dotOf (*target ("AUDIO THREAD")), good, 20), 20);
-    EXPECT_GT (pixelsNear (image, dotOf (*crash), bad, 20), 20);
-    EXPECT_GT (pixelsNear (image, dotOf (*target ("TWO INSTANCES")), bad, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, dotOf (*target ("AUDIO THREAD")), goodColour, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, dotOf (*crash), badColour, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, dotOf (*target ("TWO INSTANCES")), badColour, 20), 20);
 
-    // The glossary in the 252 px below the card: six lines of its dim labels, from y 566 on.
-    EXPECT_GT (pixelsNear (image, { 204, 580, 140, 20 }, juce::Colour (0xffaab7d6), 20), 20) << "its title";
-    EXPECT_GT (pixelsNear (image, { 204, 606, 120, 220 }, dim, 20), 100) << "its labels";
+    // The glossary in the 252 px below the card: five lines of its dim labels, from y 566 on.
+    EXPECT_GT (cardpictures::pixelsNear (image, { 204, 580, 140, 20 }, juce::Colour (0xffaab7d6), 20), 20) << "its title";
+    EXPECT_GT (cardpictures::pixelsNear (image, { 204, 606, 120, 220 }, dimColour, 20), 100) << "its labels";
 
     // A click on a row opens its explanation.
     const auto* clicked = component->explainTargetAt (crash->area.getCentre());
@@ -209,18 +204,18 @@ TEST_F (FindingPages, HoverBrightensARowAndTwoCardsLeaveNoGlossary)
     ASSERT_NE (target ("VERDICT", 0), nullptr);
     EXPECT_EQ (target ("VERDICT", 1), nullptr) << "a failed result has no verdict row";
     EXPECT_EQ (target ("AUDIO THREAD", 1), nullptr);
-    EXPECT_GT (pixelsNear (image, { 204, 506, 22, 18 }, slotB, 40), 10) << "slot B's badge on the second card";
-    EXPECT_GT (pixelsNear (image, { 204, 534, 400, 24 }, bad.brighter (0.25f), 30), 20) << "Measurement failed";
-    EXPECT_EQ (pixelsNear (image, { 204, 830, 300, 1 }, dim, 20), 0);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 204, 506, 22, 18 }, slotBColour, 40), 10) << "slot B's badge on the second card";
+    EXPECT_GT (cardpictures::pixelsNear (image, { 204, 534, 400, 24 }, badColour.brighter (0.25f), 30), 20) << "Measurement failed";
+    EXPECT_EQ (cardpictures::pixelsNear (image, { 204, 830, 300, 1 }, dimColour, 20), 0);
 
     // Hovering a row's label turns it from soft to white.
     const auto row = target ("AUTOSAVE")->area;
     const FRect label { row.getX() + 24, row.getY() + 2, 120, row.getHeight() - 4 };
-    const auto whiteBefore = pixelsNear (image, label, juce::Colours::white, 20);
+    const auto whiteBefore = cardpictures::pixelsNear (image, label, juce::Colours::white, 20);
     component->hoverValid = true;
     component->hoverPos = row.getCentre();
     image = render ("software-two-cards-hover");
-    EXPECT_GT (pixelsNear (image, label, juce::Colours::white, 20), whiteBefore + 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, label, juce::Colours::white, 20), whiteBefore + 20);
 }
 
 TEST_F (FindingPages, ResultsOfHiddenSlotsLeaveThePageEmpty)
@@ -234,7 +229,7 @@ TEST_F (FindingPages, ResultsOfHiddenSlotsLeaveThePageEmpty)
 
 TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
 {
-    component->currentTab = VhMainComponent::stressTab;
+    component->currentTab = VhTab::stress;
     component->resized();
     component->stressResults.push_back (stress (0, -250.0));
     component->stressResults.push_back (stress (1, -42.3));
@@ -246,8 +241,8 @@ TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
     EXPECT_EQ (target ("BUFFER SIZES", 1)->value, "-42.3 dB");
     EXPECT_EQ (target ("BUFFER SIZES", 1)->detail, "sounds different in 64 buffers than in 512");
     EXPECT_EQ (target ("BUFFER SIZES", 1)->grade, 3);
-    EXPECT_GT (pixelsNear (image, dotOf (*target ("BUFFER SIZES", 0)), good, 20), 20);
-    EXPECT_GT (pixelsNear (image, dotOf (*target ("BUFFER SIZES", 1)), bad, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, dotOf (*target ("BUFFER SIZES", 0)), goodColour, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, dotOf (*target ("BUFFER SIZES", 1)), badColour, 20), 20);
     EXPECT_EQ (target ("RECALL", 1)->value, "bit-exact");
     // Second card from 156 + 326 + 10 = 492; its verdict row 28 px into its content at 506.
     EXPECT_EQ (target ("VERDICT", 1)->area.getY(), 534.0f);
@@ -255,12 +250,12 @@ TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
 
 TEST_F (FindingPages, StressGlossaryUnderASingleCard)
 {
-    component->currentTab = VhMainComponent::stressTab;
+    component->currentTab = VhTab::stress;
     component->resized();
     component->stressResults.push_back (stress (0, -250.0));
     const auto image = render ("stress-one-card");
     EXPECT_EQ (component->explainTargets.size(), 6u) << "the verdict and five rows";
-    EXPECT_GT (pixelsNear (image, { 204, 606, 120, 190 }, dim, 20), 80) << "the glossary's labels";
+    EXPECT_GT (cardpictures::pixelsNear (image, { 204, 606, 120, 190 }, dimColour, 20), 80) << "the glossary's labels";
 }
 
 // Real runs of the software tests: our test plug-in dies in BIG BUFFERS at 0-sample buffers, or

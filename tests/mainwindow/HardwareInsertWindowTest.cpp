@@ -105,7 +105,8 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
     EXPECT_GE (cable, serverPeriod);
     EXPECT_EQ (cable % serverPeriod, 0) << trips[0];
     EXPECT_NEAR (trips[1], trips[0], 1);
-    EXPECT_EQ (chipValue ("HW LATENCY"), juce::String (trips[1]) + " smp");
+    // The chip shows the gear's loop, without the lead of silence the insert queues ahead.
+    EXPECT_EQ (chipValue ("HW LATENCY"), juce::String (trips[1] - VhHardwareProcessor::preRollFrames) + " smp");
     EXPECT_EQ (main->hardwareLatency[1], -1);
 }
 

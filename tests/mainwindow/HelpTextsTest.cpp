@@ -67,7 +67,7 @@ TEST (HelpTexts, FixedChipsIgnoreTheView)
     {
         const auto onFrequency = chipHelpFor (chip, {});
         EXPECT_TRUE (onFrequency.heading.isNotEmpty()) << chip;
-        EXPECT_EQ (chipHelpFor (chip, { .tab = 9, .materialView = 4, .distortionKind = 5 }), onFrequency) << chip;
+        EXPECT_EQ (chipHelpFor (chip, { .tab = VhTab::yourAudio, .materialView = 4, .distortionKind = 5 }), onFrequency) << chip;
     }
     EXPECT_EQ (chipHelpFor ("RATE", {}).heading, "Sample rate");
     EXPECT_EQ (chipHelpFor ("FILE", {}).heading, "Your audio");
@@ -83,29 +83,29 @@ TEST (HelpTexts, ChipsThatFollowTheView)
         const char* explanationStart;
     };
     const Case cases[] = {
-        { "LISTEN", { .tab = 4 }, "Audition the comparison", "Hear it instead" },
-        { "LISTEN", { .tab = 0, .materialView = 4 }, "Audition the comparison", "Hear it instead" },
-        { "LISTEN", { .tab = 9, .materialView = 4 }, "Hear the renders", "Plays the renders back" },
-        { "LISTEN", { .tab = 9, .materialView = 0 }, "Hear your file through it", "Plays your audio file" },
-        { "LISTEN", { .tab = 9, .materialView = 5 }, "Hear your file through it", "Plays your audio file" },
-        { "MODE", { .tab = 0 }, "Sweep mode", "'Single' runs" },
-        { "MODE", { .tab = 1 }, "Measurement type", "'Single tone' shows" },
-        { "MODE", { .tab = 2 }, "Measurement type", "'Single tone' shows" },
-        { "VIEW", { .tab = 9 }, "What the chart shows", "'Before / after'" },
-        { "VIEW", { .tab = 0 }, "What the chart shows", "Magnitude =" },
-        { "VIEW", { .tab = 2 }, "What the chart shows", "'Transfer'" },
-        { "VIEW", { .tab = 1, .distortionKind = 5 }, "What the chart shows", "One fast sweep" },
-        { "VIEW", { .tab = 1, .distortionKind = 0 }, "What the chart shows", "'Spectrum' overlays" },
-        { "VIEW", { .tab = 1, .distortionKind = 1 }, "What the chart shows", "'Totals'" },
-        { "VIEW", { .tab = 1, .distortionKind = 6 }, "What the chart shows", "'Totals'" },
+        { "LISTEN", { .tab = VhTab::ab }, "Audition the comparison", "Hear it instead" },
+        { "LISTEN", { .tab = VhTab::frequency, .materialView = 4 }, "Audition the comparison", "Hear it instead" },
+        { "LISTEN", { .tab = VhTab::yourAudio, .materialView = 4 }, "Hear the renders", "Plays the renders back" },
+        { "LISTEN", { .tab = VhTab::yourAudio, .materialView = 0 }, "Hear your file through it", "Plays your audio file" },
+        { "LISTEN", { .tab = VhTab::yourAudio, .materialView = 5 }, "Hear your file through it", "Plays your audio file" },
+        { "MODE", { .tab = VhTab::frequency }, "Sweep mode", "'Single' runs" },
+        { "MODE", { .tab = VhTab::distortion }, "Measurement type", "'Single tone' shows" },
+        { "MODE", { .tab = VhTab::compression }, "Measurement type", "'Single tone' shows" },
+        { "VIEW", { .tab = VhTab::yourAudio }, "What the chart shows", "'Before / after'" },
+        { "VIEW", { .tab = VhTab::frequency }, "What the chart shows", "Magnitude =" },
+        { "VIEW", { .tab = VhTab::compression }, "What the chart shows", "'Transfer'" },
+        { "VIEW", { .tab = VhTab::distortion, .distortionKind = 5 }, "What the chart shows", "One fast sweep" },
+        { "VIEW", { .tab = VhTab::distortion, .distortionKind = 0 }, "What the chart shows", "'Spectrum' overlays" },
+        { "VIEW", { .tab = VhTab::distortion, .distortionKind = 1 }, "What the chart shows", "'Totals'" },
+        { "VIEW", { .tab = VhTab::distortion, .distortionKind = 6 }, "What the chart shows", "'Totals'" },
         // The distortion kind means nothing on another tab.
-        { "VIEW", { .tab = 3, .distortionKind = 5 }, "What the chart shows", "'Totals'" },
-        { "VIEW", { .tab = 4, .distortionKind = 0 }, "What the chart shows", "'Totals'" },
+        { "VIEW", { .tab = VhTab::waveform, .distortionKind = 5 }, "What the chart shows", "'Totals'" },
+        { "VIEW", { .tab = VhTab::ab, .distortionKind = 0 }, "What the chart shows", "'Totals'" },
     };
     for (const auto& c : cases)
     {
         const auto entry = chipHelpFor (c.chip, c.view);
-        const auto where = juce::String (c.chip) + " on tab " + juce::String (c.view.tab) + ", view "
+        const auto where = juce::String (c.chip) + " on tab " + tabTitle (c.view.tab) + ", view "
                          + juce::String (c.view.materialView) + ", kind " + juce::String (c.view.distortionKind);
         EXPECT_EQ (entry.heading, c.heading) << where;
         EXPECT_TRUE (entry.explanation.startsWith (c.explanationStart)) << where << ": " << entry.explanation;
@@ -117,24 +117,17 @@ TEST (HelpTexts, EveryTabHasItsOwnHelpAndQuestion)
     const char* names[] = { "FREQUENCY", "DISTORTION", "COMPRESSION", "WAVEFORM", "A vs B",
                             "CPU", "HONESTY", "STRESS", "SOFTWARE", "YOUR AUDIO" };
     std::set<juce::String> explanations, questions;
-    for (int tab = 0; tab < 10; ++tab)
+    for (int index = 0; index < vhTabCount; ++index)
     {
+        const auto tab = *vhTabAt (index);
         const auto help = tabHelp (tab);
-        EXPECT_TRUE (help.heading.startsWith (juce::String (names[tab]) + " - ")) << help.heading;
+        EXPECT_TRUE (help.heading.startsWith (juce::String (names[index]) + " - ")) << help.heading;
         explanations.insert (help.explanation);
         questions.insert (tabQuestion (tab));
     }
     EXPECT_EQ (explanations.size(), 10u);
     EXPECT_EQ (questions.size(), 10u);
-    EXPECT_EQ (tabQuestion (0), "WHICH FREQUENCIES DOES IT BOOST OR CUT?");
-    EXPECT_EQ (tabQuestion (9), "WHAT DOES IT DO TO MY OWN AUDIO?");
-}
-
-TEST (HelpTexts, TabsOutsideTheRailGiveNoHelpAndTheGeneralQuestion)
-{
-    for (const int tab : { -1, 10, 11, -1000, 1 << 30 })
-    {
-        EXPECT_EQ (tabHelp (tab), VhHelpEntry {}) << tab;
-        EXPECT_EQ (tabQuestion (tab), "HIT MEASURE FOR A PRECISION PASS") << tab;
-    }
+    EXPECT_EQ (tabQuestion (VhTab::frequency), "WHICH FREQUENCIES DOES IT BOOST OR CUT?");
+    EXPECT_EQ (tabQuestion (VhTab::yourAudio), "WHAT DOES IT DO TO MY OWN AUDIO?");
+    EXPECT_EQ (tabHelp (VhTab::software).heading, "SOFTWARE - is it built properly?");
 }

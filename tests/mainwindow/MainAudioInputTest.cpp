@@ -114,7 +114,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     component->filesDropped (both, 10, 10);
     EXPECT_FALSE (component->dragHasAudio || component->dragHasPlugin);
     EXPECT_EQ (component->materialParams.file, wav);
-    EXPECT_EQ (component->currentTab, (int) VhMainComponent::yourAudioTab);
+    EXPECT_EQ (component->currentTab, VhTab::yourAudio);
     EXPECT_FALSE (slotLoaded (0) || slotLoaded (1));
 
     // Two plug-ins: only the first, into A.
@@ -151,7 +151,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
 
 TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
 {
-    component->selectTab (VhMainComponent::yourAudioTab);
+    component->selectTab (VhTab::yourAudio);
     component->materialView = 4;
     const auto& picker = click ("KEY");
     ASSERT_EQ (picker.choices.size(), 26u);
@@ -199,7 +199,7 @@ TEST_F (MainAudioInput, ChooserStartsInTheMaterialFolderAndItsAnswerBecomesTheMa
     EXPECT_EQ (component->materialParams.file, wav);
 
     // Pink noise through the input picker switches to SPECTRUM; YOUR FILE returns to the file.
-    component->selectTab (VhMainComponent::yourAudioTab);
+    component->selectTab (VhTab::yourAudio);
     component->materialView = 0;
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 5u);
@@ -214,7 +214,7 @@ TEST_F (MainAudioInput, ChooserStartsInTheMaterialFolderAndItsAnswerBecomesTheMa
 
 TEST_F (MainAudioInput, YourFileWithoutAFileOpensTheChooser)
 {
-    component->selectTab (VhMainComponent::yourAudioTab);
+    component->selectTab (VhTab::yourAudio);
     component->setMaterialSignal (1, false);
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 4u);
@@ -263,7 +263,7 @@ TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
     const std::string saved = old != nullptr ? old : "";
     setenv ("JACK_DEFAULT_SERVER", ("keldara_nobody_" + std::to_string (getpid())).c_str(), 1);
     component->settings->file->setValue ("audio.device", testsupport::jackDeviceState());
-    component->selectTab (VhMainComponent::abTab);
+    component->selectTab (VhTab::ab);
     component->toggleListening();
     EXPECT_FALSE (component->auditionEngine->isPlaying());
     EXPECT_TRUE (toastTitles().contains ("Could not start playback")) << toastTitles().joinIntoString (", ");

@@ -33,7 +33,7 @@ struct MainChips : ::testing::Test
         component.reset();
     }
 
-    void showTab (int tab)
+    void showTab (VhTab tab)
     {
         component->selectTab (tab);
         component->overviewShown = false;
@@ -118,72 +118,72 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
               c.decayWaterfall = true;
           },
           "MODE=single | LEVEL=-12 dBFS | VIEW=decay (reverb) | TAIL=6 s | DISPLAY=waterfall | RANGE=200 dB | SETUP=stereo, 48 kHz" },
-        { "HONESTY", [] (C& c) { c.selectTab (C::honestyTab); }, "CHANNEL=stereo | RATE=48 kHz" },
-        { "CPU", [] (C& c) { c.selectTab (C::cpuTab); }, "RATE=48 kHz" },
-        { "DISTORTION single tone", [] (C& c) { c.selectTab (C::distortionTab); },
+        { "HONESTY", [] (C& c) { c.selectTab (VhTab::honesty); }, "CHANNEL=stereo | RATE=48 kHz" },
+        { "CPU", [] (C& c) { c.selectTab (VhTab::cpu); }, "RATE=48 kHz" },
+        { "DISTORTION single tone", [] (C& c) { c.selectTab (VhTab::distortion); },
           "MODE=single tone | VIEW=spectrum | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION THD vs freq",
           [] (C& c) {
-              c.selectTab (C::distortionTab);
+              c.selectTab (VhTab::distortion);
               c.harmMode = 1;
           },
           "MODE=THD vs freq | VIEW=totals | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION THD vs level",
           [] (C& c) {
-              c.selectTab (C::distortionTab);
+              c.selectTab (VhTab::distortion);
               c.harmMode = 2;
               c.harmThdView = true;
           },
           "MODE=THD vs level | VIEW=H2..H5 | FREQ=1 kHz | LEVEL=[SWEPT] | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD SMPTE",
           [] (C& c) {
-              c.selectTab (C::distortionTab);
+              c.selectTab (VhTab::distortion);
               c.harmMode = 3;
           },
           "MODE=IMD SMPTE | FREQ=[60 Hz + 7 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD CCIF",
           [] (C& c) {
-              c.selectTab (C::distortionTab);
+              c.selectTab (VhTab::distortion);
               c.harmMode = 4;
           },
           "MODE=IMD CCIF | FREQ=[19 + 20 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION ESS kernels",
           [] (C& c) {
-              c.selectTab (C::distortionTab);
+              c.selectTab (VhTab::distortion);
               c.harmMode = 5;
               c.essKernelView = true;
           },
           "MODE=ESS sweep | VIEW=kernels G1..G5 | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION 2D sweep",
           [] (C& c) {
-              c.selectTab (C::distortionTab);
+              c.selectTab (VhTab::distortion);
               c.harmMode = 6;
           },
           "MODE=2D sweep | F1=10 Hz | F2=Nyquist | SWEEP=exp | RANGE=200 dB | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
-        { "WAVEFORM", [] (C& c) { c.selectTab (C::waveformTab); },
+        { "WAVEFORM", [] (C& c) { c.selectTab (VhTab::waveform); },
           "WAVE=sine | VIEW=time | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "WAVEFORM waveshaper",
           [] (C& c) {
-              c.selectTab (C::waveformTab);
+              c.selectTab (VhTab::waveform);
               c.waveShape = 2;
               c.waveshaperView = true;
           },
           "WAVE=[SINE (VIEW)] | VIEW=waveshaper | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
-        { "COMPRESSION", [] (C& c) { c.selectTab (C::compressionTab); }, "VIEW=transfer | SIDECHAIN=off | SETUP=stereo, 48 kHz" },
-        { "A vs B", [] (C& c) { c.selectTab (C::abTab); }, "SIGNAL=pink noise | LISTEN=off | SETUP=stereo, 48 kHz" },
+        { "COMPRESSION", [] (C& c) { c.selectTab (VhTab::compression); }, "VIEW=transfer | SIDECHAIN=off | SETUP=stereo, 48 kHz" },
+        { "A vs B", [] (C& c) { c.selectTab (VhTab::ab); }, "SIGNAL=pink noise | LISTEN=off | SETUP=stereo, 48 kHz" },
         { "YOUR AUDIO with noise",
           [] (C& c) {
-              c.selectTab (C::yourAudioTab);
+              c.selectTab (VhTab::yourAudio);
               c.materialSignal = 1;
           },
           "INPUT=pink noise | TEMPO=120 BPM | RATE=48 kHz" },
-        { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (C::yourAudioTab); },
+        { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (VhTab::yourAudio); },
           "INPUT=drop audio | LISTEN=off | SETUP=48 kHz" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        showTab (VhMainComponent::frequencyTab);
+        showTab (VhTab::frequency);
         auto& m = *component;
         m.channelMode = VhChannelMode::stereo;
         m.sampleRate = 48000.0;
@@ -205,7 +205,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
 
 TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
 {
-    showTab (VhMainComponent::distortionTab);
+    showTab (VhTab::distortion);
     component->harmMode = 5;
     component->essKernelView = true;
     juce::StringArray rare;
@@ -214,7 +214,7 @@ TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
             rare.add (c.label);
     EXPECT_EQ (rare.joinIntoString (","), "CHANNEL,SCALE,PRECISION,RATE,SPEED");
 
-    showTab (VhMainComponent::waveformTab);
+    showTab (VhTab::waveform);
     rare.clear();
     for (const auto& c : component->allChips())
         if (c.rare)
@@ -224,7 +224,7 @@ TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
 
 TEST_F (MainChips, ValueTextsOfTheFormatters)
 {
-    showTab (VhMainComponent::distortionTab);
+    showTab (VhTab::distortion);
     struct Case
     {
         double hz;
@@ -248,7 +248,7 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
 
 TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 {
-    showTab (VhMainComponent::frequencyTab);
+    showTab (VhTab::frequency);
     component->channelMode = VhChannelMode::mid;
     const auto chips = component->currentChips();
     ASSERT_EQ (chips.back().label, "SETUP");
@@ -274,7 +274,7 @@ TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 
 TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 {
-    showTab (VhMainComponent::frequencyTab);
+    showTab (VhTab::frequency);
     component->curveMulti = true;
     component->openChipFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 0);
@@ -286,7 +286,7 @@ TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 
 TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
 {
-    showTab (VhMainComponent::frequencyTab);
+    showTab (VhTab::frequency);
     const auto generation = component->liveEngine->workGeneration();
 
     pick ("SPEED", "FASTER");
@@ -323,7 +323,7 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
     pick ("CHANNEL", "MID");
     EXPECT_EQ (component->liveEngine->workGeneration(), beforeMid + 1);
 
-    showTab (VhMainComponent::distortionTab);
+    showTab (VhTab::distortion);
     pick ("MODE", "THD VS LEVEL");
     EXPECT_EQ (component->harmMode, 2);
     EXPECT_FALSE (chipOf ("FREQ").isLocked());
@@ -336,27 +336,27 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
 
 TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
 {
-    showTab (VhMainComponent::frequencyTab);
+    showTab (VhTab::frequency);
     struct Case
     {
-        int tab;
+        VhTab tab;
         std::function<void (VhMainComponent&)> set;
         const char* chip;
         const char* value;
         const char* current;
     };
     const Case cases[] = {
-        { VhMainComponent::frequencyTab, [] (VhMainComponent& c) { c.liveSpeed = 7; }, "SPEED", "ultra", "ULTRA" },
-        { VhMainComponent::frequencyTab, [] (VhMainComponent& c) { c.liveSpeed = -3; }, "SPEED", "realtime", "REALTIME" },
-        { VhMainComponent::frequencyTab, [] (VhMainComponent& c) { c.curveView = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
-        { VhMainComponent::frequencyTab, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
-        { VhMainComponent::compressionTab, [] (VhMainComponent& c) { c.dynamicsParams.detector = 9; }, "DETECT", "RMS", "RMS" },
-        { VhMainComponent::compressionTab, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
-        { VhMainComponent::waveformTab, [] (VhMainComponent& c) { c.waveShape = -2; }, "WAVE", "sine", "SINE" },
-        { VhMainComponent::waveformTab, [] (VhMainComponent& c) { c.waveDelaySamples = 1; }, "DELAY", "+1 smp", "+1 smp" },
-        { VhMainComponent::waveformTab, [] (VhMainComponent& c) { c.waveDelaySamples = -5; }, "DELAY", "-5 smp", "" },
-        { VhMainComponent::distortionTab, [] (VhMainComponent& c) { c.harmSpecView = 5; }, "VIEW", "spectrum", "" },
-        { VhMainComponent::distortionTab, [] (VhMainComponent& c) { c.harmonicsParams.frequency = 2000.0; }, "FREQ", "2 kHz", "" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = 7; }, "SPEED", "ultra", "ULTRA" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = -3; }, "SPEED", "realtime", "REALTIME" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.curveView = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
+        { VhTab::compression, [] (VhMainComponent& c) { c.dynamicsParams.detector = 9; }, "DETECT", "RMS", "RMS" },
+        { VhTab::compression, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveShape = -2; }, "WAVE", "sine", "SINE" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = 1; }, "DELAY", "+1 smp", "+1 smp" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = -5; }, "DELAY", "-5 smp", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.harmSpecView = 5; }, "VIEW", "spectrum", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.harmonicsParams.frequency = 2000.0; }, "FREQ", "2 kHz", "" },
     };
     for (const auto& c : cases)
     {
@@ -368,7 +368,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         EXPECT_EQ (currentEntries(), c.current);
     }
 
-    showTab (VhMainComponent::waveformTab);
+    showTab (VhTab::waveform);
     click ("DELAY");
     EXPECT_EQ (shown.choices.size(), 9u);
     EXPECT_EQ (shown.columns, 4);
@@ -377,7 +377,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     pick ("DELAY", "-4 smp");
     EXPECT_EQ (component->waveDelaySamples, -4);
 
-    showTab (VhMainComponent::distortionTab);
+    showTab (VhTab::distortion);
     click ("FREQ");
     juce::StringArray labels;
     for (const auto& ch : shown.choices)
@@ -397,7 +397,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
 
 TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
 {
-    showTab (VhMainComponent::compressionTab);
+    showTab (VhTab::compression);
     auto& p = component->dynamicsParams;
 
     pick ("A/R", "CLASSIC");
@@ -430,7 +430,7 @@ TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
 
 TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
 {
-    showTab (VhMainComponent::compressionTab);
+    showTab (VhTab::compression);
     VhDynamicsResult live, measured;
     live.pluginName = "live";
     measured.pluginName = "measured";
@@ -452,7 +452,7 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
 
 TEST_F (MainChips, TheHeatMapRangeChip)
 {
-    showTab (VhMainComponent::frequencyTab);
+    showTab (VhTab::frequency);
     component->curveView = 3;
     component->decayWaterfall = true;
     EXPECT_EQ (chipOf ("RANGE").value, "200 dB");
@@ -470,7 +470,7 @@ TEST_F (MainChips, TheHeatMapRangeChip)
 TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
 {
     // Too narrow for one row: the layout takes a second row and the chip band grows.
-    showTab (VhMainComponent::compressionTab);
+    showTab (VhTab::compression);
     component->setSize (800, 900);
     EXPECT_EQ (component->chipRows, 2);
     EXPECT_EQ (component->chipBandHeight(), 104);
@@ -480,7 +480,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
     for (const auto width : { 1440, 1100 })
     {
         component->setSize (width, 900);
-        for (const auto tab : { VhMainComponent::frequencyTab, VhMainComponent::distortionTab, VhMainComponent::compressionTab })
+        for (const auto tab : { VhTab::frequency, VhTab::distortion, VhTab::compression })
         {
             showTab (tab);
             component->harmMode = 6;
@@ -490,7 +490,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
             EXPECT_EQ (component->chipRows, layout.rows);
             EXPECT_TRUE (layout.fits);
             for (const auto& r : layout.rects)
-                EXPECT_TRUE (component->chipStrip.contains (r)) << width << " " << tab;
+                EXPECT_TRUE (component->chipStrip.contains (r)) << width << " " << tabTitle (tab);
         }
     }
 }
@@ -515,7 +515,7 @@ struct MainChipsWithTwoSlots : MainChips
 
 TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurementRuns)
 {
-    showTab (VhMainComponent::frequencyTab);
+    showTab (VhTab::frequency);
     EXPECT_EQ (drawn(), "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | CHAINS=A | B | SETUP=left, 48 kHz");
 
     pick ("CHAINS", "A | B"); // the mode it already has: nothing
@@ -543,7 +543,7 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
 
 TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
 {
-    showTab (VhMainComponent::distortionTab);
+    showTab (VhTab::distortion);
     component->harmMode = 6;
     EXPECT_EQ (chipOf ("MAP").value, "A");
     click ("MAP");
@@ -556,7 +556,7 @@ TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
 
 TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferStartsItAgain)
 {
-    showTab (VhMainComponent::compressionTab);
+    showTab (VhTab::compression);
     component->maybeStartLive();
     ASSERT_TRUE (component->liveOn);
 

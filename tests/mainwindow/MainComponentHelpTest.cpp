@@ -13,14 +13,14 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     auto component = std::make_unique<VhMainComponent>();
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 
-    component->currentTab = VhMainComponent::yourAudioTab;
+    component->currentTab = VhTab::yourAudio;
     component->materialView = 4;
     component->harmMode = 0;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear the renders");
     component->materialView = 0;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear your file through it");
 
-    component->currentTab = VhMainComponent::distortionTab;
+    component->currentTab = VhTab::distortion;
     component->materialView = 4;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Audition the comparison");
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Measurement type");
@@ -28,7 +28,7 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     component->harmMode = 5;
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("One fast sweep"));
 
-    component->currentTab = VhMainComponent::frequencyTab;
+    component->currentTab = VhTab::frequency;
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Sweep mode");
     EXPECT_EQ (component->chipHelp ("RATE").heading, "Sample rate");
     component.reset();

@@ -41,21 +41,24 @@ TEST_F (Component, BuildsAtItsSizeWithTenTabsOnTheOverview)
     EXPECT_TRUE (c.slotStrip->isVisible());
     EXPECT_FALSE (c.chartView->isVisible());
     EXPECT_FALSE (c.paramDeck->isVisible());
-    EXPECT_EQ (c.railGroupTab, (std::array<int, 5> { 0, 6, 4, 9, -1 }));
+    EXPECT_EQ (c.railGroupTab, (std::array<VhTab, 4> { VhTab::frequency, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
 }
 
 TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
 {
     struct Case
     {
-        int asked, shown, group;
+        int asked;
+        VhTab shown;
+        int group;
     };
-    for (const auto& k : { Case { -5, 0, 0 }, Case { 12, 9, 3 }, Case { 6, 6, 1 }, Case { 4, 4, 2 }, Case { 2, 2, 0 } })
+    for (const auto& k : { Case { -5, VhTab::frequency, 0 }, Case { 12, VhTab::yourAudio, 3 }, Case { 6, VhTab::honesty, 1 },
+                           Case { 4, VhTab::ab, 2 }, Case { 2, VhTab::compression, 0 } })
     {
         c.overviewShown = true;
         c.shootoutShown = true;
         c.liveMagnitudeRange.follow (-30.0, 6.0, true);
-        c.selectTab (k.asked);
+        c.selectTab (vhTabNearest (k.asked));
         EXPECT_EQ (c.currentTab, k.shown) << k.asked;
         EXPECT_EQ (c.railGroupTab[(size_t) k.group], k.shown) << k.asked;
         EXPECT_FALSE (c.overviewShown);
@@ -63,7 +66,7 @@ TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
         // The switch asks for snapped axes, and the chart rebuilt for the new tab has taken the request.
         EXPECT_FALSE (c.axisSnap) << k.asked;
     }
-    EXPECT_EQ (c.railGroupTab, (std::array<int, 5> { 2, 6, 4, 9, -1 }));
+    EXPECT_EQ (c.railGroupTab, (std::array<VhTab, 4> { VhTab::compression, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
     VhSettings reread;
     EXPECT_EQ (reread.file->getIntValue ("m.tab"), 2);
 }
@@ -71,7 +74,7 @@ TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
 TEST_F (Component, YourAudioWithoutAFileFeedsASuppressorWhiteNoise)
 {
     c.setSlotTestType (1, VhPluginType::ResonanceSuppressor);
-    c.selectTab (VhMainComponent::yourAudioTab);
+    c.selectTab (VhTab::yourAudio);
     EXPECT_EQ (c.materialSignal, 2);
     EXPECT_EQ (c.materialParams.source, 2);
     EXPECT_EQ (c.materialView, 5);
@@ -80,7 +83,7 @@ TEST_F (Component, YourAudioWithoutAFileFeedsASuppressorWhiteNoise)
     c.materialSignal = c.materialParams.source = c.materialView = 0;
     c.materialParams.file = home.home().getChildFile ("music.wav");
     c.materialParams.file.replaceWithText ("x");
-    c.selectTab (VhMainComponent::yourAudioTab);
+    c.selectTab (VhTab::yourAudio);
     EXPECT_EQ (c.materialSignal, 0);
     EXPECT_EQ (c.materialView, 0);
 }

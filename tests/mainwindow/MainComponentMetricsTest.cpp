@@ -52,7 +52,7 @@ struct ComponentWithSlots : ::testing::Test
 };
 
 template <typename Record>
-Record record (int slot, juce::String channel = "left")
+Record metricsRecord (int slot, juce::String channel = "left")
 {
     Record r;
     r.slot = slot;
@@ -61,15 +61,15 @@ Record record (int slot, juce::String channel = "left")
     return r;
 }
 
-VhHarmonicsResult tone (int slot, double thdDb)
+VhHarmonicsResult toneWithThd (int slot, double thdDb)
 {
-    auto r = record<VhHarmonicsResult> (slot);
+    auto r = metricsRecord<VhHarmonicsResult> (slot);
     r.thdDb = thdDb;
     r.thdPercent = 100.0 * std::pow (10.0, thdDb / 20.0);
     return r;
 }
 
-const VhMetric* find (const VhMetricGroup& group, const juce::String& label)
+const VhMetric* metricLabelled (const VhMetricGroup& group, const juce::String& label)
 {
     for (const auto& metric : group.metrics)
         if (metric.label == label)
@@ -80,9 +80,9 @@ const VhMetric* find (const VhMetricGroup& group, const juce::String& label)
 
 TEST_F (ComponentWithSlots, TwoDimensionalSweepShowsNoOtherMeasurementsNumbersOrVerdicts)
 {
-    component->currentTab = VhMainComponent::distortionTab;
-    component->harmonicsResults = { tone (0, -40.0) };
-    auto smpte = record<VhImdResult> (0);
+    component->currentTab = VhTab::distortion;
+    component->harmonicsResults = { toneWithThd (0, -40.0) };
+    auto smpte = metricsRecord<VhImdResult> (0);
     smpte.standard = "SMPTE";
     component->imdResults = { smpte };
 
@@ -102,8 +102,8 @@ TEST_F (ComponentWithSlots, TwoDimensionalSweepShowsNoOtherMeasurementsNumbersOr
 
 TEST_F (ComponentWithSlots, HiddenSlotGivesNoGroupAndNoVerdict)
 {
-    component->currentTab = VhMainComponent::distortionTab;
-    component->harmonicsResults = { tone (0, -40.0), tone (1, -30.0) };
+    component->currentTab = VhTab::distortion;
+    component->harmonicsResults = { toneWithThd (0, -40.0), toneWithThd (1, -30.0) };
     ASSERT_EQ (metrics().size(), 2u);
     ASSERT_EQ (verdicts().size(), 2u);
 
@@ -118,26 +118,26 @@ TEST_F (ComponentWithSlots, HiddenSlotGivesNoGroupAndNoVerdict)
 
 TEST_F (ComponentWithSlots, StereoRecordsCarryTheirChannelAndFailuresTheirError)
 {
-    component->currentTab = VhMainComponent::distortionTab;
-    auto failed = tone (1, -30.0);
+    component->currentTab = VhTab::distortion;
+    auto failed = toneWithThd (1, -30.0);
     failed.error = "plugin produced non-finite output (NaN/inf)";
-    auto right = tone (0, -46.0);
+    auto right = toneWithThd (0, -46.0);
     right.channel = "right";
-    component->harmonicsResults = { tone (0, -40.0), right, failed };
+    component->harmonicsResults = { toneWithThd (0, -40.0), right, failed };
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 3u) << "a stereo pass gives two groups per slot";
     EXPECT_EQ (groups[0].metrics[0].value, "L");
     EXPECT_EQ (groups[1].metrics[0].value, "R");
-    EXPECT_EQ (find (groups[0], "L/R DTHD")->value, "6.00 dB");
+    EXPECT_EQ (metricLabelled (groups[0], "L/R DTHD")->value, "6.00 dB");
     EXPECT_EQ (groups[2].error, failed.error);
     EXPECT_TRUE (groups[2].metrics.empty());
 }
 
 TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
 {
-    component->currentTab = VhMainComponent::frequencyTab;
-    auto a = record<VhCurveResult> (0);
-    auto b = record<VhCurveResult> (1);
+    component->currentTab = VhTab::frequency;
+    auto a = metricsRecord<VhCurveResult> (0);
+    auto b = metricsRecord<VhCurveResult> (1);
     auto a2 = a, a3 = a;
     a2.levelDb = -24.0;
     a3.levelDb = -36.0;
@@ -145,9 +145,9 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 2u);
     EXPECT_EQ (groups[0].slot, 0);
-    ASSERT_NE (find (groups[0], "LEVELS"), nullptr);
-    EXPECT_EQ (find (groups[0], "LEVELS")->value, "3");
-    EXPECT_EQ (find (groups[1], "LEVELS"), nullptr);
+    ASSERT_NE (metricLabelled (groups[0], "LEVELS"), nullptr);
+    EXPECT_EQ (metricLabelled (groups[0], "LEVELS")->value, "3");
+    EXPECT_EQ (metricLabelled (groups[1], "LEVELS"), nullptr);
 
     component->curveView = 3;
     EXPECT_TRUE (metrics().empty()) << "the decay view reads the decay list";
@@ -155,11 +155,11 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
 
 TEST_F (ComponentWithSlots, EachSlotKeepsItsFirstMostSevereVerdict)
 {
-    component->currentTab = VhMainComponent::distortionTab;
-    auto colours = tone (0, -30.0);
-    auto highNotes = tone (0, -70.0);
+    component->currentTab = VhTab::distortion;
+    auto colours = toneWithThd (0, -30.0);
+    auto highNotes = toneWithThd (0, -70.0);
     highNotes.aliasSpurDb = -40.0;
-    auto junk = tone (0, -70.0);
+    auto junk = toneWithThd (0, -70.0);
     junk.worstSpurDb = -50.0;
     junk.floorDb = -140.0;
     junk.spurAboveLocalFloorDb = 20.0;
@@ -168,7 +168,7 @@ TEST_F (ComponentWithSlots, EachSlotKeepsItsFirstMostSevereVerdict)
     ASSERT_EQ (distortionVerdict (junk).grade, vhgrade::bad);
     ASSERT_NE (distortionVerdict (highNotes).headline, distortionVerdict (junk).headline);
 
-    component->harmonicsResults = { colours, highNotes, junk, tone (1, -120.0) };
+    component->harmonicsResults = { colours, highNotes, junk, toneWithThd (1, -120.0) };
     const auto list = verdicts();
     ASSERT_EQ (list.size(), 2u);
     EXPECT_EQ (list[0].slot, 0);
@@ -179,7 +179,7 @@ TEST_F (ComponentWithSlots, EachSlotKeepsItsFirstMostSevereVerdict)
 
 TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
 {
-    component->currentTab = VhMainComponent::abTab;
+    component->currentTab = VhTab::ab;
     VhNullResult failed;
     failed.error = "aborted";
     VhNullResult usable;
@@ -205,13 +205,13 @@ TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
 
 TEST_F (ComponentWithSlots, StressAndSoftwareHaveNoHeadlineNumbers)
 {
-    component->harmonicsResults = { tone (0, -40.0) };
-    component->curveResults = { record<VhCurveResult> (0) };
-    for (const int tab : { (int) VhMainComponent::stressTab, (int) VhMainComponent::softwareTab })
+    component->harmonicsResults = { toneWithThd (0, -40.0) };
+    component->curveResults = { metricsRecord<VhCurveResult> (0) };
+    for (const auto tab : { VhTab::stress, VhTab::software })
     {
         component->currentTab = tab;
-        EXPECT_TRUE (metrics().empty()) << tab;
-        EXPECT_TRUE (verdicts().empty()) << tab;
+        EXPECT_TRUE (metrics().empty()) << tabTitle (tab);
+        EXPECT_TRUE (verdicts().empty()) << tabTitle (tab);
     }
 }
 
@@ -229,14 +229,14 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     const auto measured = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
     ASSERT_EQ (measured.error, "");
 
-    component->currentTab = VhMainComponent::distortionTab;
+    component->currentTab = VhTab::distortion;
     component->harmMode = 0;
     component->harmonicsResults = { measured };
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 1u);
-    ASSERT_NE (find (groups[0], "THD dB"), nullptr);
+    ASSERT_NE (metricLabelled (groups[0], "THD dB"), nullptr);
     const double truth = 20.0 * std::log10 (0.05 * std::pow (10.0, -6.0 / 20.0));
-    EXPECT_NEAR (find (groups[0], "THD dB")->value.getDoubleValue(), truth, 0.3);
+    EXPECT_NEAR (metricLabelled (groups[0], "THD dB")->value.getDoubleValue(), truth, 0.3);
 
     auto image = kitprobes::blankImage (component->getWidth(), component->getHeight(), juce::Colour (0xff1b1b1b));
     {

@@ -12,6 +12,7 @@
 #include "support/WaitUntil.h"
 
 #include <atomic>
+#include <cmath>
 #include <set>
 #include <thread>
 
@@ -49,7 +50,7 @@ struct MainRuns : ::testing::Test
     }
 
     /** Runs the tab's measurement to its end (completion and finished callback delivered). */
-    void measure (int tab)
+    void measure (VhTab tab)
     {
         main->selectTab (tab);
         main->startMeasurement();
@@ -93,7 +94,7 @@ TEST_F (MainRuns, FrequencyReadsTheGainOfOurEffectAt1kHz)
     load (0, testplugins::ours ("KeldaraTestEffect"));
     set (0, "Mode", "Gain");
     set (0, "Gain", "6");
-    measure (VhMainComponent::frequencyTab);
+    measure (VhTab::frequency);
 
     ASSERT_EQ (main->curveResults.size(), 1u);
     const auto& r = main->curveResults.front();
@@ -101,7 +102,6 @@ TEST_F (MainRuns, FrequencyReadsTheGainOfOurEffectAt1kHz)
     EXPECT_EQ (r.slot, 0);
     // 20 log10 of the gain the plug-in applies: +6.00 dB.
     EXPECT_NEAR (r.judgedResponse()[r.nearestPointTo (1000.0)], 6.0, 0.05);
-    EXPECT_TRUE (main->pendingCurveResults.empty());
 }
 
 TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingProgress)
@@ -110,7 +110,7 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
     load (0, testplugins::ours ("KeldaraTestEffect"));
     load (1, testplugins::ours ("KeldaraTestEffect"));
     main->channelMode = 4;
-    main->selectTab (VhMainComponent::distortionTab);
+    main->selectTab (VhTab::distortion);
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
 
@@ -124,7 +124,7 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
         // Every look: the stage in progress is one of the planned quarters, and the shown progress
         // has not moved back.
         const auto status = engine.getStatus();
-        const float from = engine.progressFrom, to = engine.progressTo;
+        const float from = engine.stageStartProgress(), to = engine.stageEndProgress();
         if (status.stageIndex >= 1 && status.stageIndex <= 4 && engine.isThreadRunning())
         {
             const int k = status.stageIndex - 1;
@@ -163,7 +163,7 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     load (1, testplugins::ours ("KeldaraTestInstrument"));
     main->channelMode = 4;
     main->curveMulti = true;
-    measure (VhMainComponent::frequencyTab);
+    measure (VhTab::frequency);
 
     ASSERT_EQ (main->curveResults.size(), 8u);
     std::set<std::pair<double, juce::String>> runs;
@@ -185,12 +185,12 @@ TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
 
-    main->selectTab (VhMainComponent::waveformTab);
+    main->selectTab (VhTab::waveform);
     main->startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "");
 
-    main->selectTab (VhMainComponent::abTab);
+    main->selectTab (VhTab::ab);
     main->startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "A vs B");
@@ -201,7 +201,7 @@ TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
     EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
 
     slot (0).clear();
-    main->selectTab (VhMainComponent::frequencyTab);
+    main->selectTab (VhTab::frequency);
     main->startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
@@ -224,7 +224,7 @@ TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
     });
     ASSERT_TRUE (testsupport::waitUntil ("the slot to be held", [&] { return holding.load(); }));
 
-    main->selectTab (VhMainComponent::frequencyTab);
+    main->selectTab (VhTab::frequency);
     main->startMeasurement();
     const bool measured = main->measurementRunning();
     const auto measureToast = takeToast();
@@ -244,7 +244,7 @@ TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
     EXPECT_EQ (checkupToast, "Plugin busy");
 
     // Once the block returns, the same start goes ahead.
-    measure (VhMainComponent::frequencyTab);
+    measure (VhTab::frequency);
     EXPECT_EQ (main->curveResults.size(), 1u);
 }
 
@@ -255,7 +255,7 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
     main->softwareResults.push_back ({});
     main->softwareResults.back().pluginName = "an earlier run";
 
-    main->selectTab (VhMainComponent::softwareTab);
+    main->selectTab (VhTab::software);
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "");
@@ -280,7 +280,7 @@ TEST_F (MainRuns, ZamLimiterLatencyReadsAsReported)
         GTEST_SKIP() << "ZaMaximX2 is not installed";
     build();
     load (0, bundle);
-    measure (VhMainComponent::frequencyTab);
+    measure (VhTab::frequency);
 
     ASSERT_EQ (main->curveResults.size(), 1u);
     const auto& r = main->curveResults.front();
@@ -293,13 +293,13 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
 {
     build (false);
     load (0, testplugins::ours ("KeldaraTestEffect"));
-    main->selectTab (VhMainComponent::frequencyTab);
+    main->selectTab (VhTab::frequency);
     main->curveMulti = true;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     ASSERT_FALSE (main->liveOn);
 
-    main->selectTab (VhMainComponent::waveformTab);
+    main->selectTab (VhTab::waveform);
     EXPECT_TRUE (main->measurementRunning());
     EXPECT_FALSE (main->liveOn);
     EXPECT_FALSE (main->liveEngine->isActive());
@@ -316,7 +316,7 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
 {
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
-    measure (VhMainComponent::distortionTab);
+    measure (VhTab::distortion);
     ASSERT_EQ (main->harmonicsResults.size(), 1u);
     const auto before = main->harmonicsResults.front();
 
@@ -337,7 +337,7 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     load (0, testplugins::ours ("KeldaraTestEffect"));
     set (0, "Mode", "Gain");
     set (0, "Gain", "-6");
-    main->selectTab (VhMainComponent::frequencyTab);
+    main->selectTab (VhTab::frequency);
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     main->pendingCheckup = false;

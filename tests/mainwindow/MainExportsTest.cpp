@@ -7,7 +7,10 @@
 #include "mainwindow/VhMenu.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "support/ClipboardReader.h"
+#include "support/DisplayPresent.h"
+#include "support/ModifierKeys.h"
 #include "support/MouseEvents.h"
+#include "support/ReportLines.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -20,16 +23,8 @@
 
 namespace
 {
-constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
-constexpr int shift = juce::ModifierKeys::shiftModifier;
-
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
 /** The menu as lines: "# header", "--" for a separator, "id label" or "id label (off)". */
-juce::StringArray lines (const std::vector<VhExportMenuEntry>& entries)
+juce::StringArray entryLines (const std::vector<VhExportMenuEntry>& entries)
 {
     juce::StringArray out;
     for (const auto& e : entries)
@@ -52,13 +47,6 @@ bool fileItemEnabled (VhMenu& menu, int id)
             return it.getItem().isEnabled;
     ADD_FAILURE() << "no item " << id;
     return false;
-}
-
-/** The number after the first occurrence of the text, or NaN. */
-double numberAfter (const juce::String& text, const juce::String& lead)
-{
-    const auto at = text.indexOf (lead);
-    return at < 0 ? std::nan ("") : text.substring (at + lead.length()).getDoubleValue();
 }
 
 struct MainExports : ::testing::Test
@@ -96,7 +84,7 @@ struct MainExports : ::testing::Test
 
     void measureFrequency()
     {
-        main->selectTab (VhMainComponent::frequencyTab);
+        main->selectTab (VhTab::frequency);
         main->startMeasurement();
         ASSERT_TRUE (main->measurementRunning());
         ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }, 120000));
@@ -128,8 +116,8 @@ struct MainExports : ::testing::Test
 TEST_F (MainExports, WithoutAResultTheMenuOffersNothingAndTheKeysDoNothing)
 {
     main->overviewShown = false;
-    main->selectTab (VhMainComponent::frequencyTab);
-    EXPECT_EQ (lines (buildExportMenu (main->exportHost())),
+    main->selectTab (VhTab::frequency);
+    EXPECT_EQ (entryLines (buildExportMenu (main->exportHost())),
                (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14 (off)", "13 (off)", "--", "8 (off)" }));
 
     VhMenu menu (*main);
@@ -140,8 +128,8 @@ TEST_F (MainExports, WithoutAResultTheMenuOffersNothingAndTheKeysDoNothing)
     // E, Ctrl+C and Ctrl+Shift+C are the window's keys even when they have nothing to do.
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('e', {}, 'e')));
     EXPECT_FALSE (ZuPopup::isOpen ({ main.get(), 900 }));
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl), 0x03)));
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl | shift), 0x03)));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl), 0x03)));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
     EXPECT_EQ (main->copiedUntil, 0u) << "no flash without a card";
     EXPECT_EQ (main->reportCopiedUntil, 0u);
     EXPECT_TRUE (started.isEmpty());
@@ -152,11 +140,11 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     VhStressResult stress;
     stress.pluginName = "Fabricated";
     main->stressResults.push_back (stress);
-    main->selectTab (VhMainComponent::stressTab);
+    main->selectTab (VhTab::stress);
     main->overviewShown = false;
 
     // STRESS names its section but has no picture or data exports.
-    EXPECT_EQ (lines (buildExportMenu (main->exportHost())),
+    EXPECT_EQ (entryLines (buildExportMenu (main->exportHost())),
                (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14", "13", "--", "# EXPORT STRESS", "--", "8 (off)" }));
     VhMenu menu (*main);
     EXPECT_TRUE (fileItemEnabled (menu, VhMenu::exportResults));
@@ -173,15 +161,15 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     VhNullResult failed;
     failed.error = "could not align";
     main->nullResults.push_back (failed);
-    main->selectTab (VhMainComponent::abTab);
+    main->selectTab (VhTab::ab);
     main->overviewShown = false;
-    EXPECT_TRUE (lines (buildExportMenu (main->exportHost())).contains ("7 (off)"));
+    EXPECT_TRUE (entryLines (buildExportMenu (main->exportHost())).contains ("7 (off)"));
 
     // While a job runs the report is not copied.
     std::atomic<bool> release { false };
     ASSERT_TRUE (main->engine->start ([&] { while (! release && ! main->engine->threadShouldExit()) juce::Thread::sleep (2); }, [] {}));
-    EXPECT_TRUE (lines (buildExportMenu (main->exportHost())).contains ("14 (off)"));
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl | shift), 0x03)));
+    EXPECT_TRUE (entryLines (buildExportMenu (main->exportHost())).contains ("14 (off)"));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
     EXPECT_EQ (main->reportCopiedUntil, 0u);
     release = true;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }));
@@ -196,9 +184,9 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
     // The report: the plug-in's section and its measured gain.
     const auto report = main->buildAiReport();
     EXPECT_TRUE (report.contains (name)) << report;
-    EXPECT_NEAR (numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
+    EXPECT_NEAR (reportlines::numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
 
-    EXPECT_EQ (lines (buildExportMenu (main->exportHost())),
+    EXPECT_EQ (entryLines (buildExportMenu (main->exportHost())),
                (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14", "13", "--", "# EXPORT FREQUENCY", "1",
                                     "2", "9", "10", "6", "--", "3", "11", "--", "4", "5", "--", "8 (off)" }));
 
@@ -257,13 +245,13 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
     ASSERT_EQ (started.size(), 1);
     EXPECT_TRUE (started[0].contains ("KELDARA%20Exports") || started[0].contains ("KELDARA Exports")) << started[0];
 
-    if (! haveDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
 
     // Ctrl+C: the card of the tab on the clipboard as a 1920 x 1080 PNG, and the flash.
     main->overviewShown = false;
     const auto before = juce::Time::getMillisecondCounter();
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl), 0x03)));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl), 0x03)));
     EXPECT_GE (main->copiedUntil, before + 1400);
     EXPECT_TRUE (testsupport::readClipboard ("TARGETS").toString().contains ("image/png"));
     const auto pngBytes = testsupport::readClipboard ("image/png");
@@ -273,7 +261,7 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
     EXPECT_EQ (pasted.getHeight(), 1080);
 
     // Ctrl+Shift+C: the report as text, with its own flash.
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (ctrl | shift), 0x03)));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
     EXPECT_GT (main->reportCopiedUntil, before);
     EXPECT_EQ (clipboardTextOnceItIs (report), report);
 }
@@ -296,7 +284,7 @@ TEST_F (MainExports, WhileLiveFillsTheCurvesTheReportDescribesTheHeldPrecisionCu
     main->heldCurveResults = { swappedOut, measured };
 
     const auto report = main->buildAiReport();
-    EXPECT_NEAR (numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
+    EXPECT_NEAR (reportlines::numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
     EXPECT_FALSE (report.contains ("Gain at 1 kHz -20.00"));
     EXPECT_FALSE (report.contains ("Gain at 1 kHz 3.00"));
     EXPECT_FALSE (report.contains ("Swapped Out"));
@@ -309,10 +297,10 @@ TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
     VhStressResult stress;
     stress.pluginName = "Fabricated";
     main->stressResults.push_back (stress);
-    main->selectTab (VhMainComponent::stressTab);
+    main->selectTab (VhTab::stress);
     const ZuPopup::Opener exportMenu { main.get(), 900 };
 
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('E', juce::ModifierKeys (shift), 'E')));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress ('E', juce::ModifierKeys (testsupport::shift), 'E')));
     ASSERT_TRUE (ZuPopup::isOpen (exportMenu));
     EXPECT_EQ (ZuPopup::detail::openPopups().entries.back()->area, main->exportButtonBounds().toNearestInt());
     ZuPopup::detail::closeFrom (0);
@@ -325,7 +313,7 @@ TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
 
 TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
 {
-    if (! haveDisplay())
+    if (! testsupport::haveDisplay())
         GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
     main->stressResults.push_back ({});
     main->copyAiReport();

@@ -1,6 +1,7 @@
 // The window's shortcuts through keyPressed on the real main component.
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
+#include "support/ModifierKeys.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
 
@@ -10,9 +11,7 @@
 
 namespace
 {
-constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
-
-juce::KeyPress key (int code, int mods, juce::juce_wchar typed)
+juce::KeyPress typedKey (int code, int mods, juce::juce_wchar typed)
 {
     return juce::KeyPress (code, juce::ModifierKeys (mods), typed);
 }
@@ -36,15 +35,15 @@ protected:
 TEST_F (MainKeys, PTogglesTheDeckAndPlainCIsNotHandled)
 {
     const bool before = main->deckShown;
-    EXPECT_TRUE (main->keyPressed (key ('p', 0, 'p')));
+    EXPECT_TRUE (main->keyPressed (typedKey ('p', 0, 'p')));
     EXPECT_NE (main->deckShown, before);
-    EXPECT_TRUE (main->keyPressed (key ('P', juce::ModifierKeys::shiftModifier, 'P')));
+    EXPECT_TRUE (main->keyPressed (typedKey ('P', juce::ModifierKeys::shiftModifier, 'P')));
     EXPECT_EQ (main->deckShown, before);
 
-    EXPECT_FALSE (main->keyPressed (key ('c', 0, 'c')));
-    EXPECT_FALSE (main->keyPressed (key ('x', 0, 'x')));
+    EXPECT_FALSE (main->keyPressed (typedKey ('c', 0, 'c')));
+    EXPECT_FALSE (main->keyPressed (typedKey ('x', 0, 'x')));
     // Ctrl+C is handled even with nothing to copy.
-    EXPECT_TRUE (main->keyPressed (key ('c', ctrl, 0x03)));
+    EXPECT_TRUE (main->keyPressed (typedKey ('c', testsupport::ctrl, 0x03)));
 }
 
 TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootoutPage)
@@ -53,7 +52,7 @@ TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootou
     main->shootoutShown = true;
     main->shortcutsShown = true;
     main->explanationOpen = true;
-    const auto esc = key (juce::KeyPress::escapeKey, 0, 0x1b);
+    const auto esc = typedKey (juce::KeyPress::escapeKey, 0, 0x1b);
 
     EXPECT_TRUE (main->keyPressed (esc));
     EXPECT_FALSE (main->shortcutsShown);
@@ -83,6 +82,6 @@ TEST_F (MainKeys, EnterCancelsARunningJob)
         [] {}));
     ASSERT_TRUE (testsupport::waitUntil ("the job to start", [&] { return started.load(); }));
 
-    EXPECT_TRUE (main->keyPressed (key (juce::KeyPress::returnKey, 0, '\r')));
+    EXPECT_TRUE (main->keyPressed (typedKey (juce::KeyPress::returnKey, 0, '\r')));
     EXPECT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! main->engine->isThreadRunning(); }));
 }

@@ -95,9 +95,8 @@ TEST_F (Layout, ChipBoundsOutsideTheChipsAreEmpty)
     show (true, false, 1440, 900);
     EXPECT_TRUE (c.chipBounds (-1).isEmpty());
     EXPECT_TRUE (c.chipBounds ((int) c.chipRects.size()).isEmpty());
-    EXPECT_EQ (VhMainComponent::railGroupOfTab (3), 0);
-    EXPECT_EQ (VhMainComponent::railGroupOfTab (4), 2);
-    EXPECT_EQ (VhMainComponent::railGroupOfTab (8), 1);
-    EXPECT_EQ (VhMainComponent::railGroupOfTab (9), 3);
-    EXPECT_EQ (VhMainComponent::railGroupOfTab (-1), 3);
+    EXPECT_EQ (vhTabEntry (VhTab::waveform).railGroup, 0);
+    EXPECT_EQ (vhTabEntry (VhTab::ab).railGroup, 2);
+    EXPECT_EQ (vhTabEntry (VhTab::software).railGroup, 1);
+    EXPECT_EQ (vhTabEntry (VhTab::yourAudio).railGroup, 3);
 }

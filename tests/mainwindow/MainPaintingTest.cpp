@@ -22,18 +22,6 @@ using FRect = juce::Rectangle<float>;
 juce::Colour headerFill { 0xff171717 }, outlineGrey { 0xff3d3d3d }, teal { 0xff4cc4ad }, white { 0xffffffff },
     faint { 0xff6a7285 }, dimText { 0xffaab7d6 }, gradeGood { 0xffa9c455 }, slotA { 0xffe0ad48 };
 
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
-/** How many pixels of the area lie within tolerance of the colour. */
-int pixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 12)
-{
-    return cardpictures::countNear (image, area.toNearestInt(), colour, tolerance);
-}
-
 struct MainPainting : ::testing::Test
 {
     testsupport::TemporaryHome home;
@@ -44,7 +32,7 @@ struct MainPainting : ::testing::Test
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
         component->overviewShown = false;
-        component->currentTab = VhMainComponent::frequencyTab;
+        component->currentTab = VhTab::frequency;
         component->onboardSeen = true; // the first-run welcome card stays away
         component->resized();
     }
@@ -93,19 +81,19 @@ TEST_F (MainPainting, EmptyWindowShowsHeaderWellDropPromptAndFaintButtons)
     EXPECT_EQ (image.getPixelAt (700, 39), outlineGrey);
 
     // The chart frame is a dark well: its inside stays near the well colour away from the text.
-    EXPECT_LE (channelDistance (image.getPixelAt (300, 300), headerFill), 12);
-    EXPECT_LE (channelDistance (image.getPixelAt (1400, 800), headerFill), 12);
+    EXPECT_LE (cardpictures::channelDistance (image.getPixelAt (300, 300), headerFill), 12);
+    EXPECT_LE (cardpictures::channelDistance (image.getPixelAt (1400, 800), headerFill), 12);
 
     // "DROP A PLUGIN TO START" in dim text on the 30 px row at 142 + (690 - 60) / 2 = 457, the
     // second line faint below it, and nothing of the question card above.
-    EXPECT_GT (pixelsNear (image, { 600, 457, 400, 30 }, dimText, 20), 20);
-    EXPECT_GT (pixelsNear (image, { 400, 487, 800, 30 }, faint, 20), 20);
-    EXPECT_EQ (pixelsNear (image, { 400, 350, 800, 100 }, dimText, 20), 0);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 600, 457, 400, 30 }, dimText, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 400, 487, 800, 30 }, faint, 20), 20);
+    EXPECT_EQ (cardpictures::pixelsNear (image, { 400, 350, 800, 100 }, dimText, 20), 0);
 
     // MEASURE (1278, 848, 140, 32) and CHECKUP are faint: no white letters.
-    EXPECT_EQ (pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 0);
-    EXPECT_GT (pixelsNear (image, { 1278, 848, 140, 32 }, faint, 20), 10);
-    EXPECT_EQ (pixelsNear (image, { 1206, 6, 92, 28 }, white, 30), 0);
+    EXPECT_EQ (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 0);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, faint, 20), 10);
+    EXPECT_EQ (cardpictures::pixelsNear (image, { 1206, 6, 92, 28 }, white, 30), 0);
 }
 
 TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
@@ -116,22 +104,22 @@ TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
     auto image = render ("main-live-starting");
     // LIVE on and running, no result yet: the teal starting line on the 30 px row at 457, and
     // the badge at (chart right - 90, verdict row centre - 12, 80, 24) with its white dot.
-    EXPECT_GT (pixelsNear (image, { 600, 457, 400, 30 }, teal, 20), 20);
-    EXPECT_GT (pixelsNear (image, { 1338 + 10, 168 - 3.5f, 7, 7 }, white, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 600, 457, 400, 30 }, teal, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 1338 + 10, 168 - 3.5f, 7, 7 }, white, 20), 20);
 
     component->liveOn = false;
     image = render ("main-question-frequency");
-    EXPECT_EQ (pixelsNear (image, { 1338, 156, 80, 24 }, white, 20), 0);
+    EXPECT_EQ (cardpictures::pixelsNear (image, { 1338, 156, 80, 24 }, white, 20), 0);
     // The question card: the tab's icon at the frame's centre - 14 and y0 = 142 + (690 - 118) / 2.
     const auto y0 = 142.0f + (690.0f - 118.0f) / 2.0f;
-    EXPECT_GT (pixelsNear (image, { 798 - 14, y0, 28, 28 }, faint, 24), 5);
-    EXPECT_GT (pixelsNear (image, { 518, y0 + 40, 560, 36 }, dimText, 20), 20);
-    EXPECT_GT (pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 10);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 798 - 14, y0, 28, 28 }, faint, 24), 5);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 518, y0 + 40, 560, 36 }, dimText, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 10);
 
     // WAVEFORM measures only live: MEASURE is faint there.
-    component->currentTab = VhMainComponent::waveformTab;
+    component->currentTab = VhTab::waveform;
     image = render ("main-question-waveform");
-    EXPECT_EQ (pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 0);
+    EXPECT_EQ (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 0);
 }
 
 TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTargets)
@@ -144,7 +132,7 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
 
     // The tab's own verdict fills the verdict row, its grade dot at x 178 + 10 + 22 + 10; the
     // metrics strip's cells and then the verdict cell are the readouts a click can open.
-    EXPECT_GT (pixelsNear (shown, { 220, 164, 8, 8 }, gradeGood, 16), 20);
+    EXPECT_GT (cardpictures::pixelsNear (shown, { 220, 164, 8, 8 }, gradeGood, 16), 20);
     ASSERT_FALSE (component->explainTargets.empty());
     EXPECT_EQ (component->explainTargets.back().title, "VERDICT");
     EXPECT_EQ (component->explainTargets.back().area, FRect (178, 150, 1240, 36));
@@ -175,8 +163,8 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
     EXPECT_EQ (component->explainTargets[0].area, FRect (178, 150, 1240, 36));
     EXPECT_EQ (component->explainTargets[0].value, "Flat  -  within 0.1 dB");
     // Badge from x 188 (22 wide, slot A's colour), then 10 px, the grade dot 8 x 8 at x 220.
-    EXPECT_GT (pixelsNear (image, { 220, 164, 8, 8 }, gradeGood, 16), 20);
-    EXPECT_GT (pixelsNear (image, { 188, 159, 22, 18 }, slotA, 60), 10);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 220, 164, 8, 8 }, gradeGood, 16), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 188, 159, 22, 18 }, slotA, 60), 10);
 
     component->explainTargets.clear();
     {
@@ -207,9 +195,9 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
     ASSERT_TRUE (engine.start (
         [&]
         {
-            engine.weightTotal = 1.0;
+            engine.planStages (0, 1.0);
             engine.beginStage (1.0, "SWEEPING", "slot A - 48 kHz");
-            engine.stageProgress = 0.5f;
+            *engine.stageProgressOutput() = 0.5f;
             while (! release && ! engine.threadShouldExit())
                 juce::Thread::sleep (2);
         },
@@ -218,7 +206,7 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
                                          [&] { return engine.getStatus().stageText == "SWEEPING"; }));
 
     // What the main timer's smoothing would show half way through.
-    component->progress.jobSeen = engine.runCount.load();
+    component->progress.jobSeen = engine.runCount();
     component->progress.smoothed = 0.5f;
 
     const auto card = component->progressCardBounds();
@@ -226,13 +214,13 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
     const auto image = render ("main-progress-card");
 
     // The bar: a well at (x0, y0 + 26, 532, 10) with x0 = 532, y0 = 453, half filled in teal.
-    EXPECT_GT (pixelsNear (image, { 540, 481, 250, 5 }, teal, 10), 500);
-    EXPECT_EQ (pixelsNear (image, { 830, 481, 220, 5 }, teal, 10), 0);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 540, 481, 250, 5 }, teal, 10), 500);
+    EXPECT_EQ (cardpictures::pixelsNear (image, { 830, 481, 220, 5 }, teal, 10), 0);
     // The stage text in teal on the first line; MEASURE turned into a teal "RUNNING" pill.
-    EXPECT_GT (pixelsNear (image, { 532, 453, 130, 20 }, teal, 30), 20);
-    EXPECT_GT (pixelsNear (image, { 1278, 848, 140, 32 }, teal, 30), 50);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 532, 453, 130, 20 }, teal, 30), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, teal, 30), 50);
     // Outside the card the frame is still the well.
-    EXPECT_LE (channelDistance (image.getPixelAt (518 - 20, 441 + 46), headerFill), 12);
+    EXPECT_LE (cardpictures::channelDistance (image.getPixelAt (518 - 20, 441 + 46), headerFill), 12);
 
     release = true;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! engine.isThreadRunning(); }));
@@ -261,8 +249,8 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
 
     // paint registers the tab's targets anew; the card stays and hangs below its anchor.
     auto image = render ("explanation-thd");
-    EXPECT_EQ (pixelsNear (image, { 410, 190 + 22 + 10 + 12, 420, 30 }, headerFill, 6), 0);
-    EXPECT_GT (pixelsNear (image, { 416, 250, 300, 30 }, juce::Colour (0xffedcc8b), 30), 20); // the value in gold
+    EXPECT_EQ (cardpictures::pixelsNear (image, { 410, 190 + 22 + 10 + 12, 420, 30 }, headerFill, 6), 0);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 416, 250, 300, 30 }, juce::Colour (0xffedcc8b), 30), 20); // the value in gold
 
     component->closeExplanation();
     EXPECT_FALSE (component->explanationOpen);
@@ -277,7 +265,7 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     verdict.slot = 0;
     component->showExplanation (verdict);
     image = render ("explanation-verdict");
-    EXPECT_GT (pixelsNear (image, { 194, 700, 500, 60 }, dimText, 20), 20);
+    EXPECT_GT (cardpictures::pixelsNear (image, { 194, 700, 500, 60 }, dimText, 20), 20);
     component->closeExplanation();
 
     CaptureStdout out;

@@ -20,18 +20,7 @@ namespace
 using FRect = juce::Rectangle<float>;
 using FPoint = juce::Point<float>;
 
-const juce::Colour white { 0xffffffff }, gold { 0xffedcc8b };
-
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
-int pixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 12)
-{
-    return cardpictures::countNear (image, area.toNearestInt(), colour, tolerance);
-}
+const juce::Colour whiteColour { 0xffffffff }, goldColour { 0xffedcc8b };
 
 double meanBrightness (const juce::Image& image, FRect area)
 {
@@ -51,7 +40,7 @@ int differingPixels (const juce::Image& a, const juce::Image& b, FRect area)
     const auto r = area.toNearestInt().getIntersection (a.getBounds());
     for (int y = r.getY(); y < r.getBottom(); ++y)
         for (int x = r.getX(); x < r.getRight(); ++x)
-            if (channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 8)
+            if (cardpictures::channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 8)
                 ++count;
     return count;
 }
@@ -124,25 +113,25 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
 {
     ASSERT_TRUE (component->overviewShown);
     // From the overview, a tab's way in is its rail row.
-    EXPECT_EQ (component->actionBounds (6), FRect (12, 228, 148, 56));
+    EXPECT_EQ (component->actionBounds (VhTab::honesty), FRect (12, 228, 148, 56));
 
     struct Step
     {
         const char* what;
         int railGroup;          // clicked when 0 or more
         const char* stripTitle; // clicked otherwise
-        int tabAfter;
+        VhTab tabAfter;
     };
     const Step steps[] = {
-        { "TRUST first", 1, nullptr, VhMainComponent::honestyTab },
-        { "STRESS in the strip", -1, "STRESS", VhMainComponent::stressTab },
-        { "SOUND first", 0, nullptr, VhMainComponent::frequencyTab },
-        { "DISTORTION in the strip", -1, "DISTORTION", VhMainComponent::distortionTab },
-        { "SOUND again keeps DISTORTION", 0, nullptr, VhMainComponent::distortionTab },
-        { "TRUST after STRESS", 1, nullptr, VhMainComponent::stressTab },
-        { "COMPARE", 2, nullptr, VhMainComponent::abTab },
-        { "YOUR AUDIO", 3, nullptr, VhMainComponent::yourAudioTab },
-        { "SOUND returns to DISTORTION", 0, nullptr, VhMainComponent::distortionTab },
+        { "TRUST first", 1, nullptr, VhTab::honesty },
+        { "STRESS in the strip", -1, "STRESS", VhTab::stress },
+        { "SOUND first", 0, nullptr, VhTab::frequency },
+        { "DISTORTION in the strip", -1, "DISTORTION", VhTab::distortion },
+        { "SOUND again keeps DISTORTION", 0, nullptr, VhTab::distortion },
+        { "TRUST after STRESS", 1, nullptr, VhTab::stress },
+        { "COMPARE", 2, nullptr, VhTab::ab },
+        { "YOUR AUDIO", 3, nullptr, VhTab::yourAudio },
+        { "SOUND returns to DISTORTION", 0, nullptr, VhTab::distortion },
     };
     for (const auto& step : steps)
     {
@@ -151,22 +140,22 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
         EXPECT_EQ (component->currentTab, step.tabAfter) << step.what;
         EXPECT_FALSE (component->overviewShown) << step.what;
         // On a tab, the place a script clicks to reach a measuring tab is its strip row.
-        if (step.tabAfter != VhMainComponent::yourAudioTab)
+        if (step.tabAfter != VhTab::yourAudio)
         {
-            EXPECT_EQ (component->actionBounds (step.tabAfter), stripRow (component->tabNames()[step.tabAfter])) << step.what;
+            EXPECT_EQ (component->actionBounds (step.tabAfter), stripRow (tabTitle (step.tabAfter))) << step.what;
         }
     }
 
     // The OVERVIEW entry returns to the overview page.
     click (component->overviewRowBounds().getCentre());
     EXPECT_TRUE (component->overviewShown);
-    EXPECT_EQ (component->currentTab, VhMainComponent::distortionTab);
+    EXPECT_EQ (component->currentTab, VhTab::distortion);
 }
 
 TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSpectrum)
 {
     component->showMaterialViewForTest (0, 0);
-    ASSERT_EQ (component->currentTab, VhMainComponent::yourAudioTab);
+    ASSERT_EQ (component->currentTab, VhTab::yourAudio);
     ASSERT_EQ (component->materialView, 0);
 
     const std::pair<const char*, int> rows[] = { { "OVERLAID", 1 }, { "WHAT IT ADDED", 2 }, { "TONE CHANGE", 3 },
@@ -175,7 +164,7 @@ TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSp
     {
         click (stripRow (title).getCentre());
         EXPECT_EQ (component->materialView, view) << title;
-        EXPECT_EQ (component->currentTab, VhMainComponent::yourAudioTab);
+        EXPECT_EQ (component->currentTab, VhTab::yourAudio);
     }
     render ("pointer-your-audio-strip");
 
@@ -191,7 +180,7 @@ TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSp
     component->mouseExit (eventAt ({ -5, -5 }));
     const auto chosen = render ("pointer-your-audio-pink-noise");
     hover (stripRow ("PITCH").getCentre());
-    EXPECT_EQ (component->hoveredTab, -1);
+    EXPECT_FALSE (component->hoveredTab.has_value());
     EXPECT_GE (component->hoveredGroupTab, 0);
     const auto refused = render ("pointer-your-audio-pink-noise-hover");
     const auto rowsEnd = stripRow ("PITCH").getRight();
@@ -211,23 +200,23 @@ TEST_F (MainPointer, HoverStatesChangeWhatIsPainted)
     // The chosen group carries its white bar; TRUST, not chosen, has none until hovered.
     const auto trust = component->railRowBounds (1);
     const FRect soundBar { 13, component->railRowBounds (0).getY() + 14, 3, 28 };
-    EXPECT_GT (pixelsNear (plain, soundBar, white), 60);
+    EXPECT_GT (cardpictures::pixelsNear (plain, soundBar, whiteColour), 60);
     const FRect trustTitle { trust.getX() + 36, trust.getCentreY() - 15, 100, 16 };
-    EXPECT_EQ (pixelsNear (plain, trustTitle, white, 40), 0);
+    EXPECT_EQ (cardpictures::pixelsNear (plain, trustTitle, whiteColour, 40), 0);
 
     hover (trust.getCentre());
     EXPECT_EQ (component->hoveredRailGroup, 1);
     EXPECT_EQ (component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     const auto railHovered = render ("pointer-hover-rail");
-    EXPECT_GT (pixelsNear (railHovered, trustTitle, white, 40), 10);
+    EXPECT_GT (cardpictures::pixelsNear (railHovered, trustTitle, whiteColour, 40), 10);
     EXPECT_GT (meanBrightness (railHovered, trust), meanBrightness (plain, trust) + 0.005);
 
     // A strip row lights up under the pointer and its line replaces the chosen row's.
     const auto distortion = stripRow ("DISTORTION");
     hover (distortion.getCentre());
-    EXPECT_EQ (component->hoveredTab, VhMainComponent::distortionTab);
+    EXPECT_EQ (component->hoveredTab, VhTab::distortion);
     const auto rowHovered = render ("pointer-hover-strip");
-    EXPECT_GT (pixelsNear (rowHovered, distortion, white, 40), pixelsNear (plain, distortion, white, 40) + 20);
+    EXPECT_GT (cardpictures::pixelsNear (rowHovered, distortion, whiteColour, 40), cardpictures::pixelsNear (plain, distortion, whiteColour, 40) + 20);
     const auto rowsEnd = stripRow ("WAVEFORM").getRight();
     const FRect hintSpace { rowsEnd + 14.0f, component->tabStrip.getY(), 300, component->tabStrip.getHeight() };
     EXPECT_GT (differingPixels (plain, rowHovered, hintSpace), 50);
@@ -256,7 +245,7 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
         return image;
     };
     const auto welcome = snapshot ("pointer-welcome");
-    EXPECT_GT (pixelsNear (welcome, component->chartFrameF, gold, 20), 5);
+    EXPECT_GT (cardpictures::pixelsNear (welcome, component->chartFrameF, goldColour, 20), 5);
 
     const auto trust = component->railRowBounds (1).getCentre();
     const auto now = juce::Time::getCurrentTime();
@@ -268,9 +257,9 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
     component->mouseUp (event);
 
     EXPECT_TRUE (component->onboardSeen);
-    EXPECT_EQ (component->currentTab, VhMainComponent::honestyTab); // the click acted too
+    EXPECT_EQ (component->currentTab, VhTab::honesty); // the click acted too
     const auto after = snapshot ("pointer-welcome-dismissed");
-    EXPECT_EQ (pixelsNear (after, component->chartFrameF, gold, 20), 0);
+    EXPECT_EQ (cardpictures::pixelsNear (after, component->chartFrameF, goldColour, 20), 0);
 
     // Stored on disk, not only in memory.
     component.reset();
@@ -306,8 +295,8 @@ TEST_F (MainPointer, ClicksAreTakenInOrderShortcutsFirstThenReadoutsThenTheWindo
 TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
 {
     ASSERT_TRUE (component->overviewShown);
-    component->pageHotspots = { { FRect (600, 300, 50, 50), VhMainComponent::compressionTab },
-                                { FRect (620, 320, 50, 50), VhMainComponent::cpuTab } };
+    component->pageHotspots = { { FRect (600, 300, 50, 50), vhTabIndex (VhTab::compression) },
+                                { FRect (620, 320, 50, 50), vhTabIndex (VhTab::cpu) } };
 
     hover ({ 630, 330 });
     EXPECT_EQ (component->hoveredHotspot, 1);
@@ -321,14 +310,33 @@ TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
 
     click ({ 630, 330 });
     EXPECT_FALSE (component->overviewShown);
-    EXPECT_EQ (component->currentTab, VhMainComponent::compressionTab);
+    EXPECT_EQ (component->currentTab, VhTab::compression);
 
     component->overviewShown = true;
     click ({ 620, 320 }); // the second one's top-left corner, inside the first as well
-    EXPECT_EQ (component->currentTab, VhMainComponent::compressionTab);
+    EXPECT_EQ (component->currentTab, VhTab::compression);
     component->overviewShown = true;
     click ({ 669, 369 });
-    EXPECT_EQ (component->currentTab, VhMainComponent::cpuTab);
+    EXPECT_EQ (component->currentTab, VhTab::cpu);
+}
+
+TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
+{
+    loadOurEffect (0);
+    ASSERT_TRUE (component->overviewShown);
+    component->pageHotspots = { { FRect (600, 300, 50, 50), -1 } }; // the overview's full checkup
+
+    // Pressed on MEASURE, let go on the checkup's element: neither acts.
+    component->mouseDown (eventAt (component->primaryButtonBounds().getCentre()));
+    component->mouseUp (eventAt ({ 620, 320 }));
+    EXPECT_FALSE (component->measurementRunning());
+    EXPECT_TRUE (component->overviewShown);
+
+    // Pressed and let go on the rail's TRUST row, wherever inside it: a click.
+    const auto trust = component->railRowBounds (1);
+    component->mouseDown (eventAt (trust.getTopLeft().translated (2, 2)));
+    component->mouseUp (eventAt (trust.getCentre()));
+    EXPECT_FALSE (component->overviewShown);
 }
 
 TEST_F (MainPointer, ShootoutPageCodesAndSlotActions)

@@ -82,7 +82,7 @@ TEST (MainStateRestore, TabMigratesFromTheNineTabNumberingAndIsClamped)
         if (! c.layout.isVoid())
             values["m.tabLayout"] = c.layout;
         Restored r (values);
-        EXPECT_EQ (r->currentTab, c.shown) << "m.tab " << c.tab.toString() << ", layout " << c.layout.toString();
+        EXPECT_EQ (vhTabIndex (r->currentTab), c.shown) << "m.tab " << c.tab.toString() << ", layout " << c.layout.toString();
     }
 }
 
@@ -173,7 +173,7 @@ TEST (MainStateRestore, CompressionOpensOnItsTransferViewAndOtherTabsKeepTheScop
 TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
 {
     Restored r ({});
-    r->currentTab = 9;
+    r->currentTab = VhTab::yourAudio;
     r->overviewShown = false;
     r->shootoutShown = true;
     r->keyAuto = false;
@@ -192,7 +192,7 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     // ... and reading it back restores the same state, on the overview page.
     r.component = std::make_unique<VhMainComponent>();
     auto& again = r;
-    EXPECT_EQ (again->currentTab, 9);
+    EXPECT_EQ (again->currentTab, VhTab::yourAudio);
     EXPECT_TRUE (again->overviewShown);
     EXPECT_FALSE (again->shootoutShown);
     EXPECT_EQ (again->materialKeyCode(), 7);
@@ -213,8 +213,8 @@ TEST (MainStateRestore, ASelfTestLeavesTheSettingsFileAsItWas)
     VhSelfTestFlag::set (true);
     {
         VhMainComponent component;
-        EXPECT_EQ (component.currentTab, 0); // not restored
-        component.selectTab (3);
+        EXPECT_EQ (component.currentTab, VhTab::frequency); // not restored
+        component.selectTab (VhTab::waveform);
         component.saveMainState();
         component.settings->file->setValue ("onboard.seen", true);
         component.settings->saveNowIfNeeded();
@@ -258,7 +258,7 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     EXPECT_EQ (r->nullParams.file, present);
     EXPECT_EQ (r->materialParams.file, present);
     EXPECT_EQ (r->materialParams.bpm, 90.0);
-    EXPECT_EQ (r->currentTab, 6);
+    EXPECT_EQ (r->currentTab, VhTab::honesty);
     EXPECT_EQ (r->heatRangeDb, 80.0);
     // ... and the reset is saved.
     VhSettings reread;

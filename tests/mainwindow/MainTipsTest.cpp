@@ -24,7 +24,7 @@ struct MainTips : ::testing::Test
         component = std::make_unique<VhMainComponent>();
         component->onboardSeen = true;
         component->setSize (1440, 900);
-        component->selectTab (VhMainComponent::frequencyTab);
+        component->selectTab (VhTab::frequency);
         component->resized();
     }
 
@@ -144,13 +144,13 @@ TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
     const auto rows = component->tabRows();
     const auto bounds = component->tabRowBounds (rows);
     size_t row = 0;
-    while (row < rows.size() && rows[row].tab < 0)
+    while (row < rows.size() && ! rows[row].tab.has_value())
         ++row;
     ASSERT_LT (row, rows.size());
     const auto tabTip = shownTipFor (bounds[row].getCentre());
     EXPECT_FLOAT_EQ (tabTip.getX(), bounds[row].getRight() + 10.0f);
     EXPECT_FLOAT_EQ (tabTip.getY(), bounds[row].getY());
-    EXPECT_EQ (component->shownTip.heading, tabHelp (rows[row].tab).heading);
+    EXPECT_EQ (component->shownTip.heading, tabHelp (*rows[row].tab).heading);
 
     // MEASURE sits in the bar along the bottom: its tip opens above it.
     hover ({ 700.0f, 500.0f });

@@ -102,7 +102,7 @@ TEST_F (MainWindowMenu, ViewTicksThePageOrExactlyTheCurrentTabAndTheDeck)
 
     menu->menuItemSelected (103, 2);
     EXPECT_FALSE (main->overviewShown);
-    EXPECT_EQ (main->currentTab, 3);
+    EXPECT_EQ (main->currentTab, VhTab::waveform);
     EXPECT_EQ (tickedViewItems(), std::vector<int> { 103 });
 
     menu->menuItemSelected (9, 2);
@@ -127,7 +127,7 @@ TEST_F (MainWindowMenu, ViewTicksThePageOrExactlyTheCurrentTabAndTheDeck)
     for (int id : { 8, 17, 50, 89 })
         menu->menuItemSelected (id, 0);
     EXPECT_TRUE (main->overviewShown);
-    EXPECT_EQ (main->currentTab, 3);
+    EXPECT_EQ (main->currentTab, VhTab::waveform);
 }
 
 TEST_F (MainWindowMenu, ReadyToQuitWaitsUntilTheJobHasFinishedItsBlock)

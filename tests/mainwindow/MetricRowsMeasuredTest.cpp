@@ -4,6 +4,7 @@
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhTabMetrics.h"
 #include "support/ClippedSine.h"
+#include "support/Decibels.h"
 #include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ struct EffectInSlot
     bool loaded = false;
 };
 
-const VhMetric* find (const VhMetricRows& rows, const juce::String& label)
+const VhMetric* rowLabelled (const VhMetricRows& rows, const juce::String& label)
 {
     for (const auto& row : rows)
         if (row.label == label)
@@ -44,11 +45,9 @@ const VhMetric* find (const VhMetricRows& rows, const juce::String& label)
 /** The leading number of a row's value ("-32.0 dB" -> -32.0); NaN when the row is missing. */
 double numberOf (const VhMetricRows& rows, const juce::String& label)
 {
-    const auto* row = find (rows, label);
+    const auto* row = rowLabelled (rows, label);
     return row != nullptr ? row->value.getDoubleValue() : std::nan ("");
 }
-
-double db (double ratio) { return 20.0 * std::log10 (ratio); }
 
 VhHarmonicsResult singleTone (VhPluginSlot& slot)
 {
@@ -57,7 +56,7 @@ VhHarmonicsResult singleTone (VhPluginSlot& slot)
     return VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
 }
 
-VhCurveResult sweep (VhPluginSlot& slot)
+VhCurveResult measuredSweep (VhPluginSlot& slot)
 {
     VhCurveAnalyzer::Params params;
     params.sweepSeconds = 1.0;
@@ -76,12 +75,12 @@ TEST (MetricRowsMeasured, PolynomialSecondHarmonicReadsAsTheThd)
 
     const auto rows = singleToneMetrics (r, {}, { r });
     const double a = std::pow (10.0, -6.0 / 20.0);
-    EXPECT_NEAR (numberOf (rows, "THD dB"), db (0.05 * a), 0.05);
+    EXPECT_NEAR (numberOf (rows, "THD dB"), testsupport::amplitudeDb (0.05 * a), 0.05);
     EXPECT_NEAR (numberOf (rows, "THD"), 5.0 * a, 0.01);
-    EXPECT_TRUE (find (rows, "THD")->value.endsWith (" %"));
-    EXPECT_EQ (find (rows, "CH"), nullptr) << "a mono run carries no channel tag";
-    EXPECT_EQ (find (rows, "ALIAS")->grade, 0) << "a polynomial makes no spur";
-    EXPECT_NEAR (numberOf (rows, "TP"), db (a + 0.1 * a * a), 0.02) << "the crest of the curved sine";
+    EXPECT_TRUE (rowLabelled (rows, "THD")->value.endsWith (" %"));
+    EXPECT_EQ (rowLabelled (rows, "CH"), nullptr) << "a mono run carries no channel tag";
+    EXPECT_EQ (rowLabelled (rows, "ALIAS")->grade, 0) << "a polynomial makes no spur";
+    EXPECT_NEAR (numberOf (rows, "TP"), testsupport::amplitudeDb (a + 0.1 * a * a), 0.02) << "the crest of the curved sine";
 }
 
 TEST (MetricRowsMeasured, HardClipThdMatchesTheClippedSinesSeries)
@@ -103,32 +102,32 @@ TEST (MetricRowsMeasured, HardClipThdMatchesTheClippedSinesSeries)
     const auto rows = singleToneMetrics (r, {}, { r });
     EXPECT_NEAR (numberOf (rows, "THD dB"), thdDb, 0.05);
     EXPECT_NEAR (numberOf (rows, "THD"), 100.0 * std::sqrt (harmonicPower) / fundamental, 0.01);
-    EXPECT_EQ (find (rows, "THD")->value.fromLastOccurrenceOf (".", false, false).length(), 4) << "two decimals above 1 %";
+    EXPECT_EQ (rowLabelled (rows, "THD")->value.fromLastOccurrenceOf (".", false, false).length(), 4) << "two decimals above 1 %";
 }
 
 TEST (MetricRowsMeasured, GainDelayAndPolarityOfTheEffectReadInTheFrequencyRows)
 {
     EffectInSlot gain ({ { "Mode", "Gain" }, { "Gain", "-6" }, { "Delay", "64" } });
     ASSERT_TRUE (gain.loaded);
-    const auto g = sweep (gain.slot);
+    const auto g = measuredSweep (gain.slot);
     ASSERT_EQ (g.error, "");
     const auto rows = frequencyMetrics (g, {}, { g });
     EXPECT_NEAR (numberOf (rows, "GAIN@1K"), -6.0, 0.01);
-    EXPECT_EQ (find (rows, "LAT")->value, "0 smp");
+    EXPECT_EQ (rowLabelled (rows, "LAT")->value, "0 smp");
     // The output comes 64 samples late while the plug-in claims none: the strip flags it.
     EXPECT_NEAR (numberOf (rows, "MEASURED"), 64.0, 0.1);
-    EXPECT_EQ (find (rows, "MEASURED")->grade, 3);
-    EXPECT_EQ (find (rows, "MEASURED")->detail, "mismatch");
-    EXPECT_EQ (find (rows, "POLARITY"), nullptr);
+    EXPECT_EQ (rowLabelled (rows, "MEASURED")->grade, 3);
+    EXPECT_EQ (rowLabelled (rows, "MEASURED")->detail, "mismatch");
+    EXPECT_EQ (rowLabelled (rows, "POLARITY"), nullptr);
 
     EffectInSlot invert ({ { "Mode", "Invert" } });
     ASSERT_TRUE (invert.loaded);
-    const auto i = sweep (invert.slot);
+    const auto i = measuredSweep (invert.slot);
     ASSERT_EQ (i.error, "");
     const auto invertedRows = frequencyMetrics (i, {}, { i });
-    ASSERT_NE (find (invertedRows, "POLARITY"), nullptr);
-    EXPECT_EQ (find (invertedRows, "POLARITY")->value, "INVERTED");
-    EXPECT_EQ (find (invertedRows, "POLARITY")->grade, 4);
+    ASSERT_NE (rowLabelled (invertedRows, "POLARITY"), nullptr);
+    EXPECT_EQ (rowLabelled (invertedRows, "POLARITY")->value, "INVERTED");
+    EXPECT_EQ (rowLabelled (invertedRows, "POLARITY")->grade, 4);
     EXPECT_NEAR (numberOf (invertedRows, "GAIN@1K"), 0.0, 0.01);
 }
 
@@ -155,7 +154,7 @@ TEST (MetricRowsMeasured, ZamCompressorReadsItsOwnThresholdAndRatio)
     ASSERT_EQ (r.error, "");
     const auto rows = compressionMetrics (r, {});
     EXPECT_NEAR (numberOf (rows, "THRESH"), -30.0, 3.5);
-    EXPECT_TRUE (find (rows, "RATIO")->value.endsWith (" : 1"));
+    EXPECT_TRUE (rowLabelled (rows, "RATIO")->value.endsWith (" : 1"));
     EXPECT_NEAR (numberOf (rows, "RATIO"), ratioControl, 0.2 * ratioControl);
     EXPECT_NEAR (numberOf (rows, "MAKEUP"), 0.0, 0.1);
 }

@@ -24,7 +24,7 @@ namespace
 {
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-const VhMetric* find (const VhMetricRows& rows, const juce::String& label, int occurrence = 0)
+const VhMetric* rowLabelledAt (const VhMetricRows& rows, const juce::String& label, int occurrence = 0)
 {
     for (const auto& row : rows)
         if (row.label == label && occurrence-- == 0)
@@ -34,11 +34,11 @@ const VhMetric* find (const VhMetricRows& rows, const juce::String& label, int o
 
 juce::String valueOf (const VhMetricRows& rows, const juce::String& label, int occurrence = 0)
 {
-    const auto* row = find (rows, label, occurrence);
+    const auto* row = rowLabelledAt (rows, label, occurrence);
     return row != nullptr ? row->value : juce::String ("<missing>");
 }
 
-juce::StringArray labels (const VhMetricRows& rows)
+juce::StringArray rowLabels (const VhMetricRows& rows)
 {
     juce::StringArray out;
     for (const auto& row : rows)
@@ -46,7 +46,7 @@ juce::StringArray labels (const VhMetricRows& rows)
     return out;
 }
 
-VhHarmonicsResult tone (double thdPercent)
+VhHarmonicsResult toneWithThdPercent (double thdPercent)
 {
     VhHarmonicsResult r;
     r.thdPercent = thdPercent;
@@ -57,7 +57,7 @@ VhHarmonicsResult tone (double thdPercent)
     return r;
 }
 
-VhDynamicsResult compressor (double ratio)
+VhDynamicsResult compressorResult (double ratio)
 {
     VhDynamicsResult r;
     r.ratio = ratio;
@@ -105,20 +105,20 @@ TEST (MetricRows, SingleToneThdPercentTakesItsDecimalsFromItsSize)
     } cases[] { { 0.0004, "< 0.001 %" }, { 0.5, "0.500 %" }, { 2.0, "2.00 %" }, { 0.001, "0.001 %" } };
     for (const auto& c : cases)
     {
-        const auto rows = singleToneMetrics (tone (c.percent), {}, {});
+        const auto rows = singleToneMetrics (toneWithThdPercent (c.percent), {}, {});
         EXPECT_EQ (valueOf (rows, "THD"), c.text) << c.percent;
     }
 
-    auto r = tone (1.0);
+    auto r = toneWithThdPercent (1.0);
     r.thdDb = notANumber;
     const auto rows = singleToneMetrics (r, {}, {});
     EXPECT_EQ (valueOf (rows, "THD"), "n/a");
-    EXPECT_EQ (find (rows, "THD dB"), nullptr);
+    EXPECT_EQ (rowLabelledAt (rows, "THD dB"), nullptr);
 }
 
 TEST (MetricRows, SingleToneRowsInOrderWithFlags)
 {
-    auto left = tone (1.0);
+    auto left = toneWithThdPercent (1.0);
     left.truePeakDb = -1000.0;
     left.latencySamples = 64;
     left.cpuNsPerSample = 12.6;
@@ -126,29 +126,33 @@ TEST (MetricRows, SingleToneRowsInOrderWithFlags)
     left.unstable = true;
     left.worstSpurDb = -50.0;           // a real spur: 90 dB over the floor and 20 dB over its neighbours
     left.spurAboveLocalFloorDb = 20.0;
-    auto right = tone (2.0);
+    auto right = toneWithThdPercent (2.0);
     right.channel = "right";
     right.worstSpurDb = -130.0;
 
     const std::vector<VhHarmonicsResult> list { left, right };
     const auto rows = singleToneMetrics (left, "L", list);
-    EXPECT_EQ (labels (rows).joinIntoString (","), "CH,THD,THD dB,ALIAS,TP,LAT,CPU,REPEAT,L/R DTHD");
+    EXPECT_EQ (rowLabels (rows).joinIntoString (","), "CH,THD,THD dB,ALIAS,TP,LAT,CPU,REPEAT,L/R DTHD");
     EXPECT_EQ (valueOf (rows, "CH"), "L");
     EXPECT_EQ (valueOf (rows, "THD dB"), "-40.0 dB");
-    EXPECT_EQ (find (rows, "ALIAS")->grade, 3);
-    EXPECT_EQ (find (rows, "ALIAS")->detail, "audible");
+    EXPECT_EQ (rowLabelledAt (rows, "ALIAS")->grade, 3);
+    EXPECT_EQ (rowLabelledAt (rows, "ALIAS")->detail, "audible");
     EXPECT_EQ (valueOf (rows, "TP"), "-");
     EXPECT_EQ (valueOf (rows, "LAT"), "64 smp");
     EXPECT_EQ (valueOf (rows, "CPU"), "13 ns/smp");
     EXPECT_EQ (valueOf (rows, "REPEAT"), "0.250 dB");
-    EXPECT_EQ (find (rows, "REPEAT")->detail, "signal-dependent");
+    EXPECT_EQ (rowLabelledAt (rows, "REPEAT")->detail, "signal-dependent");
     // 20 log10 (2) = 6.02 dB between the two channels' THD.
     EXPECT_EQ (valueOf (rows, "L/R DTHD"), "6.02 dB");
 
     const auto rightRows = singleToneMetrics (right, "R", list);
-    EXPECT_EQ (find (rightRows, "L/R DTHD"), nullptr) << "only the left record carries the difference";
-    EXPECT_EQ (find (rightRows, "ALIAS")->detail, "floor");
-    EXPECT_EQ (find (rightRows, "ALIAS")->grade, 0);
+    EXPECT_EQ (rowLabelledAt (rightRows, "L/R DTHD"), nullptr) << "only the left record carries the difference";
+    EXPECT_EQ (rowLabelledAt (rightRows, "ALIAS")->detail, "floor");
+    EXPECT_EQ (rowLabelledAt (rightRows, "ALIAS")->grade, 0);
+
+    // A spur under the float tone's own rounding (-140 dB re the tone) is no number.
+    right.worstSpurDb = -183.0;
+    EXPECT_EQ (valueOf (singleToneMetrics (right, "R", list), "ALIAS"), "< -140 dB");
 }
 
 TEST (MetricRows, CompressionRatioTexts)
@@ -160,26 +164,26 @@ TEST (MetricRows, CompressionRatioTexts)
     } cases[] {
         { 1.05, "-", "1 : 1", "-", "1.50 dB" },
         { 0.0, "-", "-", "-", "-" },
-        { 150.0, "-20.0 dB", "inf : 1", "6.0 dB", "1.50 dB" },
+        { 150.0, "-20.0 dB", "> 100 : 1", "6.0 dB", "1.50 dB" },
         { 4.0, "-20.0 dB", "4.0 : 1", "6.0 dB", "1.50 dB" },
         { 20.0, "-20.0 dB", "20.0 : 1", "6.0 dB", "1.50 dB" },
         { 40.0, "-20.0 dB", "40 : 1", "6.0 dB", "1.50 dB" },
     };
     for (const auto& c : cases)
     {
-        const auto rows = compressionMetrics (compressor (c.ratio), {});
+        const auto rows = compressionMetrics (compressorResult (c.ratio), {});
         EXPECT_EQ (valueOf (rows, "THRESH"), c.thresh) << c.ratio;
         EXPECT_EQ (valueOf (rows, "RATIO"), c.ratioText) << c.ratio;
         EXPECT_EQ (valueOf (rows, "KNEE"), c.knee) << c.ratio;
         EXPECT_EQ (valueOf (rows, "MAKEUP"), c.makeup) << c.ratio;
         EXPECT_EQ (valueOf (rows, "ATTACK"), "-");
-        EXPECT_EQ (find (rows, "SC"), nullptr);
+        EXPECT_EQ (rowLabelledAt (rows, "SC"), nullptr);
     }
-    auto sidechained = compressor (4.0);
+    auto sidechained = compressorResult (4.0);
     sidechained.viaSidechain = true;
     sidechained.attackMs = 12.34;
     const auto rows = compressionMetrics (sidechained, "R");
-    EXPECT_EQ (labels (rows).joinIntoString (","), "CH,THRESH,RATIO,KNEE,ATTACK,RELEASE,MAKEUP,SC");
+    EXPECT_EQ (rowLabels (rows).joinIntoString (","), "CH,THRESH,RATIO,KNEE,ATTACK,RELEASE,MAKEUP,SC");
     EXPECT_EQ (valueOf (rows, "ATTACK"), "12.3 ms");
     EXPECT_EQ (valueOf (rows, "SC"), "ext");
 }
@@ -202,8 +206,8 @@ TEST (MetricRows, SweepWorstPointsTakeTheFirstOfEqualMaxima)
     r.worstSpurDb.pop_back();
     const auto levelRows = thdSweepMetrics (r, "L");
     EXPECT_EQ (valueOf (levelRows, "WORST THD"), "-40.0 dB @ -20 dBFS");
-    EXPECT_EQ (find (levelRows, "WORST ALIAS"), nullptr) << "a spur list that misses a point is not read";
-    EXPECT_EQ (labels (levelRows)[0], "CH");
+    EXPECT_EQ (rowLabelledAt (levelRows, "WORST ALIAS"), nullptr) << "a spur list that misses a point is not read";
+    EXPECT_EQ (rowLabels (levelRows)[0], "CH");
 }
 
 TEST (MetricRows, ImdEssDecayAndWaveformRows)
@@ -215,11 +219,11 @@ TEST (MetricRows, ImdEssDecayAndWaveformRows)
     imd.secondOrderDb = -80.0;
     imd.thirdOrderDb = -90.04;
     imd.floorDb = -140.0;
-    EXPECT_EQ (labels (imdMetrics (imd, {})).joinIntoString (","), "IMD,IMD,D2,D3,NOISE,LAT");
+    EXPECT_EQ (rowLabels (imdMetrics (imd, {})).joinIntoString (","), "IMD,IMD,D2,D3,NOISE,LAT");
     EXPECT_EQ (valueOf (imdMetrics (imd, {}), "IMD"), "0.012 %");
     EXPECT_EQ (valueOf (imdMetrics (imd, {}), "IMD", 1), "-78.2 dB");
     imd.standard = "SMPTE";
-    EXPECT_EQ (labels (imdMetrics (imd, {})).joinIntoString (","), "IMD,IMD,NOISE,LAT");
+    EXPECT_EQ (rowLabels (imdMetrics (imd, {})).joinIntoString (","), "IMD,IMD,NOISE,LAT");
 
     VhImpulseResult ess;
     ess.frequencies = { 100.0f, 990.0f, 1010.0f, 5000.0f };
@@ -240,11 +244,11 @@ TEST (MetricRows, ImdEssDecayAndWaveformRows)
     decay.stillDecaying = true;
     decay.noiseFloorDb = -87.0;
     const auto decayRows = decayMetrics (decay, {});
-    EXPECT_EQ (labels (decayRows).joinIntoString (","), "PRE-DELAY,T30,T20,EDT,TAIL,T30 BANDS,FLOOR");
+    EXPECT_EQ (rowLabels (decayRows).joinIntoString (","), "PRE-DELAY,T30,T20,EDT,TAIL,T30 BANDS,FLOOR");
     EXPECT_EQ (valueOf (decayRows, "T30"), "1.23 s");
     EXPECT_EQ (valueOf (decayRows, "T20"), "-");
     EXPECT_EQ (valueOf (decayRows, "T30 BANDS"), "125 0.50  1k -  2k 1.23");
-    EXPECT_EQ (find (decayRows, "TAIL")->grade, 3);
+    EXPECT_EQ (rowLabelledAt (decayRows, "TAIL")->grade, 3);
     EXPECT_EQ (valueOf (decayRows, "FLOOR"), "-87 dB");
 
     VhWaveformResult wave;
@@ -252,7 +256,7 @@ TEST (MetricRows, ImdEssDecayAndWaveformRows)
     wave.outputPeakDbfs = -12.02;
     wave.outputRmsDb = -15.03;
     EXPECT_EQ (valueOf (waveformMetrics (wave), "GAIN"), "-6.02 dB");
-    EXPECT_EQ (labels (waveformMetrics (wave)).joinIntoString (","), "IN,OUT,RMS,GAIN,LAT");
+    EXPECT_EQ (rowLabels (waveformMetrics (wave)).joinIntoString (","), "IN,OUT,RMS,GAIN,LAT");
 }
 
 TEST (MetricRows, FrequencyRowsFlagWhatOneCurveCannotTell)
@@ -278,23 +282,23 @@ TEST (MetricRows, FrequencyRowsFlagWhatOneCurveCannotTell)
 
     const std::vector<VhCurveResult> list { a, a2, b };
     const auto rows = frequencyMetrics (a, "L", list);
-    EXPECT_EQ (labels (rows).joinIntoString (","),
+    EXPECT_EQ (rowLabels (rows).joinIntoString (","),
                "GAIN@1K,LAT,MEASURED,UNRESOLVED,LEVELS,PHASE,POLARITY,REPEAT,L/R DMAX,L/R DPHASE");
     EXPECT_EQ (valueOf (rows, "GAIN@1K"), "-6.02 dB");
-    EXPECT_EQ (find (rows, "MEASURED")->detail, "mismatch");
+    EXPECT_EQ (rowLabelledAt (rows, "MEASURED")->detail, "mismatch");
     EXPECT_EQ (valueOf (rows, "UNRESOLVED"), "3 of 4 pts");
     EXPECT_EQ (valueOf (rows, "LEVELS"), "2");
-    EXPECT_EQ (find (rows, "POLARITY")->grade, 4);
+    EXPECT_EQ (rowLabelledAt (rows, "POLARITY")->grade, 4);
     EXPECT_EQ (valueOf (rows, "REPEAT"), "< 0.005 dB");
     EXPECT_EQ (valueOf (rows, "L/R DMAX"), "0.050 dB");
     EXPECT_EQ (valueOf (rows, "L/R DPHASE"), "45.0 deg");
-    EXPECT_EQ (find (rows, "L/R DPHASE")->detail, "mono risk");
+    EXPECT_EQ (rowLabelledAt (rows, "L/R DPHASE")->detail, "mono risk");
 
     a.noDirectPath = true;
     a.settingName = "Drive";
     const auto stepped = frequencyMetrics (a, {}, { a, a });
-    EXPECT_EQ (find (stepped, "MEASURED")->grade, 0) << "without a direct path the latency is not judged";
-    EXPECT_EQ (find (stepped, "POLARITY"), nullptr);
+    EXPECT_EQ (rowLabelledAt (stepped, "MEASURED")->grade, 0) << "without a direct path the latency is not judged";
+    EXPECT_EQ (rowLabelledAt (stepped, "POLARITY"), nullptr);
     EXPECT_EQ (valueOf (stepped, "STEPS"), "2");
 }
 
@@ -308,7 +312,7 @@ TEST (MetricRows, NullRowsWithAndWithoutChannels)
     r.offsetSamples = 0.04;
     r.verdictText = "B matches A";
     const auto single = nullMetrics (r, false);
-    EXPECT_EQ (labels (single).joinIntoString (","), "NULL,LUFS A,LUFS B,MATCH,LATENCY DIFF");
+    EXPECT_EQ (rowLabels (single).joinIntoString (","), "NULL,LUFS A,LUFS B,MATCH,LATENCY DIFF");
     EXPECT_EQ (valueOf (single, "NULL"), "-20.0 dB full band");
     EXPECT_EQ (valueOf (single, "LATENCY DIFF"), "0.0 smp");
 
@@ -316,7 +320,7 @@ TEST (MetricRows, NullRowsWithAndWithoutChannels)
     r.bandNullDb = -42.0;
     r.channel = "right";
     const auto both = nullMetrics (r, true);
-    EXPECT_EQ (labels (both).joinIntoString (","), "CH,NULL,FULL BAND,,LUFS A,LUFS B,MATCH,LATENCY DIFF");
+    EXPECT_EQ (rowLabels (both).joinIntoString (","), "CH,NULL,FULL BAND,,LUFS A,LUFS B,MATCH,LATENCY DIFF");
     EXPECT_EQ (valueOf (both, "CH"), "R");
     EXPECT_EQ (valueOf (both, "NULL"), "-42.0 dB");
     EXPECT_EQ (valueOf (both, ""), "B matches A");
@@ -331,19 +335,19 @@ TEST (MetricRows, CpuDenormalRatio)
     r.slowestBlockMsAt512 = 0.125;
     r.silenceRatio = -1.0;
     auto rows = cpuMetrics (r);
-    EXPECT_EQ (labels (rows).joinIntoString (","), "PER SAMPLE,PER BUFFER,BUDGET,WORST,DENORM,LAT");
+    EXPECT_EQ (rowLabels (rows).joinIntoString (","), "PER SAMPLE,PER BUFFER,BUDGET,WORST,DENORM,LAT");
     EXPECT_EQ (valueOf (rows, "PER SAMPLE"), "13 ns");
     EXPECT_EQ (valueOf (rows, "BUDGET"), "10.00 % @512");
     EXPECT_EQ (valueOf (rows, "DENORM"), "n/a (ARM)");
-    EXPECT_EQ (find (rows, "DENORM")->grade, 0);
+    EXPECT_EQ (rowLabelledAt (rows, "DENORM")->grade, 0);
 
     r.silenceRatio = 4.5;
     r.percentOfRealtimeAt512 = 12.34;
     rows = cpuMetrics (r);
     EXPECT_EQ (valueOf (rows, "BUDGET"), "12.3 % @512");
     EXPECT_EQ (valueOf (rows, "DENORM"), "4.5 x");
-    EXPECT_EQ (find (rows, "DENORM")->grade, 4);
-    EXPECT_EQ (find (rows, "DENORM")->detail, "bug");
+    EXPECT_EQ (rowLabelledAt (rows, "DENORM")->grade, 4);
+    EXPECT_EQ (rowLabelledAt (rows, "DENORM")->detail, "bug");
 }
 
 TEST (MetricRows, HonestyLatencyThatChangesAfterAudioIsFlagged)
@@ -356,10 +360,10 @@ TEST (MetricRows, HonestyLatencyThatChangesAfterAudioIsFlagged)
     r.dcSignalDb = -120.0;
     r.dcIdleDb = -130.0;
     auto rows = honestyMetrics (r, {});
-    EXPECT_EQ (labels (rows).joinIntoString (","), "BYPASS,LAT,POLARITY,DC,NOISE") << "no driven pass: no LEVEL, PEAK, AUTO GAIN";
+    EXPECT_EQ (rowLabels (rows).joinIntoString (","), "BYPASS,LAT,POLARITY,DC,NOISE") << "no driven pass: no LEVEL, PEAK, AUTO GAIN";
     EXPECT_EQ (valueOf (rows, "LAT"), "reported 64 / measured 64.0");
-    EXPECT_EQ (find (rows, "LAT")->grade, 3);
-    EXPECT_EQ (find (rows, "LAT")->detail, "lying");
+    EXPECT_EQ (rowLabelledAt (rows, "LAT")->grade, 3);
+    EXPECT_EQ (rowLabelledAt (rows, "LAT")->detail, "lying");
     EXPECT_EQ (valueOf (rows, "BYPASS"), "no byp param");
     EXPECT_EQ (valueOf (rows, "NOISE"), "silent");
     EXPECT_EQ (valueOf (rows, "DC"), "-120.0 dB");
@@ -370,9 +374,9 @@ TEST (MetricRows, HonestyLatencyThatChangesAfterAudioIsFlagged)
     rows = honestyMetrics (r, "L");
     EXPECT_EQ (valueOf (rows, "CH"), "L");
     EXPECT_EQ (valueOf (rows, "LAT"), "> search range");
-    EXPECT_EQ (find (rows, "LAT")->detail, "unknown");
+    EXPECT_EQ (rowLabelledAt (rows, "LAT")->detail, "unknown");
     EXPECT_EQ (valueOf (rows, "POLARITY"), "not judged");
-    EXPECT_EQ (find (rows, "POLARITY")->detail, "no direct path");
+    EXPECT_EQ (rowLabelledAt (rows, "POLARITY")->detail, "no direct path");
 }
 
 TEST (MetricRows, ProgrammeAndResonanceRows)
@@ -387,11 +391,18 @@ TEST (MetricRows, ProgrammeAndResonanceRows)
     r.toneTiltDb = 1.25;
     r.alignedByReport = true;
     const auto rows = programmeMetrics (r);
-    EXPECT_EQ (labels (rows).joinIntoString (","), "LUFS,QUIETER,RANGE,PLR,PEAK,CHANGE,TILT,LAT,ALIGN");
+    EXPECT_EQ (rowLabels (rows).joinIntoString (","), "LUFS,QUIETER,RANGE,PLR,PEAK,CHANGE,TILT,LAT,ALIGN");
     EXPECT_EQ (valueOf (rows, "LUFS"), "-14.0 -> -16.5");
     EXPECT_EQ (valueOf (rows, "QUIETER"), "2.5 LU");
-    EXPECT_EQ (find (rows, "PLR")->detail, "squashed") << "6 dB less punch is the threshold";
-    EXPECT_EQ (find (rows, "PEAK")->grade, 3);
+    EXPECT_EQ (rowLabelledAt (rows, "PLR")->detail, "squashed") << "6 dB less punch is the threshold";
+    EXPECT_EQ (rowLabelledAt (rows, "PEAK")->grade, 3);
+
+    // A file longer than what was read says how much of it the numbers cover.
+    r.fileSeconds = 1800.0;
+    r.readSeconds = 30.0;
+    const auto cut = programmeMetrics (r);
+    EXPECT_EQ (valueOf (cut, "MEASURED"), "first 30.0 s");
+    EXPECT_EQ (rowLabelledAt (cut, "MEASURED")->detail, "of 1800.0 s");
 
     VhResonanceScore s;
     s.plantedTogetherDb = -6.0;
@@ -400,7 +411,7 @@ TEST (MetricRows, ProgrammeAndResonanceRows)
     s.precisionDb = 5.5;
     s.holdsDb = 0.44;
     const auto res = resonanceMetrics (s);
-    EXPECT_EQ (labels (res).joinIntoString (","),
+    EXPECT_EQ (rowLabels (res).joinIntoString (","),
                "RESONANCES,350 HZ,2.5 KHZ,6.3 KHZ,THE REST,PRECISION,REACTS IN,HOLDS,MOVING,PLAIN NOISE,LONE NOTE");
     EXPECT_EQ (valueOf (res, "2.5 KHZ"), "0.0 dB");
     EXPECT_EQ (valueOf (res, "6.3 KHZ"), "+1.0 dB");
@@ -440,7 +451,7 @@ TEST (MetricRows, GradesChangeExactlyAtTheirThresholds)
 {
     const auto gradeOf = [] (const VhMetricRows& rows, const juce::String& label)
     {
-        const auto* row = find (rows, label);
+        const auto* row = rowLabelledAt (rows, label);
         return row != nullptr ? row->grade : -1;
     };
 
@@ -461,25 +472,25 @@ TEST (MetricRows, GradesChangeExactlyAtTheirThresholds)
     checks.measuredLatency = 3.5;
     EXPECT_EQ (gradeOf (honestyMetrics (checks, {}), "LAT"), 3);
 
-    auto spur = tone (1.0);
+    auto spur = toneWithThdPercent (1.0);
     spur.floorDb = -140.0;
     spur.spurAboveLocalFloorDb = 20.0;
     spur.worstSpurDb = -60.0;
     EXPECT_EQ (gradeOf (singleToneMetrics (spur, {}, {}), "ALIAS"), 0);
-    EXPECT_EQ (find (singleToneMetrics (spur, {}, {}), "ALIAS")->detail, "");
+    EXPECT_EQ (rowLabelledAt (singleToneMetrics (spur, {}, {}), "ALIAS")->detail, "");
     spur.worstSpurDb = -59.9;
     EXPECT_EQ (gradeOf (singleToneMetrics (spur, {}, {}), "ALIAS"), 3);
 
     VhCurveResult curve;
     curve.groupDelaySpread = 16.0;
-    EXPECT_EQ (find (frequencyMetrics (curve, {}, {}), "GRP DELAY"), nullptr);
+    EXPECT_EQ (rowLabelledAt (frequencyMetrics (curve, {}, {}), "GRP DELAY"), nullptr);
     curve.groupDelaySpread = 16.4;
-    EXPECT_EQ (find (frequencyMetrics (curve, {}, {}), "GRP DELAY")->value, "~16 smp spread");
+    EXPECT_EQ (rowLabelledAt (frequencyMetrics (curve, {}, {}), "GRP DELAY")->value, "~16 smp spread");
     curve.measuredLatency = 3.0;
     EXPECT_EQ (gradeOf (frequencyMetrics (curve, {}, {}), "MEASURED"), 0);
     curve.measuredLatency = 3.01;
     EXPECT_EQ (gradeOf (frequencyMetrics (curve, {}, {}), "MEASURED"), 3);
-    EXPECT_EQ (find (frequencyMetrics (curve, {}, {}), "GRP DELAY"), nullptr) << "a latency mismatch hides the spread";
+    EXPECT_EQ (rowLabelledAt (frequencyMetrics (curve, {}, {}), "GRP DELAY"), nullptr) << "a latency mismatch hides the spread";
 
     VhMaterialResult render;
     render.dryPlrDb = 12.0;

@@ -7,7 +7,7 @@
 
 namespace
 {
-const juce::Colour background { 0xff1b1b1b };
+const juce::Colour stripBackground { 0xff1b1b1b };
 
 VhMetricGroup group (int slot, std::vector<VhMetric> metrics, juce::String error = {})
 {
@@ -32,10 +32,10 @@ struct Drawn
     std::vector<VhStripTarget> targets;
 };
 
-Drawn draw (const std::vector<VhMetricGroup>& groups, juce::Rectangle<float> area, VhStripPointer pointer = {},
+Drawn drawStrip (const std::vector<VhMetricGroup>& groups, juce::Rectangle<float> area, VhStripPointer pointer = {},
             int width = 1400, int height = 80)
 {
-    Drawn d { kitprobes::blankImage (width, height, background), {} };
+    Drawn d { kitprobes::blankImage (width, height, stripBackground), {} };
     juce::Graphics g (d.image);
     d.targets = drawMetricsStrip (g, groups, area, pointer);
     return d;
@@ -51,7 +51,7 @@ std::vector<float> gapsBetween (const std::vector<VhStripTarget>& targets)
 }
 
 /** How many pixels of the region come within the tolerance of the colour in every channel. */
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour, int tolerance = 6)
+int stripPixelsNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour, int tolerance = 6)
 {
     int count = 0;
     for (int y = region.getY(); y < region.getBottom(); ++y)
@@ -68,15 +68,15 @@ int pixelsNear (const juce::Image& image, juce::Rectangle<int> region, juce::Col
 
 TEST (MetricsStrip, NoGroupsDrawNothing)
 {
-    const auto d = draw ({}, { 10.0f, 10.0f, 1000.0f, 26.0f });
+    const auto d = drawStrip ({}, { 10.0f, 10.0f, 1000.0f, 26.0f });
     EXPECT_TRUE (d.targets.empty());
-    EXPECT_TRUE (kitprobes::boundsOfPixelsUnlike (d.image, background).isEmpty());
+    EXPECT_TRUE (kitprobes::boundsOfPixelsUnlike (d.image, stripBackground).isEmpty());
 }
 
 TEST (MetricsStrip, GapsShrinkToFitAndCellsThatStillOverflowAreLeftOut)
 {
     const std::vector<VhMetricGroup> groups { group (0, eightMetrics()) };
-    const auto wide = draw (groups, { 10.0f, 10.0f, 1380.0f, 26.0f });
+    const auto wide = drawStrip (groups, { 10.0f, 10.0f, 1380.0f, 26.0f });
     ASSERT_EQ (wide.targets.size(), 8u);
     EXPECT_FLOAT_EQ (wide.targets[0].area.getX(), 10.0f + 22.0f + 12.0f - 6.0f) << "cells start after the badge";
     for (const auto gap : gapsBetween (wide.targets))
@@ -87,18 +87,18 @@ TEST (MetricsStrip, GapsShrinkToFitAndCellsThatStillOverflowAreLeftOut)
         cells += t.area.getWidth() - 12.0f;
     const auto stripFor = [] (float room) { return juce::Rectangle<float> (10.0f, 10.0f, room + 34.0f, 26.0f); };
 
-    const auto middle = draw (groups, stripFor (cells + 7 * 24.0f - 1.0f));
+    const auto middle = drawStrip (groups, stripFor (cells + 7 * 24.0f - 1.0f));
     ASSERT_EQ (middle.targets.size(), 8u);
     for (const auto gap : gapsBetween (middle.targets))
         EXPECT_NEAR (gap, 16.0f, 1e-3f);
 
-    const auto tight = draw (groups, stripFor (cells + 7 * 16.0f - 1.0f));
+    const auto tight = drawStrip (groups, stripFor (cells + 7 * 16.0f - 1.0f));
     ASSERT_EQ (tight.targets.size(), 8u);
     for (const auto gap : gapsBetween (tight.targets))
         EXPECT_NEAR (gap, 10.0f, 1e-3f);
 
     const auto strip = stripFor (cells + 7 * 10.0f - 60.0f);
-    const auto cut = draw (groups, strip);
+    const auto cut = drawStrip (groups, strip);
     EXPECT_LT (cut.targets.size(), 8u);
     EXPECT_GE (cut.targets.size(), 5u);
     for (const auto& t : cut.targets)
@@ -112,7 +112,7 @@ TEST (MetricsStrip, ComparisonBadgeWidensEveryRowAndUnlabelledCellsAreNoTargets)
         group (-1, { VhMetric ("NULL", "-42.0 dB", 0, {}), VhMetric ({}, "B matches A", 0, {}), VhMetric ("MATCH", "0.10 dB", 0, {}) }),
         group (0, { VhMetric ("LAT", "0 smp", 0, {}) }),
     };
-    const auto d = draw (groups, { 10.0f, 10.0f, 1380.0f, 48.0f });
+    const auto d = drawStrip (groups, { 10.0f, 10.0f, 1380.0f, 48.0f });
     ASSERT_EQ (d.targets.size(), 3u);
     EXPECT_EQ (d.targets[0].title, "NULL");
     EXPECT_EQ (d.targets[0].slot, -1);
@@ -124,11 +124,11 @@ TEST (MetricsStrip, ComparisonBadgeWidensEveryRowAndUnlabelledCellsAreNoTargets)
     // The headline's text is drawn between the two targets of the first row.
     const auto between = juce::Rectangle<float>::leftTopRightBottom (d.targets[0].area.getRight(), 10.0f,
                                                                      d.targets[1].area.getX(), 32.0f).toNearestInt();
-    EXPECT_FALSE (kitprobes::boundsOfPixelsUnlike (d.image.getClippedImage (between), background).isEmpty());
+    EXPECT_FALSE (kitprobes::boundsOfPixelsUnlike (d.image.getClippedImage (between), stripBackground).isEmpty());
 
     // Both badges are 34 px wide: the B row's outline reaches x = 10 + 33.
-    EXPECT_NE (d.image.getPixelAt (43, 43), background);
-    EXPECT_EQ (d.image.getPixelAt (46, 43), background);
+    EXPECT_NE (d.image.getPixelAt (43, 43), stripBackground);
+    EXPECT_EQ (d.image.getPixelAt (46, 43), stripBackground);
     kitprobes::savePng (d.image, "metrics-strip-comparison");
 }
 
@@ -138,38 +138,38 @@ TEST (MetricsStrip, GradesColourTheValueAndTheirDetailInCapitals)
         group (0, { VhMetric ("MEASURED", "64.0 smp", 3, "mismatch"), VhMetric ("GAIN@1K", "-6.02 dB", 0, {}) }),
         group (1, {}, "plugin produced non-finite output (NaN/inf)"),
     };
-    const auto d = draw (groups, { 10.0f, 10.0f, 1380.0f, 48.0f });
+    const auto d = drawStrip (groups, { 10.0f, 10.0f, 1380.0f, 48.0f });
     ASSERT_EQ (d.targets.size(), 2u) << "the failed group has no cells";
     EXPECT_EQ (d.targets[0].grade, 3);
     EXPECT_EQ (d.targets[0].detail, "mismatch");
 
     const auto warn = ZuColours::caution.interpolatedWith (ZuColours::danger, 0.55f);
     const auto firstCell = d.targets[0].area.toNearestInt();
-    EXPECT_GT (pixelsNear (d.image, firstCell, warn), 10) << "value and detail in the gold-red mix";
+    EXPECT_GT (stripPixelsNear (d.image, firstCell, warn), 10) << "value and detail in the gold-red mix";
     const auto secondCell = d.targets[1].area.toNearestInt();
-    EXPECT_EQ (pixelsNear (d.image, secondCell, warn), 0);
-    EXPECT_GT (pixelsNear (d.image, secondCell, ZuColours::highlight), 10) << "an ungraded value in the highlight";
+    EXPECT_EQ (stripPixelsNear (d.image, secondCell, warn), 0);
+    EXPECT_GT (stripPixelsNear (d.image, secondCell, ZuColours::highlight), 10) << "an ungraded value in the highlight";
 
     const auto errorRow = juce::Rectangle<int> (46, 32, 600, 22);
-    EXPECT_GT (pixelsNear (d.image, errorRow, ZuColours::danger.brighter (0.25f)), 10) << "the error text in light red";
+    EXPECT_GT (stripPixelsNear (d.image, errorRow, ZuColours::danger.brighter (0.25f)), 10) << "the error text in light red";
     kitprobes::savePng (d.image, "metrics-strip-grades");
 }
 
 TEST (MetricsStrip, HoveredCellIsWashedAndItsValueTurnsWhite)
 {
     const std::vector<VhMetricGroup> groups { group (0, { VhMetric ("THD", "0.500 %", 0, {}), VhMetric ("LAT", "0 smp", 0, {}) }) };
-    const auto plain = draw (groups, { 10.0f, 10.0f, 1380.0f, 26.0f });
+    const auto plain = drawStrip (groups, { 10.0f, 10.0f, 1380.0f, 26.0f });
     ASSERT_EQ (plain.targets.size(), 2u);
     const auto cell = plain.targets[0].area;
 
-    const auto hovered = draw (groups, { 10.0f, 10.0f, 1380.0f, 26.0f }, { true, cell.getCentre() });
+    const auto hovered = drawStrip (groups, { 10.0f, 10.0f, 1380.0f, 26.0f }, { true, cell.getCentre() });
     const auto washAt = cell.getTopLeft().toInt() + juce::Point<int> (2, 3);
-    EXPECT_EQ (plain.image.getPixelAt (washAt.x, washAt.y), background);
-    EXPECT_NE (hovered.image.getPixelAt (washAt.x, washAt.y), background) << "the white wash";
-    EXPECT_GT (pixelsNear (hovered.image, cell.toNearestInt(), juce::Colours::white, 10), 10);
-    EXPECT_EQ (pixelsNear (plain.image, cell.toNearestInt(), juce::Colours::white, 10), 0);
+    EXPECT_EQ (plain.image.getPixelAt (washAt.x, washAt.y), stripBackground);
+    EXPECT_NE (hovered.image.getPixelAt (washAt.x, washAt.y), stripBackground) << "the white wash";
+    EXPECT_GT (stripPixelsNear (hovered.image, cell.toNearestInt(), juce::Colours::white, 10), 10);
+    EXPECT_EQ (stripPixelsNear (plain.image, cell.toNearestInt(), juce::Colours::white, 10), 0);
 
-    const auto away = draw (groups, { 10.0f, 10.0f, 1380.0f, 26.0f }, { false, cell.getCentre() });
-    EXPECT_EQ (away.image.getPixelAt (washAt.x, washAt.y), background) << "a pointer outside the component hovers nothing";
+    const auto away = drawStrip (groups, { 10.0f, 10.0f, 1380.0f, 26.0f }, { false, cell.getCentre() });
+    EXPECT_EQ (away.image.getPixelAt (washAt.x, washAt.y), stripBackground) << "a pointer outside the component hovers nothing";
     kitprobes::savePng (hovered.image, "metrics-strip-hover");
 }

@@ -190,12 +190,12 @@ TEST_F (Overlays, ShortcutRowsAreKeysUnderThreeHeadings)
     component->shortcutsShown = true;
     component->overlayFade = 1.0f;
     const auto image = paintedBy (*component, &VhMainComponent::paintShortcuts);
-    const auto card = juce::Rectangle<float> (580.0f, 508.0f).withCentre (component->getLocalBounds().toFloat().getCentre());
+    const auto card = juce::Rectangle<float> (580.0f, 534.0f).withCentre (component->getLocalBounds().toFloat().getCentre());
 
     // A key cap holds its key in white; a heading is dim text with no cap.
-    for (int row = 0; row < 17; ++row)
+    for (int row = 0; row < 18; ++row)
     {
-        const bool heading = row == 0 || row == 9 || row == 13;
+        const bool heading = row == 0 || row == 10 || row == 14;
         EXPECT_EQ (holdsWhiteText (image, keyCapOfRow (card, row)), ! heading) << row;
     }
     // The header's title in the secondary text colour, and nothing white in it.

@@ -14,9 +14,9 @@
 namespace
 {
 using FRect = juce::Rectangle<float>;
-const juce::Colour white { 0xffffffff };
+const juce::Colour pureWhite { 0xffffffff };
 
-int pixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 24)
+int overviewPixelsNear (const juce::Image& image, FRect area, juce::Colour colour, int tolerance = 24)
 {
     int count = 0;
     const auto r = area.toNearestInt().getIntersection (image.getBounds());
@@ -155,7 +155,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     EXPECT_EQ (cards[1].text, "attack 12.3 ms, release 151 ms");
     EXPECT_TRUE (cards[1].measured);
     EXPECT_EQ (cards[2].title, "ITS MIX");
-    EXPECT_EQ (cards[2].action, VhMainComponent::honestyTab);
+    EXPECT_EQ (cards[2].action, vhTabIndex (VhTab::honesty));
     EXPECT_EQ (cards[2].text, "out of time with the dry signal - it combs");
 
     // A folder as material is no file; a real file is named without its extension, and a render
@@ -214,7 +214,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
 
     // The clipper's LEVEL + CEILING card selects the HONESTY tab; an EQ's linear-phase switch.
     c.typePlans[0].type = VhPluginType::Clipper;
-    EXPECT_EQ (cardTitled (c.overviewCards (0), "LEVEL + CEILING").action, VhMainComponent::honestyTab);
+    EXPECT_EQ (cardTitled (c.overviewCards (0), "LEVEL + CEILING").action, vhTabIndex (VhTab::honesty));
     c.typePlans[0].type = VhPluginType::EQ;
     auto& eqChecks = c.checksResults.front();
     eqChecks.linearPhaseTested = true;
@@ -237,11 +237,11 @@ TEST_F (OverviewPages, HomeScreenWithNothingLoaded)
     EXPECT_TRUE (component->pageHotspots.empty());
     // The white title in the top 24 px band, the dashed drop box from 46 px down (132 high) and
     // the gold step numbers 22 px under it; the dashes are dim at partial alpha over the panel.
-    EXPECT_GT (pixelsNear (image, box.withHeight (24), white), 30);
-    EXPECT_EQ (pixelsNear (image, box.withTrimmedTop (24).withHeight (4), white), 0);
-    EXPECT_GT (pixelsNear (image, box.withTrimmedTop (46).withHeight (132).withWidth (3), juce::Colour (0xff50555f), 24), 20);
-    EXPECT_EQ (pixelsNear (image, box.withTrimmedTop (46).withHeight (132).withTrimmedLeft (8).withWidth (3), juce::Colour (0xff50555f), 8), 0);
-    EXPECT_GT (pixelsNear (image, box.withTrimmedTop (218).withHeight (20), juce::Colour (0xffedcc8b), 30), 10);
+    EXPECT_GT (overviewPixelsNear (image, box.withHeight (24), pureWhite), 30);
+    EXPECT_EQ (overviewPixelsNear (image, box.withTrimmedTop (24).withHeight (4), pureWhite), 0);
+    EXPECT_GT (overviewPixelsNear (image, box.withTrimmedTop (46).withHeight (132).withWidth (3), juce::Colour (0xff50555f), 24), 20);
+    EXPECT_EQ (overviewPixelsNear (image, box.withTrimmedTop (46).withHeight (132).withTrimmedLeft (8).withWidth (3), juce::Colour (0xff50555f), 8), 0);
+    EXPECT_GT (overviewPixelsNear (image, box.withTrimmedTop (218).withHeight (20), juce::Colour (0xffedcc8b), 30), 10);
 }
 
 TEST_F (OverviewPages, LanesOfOurEffect)
@@ -278,12 +278,12 @@ TEST_F (OverviewPages, LanesOfOurEffect)
     EXPECT_EQ (hotspot (-1021)->area.getHeight(), 30.0f);
     EXPECT_EQ (component->pageHotspots.back().action, -1); // the IN A SESSION row, registered last
     EXPECT_TRUE (hasAction (-45));
-    EXPECT_TRUE (hasAction (VhMainComponent::distortionTab));
-    EXPECT_TRUE (hasAction (VhMainComponent::honestyTab));
+    EXPECT_TRUE (hasAction (vhTabIndex (VhTab::distortion)));
+    EXPECT_TRUE (hasAction (vhTabIndex (VhTab::honesty)));
     // The grey info dot of the verdict line, and the ITS JOB row's dot 14 px into the row.
-    EXPECT_GT (pixelsNear (image, { inner.getX(), inner.getY() + 30.0f + 8.0f, 12.0f, 12.0f }, juce::Colour (0xffaab7d6), 40), 4);
-    const auto distortionRow = hotspot (VhMainComponent::distortionTab)->area;
-    EXPECT_GT (pixelsNear (image, { distortionRow.getX() + 14.0f, distortionRow.getCentreY() - 5.0f, 10.0f, 10.0f },
+    EXPECT_GT (overviewPixelsNear (image, { inner.getX(), inner.getY() + 30.0f + 8.0f, 12.0f, 12.0f }, juce::Colour (0xffaab7d6), 40), 4);
+    const auto distortionRow = hotspot (vhTabIndex (VhTab::distortion))->area;
+    EXPECT_GT (overviewPixelsNear (image, { distortionRow.getX() + 14.0f, distortionRow.getCentreY() - 5.0f, 10.0f, 10.0f },
                            juce::Colour (0xffa9c455), 30),
                30);
 
@@ -346,14 +346,14 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     // The difference box, then the rows: three DISTORTION rows, four FREQUENCY rows and CPU,
     // then the spectrum card (all with the A vs B code).
     const auto codes = actions();
-    EXPECT_EQ (std::count (codes.begin(), codes.end(), (int) VhMainComponent::abTab), 2);
-    EXPECT_EQ (std::count (codes.begin(), codes.end(), (int) VhMainComponent::distortionTab), 3);
-    EXPECT_EQ (std::count (codes.begin(), codes.end(), (int) VhMainComponent::frequencyTab), 4);
-    EXPECT_EQ (std::count (codes.begin(), codes.end(), (int) VhMainComponent::cpuTab), 1);
+    EXPECT_EQ (std::count (codes.begin(), codes.end(), vhTabIndex (VhTab::ab)), 2);
+    EXPECT_EQ (std::count (codes.begin(), codes.end(), vhTabIndex (VhTab::distortion)), 3);
+    EXPECT_EQ (std::count (codes.begin(), codes.end(), vhTabIndex (VhTab::frequency)), 4);
+    EXPECT_EQ (std::count (codes.begin(), codes.end(), vhTabIndex (VhTab::cpu)), 1);
     // The residual trace (white) inside the spectrum card at the bottom.
     const auto* spectrum = &component->pageHotspots.back();
-    EXPECT_EQ (spectrum->action, (int) VhMainComponent::abTab);
-    EXPECT_GT (pixelsNear (image, spectrum->area.reduced (30.0f, 40.0f), white, 40), 50);
+    EXPECT_EQ (spectrum->action, vhTabIndex (VhTab::ab));
+    EXPECT_GT (overviewPixelsNear (image, spectrum->area.reduced (30.0f, 40.0f), pureWhite, 40), 50);
 }
 
 TEST (ShootoutRows, Sentences)

@@ -42,14 +42,14 @@ TEST_F (ParamSweep, PeakGainAtFivePositionsReadsItsOwnGainAt1kHzAndTheKnobComesB
 {
     ASSERT_TRUE (testplugins::setByText (*slot().firstPlugin(), "Peak Gain", "3"));
     const auto before = knob();
-    main->selectTab (VhMainComponent::compressionTab);
+    main->selectTab (VhTab::compression);
 
     main->startParamSweep (0, peakGain);
     ASSERT_TRUE (main->measurementRunning());
     ASSERT_TRUE (testsupport::waitUntil ("the sweep to end", [this] { return ! main->measurementRunning(); }, 180000));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 
-    EXPECT_EQ (main->currentTab, VhMainComponent::frequencyTab);
+    EXPECT_EQ (main->currentTab, VhTab::frequency);
     EXPECT_FALSE (main->liveOn);
     EXPECT_FLOAT_EQ (knob(), before);
     // The peak's gain at its centre is the knob's value: -24 + 48 x position dB.

@@ -12,7 +12,7 @@
 namespace
 {
 template <typename Record>
-Record record (int slot, const juce::String& name, const juce::String& channel = "left")
+Record storedRecord (int slot, const juce::String& name, const juce::String& channel = "left")
 {
     Record r;
     r.slot = slot;
@@ -63,11 +63,11 @@ struct LoadedStore : ::testing::Test
         for (int s = 0; s < 2; ++s)
             for (const auto* channel : { "left", "right" })
             {
-                c.harmonicsResults.push_back (record<VhHarmonicsResult> (s, name (s), channel));
-                c.curveResults.push_back (record<VhCurveResult> (s, name (s), channel));
-                c.essResults.push_back (record<VhImpulseResult> (s, name (s), channel));
-                c.decayResults.push_back (record<VhDecayResult> (s, name (s), channel));
-                c.sweepResults.push_back (record<VhSweepResult> (s, name (s), channel));
+                c.harmonicsResults.push_back (storedRecord<VhHarmonicsResult> (s, name (s), channel));
+                c.curveResults.push_back (storedRecord<VhCurveResult> (s, name (s), channel));
+                c.essResults.push_back (storedRecord<VhImpulseResult> (s, name (s), channel));
+                c.decayResults.push_back (storedRecord<VhDecayResult> (s, name (s), channel));
+                c.sweepResults.push_back (storedRecord<VhSweepResult> (s, name (s), channel));
             }
         VhNullResult null;
         null.nameA = name (0);
@@ -83,17 +83,15 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
     testsupport::TemporaryHome home;
     VhMainComponent c;
     const auto sweep = [] (bool againstLevel, const char* name) {
-        auto r = record<VhThdSweepResult> (0, name);
+        auto r = storedRecord<VhThdSweepResult> (0, name);
         r.againstLevel = againstLevel;
         return r;
     };
     c.thdSweepResults = { sweep (false, "old by frequency"), sweep (true, "old by level") };
-    c.pendingThdSweepResults = { sweep (false, "new by frequency") };
-    c.promoteThdSweeps();
+    c.promoteThdSweeps ({ sweep (false, "new by frequency") });
     ASSERT_EQ (c.thdSweepResults.size(), 2u);
     EXPECT_EQ (c.thdSweepResults[0].pluginName, "old by level");
     EXPECT_EQ (c.thdSweepResults[1].pluginName, "new by frequency");
-    EXPECT_TRUE (c.pendingThdSweepResults.empty());
 
     const auto imd = [] (const char* standard, const char* name) {
         VhImdResult r;
@@ -102,24 +100,21 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
         return r;
     };
     c.imdResults = { imd ("SMPTE", "old smpte"), imd ("CCIF", "old ccif") };
-    c.pendingImdResults = { imd ("CCIF", "new ccif"), imd ("CCIF", "new ccif B") };
-    c.promoteImd();
+    c.promoteImd ({ imd ("CCIF", "new ccif"), imd ("CCIF", "new ccif B") });
     ASSERT_EQ (c.imdResults.size(), 3u);
     EXPECT_EQ (c.imdResults[0].pluginName, "old smpte");
     EXPECT_EQ (c.imdResults[1].pluginName, "new ccif");
     EXPECT_EQ (c.imdResults[2].pluginName, "new ccif B");
 
     // A whole-list kind replaces its list and ends its live display.
-    c.harmonicsResults = { record<VhHarmonicsResult> (0, "live") };
+    c.harmonicsResults = { storedRecord<VhHarmonicsResult> (0, "live") };
     c.harmonicsLive = true;
-    c.heldHarmonicsResults = { record<VhHarmonicsResult> (0, "held") };
-    c.pendingHarmonicsResults = { record<VhHarmonicsResult> (1, "measured") };
-    c.promoteHarmonics();
+    c.heldHarmonicsResults = { storedRecord<VhHarmonicsResult> (0, "held") };
+    c.promoteHarmonics ({ storedRecord<VhHarmonicsResult> (1, "measured") });
     ASSERT_EQ (c.harmonicsResults.size(), 1u);
     EXPECT_EQ (c.harmonicsResults[0].pluginName, "measured");
     EXPECT_FALSE (c.harmonicsLive);
     EXPECT_EQ (c.heldHarmonicsResults.size(), 1u);
-    EXPECT_TRUE (c.pendingHarmonicsResults.empty());
 }
 
 TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
@@ -172,7 +167,7 @@ TEST_F (LoadedStore, TypesAreDetectedWhenTheKeyChangesAndAUsersChoiceLastsUntilT
 TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
 {
     fillResults();
-    c.selectTab (VhMainComponent::honestyTab);
+    c.selectTab (VhTab::honesty);
     c.curveLive = true;
     c.heldCurveResults = c.curveResults;
     c.storedCurves[0].push_back ({});
@@ -192,13 +187,13 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
     EXPECT_EQ (c.storedCurveCounters[0], 0);
     EXPECT_EQ (c.hardwareLatency, (std::array<int, 2> { -1, -1 }));
     EXPECT_TRUE (c.overviewShown);
-    EXPECT_EQ (c.currentTab, 0);
+    EXPECT_EQ (c.currentTab, VhTab::frequency);
 }
 
 TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
 {
-    c.curveResults = { record<VhCurveResult> (-1, "A - B"), record<VhCurveResult> (0, name (0)),
-                       record<VhCurveResult> (2, name (0)) };
+    c.curveResults = { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
+                       storedRecord<VhCurveResult> (2, name (0)) };
     EXPECT_TRUE (c.isSlotShown (-1));
     EXPECT_TRUE (c.isSlotShown (2));
     // The report takes the loaded plug-ins' results only, and leaves the list alone.
@@ -216,9 +211,9 @@ TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
 
 TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAMinusB)
 {
-    auto failedA = record<VhDecayResult> (0, name (0));
+    auto failedA = storedRecord<VhDecayResult> (0, name (0));
     failedA.error = "aborted";
-    c.decayResults = { failedA, record<VhDecayResult> (0, name (0)), record<VhDecayResult> (1, name (1)) };
+    c.decayResults = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
 
     c.selectedSlot = -1;
     EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[1]);
@@ -233,7 +228,7 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
 
     // With no slot picked, a result of A minus B itself is taken at once.
     c.selectedSlot = -1;
-    std::vector<VhDecayResult> withDifference { record<VhDecayResult> (0, name (0)), record<VhDecayResult> (-1, "A - B") };
+    std::vector<VhDecayResult> withDifference { storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (-1, "A - B") };
     EXPECT_EQ (c.findShownResult (withDifference), &withDifference[1]);
     c.slotManager->differenceMode = false;
     c.slotManager->rebuildDifference();

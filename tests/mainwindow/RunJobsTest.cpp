@@ -36,7 +36,7 @@ struct RunJobs : ::testing::Test
     void note (const VhPluginSlot& slot, int channel)
     {
         const auto status = engine.getStatus();
-        seen.push_back ({ status.stageText, status.detailText, engine.progressFrom.load(), engine.progressTo.load(),
+        seen.push_back ({ status.stageText, status.detailText, engine.stageStartProgress(), engine.stageEndProgress(),
                           channel, slot.index });
     }
 
@@ -54,7 +54,7 @@ TEST_F (RunJobs, AStereoRunOverTwoSlotsHasFourStagesByQuarters)
     runAndWait ([&] { runSlotPasses (run, 4, [&] (VhPluginSlot& s, int channel) { note (s, channel); }); });
 
     ASSERT_EQ (seen.size(), 4u);
-    EXPECT_EQ (engine.stageCount.load(), 4);
+    EXPECT_EQ (engine.getStatus().stageCount, 4);
     const char* details[] = { "Effect A - left channel", "Effect A - right channel", "Synth B - left channel",
                               "Synth B - right channel" };
     for (size_t i = 0; i < 4; ++i)
@@ -104,7 +104,7 @@ TEST_F (RunJobs, MultiLevelStereoCurvesRunEveryLevelAndPassWithTheExtraChecksOnc
     });
 
     ASSERT_EQ (calls.size(), 16u);
-    EXPECT_EQ (engine.stageCount.load(), 16);
+    EXPECT_EQ (engine.getStatus().stageCount, 16);
     for (size_t i = 0; i < calls.size(); ++i)
     {
         const auto [slot, level, channel, extra] = calls[i];

@@ -43,7 +43,7 @@ struct StoredCurves : ::testing::Test
 
     void startFrequencyRun()
     {
-        main->selectTab (VhMainComponent::frequencyTab);
+        main->selectTab (VhTab::frequency);
         main->startMeasurement();
         ASSERT_TRUE (main->measurementRunning());
         main->pendingCheckup = false;
@@ -57,7 +57,7 @@ struct StoredCurves : ::testing::Test
 
     const std::vector<VhStoredCurveSet>& frequencySets() const
     {
-        return main->storedCurves[VhMainComponent::frequencyTab];
+        return main->storedCurves[(size_t) vhTabIndex (VhTab::frequency)];
     }
 
     /** The chart's traces whose labels begin with the prefix. */
@@ -94,7 +94,7 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return ! frequencySets().empty(); }));
     ASSERT_EQ (frequencySets().size(), 1u);
     EXPECT_EQ (frequencySets()[0].label, "MEASURED");
-    main->storedCurves[VhMainComponent::frequencyTab].clear();
+    main->storedCurves[(size_t) vhTabIndex (VhTab::frequency)].clear();
     main->rebuildChart();
 
     // A page shows no chart, so there is nothing to hold there.
@@ -128,34 +128,34 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     EXPECT_EQ (frequencySets()[1].traces.size(), frequencySets()[0].traces.size());
 
     // Rename: blanks keep the label, a name replaces it on the chart.
-    main->renameStoredCurve (VhMainComponent::frequencyTab, 0, "   ");
+    main->renameStoredCurve (VhTab::frequency, 0, "   ");
     EXPECT_EQ (frequencySets()[0].label, "STORED 1");
-    main->renameStoredCurve (VhMainComponent::frequencyTab, 0, "  Before EQ ");
+    main->renameStoredCurve (VhTab::frequency, 0, "  Before EQ ");
     EXPECT_EQ (frequencySets()[0].label, "Before EQ");
     EXPECT_EQ (chartTracesStartingWith ("Before EQ ").size(), drawn.size());
 
     // Red, then the traces' own colours again.
-    main->applyStoredCurveAction (VhMainComponent::frequencyTab, 1000 + 12);
+    main->applyStoredCurveAction (VhTab::frequency, 1000 + 12);
     EXPECT_EQ (frequencySets()[0].colour, 0xffff5f5fu);
     const auto red = chartTracesStartingWith ("Before EQ ");
     ASSERT_FALSE (red.empty());
     EXPECT_EQ (juce::Colour (red.front().colour).withAlpha (1.0f), juce::Colour (0xffff5f5f));
     EXPECT_NEAR (juce::Colour (red.front().colour).getFloatAlpha(), 0.7f, 0.01f);
-    main->applyStoredCurveAction (VhMainComponent::frequencyTab, 1000 + 19);
+    main->applyStoredCurveAction (VhTab::frequency, 1000 + 19);
     EXPECT_EQ (frequencySets()[0].colour, 0u);
 
     // Hide, then delete set 0; set 1 moves up; a vanished index is ignored.
-    main->applyStoredCurveAction (VhMainComponent::frequencyTab, 1000);
+    main->applyStoredCurveAction (VhTab::frequency, 1000);
     EXPECT_FALSE (frequencySets()[0].visible);
     EXPECT_TRUE (chartTracesStartingWith ("Before EQ ").empty());
-    main->applyStoredCurveAction (VhMainComponent::frequencyTab, 1002);
+    main->applyStoredCurveAction (VhTab::frequency, 1002);
     ASSERT_EQ (frequencySets().size(), 1u);
     EXPECT_EQ (frequencySets()[0].label, "STORED 2");
-    main->applyStoredCurveAction (VhMainComponent::frequencyTab, 1100 + 2);
+    main->applyStoredCurveAction (VhTab::frequency, 1100 + 2);
     EXPECT_EQ (frequencySets().size(), 1u);
 
     // Deleting all leaves the numbering where it was.
-    main->applyStoredCurveAction (VhMainComponent::frequencyTab, 2);
+    main->applyStoredCurveAction (VhTab::frequency, 2);
     EXPECT_TRUE (frequencySets().empty());
     EXPECT_TRUE (chartTracesStartingWith ("STORED").empty());
     main->holdReference();
@@ -176,10 +176,10 @@ TEST_F (StoredCurves, OnlyAnHzAxisAddsTheRateAndStressStoresNothing)
     EXPECT_FLOAT_EQ (copy.lineWidth, 1.2f);
     EXPECT_FALSE (copy.glow);
 
-    main->selectTab (VhMainComponent::stressTab);
+    main->selectTab (VhTab::stress);
     main->holdReference();
-    EXPECT_TRUE (main->storedCurves[VhMainComponent::stressTab].empty());
-    EXPECT_EQ (main->storedCurveCounters[VhMainComponent::stressTab], 0);
+    EXPECT_TRUE (main->storedCurves[(size_t) vhTabIndex (VhTab::stress)].empty());
+    EXPECT_EQ (main->storedCurveCounters[(size_t) vhTabIndex (VhTab::stress)], 0);
 }
 
 TEST_F (StoredCurves, AFinishedRunWithLiveAllowedKeepsMeasuredAndACancelledOneDoesNot)

@@ -9,8 +9,6 @@ VhTabRowFacts factsFor (int group)
 {
     VhTabRowFacts facts;
     facts.group = group;
-    facts.tabNames = { "FREQUENCY", "DISTORTION", "COMPRESSION", "WAVEFORM", "A vs B",
-                       "CPU", "HONESTY", "STRESS", "SOFTWARE", "YOUR AUDIO" };
     return facts;
 }
 
@@ -18,15 +16,43 @@ std::vector<int> tabsOf (const std::vector<VhTabRow>& rows)
 {
     std::vector<int> tabs;
     for (const auto& row : rows)
-        tabs.push_back (row.tab);
+        tabs.push_back (row.tab.has_value() ? vhTabIndex (*row.tab) : -1);
     return tabs;
 }
 } // namespace
 
+TEST (TabRows, TheTabTableHoldsEveryTabOnceInTabOrderWithItsTitle)
+{
+    const char* titles[] = { "FREQUENCY", "DISTORTION", "COMPRESSION", "WAVEFORM", "A vs B",
+                             "CPU",       "HONESTY",    "STRESS",      "SOFTWARE", "YOUR AUDIO" };
+    for (int index = 0; index < vhTabCount; ++index)
+    {
+        const auto& entry = vhTabTable()[(size_t) index];
+        EXPECT_EQ (vhTabAt (index), entry.tab) << index;
+        EXPECT_EQ (vhTabIndex (entry.tab), index);
+        EXPECT_EQ (tabTitle (entry.tab), titles[index]);
+    }
+    for (const int outside : { -1, 10, 11, -1000, 1 << 30 })
+        EXPECT_FALSE (vhTabAt (outside).has_value()) << outside;
+    EXPECT_EQ (vhTabNearest (-5), VhTab::frequency);
+    EXPECT_EQ (vhTabNearest (12), VhTab::yourAudio);
+
+    // Every rail group with measuring tabs lists them once, and the four groups hold all ten.
+    std::vector<VhTab> railed;
+    for (int group = 0; group < 4; ++group)
+        for (const auto tab : vhRailGroupTabs (group))
+            railed.push_back (tab);
+    EXPECT_EQ (railed.size(), (size_t) vhTabCount);
+    EXPECT_EQ (vhRailGroupTabs (3), std::vector<VhTab> { VhTab::yourAudio });
+    EXPECT_EQ (vhTabEntry (VhTab::waveform).railGroup, 0);
+    EXPECT_EQ (vhTabEntry (VhTab::software).railGroup, 1);
+    EXPECT_EQ (vhTabEntry (VhTab::ab).railGroup, 2);
+}
+
 TEST (TabRows, EachGroupListsItsTabsInOrderWithTheCurrentOneActive)
 {
     auto sound = factsFor (0);
-    sound.currentTab = 2;
+    sound.currentTab = VhTab::compression;
     const auto soundRows = buildTabRows (sound);
     EXPECT_EQ (tabsOf (soundRows), (std::vector<int> { 0, 1, 2, 3 }));
     EXPECT_EQ (soundRows[2].title, "COMPRESSION");
@@ -36,7 +62,7 @@ TEST (TabRows, EachGroupListsItsTabsInOrderWithTheCurrentOneActive)
 
     // TRUST puts HONESTY first and CPU last.
     auto trust = factsFor (1);
-    trust.currentTab = 5;
+    trust.currentTab = VhTab::cpu;
     const auto trustRows = buildTabRows (trust);
     EXPECT_EQ (tabsOf (trustRows), (std::vector<int> { 6, 7, 8, 5 }));
     EXPECT_TRUE (trustRows.back().active);
@@ -60,12 +86,12 @@ TEST (TabRows, TheShootoutRowSaysWhyItCannotRun)
     for (const auto& c : cases)
     {
         auto facts = factsFor (2);
-        facts.currentTab = 4;
+        facts.currentTab = VhTab::ab;
         facts.loadedSlots = c.loaded;
         facts.anySlotIsInstrument = c.instrument;
         const auto rows = buildTabRows (facts);
         ASSERT_EQ (rows.size(), 2u);
-        EXPECT_EQ (rows[0].tab, 4);
+        EXPECT_EQ (rows[0].tab, VhTab::ab);
         EXPECT_TRUE (rows[0].active);
         EXPECT_TRUE (rows[1].shootout);
         EXPECT_EQ (rows[1].title, "SHOOTOUT");
@@ -74,7 +100,7 @@ TEST (TabRows, TheShootoutRowSaysWhyItCannotRun)
 
     // On the shootout page the SHOOTOUT row is the chosen one, not A vs B.
     auto page = factsFor (2);
-    page.currentTab = 4;
+    page.currentTab = VhTab::ab;
     page.shootoutShown = true;
     page.loadedSlots = 2;
     const auto rows = buildTabRows (page);
@@ -94,7 +120,7 @@ TEST (TabRows, YourAudioViewsNeedTheUsersOwnFileExceptTheSpectrum)
     {
         EXPECT_EQ (rows[i].title, titles[i]);
         EXPECT_EQ (rows[i].view, views[i]);
-        EXPECT_EQ (rows[i].tab, -1);
+        EXPECT_FALSE (rows[i].tab.has_value());
         EXPECT_FALSE (rows[i].isDisabled());
         EXPECT_EQ (rows[i].active, views[i] == 5) << i;
     }

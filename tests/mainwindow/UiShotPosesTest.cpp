@@ -11,11 +11,11 @@
 
 namespace
 {
-constexpr int runLimitMs = 120000;
+constexpr int posesRunLimitMs = 120000;
 
 /** Runs the options to their end and hands the component to look at before the runner goes;
     the exit code. */
-int runShot (const testsupport::TemporaryHome& home, VhUiShotOptions options,
+int runPosedShot (const testsupport::TemporaryHome& home, VhUiShotOptions options,
              const std::function<void (VhMainComponent&)>& look)
 {
     options.outputPath = home.home().getChildFile ("poses.png").getFullPathName();
@@ -28,11 +28,11 @@ int runShot (const testsupport::TemporaryHome& home, VhUiShotOptions options,
         exitCode = code;
     };
     EXPECT_TRUE (runner.begin());
-    EXPECT_TRUE (testsupport::waitUntil ("the screenshot run to end", [&] { return exitCode >= 0; }, runLimitMs));
+    EXPECT_TRUE (testsupport::waitUntil ("the screenshot run to end", [&] { return exitCode >= 0; }, posesRunLimitMs));
     return exitCode;
 }
 
-juce::String effectPath()
+juce::String posesEffectPath()
 {
     return testplugins::ours ("KeldaraTestEffect").getFullPathName();
 }
@@ -64,8 +64,8 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
         VhUiShotOptions options;
         options.audio = c.audio;
         options.view = c.view;
-        const auto code = runShot (home, options, [&] (VhMainComponent& main) {
-            EXPECT_EQ (main.currentTab, VhMainComponent::yourAudioTab) << c.audio;
+        const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
+            EXPECT_EQ (main.currentTab, VhTab::yourAudio) << c.audio;
             EXPECT_FALSE (main.overviewShown) << c.audio;
             EXPECT_EQ (main.materialSignal, c.signal) << c.audio << " " << c.view;
             EXPECT_EQ (main.materialParams.source, c.signal) << c.audio;
@@ -78,7 +78,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     // "--view" without "--audio" does nothing; a relative path is taken from the working folder.
     VhUiShotOptions viewAlone;
     viewAlone.view = "pitch";
-    EXPECT_EQ (runShot (home, viewAlone, [] (VhMainComponent& main) {
+    EXPECT_EQ (runPosedShot (home, viewAlone, [] (VhMainComponent& main) {
                    EXPECT_TRUE (main.overviewShown);
                    EXPECT_EQ (main.materialView, 0);
                }),
@@ -88,7 +88,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     ASSERT_TRUE (folder.folder.setAsCurrentWorkingDirectory());
     VhUiShotOptions relative;
     relative.audio = "tone.wav";
-    const auto code = runShot (home, relative, [&] (VhMainComponent& main) { EXPECT_EQ (main.materialParams.file, tone); });
+    const auto code = runPosedShot (home, relative, [&] (VhMainComponent& main) { EXPECT_EQ (main.materialParams.file, tone); });
     previous.setAsCurrentWorkingDirectory();
     EXPECT_EQ (code, 0);
 }
@@ -98,7 +98,7 @@ TEST (UiShotPoses, ListenPlacesThePlayheadWithoutPlaying)
     testsupport::TemporaryHome home;
     VhUiShotOptions options;
     options.listenSeconds = 1.5;
-    EXPECT_EQ (runShot (home, options, [] (VhMainComponent& main) {
+    EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_DOUBLE_EQ (main.playheadSeconds, 1.5);
                    EXPECT_FALSE (main.auditionEngine->isPlaying());
                }),
@@ -110,9 +110,9 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
     // The full checkup ("--checkup") runs in the program's own process: tests/app/UiShotRunsTest.cpp.
     testsupport::TemporaryHome home;
     VhUiShotOptions options;
-    options.slotAPath = effectPath();
+    options.slotAPath = posesEffectPath();
     options.quick = true;
-    const auto code = runShot (home, options, [&] (VhMainComponent& main) {
+    const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
         EXPECT_TRUE (main.lastCheckupQuick);
         EXPECT_EQ (main.harmonicsResults.size(), 1u);
         EXPECT_EQ (main.curveResults.size(), 1u);
@@ -128,17 +128,17 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
 {
     testsupport::TemporaryHome home;
     VhUiShotOptions options;
-    options.slotAPath = effectPath();
+    options.slotAPath = posesEffectPath();
     options.poses = { "shootout" };
-    EXPECT_EQ (runShot (home, options, [] (VhMainComponent& main) {
+    EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_FALSE (main.shootoutShown);
                    EXPECT_TRUE (main.nullResults.empty());
                }),
                0);
 
-    options.slotBPath = effectPath();
+    options.slotBPath = posesEffectPath();
     options.poses = { "SHOOTOUT", "home" }; // the overview stays away while the shootout page is up
-    EXPECT_EQ (runShot (home, options, [] (VhMainComponent& main) {
+    EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_TRUE (main.shootoutShown);
                    EXPECT_FALSE (main.overviewShown);
                    ASSERT_EQ (main.nullResults.size(), 1u);

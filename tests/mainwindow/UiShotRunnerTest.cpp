@@ -13,7 +13,7 @@ constexpr int runLimitMs = 60000;
 struct Finished
 {
     int exitCode = -1;
-    int currentTab = -1;
+    std::optional<VhTab> currentTab;
     bool deckShown = false;
     bool pictureWritten = false;
 };
@@ -44,9 +44,9 @@ Finished runShot (const testsupport::TemporaryHome& home, VhUiShotOptions option
 TEST (UiShotRunner, TabTextsSelectTheirTabAndTheNumberIsClamped)
 {
     testsupport::TemporaryHome home;
-    const std::pair<const char*, int> cases[] = { { "s", VhMainComponent::softwareTab },
-                                                  { "12", VhMainComponent::yourAudioTab },
-                                                  { "compr", VhMainComponent::compressionTab } };
+    const std::pair<const char*, VhTab> cases[] = { { "s", VhTab::software },
+                                                  { "12", VhTab::yourAudio },
+                                                  { "compr", VhTab::compression } };
     for (const auto& [text, tab] : cases)
     {
         VhUiShotOptions options;
@@ -65,7 +65,7 @@ TEST (UiShotRunner, PosesRunInOrderAndAnUnknownOneFailsTheRunButNotThePicture)
     options.poses = { "tab:2", "DECK", "wait:20", "deck", "deck" };
     auto finished = runShot (home, options);
     EXPECT_EQ (finished.exitCode, 0);
-    EXPECT_EQ (finished.currentTab, VhMainComponent::compressionTab);
+    EXPECT_EQ (finished.currentTab, VhTab::compression);
     EXPECT_TRUE (finished.deckShown); // three toggles, the first with its word in capitals
 
     options.poses = { "juggle" };

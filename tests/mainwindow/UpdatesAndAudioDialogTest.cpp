@@ -4,6 +4,7 @@
 #include "mainwindow/VhSelfTestFlag.h"
 #include "panels/VhMessage.h"
 
+#include "support/ModifierKeys.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
 
@@ -13,8 +14,6 @@
 
 namespace
 {
-constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
-
 class UpdatesAndAudioDialog : public ::testing::Test
 {
 protected:
@@ -71,7 +70,7 @@ TEST_F (UpdatesAndAudioDialog, AForcedVersionShowsTheBannerOverTheChartCornerAnd
     ASSERT_NE (main->updateBanner, nullptr);
     EXPECT_TRUE (main->updateBanner->isVisible());
     EXPECT_EQ (main->updateBanner->getBounds(), juce::Rectangle<int> (950, 746, 480, 96));
-    EXPECT_EQ (main->updateResult.latest, 999);
+    EXPECT_EQ (main->updateResult.latest, parseVersionNumber ("9.9.9"));
 
     // A second result does not add a second banner.
     auto* first = main->updateBanner.get();
@@ -80,7 +79,7 @@ TEST_F (UpdatesAndAudioDialog, AForcedVersionShowsTheBannerOverTheChartCornerAnd
 
     main->settings->file->setValue ("update.skippedVersion", juce::var (0));
     main->updateBanner->onDismiss();
-    EXPECT_EQ (main->settings->file->getIntValue ("update.skippedVersion"), 999);
+    EXPECT_EQ (main->settings->file->getIntValue ("update.skippedVersion"), parseVersionNumber ("9.9.9"));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_EQ (main->updateBanner, nullptr);
 }
@@ -98,6 +97,17 @@ TEST_F (UpdatesAndAudioDialog, ASkippedVersionStaysQuietAtStartButTheMenuCheckOf
     main->showUpdateResult (offered ("1.4.0"), "1.3.0");
     EXPECT_NE (main->updateBanner, nullptr);
     EXPECT_TRUE (toasts().empty());
+}
+
+TEST_F (UpdatesAndAudioDialog, ADismissedVersionHidesNoNewerOneWhosePartsHaveMoreDigits)
+{
+    main->settings->file->setValue ("update.skippedVersion", parseVersionNumber ("1.10.0"));
+    main->onUpdateResult (offered ("1.9.9"));
+    EXPECT_EQ (main->updateBanner, nullptr);
+    main->onUpdateResult (offered ("1.10.0"));
+    EXPECT_EQ (main->updateBanner, nullptr);
+    main->onUpdateResult (offered ("2.0.0"));
+    EXPECT_NE (main->updateBanner, nullptr);
 }
 
 TEST_F (UpdatesAndAudioDialog, OnlyAnUnderstoodReplySaysUpToDate)
@@ -141,12 +151,12 @@ TEST_F (UpdatesAndAudioDialog, OnlyAnUnderstoodReplySaysUpToDate)
 
 TEST_F (UpdatesAndAudioDialog, CtrlCommaOpensOneOverlayOverTheWindowAndClosingSavesTheDevice)
 {
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress (',', juce::ModifierKeys (ctrl), ',')));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress (',', juce::ModifierKeys (testsupport::ctrl), ',')));
     ASSERT_NE (main->audioPanel, nullptr);
     auto* panel = main->audioPanel.get();
     EXPECT_TRUE (panel->isVisible());
     EXPECT_EQ (panel->getBounds(), main->getLocalBounds());
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress (',', juce::ModifierKeys (ctrl), ',')));
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress (',', juce::ModifierKeys (testsupport::ctrl), ',')));
     EXPECT_EQ (main->audioPanel.get(), panel);
     takeToast(); // a machine without an output device says so over the overlay
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "analyzers/VhDistortionOnset.h"
-#include "mainwindow/VhChartPoints.h"
+#include "charts/VhChartPoints.h"
 #include "mainwindow/VhMainComponent.h"
-#include "mainwindow/VhResultLists.h"
+#include "signal/VhResultLists.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "support/TemporaryHome.h"
 
@@ -13,7 +13,7 @@
 
 namespace
 {
-std::vector<juce::String> labelsOf (const std::vector<VhChartTick>& ticks)
+std::vector<juce::String> tickLabels (const std::vector<VhChartTick>& ticks)
 {
     std::vector<juce::String> labels;
     for (const auto& t : ticks)
@@ -21,7 +21,7 @@ std::vector<juce::String> labelsOf (const std::vector<VhChartTick>& ticks)
     return labels;
 }
 
-VhHarmonicsResult harmonics (int slot, const char* channel)
+VhHarmonicsResult channelHarmonics (int slot, const char* channel)
 {
     VhHarmonicsResult r;
     r.slot = slot;
@@ -46,7 +46,7 @@ TEST (KiloTicks, TwoKilohertzStepsUpTo30kAndFiveAbove)
 
     EXPECT_EQ (makeKiloTicks (24001.0).back().label, "24k");
     EXPECT_EQ (makeKiloTicks (30000.0).size(), 16u);
-    EXPECT_EQ (labelsOf (makeKiloTicks (30001.0)), (std::vector<juce::String> { "0", "5k", "10k", "15k", "20k", "25k", "30k" }));
+    EXPECT_EQ (tickLabels (makeKiloTicks (30001.0)), (std::vector<juce::String> { "0", "5k", "10k", "15k", "20k", "25k", "30k" }));
 }
 
 TEST (KiloTicks, CeilToTen)
@@ -163,19 +163,19 @@ TEST (LogResample, EdgeCases)
 
 TEST (ResultLookups, ChannelTagsOnlyPairsOfLeftAndRightOfOneSlot)
 {
-    const std::vector<VhHarmonicsResult> stereoTwoSlots { harmonics (0, "left"), harmonics (0, "right"), harmonics (1, "left"),
-                                                          harmonics (1, "right") };
+    const std::vector<VhHarmonicsResult> stereoTwoSlots { channelHarmonics (0, "left"), channelHarmonics (0, "right"), channelHarmonics (1, "left"),
+                                                          channelHarmonics (1, "right") };
     std::vector<juce::String> tags;
     for (const auto& r : stereoTwoSlots)
         tags.push_back (channelTag (r, stereoTwoSlots));
     EXPECT_EQ (tags, (std::vector<juce::String> { "L", "R", "L", "R" }));
 
-    const std::vector<VhHarmonicsResult> mixed { harmonics (0, "left"), harmonics (1, "right"), harmonics (0, "mid"),
-                                                 harmonics (1, "stereo") };
+    const std::vector<VhHarmonicsResult> mixed { channelHarmonics (0, "left"), channelHarmonics (1, "right"), channelHarmonics (0, "mid"),
+                                                 channelHarmonics (1, "stereo") };
     for (const auto& r : mixed)
         EXPECT_EQ (channelTag (r, mixed), "") << r.slot << " " << r.channel;
 
-    const std::vector<VhHarmonicsResult> twoA { harmonics (0, "mid"), harmonics (0, "left") };
+    const std::vector<VhHarmonicsResult> twoA { channelHarmonics (0, "mid"), channelHarmonics (0, "left") };
     EXPECT_EQ (findResultBySlot (twoA, 0), &twoA[0]);
     EXPECT_EQ (findResultBySlot (twoA, 1), nullptr);
 }
@@ -277,13 +277,13 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     for (const auto& k : { Case { 0, 0, true }, Case { 3, 0, true }, Case { 4, 0, true }, Case { 5, 0, false }, Case { 8, 0, false },
                            Case { 9, 4, false }, Case { 9, 5, true } })
     {
-        c.currentTab = k.tab;
+        c.currentTab = *vhTabAt (k.tab);
         c.materialView = k.materialView;
         EXPECT_EQ (c.tabHasLiveView(), k.liveView) << "tab " << k.tab;
         EXPECT_EQ (c.isPitchView(), k.tab == 9 && k.materialView == 4);
     }
 
-    c.currentTab = VhMainComponent::distortionTab;
+    c.currentTab = VhTab::distortion;
     c.harmMode = 2;
     VhThdSweepResult byFrequency;
     c.thdSweepResults = { byFrequency };
@@ -299,7 +299,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.harmMode = 3;
     EXPECT_TRUE (c.hasCurrentResult());
 
-    c.currentTab = VhMainComponent::frequencyTab;
+    c.currentTab = VhTab::frequency;
     c.curveView = 3;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.viewRunsLive());

@@ -10,12 +10,20 @@ using testsupport::CannedHttpServer;
 
 TEST (UpdateVersions, TextsAndNumbersAndTheirOrder)
 {
-    EXPECT_EQ (parseVersionNumber ("1.3.0"), 130);
-    EXPECT_EQ (parseVersionNumber ("1.3"), 130);
-    EXPECT_EQ (parseVersionNumber ("1.3.1.7"), 131);
+    EXPECT_EQ (parseVersionNumber ("1.3.0"), 1003000);
+    EXPECT_EQ (parseVersionNumber ("1.3"), 1003000);
+    EXPECT_EQ (parseVersionNumber ("1.3.1.7"), 1003001);
     EXPECT_EQ (parseVersionNumber ("x"), 0);
-    EXPECT_EQ (formatVersionText (131), "1.3.1");
-    EXPECT_EQ (formatVersionText (130), "1.3.0");
+    EXPECT_EQ (formatVersionText (1003001), "1.3.1");
+    EXPECT_EQ (formatVersionText (1012000), "1.12.0");
+    for (const auto* text : { "0.0.1", "1.10.0", "2.0.0", "12.345.678" })
+        EXPECT_EQ (formatVersionText (parseVersionNumber (text)), text);
+
+    // A number written by earlier versions (one digit a part) reads as the version it named.
+    EXPECT_EQ (versionNumberFromSetting (140), parseVersionNumber ("1.4.0"));
+    EXPECT_EQ (versionNumberFromSetting (999), parseVersionNumber ("9.9.9"));
+    EXPECT_EQ (versionNumberFromSetting (0), 0);
+    EXPECT_EQ (versionNumberFromSetting (parseVersionNumber ("1.10.0")), parseVersionNumber ("1.10.0"));
 
     struct Case
     {
@@ -26,6 +34,7 @@ TEST (UpdateVersions, TextsAndNumbersAndTheirOrder)
     {
         EXPECT_TRUE (isOlderVersion (c.older, c.newer)) << c.older << " < " << c.newer;
         EXPECT_FALSE (isOlderVersion (c.newer, c.older)) << c.newer;
+        EXPECT_LT (parseVersionNumber (c.older), parseVersionNumber (c.newer)) << c.older << " < " << c.newer;
     }
     EXPECT_FALSE (isOlderVersion ("1.3.0", "1.3"));
     EXPECT_FALSE (isOlderVersion ("1.3", "1.3.0"));
@@ -55,7 +64,7 @@ TEST (UpdateVersions, DownloadOpensOnlyHttpsAddresses)
 
     const auto forced = VhUpdateCheck::forcedResult ("9.9.9");
     EXPECT_TRUE (forced.updateAvailable);
-    EXPECT_EQ (forced.latest, 999);
+    EXPECT_EQ (forced.latest, parseVersionNumber ("9.9.9"));
     EXPECT_EQ (VhUpdateCheck::downloadTarget (forced).toString (false), home);
 }
 
@@ -84,7 +93,7 @@ TEST (UpdateCheck, EachCannedReplyGivesItsResult)
     ASSERT_TRUE (same.has_value());
     EXPECT_TRUE (same->replied);
     EXPECT_FALSE (same->updateAvailable);
-    EXPECT_EQ (same->latest, 130);
+    EXPECT_EQ (same->latest, parseVersionNumber ("1.3.0"));
     ASSERT_EQ (requests.size(), 1);
     EXPECT_EQ (requests[0], "GET /getProductLinks?productName=KELDARA HTTP/1.1");
 
@@ -92,7 +101,7 @@ TEST (UpdateCheck, EachCannedReplyGivesItsResult)
     ASSERT_TRUE (newer.has_value());
     EXPECT_TRUE (newer->replied);
     EXPECT_TRUE (newer->updateAvailable);
-    EXPECT_EQ (newer->latest, 131);
+    EXPECT_EQ (newer->latest, parseVersionNumber ("1.3.1"));
     EXPECT_EQ (newer->latestText, "1.3.1");
     EXPECT_EQ (newer->downloadUrl, "https://d.example/b.zip");
 
@@ -116,6 +125,20 @@ TEST (UpdateCheck, EachCannedReplyGivesItsResult)
     auto notFound = checkAgainst ("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     ASSERT_TRUE (notFound.has_value());
     EXPECT_FALSE (notFound->replied);
+
+    // The same good answer, padded to just within and just beyond the longest reply read.
+    const auto padded = [] (int bytes)
+    {
+        std::string body = R"({"version": 1.31})";
+        body.insert (body.size() - 1, static_cast<size_t> (bytes) - body.size(), ' ');
+        return CannedHttpServer::ok (body);
+    };
+    auto longest = checkAgainst (padded (VhUpdateCheck::largestReplyBytes));
+    ASSERT_TRUE (longest.has_value());
+    EXPECT_TRUE (longest->replied);
+    auto tooLong = checkAgainst (padded (VhUpdateCheck::largestReplyBytes + 1));
+    ASSERT_TRUE (tooLong.has_value());
+    EXPECT_FALSE (tooLong->replied) << "a reply longer than any version answer is not read";
 }
 
 TEST (UpdateCheck, RedirectsAreNotFollowed)

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "signal/VhAudioFileReader.h"
 #include "support/AudioFiles.h"
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 using namespace audiofiles;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 // The amplitude of the component at hz over the middle half second, whatever its phase.
 double amplitudeAt (const std::vector<float>& x, double rate, double hz)
 {
@@ -19,8 +20,8 @@ double amplitudeAt (const std::vector<float>& x, double rate, double hz)
     double s = 0.0, c = 0.0;
     for (size_t i = from; i < to; ++i)
     {
-        s += x[i] * std::sin (2.0 * pi * hz * (double) i / rate);
-        c += x[i] * std::cos (2.0 * pi * hz * (double) i / rate);
+        s += x[i] * std::sin (2.0 * std::numbers::pi * hz * (double) i / rate);
+        c += x[i] * std::cos (2.0 * std::numbers::pi * hz * (double) i / rate);
     }
     return 2.0 * std::hypot (s, c) / (double) (to - from);
 }
@@ -97,7 +98,7 @@ TEST (AudioFileReader, ReadsAtMostTwoChannelsAndTheFramesAskedFor)
     // The first thousand frames are the file's first thousand: 1000 Hz at half scale from phase 0.
     ASSERT_TRUE (reader.readStart (1000, false, read));
     for (size_t i = 0; i < read.left.size(); i += 97)
-        EXPECT_NEAR (read.left[i], 0.5 * std::sin (2.0 * pi * 1000.0 * (double) i / 48000.0), 2e-4) << i;
+        EXPECT_NEAR (read.left[i], 0.5 * std::sin (2.0 * std::numbers::pi * 1000.0 * (double) i / 48000.0), 2e-4) << i;
 }
 
 TEST (AudioFileReader, FilesItCannotTrustEndInATextNotAnAllocation)
@@ -109,12 +110,15 @@ TEST (AudioFileReader, FilesItCannotTrustEndInATextNotAnAllocation)
     claimHugeLength (huge);
     const auto hugeMono = makeToneFile (folder, "huge mono.wav", 44100, 1);
     claimHugeLength (hugeMono);
+    const auto fifo = folder.file ("input.fifo"); // opening it for reading would wait for a writer
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
     struct Case { juce::File file; juce::String error; };
     const Case cases[] = {
         { text, "could not read notes.wav" },
-        { folder.file ("missing.flac"), "could not read missing.flac" },
-        { folder.folder, "could not read " + folder.folder.getFileName() },
+        { folder.file ("missing.flac"), "could not read missing.flac: there is no such file" },
+        { folder.folder, "could not read " + folder.folder.getFileName() + ": it is a folder" },
+        { fifo, "could not read input.fifo: it is not a regular file" },
         { huge, "could not read huge.wav: its header claims more audio than the file holds" },
         { hugeMono, "could not read huge mono.wav: its header claims more audio than the file holds" },
     };
@@ -139,7 +143,7 @@ TEST (AudioFileReader, ResamplingKeepsTheDurationAndTheTone)
     // One second at 44.1 kHz played at 48 kHz: 48000 samples of the same 1000 Hz at the same level.
     std::vector<float> tone (44100);
     for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = (float) (0.5 * std::sin (2.0 * pi * 1000.0 * (double) i / 44100.0));
+        tone[i] = (float) (0.5 * std::sin (2.0 * std::numbers::pi * 1000.0 * (double) i / 44100.0));
     const auto resampled = vhResampleLagrange (tone, 44100.0 / 48000.0);
     ASSERT_EQ (resampled.size(), 48000u);
     EXPECT_NEAR (amplitudeAt (resampled, 48000.0, 1000.0), 0.5, 0.005);

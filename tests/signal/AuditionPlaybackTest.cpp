@@ -10,13 +10,13 @@ using testsupport::AuditionRig;
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+constexpr double radiansPerCycle = 6.283185307179586;
 
-std::vector<float> sine (double hz, double rate, int length, double amplitude)
+std::vector<float> auditionSine (double hz, double rate, int length, double amplitude)
 {
     std::vector<float> samples ((size_t) length);
     for (int i = 0; i < length; ++i)
-        samples[(size_t) i] = (float) (amplitude * std::sin (twoPi * hz * i / rate));
+        samples[(size_t) i] = (float) (amplitude * std::sin (radiansPerCycle * hz * i / rate));
     return samples;
 }
 
@@ -69,7 +69,7 @@ TEST (AuditionPlayback, RenderAt44100PlaysAtItsOwnPitchOnA48kHzServer)
     AuditionRig rig;
     VhPlaybackSet set;
     set.sampleRate = 44100.0;
-    set.dryLeft = sine (1000.0, 44100.0, 441000, 0.5);
+    set.dryLeft = auditionSine (1000.0, 44100.0, 441000, 0.5);
     set.dryRight = set.dryLeft;
     rig.engine->setSource (0);
     ASSERT_EQ (rig.engine->play (set, 0.0), "");

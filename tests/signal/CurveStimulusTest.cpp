@@ -11,7 +11,7 @@
 
 namespace
 {
-double largestMagnitude (const std::vector<double>& samples)
+double peakMagnitude (const std::vector<double>& samples)
 {
     double peak = 0.0;
     for (double s : samples)
@@ -29,7 +29,7 @@ std::vector<float> scalarCurveStimulus (int length, double peak, double sampleRa
     for (int k = 1; k < length / 2; ++k)
         spectrum[(size_t) k] *= std::sqrt (1000.0 / std::max (k * sampleRate / length, 30.0));
     const auto tilted = inverseHalfSpectrum (length, std::move (spectrum));
-    const double tiltedPeak = std::max (1e-30, largestMagnitude (tilted));
+    const double tiltedPeak = std::max (1e-30, peakMagnitude (tilted));
 
     constexpr std::array<std::array<double, 3>, 4> partials { { { 180.0, 0.35, 0.0 }, { 820.0, 0.5, 1.0 },
                                                                 { 2300.0, 0.6, 2.0 }, { 5100.0, 0.3, 3.0 } } };
@@ -43,7 +43,7 @@ std::vector<float> scalarCurveStimulus (int length, double peak, double sampleRa
         const double envelope = std::exp (-(n % segmentLength) / (0.25 * sampleRate));
         mixed[(size_t) n] = 0.4 * tilted[(size_t) n] / tiltedPeak + 0.6 * envelope * tone;
     }
-    const double mixedPeak = std::max (1e-30, largestMagnitude (mixed));
+    const double mixedPeak = std::max (1e-30, peakMagnitude (mixed));
     std::vector<float> out ((size_t) length);
     for (int n = 0; n < length; ++n)
         out[(size_t) n] = (float) (peak * mixed[(size_t) n] / mixedPeak);

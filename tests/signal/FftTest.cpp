@@ -6,13 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <thread>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 VhComplexSpectrum randomComplex (int n, unsigned seed)
 {
     std::mt19937 rng (seed);
@@ -30,7 +29,7 @@ VhComplexSpectrum directDft (const VhComplexSpectrum& x)
     std::vector<long double> cosines (n), sines (n);
     for (size_t j = 0; j < n; ++j)
     {
-        const long double angle = -2.0L * (long double) pi * (long double) j / (long double) n;
+        const long double angle = -2.0L * (long double) std::numbers::pi * (long double) j / (long double) n;
         cosines[j] = std::cos (angle);
         sines[j] = std::sin (angle);
     }
@@ -76,7 +75,7 @@ VhComplexSpectrum directBins (const std::vector<double>& x, int n, const std::ve
     std::vector<long double> cosines ((size_t) n), sines ((size_t) n);
     for (int j = 0; j < n; ++j)
     {
-        const long double angle = -2.0L * (long double) pi * (long double) j / (long double) n;
+        const long double angle = -2.0L * (long double) std::numbers::pi * (long double) j / (long double) n;
         cosines[(size_t) j] = std::cos (angle);
         sines[(size_t) j] = std::sin (angle);
     }
@@ -153,7 +152,7 @@ TEST (Fft, ImpulseAtSampleKHasLinearPhase)
         fftInPlace (x);
         for (int k = 0; k < n; ++k)
         {
-            const auto expected = std::polar (1.0, -2.0 * pi * (double) ((long) k * delay % n) / n);
+            const auto expected = std::polar (1.0, -2.0 * std::numbers::pi * (double) ((long) k * delay % n) / n);
             ASSERT_NEAR (std::abs (x[(size_t) k] - expected), 0.0, 1e-12) << "delay " << delay << " bin " << k;
         }
     }
@@ -167,7 +166,7 @@ TEST (MagnitudeSpectrum, SineAtAnExactBinReadsHalfTheSizeTimesItsAmplitude)
     {
         std::vector<double> x ((size_t) n);
         for (int i = 0; i < n; ++i)
-            x[(size_t) i] = c.amplitude * std::sin (2.0 * pi * c.bin * i / n + c.phase);
+            x[(size_t) i] = c.amplitude * std::sin (2.0 * std::numbers::pi * c.bin * i / n + c.phase);
         const auto m = magnitudeSpectrum (x);
         ASSERT_EQ (m.size(), (size_t) n / 2 + 1);
         EXPECT_NEAR (m[(size_t) c.bin], c.amplitude * n / 2.0, 1e-9);
@@ -355,7 +354,7 @@ TEST (RealTransforms, LongTransformsInPlaceHoldWithinTwelveDigits)
         for (int i = 0; i < count; ++i)
         {
             const double t = (double) i / count;
-            sweep[(size_t) i] = (float) (0.5 * std::sin (2.0 * pi * 10.0 * count / 7.0 * (std::exp (7.0 * t) - 1.0) / count));
+            sweep[(size_t) i] = (float) (0.5 * std::sin (2.0 * std::numbers::pi * 10.0 * count / 7.0 * (std::exp (7.0 * t) - 1.0) / count));
             noise[(size_t) i] = (float) random[(size_t) i];
         }
         const auto bins = spreadOfBins (n);

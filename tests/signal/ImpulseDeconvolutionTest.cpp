@@ -10,7 +10,7 @@ namespace
 {
 // Uniform white noise from a fixed seed: a stimulus with energy in every bin, so the identity
 // response is a single sample rather than a band-limited pulse.
-std::vector<double> noise (int n)
+std::vector<double> doubleNoise (int n)
 {
     std::mt19937 generator (1234);
     std::uniform_real_distribution<double> uniform (-0.5, 0.5);
@@ -20,7 +20,7 @@ std::vector<double> noise (int n)
     return s;
 }
 
-std::vector<double> delayed (const std::vector<double>& s, int d)
+std::vector<double> paddedDelay (const std::vector<double>& s, int d)
 {
     std::vector<double> out (s.size() + (size_t) d, 0.0);
     std::copy (s.begin(), s.end(), out.begin() + d);
@@ -37,7 +37,7 @@ size_t peakIndex (const std::vector<double>& v)
 TEST (ImpulseDeconvolution, RecoversIdentityDelayAndSilence)
 {
     const int size = 16384;
-    const auto stimulus = noise (8192);
+    const auto stimulus = doubleNoise (8192);
 
     const auto identity = deconvolveImpulse (stimulus, stimulus, size);
     ASSERT_EQ (identity.size(), (size_t) size);
@@ -48,7 +48,7 @@ TEST (ImpulseDeconvolution, RecoversIdentityDelayAndSilence)
 
     for (const int d : { 1, 37, 5000 })
     {
-        const auto response = deconvolveImpulse (stimulus, delayed (stimulus, d), size);
+        const auto response = deconvolveImpulse (stimulus, paddedDelay (stimulus, d), size);
         EXPECT_EQ (peakIndex (response), (size_t) d);
         EXPECT_NEAR (response[(size_t) d], 1.0, 1e-3);
     }
@@ -60,7 +60,7 @@ TEST (ImpulseDeconvolution, RecoversIdentityDelayAndSilence)
 TEST (ImpulseDeconvolution, SamplesBeyondTheTransformAreIgnored)
 {
     const int size = 8192;
-    auto stimulus = noise (size);
+    auto stimulus = doubleNoise (size);
     auto output = stimulus;
     const auto plain = deconvolveImpulse (stimulus, output, size);
 

@@ -4,15 +4,14 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 // |H(e^{iw})| of the two biquads in series, in dB.
 double responseDb (const VhKWeightingFilter& f, double hz, double sampleRate)
 {
-    const auto z1 = std::polar (1.0, -2.0 * pi * hz / sampleRate);
+    const auto z1 = std::polar (1.0, -2.0 * std::numbers::pi * hz / sampleRate);
     const auto z2 = z1 * z1;
     const auto shelf = (f.shelfB0 + f.shelfB1 * z1 + f.shelfB2 * z2) / (1.0 + f.shelfA1 * z1 + f.shelfA2 * z2);
     const auto highPass = (f.highPassB0 + f.highPassB1 * z1 + f.highPassB2 * z2)

@@ -24,7 +24,7 @@ void expectSameAsEveryBin (const VhComplexSpectrum& bins, const char* what)
         << what << ": " << largestMagnitude (bins) << " instead of " << everyBinsLargest (bins);
 }
 
-VhComplexSpectrum scaled (VhComplexSpectrum bins, double factor)
+VhComplexSpectrum scaledSpectrum (VhComplexSpectrum bins, double factor)
 {
     for (auto& bin : bins)
         bin *= factor;
@@ -53,7 +53,7 @@ TEST (LargestMagnitude, EqualsTheLargestOfEveryBinsMagnitude)
     // Magnitudes whose squares overflow or only their sum does, or that sink below where their
     // rounding stays relative.
     for (const double factor : { 1e150, 1e153, 1e160, 1e-140, 1e-160, 1e-320 })
-        expectSameAsEveryBin (scaled (noise, factor), "scaled noise");
+        expectSameAsEveryBin (scaledSpectrum (noise, factor), "scaled noise");
 
     // The same magnitude split differently between the parts.
     expectSameAsEveryBin ({ { 3.0, 4.0 }, { 5.0, 0.0 }, { 0.0, -5.0 }, { -4.0, 3.0 } }, "equal magnitudes");

@@ -3,15 +3,14 @@
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
 #include "support/BandLimitedDelay.h"
+#include "support/RenderSettings.h"
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double rate = 48000.0;
-
 std::vector<double> whiteNoise (size_t length, double amplitude)
 {
     std::mt19937 rng (7);
@@ -22,7 +21,7 @@ std::vector<double> whiteNoise (size_t length, double amplitude)
     return x;
 }
 
-std::vector<double> delayed (const std::vector<double>& x, int delay, double gain)
+std::vector<double> delayedAndScaled (const std::vector<double>& x, int delay, double gain)
 {
     std::vector<double> y (x.size() + (size_t) delay);
     for (size_t i = 0; i < x.size(); ++i)
@@ -37,7 +36,7 @@ TEST (LatencyEstimate, FindsTheDelayAndPolarityOfADelayedCopy)
     const int n = 32768;
     for (double gain : { 1.0, -0.5 })
     {
-        const auto e = estimateLatency (stimulus, delayed (stimulus, 100, gain), n, 4096, rate);
+        const auto e = estimateLatency (stimulus, delayedAndScaled (stimulus, 100, gain), n, 4096, testsupport::sampleRate);
         EXPECT_NEAR (e.delaySamples, 100.0, 0.01) << gain;
         EXPECT_NEAR (e.correlationDelay, 100.0, 0.01) << gain;
         EXPECT_NEAR (e.correlation, 1.0, 1e-9) << gain;
@@ -57,7 +56,7 @@ TEST (LatencyEstimate, FindsAFractionalDelay)
     const auto stimulus = whiteNoise (4096, 0.5);
     const auto response = testsignals::bandLimitedDelay (stimulus, n, d);
 
-    const auto e = estimateLatency (stimulus, response, n, 4096, rate);
+    const auto e = estimateLatency (stimulus, response, n, 4096, testsupport::sampleRate);
     EXPECT_NEAR (e.delaySamples, d, 0.01);
     EXPECT_NEAR (e.correlationDelay, d, 0.5);
     EXPECT_FALSE (e.inverted);
@@ -66,7 +65,7 @@ TEST (LatencyEstimate, FindsAFractionalDelay)
 TEST (LatencyEstimate, SilentResponseHasNoCorrelation)
 {
     const auto stimulus = whiteNoise (4096, 0.5);
-    const auto e = estimateLatency (stimulus, std::vector<double> (4096, 0.0), 8192, 2048, rate);
+    const auto e = estimateLatency (stimulus, std::vector<double> (4096, 0.0), 8192, 2048, testsupport::sampleRate);
     EXPECT_EQ (e.correlation, 0.0);
     EXPECT_EQ (e.consistent, std::abs (e.correlationDelay - e.delaySamples) <= 32.0);
     EXPECT_FALSE (e.phaseMeasured);
@@ -81,10 +80,10 @@ TEST (LatencyEstimate, WithoutLowBandEnergyPolarityComesFromTheCorrelationPeak)
     for (int bin = 400; bin < 7000; bin += 37)
         for (int i = 0; i < n; ++i)
         {
-            stimulus[(size_t) i] += 0.01 * std::sin (2.0 * pi * bin * i / n + bin);
-            response[(size_t) i] -= 0.01 * std::sin (2.0 * pi * bin * (i - 64) / n + bin);
+            stimulus[(size_t) i] += 0.01 * std::sin (2.0 * std::numbers::pi * bin * i / n + bin);
+            response[(size_t) i] -= 0.01 * std::sin (2.0 * std::numbers::pi * bin * (i - 64) / n + bin);
         }
-    const auto e = estimateLatency (stimulus, response, n, 4096, rate);
+    const auto e = estimateLatency (stimulus, response, n, 4096, testsupport::sampleRate);
     EXPECT_FALSE (e.phaseMeasured);
     EXPECT_EQ (e.lowPhaseDegrees, 0.0);
     EXPECT_TRUE (e.inverted);
@@ -101,7 +100,7 @@ TEST (LatencyEstimate, HandsOutTheDeconvolutionBitForBit)
     const int n = 16384;
     const auto noise = whiteNoise (4096, 0.5);
     const std::vector<float> stimulus (noise.begin(), noise.end());
-    const auto shifted = delayed (noise, 37, -0.7);
+    const auto shifted = delayedAndScaled (noise, 37, -0.7);
     const std::vector<float> response (shifted.begin(), shifted.end());
     const std::vector<float> silence (4096, 0.0f);
 
@@ -117,7 +116,7 @@ TEST (LatencyEstimate, HandsOutTheDeconvolutionBitForBit)
         const auto y = zeroPaddedHalfSpectrum (c.response, n);
         VhComplexSpectrum handedOut;
         std::vector<double> magnitudes;
-        estimateLatency (VhLatencySignals { c.stimulus, c.response, x, y, nullptr, &magnitudes, &handedOut }, n, 4096, rate);
+        estimateLatency (VhLatencySignals { c.stimulus, c.response, x, y, nullptr, &magnitudes, &handedOut }, n, 4096, testsupport::sampleRate);
 
         auto expected = y;
         deconvolveInPlace (x, expected);

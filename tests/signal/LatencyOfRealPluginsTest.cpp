@@ -5,6 +5,7 @@
 #include "signal/VhLatencyEstimate.h"
 #include "signal/VhSlotRender.h"
 #include "support/BandLimitedDelay.h"
+#include "support/RenderSettings.h"
 #include "support/TestPlugins.h"
 
 #include <cmath>
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr int stimulusLength = 16384;
 constexpr int transformSize = 65536;
 
@@ -43,7 +43,7 @@ struct RealLatencyFixture : ::testing::Test
 
     std::vector<double> render (const std::vector<double>& stimulus)
     {
-        VhSlotRender r (slot, false, rate, 512);
+        VhSlotRender r (slot, false, testsupport::sampleRate, 512);
         std::vector<double> out;
         juce::String error;
         EXPECT_TRUE (r.renderVector (stimulus, stimulusLength + 4096, 512, VhChannelMode::left, out, error,
@@ -67,7 +67,7 @@ TEST_F (RealLatencyFixture, FindsTheDelaysOfOurDelayEffect)
         const auto reference = c.referenceShift == 0.0 ? stimulus : testsignals::bandLimitedDelay (stimulus, transformSize, c.referenceShift);
         const double expected = c.delay - c.referenceShift;
 
-        const auto e = estimateLatency (reference, response, transformSize, 8192, rate);
+        const auto e = estimateLatency (reference, response, transformSize, 8192, testsupport::sampleRate);
         EXPECT_NEAR (e.delaySamples, expected, 0.02) << c.delay << " - " << c.referenceShift;
         EXPECT_NEAR (e.correlationDelay, expected, 0.5) << c.delay << " - " << c.referenceShift;
         EXPECT_TRUE (e.consistent);
@@ -80,7 +80,7 @@ TEST_F (RealLatencyFixture, FindsTheLimiterLookahead)
     load (testplugins::zam ("ZaMaximX2"));
     ASSERT_EQ (slot.getLatencySamples(), 480);
     const auto stimulus = quietNoise();
-    const auto e = estimateLatency (stimulus, render (stimulus), transformSize, 8192, rate);
+    const auto e = estimateLatency (stimulus, render (stimulus), transformSize, 8192, testsupport::sampleRate);
     EXPECT_NEAR (e.delaySamples, 480.0, 0.05);
     EXPECT_NEAR (e.correlationDelay, 480.0, 0.05);
     EXPECT_GT (e.correlation, 0.99);
@@ -92,7 +92,7 @@ TEST_F (RealLatencyFixture, FlagsOurPolarityInverter)
 {
     load (testplugins::ours ("KeldaraTestEffect"), { { "Mode", "Invert" } });
     const auto stimulus = quietNoise();
-    const auto e = estimateLatency (stimulus, render (stimulus), transformSize, 8192, rate);
+    const auto e = estimateLatency (stimulus, render (stimulus), transformSize, 8192, testsupport::sampleRate);
     EXPECT_TRUE (e.inverted);
     EXPECT_TRUE (e.phaseMeasured);
     EXPECT_NEAR (std::abs (e.lowPhaseDegrees), 180.0, 1.0);

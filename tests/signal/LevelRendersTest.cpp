@@ -1,6 +1,7 @@
 #include "signal/VhChannelMode.h"
 #include "signal/VhLevelRenders.h"
 #include "support/FakePluginInstance.h"
+#include "support/RenderSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 512;
-constexpr double toneHz = 1000.0; // 48 samples a period: the sine reaches +1 and -1 exactly
+constexpr double levelToneHz = 1000.0; // 48 samples a period: the sine reaches +1 and -1 exactly
 
 /** A processor that delays both channels by `delay` samples and then writes `bad` over the
     output samples whose numbers (counted from the first block) are in badSamples. */
@@ -21,7 +20,7 @@ struct DelayingFake
 {
     explicit DelayingFake (int delay, std::vector<std::pair<std::int64_t, float>> badSamples = {})
     {
-        fake.prepareToPlay (rate, block);
+        fake.prepareToPlay (testsupport::sampleRate, testsupport::blockSize);
         fake.process = [this, delay, badSamples] (juce::AudioBuffer<float>& buffer)
         {
             for (int c = 0; c < 2; ++c)
@@ -46,7 +45,7 @@ struct DelayingFake
 
     VhLevelRender render (std::int64_t total, int channelMode = VhChannelMode::left)
     {
-        return { fake, rate, block, toneHz, total, channelMode, {}, 0.0, nullptr, 0.0f, 1.0f, {} };
+        return { fake, testsupport::sampleRate, testsupport::blockSize, levelToneHz, total, channelMode, {}, 0.0, nullptr, 0.0f, 1.0f, {} };
     }
 
     testfakes::FakePluginInstance fake { "delay" };
@@ -59,7 +58,7 @@ double amplitudeOf (double db) { return std::pow (10.0, db / 20.0); }
 /** What the render feeds at sample n for an amplitude: the tone narrowed to float. */
 double fed (double amplitude, std::int64_t n)
 {
-    return (double) (float) (amplitude * std::sin (2.0 * std::numbers::pi * toneHz / rate * (double) n));
+    return (double) (float) (amplitude * std::sin (2.0 * std::numbers::pi * levelToneHz / testsupport::sampleRate * (double) n));
 }
 } // namespace
 
@@ -141,7 +140,7 @@ TEST (LevelRenders, BurstEnvelopesFollowTheScheduleAndTheDelayedOutputBinByBin)
     burst.burstStart = 300 + 5 * 40 + 13;
     burst.burstLength = 20 * 40 + 9;
     burst.latency = delay;
-    const auto total = burst.envelopeStart + burst.envelopeLength + delay + block;
+    const auto total = burst.envelopeStart + burst.envelopeLength + delay + testsupport::blockSize;
     const std::int64_t nanAt = 300 + delay + 30 * 40 + 7;
 
     const auto amplitudeAt = [&] (std::int64_t n)

@@ -14,7 +14,7 @@
 // loudness, on the same samples.
 namespace
 {
-std::vector<float> tone (double rate, double seconds, double hz, double dbfs)
+std::vector<float> toneAtDbfs (double rate, double seconds, double hz, double dbfs)
 {
     std::vector<float> s ((size_t) (rate * seconds));
     const double amplitude = std::pow (10.0, dbfs / 20.0);
@@ -25,7 +25,7 @@ std::vector<float> tone (double rate, double seconds, double hz, double dbfs)
 
 using testsupport::pinkNoise;
 
-std::vector<float> joined (std::initializer_list<std::vector<float>> parts)
+std::vector<float> joinedParts (std::initializer_list<std::vector<float>> parts)
 {
     std::vector<float> all;
     for (const auto& p : parts)
@@ -53,16 +53,16 @@ TEST (LoudnessMeter, AgreesWithAnIndependentMeter)
 {
     struct Case { const char* what; double rate; std::vector<float> samples; };
     const Case cases[] = {
-        { "1 kHz at -23 dBFS", 48000, tone (48000, 10, 1000, -23) },
-        { "1 kHz at -20 dBFS", 48000, tone (48000, 10, 1000, -20) },
-        { "1 kHz at -23 dBFS, 44.1 kHz", 44100, tone (44100, 10, 1000, -23) },
+        { "1 kHz at -23 dBFS", 48000, toneAtDbfs (48000, 10, 1000, -23) },
+        { "1 kHz at -20 dBFS", 48000, toneAtDbfs (48000, 10, 1000, -20) },
+        { "1 kHz at -23 dBFS, 44.1 kHz", 44100, toneAtDbfs (44100, 10, 1000, -23) },
         { "pink noise", 48000, pinkNoise (48000, 10, 0.1) },
-        { "100 Hz and 10 kHz tones", 48000, joined ({ tone (48000, 4, 100, -12), tone (48000, 4, 10000, -18) }) },
+        { "100 Hz and 10 kHz tones", 48000, joinedParts ({ toneAtDbfs (48000, 4, 100, -12), toneAtDbfs (48000, 4, 10000, -18) }) },
         { "silent gaps (absolute gate)", 48000,
-          joined ({ tone (48000, 3, 1000, -20), std::vector<float> (96000), tone (48000, 3, 500, -26),
+          joinedParts ({ toneAtDbfs (48000, 3, 1000, -20), std::vector<float> (96000), toneAtDbfs (48000, 3, 500, -26),
                     std::vector<float> (144000) }) },
         { "5 s of noise, then 5 s of a tone about 30 dB below it (relative gate)", 48000,
-          joined ({ pinkNoise (48000, 5, 0.1), tone (48000, 5, 1000, -50) }) },
+          joinedParts ({ pinkNoise (48000, 5, 0.1), toneAtDbfs (48000, 5, 1000, -50) }) },
     };
 
     for (const auto& c : cases)
@@ -76,7 +76,7 @@ TEST (LoudnessMeter, AgreesWithAnIndependentMeter)
 TEST (LoudnessMeter, QuietPartBelowTheRelativeGateDoesNotPullTheReading)
 {
     const auto loud = pinkNoise (48000, 5, 0.1);
-    const auto both = joined ({ loud, tone (48000, 5, 1000, -50) });
+    const auto both = joinedParts ({ loud, toneAtDbfs (48000, 5, 1000, -50) });
     EXPECT_NEAR (integratedLoudness (both, 48000), integratedLoudness (loud, 48000), 0.2);
 }
 
@@ -86,10 +86,10 @@ TEST (LoudnessMeter, TwoSignalsSideBySideReadAsEachAlone)
     // equals the independent meter's reading, and the same signal read alone to the last bit.
     struct Case { const char* what; std::vector<float> a, b; };
     const Case cases[] = {
-        { "equal lengths", pinkNoise (48000, 6, 0.1), tone (48000, 6, 1000, -23) },
-        { "a shorter, ending inside a chunk", tone (48000, 2.5, 300, -18), pinkNoise (48000, 7, 0.05) },
-        { "b shorter", pinkNoise (48000, 9, 0.2), tone (48000, 3, 5000, -30) },
-        { "b empty", tone (48000, 2, 1000, -20), {} },
+        { "equal lengths", pinkNoise (48000, 6, 0.1), toneAtDbfs (48000, 6, 1000, -23) },
+        { "a shorter, ending inside a chunk", toneAtDbfs (48000, 2.5, 300, -18), pinkNoise (48000, 7, 0.05) },
+        { "b shorter", pinkNoise (48000, 9, 0.2), toneAtDbfs (48000, 3, 5000, -30) },
+        { "b empty", toneAtDbfs (48000, 2, 1000, -20), {} },
     };
     for (const auto& c : cases)
     {
@@ -119,7 +119,7 @@ TEST (LoudnessMeter, ReferenceSineReadsItsLevelInStereo)
     // A sine at -23 dBFS in both channels reads -23.0 LUFS; one channel carries half the power.
     for (double level : { -23.0, -20.0 })
     {
-        const auto sine = tone (48000, 20, 1000, level);
+        const auto sine = toneAtDbfs (48000, 20, 1000, level);
         EXPECT_NEAR (integratedLoudness (sine, 48000) + 10.0 * std::log10 (2.0), level, 0.05);
         EXPECT_NEAR (referenceLoudness (sine, 48000, 2), level, 0.05);
     }
@@ -128,10 +128,10 @@ TEST (LoudnessMeter, ReferenceSineReadsItsLevelInStereo)
 TEST (LoudnessMeter, NoReadingWithoutAWholeGatedWindow)
 {
     EXPECT_EQ (integratedLoudness ({}, 48000), -100.0);
-    EXPECT_EQ (integratedLoudness (tone (48000, 0.39, 1000, -10), 48000), -100.0) << "less than 400 ms";
+    EXPECT_EQ (integratedLoudness (toneAtDbfs (48000, 0.39, 1000, -10), 48000), -100.0) << "less than 400 ms";
     EXPECT_EQ (integratedLoudness (std::vector<float> (480000), 48000), -100.0) << "digital silence";
-    EXPECT_EQ (integratedLoudness (tone (48000, 2, 1000, -80), 48000), -100.0) << "below the absolute gate";
-    EXPECT_EQ (integratedLoudness (tone (48000, 2, 1000, -10), 0.0), -100.0) << "no sample rate";
+    EXPECT_EQ (integratedLoudness (toneAtDbfs (48000, 2, 1000, -80), 48000), -100.0) << "below the absolute gate";
+    EXPECT_EQ (integratedLoudness (toneAtDbfs (48000, 2, 1000, -10), 0.0), -100.0) << "no sample rate";
 }
 
 TEST (LoudnessMeter, SteadyToneReadsItsMomentaryLoudness)

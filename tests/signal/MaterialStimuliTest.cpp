@@ -5,10 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 const double stimulusRms = std::pow (10.0, -1.2);
 
 double rms (const std::vector<float>& x)
@@ -19,7 +19,7 @@ double rms (const std::vector<float>& x)
     return std::sqrt (sum / (double) x.size());
 }
 
-double db (double powerRatio) { return 10.0 * std::log10 (powerRatio); }
+double powerDb (double powerRatio) { return 10.0 * std::log10 (powerRatio); }
 
 // The bed under a line, from the spectrum itself: pink noise has power density c / f, so c is
 // the mean of bin power x bin over 3 to 7 semitones either side (clear of the line's skirts),
@@ -139,7 +139,7 @@ TEST (MaterialStimuli, PinkFallsThreeDecibelsPerOctaveWhiteIsFlat)
         {
             const double octaves = std::log2 (fromHz / 250.0);
             SCOPED_TRACE (testing::Message() << (white ? "white " : "pink ") << fromHz);
-            EXPECT_NEAR (db (meanBinPower (spectrum, fromHz) / reference), white ? 0.0 : -3.01 * octaves, 0.3);
+            EXPECT_NEAR (powerDb (meanBinPower (spectrum, fromHz) / reference), white ? 0.0 : -3.01 * octaves, 0.3);
         }
     }
 }
@@ -164,30 +164,30 @@ TEST (MaterialStimuli, ResonanceTestPlantsItsLinesAndTheLoneNote)
             SCOPED_TRACE (line.hz);
             const auto [from, to] = semitoneBand (line.hz);
             const double bed = pinkBedPower (line.spectrum, rate, line.hz, from, to);
-            EXPECT_NEAR (db (bandPowerSum (line.spectrum, rate, from, to) / bed), db (1.0 + std::pow (10.0, line.overBedDb / 10.0)), 1.0);
+            EXPECT_NEAR (powerDb (bandPowerSum (line.spectrum, rate, from, to) / bed), powerDb (1.0 + std::pow (10.0, line.overBedDb / 10.0)), 1.0);
         }
         const auto [lateFrom, lateTo] = semitoneBand (1250.0);
-        EXPECT_NEAR (db (bandPowerSum (planted, rate, lateFrom, lateTo) / pinkBedPower (planted, rate, 1250.0, lateFrom, lateTo)),
-                     db (1.0 + std::pow (10.0, 1.2) * 5.0 / 8.0), 1.0) << "the late line plays 5 of the 8 s";
+        EXPECT_NEAR (powerDb (bandPowerSum (planted, rate, lateFrom, lateTo) / pinkBedPower (planted, rate, 1250.0, lateFrom, lateTo)),
+                     powerDb (1.0 + std::pow (10.0, 1.2) * 5.0 / 8.0), 1.0) << "the late line plays 5 of the 8 s";
 
         // Nothing stands at 440 Hz before the note.
         const auto [noteFrom, noteTo] = semitoneBand (440.0);
-        EXPECT_NEAR (db (bandPowerSum (planted, rate, noteFrom, noteTo) / pinkBedPower (planted, rate, 440.0, noteFrom, noteTo)), 0.0, 1.0);
+        EXPECT_NEAR (powerDb (bandPowerSum (planted, rate, noteFrom, noteTo) / pinkBedPower (planted, rate, 440.0, noteFrom, noteTo)), 0.0, 1.0);
 
         // From 14 s to 16 s the bed is 20 dB down and the note's peak bin stands 18 dB over the
         // bed's semitone band.
         const auto before = averagedPowerSpectrum (test, rate, 1.0, 3.0);
         const auto dipped = averagedPowerSpectrum (test, rate, 14.0, 16.0);
         const double dippedBed = pinkBedPower (dipped, rate, 440.0, noteFrom, noteTo);
-        EXPECT_NEAR (db (dippedBed / pinkBedPower (before, rate, 440.0, noteFrom, noteTo)), -20.0, 1.0);
+        EXPECT_NEAR (powerDb (dippedBed / pinkBedPower (before, rate, 440.0, noteFrom, noteTo)), -20.0, 1.0);
         double peak = 0.0;
         for (auto k = (size_t) std::floor (noteFrom / (rate / 8192.0)); k <= (size_t) std::ceil (noteTo / (rate / 8192.0)); ++k)
             peak = std::max (peak, dipped[k]);
-        EXPECT_NEAR (db (peak / dippedBed), 18.0, 1.0);
+        EXPECT_NEAR (powerDb (peak / dippedBed), 18.0, 1.0);
 
         // The lines are gone after 13 s: the dipped bed alone stands at 2500 Hz.
         const auto [highFrom, highTo] = semitoneBand (2500.0);
-        EXPECT_NEAR (db (bandPowerSum (dipped, rate, highFrom, highTo) / pinkBedPower (dipped, rate, 2500.0, highFrom, highTo)), 0.0, 1.0);
+        EXPECT_NEAR (powerDb (bandPowerSum (dipped, rate, highFrom, highTo) / pinkBedPower (dipped, rate, 2500.0, highFrom, highTo)), 0.0, 1.0);
     }
 }
 
@@ -223,7 +223,7 @@ TEST (AveragedSpectrum, WindowsAndFrames)
     // nothing elsewhere; past the end of the signal a frame reads zeros.
     std::vector<float> sine (64);
     for (size_t i = 0; i < sine.size(); ++i)
-        sine[i] = (float) (0.5 * std::sin (2.0 * pi * 8.0 * (double) i / 64.0));
+        sine[i] = (float) (0.5 * std::sin (2.0 * std::numbers::pi * 8.0 * (double) i / 64.0));
     const std::vector<double> flat (64, 1.0);
     const auto power = framePowerSpectrum (sine, 0, 64, flat);
     ASSERT_EQ (power.size(), 33u);

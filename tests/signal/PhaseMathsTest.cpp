@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 VhComplexSpectrum spectrumOf (const std::vector<double>& samples)
 {
     VhComplexSpectrum x (samples.begin(), samples.end());
@@ -28,7 +27,7 @@ VhComplexSpectrum delaySpectrum (int n, double d)
     x[(size_t) n / 2] = 1.0;
     for (int k = 1; k < n / 2; ++k)
     {
-        x[(size_t) k] = std::polar (1.0, -2.0 * pi * k * d / n);
+        x[(size_t) k] = std::polar (1.0, -2.0 * std::numbers::pi * k * d / n);
         x[(size_t) (n - k)] = std::conj (x[(size_t) k]);
     }
     return x;
@@ -44,11 +43,11 @@ TEST (MinimumPhase, MatchesTheAnalyticPhaseOfAMinimumPhaseFilter)
     {
         std::vector<double> magnitude ((size_t) n / 2 + 1);
         for (int k = 0; k <= n / 2; ++k)
-            magnitude[(size_t) k] = std::abs (1.0 - a * std::polar (1.0, -2.0 * pi * k / n));
+            magnitude[(size_t) k] = std::abs (1.0 - a * std::polar (1.0, -2.0 * std::numbers::pi * k / n));
         const auto phase = minimumPhaseFromMagnitude (magnitude, n, 1e-8);
         ASSERT_EQ (phase.size(), (size_t) n / 2 + 1);
         for (int k = 0; k <= n / 2; k += 7)
-            ASSERT_NEAR (phase[(size_t) k], std::arg (1.0 - a * std::polar (1.0, -2.0 * pi * k / n)), 1e-6)
+            ASSERT_NEAR (phase[(size_t) k], std::arg (1.0 - a * std::polar (1.0, -2.0 * std::numbers::pi * k / n)), 1e-6)
                 << "a " << a << " bin " << k;
     }
 }
@@ -67,7 +66,7 @@ TEST (MinimumPhase, HoldsWithinTwelveDigitsOfTheComplexTransformOfTheFoldedCepst
             std::uint32_t state = 12345u + (std::uint32_t) n;
             for (int k = 0; k <= half; ++k)
             {
-                const auto z = std::polar (1.0, -2.0 * pi * k / n);
+                const auto z = std::polar (1.0, -2.0 * std::numbers::pi * k / n);
                 const auto resonance = (1.0 - z * z) / (1.0 - 1.6 * z + 0.81 * z * z);
                 state = state * 1664525u + 1013904223u;
                 magnitude[(size_t) k] = noisy ? 0.5 + (state >> 8) / 16777216.0 : std::abs (resonance);
@@ -115,7 +114,7 @@ TEST (ExcessPhase, LeavesOnlyTheDelayOfADelayedMinimumPhaseFilter)
     for (int k = 1; k < n / 2; ++k)
     {
         ASSERT_TRUE (isUsableBin (excess, k));
-        const auto expected = std::polar (1.0, -2.0 * pi * k * delay / n);
+        const auto expected = std::polar (1.0, -2.0 * std::numbers::pi * k * delay / n);
         ASSERT_NEAR (std::abs (excess[(size_t) k] - expected), 0.0, 1e-6) << k;
     }
 }
@@ -243,7 +242,7 @@ TEST (ExcessPhaseDelay, NarrowBandKeepsTheCoarsePeak)
     VhComplexSpectrum excess ((size_t) n);
     for (int k = 1; k < n / 8; ++k)
     {
-        excess[(size_t) k] = std::polar (1.0, -2.0 * pi * k * 50.4 / n);
+        excess[(size_t) k] = std::polar (1.0, -2.0 * std::numbers::pi * k * 50.4 / n);
         excess[(size_t) (n - k)] = std::conj (excess[(size_t) k]);
     }
     EXPECT_EQ (excessPhaseDelay (excess, n, n / 2), 50.0);
@@ -251,7 +250,7 @@ TEST (ExcessPhaseDelay, NarrowBandKeepsTheCoarsePeak)
     // The same phase over the whole band is refined to the fraction.
     for (int k = 1; k < n / 2; ++k)
     {
-        excess[(size_t) k] = std::polar (1.0, -2.0 * pi * k * 50.4 / n);
+        excess[(size_t) k] = std::polar (1.0, -2.0 * std::numbers::pi * k * 50.4 / n);
         excess[(size_t) (n - k)] = std::conj (excess[(size_t) k]);
     }
     EXPECT_NEAR (excessPhaseDelay (excess, n, n / 2), 50.4, 1e-9);

@@ -1,5 +1,6 @@
 #include "signal/VhPitchTracker.h"
 #include "signal/VhYinPitch.h"
+#include "support/RenderSettings.h"
 #include "support/SingerVoice.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,16 @@
 // The tracker against signals whose pitch is known in closed form.
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr long hop = 240;    // 5 ms at 48 kHz
-constexpr long window = 1920; // 40 ms
+constexpr long trackerHop = 240;    // 5 ms at 48 kHz
+constexpr long trackerWindow = 1920; // 40 ms
 constexpr long longestLag = 800; // 48000 / 60 Hz
 
 std::vector<float> harmonicTone (double seconds, double hz, double fundamental, double second)
 {
-    std::vector<float> s ((size_t) (seconds * rate));
+    std::vector<float> s ((size_t) (seconds * testsupport::sampleRate));
     for (size_t i = 0; i < s.size(); ++i)
     {
-        const double phase = 2.0 * M_PI * hz * (double) i / rate;
+        const double phase = 2.0 * M_PI * hz * (double) i / testsupport::sampleRate;
         s[i] = (float) (fundamental * std::sin (phase) + second * std::sin (2.0 * phase));
     }
     return s;
@@ -30,8 +30,8 @@ std::vector<float> harmonicTone (double seconds, double hz, double fundamental, 
     a signal of `length` samples. */
 bool windowFits (size_t i, size_t length)
 {
-    const long start = (long) i * hop - window / 2;
-    return start >= 1 && (long) length > window + 2 + start + longestLag;
+    const long start = (long) i * trackerHop - trackerWindow / 2;
+    return start >= 1 && (long) length > trackerWindow + 2 + start + longestLag;
 }
 
 double centsBetween (double hz, double reference)
@@ -62,8 +62,8 @@ TEST (PitchTracker, SteadyTonesReadTheirFundamentalWhereTheWindowFits)
     {
         SCOPED_TRACE (c.name);
         const auto signal = harmonicTone (1.0, c.hz, c.fundamental, c.second);
-        const auto track = trackPitch (signal, rate, workers (3));
-        ASSERT_EQ (track.frames(), signal.size() / hop);
+        const auto track = trackPitch (signal, testsupport::sampleRate, workers (3));
+        ASSERT_EQ (track.frames(), signal.size() / trackerHop);
         EXPECT_DOUBLE_EQ (track.hop, 0.005);
         int fitting = 0;
         for (size_t i = 0; i < track.frames(); ++i)
@@ -89,16 +89,16 @@ TEST (PitchTracker, GlideFollowsItsAnalyticFrequency)
 {
     // 200 Hz rising by an octave every 2 s: f(t) = 200 x 2^(t / 2), phase its integral.
     const double seconds = 2.0;
-    std::vector<float> signal ((size_t) (seconds * rate));
+    std::vector<float> signal ((size_t) (seconds * testsupport::sampleRate));
     const auto frequencyAt = [] (double t) { return 200.0 * std::exp2 (t / 2.0); };
     for (size_t i = 0; i < signal.size(); ++i)
     {
-        const double t = (double) i / rate;
+        const double t = (double) i / testsupport::sampleRate;
         const double phase = 2.0 * M_PI * 200.0 * 2.0 / std::log (2.0) * (std::exp2 (t / 2.0) - 1.0);
         signal[i] = (float) (0.5 * std::sin (phase));
     }
 
-    const auto track = trackPitch (signal, rate);
+    const auto track = trackPitch (signal, testsupport::sampleRate);
     int read = 0;
     for (size_t i = 0; i < track.frames(); ++i)
     {
@@ -112,8 +112,8 @@ TEST (PitchTracker, GlideFollowsItsAnalyticFrequency)
 
 TEST (PitchTracker, SilenceReadsNoPitch)
 {
-    const std::vector<float> silence ((size_t) rate, 0.0f);
-    const auto track = trackPitch (silence, rate);
+    const std::vector<float> silence ((size_t) testsupport::sampleRate, 0.0f);
+    const auto track = trackPitch (silence, testsupport::sampleRate);
     ASSERT_EQ (track.frames(), 200u);
     for (size_t i = 0; i < track.frames(); ++i)
     {
@@ -149,13 +149,13 @@ TEST (PitchTracker, HopIsTheNearestWholeSampleToFiveMilliseconds)
 
 TEST (PitchTracker, CancelGivesAnEmptyTrackFromAnyNumberOfWorkers)
 {
-    const auto signal = singer::singerVoice (rate, 3.0);
+    const auto signal = singer::singerVoice (testsupport::sampleRate, 3.0);
     for (int n : { 1, 8 })
     {
         std::atomic<int> asked { 0 };
         VhPitchRun run = workers (n);
         run.cancel = [&asked] { return ++asked >= 3; };
-        const auto track = trackPitch (signal, rate, run);
+        const auto track = trackPitch (signal, testsupport::sampleRate, run);
         EXPECT_EQ (track.frames(), 0u) << n;
         EXPECT_TRUE (track.confidence.empty());
         EXPECT_DOUBLE_EQ (track.hop, 0.005);
@@ -165,16 +165,16 @@ TEST (PitchTracker, CancelGivesAnEmptyTrackFromAnyNumberOfWorkers)
 
 TEST (PitchTracker, OneOrEightWorkersGiveTheSameTrack)
 {
-    const auto signal = singer::singerVoice (rate, 3.0);
+    const auto signal = singer::singerVoice (testsupport::sampleRate, 3.0);
     std::atomic<float> progress { 0.0f };
     VhPitchRun alone = workers (1);
     alone.progress = &progress;
     alone.progressFrom = 0.25f;
     alone.progressSpan = 0.5f;
-    const auto one = trackPitch (signal, rate, alone);
-    const auto eight = trackPitch (signal, rate, workers (8));
+    const auto one = trackPitch (signal, testsupport::sampleRate, alone);
+    const auto eight = trackPitch (signal, testsupport::sampleRate, workers (8));
 
-    ASSERT_EQ (one.frames(), signal.size() / hop);
+    ASSERT_EQ (one.frames(), signal.size() / trackerHop);
     EXPECT_EQ (one.frequency, eight.frequency);
     EXPECT_EQ (one.confidence, eight.confidence);
     EXPECT_FLOAT_EQ (progress.load(), 0.75f);
@@ -206,7 +206,7 @@ TEST (PitchTracker, OctaveErrorsAreReReadNearTheReference)
     // Half a second of 220 Hz, then half a second of silence; the reference reads 220 Hz
     // everywhere, the track to mend has planted errors.
     auto signal = harmonicTone (0.5, 220.0, 0.5, 0.0);
-    signal.resize ((size_t) rate, 0.0f);
+    signal.resize ((size_t) testsupport::sampleRate, 0.0f);
     VhPitchTrack reference;
     reference.frequency.assign (200, 220.0f);
     reference.confidence.assign (200, 1.0f);
@@ -229,7 +229,7 @@ TEST (PitchTracker, OctaveErrorsAreReReadNearTheReference)
     for (const auto& p : planted)
         track.frequency[p.frame] = p.hz;
 
-    fixOctaveErrors (track, signal, reference, rate);
+    fixOctaveErrors (track, signal, reference, testsupport::sampleRate);
     for (const auto& p : planted)
     {
         if (p.mended)

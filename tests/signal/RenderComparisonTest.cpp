@@ -12,7 +12,7 @@
 
 namespace
 {
-std::vector<float> scaled (std::vector<float> x, float gain)
+std::vector<float> scaledByGain (std::vector<float> x, float gain)
 {
     for (auto& v : x)
         v *= gain;
@@ -58,9 +58,9 @@ TEST (NullDepth, CancelsToTheFloorAndScalesWithTheResidue)
     const std::vector<float> silence (a.size(), 0.0f);
 
     EXPECT_EQ (nullDepthDb (a, a, 0), -300.0);
-    EXPECT_NEAR (nullDepthDb (a, scaled (a, 0.5f), 0), 20.0 * std::log10 (0.5), 1.0e-6);
+    EXPECT_NEAR (nullDepthDb (a, scaledByGain (a, 0.5f), 0), 20.0 * std::log10 (0.5), 1.0e-6);
     EXPECT_NEAR (nullDepthDb (a, silence, 0), 0.0, 1.0e-12);
-    EXPECT_NEAR (nullDepthDb (a, scaled (a, -1.0f), 0), 20.0 * std::log10 (2.0), 1.0e-6);
+    EXPECT_NEAR (nullDepthDb (a, scaledByGain (a, -1.0f), 0), 20.0 * std::log10 (2.0), 1.0e-6);
     EXPECT_EQ (nullDepthDb ({}, a, 0), -999.0);
     EXPECT_EQ (nullDepthDb (silence, a, 0), -999.0);
 
@@ -78,8 +78,8 @@ TEST (BestAlignment, FindsTheDelayOfACopyUprightOrInverted)
     const Case cases[] = {
         { "itself", a, 100, 0, 1.0f },
         { "delayed by 37", delayed (a, 37), 100, 37, 1.0f },
-        { "delayed by 37 and inverted", scaled (delayed (a, 37), -1.0f), 100, 37, -1.0f },
-        { "inverted", scaled (a, -1.0f), 100, 0, -1.0f },
+        { "delayed by 37 and inverted", scaledByGain (delayed (a, 37), -1.0f), 100, 37, -1.0f },
+        { "inverted", scaledByGain (a, -1.0f), 100, 0, -1.0f },
         { "delayed by 100", delayed (a, 100), 16384, 100, 1.0f },
         { "early by 37", std::vector<float> (a.begin() + 37, a.end()), 100, -37, 1.0f },
     };
@@ -89,7 +89,7 @@ TEST (BestAlignment, FindsTheDelayOfACopyUprightOrInverted)
         EXPECT_EQ (lag, c.lag) << c.what;
         if (c.lag >= 0) // an early copy lacks a's first samples, so it cannot cancel all of a
         {
-            EXPECT_EQ (nullDepthDb (a, scaled (c.b, c.polarity), lag), -300.0) << c.what;
+            EXPECT_EQ (nullDepthDb (a, scaledByGain (c.b, c.polarity), lag), -300.0) << c.what;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/RenderSettings.h"
 #include "support/SlotProbe.h"
 #include "core/VhSlotManager.h"
 #include "signal/VhChannelMode.h"
@@ -9,19 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 using testplugins::ours;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 512;
-constexpr double pi = 3.14159265358979323846;
-
 double stimulus (std::int64_t i)
 {
-    return 0.5 * std::sin (2.0 * pi * 997.0 * (double) i / rate) + 0.25 * std::sin (2.0 * pi * 3001.0 * (double) i / rate);
+    return 0.5 * std::sin (2.0 * std::numbers::pi * 997.0 * (double) i / testsupport::sampleRate) + 0.25 * std::sin (2.0 * std::numbers::pi * 3001.0 * (double) i / testsupport::sampleRate);
 }
 
 std::vector<double> stimulusVector (int n)
@@ -85,13 +83,13 @@ TEST_F (RenderFixture, ChannelModesFeedAndKeepTheRightChannels)
         set ({ { "Mode", c.plugin }, { "Gain", "-6.02" }, { "Right Gain", "-12.04" } });
         for (const bool useDouble : { false, true })
         {
-            VhSlotRender render (slot, useDouble, rate, block);
+            VhSlotRender render (slot, useDouble, testsupport::sampleRate, testsupport::blockSize);
             ASSERT_NE (render.processor(), nullptr);
             ASSERT_EQ (render.usesDoublePrecision(), useDouble);
 
             std::vector<double> out;
             juce::String error;
-            ASSERT_TRUE (render.renderVector (input, n, block, c.mode, out, error, nullptr, 0.0f, 1.0f, {})) << error;
+            ASSERT_TRUE (render.renderVector (input, n, testsupport::blockSize, c.mode, out, error, nullptr, 0.0f, 1.0f, {})) << error;
             ASSERT_EQ ((int) out.size(), n);
             double worst = 0.0;
             for (int i = 0; i < n; ++i)
@@ -109,7 +107,7 @@ TEST_F (RenderFixture, TimedRenderSkipsTheReportedLatencyExactly)
 
     for (const bool useDouble : { false, true })
     {
-        VhSlotRender render (slot, useDouble, rate, block);
+        VhSlotRender render (slot, useDouble, testsupport::sampleRate, testsupport::blockSize);
         ASSERT_EQ (render.reportedLatency(), 300);
         EXPECT_EQ (render.precisionBits(), useDouble ? 64 : 32);
 
@@ -117,7 +115,7 @@ TEST_F (RenderFixture, TimedRenderSkipsTheReportedLatencyExactly)
         std::vector<double> out, second;
         juce::String error = "left alone on success";
         VhBlockTimes times;
-        ASSERT_TRUE (render.renderTimed (block, VhChannelMode::left, render.reportedLatency(), 1000, stimulus, out,
+        ASSERT_TRUE (render.renderTimed (testsupport::blockSize, VhChannelMode::left, render.reportedLatency(), 1000, stimulus, out,
                                          error, nullptr, 0.0f, 1.0f, {}, &times, &second));
         EXPECT_EQ (error, "left alone on success");
         ASSERT_EQ (out.size(), 1000u);
@@ -138,7 +136,7 @@ TEST_F (RenderFixture, TimedRenderSkipsTheReportedLatencyExactly)
         for (const int secondLength : { 700, 212, 0, 5000 })
         {
             render.processor()->reset();
-            ASSERT_TRUE (render.renderTimed (block, VhChannelMode::left, render.reportedLatency(), 1000, stimulus, out,
+            ASSERT_TRUE (render.renderTimed (testsupport::blockSize, VhChannelMode::left, render.reportedLatency(), 1000, stimulus, out,
                                              error, nullptr, 0.0f, 1.0f, {}, nullptr, &second, secondLength));
             ASSERT_EQ (out.size(), 1000u);
             ASSERT_EQ (second.size(), (size_t) std::min (secondLength, 1000)) << secondLength;
@@ -163,10 +161,10 @@ TEST_F (RenderFixture, PeriodicStimulusRepeatsAcrossBlockEdges)
                 for (size_t i = 0; i < period->size(); ++i)
                     (*period)[i] = stimulus ((std::int64_t) i);
                 const VhPeriodicSamples source { period };
-                VhSlotRender render (slot, useDouble, rate, block);
+                VhSlotRender render (slot, useDouble, testsupport::sampleRate, testsupport::blockSize);
                 std::vector<double> out;
                 juce::String error;
-                ASSERT_TRUE (render.renderTimed (block, mode, 100, 3000, source, out, error, nullptr, 0.0f, 1.0f, {}))
+                ASSERT_TRUE (render.renderTimed (testsupport::blockSize, mode, 100, 3000, source, out, error, nullptr, 0.0f, 1.0f, {}))
                     << error;
                 ASSERT_EQ (out.size(), 3000u);
                 for (size_t i = 0; i < out.size(); ++i)
@@ -183,23 +181,23 @@ TEST_F (RenderFixture, NonFiniteOutputFailsTheRender)
 {
     load();
     set ({ { "Mode", "NaN" }, { "Trigger Block", "2" } });
-    const int n = 4 * block;
+    const int n = 4 * testsupport::blockSize;
 
     // The vector render stops at the first bad sample: blocks 0 and 1 are kept.
     {
-        VhSlotRender render (slot, false, rate, block);
+        VhSlotRender render (slot, false, testsupport::sampleRate, testsupport::blockSize);
         std::vector<double> out;
         juce::String error;
-        EXPECT_FALSE (render.renderVector (stimulusVector (n), n, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
+        EXPECT_FALSE (render.renderVector (stimulusVector (n), n, testsupport::blockSize, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
         EXPECT_EQ (error, "plugin produced non-finite output (NaN/inf)");
-        EXPECT_EQ ((int) out.size(), 2 * block);
+        EXPECT_EQ ((int) out.size(), 2 * testsupport::blockSize);
     }
     // The timed render tests the whole output once it is complete.
     {
-        VhSlotRender render (slot, false, rate, block);
+        VhSlotRender render (slot, false, testsupport::sampleRate, testsupport::blockSize);
         std::vector<double> out;
         juce::String error;
-        EXPECT_FALSE (render.renderTimed (block, VhChannelMode::left, 0, n, stimulus, out, error, nullptr, 0.0f, 1.0f, {}));
+        EXPECT_FALSE (render.renderTimed (testsupport::blockSize, VhChannelMode::left, 0, n, stimulus, out, error, nullptr, 0.0f, 1.0f, {}));
         EXPECT_EQ (error, "plugin produced non-finite output (NaN/inf)");
         EXPECT_EQ ((int) out.size(), n);
     }
@@ -210,19 +208,19 @@ TEST_F (RenderFixture, OutputAboveFortyDecibelsFailsOnlyTheTimedRender)
     load();
     set ({ { "Mode", "Gain" }, { "Gain", "24" } }); // x 15.85: a peak of 7 comes out at about 111
     const auto loud = [] (std::int64_t i) { return i == 700 ? 7.0 : 0.0; };
-    const int n = 2 * block;
+    const int n = 2 * testsupport::blockSize;
 
-    VhSlotRender render (slot, false, rate, block);
+    VhSlotRender render (slot, false, testsupport::sampleRate, testsupport::blockSize);
     std::vector<double> out;
     juce::String error;
-    EXPECT_FALSE (render.renderTimed (block, VhChannelMode::left, 0, n, loud, out, error, nullptr, 0.0f, 1.0f, {}));
+    EXPECT_FALSE (render.renderTimed (testsupport::blockSize, VhChannelMode::left, 0, n, loud, out, error, nullptr, 0.0f, 1.0f, {}));
     EXPECT_EQ (error, "plugin produced implausible output (> +40 dBFS)");
     EXPECT_EQ ((int) out.size(), n);
 
     std::vector<double> input ((size_t) n);
     input[700] = 7.0;
     error.clear();
-    EXPECT_TRUE (render.renderVector (input, n, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {})) << error;
+    EXPECT_TRUE (render.renderVector (input, n, testsupport::blockSize, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {})) << error;
     EXPECT_GT (out[700], 100.0);
 }
 
@@ -231,7 +229,7 @@ TEST_F (RenderFixture, TimedRenderJudgesOnlyTheKeptSamplesOfEachChannelMode)
     load();
     set ({ { "Mode", "Gain" }, { "Gain", "24" } }); // x 15.85: a peak of 7 comes out at about 111 in every mode
     const auto loud = [] (std::int64_t i) { return i == 700 ? 7.0 : 0.0; };
-    const int n = 2 * block;
+    const int n = 2 * testsupport::blockSize;
     struct Case
     {
         int skip;
@@ -242,10 +240,10 @@ TEST_F (RenderFixture, TimedRenderJudgesOnlyTheKeptSamplesOfEachChannelMode)
         for (const int mode : { VhChannelMode::left, VhChannelMode::right, VhChannelMode::mid, VhChannelMode::side })
             for (const auto c : { Case { 0, true }, Case { 700, true }, Case { 701, false } })
             {
-                VhSlotRender render (slot, useDouble, rate, block);
+                VhSlotRender render (slot, useDouble, testsupport::sampleRate, testsupport::blockSize);
                 std::vector<double> out;
                 juce::String error;
-                EXPECT_EQ (render.renderTimed (block, mode, c.skip, n, loud, out, error, nullptr, 0.0f, 1.0f, {}), ! c.fails)
+                EXPECT_EQ (render.renderTimed (testsupport::blockSize, mode, c.skip, n, loud, out, error, nullptr, 0.0f, 1.0f, {}), ! c.fails)
                     << channelModeName (mode) << ", skip " << c.skip << (useDouble ? ", double" : ", single");
                 EXPECT_EQ (error, c.fails ? "plugin produced implausible output (> +40 dBFS)" : "");
             }
@@ -254,23 +252,23 @@ TEST_F (RenderFixture, TimedRenderJudgesOnlyTheKeptSamplesOfEachChannelMode)
 TEST_F (RenderFixture, AbortTestStopsBeforeTheNextBlock)
 {
     load();
-    const int n = 10 * block;
+    const int n = 10 * testsupport::blockSize;
     struct Case { int allowedBlocks; };
     for (const int allowed : { 0, 3 })
     {
         for (const bool timed : { false, true })
         {
-            VhSlotRender render (slot, false, rate, block);
+            VhSlotRender render (slot, false, testsupport::sampleRate, testsupport::blockSize);
             int calls = 0;
             const VhAbortTest abort = [&] { return calls++ >= allowed; };
             std::vector<double> out;
             juce::String error;
             const bool ok = timed
-                ? render.renderTimed (block, VhChannelMode::left, 0, n, stimulus, out, error, nullptr, 0.0f, 1.0f, abort)
-                : render.renderVector (stimulusVector (n), n, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, abort);
+                ? render.renderTimed (testsupport::blockSize, VhChannelMode::left, 0, n, stimulus, out, error, nullptr, 0.0f, 1.0f, abort)
+                : render.renderVector (stimulusVector (n), n, testsupport::blockSize, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, abort);
             EXPECT_FALSE (ok);
             EXPECT_EQ (error, "aborted");
-            EXPECT_EQ ((int) out.size(), allowed * block) << (timed ? "timed" : "vector");
+            EXPECT_EQ ((int) out.size(), allowed * testsupport::blockSize) << (timed ? "timed" : "vector");
         }
     }
 }
@@ -284,14 +282,14 @@ TEST_F (RenderFixture, ProgressRunsFromFromToToByTheShareDone)
     // The abort test runs before every block, so it sees the progress of the blocks so far.
     for (const bool timed : { false, true })
     {
-        VhSlotRender render (slot, false, rate, block);
+        VhSlotRender render (slot, false, testsupport::sampleRate, testsupport::blockSize);
         std::atomic<float> progress { -1.0f };
         std::vector<float> seen;
         const VhAbortTest record = [&] { seen.push_back (progress.load()); return false; };
         std::vector<double> out;
         juce::String error;
-        ASSERT_TRUE (timed ? render.renderTimed (block, VhChannelMode::left, skip, n, stimulus, out, error, &progress, from, to, record)
-                           : render.renderVector (stimulusVector (n), n, block, VhChannelMode::left, out, error, &progress, from, to, record));
+        ASSERT_TRUE (timed ? render.renderTimed (testsupport::blockSize, VhChannelMode::left, skip, n, stimulus, out, error, &progress, from, to, record)
+                           : render.renderVector (stimulusVector (n), n, testsupport::blockSize, VhChannelMode::left, out, error, &progress, from, to, record));
 
         // Vector: kept / n after each block. Timed: fed / (n + skip).
         const int blocks = timed ? 5 : 3; // ceil(2200 / 512), ceil(1500 / 512)
@@ -299,7 +297,7 @@ TEST_F (RenderFixture, ProgressRunsFromFromToToByTheShareDone)
         EXPECT_EQ (seen[0], -1.0f);
         for (int b = 1; b <= blocks; ++b)
         {
-            const float share = timed ? (float) (b * block) / (float) (n + skip) : (float) std::min (b * block, n) / (float) n;
+            const float share = timed ? (float) (b * testsupport::blockSize) / (float) (n + skip) : (float) std::min (b * testsupport::blockSize, n) / (float) n;
             const float expected = from + (to - from) * std::min (1.0f, share);
             const float actual = b < blocks ? seen[(size_t) b] : progress.load();
             EXPECT_FLOAT_EQ (actual, expected) << (timed ? "timed" : "vector") << " block " << b;
@@ -310,7 +308,7 @@ TEST_F (RenderFixture, ProgressRunsFromFromToToByTheShareDone)
 
 TEST_F (RenderFixture, EmptySlotReportsNoPluginWithoutHoldingTheLock)
 {
-    VhSlotRender render (slot, true, rate, block);
+    VhSlotRender render (slot, true, testsupport::sampleRate, testsupport::blockSize);
     EXPECT_EQ (render.processor(), nullptr);
     EXPECT_STREQ (VhSlotRender::noPluginText, "no plugin loaded");
 
@@ -323,29 +321,29 @@ TEST_F (RenderFixture, HoldsTheSlotLockAndAdvancesThePlayHeads)
     load (1); // a chain: the chain processor advances its members' play heads itself
     slot.resetPlayHeads();
     {
-        VhSlotRender render (slot, false, rate, block);
+        VhSlotRender render (slot, false, testsupport::sampleRate, testsupport::blockSize);
         ASSERT_EQ (render.processor(), slotprobe::chain (slot));
 
         EXPECT_FALSE (lockIsFree());
 
         std::vector<double> out;
         juce::String error;
-        ASSERT_TRUE (render.renderVector ({}, 1000, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
+        ASSERT_TRUE (render.renderVector ({}, 1000, testsupport::blockSize, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
     }
     for (const auto& member : slot.members())
-        EXPECT_EQ (member.playHead->position.load(), 2 * block);
+        EXPECT_EQ (member.playHead->position.load(), 2 * testsupport::blockSize);
 
     // A single plug-in is the render's processor: the render advances its play head.
     slot.removeMember (1);
     slot.resetPlayHeads();
     {
-        VhSlotRender render (slot, false, rate, block);
+        VhSlotRender render (slot, false, testsupport::sampleRate, testsupport::blockSize);
         ASSERT_EQ (render.processor(), slot.members()[0].instance.get());
         std::vector<double> out;
         juce::String error;
-        ASSERT_TRUE (render.renderTimed (block, VhChannelMode::left, 100, 1000, stimulus, out, error, nullptr, 0.0f, 1.0f, {}));
+        ASSERT_TRUE (render.renderTimed (testsupport::blockSize, VhChannelMode::left, 100, 1000, stimulus, out, error, nullptr, 0.0f, 1.0f, {}));
     }
-    EXPECT_EQ (slot.members()[0].playHead->position.load(), 3 * block);
+    EXPECT_EQ (slot.members()[0].playHead->position.load(), 3 * testsupport::blockSize);
 
     // The lock is free again.
     EXPECT_TRUE (lockIsFree());
@@ -354,14 +352,14 @@ TEST_F (RenderFixture, HoldsTheSlotLockAndAdvancesThePlayHeads)
 TEST_F (RenderFixture, ZeroLengthRendersSucceedEmpty)
 {
     load();
-    VhSlotRender render (slot, false, rate, block);
+    VhSlotRender render (slot, false, testsupport::sampleRate, testsupport::blockSize);
     std::vector<double> out { 1.0, 2.0 };
     juce::String error;
-    EXPECT_TRUE (render.renderVector (stimulusVector (10), 0, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
+    EXPECT_TRUE (render.renderVector (stimulusVector (10), 0, testsupport::blockSize, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {}));
     EXPECT_TRUE (out.empty());
     out = { 1.0 };
     int sourceCalls = 0;
-    EXPECT_TRUE (render.renderTimed (block, VhChannelMode::left, 100, 0, [&] (std::int64_t) { ++sourceCalls; return 0.0; },
+    EXPECT_TRUE (render.renderTimed (testsupport::blockSize, VhChannelMode::left, 100, 0, [&] (std::int64_t) { ++sourceCalls; return 0.0; },
                                      out, error, nullptr, 0.0f, 1.0f, {}));
     EXPECT_TRUE (out.empty());
     EXPECT_EQ (sourceCalls, 0);

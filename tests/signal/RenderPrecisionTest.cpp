@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/RenderSettings.h"
 #include "support/SlotProbe.h"
 #include "core/VhSlotManager.h"
 #include "signal/VhChannelMode.h"
@@ -12,8 +13,7 @@ using testplugins::ours;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 256;
+constexpr int precisionBlock = 256;
 
 struct PrecisionFixture : ::testing::Test
 {
@@ -46,7 +46,7 @@ struct PrecisionFixture : ::testing::Test
             input[i] = 0.001 * (double) (i % 500);
         std::vector<double> out;
         juce::String error;
-        ASSERT_TRUE (render.renderVector (input, 2000, block, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {})) << error;
+        ASSERT_TRUE (render.renderVector (input, 2000, precisionBlock, VhChannelMode::left, out, error, nullptr, 0.0f, 1.0f, {})) << error;
         for (size_t i = 0; i < out.size(); ++i)
             ASSERT_NEAR (out[i], expectedGain * input[i], 1e-6) << i;
     }
@@ -68,10 +68,10 @@ TEST_F (PrecisionFixture, EveryPluginBehindTheProcessorFollowsTheSwitchAndComesB
         a.clear();
         for (const auto* member : c.members)
             load (a, member);
-        a.prepare (rate, block);
+        a.prepare (testsupport::sampleRate, precisionBlock);
 
         {
-            VhSlotRender render (a, true, rate, block);
+            VhSlotRender render (a, true, testsupport::sampleRate, precisionBlock);
             EXPECT_EQ (render.usesDoublePrecision(), c.switches);
             EXPECT_EQ (render.precisionBits(), c.switches ? 64 : 32);
             for (const bool isDouble : memberPrecisions (a))
@@ -81,7 +81,7 @@ TEST_F (PrecisionFixture, EveryPluginBehindTheProcessorFollowsTheSwitchAndComesB
 
         for (const bool isDouble : memberPrecisions (a))
             EXPECT_FALSE (isDouble);
-        VhSlotRender after (a, false, rate, block);
+        VhSlotRender after (a, false, testsupport::sampleRate, precisionBlock);
         EXPECT_EQ (after.precisionBits(), 32);
         expectCleanRender (after, 1.0);
     }
@@ -97,7 +97,7 @@ TEST_F (PrecisionFixture, DifferenceProcessorTakesBothSlotsIntoDoublePrecision)
     ASSERT_NE (slotprobe::override (a), nullptr);
 
     {
-        VhSlotRender render (a, true, rate, block);
+        VhSlotRender render (a, true, testsupport::sampleRate, precisionBlock);
         ASSERT_EQ (render.processor(), slotprobe::override (a));
         EXPECT_TRUE (render.usesDoublePrecision());
         for (const auto* slot : { &a, &b })
@@ -109,6 +109,6 @@ TEST_F (PrecisionFixture, DifferenceProcessorTakesBothSlotsIntoDoublePrecision)
         for (const bool isDouble : memberPrecisions (*slot))
             EXPECT_FALSE (isDouble);
 
-    VhSlotRender after (a, false, rate, block);
+    VhSlotRender after (a, false, testsupport::sampleRate, precisionBlock);
     expectCleanRender (after, 0.0);
 }

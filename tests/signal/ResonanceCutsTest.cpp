@@ -8,12 +8,11 @@
 #include "support/TestPlugins.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
-std::vector<float> scaled (const std::vector<float>& x, double gain, double fromSeconds = 0.0, double rate = 48000.0)
+std::vector<float> scaledFrom (const std::vector<float>& x, double gain, double fromSeconds = 0.0, double rate = 48000.0)
 {
     auto y = x;
     for (size_t i = (size_t) (fromSeconds * rate); i < y.size(); ++i)
@@ -54,7 +53,7 @@ double smoothedSineDb (double pointHz, double sineHz, double rate)
             return 1.0;
         if (std::abs (std::abs (d) - 1.0) < 1e-9)
             return 0.25;
-        const double sinc = std::sin (pi * d) / (pi * d);
+        const double sinc = std::sin (std::numbers::pi * d) / (std::numbers::pi * d);
         return std::pow (sinc / (1.0 - d * d), 2.0);
     };
     double weighted = 0.0, weights = 0.0;
@@ -98,7 +97,7 @@ TEST (ResonanceCuts, AGainCutsEverythingAlikeAtOnce)
     {
         SCOPED_TRACE (c.rate);
         const auto input = c.rate == 48000.0 ? resonanceTest() : makeResonanceStimulus (c.rate);
-        const auto s = measureResonanceCuts (input, scaled (input, std::pow (10.0, -6.0 / 20.0)), c.rate);
+        const auto s = measureResonanceCuts (input, scaledFrom (input, std::pow (10.0, -6.0 / 20.0)), c.rate);
         ASSERT_TRUE (s.measured);
         for (double r : readings (s))
             EXPECT_NEAR (r, -6.0, 0.05);
@@ -142,7 +141,7 @@ TEST (ResonanceCuts, ACutThatStartsLateIsTimed)
     // A -12 dB cut from 8.2 s: the 1250 Hz frames read it once most of their Hann-weighted power
     // lies past the step, within a frame (about 21 ms) of 200 ms after the resonance starts.
     const auto& input = resonanceTest();
-    const auto s = measureResonanceCuts (input, scaled (input, std::pow (10.0, -12.0 / 20.0), 8.2), 48000.0);
+    const auto s = measureResonanceCuts (input, scaledFrom (input, std::pow (10.0, -12.0 / 20.0), 8.2), 48000.0);
     ASSERT_TRUE (s.measured);
     EXPECT_NEAR (s.lateDb, -12.0, 0.05);
     EXPECT_NEAR (s.reactsInMs, 200.0, 21.0);
@@ -207,8 +206,8 @@ TEST (SpectrumBeforeAfter, ASineReadsItsAmplitudeOnALogAxis)
         SCOPED_TRACE (c.rate);
         std::vector<float> sine ((size_t) (3.0 * c.rate));
         for (size_t i = 0; i < sine.size(); ++i)
-            sine[i] = (float) std::sin (2.0 * pi * 1000.0 * (double) i / c.rate);
-        const auto half = scaled (sine, 0.5);
+            sine[i] = (float) std::sin (2.0 * std::numbers::pi * 1000.0 * (double) i / c.rate);
+        const auto half = scaledFrom (sine, 0.5);
 
         const auto spectra = spectrumBeforeAfter (sine, half, c.rate, 0.0, 3.0);
         ASSERT_EQ (spectra.hz.size(), 400u);

@@ -2,6 +2,8 @@
 #include "signal/VhPeriodicStimuli.h"
 #include "signal/VhResponseGrid.h"
 #include "support/CookbookPeak.h"
+#include "support/Decibels.h"
+#include "support/RenderSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +16,12 @@
 
 namespace
 {
-constexpr double pi = std::numbers::pi;
-constexpr double rate = 48000.0;
-
-double decibels (double x) { return 20.0 * std::log10 (x); }
-
 // The half spectrum (bins 0..n/2) of a gain g delayed by d samples: g e^(-j 2 pi k d / n).
 VhComplexSpectrum pureDelay (int n, double d, double g)
 {
     VhComplexSpectrum h ((size_t) n / 2 + 1);
     for (int k = 0; k <= n / 2; ++k)
-        h[(size_t) k] = std::polar (g, -2.0 * pi * k * d / n);
+        h[(size_t) k] = std::polar (g, -2.0 * std::numbers::pi * k * d / n);
     return h;
 }
 
@@ -32,7 +29,7 @@ VhCurveResult analysed (const VhComplexSpectrum& transfer, int period, double de
 {
     VhCurveResult r;
     r.floorDb = floorDb;
-    analyseResponse (r, buildResponseCurves (transfer, period), period, delay, smoothingHalfWidth (1.0 / 48.0, rate));
+    analyseResponse (r, buildResponseCurves (transfer, period), period, delay, smoothingHalfWidth (1.0 / 48.0, testsupport::sampleRate));
     return r;
 }
 } // namespace
@@ -47,7 +44,7 @@ TEST (ResponseMaths, UnwrappedPhaseFollowsADelayAndRemovesIt)
     const auto removed = unwrappedPhase (spectrum, n, 37.25);
     for (int k = 1; k < n / 2; ++k)
     {
-        const double expected = k == 10 ? -2.0 * pi * 9 * 37.25 / n : -2.0 * pi * k * 37.25 / n;
+        const double expected = k == 10 ? -2.0 * std::numbers::pi * 9 * 37.25 / n : -2.0 * std::numbers::pi * k * 37.25 / n;
         ASSERT_NEAR (raw[(size_t) k], expected, 1e-9) << "bin " << k;
         ASSERT_NEAR (removed[(size_t) k], 0.0, 1e-9) << "bin " << k;
     }
@@ -63,7 +60,7 @@ TEST (ResponseMaths, UnwrappedPhaseFromKnownAnglesIsTheOneByOnePhaseToTheBit)
     // are and are not powers of two. The angles handed in are the library's own, so the phase
     // read from them must be the phase read without them, bit for bit.
     std::mt19937_64 random (11);
-    std::uniform_real_distribution<double> unit (-pi, pi);
+    std::uniform_real_distribution<double> unit (-std::numbers::pi, std::numbers::pi);
     for (int n : { 1024, 1000 })
     {
         VhComplexSpectrum spectrum ((size_t) n / 2 + 1);
@@ -99,11 +96,11 @@ TEST (ResponseMaths, CatmullRomIsExactOnQuadratics)
 
     for (double bin : { 2.3, 7.5, 20.01 })
     {
-        const auto v = interpolateSpectrum (half, n, bin * rate / n, rate);
+        const auto v = interpolateSpectrum (half, n, bin * testsupport::sampleRate / n, testsupport::sampleRate);
         EXPECT_NEAR (v.real(), bin * bin - 3.0 * bin, 1e-9) << bin;
         EXPECT_NEAR (v.imag(), 2.0 * bin + 1.0, 1e-9) << bin;
     }
-    EXPECT_NEAR (interpolateSpectrum (half, n, rate, rate).real(), half[n / 2].real(), 1e-12) << "clamped to the top bin";
+    EXPECT_NEAR (interpolateSpectrum (half, n, testsupport::sampleRate, testsupport::sampleRate).real(), half[n / 2].real(), 1e-12) << "clamped to the top bin";
 }
 
 TEST (ResponseMaths, PeriodicNoiseIsFlatAndRepeatable)
@@ -125,7 +122,7 @@ TEST (ResponseMaths, PeriodicNoiseIsFlatAndRepeatable)
     EXPECT_LT (std::abs (spectrum[0]), 1e-5 * reference);
     EXPECT_LT (std::abs (spectrum[n / 2]), 1e-5 * reference);
 
-    const auto music = makeCurveStimulus (32768, 0.5, rate);
+    const auto music = makeCurveStimulus (32768, 0.5, testsupport::sampleRate);
     float musicPeak = 0.0f;
     for (float s : music)
         musicPeak = std::max (musicPeak, std::abs (s));
@@ -145,18 +142,18 @@ TEST (ResponseMaths, PureDelayReadsFlatWithZeroPhase)
         EXPECT_FALSE (curves.diffuse);
 
         VhCurveResult r;
-        analyseResponse (r, curves, n, delay, smoothingHalfWidth (1.0 / 48.0, rate));
+        analyseResponse (r, curves, n, delay, smoothingHalfWidth (1.0 / 48.0, testsupport::sampleRate));
         ASSERT_EQ (r.hz.size(), 2048u);
         EXPECT_NEAR (r.hz.front(), 20.0, 1e-3);
-        EXPECT_NEAR (r.hz.back(), 0.495 * rate, 0.01);
+        EXPECT_NEAR (r.hz.back(), 0.495 * testsupport::sampleRate, 0.01);
         for (size_t i = 0; i < r.hz.size(); ++i)
         {
-            ASSERT_NEAR (r.db[i], decibels (0.5), 1e-3) << r.hz[i] << " Hz";
-            ASSERT_NEAR (r.shown[i], decibels (0.5), 1e-3) << r.hz[i] << " Hz";
+            ASSERT_NEAR (r.db[i], testsupport::amplitudeDb (0.5), 1e-3) << r.hz[i] << " Hz";
+            ASSERT_NEAR (r.shown[i], testsupport::amplitudeDb (0.5), 1e-3) << r.hz[i] << " Hz";
             ASSERT_NEAR (r.deg[i], 0.0, 1e-3) << r.hz[i] << " Hz";
             ASSERT_LE (r.res[i], 1e-3) << r.hz[i] << " Hz";
         }
-        EXPECT_NEAR (r.gainAt1kDb, decibels (0.5), 1e-3);
+        EXPECT_NEAR (r.gainAt1kDb, testsupport::amplitudeDb (0.5), 1e-3);
         EXPECT_EQ (r.unresolvedCount, 0);
         EXPECT_EQ (r.floorClampCount, 0);
     }
@@ -165,18 +162,18 @@ TEST (ResponseMaths, PureDelayReadsFlatWithZeroPhase)
 TEST (ResponseMaths, PeakingEqReadsItsAnalyticResponse)
 {
     const int n = 32768;
-    const CookbookPeak peak (rate, 1000.0, 6.0, 1.0);
+    const CookbookPeak peak (testsupport::sampleRate, 1000.0, 6.0, 1.0);
     VhComplexSpectrum transfer ((size_t) n / 2 + 1);
     for (int k = 0; k <= n / 2; ++k)
-        transfer[(size_t) k] = peak.at (2.0 * pi * k / n);
+        transfer[(size_t) k] = peak.at (2.0 * std::numbers::pi * k / n);
 
     const auto r = analysed (transfer, n, 0.0);
     for (size_t i = 0; i < r.hz.size(); ++i)
     {
-        const auto truth = peak.at (2.0 * pi * r.hz[i] / rate);
-        ASSERT_NEAR (r.db[i], decibels (std::abs (truth)), 0.01) << r.hz[i] << " Hz";
-        ASSERT_NEAR (r.shown[i], decibels (std::abs (truth)), 0.01) << r.hz[i] << " Hz";
-        ASSERT_NEAR (r.deg[i], std::arg (truth) * 180.0 / pi, 0.1) << r.hz[i] << " Hz";
+        const auto truth = peak.at (2.0 * std::numbers::pi * r.hz[i] / testsupport::sampleRate);
+        ASSERT_NEAR (r.db[i], testsupport::amplitudeDb (std::abs (truth)), 0.01) << r.hz[i] << " Hz";
+        ASSERT_NEAR (r.shown[i], testsupport::amplitudeDb (std::abs (truth)), 0.01) << r.hz[i] << " Hz";
+        ASSERT_NEAR (r.deg[i], std::arg (truth) * 180.0 / std::numbers::pi, 0.1) << r.hz[i] << " Hz";
         ASSERT_LE (r.cellMin[i], r.shown[i] + 1e-4);
         ASSERT_GE (r.cellMax[i], r.shown[i] - 1e-4);
     }
@@ -204,14 +201,14 @@ TEST (ResponseMaths, CellExtremesAreTheLoudestAndQuietestBinsOfMagnitudesThatRec
         curves.rawSpectrum[(size_t) k] = level (k) * shape[k % 5];
     curves.windowedSpectrum = curves.rawSpectrum;
     VhCurveResult r;
-    analyseResponse (r, curves, n, 0.0, smoothingHalfWidth (1.0 / 48.0, rate));
+    analyseResponse (r, curves, n, 0.0, smoothingHalfWidth (1.0 / 48.0, testsupport::sampleRate));
 
-    const double binHz = rate / m;
+    const double binHz = testsupport::sampleRate / m;
     int checked = 0;
     for (int i = 0; i < responseGridPoints; ++i)
     {
-        const int first = std::max (1, (int) std::ceil (responseGridFrequency (i - 0.5, rate) / binHz));
-        const int last = std::min ((int) std::floor (responseGridFrequency (i + 0.5, rate) / binHz), m / 2 - 1);
+        const int first = std::max (1, (int) std::ceil (responseGridFrequency (i - 0.5, testsupport::sampleRate) / binHz));
+        const int last = std::min ((int) std::floor (responseGridFrequency (i + 0.5, testsupport::sampleRate) / binHz), m / 2 - 1);
         if (last - first < 8)
             continue;
         int loudest = first, quietest = first;
@@ -227,8 +224,8 @@ TEST (ResponseMaths, CellExtremesAreTheLoudestAndQuietestBinsOfMagnitudesThatRec
             continue; // an extreme at the cell's edge, whose neighbours differ
         ++checked;
         const double shown = r.shown[(size_t) i];
-        ASSERT_NEAR (r.cellMax[(size_t) i], std::max (shown, decibels (2.0 * level (loudest))), 1e-4) << "point " << i;
-        ASSERT_NEAR (r.cellMin[(size_t) i], std::min (shown, decibels (0.5 * level (quietest))), 1e-4) << "point " << i;
+        ASSERT_NEAR (r.cellMax[(size_t) i], std::max (shown, testsupport::amplitudeDb (2.0 * level (loudest))), 1e-4) << "point " << i;
+        ASSERT_NEAR (r.cellMin[(size_t) i], std::min (shown, testsupport::amplitudeDb (0.5 * level (quietest))), 1e-4) << "point " << i;
     }
     EXPECT_GT (checked, 500);
 }
@@ -268,7 +265,7 @@ TEST (ResponseMaths, NoiseInsteadOfAResponseIsSmoothedNotWindowed)
     EXPECT_FALSE (curves.diffuse);
     EXPECT_EQ (curves.rawSpectrum, curves.windowedSpectrum) << "no window and nothing blended";
 
-    const int w = smoothingHalfWidth (1.0 / 48.0, rate);
+    const int w = smoothingHalfWidth (1.0 / 48.0, testsupport::sampleRate);
     VhCurveResult r;
     analyseResponse (r, curves, n, 0.0, w);
     for (int i : { 0, 1, 1000, 2047 })

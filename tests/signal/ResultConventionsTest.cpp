@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "signal/VhChannelMode.h"
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "signal/VhResultHead.h"
 
@@ -23,6 +24,8 @@ TEST (NumberFormat, FormatsFixedAndGeneralNotation)
         { -0.49, 0, "0" },
         { 100.0, 0, "100" },
         { -6.5, 0, "-6.5" },
+        { std::nan (""), 2, "n/a" },
+        { -HUGE_VAL, 1, "n/a" },
     };
     for (const auto& c : cases)
     {
@@ -36,6 +39,38 @@ TEST (NumberFormat, DecibelsAppendUnit)
     EXPECT_EQ (formatDb (-6.02, 1), "-6.0 dB");
     EXPECT_EQ (formatDb (-0.01, 1), "0.0 dB");
     EXPECT_EQ (formatDb (0.0, 2), "0.00 dB");
+}
+
+// No formatter ever prints a negative zero, a NaN, an infinity or the not-measured marker.
+TEST (NumberFormat, NoFormatterPrintsSignedZeroNonFiniteOrTheMarker)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { juce::String got; const char* want; };
+    const Case cases[] = {
+        { formatFixed (-0.004, 2), "0.00" },   { formatFixed (-0.0, 1), "0.0" },
+        { decimalsText (-0.04, 1), "0.0" },    { decimalsText (-0.0004, 3), "0.000" },
+        { decimalsText (-0.4, 0), "0" },       { generalText (-0.0), "0" },
+        { wholeText (-0.2), "0" },             { decimalsText (-0.06, 1), "-0.1" },
+        { formatFixed (nan, 1), "n/a" },       { formatFixed (inf, 2), "n/a" },
+        { formatFixed (-inf, 0), "n/a" },      { decimalsText (nan, 3), "n/a" },
+        { generalText (inf), "n/a" },          { wholeText (nan), "n/a" },
+        { formatFixed (vhNotMeasured, 1), "n/a" }, { generalText (vhNotMeasured), "n/a" },
+        { wholeText (-999.4), "n/a" },         { formatDb (vhNotMeasured, 1), "n/a" },
+        { formatDb (nan, 2), "n/a" },          { formatFrequency (nan), "n/a" },
+        { formatFixed (-997.5, 1), "-997.5" },
+        { formatSignedFixed (-0.04, 1), "+0.0" }, { formatSignedFixed (0.0, 2), "+0.00" },
+        { formatSignedFixed (1.26, 1), "+1.3" },  { formatSignedFixed (-0.06, 1), "-0.1" },
+        { formatSignedFixed (nan, 1), "n/a" },    { formatSignedFixed (vhNotMeasured, 1), "n/a" },
+        { formatSignedDbfs (-0.04), "0.0 dBFS" }, { formatSignedDbfs (5.94), "+5.9 dBFS" },
+        { compactFlooredDbText (-183.0, vhfloor::toneFloorDb (32), 1), "< -140 dB" },
+        { compactFlooredDbText (-183.0, vhfloor::toneFloorDb (64), 1), "-183.0 dB" },
+        { compactFlooredDbText (vhNotMeasured, vhfloor::spurDb, 1), "n/a" },
+        { nullDbText (-300.0), "bit-exact" },    { nullDbText (-180.0), "below the measurement floor (< -140 dB)" },
+        { nullDbText (-60.04), "-60.0 dB" },     { nullDbText (vhNotMeasured), "n/a" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.got, c.want);
 }
 
 namespace

@@ -18,7 +18,7 @@ using testfakes::FakePluginInstance;
 
 namespace
 {
-void spinFor (std::int64_t ticks)
+void spinForTicks (std::int64_t ticks)
 {
     const auto end = vhPerformanceTicks() + ticks;
     while (vhPerformanceTicks() < end) {}
@@ -77,7 +77,7 @@ TEST (SchedulerWatch, ShortBlocksShareAReadingAndLongOnesHaveTheirOwn)
     EXPECT_LT (checkReadingsDue (shortBlocks), 200) << "a pass-through block takes far less than the interval";
 
     FakePluginInstance slow ("Slow");
-    slow.process = [] (juce::AudioBuffer<float>&) { spinFor (VhBlockRunner<float>::readingInterval); };
+    slow.process = [] (juce::AudioBuffer<float>&) { spinForTicks (VhBlockRunner<float>::readingInterval); };
     const auto longBlocks = playWatched (slow, 20);
     EXPECT_EQ (checkReadingsDue (longBlocks), 20);
 }

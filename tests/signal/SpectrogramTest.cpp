@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "signal/VhSpectrogram.h"
+#include "support/RenderSettings.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double rate = 48000.0;
 }
 
 TEST (Spectrogram, SineAtABinFrequencyReadsItsWindowedLevel)
@@ -17,9 +17,9 @@ TEST (Spectrogram, SineAtABinFrequencyReadsItsWindowedLevel)
     const double amplitude = 0.5;
     std::vector<double> x (48000);
     for (size_t i = 0; i < x.size(); ++i)
-        x[i] = amplitude * std::sin (2.0 * pi * 1500.0 * (double) i / rate);
+        x[i] = amplitude * std::sin (2.0 * std::numbers::pi * 1500.0 * (double) i / testsupport::sampleRate);
 
-    const auto grid = timeFrequencySpectra (x, rate, 5, 3, 1500.0, 12000.0); // rows 1500, 6750, 12000 Hz
+    const auto grid = timeFrequencySpectra (x, testsupport::sampleRate, 5, 3, 1500.0, 12000.0); // rows 1500, 6750, 12000 Hz
     ASSERT_EQ (grid.frames, 5);
     ASSERT_EQ (grid.rows, 3);
     ASSERT_EQ (grid.db.size(), 15u);
@@ -38,8 +38,8 @@ TEST (Spectrogram, FramesFollowTheSignalInTime)
     // Silence, then a 3 kHz tone from the middle on.
     std::vector<double> x (96000);
     for (size_t i = 48000; i < x.size(); ++i)
-        x[i] = std::sin (2.0 * pi * 3000.0 * (double) i / rate);
-    const auto grid = timeFrequencySpectra (x, rate, 9, 2, 3000.0, 3000.0 + 1.0);
+        x[i] = std::sin (2.0 * std::numbers::pi * 3000.0 * (double) i / testsupport::sampleRate);
+    const auto grid = timeFrequencySpectra (x, testsupport::sampleRate, 9, 2, 3000.0, 3000.0 + 1.0);
     for (int j = 0; j < 4; ++j)
         EXPECT_EQ (grid.db[(size_t) j], -200.0f) << j;
     for (int j = 5; j < 8; ++j)
@@ -48,7 +48,7 @@ TEST (Spectrogram, FramesFollowTheSignalInTime)
 
 TEST (Spectrogram, DegenerateSizesAndEmptyInput)
 {
-    const auto empty = timeFrequencySpectra ({}, rate, 4, 8, 20.0, 20000.0);
+    const auto empty = timeFrequencySpectra ({}, testsupport::sampleRate, 4, 8, 20.0, 20000.0);
     EXPECT_EQ (empty.frames, 4);
     EXPECT_EQ (empty.rows, 8);
     EXPECT_EQ (empty.db, std::vector<float> (32, -200.0f));
@@ -58,8 +58,8 @@ TEST (Spectrogram, DegenerateSizesAndEmptyInput)
     // One frame analyses sample 0 onwards only; one row becomes two (low and high edge).
     std::vector<double> x (20000);
     for (size_t i = 0; i < 2048; ++i)
-        x[i] = std::sin (2.0 * pi * 1500.0 * (double) i / rate);
-    const auto single = timeFrequencySpectra (x, rate, 0, 1, 1500.0, 20000.0);
+        x[i] = std::sin (2.0 * std::numbers::pi * 1500.0 * (double) i / testsupport::sampleRate);
+    const auto single = timeFrequencySpectra (x, testsupport::sampleRate, 0, 1, 1500.0, 20000.0);
     EXPECT_EQ (single.frames, 1);
     EXPECT_EQ (single.rows, 2);
     ASSERT_EQ (single.db.size(), 2u);

@@ -2,6 +2,7 @@
 
 #include "signal/VhSweepResponse.h"
 #include "support/FakePluginInstance.h"
+#include "support/RenderSettings.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
@@ -10,8 +11,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int window = 2048; // the grid's analysis frames
+constexpr int gridWindow = 2048; // the grid's analysis frames
 
 struct SweptSineFixture : slotfixture::LoneSlot
 {
@@ -61,7 +61,7 @@ std::vector<Frame> framesInsideTheSweep (const VhSweepResult& r)
     for (int j = 0; j < r.frames; ++j)
     {
         const double start = j * hop;
-        const double end = start + window / r.sampleRate;
+        const double end = start + gridWindow / r.sampleRate;
         if (end <= r.seconds)
             frames.push_back ({ j, sweepHz (r, start), sweepHz (r, end) });
     }
@@ -92,7 +92,7 @@ float loudest (const VhSweepResult& r, int frame, const std::function<bool (doub
 TEST_F (SweptSineFixture, TheSweepRangeIsClampedToWhatTheRateCanCarry)
 {
     testfakes::addFakeToSlot (slot);
-    slot.prepare (rate, 512);
+    slot.prepare (testsupport::sampleRate, 512);
     struct Case { double startHz, endHz, seconds, usedStart, usedEnd, usedSeconds; };
     const Case cases[] = {
         { 20.0, 20000.0, 1.0, 20.0, 20000.0, 1.0 },

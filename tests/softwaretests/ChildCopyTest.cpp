@@ -89,3 +89,15 @@ TEST_F (ChildCopy, CrashWhileLoadingLeavesTheSignalAndExitCode70)
     EXPECT_EQ (fileText ("status.txt"), "crash 11\n");
     EXPECT_FALSE (folder.getChildFile ("progress.txt").exists()) << "no test had begun";
 }
+
+TEST_F (ChildCopy, ACrashInTheStateRequestOfTheLoadIsToldApart)
+{
+    // The plug-in is made once without a state request, so its constructor has run when the
+    // framework's load asks for the state and the crash comes.
+    describeTestPlugin();
+    ASSERT_TRUE (vhexchange::writeJob (folder, { 48000.0, 0, true, false }));
+    const auto ending = runChild ({ "KELDARA_TEST_SOFTWARE=crash-in-save" });
+    EXPECT_EQ (ending.exitCode, 70);
+    EXPECT_EQ (fileText ("status.txt"), "crash 11\n");
+    EXPECT_EQ (fileText ("progress.txt"), vhexchange::savingWhileLoading);
+}

@@ -67,7 +67,7 @@ TEST (SoftwareHarness, CaptionsAndSignalWords)
 {
     EXPECT_EQ (softwareTestCaption (3, {}), "AUTOSAVE - saving while it plays in real time");
     EXPECT_EQ (softwareTestCaption (5, "8192 samples"), "BIG BUFFERS - 8192 samples");
-    EXPECT_EQ (softwareTestCaption (0, {}), "AUDIO THREAD - watching it while it plays");
+    EXPECT_EQ (softwareTestCaption (0, {}), "AUDIO THREAD - not measured on this system");
 
     const struct
     {

@@ -1,5 +1,6 @@
 #include "softwaretests/VhExchangeFolder.h"
 #include "softwaretests/VhSoftwareHarness.h"
+#include "verdicts/VhSoftwareVerdict.h"
 
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
@@ -14,10 +15,10 @@ namespace
 {
 /** Chooses the test plug-in's behaviour for the instances made while it lives, the child's too
     (the child inherits the environment). */
-struct Behaviour
+struct HarnessBehaviour
 {
-    explicit Behaviour (const char* word) { ::setenv ("KELDARA_TEST_SOFTWARE", word, 1); }
-    ~Behaviour() { ::unsetenv ("KELDARA_TEST_SOFTWARE"); }
+    explicit HarnessBehaviour (const char* word) { ::setenv ("KELDARA_TEST_SOFTWARE", word, 1); }
+    ~HarnessBehaviour() { ::unsetenv ("KELDARA_TEST_SOFTWARE"); }
 };
 
 /** Processes whose parent is this test and whose command line holds the child's mode word. */
@@ -146,9 +147,28 @@ TEST_F (HarnessRun, EmptySlotStartsNoChild)
     expectFolderGone();
 }
 
+TEST_F (HarnessRun, AnUnusableTemporaryFolderIsNamedWithTheReason)
+{
+    load (testplugins::ours ("KeldaraTestSoftware"));
+    const auto plainFile = parentFolder.getFile().getChildFile ("a file");
+    ASSERT_TRUE (plainFile.replaceWithText ("x"));
+    const auto missing = parentFolder.getFile().getChildFile ("gone");
+    struct Case { juce::File parent; const char* reason; };
+    for (const auto& c : { Case { missing, "it does not exist" }, Case { plainFile, "it is not a folder" } })
+    {
+        VhSoftwareAnalyzer::HarnessSettings settings;
+        settings.program = program;
+        settings.exchangeParent = c.parent;
+        const auto result = VhSoftwareAnalyzer::runIsolated (slot, {}, nullptr, 0.0f, 1.0f, {}, {}, settings);
+        EXPECT_EQ (result.error, "could not make the tests' folder in the temporary folder " + c.parent.getFullPathName() + ": "
+                                     + c.reason);
+    }
+    plainFile.deleteFile();
+}
+
 TEST_F (HarnessRun, CancelEndsTheChildAndLeavesNone)
 {
-    const Behaviour behaviour ("hang-in-constructor");
+    const HarnessBehaviour behaviour ("hang-in-constructor");
     load (testplugins::ours ("KeldaraTestSoftware"));
     const auto result = run (60000, [this] { return ! statuses.isEmpty(); });
     EXPECT_EQ (result.error, "aborted");
@@ -184,7 +204,7 @@ std::string caseName (const ::testing::TestParamInfo<FaultCase>& info)
 TEST_P (HarnessFault, CostsOnlyItsTestOrEndsTheLoad)
 {
     const auto& c = GetParam();
-    const Behaviour behaviour (c.behaviour);
+    const HarnessBehaviour behaviour (c.behaviour);
     load (testplugins::ours ("KeldaraTestSoftware"));
     const auto result = run (c.hangLimitMs);
 
@@ -301,3 +321,122 @@ TEST_F (HarnessRun, CrashInANamedStepCostsOnlyThatTest)
     log.deleteFile();
     expectFolderGone();
 }
+
+namespace
+{
+constexpr const char* effect = "KeldaraTestSoftware";
+constexpr const char* synth = "KeldaraTestSoftwareSynth";
+constexpr int shortHangMs = 8000; // a shortened hang clock for the faults that hang inside a test
+constexpr int realHangMs = 120000;
+
+/** What a run on one fixture must end with: exactly these verdict problems (or this run error),
+    and for a plug-in that made no sound the headline that says so. */
+struct FindingCase
+{
+    const char* bundle;
+    const char* behaviour;
+    juce::StringArray problems;
+    const char* error = "";
+    bool madeNoSound = false;
+    int hangLimitMs = 60000;
+};
+
+void PrintTo (const FindingCase& c, std::ostream* out)
+{
+    *out << c.bundle << " " << c.behaviour;
+}
+
+struct FixtureFindings : HarnessRun, ::testing::WithParamInterface<FindingCase>
+{
+};
+
+std::string findingCaseName (const ::testing::TestParamInfo<FindingCase>& info)
+{
+    const juce::String word (*info.param.behaviour != 0 ? info.param.behaviour : "clean");
+    return ((juce::String (info.param.bundle) == synth ? "synth_" : "effect_") + word.replaceCharacter ('-', '_')).toStdString();
+}
+
+const juce::StringArray crashedBesideSecond { "crashed in the new session test", "crashed in the two instances test" };
+
+// Every fault of the software-test fixtures, run as the program runs it (probe and test children),
+// with the finding it exists to produce and no other; the clean plug-ins produce none. The
+// constructor hang runs at the real hang clock: the child waits for its load as long as the
+// parent does, so the user reads that the plug-in hangs while loading.
+const FindingCase findingCases[] = {
+    { effect, "", {} },
+    { effect, "crash-in-constructor", {}, "the plugin crashes while loading" },
+    { effect, "hang-in-constructor", {}, "the plugin hangs while loading", false, realHangMs },
+    { effect, "crash-in-save", { "crashed in the autosave test" } },
+    { effect, "hang-in-save", { "hung in the autosave test" }, "", false, shortHangMs },
+    { effect, "crash-in-fresh-load", crashedBesideSecond },
+    { effect, "hang-in-fresh-load", { "hung in the new session test", "hung in the two instances test" }, "", false, shortHangMs },
+    { effect, "abort-beside-second", crashedBesideSecond },
+    { effect, "fpe-beside-second", crashedBesideSecond },
+    { effect, "illegal-beside-second", crashedBesideSecond },
+    { effect, "exit-beside-second", crashedBesideSecond },
+    { effect, "recursion-beside-second", crashedBesideSecond },
+    { effect, "print-on-load", {} },
+    // Knobs that do not come back change the sound too, which the verdict names first.
+    { effect, "empty-state", { "sounds different when a session reopens" } },
+    { effect, "forget-tone", { "sounds different when a session reopens" } },
+    { effect, "quantise-drive", {} },
+    { effect, "sound-after-prepare", {} },
+    { effect, "shared-static", { "two copies disturb each other's audio" } },
+    { effect, "shared-buffer", { "closing one copy breaks the other" } },
+    { effect, "silence", {}, "", true },
+    { effect, "level-lfo", {} },
+    { effect, "slow-save", {} },
+    { effect, "locked-save", { "autosaves stall the audio" } },
+    { effect, "save-resets-sound", { "autosaves change the audio" } },
+    { effect, "nan-during-save", { "autosaves change the audio" } },
+    { effect, "crash-on-overlap", { "crashed in the autosave test" } },
+    { effect, "tempo-delay", {} },
+    { effect, "division-delay", { "its note values ignore the DAW's tempo" } },
+    { effect, "needs-head", { "silent without a DAW transport" } },
+    { effect, "mute-stopped", {} },
+    { effect, "nan-negative", { "the DAW's transport breaks its output" } },
+    { effect, "jump-breaks", { "stays broken after transport jumps" } },
+    { effect, "ppq-lfo", {} },
+    { effect, "high-rate-minus-7", { "breaks at 176.4 kHz" } },
+    { effect, "high-rate-minus-5", {} },
+    { effect, "high-rate-nan", { "breaks at 176.4 kHz" } },
+    { effect, "fixed-buffer", { "breaks at 8192 samples" } },
+    { effect, "block-envelope", { "breaks at 2048 samples" } },
+    { effect, "crash-on-empty-block", { "crashed in the big buffers test" } },
+    { effect, "hang-on-big-block", { "hung in the big buffers test" }, "", false, shortHangMs },
+    { synth, "", {} },
+    { synth, "silence", {}, "", true },
+    { synth, "random-phase", {} },
+    { synth, "drone", {} },
+    { synth, "transport-only", {} },
+    { synth, "mute-stopped", { "plays nothing while the DAW is stopped" } },
+    { synth, "only-low-notes", {}, "", true },
+    { synth, "late-onset", {} },
+    // Notes moved to the block's start move further in bigger blocks: the big buffers test hears
+    // the same fault.
+    { synth, "block-start-notes", { "breaks at 2048 samples", "plays notes late inside the buffer" } },
+    { synth, "slow-attack", {} },
+    { synth, "ignore-note-off", { "notes get stuck after a held note" } },
+    { synth, "stuck-after-repeats", { "notes get stuck after fast repeats" } },
+    { synth, "nan-over-64", { "breaks under many notes" } },
+};
+} // namespace
+
+TEST_P (FixtureFindings, FindsItsOwnFaultAndNoOther)
+{
+    const auto& c = GetParam();
+    const HarnessBehaviour behaviour (c.behaviour);
+    load (testplugins::ours (c.bundle));
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto result = run (c.hangLimitMs);
+    const auto verdict = softwareVerdict (result);
+    std::cout << "[ finding  ] " << c.bundle << " " << c.behaviour << ": " << verdict.headline << " ("
+              << juce::String ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, 1) << " s)\n";
+
+    EXPECT_EQ (result.error, c.error);
+    EXPECT_EQ (verdict.problems, c.problems) << verdict.headline << "\n" << verdict.detail;
+    EXPECT_EQ (verdict.headline.startsWith ("No faults found, but it made no sound"), c.madeNoSound) << verdict.headline;
+    expectFolderGone();
+}
+
+INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindings, ::testing::ValuesIn (findingCases), findingCaseName);

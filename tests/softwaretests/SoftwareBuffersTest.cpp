@@ -1,5 +1,9 @@
 #include "softwaretests/SoftwareTestPlugins.h"
 
+#include "signal/VhRenderComparison.h"
+#include "signal/VhSoftwareTestSignal.h"
+#include "softwaretests/VhSoftwareRenderers.h"
+
 #include <gtest/gtest.h>
 
 using softwarefixture::SoftwareRun;
@@ -57,4 +61,29 @@ TEST_F (SoftwareRun, BigBuffersAtTheirOwnHighRate)
     params.sampleRate = 192000.0;
     const auto result = run ("KeldaraTestSoftware", "", bigBuffers, params);
     EXPECT_EQ (result.bigPassed, (juce::StringArray { "2048 samples", "4096 samples", "8192 samples", "0-sample buffers", "176.4 kHz" }));
+}
+
+// The truth behind the big buffers finding on ZamHeadX2, from its output alone: its convolver
+// runs only blocks of the one size it was set up for, and every other block size comes out as
+// the input, bit for bit (the probe is the same on both inputs, so its width control leaves it
+// alone). Its sound therefore depends on the host's block size.
+TEST (ZamHeadBlockSizes, OnlyOneBlockSizeIsProcessed)
+{
+    juce::String error;
+    auto instance = softwarefixture::factoryFor (testplugins::zam ("ZamHeadX2")) (error);
+    ASSERT_NE (instance, nullptr) << error;
+    constexpr double rate = 48000.0;
+    const auto probe = makeSoftwareTestSignal (rate, instance->getLatencySamples());
+    int processed = 0;
+    for (const int block : { 512, 1024, 2048, 4096, 8192 })
+    {
+        vhstress::prepareInstance (*instance, rate, block, false);
+        const auto output = vhstress::renderAfterReset (*instance, probe, rate, block).samples;
+        const double fromInput = nullDepthDb (probe, output, 0);
+        if (fromInput > -20.0)
+            ++processed;
+        else
+            EXPECT_EQ (fromInput, -300.0) << block << " samples: either processed or the input itself";
+    }
+    EXPECT_EQ (processed, 1);
 }

@@ -8,12 +8,12 @@ using softwarefixture::SoftwareRun;
 
 namespace
 {
-constexpr int notes = 1 << 6;
+constexpr int noteCount = 1 << 6;
 
-/** Peak of n voices struck together: each a cosine of peak 0.5 x 100 / 127 from its first sample. */
+/** Peak of n voices struck together: each a cosine of peak 0.1 x 100 / 127 from its first sample. */
 double chordPeakDb (int voices)
 {
-    return 20.0 * std::log10 (voices * 0.5 * 100.0 / 127.0);
+    return 20.0 * std::log10 (voices * 0.1 * 100.0 / 127.0);
 }
 } // namespace
 
@@ -43,8 +43,8 @@ TEST_F (SoftwareRun, NotesOnTheFixtures)
     {
         slot.clear();
         SCOPED_TRACE (c.behaviour);
-        const auto result = run ("KeldaraTestSoftwareSynth", c.behaviour, notes);
-        EXPECT_EQ (result.testsRun, notes);
+        const auto result = run ("KeldaraTestSoftwareSynth", c.behaviour, noteCount);
+        EXPECT_EQ (result.testsRun, noteCount);
         EXPECT_EQ (result.notesTested, c.tested);
         EXPECT_FALSE (result.notesSilent);
         EXPECT_EQ (result.noteTimingErrorSamples, c.timingError);
@@ -59,21 +59,21 @@ TEST_F (SoftwareRun, NotesOnTheFixtures)
 TEST_F (SoftwareRun, NotesWithASlowAttackAreNotJudged)
 {
     // 40 ms at 48 kHz is 1920 samples, beyond the 30 ms (1440 samples) a note may take to start.
-    const auto result = run ("KeldaraTestSoftwareSynth", "slow-attack", notes);
+    const auto result = run ("KeldaraTestSoftwareSynth", "slow-attack", noteCount);
     EXPECT_TRUE (result.notesTested);
     EXPECT_FALSE (result.notesTimingJudged);
 }
 
 TEST_F (SoftwareRun, NotesWithTooManyVoicesBreak)
 {
-    const auto result = run ("KeldaraTestSoftwareSynth", "nan-over-64", notes);
+    const auto result = run ("KeldaraTestSoftwareSynth", "nan-over-64", noteCount);
     EXPECT_TRUE (result.notesNonFinite);
 }
 
 TEST_F (SoftwareRun, NotesAreNotPlayedOnEffects)
 {
-    const auto result = run ("KeldaraTestSoftware", "", notes);
-    EXPECT_EQ (result.testsRun, notes);
+    const auto result = run ("KeldaraTestSoftware", "", noteCount);
+    EXPECT_EQ (result.testsRun, noteCount);
     EXPECT_FALSE (result.notesTested);
     EXPECT_EQ (result.notePeakDb, -999.0);
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-std::vector<float> sine (int n, double hz, double rate, double amplitude)
+std::vector<float> probeSine (int n, double hz, double rate, double amplitude)
 {
     std::vector<float> x ((size_t) n);
     for (int i = 0; i < n; ++i)
@@ -18,7 +18,7 @@ std::vector<float> sine (int n, double hz, double rate, double amplitude)
     return x;
 }
 
-std::vector<float> noise (int n)
+std::vector<float> probeNoise (int n)
 {
     juce::Random random (7);
     std::vector<float> x ((size_t) n);
@@ -30,7 +30,7 @@ std::vector<float> noise (int n)
 
 TEST (SoftwareProbe, AlignedNullFindsADelayedCopy)
 {
-    const auto a = noise (8000);
+    const auto a = probeNoise (8000);
     std::vector<float> delayed (a.size() + 100, 0.0f);
     std::copy (a.begin(), a.end(), delayed.begin() + 100);
 
@@ -49,8 +49,8 @@ TEST (SoftwareProbe, BandCountDependsOnlyOnTheRate)
     const struct { double rate; size_t bands; } cases[] = { { 44100.0, 25 }, { 48000.0, 25 }, { 22050.0, 23 }, { 100.0, 0 } };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (thirdOctaveLevelsDb (noise (1000), c.rate).size(), c.bands) << c.rate;
-        EXPECT_EQ (thirdOctaveLevelsDb (noise (3000), c.rate).size(), c.bands) << c.rate;
+        EXPECT_EQ (thirdOctaveLevelsDb (probeNoise (1000), c.rate).size(), c.bands) << c.rate;
+        EXPECT_EQ (thirdOctaveLevelsDb (probeNoise (3000), c.rate).size(), c.bands) << c.rate;
     }
 }
 
@@ -59,7 +59,7 @@ TEST (SoftwareProbe, SpectralDifferenceOfASineAgainstSilence)
     // 750 Hz is bin 64 of a 4096-point transform at 48 kHz: all energy in one bin, |X| = A N / 2,
     // so its band reads 10 log10 ((A N / 2)^2 / N) = 10 log10 (0.25^2 x 4096) = 24.08 dB and every
     // silent band -140 dB. Only the sine's band is within 50 dB of the loudest.
-    const auto tone = sine (4096, 750.0, 48000.0, 0.5);
+    const auto tone = probeSine (4096, 750.0, 48000.0, 0.5);
     const std::vector<float> silence (4096, 0.0f);
     const double bandLevel = 10.0 * std::log10 (0.25 * 0.25 * 4096.0);
     EXPECT_NEAR (spectralDifferenceDb (tone, silence, 48000.0), bandLevel + 140.0, 1e-6);

@@ -104,18 +104,18 @@ VhSoftwareResult filledRecord()
     return r;
 }
 
-struct Folder
+struct ResultFolder
 {
     juce::TemporaryFile temporary;
-    Folder() { temporary.getFile().createDirectory(); }
-    ~Folder() { temporary.getFile().deleteRecursively(); }
+    ResultFolder() { temporary.getFile().createDirectory(); }
+    ~ResultFolder() { temporary.getFile().deleteRecursively(); }
     juce::File file (const char* name) const { return temporary.getFile().getChildFile (name); }
 };
 } // namespace
 
 TEST (SoftwareResultFile, PythonReadsTheKeysInOrderWithCrLfAndNoNonFiniteNumbers)
 {
-    const Folder folder;
+    const ResultFolder folder;
     VhSoftwareResult result;
     result.pluginName = "Quote \" and\nline";
     result.freshNullDb = std::numeric_limits<double>::quiet_NaN();
@@ -132,7 +132,7 @@ TEST (SoftwareResultFile, PythonReadsTheKeysInOrderWithCrLfAndNoNonFiniteNumbers
 
 TEST (SoftwareResultFile, EveryKeyTravelsBothWays)
 {
-    const Folder folder;
+    const ResultFolder folder;
     const auto written = folder.file ("python.json"), back = folder.file ("result.json");
     ASSERT_EQ (runPython (writeDistinctFile, { expectedKeys, written.getFullPathName() }), "");
 
@@ -152,7 +152,7 @@ TEST (SoftwareResultFile, EveryKeyTravelsBothWays)
 
 TEST (SoftwareResultFile, DefaultRecordComesBackUnchanged)
 {
-    const Folder folder;
+    const ResultFolder folder;
     writeSoftwareResultFile (VhSoftwareResult(), folder.file ("result.json"));
     VhSoftwareResult read;
     read.slot = 1;
@@ -169,7 +169,7 @@ TEST (SoftwareResultFile, DefaultRecordComesBackUnchanged)
 
 TEST (SoftwareResultFile, MissingListKeyEmptiesTheListMissingScalarKeepsItsValue)
 {
-    const Folder folder;
+    const ResultFolder folder;
     auto object = writeSoftwareResultJson (VhSoftwareResult());
     object->removeProperty ("bigPassed");
     object->removeProperty ("saveCount");
@@ -188,7 +188,7 @@ TEST (SoftwareResultFile, MissingListKeyEmptiesTheListMissingScalarKeepsItsValue
 
 TEST (SoftwareResultFile, UnreadableFilesChangeNothing)
 {
-    const Folder folder;
+    const ResultFolder folder;
     struct Case
     {
         const char* name;

@@ -224,15 +224,6 @@ WindowCopyTurn::WindowCopyTurn()
         ::close (fd);
         return;
     }
-
-    // The framework's own single-copy lock: held by a window copy that some other start opened.
-    juce::InterProcessLock copyLock ("juceAppLock_KELDARA");
-    if (! copyLock.enter (waitMs))
-    {
-        ::close (fd);
-        return;
-    }
-    copyLock.exit();
     lockFd = fd;
 }
 

@@ -68,9 +68,8 @@ private:
     every signal sent to it so far. */
 bool waitUntilSignalsTaken (pid_t pid, int timeoutMs);
 
-/** A turn for a test that starts the window copy. Only one window copy runs per machine (later
-    plain starts hand over to it and end), so such tests from every build on the machine take
-    turns; the turn also waits until no other window copy runs. */
+/** A turn for a test that starts the window copy: such tests from every build on the machine take
+    turns, so that their windows never cover each other on a shared display. */
 class WindowCopyTurn
 {
 public:

@@ -2,7 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 // Reading the pictures the cards and the video are written as.
 namespace cardpictures
@@ -37,6 +39,19 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce:
         for (int x = area.getX(); x < area.getRight(); ++x)
             count += near (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
     return count;
+}
+
+/** The largest difference between the colours in any one channel. */
+inline int channelDistance (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+/** The pixels near the colour in an area given in window coordinates. */
+inline int pixelsNear (const juce::Image& image, juce::Rectangle<float> area, juce::Colour colour, int tolerance = 12)
+{
+    return countNear (image, area.toNearestInt(), colour, tolerance);
 }
 
 /** The columns of the leftmost and rightmost pixel near the colour, or (-1, -1). */

@@ -20,7 +20,7 @@ public:
     };
 
     // What the test sets.
-    int tab = 1;
+    VhTab tab = VhTab::distortion;
     bool pageShown = false;
     bool running = false;
     juce::StringArray slotNames;
@@ -44,7 +44,7 @@ public:
     std::vector<int> delayedRepaints;
     juce::StringArray actions; // "card 0 2", "scoreboard 2", "video 2", "checkup 2"
 
-    int currentTab() const override { return tab; }
+    VhTab currentTab() const override { return tab; }
     bool summaryPageShown() const override { return pageShown; }
     bool measurementRunning() const override { return running; }
     juce::StringArray loadedSlotNames() const override { return slotNames; }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
+
 // Reading plain-text reports line by line.
 namespace reportlines
 {
@@ -18,5 +20,18 @@ inline juce::String startingWith (const juce::StringArray& lines, const juce::St
         if (line.startsWith (label))
             return line;
     return {};
+}
+
+/** The number that follows the label in the line (0 when the label is missing). */
+inline double valueAfter (const juce::String& line, const juce::String& label)
+{
+    return line.fromFirstOccurrenceOf (label, false, false).getDoubleValue();
+}
+
+/** The number that follows the label in the text, or NaN when the label is missing. */
+inline double numberAfter (const juce::String& text, const juce::String& label)
+{
+    const int at = text.indexOf (label);
+    return at < 0 ? std::numeric_limits<double>::quiet_NaN() : text.substring (at + label.length()).getDoubleValue();
 }
 } // namespace reportlines

@@ -1,6 +1,7 @@
 #include "support/TemporaryHome.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace testsupport
 {
@@ -13,10 +14,15 @@ TemporaryHome::TemporaryHome (ConfigVariable config)
     savedConfig = replace ("XDG_CONFIG_HOME", configSet ? std::optional<std::string> (
                                                               homeFolder.getChildFile ("config").getFullPathName().toStdString())
                                                         : std::nullopt);
+    const auto runtime = homeFolder.getChildFile ("run");
+    runtime.createDirectory();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    savedRuntime = replace ("XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString());
 }
 
 TemporaryHome::~TemporaryHome()
 {
+    restore (savedRuntime);
     restore (savedConfig);
     restore (savedHome);
     homeFolder.deleteRecursively();

@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
-// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for as long as it lives, so that a
-// test reads and writes settings and ~/.vst3 there and never in the real home. The folder is
-// removed and the variables restored at the end.
+// Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh temporary folder for as long as it
+// lives, so that a test reads and writes settings and ~/.vst3 there and never in the real home,
+// and a window it starts never meets the single-copy lock of a window the user has open. The
+// folder is removed and the variables restored at the end.
 namespace testsupport
 {
 class TemporaryHome
@@ -42,6 +43,6 @@ private:
 
     juce::File homeFolder;
     bool configSet;
-    Saved savedHome, savedConfig;
+    Saved savedHome, savedConfig, savedRuntime;
 };
 } // namespace testsupport

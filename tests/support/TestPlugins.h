@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <string>
 
 // Where the tests find real plug-ins: the project's own VST3 test plug-ins (built into
 // KELDARA_TEST_PLUGIN_DIR) and Debian's zam-plugins.
@@ -11,6 +12,12 @@ namespace testplugins
 {
 /** The bundle of one of our test plug-ins, e.g. "KeldaraTestEffect" -> .../KeldaraTestEffect.vst3 */
 juce::File ours (const juce::String& bundleName);
+
+/** The full path of one of our test plug-ins' bundles, as a command line takes it. */
+inline std::string oursPath (const juce::String& bundleName)
+{
+    return ours (bundleName).getFullPathName().toStdString();
+}
 
 /** The bundle of an installed zam-plugin, e.g. "ZaMaximX2" -> /usr/lib/vst3/ZaMaximX2.vst3 */
 juce::File zam (const juce::String& bundleName);

@@ -13,7 +13,7 @@ using namespace kitprobes;
 
 namespace
 {
-juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& paint, juce::Colour under = juce::Colour (0xff1b1b1b))
+juce::Image paintedImage (int w, int h, const std::function<void (juce::Graphics&)>& paint, juce::Colour under = juce::Colour (0xff1b1b1b))
 {
     auto image = blankImage (w, h, under);
     juce::Graphics g (image);
@@ -56,12 +56,12 @@ TEST (TrackedText, WidthsAndRightJustification)
     float total = -1.6f;
     for (auto c : text)
         total += ZuHouseTheme::glyphAdvance (font, c) + 1.6f;
-    const auto right = render (200, 24, [&] (juce::Graphics& g) {
+    const auto right = paintedImage (200, 24, [&] (juce::Graphics& g) {
         g.setColour (juce::Colours::white);
         g.setFont (font);
         ZuHouseTheme::drawTrackedText (g, text, { 10, 0, 180, 24 }, juce::Justification::centredRight, 1.6f);
     });
-    const auto left = render (200, 24, [&] (juce::Graphics& g) {
+    const auto left = paintedImage (200, 24, [&] (juce::Graphics& g) {
         g.setColour (juce::Colours::white);
         g.setFont (font);
         ZuHouseTheme::drawTrackedText (g, text, { 190 - total, 0, 100, 24 }, juce::Justification::centredLeft, 1.6f);
@@ -98,13 +98,13 @@ TEST (Painters, GradeColours)
 
 TEST (Painters, GlowAtZeroAndUnlitAccentButtonsLeaveNoTrace)
 {
-    const auto untouched = render (60, 40, [] (juce::Graphics&) {});
-    EXPECT_TRUE (sameImages (untouched, render (60, 40, [] (juce::Graphics& g) {
+    const auto untouched = paintedImage (60, 40, [] (juce::Graphics&) {});
+    EXPECT_TRUE (sameImages (untouched, paintedImage (60, 40, [] (juce::Graphics& g) {
         ZuHouseTheme::drawGlow (g, { 10, 10, 40, 20 }, juce::Colours::white, 6.0f, 0.0f);
     })));
 
     const auto unlit = [] (float hover) {
-        return render (80, 40, [hover] (juce::Graphics& g) {
+        return paintedImage (80, 40, [hover] (juce::Graphics& g) {
             ZuHouseTheme::drawAccentButton (g, { 10, 10, 60, 20 }, false, hover, juce::Colours::white);
         });
     };
@@ -114,23 +114,23 @@ TEST (Painters, GlowAtZeroAndUnlitAccentButtonsLeaveNoTrace)
 TEST (Painters, ValueBarSegmentsRunBetweenMarkerAndValue)
 {
     const juce::Rectangle<float> area (0, 0, 200, 20);
-    const auto empty = render (200, 20, [&] (juce::Graphics& g) { ZuHouseTheme::drawValueBar (g, area, bar (0.0f, -1.0f)); });
+    const auto empty = paintedImage (200, 20, [&] (juce::Graphics& g) { ZuHouseTheme::drawValueBar (g, area, bar (0.0f, -1.0f)); });
     const auto track = empty.getPixelAt (100, 10);
 
     // A negative marker: filled from the left edge up to the value, no marker line.
-    const auto fromLeft = render (200, 20, [&] (juce::Graphics& g) { ZuHouseTheme::drawValueBar (g, area, bar (0.5f, -1.0f)); });
+    const auto fromLeft = paintedImage (200, 20, [&] (juce::Graphics& g) { ZuHouseTheme::drawValueBar (g, area, bar (0.5f, -1.0f)); });
     EXPECT_NE (fromLeft.getPixelAt (20, 10), track);
     EXPECT_NE (fromLeft.getPixelAt (90, 10), track);
     EXPECT_EQ (fromLeft.getPixelAt (150, 10), track);
 
     // A marker at 0.25 and the value at 0.75: only the stretch between them is filled.
-    const auto between = render (200, 20, [&] (juce::Graphics& g) { ZuHouseTheme::drawValueBar (g, area, bar (0.75f, 0.25f)); });
+    const auto between = paintedImage (200, 20, [&] (juce::Graphics& g) { ZuHouseTheme::drawValueBar (g, area, bar (0.75f, 0.25f)); });
     EXPECT_EQ (between.getPixelAt (20, 10), track);
     EXPECT_NE (between.getPixelAt (100, 10), track);
     EXPECT_EQ (between.getPixelAt (180, 10), track);
 
     // The value on the marker: no segment and no cap, only the marker line (1 wide at x 99.5).
-    const auto onMarker = render (200, 20, [&] (juce::Graphics& g) { ZuHouseTheme::drawValueBar (g, area, bar (0.5f, 0.5f)); });
+    const auto onMarker = paintedImage (200, 20, [&] (juce::Graphics& g) { ZuHouseTheme::drawValueBar (g, area, bar (0.5f, 0.5f)); });
     for (int x = 0; x < 200; ++x)
     {
         if (x == 99 || x == 100)
@@ -140,8 +140,8 @@ TEST (Painters, ValueBarSegmentsRunBetweenMarkerAndValue)
     EXPECT_GT (onMarker.getPixelAt (100, 10).getBrightness(), track.getBrightness());
 
     // Too small an area draws nothing.
-    const auto untouched = render (20, 20, [] (juce::Graphics&) {});
-    EXPECT_TRUE (sameImages (untouched, render (20, 20, [] (juce::Graphics& g) {
+    const auto untouched = paintedImage (20, 20, [] (juce::Graphics&) {});
+    EXPECT_TRUE (sameImages (untouched, paintedImage (20, 20, [] (juce::Graphics& g) {
         ZuHouseTheme::drawValueBar (g, { 0, 0, 7, 20 }, bar (0.5f, -1.0f));
     })));
 }
@@ -149,7 +149,7 @@ TEST (Painters, ValueBarSegmentsRunBetweenMarkerAndValue)
 TEST (Painters, SheetOfThePaintersIconsAndLogo)
 {
     applyPalette (VhApplication::housePalette());
-    const auto sheet = render (760, 520, [] (juce::Graphics& g) {
+    const auto sheet = paintedImage (760, 520, [] (juce::Graphics& g) {
         using namespace ZuHouseTheme;
         drawGlowBackdrop (g, { 0, 0, 760, 520 }, ZuColours::glowTint, ZuColours::glowAmount);
         drawLogo (g, { 20, 16, 300, 40 }, ZuColours::text, juce::Justification::centredLeft);

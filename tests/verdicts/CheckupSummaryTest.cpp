@@ -40,7 +40,7 @@ void expectNotMeasured (const VhVerdict& lane, const char* name)
 using testsupport::cleanHarmonics;
 using testsupport::honestChecks;
 
-VhCurveResult flatCurve()
+VhCurveResult flatCurveResult()
 {
     VhCurveResult r;
     r.hz = { 20.0f, 50.0f, 1000.0f, 10000.0f, 19200.0f };
@@ -103,7 +103,31 @@ TEST (CheckupSummary, OverallGradeAndTheFirstThingToKnow)
     }
 }
 
-TEST (CheckupSummary, NoResultsAtAllIsCleanWithEveryLaneNotMeasured)
+// A clean overall verdict claims only what was measured: it names the lanes that did not run, and
+// with nothing measured it claims nothing.
+TEST (CheckupSummary, CleanClaimsOnlyTheMeasuredLanes)
+{
+    auto threeUnmeasured = lanesGraded (1, 1, 1, 1, 1);
+    threeUnmeasured.sound = threeUnmeasured.tone = threeUnmeasured.honesty = notMeasuredVerdict();
+    auto silentOutput = lanesGraded (1, 1, 1, 1, 1);
+    silentOutput.robust = gradedVerdict (vhgrade::info, "Not measured (silent output)");
+    auto warnWithUnmeasured = lanesGraded (1, 1, 3, 1, 1);
+    warnWithUnmeasured.tone = notMeasuredVerdict();
+    struct Case { const char* what; VhVerdictSummary lanes; int grade; juce::String headline; };
+    const Case cases[] = {
+        { "three lanes not measured", threeUnmeasured, 1, "Clean on what was measured - not measured: sound, tone, honesty" },
+        { "a lane with silent output", silentOutput, 1, "Clean on what was measured - not measured: robust" },
+        { "a warning is named whatever else did not run", warnWithUnmeasured, 3, "honesty lane" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto overall = overallVerdict (c.lanes, false);
+        EXPECT_EQ (overall.grade, c.grade) << c.what;
+        EXPECT_EQ (overall.headline, c.headline) << c.what;
+    }
+}
+
+TEST (CheckupSummary, NoResultsAtAllClaimsNothing)
 {
     const auto summary = overallGrade ({});
     expectNotMeasured (summary.sound, "sound");
@@ -111,8 +135,7 @@ TEST (CheckupSummary, NoResultsAtAllIsCleanWithEveryLaneNotMeasured)
     expectNotMeasured (summary.honesty, "honesty");
     expectNotMeasured (summary.robust, "robust");
     expectNotMeasured (summary.software, "software");
-    EXPECT_EQ (summary.overall.grade, 1);
-    EXPECT_EQ (summary.overall.headline, cleanHeadline);
+    expectNotMeasured (summary.overall, "overall");
 }
 
 TEST (CheckupSummary, LanesAreBuiltFromTheirOwnResults)
@@ -120,7 +143,7 @@ TEST (CheckupSummary, LanesAreBuiltFromTheirOwnResults)
     auto aliasing = cleanHarmonics();
     aliasing.worstSpurDb = -50.0;
     aliasing.spurAboveLocalFloorDb = 20.0;
-    const auto curve = flatCurve();
+    const auto curve = flatCurveResult();
     auto lying = honestChecks();
     lying.measuredLatency = 103.5;
 
@@ -140,7 +163,7 @@ TEST (CheckupSummary, LanesAreBuiltFromTheirOwnResults)
     EXPECT_EQ (good.sound.grade, 1);
     EXPECT_EQ (good.honesty.headline, "Honest plugin: latency, bypass, polarity, DC and noise all check out");
     EXPECT_EQ (good.overall.grade, 1);
-    EXPECT_EQ (good.overall.headline, cleanHeadline);
+    EXPECT_EQ (good.overall.headline, "Clean on what was measured - not measured: robust, software");
 
     auto clicks = solidStress();
     clicks.clicks = 1;
@@ -154,7 +177,7 @@ TEST (CheckupSummary, LanesAreBuiltFromTheirOwnResults)
     const auto stressOnly = overallGrade ({ .stress = &solid });
     EXPECT_EQ (stressOnly.robust.grade, 1);
     expectNotMeasured (stressOnly.sound, "sound");
-    EXPECT_EQ (stressOnly.overall.headline, cleanHeadline);
+    EXPECT_EQ (stressOnly.overall.headline, "Clean on what was measured - not measured: sound, tone, honesty, software");
 
     // A software test that crashed is the first thing to know, even over a worse sound lane.
     VhSoftwareResult crashed;

@@ -6,7 +6,7 @@ namespace
 {
 constexpr double unset = vhNotMeasured;
 
-struct Case
+struct CompareCase
 {
     const char* what;
     double full;
@@ -21,7 +21,7 @@ struct Case
     const char* detail;
 };
 
-VhNullResult resultFor (const Case& c)
+VhNullResult resultFor (const CompareCase& c)
 {
     VhNullResult r;
     r.fullBandNullDb = c.full;
@@ -37,7 +37,7 @@ VhNullResult resultFor (const Case& c)
 
 TEST (CompareVerdict, FirstMatchingRuleGivesGradeHeadlineAndDetail)
 {
-    const Case cases[] = {
+    const CompareCase cases[] = {
         { "polarity flip deepens the null by 15 dB", -20, true, -35, false, unset, unset, unset,
           3, "One plugin flips the polarity - otherwise they are much closer", "-20.0 dB null, -35.0 dB with B flipped back" },
         { "flipping gains only 9 dB: no flip, full-band ladder", -20, true, -29, false, unset, unset, unset,
@@ -66,7 +66,7 @@ TEST (CompareVerdict, FirstMatchingRuleGivesGradeHeadlineAndDetail)
         { "ladder: exactly -10", -10, false, unset, false, unset, unset, unset,
           3, "Very different (or one modulates - modulated plugins never cancel)", "-10.0 dB null" },
         { "identical outputs: both nulls at their floors, which differ", -236, false, unset, true, -371, unset, unset,
-          1, "Identical - they cancel to silence", "-371.0 dB null" },
+          1, "Identical - they cancel to silence", "null below the measurement floor (< -140 dB)" },
         { "full band already silent: no difference above 20 kHz to speak of", -95, false, unset, true, -110, unset, unset,
           1, "Identical - they cancel to silence", "-110.0 dB null" },
     };
@@ -92,4 +92,55 @@ TEST (CompareVerdict, ErrorWinsOverEveryReading)
     EXPECT_EQ (v.grade, 3);
     EXPECT_EQ (v.headline, "Comparison failed");
     EXPECT_EQ (v.detail, "test signal is too short");
+}
+
+// Two plug-ins that both pass the signal unchanged cancel perfectly and say nothing about each
+// other; a null below what float renders resolve is no number; one figure per comparison.
+TEST (CompareVerdict, NothingExercisedIsNotIdenticalAndTheFloorIsNoNumber)
+{
+    struct Row
+    {
+        const char* what;
+        double changeA, changeB, full, band;
+        bool bitExact;
+        int grade;
+        const char* headline;
+        const char* detail;
+        const char* figure;
+        const char* compactFigure;
+    };
+    const Row rows[] = {
+        { "neither changed the pink noise", -300, -160, -300, -371, true, 0,
+          "Neither plugin acted at this level: both passed the signal unchanged",
+          "the pink noise at -20.3 LUFS engages neither - play it louder or lower their thresholds to compare them",
+          "bit-exact", "bit-exact" },
+        { "both acted alike, sample for sample", -30, -30, -300, -300, true, 1, "Identical - they cancel to silence",
+          "null bit-exact", "bit-exact", "bit-exact" },
+        { "both acted, the residual is rounding", -6, -6, -150, -152, false, 1, "Identical - they cancel to silence",
+          "null below the measurement floor (< -140 dB)", "below the measurement floor (< -140 dB)", "< -140 dB" },
+        { "a measurable null keeps its number", -6, -6, -120, -125.04, false, 1, "Identical - they cancel to silence",
+          "-125.0 dB null", "-125.0 dB", "-125.0 dB" },
+        { "the change was not measured (a live null)", unset, unset, -300, unset, false, 1,
+          "Identical - they cancel to silence", "null below the measurement floor (< -140 dB)",
+          "below the measurement floor (< -140 dB)", "< -140 dB" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        VhNullResult r;
+        r.source = "pink noise";
+        r.loudnessALufs = -20.31;
+        r.changeADb = row.changeA;
+        r.changeBDb = row.changeB;
+        r.fullBandNullDb = row.full;
+        r.bandMeasured = row.band > -998.0;
+        r.bandNullDb = row.band;
+        r.bitExact = row.bitExact;
+        const auto v = compareVerdict (r);
+        EXPECT_EQ (v.grade, row.grade);
+        EXPECT_EQ (v.headline, row.headline);
+        EXPECT_EQ (v.detail, row.detail);
+        EXPECT_EQ (nullFigureText (r), row.figure);
+        EXPECT_EQ (nullFigureText (r, true), row.compactFigure);
+    }
 }

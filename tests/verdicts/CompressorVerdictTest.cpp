@@ -36,7 +36,7 @@ VhDynamicsResult throughSidechain()
 }
 
 template <typename Change>
-VhDynamicsResult with (VhDynamicsResult r, Change change)
+VhDynamicsResult withChange (VhDynamicsResult r, Change change)
 {
     change (r);
     return r;
@@ -47,8 +47,8 @@ TEST (CompressorVerdict, RulesInOrder)
 {
     struct Case { const char* what; VhDynamicsResult result; int grade; const char* headline; const char* detail; };
     const Case cases[] = {
-        { "failure", with (fourToOne(), [] (auto& r) { r.error = "aborted"; }), vhgrade::warn, "Measurement failed", "aborted" },
-        { "still climbing", with (fourToOne(), [] (auto& r) { r.ratio = 0.0; }), vhgrade::info,
+        { "failure", withChange (fourToOne(), [] (auto& r) { r.error = "aborted"; }), vhgrade::warn, "Measurement failed", "aborted" },
+        { "still climbing", withChange (fourToOne(), [] (auto& r) { r.ratio = 0.0; }), vhgrade::info,
           "Measuring - the level staircase is still climbing", "" },
         { "defaults", VhDynamicsResult(), vhgrade::info, "No compression at these levels - level in equals level out", "" },
         { "fit error just above 1 dB", fourToOne (1.001), vhgrade::info,
@@ -57,21 +57,21 @@ TEST (CompressorVerdict, RulesInOrder)
           "depends on more than the level, so threshold and ratio do not describe it" },
         { "fit error of exactly 1 dB still fits", fourToOne (1.0), vhgrade::info, "Compresses above -20.0 dB at 4.0:1",
           "makeup 0.0 dB" },
-        { "only a release", with (fourToOne(), [] (auto& r) { r.releaseMs = 120.5; r.makeupDb = -0.04; }), vhgrade::info,
+        { "only a release", withChange (fourToOne(), [] (auto& r) { r.releaseMs = 120.5; r.makeupDb = -0.04; }), vhgrade::info,
           "Compresses above -20.0 dB at 4.0:1", "release 120.5 ms, makeup 0.0 dB" },
-        { "attack and release", with (fourToOne(), [] (auto& r) { r.attackMs = 10.26; r.releaseMs = 100.0; }), vhgrade::info,
+        { "attack and release", withChange (fourToOne(), [] (auto& r) { r.attackMs = 10.26; r.releaseMs = 100.0; }), vhgrade::info,
           "Compresses above -20.0 dB at 4.0:1", "attack 10.3 ms, release 100 ms, makeup 0.0 dB" },
         { "still compressing at the quietest level",
-          with (fourToOne(), [] (auto& r) { r.stillCompressing = true; r.lowestInDb = -73.5; }), vhgrade::info,
+          withChange (fourToOne(), [] (auto& r) { r.stillCompressing = true; r.lowestInDb = -73.5; }), vhgrade::info,
           "Compresses above -20.0 dB at 4.0:1",
           "makeup 0.0 dB; still compressing at -74 dBFS, the quietest level measurable - threshold and makeup are approximate" },
         { "through the sidechain the gain change is the curve", throughSidechain(), vhgrade::info,
           "Compresses above -20.0 dB at 4.0:1", "makeup 0.0 dB" },
-        { "ratio of exactly 100", with (VhDynamicsResult(), [] (auto& r) { r.ratio = 100.0; r.thresholdDb = -1.0; }),
+        { "ratio of exactly 100", withChange (VhDynamicsResult(), [] (auto& r) { r.ratio = 100.0; r.thresholdDb = -1.0; }),
           vhgrade::info, "Compresses above -1.0 dB at 100.0:1", "makeup 0.0 dB" },
-        { "brick wall", with (VhDynamicsResult(), [] (auto& r) { r.ratio = 1000.0; r.thresholdDb = -0.3; r.attackMs = 0.5; }),
+        { "brick wall", withChange (VhDynamicsResult(), [] (auto& r) { r.ratio = 1000.0; r.thresholdDb = -0.3; r.attackMs = 0.5; }),
           vhgrade::info, "Brick-wall limiting above -0.3 dB - nothing gets past", "attack 0.5 ms" },
-        { "ratio 1.05 is no compression", with (VhDynamicsResult(), [] (auto& r) { r.ratio = 1.05; }), vhgrade::info,
+        { "ratio 1.05 is no compression", withChange (VhDynamicsResult(), [] (auto& r) { r.ratio = 1.05; }), vhgrade::info,
           "No compression at these levels - level in equals level out", "" },
     };
     for (const auto& c : cases)

@@ -10,9 +10,9 @@
 
 namespace
 {
-VhHarmonicsResult cleanResult() { return testsupport::cleanHarmonics(); }
+VhHarmonicsResult cleanHarmonicsResult() { return testsupport::cleanHarmonics(); }
 
-struct Case
+struct DistortionCase
 {
     const char* name;
     std::function<void (VhHarmonicsResult&)> change;
@@ -25,12 +25,12 @@ const juce::String clean = "Clean: distortion stays below audible territory";
 const juce::String movesHeadline =
     "Moves while it plays (modulation or a rhythm) - these readings are a snapshot of one moment";
 const juce::String otherChannelDistorts = "Clean on the left, but the other channel distorts";
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double quietNaN = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
 TEST (DistortionVerdict, EveryBranchAndWarning)
 {
-    const Case cases[] = {
+    const DistortionCase cases[] = {
         { "error", [] (auto& r) { r.error = "aborted"; r.worstSpurDb = -20.0; r.floorDb = -140.0; r.spurAboveLocalFloorDb = 30.0; },
           3, "Measurement failed", "aborted" },
         { "time-variant", [] (auto& r) { r.unstable = true; r.instabilityDb = 1.5; r.worstSpurDb = -40.0; r.spurAboveLocalFloorDb = 30.0; r.settleSeconds = 2.0; },
@@ -48,7 +48,7 @@ TEST (DistortionVerdict, EveryBranchAndWarning)
           3, "Some aliasing sneaks in - can get audible on bright sources", "worst spur -75.0 dB" },
         { "quieter high-note alias", [] (auto& r) { r.aliasSpurDb = -80.0; r.aliasToneHz = 6300.0; r.aliasSpurHz = 9000.0; },
           3, "Some aliasing on high notes - can get audible on bright sources", "a 6.3 kHz tone: worst spur -80.0 dB at 9.0 kHz" },
-        { "no harmonic below Nyquist", [] (auto& r) { r.thdDb = notANumber; r.thdPercent = notANumber; },
+        { "no harmonic below Nyquist", [] (auto& r) { r.thdDb = quietNaN; r.thdPercent = quietNaN; },
           2, "Tone too high for harmonics - judge this one by aliasing only", "" },
         { "THD exactly -100", [] (auto& r) { r.thdDb = -100.0; r.thdPercent = 0.001; },
           1, "Transparent: adds practically no distortion", "THD 0.001 %, junk at the noise floor" },
@@ -82,12 +82,17 @@ TEST (DistortionVerdict, EveryBranchAndWarning)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto r = cleanResult();
+        auto r = cleanHarmonicsResult();
         c.change (r);
         const auto v = distortionVerdict (r);
         EXPECT_EQ (v.grade, c.grade);
         EXPECT_EQ (v.headline, c.headline);
-        EXPECT_EQ (v.detail, c.detail);
+        // Every reading names the tone it came from (the clean result's -6 dBFS at 1 kHz, 48 kHz).
+        const juce::String conditions = "measured with a -6.0 dBFS tone at 1 kHz, 48 kHz";
+        const auto detail = c.headline == "Measurement failed" ? c.detail
+                            : c.detail.isEmpty()               ? conditions
+                                                               : c.detail + "; " + conditions;
+        EXPECT_EQ (v.detail, detail);
         EXPECT_TRUE (v.problems.isEmpty() && v.notes.isEmpty());
     }
 }
@@ -102,9 +107,19 @@ TEST (DistortionVerdict, OtherChannelWorthNoting)
         { -80.0, -78.0, 0.0, false },   // 2 dB apart
         { -80.0, -76.5, 0.0, true },    // 3.5 dB apart
         { -130.0, -110.0, 0.0, false }, // both below -100
-        { notANumber, -90.0, 0.0, true },      // a missing THD counts as -200
+        { quietNaN, -90.0, 0.0, true },      // a missing THD counts as -200
     };
     for (const auto& row : rows)
         EXPECT_EQ (otherChannelWorthNoting (row.thd, row.other, row.diff), row.worth)
             << row.thd << " " << row.other << " " << row.diff;
+}
+
+TEST (DistortionVerdict, NamesTheToneItWasMeasuredWith)
+{
+    auto r = cleanHarmonicsResult();
+    r.levelDb = 5.9;
+    r.frequency = 997.0;
+    r.sampleRate = 44100.0;
+    EXPECT_TRUE (distortionVerdict (r).detail.endsWith ("measured with a +5.9 dBFS tone at 997 Hz, 44.1 kHz"))
+        << distortionVerdict (r).detail;
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-VhChecksResult cleanResult() { return testsupport::honestChecks(); }
+VhChecksResult cleanChecksResult() { return testsupport::honestChecks(); }
 
 void withCeiling (VhChecksResult& r, double ceilingDb)
 {
@@ -26,7 +26,7 @@ void withAutoGain (VhChecksResult& r, double outLufs, double inLufs, double driv
     r.autoGainLevelDb = drive;
 }
 
-struct Case
+struct HonestyCase
 {
     const char* what;
     std::function<void (VhChecksResult&)> change;
@@ -40,7 +40,7 @@ const char* const honest = "Honest plugin: latency, bypass, polarity, DC and noi
 
 TEST (HonestyVerdict, RulesGiveGradeHeadlineAndDetail)
 {
-    const Case cases[] = {
+    const HonestyCase cases[] = {
         { "nothing found", [] (VhChecksResult&) {}, 1, honest, "" },
         { "error wins over everything", [] (VhChecksResult& r) { r.error = "aborted"; r.inverted = true; },
           3, "Measurement failed", "aborted" },
@@ -162,7 +162,7 @@ TEST (HonestyVerdict, RulesGiveGradeHeadlineAndDetail)
 
     for (const auto& c : cases)
     {
-        auto r = cleanResult();
+        auto r = cleanChecksResult();
         c.change (r);
         const auto v = honestyVerdict (r);
         EXPECT_EQ (v.grade, c.grade) << c.what;
@@ -177,7 +177,7 @@ TEST (HonestyVerdict, RulesGiveGradeHeadlineAndDetail)
 
 TEST (HonestyVerdict, ProblemsAreListedInTheirOrder)
 {
-    auto r = cleanResult();
+    auto r = cleanChecksResult();
     r.measuredLatency = 200.0;
     r.reportedLatency = 64;
     r.bypassNullDb = -10.0;
@@ -196,7 +196,7 @@ TEST (HonestyVerdict, ProblemsAreListedInTheirOrder)
 
 TEST (HonestyVerdict, LoudnessReadingsNeedMeasuredValues)
 {
-    auto r = cleanResult();
+    auto r = cleanChecksResult();
     r.programOutLufs = vhNotMeasured;
     r.reducedOutLufs = -30.0;
     EXPECT_DOUBLE_EQ (r.worstLoudnessGainLu(), 10.0);

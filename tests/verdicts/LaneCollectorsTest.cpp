@@ -52,7 +52,7 @@ enum class Kind { good, ok, warn, bad, info };
 
 // A single-tone distortion result of the given slot whose verdict has the given grade; `tag`
 // makes verdicts of equal grade tell apart by their detail.
-VhHarmonicsResult harmonics (int slot, Kind kind, const char* tag = "")
+VhHarmonicsResult laneHarmonics (int slot, Kind kind, const char* tag = "")
 {
     auto r = testsupport::cleanHarmonics();
     r.slot = slot;
@@ -88,7 +88,7 @@ TEST (LaneCollectors, TheFixturesGiveTheirGrades)
 {
     const std::pair<Kind, int> kinds[] = { { Kind::good, 1 }, { Kind::ok, 2 }, { Kind::warn, 3 }, { Kind::bad, 4 }, { Kind::info, 0 } };
     for (const auto& [kind, grade] : kinds)
-        EXPECT_EQ (distortionVerdict (harmonics (0, kind, "x")).grade, grade) << grade;
+        EXPECT_EQ (distortionVerdict (laneHarmonics (0, kind, "x")).grade, grade) << grade;
 }
 
 TEST (LaneCollectors, KeepTheWorstVerdictOfEachSlotWhole)
@@ -101,18 +101,18 @@ TEST (LaneCollectors, KeepTheWorstVerdictOfEachSlotWhole)
     };
     const Case cases[] = {
         { "no results", {}, {} },
-        { "slot B only", { harmonics (1, Kind::good) }, { { 1, 0 } } },
-        { "left warn, right bad", { harmonics (0, Kind::warn, "left"), harmonics (0, Kind::bad) }, { { 0, 1 } } },
-        { "right bad, left warn", { harmonics (0, Kind::bad), harmonics (0, Kind::warn, "left") }, { { 0, 0 } } },
-        { "two warns keep the first", { harmonics (0, Kind::warn, "left"), harmonics (0, Kind::warn, "right") }, { { 0, 0 } } },
-        { "info then good", { harmonics (0, Kind::info), harmonics (0, Kind::good) }, { { 0, 1 } } },
-        { "good then info", { harmonics (0, Kind::good), harmonics (0, Kind::info) }, { { 0, 0 } } },
-        { "info only", { harmonics (0, Kind::info) }, { { 0, 0 } } },
-        { "ok beats good", { harmonics (0, Kind::good), harmonics (0, Kind::ok), harmonics (0, Kind::good) }, { { 0, 1 } } },
+        { "slot B only", { laneHarmonics (1, Kind::good) }, { { 1, 0 } } },
+        { "left warn, right bad", { laneHarmonics (0, Kind::warn, "left"), laneHarmonics (0, Kind::bad) }, { { 0, 1 } } },
+        { "right bad, left warn", { laneHarmonics (0, Kind::bad), laneHarmonics (0, Kind::warn, "left") }, { { 0, 0 } } },
+        { "two warns keep the first", { laneHarmonics (0, Kind::warn, "left"), laneHarmonics (0, Kind::warn, "right") }, { { 0, 0 } } },
+        { "info then good", { laneHarmonics (0, Kind::info), laneHarmonics (0, Kind::good) }, { { 0, 1 } } },
+        { "good then info", { laneHarmonics (0, Kind::good), laneHarmonics (0, Kind::info) }, { { 0, 0 } } },
+        { "info only", { laneHarmonics (0, Kind::info) }, { { 0, 0 } } },
+        { "ok beats good", { laneHarmonics (0, Kind::good), laneHarmonics (0, Kind::ok), laneHarmonics (0, Kind::good) }, { { 0, 1 } } },
         { "slots interleaved, A listed first",
-          { harmonics (1, Kind::warn, "B left"), harmonics (0, Kind::good), harmonics (1, Kind::bad), harmonics (0, Kind::ok) },
+          { laneHarmonics (1, Kind::warn, "B left"), laneHarmonics (0, Kind::good), laneHarmonics (1, Kind::bad), laneHarmonics (0, Kind::ok) },
           { { 0, 3 }, { 1, 2 } } },
-        { "a slot beyond B finds no place", { harmonics (2, Kind::bad), harmonics (0, Kind::good) }, { { 0, 1 } } },
+        { "a slot beyond B finds no place", { laneHarmonics (2, Kind::bad), laneHarmonics (0, Kind::good) }, { { 0, 1 } } },
     };
 
     const FakeWindow bothShown;
@@ -130,7 +130,7 @@ TEST (LaneCollectors, KeepTheWorstVerdictOfEachSlotWhole)
 
 TEST (LaneCollectors, SlotsThatAreNotShownGetNoEntry)
 {
-    const std::vector<VhHarmonicsResult> results = { harmonics (0, Kind::good), harmonics (1, Kind::bad) };
+    const std::vector<VhHarmonicsResult> results = { laneHarmonics (0, Kind::good), laneHarmonics (1, Kind::bad) };
     struct Case
     {
         const char* what;

@@ -39,7 +39,7 @@ struct Render
     }
 };
 
-Render with (std::function<void (Render&)> change)
+Render renderWith (std::function<void (Render&)> change)
 {
     Render r;
     change (r);
@@ -65,44 +65,52 @@ TEST (RenderVerdict, ReadsTheRenderAsTheUserHearsIt)
     const juce::String same = "range 5.0 -> 5.0 LU, punch 12.0 -> 12.0 dB, peak -1.0 dBTP";
     struct Case { const char* what; Render render; int grade; juce::String headline, detail; };
     const Case cases[] = {
-        { "failed", with ([] (Render& r) { r.error = "aborted"; }), 3, "Render failed", "aborted" },
+        { "failed", renderWith ([] (Render& r) { r.error = "aborted"; }), 3, "Render failed", "aborted" },
         { "over the ceiling, level kept, even when transparent",
-          with ([] (Render& r) { r.over = true; r.peakDb = 0.84; r.wetLufs = -13.75; r.residualDb = -80.0; }), 3,
+          renderWith ([] (Render& r) { r.over = true; r.peakDb = 0.84; r.wetLufs = -13.75; r.residualDb = -80.0; }), 3,
           "Pushes the render past the ceiling (0.8 dBTP) - it will distort on export", "" },
         { "over the ceiling and louder and brighter",
-          with ([] (Render& r) { r.over = true; r.peakDb = 1.5; r.wetLufs = -12.7; r.highDb = 2.0; }), 3,
+          renderWith ([] (Render& r) { r.over = true; r.peakDb = 1.5; r.wetLufs = -12.7; r.highDb = 2.0; }), 3,
           "Pushes the render past the ceiling (1.5 dBTP) - it will distort on export",
           "1.3 LU louder; brighter by 2.0 dB top to bottom" },
-        { "over the ceiling and 0.3 LU quieter", with ([] (Render& r) { r.over = true; r.wetLufs = -14.3125; }), 3,
+        { "over the ceiling and 0.3 LU quieter", renderWith ([] (Render& r) { r.over = true; r.wetLufs = -14.3125; }), 3,
           "Pushes the render past the ceiling (-1.0 dBTP) - it will distort on export", "0.3 LU quieter" },
-        { "transparent", with ([] (Render& r) { r.residualDb = -60.125; }), 1,
+        { "transparent", renderWith ([] (Render& r) { r.residualDb = -60.125; }), 1,
           "Transparent on this audio - the render is inaudibly close to the dry", "difference -60.1 dB" },
-        { "transparent but darker", with ([] (Render& r) { r.residualDb = -75.0; r.lowDb = 1.0; r.highDb = -0.5; }), 1,
+        { "transparent but darker", renderWith ([] (Render& r) { r.residualDb = -75.0; r.lowDb = 1.0; r.highDb = -0.5; }), 1,
           "Transparent on this audio - the render is inaudibly close to the dry",
           "difference -75.0 dB; darker by 1.5 dB top to bottom" },
-        { "-60 dB exactly is not transparent", with ([] (Render& r) { r.residualDb = -60.0; }), 0,
+        { "-60 dB exactly is not transparent", renderWith ([] (Render& r) { r.residualDb = -60.0; }), 0,
           "Keeps the level, dynamics untouched", same },
-        { "punch up a little", with ([] (Render& r) { r.wetPlr = 12.5; }), 0, "Keeps the level, dynamics untouched",
+        { "punch up a little", renderWith ([] (Render& r) { r.wetPlr = 12.5; }), 0, "Keeps the level, dynamics untouched",
           "range 5.0 -> 5.0 LU, punch 12.0 -> 12.5 dB, peak -1.0 dBTP" },
-        { "evened out and less punch", with ([] (Render& r) { r.wetLra = 4.5; r.wetPlr = 11.0; }), 0,
+        { "evened out and less punch", renderWith ([] (Render& r) { r.wetLra = 4.5; r.wetPlr = 11.0; }), 0,
           "Keeps the level and evens the level out, 1.0 dB less transient punch",
           "range 5.0 -> 4.5 LU, punch 12.0 -> 11.0 dB, peak -1.0 dBTP" },
-        { "range down 3 LU", with ([] (Render& r) { r.wetLra = 2.0; r.wetLufs = -12.0; }), 2,
+        { "range down 3 LU", renderWith ([] (Render& r) { r.wetLra = 2.0; r.wetLufs = -12.0; }), 2,
           "Makes it 2.0 LU louder and evens the level out", "range 5.0 -> 2.0 LU, punch 12.0 -> 12.0 dB, peak -1.0 dBTP" },
-        { "punch down 6 dB", with ([] (Render& r) { r.wetPlr = 6.0; r.wetLufs = -15.5; }), 2,
+        { "punch down 6 dB", renderWith ([] (Render& r) { r.wetPlr = 6.0; r.wetLufs = -15.5; }), 2,
           "Makes it 1.5 LU quieter and 6.0 dB less transient punch",
           "range 5.0 -> 5.0 LU, punch 12.0 -> 6.0 dB, peak -1.0 dBTP" },
-        { "evened out, transients spike through", with ([] (Render& r) { r.wetLra = 4.0; r.wetPlr = 13.5; }), 0,
+        { "evened out, transients spike through", renderWith ([] (Render& r) { r.wetLra = 4.0; r.wetPlr = 13.5; }), 0,
           "Keeps the level and evens the level out, transients still spike through",
           "range 5.0 -> 4.0 LU, punch 12.0 -> 13.5 dB, peak -1.0 dBTP" },
-        { "opened up, more punch", with ([] (Render& r) { r.wetLra = 5.5; r.wetPlr = 14.0; }), 0,
+        { "opened up, more punch", renderWith ([] (Render& r) { r.wetLra = 5.5; r.wetPlr = 14.0; }), 0,
           "Keeps the level and opens the level up", "range 5.0 -> 5.5 LU, punch 12.0 -> 14.0 dB, peak -1.0 dBTP" },
-        { "more punch alone", with ([] (Render& r) { r.wetPlr = 13.0; }), 0, "Keeps the level",
+        { "more punch alone", renderWith ([] (Render& r) { r.wetPlr = 13.0; }), 0, "Keeps the level",
           "range 5.0 -> 5.0 LU, punch 12.0 -> 13.0 dB, peak -1.0 dBTP" },
-        { "brighter", with ([] (Render& r) { r.highDb = 0.5; r.lowDb = -0.5; }), 0, "Keeps the level, dynamics untouched",
+        { "brighter", renderWith ([] (Render& r) { r.highDb = 0.5; r.lowDb = -0.5; }), 0, "Keeps the level, dynamics untouched",
           same + "; brighter by 1.0 dB top to bottom" },
-        { "a tilt under 1 dB is not told", with ([] (Render& r) { r.highDb = 0.9375; }), 0,
+        { "a tilt under 1 dB is not told", renderWith ([] (Render& r) { r.highDb = 0.9375; }), 0,
           "Keeps the level, dynamics untouched", same },
+        { "a residual below the floor is no number", renderWith ([] (Render& r) { r.residualDb = -235.0; }), 1,
+          "Transparent on this audio - the render is inaudibly close to the dry",
+          "difference below the measurement floor (< -140 dB)" },
+        // A muted plug-in: tone bands at -232 dB would read as a tilt, the lost range as evening out.
+        { "silent output", renderWith ([] (Render& r) { r.wetLufs = -100.0; r.wetLra = 0.0; r.highDb = -229.0; r.lowDb = -232.5; }), 0,
+          "Not measured (silent output)", "the plugin gave back silence (below the -70 LUFS gate) on this audio" },
+        { "silent input", renderWith ([] (Render& r) { r.dryLufs = r.wetLufs = -100.0; }), 0, "Not measured (silent input)",
+          "the audio stays below the -70 LUFS gate: there is nothing to compare" },
     };
     for (const auto& c : cases)
     {

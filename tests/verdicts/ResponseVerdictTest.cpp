@@ -20,7 +20,7 @@ VhCurveResult flatResult()
 // Sets the judged response at 1 kHz, so that the tone shaping equals `db` exactly.
 void shapeBy (VhCurveResult& r, float db) { r.shown[3] = db; }
 
-struct Case
+struct ResponseCase
 {
     const char* name;
     std::function<void (VhCurveResult&)> change;
@@ -34,7 +34,7 @@ const juce::String flat = "Does not change the tone - flat response";
 
 TEST (ResponseVerdict, EveryBranchAndRemark)
 {
-    const Case cases[] = {
+    const ResponseCase cases[] = {
         { "error wins over everything", [] (auto& r) { r.error = "aborted"; r.inverted = true; },
           3, "Measurement failed", "aborted" },
         { "inverted", [] (auto& r) { r.inverted = true; r.timeVariant = true; },

@@ -28,7 +28,9 @@ VhSoftwareResult cleanEffect()
     r.saveBudgetMs = 10.667;
     r.saveNullDb = r.saveRepeatDb = -300.0;
     r.tpTested = true;
+    r.tpTempoDiffDb = -300.0;
     r.bigTested = true;
+    r.bigWorstDb = -300.0;
     return r;
 }
 
@@ -43,14 +45,13 @@ VhSoftwareResult cleanInstrument()
     return r;
 }
 
-constexpr const char* built = "Built properly: clean on the audio thread, sessions, instances and transport";
-constexpr const char* notMeasured = "audio thread not measured on this system";
+constexpr const char* built = "Built properly: clean on sessions, instances and transport";
 constexpr const char* varies = "this patch varies from render to render: sound differences are reported, not judged";
 constexpr const char* madeNoSound = "it made no sound from notes at these settings: sound comparisons did not run";
 
 using Change = std::function<void (VhSoftwareResult&)>;
 
-struct Case
+struct SoftwareCase
 {
     const char* what;
     VhSoftwareResult (*base)();
@@ -63,7 +64,7 @@ struct Case
 
 TEST (SoftwareVerdict, Cases)
 {
-    const Case cases[] = {
+    const SoftwareCase cases[] = {
         { "clean effect", cleanEffect, [] (VhSoftwareResult&) {}, 1, built, "" },
         { "clean instrument", cleanInstrument, [] (VhSoftwareResult&) {}, 1, built, "" },
         { "an error wins over every finding", cleanEffect,
@@ -78,7 +79,8 @@ TEST (SoftwareVerdict, Cases)
           [] (VhSoftwareResult& r) { r.testFailure.set (2, "could not open a second copy: no memory"); },
           1, built, "the two instances test did not run: could not open a second copy: no memory" },
         { "missing failure entries read as empty", cleanEffect, [] (VhSoftwareResult& r) { r.testFailure.clear(); }, 1, built, "" },
-        { "audio thread not measured", cleanEffect, [] (VhSoftwareResult& r) { r.rtTested = false; }, 1, built, notMeasured },
+        // Nothing measures the audio thread: the verdict neither names it nor notes it.
+        { "audio thread not measured", cleanEffect, [] (VhSoftwareResult& r) { r.rtTested = false; }, 1, built, "" },
         { "audio thread crashed: the crash only", cleanEffect,
           [] (VhSoftwareResult& r) { r.rtTested = false; r.testFailure.set (0, "crashed"); },
           4, "1 problem: crashed in the audio thread test", "" },
@@ -176,6 +178,14 @@ TEST (SoftwareVerdict, Cases)
         { "silent instrument without problems", cleanInstrument,
           [] (VhSoftwareResult& r) { r.silentOutput = true; r.freshSilent = true; },
           1, "No faults found, but it made no sound - load a patch and measure again", madeNoSound },
+        { "silent effect without problems: nothing was compared", cleanEffect,
+          [] (VhSoftwareResult& r) { r.silentOutput = true; r.instRepeatDb = -999.0; },
+          1, "No faults found, but it made no sound - load a patch and measure again",
+          "it made no sound from the test signal at these settings: sound comparisons did not run" },
+        { "one test found it silent: said, and no clean claim", cleanEffect,
+          [] (VhSoftwareResult& r) { r.instAudioDb = r.instKnobDb = r.instCloseDb = r.instRepeatDb = -999.0; },
+          1, "No faults found, but it made no sound - load a patch and measure again",
+          "in the two instances test it made no sound: sound comparisons did not run" },
         { "three problems, no more", cleanEffect,
           [] (VhSoftwareResult& r) { r.testFailure.set (1, "hung"); r.instKnobLeaks.add ("Gain"); r.saveNullDb = 0.0; },
           4, "3 problems: hung in the new session test, moving one copy changes the other, autosaves change the audio", "" },
@@ -188,8 +198,8 @@ TEST (SoftwareVerdict, Cases)
               r.testFailure.set (5, "could not open a second copy: x");
           },
           1, built,
-          "it makes sound with no notes at all: stuck notes and timing could not be judged; " + juce::String (varies) + "; "
-              + notMeasured + "; the big buffers test did not run: could not open a second copy: x" },
+          "it makes sound with no notes at all: stuck notes and timing could not be judged; " + juce::String (varies)
+              + "; the big buffers test did not run: could not open a second copy: x" },
     };
 
     for (const auto& c : cases)

@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float quietNaNf = std::numeric_limits<float>::quiet_NaN();
 
-VhThdSweepResult sweep (bool againstLevel, std::vector<float> axis, std::vector<float> thd,
+VhThdSweepResult thdSweep (bool againstLevel, std::vector<float> axis, std::vector<float> thd,
                         std::vector<float> spur = {})
 {
     VhThdSweepResult r;
@@ -34,32 +34,32 @@ TEST (SweepVerdicts, SweepPointText)
 
 TEST (SweepVerdicts, ThdSweepBranches)
 {
-    auto failed = sweep (false, {}, {});
+    auto failed = thdSweep (false, {}, {});
     failed.error = "aborted";
 
     struct Case { const char* what; VhThdSweepResult result; int grade; const char* headline; const char* detail; };
     const Case cases[] = {
         { "error", failed, 3, "Measurement failed", "aborted" },
         { "a spur above -60 dB warns even when THD is clean",
-          sweep (false, { 100.0f, 6300.0f }, { -110.0f, -100.0f }, { -90.0f, -55.0f }),
+          thdSweep (false, { 100.0f, 6300.0f }, { -110.0f, -100.0f }, { -90.0f, -55.0f }),
           3, "Aliasing shows up across the sweep - worst at 6.3 kHz", "-55.0 dB below the tone" },
         { "a spur of exactly -60 dB is no aliasing",
-          sweep (false, { 100.0f, 6300.0f }, { -110.0f, -100.0f }, { -60.0f, -70.0f }),
+          thdSweep (false, { 100.0f, 6300.0f }, { -110.0f, -100.0f }, { -60.0f, -70.0f }),
           1, "Stays clean across the whole range", "worst THD -100.0 dB @ 6.3 kHz" },
         { "no finite THD and no spur",
-          sweep (false, { 12000.0f, 18000.0f }, { notANumber, notANumber }, { -120.0f, -118.0f }),
+          thdSweep (false, { 12000.0f, 18000.0f }, { quietNaNf, quietNaNf }, { -120.0f, -118.0f }),
           2, "No harmonics in range to judge - check the ALIAS lane", "" },
         { "worst THD of exactly -60 dB, level named in whole dBFS",
-          sweep (true, { -30.0f, -6.4f, 0.0f }, { -90.0f, -60.0f, -61.0f }),
+          thdSweep (true, { -30.0f, -6.4f, 0.0f }, { -90.0f, -60.0f, -61.0f }),
           1, "Mostly clean - worst distortion at -6 dBFS", "-60.0 dB" },
         { "distortion as character; the earlier of two equal points is named",
-          sweep (false, { 50.0f, 440.0f, 5000.0f }, { -70.0f, -40.0f, -40.0f }),
+          thdSweep (false, { 50.0f, 440.0f, 5000.0f }, { -70.0f, -40.0f, -40.0f }),
           2, "Distortion is part of this sound - strongest at 440 Hz", "-40.0 dB" },
         { "a spur list shorter than the points is read as far as it goes",
-          sweep (false, { 50.0f, 5000.0f }, { -85.0f, -95.0f }, { -70.0f }),
+          thdSweep (false, { 50.0f, 5000.0f }, { -85.0f, -95.0f }, { -70.0f }),
           1, "Stays clean across the whole range", "worst THD -85.0 dB @ 50 Hz" },
         { "values beyond the point count are not read",
-          sweep (false, { 50.0f }, { -95.0f, -10.0f }, { -90.0f, -20.0f }),
+          thdSweep (false, { 50.0f }, { -95.0f, -10.0f }, { -90.0f, -20.0f }),
           1, "Stays clean across the whole range", "worst THD -95.0 dB @ 50 Hz" },
     };
 
@@ -90,8 +90,8 @@ TEST (SweepVerdicts, OneSweepBranches)
     const Case cases[] = {
         { "error", failed, 3, "Measurement failed", "no impulse response found (silent or gated output?)" },
         { "no frequencies", ess ({}, {}), 2, "No harmonics in range to judge", "" },
-        { "no finite THD", ess ({ 20.0f, 12000.0f }, { notANumber, notANumber }), 2, "No harmonics in range to judge", "" },
-        { "clean, the order count named", ess ({ 20.0f, 6300.0f, 11000.0f }, { -120.0f, -95.5f, notANumber }, 10),
+        { "no finite THD", ess ({ 20.0f, 12000.0f }, { quietNaNf, quietNaNf }), 2, "No harmonics in range to judge", "" },
+        { "clean, the order count named", ess ({ 20.0f, 6300.0f, 11000.0f }, { -120.0f, -95.5f, quietNaNf }, 10),
           1, "Stays clean across the whole range", "worst THD (H2..H10) -95.5 dB @ 6.3 kHz" },
         { "exactly -80 dB is clean", ess ({ 440.0f }, { -80.0f }, 2),
           1, "Stays clean across the whole range", "worst THD (H2..H2) -80.0 dB @ 440 Hz" },
@@ -167,7 +167,7 @@ TEST (SweepVerdicts, LaneVerdictNotesTheOtherChannel)
     };
     for (const auto& c : cases)
     {
-        auto r = sweep (false, { 100.0f, 1000.0f }, { -95.0f, -90.0f });
+        auto r = thdSweep (false, { 100.0f, 1000.0f }, { -95.0f, -90.0f });
         r.otherChannelThdDb = c.otherThd;
         r.otherChannelLevelDiffDb = c.levelDiff;
         const auto v = thdSweepLaneVerdict (r);
@@ -176,7 +176,7 @@ TEST (SweepVerdicts, LaneVerdictNotesTheOtherChannel)
         EXPECT_EQ (v.detail, c.detail) << c.what;
     }
 
-    auto failed = sweep (false, {}, {});
+    auto failed = thdSweep (false, {}, {});
     failed.error = "aborted";
     failed.otherChannelLevelDiffDb = 3.0;
     EXPECT_EQ (thdSweepLaneVerdict (failed).detail, "aborted");

@@ -86,7 +86,7 @@ TEST (VerdictText, NumberTexts)
         { percentOrTiny (0.0009), "< 0.001 %" }, { percentOrTiny (0.001), "0.001 %" },
         { percentOrTiny (0.5), "0.500 %" }, { percentOrTiny (1), "1.00 %" },
         { percentOrTiny (2.5), "2.50 %" },
-        { decimalsText (2.0, 1), "2.0" },  { decimalsText (-0.01, 1), "-0.0" },
+        { decimalsText (2.0, 1), "2.0" },  { decimalsText (-0.01, 1), "0.0" },
         { generalText (12.6), "12.6" },    { generalText (1234567), "1.23457e+06" },
         { generalText (0.00001), "1e-05" }, { generalText (2.50), "2.5" },
         { wholeText (2.5), "3" },          { wholeText (-2.5), "-3" },

@@ -1,21 +1,14 @@
 #include "charts/cards/VhH264File.h"
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "charts/cards/VhCodecLibraries.h"
 
 namespace
 {
 juce::String withCode (const juce::String& message, int code)
 {
+    const auto& ff = codecLibraries();
     char text[AV_ERROR_MAX_STRING_SIZE] {};
-    av_strerror (code, text, sizeof (text));
+    ff.av_strerror (code, text, sizeof (text));
     return message + " (error " + juce::String (code) + ": " + juce::String (text) + ")";
 }
 } // namespace
@@ -34,29 +27,33 @@ struct VhH264File::Codec
 
     ~Codec()
     {
-        av_packet_free (&packet);
-        av_frame_free (&frame);
-        sws_freeContext (scaler);
-        avcodec_free_context (&encoder);
+        const auto& ff = codecLibraries();
+        if (ff.error.isNotEmpty())
+            return; // nothing was made
+        ff.av_packet_free (&packet);
+        ff.av_frame_free (&frame);
+        ff.sws_freeContext (scaler);
+        ff.avcodec_free_context (&encoder);
         if (ioOpen)
-            avio_closep (&format->pb);
-        avformat_free_context (format);
+            ff.avio_closep (&format->pb);
+        ff.avformat_free_context (format);
         // The temporary file, unless it replaced the target, is deleted with its holder.
     }
 
     /** Hands every packet the encoder has ready to the file. */
     int drainPackets()
     {
+        const auto& ff = codecLibraries();
         for (;;)
         {
-            const auto received = avcodec_receive_packet (encoder, packet);
+            const auto received = ff.avcodec_receive_packet (encoder, packet);
             if (received == AVERROR (EAGAIN) || received == AVERROR_EOF)
                 return 0;
             if (received < 0)
                 return received;
-            av_packet_rescale_ts (packet, encoder->time_base, stream->time_base);
+            ff.av_packet_rescale_ts (packet, encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            const auto written = av_interleaved_write_frame (format, packet);
+            const auto written = ff.av_interleaved_write_frame (format, packet);
             if (written < 0)
                 return written;
         }
@@ -72,8 +69,11 @@ juce::String VhH264File::open (const juce::File& target, const VhH264Spec& spec)
     auto& c = *codec;
     c.target = target;
 
-    av_log_set_level (AV_LOG_ERROR);
-    const auto* h264 = avcodec_find_encoder_by_name ("libx264");
+    const auto& ff = codecLibraries();
+    if (ff.error.isNotEmpty())
+        return "H.264 encoder not available (" + ff.error + ")";
+    ff.av_log_set_level (AV_LOG_ERROR);
+    const auto* h264 = ff.avcodec_find_encoder_by_name ("libx264");
     if (h264 == nullptr)
         return "H.264 encoder not available";
 
@@ -83,16 +83,16 @@ juce::String VhH264File::open (const juce::File& target, const VhH264Spec& spec)
     const auto path = c.temporary->getFile().getFullPathName();
 
     // The temporary name does not end in ".mp4", so the container is named.
-    auto result = avformat_alloc_output_context2 (&c.format, nullptr, "mp4", path.toRawUTF8());
+    auto result = ff.avformat_alloc_output_context2 (&c.format, nullptr, "mp4", path.toRawUTF8());
     if (result < 0)
         return withCode ("could not create sink writer", result);
-    result = avio_open (&c.format->pb, path.toRawUTF8(), AVIO_FLAG_WRITE);
+    result = ff.avio_open (&c.format->pb, path.toRawUTF8(), AVIO_FLAG_WRITE);
     if (result < 0)
         return withCode ("could not create sink writer", result);
     c.ioOpen = true;
 
-    c.encoder = avcodec_alloc_context3 (h264);
-    c.stream = avformat_new_stream (c.format, nullptr);
+    c.encoder = ff.avcodec_alloc_context3 (h264);
+    c.stream = ff.avformat_new_stream (c.format, nullptr);
     if (c.encoder == nullptr || c.stream == nullptr)
         return withCode ("sink writer rejected the H.264 stream", AVERROR (ENOMEM));
     c.encoder->width = spec.width;
@@ -105,37 +105,37 @@ juce::String VhH264File::open (const juce::File& target, const VhH264Spec& spec)
     c.encoder->field_order = AV_FIELD_PROGRESSIVE;
     if ((c.format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
         c.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set (c.encoder->priv_data, "profile", "high", 0);
-    av_opt_set (c.encoder->priv_data, "preset", "veryfast", 0);
-    result = avcodec_open2 (c.encoder, h264, nullptr);
+    ff.av_opt_set (c.encoder->priv_data, "profile", "high", 0);
+    ff.av_opt_set (c.encoder->priv_data, "preset", "veryfast", 0);
+    result = ff.avcodec_open2 (c.encoder, h264, nullptr);
     if (result < 0)
         return withCode ("sink writer rejected the H.264 stream", result);
-    result = avcodec_parameters_from_context (c.stream->codecpar, c.encoder);
+    result = ff.avcodec_parameters_from_context (c.stream->codecpar, c.encoder);
     if (result < 0)
         return withCode ("sink writer rejected the H.264 stream", result);
     c.stream->time_base = c.encoder->time_base;
     c.stream->avg_frame_rate = c.encoder->framerate;
     c.stream->sample_aspect_ratio = c.encoder->sample_aspect_ratio;
 
-    c.scaler = sws_getContext (spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
+    c.scaler = ff.sws_getContext (spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
                                SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (c.scaler == nullptr)
         return withCode ("no RGB32 -> H.264 path available", AVERROR (ENOSYS));
 
-    result = avformat_write_header (c.format, nullptr);
+    result = ff.avformat_write_header (c.format, nullptr);
     if (result < 0)
         return withCode ("sink writer could not start", result);
 
-    c.frame = av_frame_alloc();
+    c.frame = ff.av_frame_alloc();
     if (c.frame == nullptr)
         return withCode ("could not create frame buffer", AVERROR (ENOMEM));
     c.frame->format = AV_PIX_FMT_YUV420P;
     c.frame->width = spec.width;
     c.frame->height = spec.height;
-    result = av_frame_get_buffer (c.frame, 0);
+    result = ff.av_frame_get_buffer (c.frame, 0);
     if (result < 0)
         return withCode ("could not create frame buffer", result);
-    c.packet = av_packet_alloc();
+    c.packet = ff.av_packet_alloc();
     if (c.packet == nullptr)
         return withCode ("could not create sample", AVERROR (ENOMEM));
     return {};
@@ -143,6 +143,7 @@ juce::String VhH264File::open (const juce::File& target, const VhH264Spec& spec)
 
 juce::String VhH264File::appendFrame (const juce::Image& image, int64_t frameNumber)
 {
+    const auto& ff = codecLibraries();
     auto& c = *codec;
     const auto failed = [frameNumber] (int code) { return withCode ("failed to append frame " + juce::String (frameNumber), code); };
 
@@ -157,15 +158,15 @@ juce::String VhH264File::appendFrame (const juce::Image& image, int64_t frameNum
             std::memcpy (bgra.data() + static_cast<size_t> (r) * static_cast<size_t> (width) * 4, pixels.getLinePointer (r), rowBytes);
     }
 
-    auto result = av_frame_make_writable (c.frame);
+    auto result = ff.av_frame_make_writable (c.frame);
     if (result < 0)
         return withCode ("could not lock frame buffer", result);
     const uint8_t* source[1] = { bgra.data() };
     const int sourceStride[1] = { width * 4 };
-    sws_scale (c.scaler, source, sourceStride, 0, height, c.frame->data, c.frame->linesize);
+    ff.sws_scale (c.scaler, source, sourceStride, 0, height, c.frame->data, c.frame->linesize);
     c.frame->pts = frameNumber;
 
-    result = avcodec_send_frame (c.encoder, c.frame);
+    result = ff.avcodec_send_frame (c.encoder, c.frame);
     if (result < 0)
         return failed (result);
     result = c.drainPackets();
@@ -174,15 +175,16 @@ juce::String VhH264File::appendFrame (const juce::Image& image, int64_t frameNum
 
 juce::String VhH264File::finish()
 {
+    const auto& ff = codecLibraries();
     auto& c = *codec;
-    auto result = avcodec_send_frame (c.encoder, nullptr);
+    auto result = ff.avcodec_send_frame (c.encoder, nullptr);
     if (result >= 0)
         result = c.drainPackets();
     if (result >= 0)
-        result = av_write_trailer (c.format);
+        result = ff.av_write_trailer (c.format);
     if (result >= 0)
     {
-        result = avio_closep (&c.format->pb);
+        result = ff.avio_closep (&c.format->pb);
         c.ioOpen = false;
     }
     if (result < 0)

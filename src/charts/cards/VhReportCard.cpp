@@ -74,7 +74,10 @@ juce::Rectangle<float> drawFrame (juce::Graphics& g, juce::Rectangle<float> canv
 
     g.setColour (ZuColours::dim);
     g.setFont (cardFont (8.5f, 500, s));
-    g.drawText (header.subtitle + "   -   " + header.date, footer, juce::Justification::centredLeft, true);
+    // The separator only between two texts: a card without a date or subtitle shows no lone dash.
+    juce::StringArray footerParts { header.subtitle, header.date };
+    footerParts.removeEmptyStrings();
+    g.drawText (footerParts.joinIntoString ("   -   "), footer, juce::Justification::centredLeft, true);
 
     g.setColour (ZuColours::textMuted);
     g.setFont (cardFont (8.5f, 600, s));

@@ -1,6 +1,7 @@
 #include "charts/cards/VhRevealVideo.h"
 
 #include "charts/cards/VhH264File.h"
+#include "core/VhBinaryFileReplace.h"
 #include "uikit/ZuFonts.h"
 
 #include <cmath>
@@ -31,10 +32,11 @@ float revealAt (int frame, int revealFrames)
     return static_cast<float> (1.0 - std::pow (1.0 - p, 3.0));
 }
 
-juce::String writeRevealVideo (const VhMeasurementCardContent& content, const VhVideoSettings& settings, const juce::File& file,
-                               std::atomic<float>* progress, const std::function<bool()>& cancel)
+namespace
 {
-    file.deleteFile();
+juce::String encodeRevealVideo (const VhMeasurementCardContent& content, const VhVideoSettings& settings, const juce::File& file,
+                                std::atomic<float>* progress, const std::function<bool()>& cancel)
+{
     VhH264File video;
     auto error = video.open (file, { settings.width, settings.height, settings.framesPerSecond, settings.bitRate() });
     if (error.isNotEmpty())
@@ -62,6 +64,21 @@ juce::String writeRevealVideo (const VhMeasurementCardContent& content, const Vh
             progress->store (static_cast<float> (k) / static_cast<float> (total));
     }
     return video.finish();
+}
+} // namespace
+
+juce::String writeRevealVideo (const VhMeasurementCardContent& content, const VhVideoSettings& settings, const juce::File& file,
+                               std::atomic<float>* progress, const std::function<bool()>& cancel)
+{
+    // The earlier file stays until the new video is complete.
+    juce::String error;
+    const auto written = writeBinaryFileReplacing (file,
+                                                   [&] (const juce::File& temporary)
+                                                   {
+                                                       error = encodeRevealVideo (content, settings, temporary, progress, cancel);
+                                                       return error.isEmpty();
+                                                   });
+    return written || error.isNotEmpty() ? error : "could not write " + file.getFullPathName();
 }
 
 void preloadCardGlyphs (const VhMeasurementCardContent& content)

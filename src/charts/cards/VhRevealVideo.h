@@ -30,7 +30,9 @@ float revealAt (int frame, int revealFrames);
 /** Writes the MP4 in which the measurement card's traces draw themselves from left to right over
     the first 0.6 of the video and then hold. Sets progress (when given) to the share of frames
     written and stops with "aborted" when cancel (when given) returns true. Returns the error text,
-    empty on success; after an error no file is at the target. */
+    empty on success. The file at the target, if any, stays until the new video is complete
+    and is never replaced by more than a complete one; a character device or a FIFO is given the
+    video, a folder is refused. */
 juce::String writeRevealVideo (const VhMeasurementCardContent& content, const VhVideoSettings& settings, const juce::File& file,
                                std::atomic<float>* progress, const std::function<bool()>& cancel);
 

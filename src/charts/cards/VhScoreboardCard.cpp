@@ -8,7 +8,7 @@ namespace
 {
 using VhReportCard::cardFont;
 
-void drawIdentity (juce::Graphics& g, const VhScoreboardSide& side, juce::Rectangle<float> column, float s)
+void drawSideIdentity (juce::Graphics& g, const VhScoreboardSide& side, juce::Rectangle<float> column, float s)
 {
     const auto colour = side.slot < 0 ? ZuColours::text : slotColour (side.slot);
     const auto tag = side.slot < 0 ? juce::String ("A - B") : juce::String::charToString (static_cast<juce::juce_wchar> ('A' + side.slot));
@@ -71,7 +71,7 @@ juce::Image renderScoreboardCard (const std::vector<VhScoreboardSide>& sides, co
     {
         auto contents = VhReportCard::drawRowPanel (g, body.removeFromTop (rowHeight), s);
         const auto identity = contents.removeFromLeft (juce::jmin (contents.getWidth() * 0.36f, 260.0f * s));
-        drawIdentity (g, side, identity, s);
+        drawSideIdentity (g, side, identity, s);
         drawNumbers (g, side, contents, s);
     }
     return image;

@@ -7,6 +7,8 @@
 #include "signal/VhCurveResult.h"
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhNullResult.h"
+#include "signal/VhMeasurementFloors.h"
+#include "signal/VhNumberFormat.h"
 #include "verdicts/VhCheckupSummary.h"
 #include "verdicts/VhCompareVerdict.h"
 
@@ -38,9 +40,11 @@ void writeAndReport (VhExportHost& host, const juce::File& target, const std::fu
 }
 
 /** One decimal and the unit; a magnitude below 0.05 prints as 0, never as a negative zero. */
-juce::String oneDecimal (double value, const char* unit)
+juce::String oneDecimalWithUnit (double value, const char* unit)
 {
-    return (std::abs (value) < 0.05 ? juce::String ("0") : juce::String (value, 1)) + unit;
+    if (! isPrintableReading (value))
+        return notMeasuredText;
+    return (std::abs (value) < 0.05 ? juce::String ("0") : formatFixed (value, 1)) + unit;
 }
 } // namespace
 
@@ -85,12 +89,18 @@ VhScoreboardSide shootoutSide (int slot, const juce::String& name, const VhHarmo
     const auto harmonicsOk = harmonics != nullptr && resultOk (*harmonics);
     const auto curveOk = curve != nullptr && resultOk (*curve);
     if (harmonicsOk && std::isfinite (harmonics->thdDb))
-        side.metrics.emplace_back ("THD", oneDecimal (harmonics->thdDb, " dB"), 0, juce::String());
+        side.metrics.emplace_back ("THD", oneDecimalWithUnit (harmonics->thdDb, " dB"), 0, juce::String());
     if (harmonicsOk)
-        side.metrics.emplace_back ("ALIAS", oneDecimal (harmonics->worstSpurDb, " dB"), 0, juce::String());
+    {
+        const double toneFloor = vhfloor::toneFloorDb (harmonics->precisionBits);
+        side.metrics.emplace_back ("ALIAS", isBelowFloor (harmonics->worstSpurDb, toneFloor)
+                                                ? compactFlooredDbText (harmonics->worstSpurDb, toneFloor, 1)
+                                                : oneDecimalWithUnit (harmonics->worstSpurDb, " dB"),
+                                   0, juce::String());
+    }
     if (curveOk)
     {
-        side.metrics.emplace_back ("TONE", oneDecimal (curve->toneShapingDb(), " dB"), 0, juce::String());
+        side.metrics.emplace_back ("TONE", oneDecimalWithUnit (curve->toneShapingDb(), " dB"), 0, juce::String());
         side.metrics.emplace_back ("LAT", juce::String (curve->reportedLatency) + " smp", 0, juce::String());
     }
     if (harmonicsOk && harmonics->cpuNsPerSample > 0.0)
@@ -104,8 +114,8 @@ VhScoreboardSide shootoutDifference (const VhNullResult& null)
     side.slot = -1;
     side.name = "A - B";
     side.verdict = compareVerdict (null);
-    side.metrics.emplace_back ("NULL", oneDecimal (null.nullDepthDb(), " dB"), 0, juce::String());
-    const auto match = std::abs (null.gainMatchDb) < 0.005 ? juce::String ("0.00") : juce::String (null.gainMatchDb, 2);
+    side.metrics.emplace_back ("NULL", nullFigureText (null, true), 0, juce::String());
+    const auto match = std::abs (null.gainMatchDb) < 0.005 ? juce::String ("0.00") : formatFixed (null.gainMatchDb, 2);
     side.metrics.emplace_back ("MATCH", match + " dB", 0, juce::String());
     return side;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/VhChartModel.h"
+#include "charts/VhTabs.h"
 #include "signal/VhMaterialResult.h"
 #include "signal/VhNullResult.h"
 #include "verdicts/VhReportRecords.h"
@@ -40,7 +41,7 @@ public:
     virtual ~VhExportHost() = default;
 
     // What is on screen.
-    virtual int currentTab() const = 0;          // 0..9, in the order of the tab titles
+    virtual VhTab currentTab() const = 0;
     virtual bool summaryPageShown() const = 0;   // the overview or the shootout page
     virtual bool measurementRunning() const = 0;
     /** The display names of the slots that hold a plug-in, slot A first. */

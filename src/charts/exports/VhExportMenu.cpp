@@ -8,10 +8,6 @@
 
 namespace
 {
-constexpr int abTab = 4;
-constexpr int stressTab = 7;
-constexpr int softwareTab = 8;
-constexpr int yourAudioTab = 9;
 
 using Kind = VhExportMenuEntry::Kind;
 
@@ -46,7 +42,7 @@ std::vector<VhExportMenuEntry> buildExportMenu (const VhExportHost& host)
     {
         separator();
         header ("EXPORT " + tabTitle (tab));
-        if (tab != stressTab && tab != softwareTab)
+        if (tab != VhTab::stress && tab != VhTab::software)
         {
             item (1, "PNG card - 16:9 (1920 x 1080)", true);
             item (2, "PNG card - 16:9 (3840 x 2160)", true);
@@ -59,12 +55,12 @@ std::vector<VhExportMenuEntry> buildExportMenu (const VhExportHost& host)
             separator();
             item (4, "CSV data", true);
             item (5, "JSON data", true);
-            if (tab == abTab)
+            if (tab == VhTab::ab)
             {
                 separator();
                 item (7, "WAV residual audio (A - B, raw + boosted)", residualReady (host));
             }
-            if (tab == yourAudioTab)
+            if (tab == VhTab::yourAudio)
             {
                 separator();
                 item (12, "WAV render + what it added", renderReady (host));

@@ -11,14 +11,7 @@ juce::String fileNamePiece (const juce::String& displayName)
 }
 } // namespace
 
-juce::String tabTitle (int tab)
-{
-    static const juce::StringArray titles { "FREQUENCY", "DISTORTION", "COMPRESSION", "WAVEFORM", "A vs B",
-                                            "CPU",       "HONESTY",    "STRESS",      "SOFTWARE", "YOUR AUDIO" };
-    return titles[tab];
-}
-
-juce::String exportBaseName (const juce::StringArray& loadedSlotNames, int tab, juce::Time when)
+juce::String exportBaseName (const juce::StringArray& loadedSlotNames, VhTab tab, juce::Time when)
 {
     juce::String names;
     for (const auto& name : loadedSlotNames)

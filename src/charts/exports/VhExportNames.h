@@ -2,16 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
-class VhExportHost;
+#include "charts/VhTabs.h"
 
-/** The title of a tab by its index ("FREQUENCY" ... "YOUR AUDIO"); empty outside 0..9. */
-juce::String tabTitle (int tab);
+class VhExportHost;
 
 /** The name every export file begins with: the loaded plug-ins' names (blanks to "-", only
     letters, digits, "-" and "_" kept, joined by "_vs_"; "varnholt" when nothing is left), the tab
     word (the title lower-cased, blanks to "-", "/" dropped) and the local time
     "%Y%m%d-%H%M%S", joined by "_". */
-juce::String exportBaseName (const juce::StringArray& loadedSlotNames, int tab, juce::Time when);
+juce::String exportBaseName (const juce::StringArray& loadedSlotNames, VhTab tab, juce::Time when);
 
 /** The same for the host's slots and tab at the current time. */
 juce::String exportBaseName (const VhExportHost& host);

@@ -7,20 +7,6 @@
 
 namespace
 {
-enum Tab
-{
-    frequencyTab = 0,
-    distortionTab,
-    compressionTab,
-    waveformTab,
-    abTab,
-    cpuTab,
-    honestyTab,
-    stressTab,
-    softwareTab,
-    yourAudioTab
-};
-
 juce::String whole (double value)
 {
     return juce::String (static_cast<long long> (value));
@@ -180,24 +166,24 @@ juce::String description (const VhMethodologyInput& input)
     const auto& s = input.settings;
     switch (input.tab)
     {
-        case frequencyTab: return frequencyDescription (input);
-        case distortionTab: return distortionDescription (input);
-        case compressionTab: return compressionDescription (input);
-        case waveformTab: return waveformDescription (input);
-        case abTab:
+        case VhTab::frequency: return frequencyDescription (input);
+        case VhTab::distortion: return distortionDescription (input);
+        case VhTab::compression: return compressionDescription (input);
+        case VhTab::waveform: return waveformDescription (input);
+        case VhTab::ab:
             if (! input.facts.nullSource.has_value())
                 return {};
             return " - " + *input.facts.nullSource + (input.liveShown ? " - LIVE" : "");
-        case cpuTab:
+        case VhTab::cpu:
             return " - sine 1 kHz @ " + formatDbfs (s.cpuLevelDb)
                    + " - blocks 32..1024 - 5%-trimmed mean block wall time, incl host dispatch";
-        case honestyTab: return " - bypass null / latency / DC / self-noise - deterministic noise + sine";
-        case stressTab:
+        case VhTab::honesty: return " - bypass null / latency / DC / self-noise - deterministic noise + sine";
+        case VhTab::stress:
             return " - buffers 512 / 64 / uneven - rates vs " + formatRateKHz (s.sampleRate)
                    + " - knob jumps + extremes - state reload";
-        case softwareTab:
-            return " - in a separate process - audio thread / new session / two instances / autosave / transport / buffers to 8192";
-        case yourAudioTab: return yourAudioDescription (input);
+        case VhTab::software:
+            return " - in a separate process - new session / two instances / autosave / transport / buffers to 8192";
+        case VhTab::yourAudio: return yourAudioDescription (input);
         default: return {};
     }
 }
@@ -225,7 +211,7 @@ juce::String toneFrequencyText (double hz)
 juce::String methodologyLine (const VhMethodologyInput& input)
 {
     auto line = formatRateKHz (input.settings.sampleRate) + " - " + channelText (input) + " ch";
-    if (input.tab == distortionTab)
+    if (input.tab == VhTab::distortion)
         line << precisionNote (input);
     line << description (input);
     if (input.shownStoredCurves > 0)

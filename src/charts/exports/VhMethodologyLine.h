@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "charts/VhTabs.h"
+
 #include <optional>
 
 /** The settings a methodology line reads, as the window holds them when the line is made. */
@@ -60,7 +62,7 @@ struct VhMeasuredFacts
 /** Everything the line is made from. */
 struct VhMethodologyInput
 {
-    int tab = 0;                     // 0..9
+    VhTab tab = VhTab::frequency;
     VhMethodologySettings settings;
     VhMeasuredFacts facts;
     bool liveShown = false;          // the chart holds the tab's live result (FREQUENCY, DISTORTION, COMPRESSION, A vs B)

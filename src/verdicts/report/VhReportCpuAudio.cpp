@@ -1,5 +1,6 @@
 // The CPU, own-audio, pitch and resonance sections of the markdown report.
 #include "signal/VhHarmonicsResult.h"
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 #include "signal/VhNumberFormat.h"
@@ -33,18 +34,22 @@ void appendPerf (VhReportOut& out, const VhPerfResult& r)
 void appendRender (VhReportOut& out, const VhMaterialResult& r)
 {
     const auto pair = [] (double dry, double wet) { return formatFixed (dry, 1) + " -> " + formatFixed (wet, 1); };
-    out << "### On real audio (" << reportSafeText (r.sourceLabel) << ", " << formatFixed (r.seconds, 1) << " s)\n"
-        << "- Loudness " << pair (r.dryLufs, r.wetLufs) << " LUFS, loudness range " << pair (r.dryLra, r.wetLra)
+    out << "### On real audio (" << reportSafeText (r.sourceLabel) << ", " << formatFixed (r.seconds, 1) << " s)\n";
+    if (r.fileWasCut())
+        out << "- Measured the first " << formatFixed (r.readSeconds, 1) << " s of " << formatFixed (r.fileSeconds, 1)
+            << " s; the rest of the file was not rendered\n";
+    out << "- Loudness " << pair (r.dryLufs, r.wetLufs) << " LUFS, loudness range " << pair (r.dryLra, r.wetLra)
         << " LU, true peak " << pair (r.dryTruePeakDb, r.wetTruePeakDb) << " dBTP"
         << (r.wetOver ? " (CLIPS above 0 dBTP)" : "") << ", peak-to-loudness " << pair (r.dryPlrDb, r.wetPlrDb)
         << " dB, crest " << pair (r.dryCrestDb, r.wetCrestDb) << " dB\n"
         << "- Tone change low / mid / high " << formatFixed (r.toneLowDb, 1) << " / " << formatFixed (r.toneMidDb, 1)
         << " / " << formatFixed (r.toneHighDb, 1) << " dB (tilt " << formatFixed (r.toneTiltDb, 1)
         << " dB), change vs dry (loudness-matched, " << formatFixed (r.matchGainDb, 2) << " dB applied) "
-        << reportDbText (r.residualDb) << "\n"
-        << "- Latency measured on the program " << formatFixed (r.measuredLatency, 1) << " smp vs reported "
+        << flooredDbText (r.residualDb, vhfloor::renderChangeDb, 1) << "\n"
+        << (vhIsMeasured (r.measuredLatency) ? "- Latency measured on the program " + formatFixed (r.measuredLatency, 1) + " smp vs reported "
+                                             : "- Latency " + juce::String (materialLatencyNotMeasurable) + " (it repeats itself), reported ")
         << r.reportedLatency
-        << (r.alignedByReport ? " (no clear delay on this program - aligned by the reported latency; consistent with modulation)" : "")
+        << (r.alignedByReport && vhIsMeasured (r.measuredLatency) ? " (no clear delay on this program - aligned by the reported latency; consistent with modulation)" : "")
         << "\n\n";
 }
 

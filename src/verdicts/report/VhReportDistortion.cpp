@@ -1,4 +1,5 @@
 // The distortion, intermodulation and decay sections of the markdown report.
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhDecayResult.h"
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhImdResult.h"
@@ -119,14 +120,15 @@ void appendSingleTone (VhReportOut& out, const VhHarmonicsResult& r)
     const auto thdText = std::isfinite (r.thdDb)
                              ? reportDbText (r.thdDb) + " (" + formatFixed (r.thdPercent, 4) + " %)"
                              : juce::String ("n/a (no harmonic below Nyquist)");
+    const bool spurBelowFloor = isBelowFloor (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits));
     out << "### Distortion (one tone)\n"
         << "- Tone " << formatFixed (r.frequency, 2) << " Hz at " << (r.levelDb > 0.0 ? "+" : "")
         << formatFixed (r.levelDb, 1) << " dBFS, FFT " << r.fftSize << ", channel " << r.channel << ", "
         << r.precisionBits << "-bit processing path\n"
         << "- THD " << thdText << ", THD+N " << reportDbText (r.thdnDb) << "\n"
-        << "- Worst non-harmonic spur " << reportDbText (r.worstSpurDb)
-        << (r.worstSpurBin > 0 ? " at " + reportFrequencyText (r.worstSpurBin * r.binHz) : juce::String())
-        << spurRemark (r) << "\n";
+        << "- Worst non-harmonic spur " << flooredDbText (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1)
+        << (r.worstSpurBin > 0 && ! spurBelowFloor ? " at " + reportFrequencyText (r.worstSpurBin * r.binHz) : juce::String())
+        << (spurBelowFloor ? juce::String() : spurRemark (r)) << "\n";
     if (r.aliasMeasured)
     {
         if (r.aliasSpurDb <= -140.0)

@@ -1,5 +1,6 @@
 // The head-to-head comparison of the markdown report.
 #include "signal/VhChecksResult.h"
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhCurveResult.h"
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhNumberFormat.h"
@@ -127,7 +128,7 @@ juce::String stressFailuresText (const VhStressResult* r)
     if (r->ratesTested && r->ratesRepeatDb < 0.5 && r->ratesDriftRatio > 1.0)
         failed.add ("sample rates");
     if (r->clicks > 0)
-        failed.add (juce::String (r->clicks) + " clicking controls");
+        failed.add (juce::String (r->clicks) + (r->clicks == 1 ? " clicking control" : " clicking controls"));
     if (r->extremeFailures > 0)
         failed.add (juce::String (r->extremeFailures) + " extreme failures");
     if (r->recallFails())
@@ -191,7 +192,7 @@ void appendMetrics (VhReportOut& out, const Side& a, const Side& b)
     appendRow (out, "polarity", a.checks, b.checks, [] (const K& r) {
         return juce::String (r.noDirectPath ? "not judged" : r.inverted ? "INVERTED" : "normal");
     });
-    appendRow (out, "DC on silence", a.checks, b.checks, [] (const K& r) { return formatFixed (r.dcIdleDb, 1) + " dBFS"; });
+    appendRow (out, "DC on silence", a.checks, b.checks, [] (const K& r) { return flooredDbText (r.dcIdleDb, vhfloor::dcDb, 1, false, "dBFS"); });
     appendRow (out, "self-noise", a.checks, b.checks, [] (const K& r) {
         return r.selfNoiseDb < -140.0 ? juce::String ("silent") : formatFixed (r.selfNoiseDb, 1) + " dBFS";
     });

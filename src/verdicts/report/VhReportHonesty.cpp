@@ -1,5 +1,6 @@
 // The trust-checks section of the markdown report.
 #include "signal/VhChecksResult.h"
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "verdicts/VhVerdictText.h"
 #include "verdicts/report/VhReportSections.h"
@@ -101,8 +102,8 @@ void appendHonestySection (VhReportOut& out, const VhReportInput& input, int slo
         out << "- No direct path: the output is not a delayed copy of the input (coherence " << formatFixed (r.correlation, 2)
             << "; a fully wet reverb or delay) - latency and polarity are not facts about it and were not judged\n";
     out << "- Stereo: " << (r.stereoTested ? stereoText (r) : juce::String ("not tested (mono plugin)")) << "\n"
-        << "- DC: " << formatFixed (r.dcSignalDb, 1) << " dBFS while playing, " << formatFixed (r.dcIdleDb, 1)
-        << " dBFS on silence\n"
+        << "- DC: " << flooredDbText (r.dcSignalDb, vhfloor::dcDb, 1, false, "dBFS") << " while playing, "
+        << flooredDbText (r.dcIdleDb, vhfloor::dcDb, 1, false, "dBFS") << " on silence\n"
         << "- Self-noise on silent input: "
         << (r.selfNoiseDb < -140.0 ? juce::String ("silent (below -140 dBFS)") : formatFixed (r.selfNoiseDb, 1) + " dBFS")
         << "\n";

@@ -77,8 +77,9 @@ void appendNull (VhReportOut& out, const VhNullResult& r, bool bothNeutral)
     out << "- " << reportSafeText (r.nameA) << " vs " << reportSafeText (r.nameB) << " on " << reportSafeText (r.source)
         << ", loudness-matched (" << formatFixed (r.gainMatchDb, 2) << " dB applied to B), aligned by "
         << formatFixed (r.offsetSamples, 2) << " smp\n"
-        << "- Null depth " << reportDbText (r.nullDepthDb())
-        << (r.hasBandNull() ? " over 20 Hz - 20 kHz, " + reportDbText (r.fullBandNullDb) + " full band" : juce::String (" full band"))
+        << "- Null depth " << nullFigureText (r)
+        << (r.hasBandNull() ? " over 20 Hz - 20 kHz, " + flooredDbText (r.fullBandNullDb, vhfloor::nullDb, 1, r.bitExact) + " full band"
+                            : juce::String (" full band"))
         << " (difference re A; -60 dB or deeper = practically identical), residual peak " << formatFixed (r.residualPeakDb, 1)
         << " dBFS, channel " << r.channel << "\n"
         << "- Loudness A " << formatFixed (r.loudnessALufs, 1) << " LUFS, B " << formatFixed (r.loudnessBLufs, 1)

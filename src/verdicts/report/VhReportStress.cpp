@@ -31,10 +31,13 @@ void appendRatesLine (VhReportOut& out, const VhStressResult& r)
         out << "- Sample rates: not judged (silent output)\n";
         return;
     }
-    out << "- Sample rates: worst drift " << formatFixed (r.ratesDriftDb, 2) << " dB at " << reportFrequencyText (r.ratesDriftHz)
-        << " (" << kHzText (r.ratesDriftRate) << " vs " << kHzText (r.sampleRate) << ")";
+    if (r.ratesDrift())
+        out << "- Sample rates: worst drift " << formatFixed (r.ratesDriftDb, 2) << " dB at " << reportFrequencyText (r.ratesDriftHz)
+            << " (" << kHzText (r.ratesDriftRate) << " vs " << kHzText (r.sampleRate) << ")";
+    else
+        out << "- Sample rates: no drift across rates";
     const double slope = std::abs (r.ratesDriftSlope);
-    if (slope > 12.0)
+    if (r.ratesDrift() && slope > 12.0)
         out << " on a " << wholeText (slope) << " dB/oct slope = the curve sitting about "
             << formatFixed ((std::pow (2.0, r.ratesDriftDb / slope) - 1.0) * 100.0, 1) << " % off in frequency";
     out << ", run-to-run " << formatFixed (r.ratesRepeatDb, 2) << " dB, same rate on other noise "

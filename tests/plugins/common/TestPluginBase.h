@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TestPluginIdentity.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -27,8 +29,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) final;
 
-    const juce::String getName() const override { return JucePlugin_Name; }
-    bool acceptsMidi() const override { return JucePlugin_WantsMidiInput != 0; }
+    const juce::String getName() const override { return keldaraTestPluginName; }
+    bool acceptsMidi() const override { return keldaraTestPluginIsInstrument; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
 

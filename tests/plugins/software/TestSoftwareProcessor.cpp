@@ -44,6 +44,7 @@ constexpr int lateOnsetSamples = 100;
 constexpr double slowAttackSeconds = 0.04;
 constexpr int fastRepeatSamples = 1000;    // a note-on this soon after the same note's note-off sticks
 constexpr int voiceLimit = 64;
+constexpr double voicePeak = 0.1;          // at velocity 127: 128 notes at velocity 100 peak at 20 dB
 
 /** The behaviour chosen by KELDARA_TEST_SOFTWARE, read once per instance at construction. */
 enum class Behaviour
@@ -174,7 +175,6 @@ double dbToGain (double db)
 
 // Process-wide state of the behaviours that share something between instances.
 std::atomic<int> instancesAlive { 0 };
-std::atomic<int> instancesMade { 0 };
 std::array<std::atomic<double>, maximumChannels> sharedToneMemory {};
 std::atomic<double> sharedGainDb { 0.0 };
 std::mutex sharedBufferLock;
@@ -199,8 +199,7 @@ public:
                                   : BusesProperties()
                                         .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                         .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-          behaviour (behaviourFromEnvironment()),
-          ordinal (instancesMade++)
+          behaviour (behaviourFromEnvironment())
     {
         if (behaviour == Behaviour::crashInConstructor)
             crashWithBadMemoryAccess();
@@ -295,7 +294,9 @@ public:
 
     void setStateInformation (const void* data, int sizeInBytes) override
     {
-        if (ordinal > 0)
+        // A fresh instance is one loaded while another lives (a host's scan made and dropped
+        // one before the first is loaded).
+        if (instancesAlive.load() > 1)
         {
             if (behaviour == Behaviour::crashInFreshLoad)
                 crashWithBadMemoryAccess();
@@ -433,7 +434,7 @@ private:
         voice.active = true;
         voice.releasing = false;
         voice.envelope = 1.0;
-        voice.amplitude = 0.5 * velocity / 127.0;
+        voice.amplitude = voicePeak * velocity / 127.0;
         voice.increment = juce::MathConstants<double>::twoPi * 440.0 * std::pow (2.0, (note - 69) / 12.0) / rate;
         voice.phase = behaviour == Behaviour::randomPhase ? random.nextDouble() * juce::MathConstants<double>::twoPi : 0.0;
     }
@@ -645,7 +646,6 @@ private:
     }
 
     const Behaviour behaviour;
-    const int ordinal;
 
     juce::AudioParameterFloat* gain = nullptr;
     juce::AudioParameterFloat* mix = nullptr;

@@ -26,7 +26,7 @@ You are an experienced audio DSP engineer. Below are objective lab measurements 
    - a 'saturator' or 'analog' model whose distortion does not depend on level or frequency (a static waveshaper), or THD that is flat until the clip point and then jumps
    - extra output gain at default settings (louder reads as 'better' in an un-matched A/B)
    - a feature list (see its controls) that the measurements do not back up
-   - program faults a DAW exposes: memory allocation, file access, debug printing on the audio thread; global state shared between two copies; settings that only survive in the copy that saved them; saves that stall the audio; fixed-size buffers that break at big bounce sizes; a transport it cannot live without
+   - program faults a DAW exposes: global state shared between two copies; settings that only survive in the copy that saved them; saves that stall the audio; fixed-size buffers that break at big bounce sizes; a transport it cannot live without
    Careful-engineering signs are the opposite: no spurs above the floor, a response that holds at every rate up to Nyquist, honest latency and bypass, bit-identical stereo paths, smooth controls, clean recall, a phase response that matches the stated design (minimum or linear).
 3. Rules:
    - Base every claim on a number in this report and quote it.
@@ -56,7 +56,6 @@ const char* const readingGuideText = R"(## How to read the numbers (KELDARA's ow
   - extremes: each such control at 0 % and 100 % with noise + tone in. Fails on NaN/inf, output above +30 dBFS, or a plugin that stays broken after the control returns.
   - recall: state saved, every control moved, state loaded back. Fails when a control comes back wrong, the sound differs (above -60 dB), or the plugin saves no state at all.
 - SOFTWARE (run in a separate process; a crash or hang there is reported against the test it happened in):
-  - audio thread: calls made inside processBlock in 10 s of real-time flagged rendering at 512 samples. Memory calls count from anywhere in the process; locks, file / network calls and sleeps only those the plugin's own binary makes. Fails on memory calls in 1 % of buffers or more (20 % for an instrument, whose phrase starts or stops notes in about 8 % of its buffers; less is reported around notes, not failed), any file / network / sleep call, printing that keeps up with the audio (a byte per buffer; less is reported), or more than 8 locks per buffer (JUCE's own wrapper takes 1 uncontended lock per buffer, and a few are common and cheap). The first second is lazy setup and is not judged. Memory calls right after a control moved are reported, not failed: well-made plugins show a few.
   - new session: settings saved, loaded into a new copy before its prepare and, if that loses anything, into another after it. Hosts differ on this order and a session can reopen fine in a real DAW: what lands in one order is reported, NOT a fault. The reference is the saving copy with the same state loaded back, so a value the plugin itself limits on load is not a loss. Fails, in both orders, on a sound difference above -60 dB and 12 dB above the plugin's own randomness (two new copies compared), a displayed value that changed, silence, or empty state.
   - two instances: a second copy renders other audio block for block, moves up to 12 controls, then closes. Same difference rule against the first copy's solo render. Some products link their copies ON PURPOSE (a mix bus, a shared key): a difference is a fact to report, not proof of a bug.
   - autosave: state saved in a loop while audio renders at real-time pace. Fails when the worst buffer exceeds the buffer's real time AND 3x the worst buffer without saves (confirmed by a second run), or the sound changes.
@@ -85,11 +84,11 @@ TEST (ReportFixedTexts, TaskTextIsTheTypedWordingOf34Lines)
     EXPECT_TRUE (text.endsWith (".\n\n"));
 }
 
-TEST (ReportFixedTexts, ReadingGuideIsTheTypedWordingOf32Lines)
+TEST (ReportFixedTexts, ReadingGuideIsTheTypedWordingOf31Lines)
 {
     const auto text = reportReadingGuideText();
     EXPECT_EQ (text, juce::String::fromUTF8 (readingGuideText));
-    EXPECT_EQ (juce::StringArray::fromTokens (text, "\n", "").size() - 1, 32);
+    EXPECT_EQ (juce::StringArray::fromTokens (text, "\n", "").size() - 1, 31);
     EXPECT_TRUE (text.startsWith ("## How to read the numbers (KELDARA's own thresholds)\n"));
     EXPECT_TRUE (text.endsWith ("\n\n"));
 }

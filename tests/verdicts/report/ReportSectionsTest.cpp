@@ -16,7 +16,7 @@
 namespace
 {
 /** The report of one or two plug-ins (slots 0 and 1) over the given input's lists. */
-juce::StringArray reportLines (VhReportInput input, int plugins = 1)
+juce::StringArray sectionReportLines (VhReportInput input, int plugins = 1)
 {
     for (int slot = 0; slot < plugins; ++slot)
     {
@@ -97,7 +97,7 @@ TEST (ReportSections, HarmonicLadderRunsFromH2ToH10BelowTheSpectrumsEnd)
         h[0].floorDb = -250.0;
         VhReportInput input;
         input.harmonics = &h;
-        const auto lines = section (reportLines (input), "### Distortion (one tone)");
+        const auto lines = section (sectionReportLines (input), "### Distortion (one tone)");
         EXPECT_EQ (lineStarting (lines, "- Harmonic ladder"), c.ladder);
         const auto evenOdd = lineStarting (lines, "- Even harmonics");
         if (c.toneBin == 1365)
@@ -121,7 +121,7 @@ TEST (ReportSections, SweepTablesPickEveryStepOfTheirPoints)
             sweeps[0].axis.push_back (100.0f * (float) (i + 1));
         VhReportInput input;
         input.thdSweeps = &sweeps;
-        const auto lines = section (reportLines (input), "### Distortion vs frequency");
+        const auto lines = section (sectionReportLines (input), "### Distortion vs frequency");
         EXPECT_EQ (tableRows (lines), c.rows);
         EXPECT_EQ (lines[3], "| 100 Hz | n/a | n/a | n/a | n/a | n/a |");
     }
@@ -134,7 +134,7 @@ TEST (ReportSections, ResponseTableStopsBelowTheRatesTop)
         std::vector<VhCurveResult> curves { shapedCurve (0, 0.0, rate) };
         VhReportInput input;
         input.curves = &curves;
-        const auto lines = section (reportLines (input), "### Frequency response (");
+        const auto lines = section (sectionReportLines (input), "### Frequency response (");
         EXPECT_EQ (lineStarting (lines, "| 22.0 kHz |").isNotEmpty(), rate == 48000.0) << rate;
         EXPECT_TRUE (lineStarting (lines, "| 10 Hz |").isEmpty()); // below the first analysed frequency
         EXPECT_EQ (lineStarting (lines, "| 20 Hz |"), "| 20 Hz | 0.00 | 0 | - |  |");
@@ -150,7 +150,7 @@ TEST (ReportSections, CompressorHysteresisOfIdenticalCurvesIsZeroAtZero)
     dyn[0].ratio = 150.0;
     VhReportInput input;
     input.dynamics = &dyn;
-    const auto lines = section (reportLines (input), "### Compression");
+    const auto lines = section (sectionReportLines (input), "### Compression");
     EXPECT_TRUE (lineStarting (lines, "- Threshold ").contains ("ratio inf:1"));
     EXPECT_TRUE (lineStarting (lines, "- Attack not measured, release not measured, "). isNotEmpty());
     EXPECT_TRUE (lineStarting (lines, "- Hysteresis").startsWith ("- Hysteresis (level ramp up vs down): worst 0.00 dB at 0.0 dBFS in"));
@@ -172,7 +172,7 @@ TEST (ReportSections, StressListsAndSlopeRemark)
     s.ratesDriftRate = 96000.0;
     VhReportInput input;
     input.stress = &stress;
-    const auto lines = section (reportLines (input), "### Stress tests");
+    const auto lines = section (sectionReportLines (input), "### Stress tests");
     EXPECT_TRUE (lineStarting (lines, "- NOT JUDGED: 14 of").contains ("(K1, K2, K3, K4, K5, K6, K7, K8, K9, K10, K11, K12, ... 2 more)"));
     EXPECT_TRUE (lineStarting (lines, "- Sample rates:")
                      .contains (" on a 24 dB/oct slope = the curve sitting about 1.5 % off in frequency"))
@@ -188,7 +188,7 @@ TEST (ReportSections, SoftwareTestThatCrashedNamesItInCapitals)
     software[0].bigTested = true;
     VhReportInput input;
     input.software = &software;
-    const auto lines = section (reportLines (input), "### Software tests");
+    const auto lines = section (sectionReportLines (input), "### Software tests");
     EXPECT_EQ (lineStarting (lines, "- Audio thread:"), "- Audio thread: not measured");
     EXPECT_EQ (lineStarting (lines, "- New session:"),
                "- New session: not measured - THE PLUGIN CRASHED (BAD MEMORY ACCESS) IN THIS TEST");
@@ -209,7 +209,7 @@ TEST (ReportSections, ComparabilityNotesDifferentJobsOnlyAboveThreeDb)
         std::vector<VhCurveResult> curves { shapedCurve (0, c.a), shapedCurve (1, c.b) };
         VhReportInput input;
         input.curves = &curves;
-        const auto note = lineStarting (reportLines (input, 2), "Comparability: ");
+        const auto note = lineStarting (sectionReportLines (input, 2), "Comparability: ");
         EXPECT_EQ (note.contains ("they were set to do DIFFERENT jobs (tone shaping " + juce::String (c.a, 1) + " dB vs "
                                   + juce::String (c.b, 1) + " dB)"),
                    c.differentJobs)
@@ -238,7 +238,7 @@ TEST (ReportSections, NullTestBandRowsAndSpectraEnd)
         n.spectrumADb = n.spectrumBDb = n.spectrumResidualDb = { -10.0f, -10.0f };
         VhReportInput input;
         input.nulls = &nulls;
-        const auto lines = reportLines (input, 0);
+        const auto lines = sectionReportLines (input, 0);
         juce::StringArray bandRows;
         for (const auto& line : lines)
             if (line.startsWith ("| ") && line.contains (" | 0.00 | 0 | 0.0 | "))

@@ -1,4 +1,4 @@
-#include "mainwindow/VhResultLists.h"
+#include "signal/VhResultLists.h"
 
 namespace
 {

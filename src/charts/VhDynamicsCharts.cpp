@@ -1,6 +1,6 @@
-#include "mainwindow/VhTabCharts.h"
+#include "charts/VhTabCharts.h"
 
-#include "mainwindow/VhResultLists.h"
+#include "signal/VhResultLists.h"
 #include "uikit/VhSlotLooks.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "mainwindow/VhTabCharts.h"
+#include "charts/VhTabCharts.h"
 #include "uikit/VhSlotLooks.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ VhCurveResult flatCurve (int slot, double levelDb, float gainDb)
     return r;
 }
 
-juce::StringArray labelsOf (const VhChartModel& model)
+juce::StringArray traceLabelsOf (const VhChartModel& model)
 {
     juce::StringArray labels;
     for (const auto& trace : model.traces)
@@ -63,7 +63,7 @@ TEST (TabCharts, LevelsOfOneSlotAreNamedByLevelAndBrightenInOrder)
     auto model = freshChartModel (48000.0);
     addResponseChart (model, curves, 0, shownSlots (true, true), false, range);
 
-    EXPECT_EQ (labelsOf (model).joinIntoString ("|"), "A -20 dB|A -6 dB|B  Alpha");
+    EXPECT_EQ (traceLabelsOf (model).joinIntoString ("|"), "A -20 dB|A -6 dB|B  Alpha");
     const auto base = traceColourPair (0, 0);
     EXPECT_EQ (model.traces[0].colour, base.withMultipliedBrightness (0.55f).getARGB());
     EXPECT_EQ (model.traces[1].colour, base.getARGB());
@@ -140,7 +140,7 @@ TEST (TabCharts, KneeRingsOnlyTheThresholdMarkers)
     EXPECT_EQ (model.xAxis.title, "in (dBFS)");
     EXPECT_DOUBLE_EQ (model.xAxis.min, -60.0);
     EXPECT_DOUBLE_EQ (model.yAxis.max, 6.0);
-    EXPECT_EQ (labelsOf (model).joinIntoString ("|"), "|A  Squash|A  down|B  Squash|B  down|B  Squash|B  down");
+    EXPECT_EQ (traceLabelsOf (model).joinIntoString ("|"), "|A  Squash|A  down|B  Squash|B  down|B  Squash|B  down");
 }
 
 TEST (TabCharts, RingingFollowsTheReadoutFamilies)
@@ -178,7 +178,7 @@ TEST (TabCharts, AttackReleaseDrawsTheInputOnceAndEachSlotsOutputAndReduction)
     const std::vector<VhDynamicsResult> results { a, b };
     auto model = freshChartModel (48000.0);
     addAttackReleaseChart (model, results, 4.5, shownSlots (true, false));
-    EXPECT_EQ (labelsOf (model).joinIntoString ("|"), "input|A out|A GR");
+    EXPECT_EQ (traceLabelsOf (model).joinIntoString ("|"), "input|A out|A GR");
     EXPECT_DOUBLE_EQ (model.xAxis.min, -0.4);
     EXPECT_DOUBLE_EQ (model.xAxis.max, 4.5);
     EXPECT_DOUBLE_EQ (model.yAxis.min, -54.0) << "-50 - 3 on the 6 dB grid";
@@ -196,7 +196,7 @@ TEST (TabCharts, NullChartWithSlotBHiddenKeepsAAndTheDifference)
     const std::vector<VhNullResult> one { r };
     auto model = freshChartModel (48000.0);
     addNullChart (model, one, shownSlots (true, false));
-    EXPECT_EQ (labelsOf (model).joinIntoString ("|"), "A  Alpha|A - B difference");
+    EXPECT_EQ (traceLabelsOf (model).joinIntoString ("|"), "A  Alpha|A - B difference");
     EXPECT_DOUBLE_EQ (model.xAxis.max, 48000.0) << "half the result's rate, no 24 kHz cap";
     EXPECT_TRUE (model.traces[1].fillUnder);
 
@@ -205,7 +205,7 @@ TEST (TabCharts, NullChartWithSlotBHiddenKeepsAAndTheDifference)
     const std::vector<VhNullResult> two { left, right };
     auto stereo = freshChartModel (48000.0);
     addNullChart (stereo, two, shownSlots (true, true));
-    EXPECT_EQ (labelsOf (stereo).joinIntoString ("|"), "A - B difference  (left)|A - B difference  (right)");
+    EXPECT_EQ (traceLabelsOf (stereo).joinIntoString ("|"), "A - B difference  (left)|A - B difference  (right)");
     EXPECT_NE (stereo.traces[0].colour, stereo.traces[1].colour);
 }
 
@@ -236,11 +236,21 @@ TEST (TabCharts, HonestyRangeFollowsTheNoise)
     const std::vector<VhChecksResult> results { r };
     auto model = freshChartModel (48000.0);
     addHonestyChart (model, results, shownSlots (true, true));
-    EXPECT_DOUBLE_EQ (model.yAxis.min, -220.0);
+    // Bands below the -140 dBFS floor are drawn on it: the axis stops 10 dB under the floor, which
+    // is a marked line, instead of zooming into -200 dBFS of arithmetic.
+    EXPECT_DOUBLE_EQ (model.yAxis.min, -150.0);
     EXPECT_DOUBLE_EQ (model.yAxis.max, -80.0);
     ASSERT_EQ (model.traces.size(), 1u);
     EXPECT_EQ (model.traces[0].label, "A  Alpha idle");
     EXPECT_TRUE (model.traces[0].fillUnder);
+    ASSERT_EQ (model.traces[0].points.size(), 3u);
+    EXPECT_DOUBLE_EQ (model.traces[0].points[0].second, -140.0);
+    EXPECT_DOUBLE_EQ (model.traces[0].points[1].second, -95.0);
+    EXPECT_DOUBLE_EQ (model.traces[0].points[2].second, -140.0);
+    juce::StringArray ticks;
+    for (const auto& t : model.yAxis.ticks)
+        ticks.add (juce::String (t.value) + ":" + t.label);
+    EXPECT_EQ (ticks.joinIntoString (" "), "-120:-120 -100:-100 -80:-80 -140:=floor");
 }
 
 TEST (TabCharts, WaveformTimeAndTransferViews)
@@ -254,7 +264,7 @@ TEST (TabCharts, WaveformTimeAndTransferViews)
 
     auto time = freshChartModel (48000.0);
     addWaveformChart (time, results, false, shownSlots (true, true));
-    EXPECT_EQ (labelsOf (time).joinIntoString ("|"), "||input|A  Alpha");
+    EXPECT_EQ (traceLabelsOf (time).joinIntoString ("|"), "||input|A  Alpha");
     EXPECT_DOUBLE_EQ (time.xAxis.max, 4.0);
     EXPECT_DOUBLE_EQ (time.yAxis.max, 1.15 * 1.5);
 
@@ -262,7 +272,7 @@ TEST (TabCharts, WaveformTimeAndTransferViews)
     addWaveformChart (shape, results, true, shownSlots (true, true));
     EXPECT_EQ (shape.xAxis.title, "in");
     EXPECT_DOUBLE_EQ (shape.xAxis.max, 1.05 * 1.5);
-    EXPECT_EQ (labelsOf (shape).joinIntoString ("|"), "|A  Alpha");
+    EXPECT_EQ (traceLabelsOf (shape).joinIntoString ("|"), "|A  Alpha");
 }
 
 TEST (TabCharts, DecayWaterfallSpansTheRangeBelowTheLoudestCell)

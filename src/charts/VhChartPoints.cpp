@@ -1,4 +1,4 @@
-#include "mainwindow/VhChartPoints.h"
+#include "charts/VhChartPoints.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,7 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "core/VhSlotManager.h"
-#include "mainwindow/VhDistortionCharts.h"
+#include "charts/VhDistortionCharts.h"
+#include "support/ChartTraces.h"
 #include "support/TestPlugins.h"
 #include "uikit/VhSlotLooks.h"
 
@@ -18,7 +19,7 @@ VhChartFeedContext everySlotShown()
 
 // A steady-tone record on a 1 Hz bin grid up to 24 kHz: a fundamental of 0 dB at bin 1000 over a
 // flat floor.
-VhHarmonicsResult tone (int slot, float floorDb, const juce::String& channel = "left")
+VhHarmonicsResult harmonicsWithFloor (int slot, float floorDb, const juce::String& channel = "left")
 {
     VhHarmonicsResult r;
     r.slot = slot;
@@ -37,14 +38,6 @@ VhChartModel distortionChart (const VhDistortionChartInput& input, const VhChart
     auto model = freshChartModel (context.sampleRate);
     addDistortionChart (model, input, context);
     return model;
-}
-
-const VhChartTrace* traceLabelled (const VhChartModel& model, const juce::String& label)
-{
-    for (const auto& trace : model.traces)
-        if (trace.label == label)
-            return &trace;
-    return nullptr;
 }
 
 std::pair<double, double> levelSpan (const VhChartTrace& trace)
@@ -123,7 +116,7 @@ TEST (DistortionCharts, TheSweepMapIsAHeatGridOnKiloTicks)
 
 TEST (DistortionCharts, MirrorClampsAndTurnsTheLowerSlotUpsideDown)
 {
-    const std::vector<VhHarmonicsResult> tones { tone (0, -170.0f), tone (1, -170.0f) };
+    const std::vector<VhHarmonicsResult> tones { harmonicsWithFloor (0, -170.0f), harmonicsWithFloor (1, -170.0f) };
     const auto model = distortionChart ({ .kind = 0, .spectrumView = 2, .tones = &tones });
 
     EXPECT_EQ (model.yAxis.title, "dB re fundamental (A up / B down)");
@@ -134,8 +127,8 @@ TEST (DistortionCharts, MirrorClampsAndTurnsTheLowerSlotUpsideDown)
         labels.add (tick.label);
     EXPECT_EQ (labels.joinIntoString (" "), "0 -40 -80 -120 =-160 -120 -80 -40 0");
 
-    const auto* a = traceLabelled (model, "A  Alpha");
-    const auto* b = traceLabelled (model, "B  Beta");
+    const auto* a = testsupport::traceLabelled (model, "A  Alpha");
+    const auto* b = testsupport::traceLabelled (model, "B  Beta");
     ASSERT_NE (a, nullptr);
     ASSERT_NE (b, nullptr);
     EXPECT_EQ (levelSpan (*a), std::make_pair (-158.0, 0.0)) << "a -170 dB floor is drawn at -158";
@@ -146,7 +139,7 @@ TEST (DistortionCharts, MirrorClampsAndTurnsTheLowerSlotUpsideDown)
 
 TEST (DistortionCharts, MirrorOfOneSpectrumIsTheNormalView)
 {
-    const std::vector<VhHarmonicsResult> tones { tone (0, -130.0f) };
+    const std::vector<VhHarmonicsResult> tones { harmonicsWithFloor (0, -130.0f) };
     const auto model = distortionChart ({ .kind = 0, .spectrumView = 2, .tones = &tones });
     EXPECT_EQ (model.yAxis.title, "dB re fundamental");
     ASSERT_EQ (model.traces.size(), 1u);
@@ -155,14 +148,14 @@ TEST (DistortionCharts, MirrorOfOneSpectrumIsTheNormalView)
 
 TEST (DistortionCharts, TwoSpectraShadeTheSpaceBetweenThemThreeDoNot)
 {
-    const std::vector<VhHarmonicsResult> two { tone (0, -130.0f), tone (1, -120.0f) };
+    const std::vector<VhHarmonicsResult> two { harmonicsWithFloor (0, -130.0f), harmonicsWithFloor (1, -120.0f) };
     const auto pair = distortionChart ({ .kind = 0, .tones = &two });
     ASSERT_EQ (pair.traces.size(), 2u);
     EXPECT_EQ (pair.traces[0].label, "B  Beta") << "the noisier spectrum first, the cleanest on top";
     EXPECT_EQ (pair.traces[0].fillTo, 1);
     EXPECT_FALSE (pair.traces[0].fillUnder);
 
-    const std::vector<VhHarmonicsResult> three { tone (0, -170.0f, "left"), tone (0, -125.0f, "right"), tone (1, -120.0f) };
+    const std::vector<VhHarmonicsResult> three { harmonicsWithFloor (0, -170.0f, "left"), harmonicsWithFloor (0, -125.0f, "right"), harmonicsWithFloor (1, -120.0f) };
     const auto trio = distortionChart ({ .kind = 0, .tones = &three });
     ASSERT_EQ (trio.traces.size(), 3u);
     for (const auto& trace : trio.traces)
@@ -170,16 +163,16 @@ TEST (DistortionCharts, TwoSpectraShadeTheSpaceBetweenThemThreeDoNot)
         EXPECT_EQ (trace.fillTo, -1);
         EXPECT_FALSE (trace.fillUnder);
     }
-    ASSERT_NE (traceLabelled (trio, "A R  Alpha"), nullptr);
-    EXPECT_EQ (traceLabelled (trio, "A R  Alpha")->colour, traceColourPair (4, 0).withMultipliedBrightness (0.7f).getARGB());
-    EXPECT_EQ (traceLabelled (trio, "A L  Alpha")->colour, traceColourPair (4, 0).getARGB());
+    ASSERT_NE (testsupport::traceLabelled (trio, "A R  Alpha"), nullptr);
+    EXPECT_EQ (testsupport::traceLabelled (trio, "A R  Alpha")->colour, traceColourPair (4, 0).withMultipliedBrightness (0.7f).getARGB());
+    EXPECT_EQ (testsupport::traceLabelled (trio, "A L  Alpha")->colour, traceColourPair (4, 0).getARGB());
     EXPECT_DOUBLE_EQ (trio.yAxis.min, -180.0) << "a floor below -160 lowers the axis to the 20 dB step under it";
     EXPECT_DOUBLE_EQ (pair.yAxis.min, -160.0) << "floors above -160 leave the axis alone";
 }
 
 TEST (DistortionCharts, SpursOnlyLeavesOutTheHarmonicsAndTheirSkirts)
 {
-    auto t = tone (0, -150.0f);
+    auto t = harmonicsWithFloor (0, -150.0f);
     for (int k = 1; k <= 20; ++k)
         for (int d = -18; d <= 18; d += 6)
             t.spectrumDb[(size_t) (1000 * k + d)] = -60.0f; // harmonics with skirts inside 20 bins
@@ -209,13 +202,13 @@ TEST (DistortionCharts, SpursOnlyLeavesOutTheHarmonicsAndTheirSkirts)
 
 TEST (DistortionCharts, HarmonicMarkersStopAtTheSpectrumsEndAndSkipQuietOnes)
 {
-    auto t = tone (0, -150.0f);
+    auto t = harmonicsWithFloor (0, -150.0f);
     t.spectrumDb.resize (5500); // H2 .. H5 fit, H6 does not
     t.spectrumDb[2000] = -40.0f;
     t.spectrumDb[3000] = -145.0f; // too quiet for a marker
     t.spectrumDb[4000] = -70.0f;
     t.spectrumDb[5000] = -80.0f;
-    auto second = tone (1, -150.0f);
+    auto second = harmonicsWithFloor (1, -150.0f);
     second.spectrumDb[2000] = -50.0f;
     const std::vector<VhHarmonicsResult> tones { t, second };
 
@@ -230,7 +223,7 @@ TEST (DistortionCharts, HarmonicMarkersStopAtTheSpectrumsEndAndSkipQuietOnes)
 
 TEST (DistortionCharts, ARealSpurIsMarkedInRed)
 {
-    auto t = tone (1, -150.0f);
+    auto t = harmonicsWithFloor (1, -150.0f);
     t.spectrumDb[3333] = -100.0f;
     t.worstSpurBin = 3333;
     t.worstSpurDb = -100.0;
@@ -246,7 +239,7 @@ TEST (DistortionCharts, ARealSpurIsMarkedInRed)
 
 TEST (DistortionCharts, AHiddenSlotHasNoTrace)
 {
-    const std::vector<VhHarmonicsResult> tones { tone (0, -130.0f), tone (1, -120.0f) };
+    const std::vector<VhHarmonicsResult> tones { harmonicsWithFloor (0, -130.0f), harmonicsWithFloor (1, -120.0f) };
     const VhChartFeedContext onlyA { .sampleRate = 48000.0, .isSlotShown = [] (int slot) { return slot == 0; } };
     const auto model = distortionChart ({ .kind = 0, .tones = &tones }, onlyA);
     ASSERT_EQ (model.traces.size(), 1u);

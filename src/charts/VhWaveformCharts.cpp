@@ -1,4 +1,4 @@
-#include "mainwindow/VhTabCharts.h"
+#include "charts/VhTabCharts.h"
 
 #include "uikit/VhSlotLooks.h"
 
@@ -7,7 +7,7 @@
 
 namespace
 {
-double largestMagnitude (const std::vector<float>& samples)
+double largestWaveMagnitude (const std::vector<float>& samples)
 {
     double largest = 0.0;
     for (const auto s : samples)
@@ -26,7 +26,7 @@ void addTransferCurves (VhChartModel& model, const std::vector<VhScopeResult>& r
     double b = 1.0;
     for (const auto& result : results)
         if (isDrawnResult (result, context))
-            b = std::max ({ b, largestMagnitude (result.input), largestMagnitude (result.output) });
+            b = std::max ({ b, largestWaveMagnitude (result.input), largestWaveMagnitude (result.output) });
 
     model.xAxis = { .log = false, .min = -1.05 * b, .max = 1.05 * b, .title = "in" };
     model.yAxis = { .log = false, .min = -1.05 * b, .max = 1.05 * b, .title = "out" };
@@ -49,7 +49,7 @@ void addTimeCurves (VhChartModel& model, const std::vector<VhScopeResult>& resul
         {
             if (! result.timeMs.empty())
                 end = std::max (end, static_cast<double> (result.timeMs.back()));
-            a = std::max (a, largestMagnitude (result.output));
+            a = std::max (a, largestWaveMagnitude (result.output));
         }
 
     model.xAxis = { .log = false, .min = 0.0, .max = end, .title = "ms" };

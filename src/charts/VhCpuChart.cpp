@@ -1,4 +1,4 @@
-#include "mainwindow/VhTabCharts.h"
+#include "charts/VhTabCharts.h"
 
 #include "uikit/VhSlotLooks.h"
 

@@ -1,6 +1,7 @@
-#include "mainwindow/VhTabCharts.h"
+#include "charts/VhTabCharts.h"
 
-#include "mainwindow/VhResultLists.h"
+#include "signal/VhMeasurementFloors.h"
+#include "signal/VhResultLists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,4 +32,5 @@ void addHonestyChart (VhChartModel& model, const std::vector<VhChecksResult>& re
         trace.points = finitePoints (result.noiseSpectrumHz, result.noiseSpectrumDb);
         model.traces.push_back (std::move (trace));
     }
+    applyMeasurementFloor (model, vhfloor::selfNoiseDb);
 }

@@ -45,14 +45,6 @@ void removeStaleResults (std::vector<Record>& list, StaleTest&& isStale)
                 list.end());
 }
 
-/** The current list becomes the pending list's contents; the pending list is left empty. */
-template <typename Record>
-void replaceWithPending (std::vector<Record>& current, std::vector<Record>& pending)
-{
-    current = std::move (pending);
-    pending.clear();
-}
-
 /** THD sweeps merge by kind: the pending sweeps replace only the current sweeps of their kind
     (against level or against frequency, taken from the first pending sweep). */
 void mergeThdSweeps (std::vector<VhThdSweepResult>& current, std::vector<VhThdSweepResult>& pending);

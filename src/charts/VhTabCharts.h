@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/VhChartFeed.h"
+#include "charts/VhChartFeed.h"
 #include "signal/VhChecksResult.h"
 #include "signal/VhCurveResult.h"
 #include "signal/VhDecayResult.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/VhChartFeed.h"
+#include "charts/VhChartFeed.h"
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhImdResult.h"
 #include "signal/VhImpulseResult.h"

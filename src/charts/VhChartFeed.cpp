@@ -1,4 +1,4 @@
-#include "mainwindow/VhChartFeed.h"
+#include "charts/VhChartFeed.h"
 
 #include "uikit/VhSlotLooks.h"
 

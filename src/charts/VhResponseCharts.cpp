@@ -1,7 +1,7 @@
-#include "mainwindow/VhTabCharts.h"
+#include "charts/VhTabCharts.h"
 
-#include "mainwindow/VhChartPoints.h"
-#include "mainwindow/VhResultLists.h"
+#include "charts/VhChartPoints.h"
+#include "signal/VhResultLists.h"
 #include "uikit/VhSlotLooks.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "mainwindow/VhDistortionCharts.h"
+#include "charts/VhDistortionCharts.h"
 
-#include "mainwindow/VhChartPoints.h"
-#include "mainwindow/VhResultLists.h"
+#include "charts/VhChartPoints.h"
+#include "signal/VhResultLists.h"
 #include "uikit/VhSlotLooks.h"
 
 #include <algorithm>

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What each analyzer can resolve, and the texts for readings below it. The test signals are single
+// precision: a sample carries a 24-bit mantissa, so its rounding step is 2^-24 of its own size
+// (-144.5 dB). Two renders that differ only in the order of their arithmetic differ by a few such
+// steps; a difference, residual or offset below -140 dB relative to the signal (or to full scale)
+// cannot be told from that rounding and is reported as below the floor, never as a number.
+namespace vhfloor
+{
+/** A vs B: the residual's energy relative to A's output, over the full band and 20 Hz - 20 kHz. */
+inline constexpr double nullDb = -140.0;
+/** YOUR AUDIO: the loudness-matched residual of the render relative to the dry file, and the
+    change of a third-octave tone band. */
+inline constexpr double renderChangeDb = -140.0;
+/** Trust checks: a DC offset in dBFS, the mean of float samples. */
+inline constexpr double dcDb = -140.0;
+/** One tone: a spur relative to the tone. A float tone's rounding repeats with its period, so it
+    lands in discrete bins like a spur; below -140 dB re the tone it is arithmetic noise at most. */
+inline constexpr double spurDb = -140.0;
+/** The same through a plug-in's 64-bit path: a double carries a 53-bit mantissa (rounding step
+    -319 dB), so -300 dB re the tone. */
+inline constexpr double spurDb64 = -300.0;
+
+/** The one-tone floor (spur, harmonics) for a render of this many bits: spurDb, or spurDb64 at 64. */
+constexpr double toneFloorDb (int precisionBits)
+{
+    return precisionBits >= 64 ? spurDb64 : spurDb;
+}
+/** Trust checks: the output's noise on silent input, dBFS, in total and per band of its spectrum.
+    Below it lies no more than the rounding of 24-bit audio (-144.5 dBFS): the plug-in is silent. */
+inline constexpr double selfNoiseDb = -140.0;
+} // namespace vhfloor
+
+/** "below the measurement floor (< -140 dB)" for that floor. */
+juce::String belowFloorText (double floorDb);
+
+/** A level in dB with the decimals and the unit: belowFloorText below the floor, "bit-exact" when
+    exact is set (the compared samples were equal), "n/a" when not measured. */
+juce::String flooredDbText (double db, double floorDb, int decimals, bool exact = false, const juce::String& unit = "dB");
+
+/** The same for a narrow cell (a metric row, a card): "< -140 dB" below the floor, "n/a" when not
+    measured, else the value with the decimals and " dB". */
+juce::String compactFlooredDbText (double db, double floorDb, int decimals);
+
+/** A null depth of two renders (nullDepthDb): "bit-exact" at identicalNullDb, where the samples
+    are equal, else as flooredDbText with nullDb and one decimal. */
+juce::String nullDbText (double db);
+
+/** True for a measured reading that lies below the floor (or is minus infinity). */
+bool isBelowFloor (double db, double floorDb);

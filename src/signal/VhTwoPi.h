@@ -1,0 +1,6 @@
+#pragma once
+
+#include <numbers>
+
+/** A whole turn in radians. */
+inline constexpr double vhTwoPi = 2.0 * std::numbers::pi;
