@@ -1,0 +1,179 @@
+// The main component as a real window on the test display, over our test effect, clicked and typed
+// at through the display server: LIVE, STORE and its menu, and keys while a message is up.
+#include "mainwindow/VhMainComponent.h"
+#include "panels/VhMessage.h"
+#include "support/AutomaticCheckup.h"
+#include "support/TemporaryHome.h"
+#include "support/TestPlugins.h"
+#include "support/WaitUntil.h"
+#include "support/XdoTool.h"
+#include "uikit/ZuPopup.h"
+#include "uikit/ZuPopupDetail.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct MainWindowControls : ::testing::Test
+{
+    testsupport::TemporaryHome home;
+    std::unique_ptr<VhMainComponent> main;
+
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs a display";
+        main = std::make_unique<VhMainComponent>();
+        main->addToDesktop (0);
+        main->setTopLeftPosition (0, 0);
+        main->setVisible (true);
+        main->toFront (true);
+        ASSERT_TRUE (testsupport::waitUntil ("the window to take the focus", [] { return juce::Process::isForegroundProcess(); }));
+        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+
+        juce::String error;
+        ASSERT_TRUE (main->loadPluginIntoSlot (0, testplugins::ours ("KeldaraTestEffect").getFullPathName(), error)) << error;
+        ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*main));
+        main->selectTab (VhTab::frequency);
+        main->grabKeyboardFocus();
+    }
+
+    void TearDown() override
+    {
+        ZuPopup::detail::closeFrom (0);
+        juce::PopupMenu::dismissAllActiveMenus();
+        main.reset();
+    }
+
+    /** Moves the display's pointer over a point of the window and clicks there. */
+    void click (juce::Point<float> inWindow)
+    {
+        const auto at = main->localPointToGlobal (inWindow).roundToInt();
+        testsupport::xdotool ({ "mousemove", juce::String (at.x), juce::String (at.y) });
+        testsupport::xdotool ({ "click", "1" });
+    }
+
+    /** Clicks STORE, waits for its menu and parks the pointer on the chart, away from the menu's
+        entries, so that only the keys choose among them. */
+    ::testing::AssertionResult openStoreMenu()
+    {
+        click (main->storeButtonBounds().getCentre());
+        const ZuPopup::Opener storeMenu (main.get(), 901);
+        auto opened = testsupport::waitNudgingThePointer ("STORE's menu to open", [&] { return ZuPopup::isOpen (storeMenu); });
+        const auto rest = main->localPointToGlobal (juce::Point<int> (700, 400));
+        testsupport::xdotool ({ "mousemove", juce::String (rest.x), juce::String (rest.y) });
+        return opened;
+    }
+
+    /** Gives the display's keyboard focus to our window, as a window manager would after a click,
+        and parks the pointer over its chart: other tests' windows on the shared display may have
+        taken the focus since, and the pointer must be over our window for the nudges that wake
+        its event loop. */
+    void focusTheWindow()
+    {
+        const auto rest = main->localPointToGlobal (juce::Point<int> (700, 400));
+        testsupport::xdotool ({ "mousemove", juce::String (rest.x), juce::String (rest.y) });
+        testsupport::xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_int) main->getPeer()->getNativeHandle()) });
+    }
+
+    /** Types keys (xdotool's names) into the window that has the display's focus: ours. */
+    static void keys (const juce::StringArray& names)
+    {
+        juce::StringArray args { "key", "--delay", "60" };
+        args.addArray (names);
+        testsupport::xdotool (args);
+    }
+
+    const std::vector<VhStoredCurveSet>& frequencySets() const
+    {
+        return main->storedCurves[(size_t) vhTabIndex (VhTab::frequency)];
+    }
+
+    static int messagesOver (juce::Component& window)
+    {
+        int count = 0;
+        for (auto* child : window.getChildren())
+            count += dynamic_cast<VhMessage*> (child) != nullptr ? 1 : 0;
+        return count;
+    }
+};
+} // namespace
+
+TEST_F (MainWindowControls, LiveSwitchesOffAndOnAtOnceByItsButtonAndByItsKey)
+{
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->liveOn; }));
+
+    click (main->liveButtonBounds().getCentre());
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->liveOn; }));
+    // Switched off by hand, it stays off where it would otherwise start by itself.
+    main->selectTab (VhTab::waveform);
+    main->selectTab (VhTab::frequency);
+    EXPECT_FALSE (main->liveOn);
+
+    click (main->liveButtonBounds().getCentre());
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it on", [this] { return main->liveOn; }));
+
+    keys ({ "l" });
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE off", [this] { return ! main->liveOn; }));
+    keys ({ "L" });
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE on", [this] { return main->liveOn; }));
+}
+
+TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
+{
+    main->curveParams.sweepSeconds = 1.0;
+    main->curveParams.tailSeconds = 0.5;
+    main->startMeasurement();
+    ASSERT_TRUE (testsupport::waitUntil ("the sweep to end", [this] { return ! main->measurementRunning(); }, 120000));
+    ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return frequencySets().size() == 1; }));
+    ASSERT_EQ (frequencySets().front().label, "MEASURED");
+
+    // With a set on the tab, STORE opens the menu; its second entry stores what the chart shows.
+    ASSERT_TRUE (openStoreMenu());
+    keys ({ "Down", "Return" });
+    ASSERT_TRUE (testsupport::waitUntil ("a stored set", [this] { return frequencySets().size() == 2; }));
+    EXPECT_EQ (frequencySets().back().label, "STORED 1");
+
+    // STORED 1 is the menu's second set: its sub-menu's "Rename..." asks for the name.
+    ASSERT_TRUE (openStoreMenu());
+    keys ({ "Down", "Down", "Down", "Right", "Down", "Return" });
+    juce::AlertWindow* dialog = nullptr;
+    ASSERT_TRUE (testsupport::waitUntil ("the rename dialog", [&] {
+        dialog = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        return dialog != nullptr && dialog->isShowing();
+    }));
+    // A window of its own: the display's keyboard goes to it as a window manager would send it,
+    // and the name field has the focus.
+    testsupport::xdotool ({ "windowfocus", juce::String ((juce::pointer_sized_int) dialog->getPeer()->getNativeHandle()) });
+    ASSERT_TRUE (testsupport::waitUntil ("the name to take the keys", [&] { return dialog->getTextEditor ("name")->hasKeyboardFocus (false); }));
+    testsupport::xdotool ({ "type", "--delay", "60", "Ref" });
+    keys ({ "Return" });
+    ASSERT_TRUE (testsupport::waitUntil ("the new name", [this] { return frequencySets().back().label == "Ref"; }))
+        << frequencySets().back().label;
+    EXPECT_EQ (frequencySets().front().label, "MEASURED");
+
+    // Its "Delete" is the last entry of the same sub-menu.
+    ASSERT_TRUE (openStoreMenu());
+    keys ({ "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return" });
+    ASSERT_TRUE (testsupport::waitUntil ("the set to go", [this] { return frequencySets().size() == 1; }));
+    EXPECT_EQ (frequencySets().front().label, "MEASURED");
+}
+
+TEST_F (MainWindowControls, AKeyWhileAMessageIsUpReachesOnlyTheMessage)
+{
+    auto& window = *main->getTopLevelComponent();
+    focusTheWindow();
+    keys ({ "s" }); // a shootout needs both slots: a message says so
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the shootout's message", [&] { return messagesOver (window) == 1; }));
+
+    // Whatever took the focus back meanwhile, the keys behind the message stay still: no second
+    // message, no checkup; Return closes the message.
+    main->grabKeyboardFocus();
+    focusTheWindow();
+    keys ({ "s", "k", "Return" });
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("Return to close the message", [&] { return messagesOver (window) == 0; }));
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    EXPECT_EQ (messagesOver (window), 0);
+    EXPECT_FALSE (main->measurementRunning());
+    EXPECT_FALSE (main->shootoutShown);
+}
