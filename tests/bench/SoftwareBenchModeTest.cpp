@@ -16,7 +16,7 @@ std::string ourPlugin (const char* name)
 }
 
 /** Each line's label: the text up to the first colon. */
-juce::StringArray labelsOf (const juce::String& report)
+juce::StringArray reportLabels (const juce::String& report)
 {
     juce::StringArray labels;
     for (const auto& line : reportlines::split (report))
@@ -43,7 +43,7 @@ int processesMarked (const juce::String& marker)
     return count;
 }
 
-std::string printed (const VhSoftwareResult& r)
+std::string printedReport (const VhSoftwareResult& r)
 {
     CaptureStdout capture;
     printSoftwareReport (r, "VST3", 12.34);
@@ -97,8 +97,8 @@ TEST (SoftwareBenchMode, ReportLinesOfOneRecord)
     r.bigWorstDb = -3.04;
     r.bigWorstCase = "8192 samples";
 
-    const auto lines = reportlines::split (printed (r));
-    EXPECT_EQ (labelsOf (lines.joinIntoString ("\n")), effectLabels) << "an effect prints no instrument lines";
+    const auto lines = reportlines::split (printedReport (r));
+    EXPECT_EQ (reportLabels (lines.joinIntoString ("\n")), effectLabels) << "an effect prints no instrument lines";
     EXPECT_EQ (lines[0], "plugin:      Fx (VST3)");
     EXPECT_EQ (lines[1], "rate:        48000 Hz   (12.3 s)");
     EXPECT_TRUE (lines[2].startsWith ("audio thr:   heap in 0 of 100 buffers (12 calls), first second 0 calls;")) << lines[2];
@@ -141,12 +141,12 @@ TEST (SoftwareBenchMode, InstrumentLines)
         r.noteTimingErrorSamples = 511.7;
         r.notePeakDb = 34.06;
         c.change (r);
-        const auto report = juce::String (printed (r));
+        const auto report = juce::String (printedReport (r));
         auto expected = effectLabels;
         expected.removeString ("verdict");
         expected.addArray (c.extraLabels);
         expected.add ("verdict");
-        EXPECT_EQ (labelsOf (report), expected) << c.what;
+        EXPECT_EQ (reportLabels (report), expected) << c.what;
         const auto lines = reportlines::split (report);
         EXPECT_EQ (reportlines::startingWith (lines, "instrument:"), c.instrumentLine) << c.what;
         EXPECT_TRUE (reportlines::startingWith (lines, "notes:").startsWith (c.notesStart)) << c.what << "\n" << report;
@@ -157,7 +157,7 @@ TEST (SoftwareBenchMode, CleanEffectThroughChildCopies)
 {
     const auto run = appprocess::run ({ "--bench-software", ourPlugin ("KeldaraTestSoftware"), "--abort-after", "0" }, softwareRunLimitMs);
     EXPECT_EQ (run.ending.exitCode, 0) << run.output;
-    EXPECT_EQ (labelsOf (run.output), effectLabels) << run.output;
+    EXPECT_EQ (reportLabels (run.output), effectLabels) << run.output;
     EXPECT_EQ (juce::String (run.output).indexOf ("**"), -1) << run.output;
 }
 
@@ -168,7 +168,7 @@ TEST (SoftwareBenchMode, CleanInstrumentThroughChildCopies)
     auto expected = effectLabels;
     expected.insert (8, "instrument");
     expected.insert (9, "notes");
-    EXPECT_EQ (labelsOf (run.output), expected) << run.output;
+    EXPECT_EQ (reportLabels (run.output), expected) << run.output;
 }
 
 TEST (SoftwareBenchMode, CrashInAutosaveIsMarkedOnItsLine)
@@ -178,7 +178,7 @@ TEST (SoftwareBenchMode, CrashInAutosaveIsMarkedOnItsLine)
     EXPECT_EQ (run.ending.exitCode, 0) << run.output;
     const auto autosave = reportlines::startingWith (reportlines::split (run.output), "autosave:");
     EXPECT_TRUE (autosave.contains ("  ** crashed (bad memory access)") && autosave.endsWith (" **")) << run.output;
-    EXPECT_EQ (labelsOf (run.output), effectLabels) << "the other tests still report";
+    EXPECT_EQ (reportLabels (run.output), effectLabels) << "the other tests still report";
 }
 
 TEST (SoftwareBenchMode, AbortAfterEndsTheRunAndLeavesNoChild)
@@ -195,15 +195,40 @@ class SoftwareBenchZam : public ::testing::TestWithParam<const char*>
 {
 };
 
-TEST_P (SoftwareBenchZam, RunsEveryTestWithoutACrash)
+TEST_P (SoftwareBenchZam, IsBuiltProperly)
 {
+    // Sound plug-ins: none of the tests may fault them (their meters are outputs, not settings).
     const auto run = appprocess::run ({ "--bench-software", testplugins::zam (GetParam()).getFullPathName().toStdString() },
                                       softwareRunLimitMs);
     EXPECT_EQ (run.ending.exitCode, 0) << run.output;
     const auto lines = reportlines::split (run.output);
-    EXPECT_TRUE (reportlines::startingWith (lines, "verdict:     ").isNotEmpty()) << run.output;
+    EXPECT_TRUE (reportlines::startingWith (lines, "verdict:     Built properly: ").isNotEmpty()) << run.output;
     EXPECT_EQ (juce::String (run.output).indexOf ("**"), -1) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P (StereoZam, SoftwareBenchZam,
-                          ::testing::Values ("ZaMaximX2", "ZamCompX2", "ZamGateX2", "ZaMultiCompX2", "ZamHeadX2", "ZamVerb"));
+                          ::testing::Values ("ZaMaximX2", "ZamCompX2", "ZamGateX2", "ZaMultiCompX2", "ZamVerb"));
+
+// ZamHeadX2 convolves only blocks of the size it was set up for and passes any other size
+// through unprocessed (ZamHeadBlockSizes shows that from its output): the big buffers test must
+// find it at every bounce size, and nothing may crash. Its convolver's threads outlive a copy that
+// closes now and then on a loaded machine (the instances test then reports a crash, rightly, and the
+// copy that replaces the crashed child was set up for another block size): a run that meets that
+// crash is taken once more, and the second run must hold everything.
+TEST (SoftwareBenchZamHead, BreaksAtBounceSizes)
+{
+    const auto runOnce = [] {
+        return appprocess::run ({ "--bench-software", testplugins::zam ("ZamHeadX2").getFullPathName().toStdString() },
+                                softwareRunLimitMs);
+    };
+    auto run = runOnce();
+    if (juce::String (run.output).contains ("** crashed (bad memory access) at closing the second copy **"))
+        run = runOnce();
+    EXPECT_EQ (run.ending.exitCode, 0) << run.output;
+    const auto lines = reportlines::split (run.output);
+    EXPECT_TRUE (reportlines::startingWith (lines, "verdict:     ").contains ("breaks at 2048 samples")) << run.output;
+    for (const char* size : { "2048", "4096", "8192" })
+        EXPECT_TRUE (juce::String (run.output).contains ("\n             " + juce::String (size) + " samples: different sound ("))
+            << size << "\n" << run.output;
+    EXPECT_EQ (juce::String (run.output).indexOf ("**"), -1) << run.output;
+}
