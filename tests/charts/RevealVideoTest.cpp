@@ -271,11 +271,12 @@ TEST (RevealPictures, EachFrameIsItsCardDrawnAloneForAnyWorkerCount)
         VhRevealPictures pictures (card, VhReportCard::Shape::wide, scale, size, reveals, workers);
         for (int k = 0; k < 40; ++k)
         {
-            // A slow encoder now and then: the workers run ahead and wait for a free slot.
-            if (k % 7 == 0)
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
             const auto frame = pictures.frame (k);
             ASSERT_NE (frame.picture, nullptr) << frame.error;
+            // Now and then the encoder takes its time over a picture while the workers, ahead of
+            // it, wait for a free slot: none of them may draw into the picture it holds.
+            if (k % 5 == 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (40));
             EXPECT_TRUE (samePlanes (*frame.picture->frame(), *alone[(size_t) k]->frame())) << workers << " workers, frame " << k;
         }
     }
