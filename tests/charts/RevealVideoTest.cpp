@@ -1,4 +1,6 @@
 // The reveal video as a player sees it: ffprobe reads its stream, ffmpeg decodes its frames.
+#include "charts/cards/VhCodecLibraries.h"
+#include "charts/cards/VhRevealPictures.h"
 #include "charts/cards/VhRevealVideo.h"
 #include "support/CardPictures.h"
 #include "support/ToolOutput.h"
@@ -7,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <set>
 #include <thread>
 
 namespace
@@ -90,6 +94,32 @@ double psnr (const juce::Image& a, const juce::Image& b)
         }
     const auto mse = sum / (3.0 * a.getWidth() * a.getHeight());
     return mse == 0.0 ? 99.0 : 10.0 * std::log10 (255.0 * 255.0 / mse);
+}
+
+/** True when the two yuv420p frames of one size hold the same bytes in all three planes. */
+bool samePlanes (const AVFrame& a, const AVFrame& b)
+{
+    for (int plane = 0; plane < 3; ++plane)
+    {
+        const auto width = plane == 0 ? a.width : (a.width + 1) / 2;
+        const auto height = plane == 0 ? a.height : (a.height + 1) / 2;
+        for (int row = 0; row < height; ++row)
+            if (std::memcmp (a.data[plane] + row * a.linesize[plane], b.data[plane] + row * b.linesize[plane], static_cast<size_t> (width)) != 0)
+                return false;
+    }
+    return true;
+}
+
+/** The MD5 of every decoded frame of the video, in order, as ffmpeg's own decoder reads it. */
+juce::StringArray decodedFrameDigests (const juce::File& video)
+{
+    const auto out = testsupport::toolOutput ({ "ffmpeg", "-v", "error", "-i", video.getFullPathName(), "-f", "framemd5", "-" });
+    juce::StringArray digests;
+    if (out.has_value())
+        for (const auto& line : juce::StringArray::fromLines (*out))
+            if (line.isNotEmpty() && ! line.startsWith ("#"))
+                digests.add (line.fromLastOccurrenceOf (",", false, false).trim());
+    return digests;
 }
 } // namespace
 
@@ -210,4 +240,66 @@ TEST (RevealVideoGlyphs, CardOnAWorkerEqualsOneDrawnAlone)
         for (int x = 0; x < alone.getWidth(); ++x)
             differing += alone.getPixelAt (x, y) != onWorker.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
+}
+
+TEST (RevealPictures, EachFrameIsItsCardDrawnAloneForAnyWorkerCount)
+{
+    ZuFonts::load();
+    const auto card = flatTraceCard();
+    preloadCardGlyphs (card);
+    const juce::Point<int> size (320, 180);
+    const auto scale = 320.0f / 960.0f;
+    // The reveal rises over the first 24 frames and then holds: cards of their own, then one shared.
+    std::vector<float> reveals;
+    for (int k = 0; k < 40; ++k)
+        reveals.push_back (revealAt (k, 24));
+
+    // The truth: each frame's card drawn and converted alone, on this thread.
+    std::vector<std::unique_ptr<VhH264Picture>> alone;
+    for (const auto reveal : reveals)
+    {
+        auto content = card;
+        content.chart.reveal = reveal;
+        alone.push_back (std::make_unique<VhH264Picture> (size.x, size.y));
+        ASSERT_EQ (alone.back()->fill (renderMeasurementCard (content, VhReportCard::Shape::wide, scale)), "");
+    }
+    // Frames during the reveal differ, so a frame handed out of order cannot pass.
+    ASSERT_FALSE (samePlanes (*alone[5]->frame(), *alone[6]->frame()));
+
+    for (const int workers : { 1, 3, 8 })
+    {
+        VhRevealPictures pictures (card, VhReportCard::Shape::wide, scale, size, reveals, workers);
+        for (int k = 0; k < 40; ++k)
+        {
+            const auto frame = pictures.frame (k);
+            ASSERT_NE (frame.picture, nullptr) << frame.error;
+            // Now and then the encoder takes its time over a picture while the workers, ahead of
+            // it, wait for a free slot: none of them may draw into the picture it holds.
+            if (k % 5 == 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (40));
+            EXPECT_TRUE (samePlanes (*frame.picture->frame(), *alone[(size_t) k]->frame())) << workers << " workers, frame " << k;
+        }
+    }
+}
+
+TEST (RevealVideoDrawThreads, OneAndSeveralGiveTheSameDecodedFrames)
+{
+    ZuFonts::load();
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    std::vector<juce::StringArray> digests;
+    for (const int threads : { 1, 4 })
+    {
+        const VhVideoSettings settings { 320, 180, 60, 1.0f, VhReportCard::Shape::wide, threads };
+        const auto file = folder.getFile().getChildFile ("threads" + juce::String (threads) + ".mp4");
+        ASSERT_EQ (writeRevealVideo (flatTraceCard(), settings, file, nullptr, {}), "");
+        digests.push_back (decodedFrameDigests (file));
+    }
+    ASSERT_EQ (digests[0].size(), 60);
+    // The traces draw themselves over 36 frames: a check that could pass with one frame everywhere
+    // would prove nothing.
+    std::set<juce::String> distinct (digests[0].begin(), digests[0].end());
+    EXPECT_GT (distinct.size(), 30u);
+    EXPECT_EQ (digests[1], digests[0]);
+    folder.getFile().deleteRecursively();
 }

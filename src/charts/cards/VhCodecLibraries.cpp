@@ -51,3 +51,11 @@ const VhCodecLibraries& codecLibraries()
     static const VhCodecLibraries libraries = openCodecLibraries();
     return libraries;
 }
+
+juce::String codecErrorText (const juce::String& message, int code)
+{
+    const auto& ff = codecLibraries();
+    char text[AV_ERROR_MAX_STRING_SIZE] {};
+    ff.av_strerror (code, text, sizeof (text));
+    return message + " (error " + juce::String (code) + ": " + juce::String (text) + ")";
+}

@@ -58,3 +58,6 @@ struct VhCodecLibraries
 
 /** The one set of functions, opened at the first call; later calls return the same set. */
 const VhCodecLibraries& codecLibraries();
+
+/** The message with the codec library's code and its text in brackets: "message (error -12: ...)". */
+juce::String codecErrorText (const juce::String& message, int code);

@@ -4,13 +4,9 @@
 
 namespace
 {
-juce::String withCode (const juce::String& message, int code)
-{
-    const auto& ff = codecLibraries();
-    char text[AV_ERROR_MAX_STRING_SIZE] {};
-    ff.av_strerror (code, text, sizeof (text));
-    return message + " (error " + juce::String (code) + ": " + juce::String (text) + ")";
-}
+/** x264's output depends on how many threads encode it; a fixed count gives the same file for the
+    same frames on every machine. */
+constexpr int h264EncoderThreads = 6;
 } // namespace
 
 struct VhH264File::Codec
@@ -20,8 +16,6 @@ struct VhH264File::Codec
     AVFormatContext* format = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
-    SwsContext* scaler = nullptr;
-    AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     bool ioOpen = false;
 
@@ -31,8 +25,6 @@ struct VhH264File::Codec
         if (ff.error.isNotEmpty())
             return; // nothing was made
         ff.av_packet_free (&packet);
-        ff.av_frame_free (&frame);
-        ff.sws_freeContext (scaler);
         ff.avcodec_free_context (&encoder);
         if (ioOpen)
             ff.avio_closep (&format->pb);
@@ -78,23 +70,23 @@ juce::String VhH264File::open (const juce::File& target, const VhH264Spec& spec)
         return "H.264 encoder not available";
 
     if (! target.getParentDirectory().createDirectory())
-        return withCode ("could not create sink writer", AVERROR (EACCES));
+        return codecErrorText ("could not create sink writer", AVERROR (EACCES));
     c.temporary = std::make_unique<juce::TemporaryFile> (target, juce::TemporaryFile::useHiddenFile);
     const auto path = c.temporary->getFile().getFullPathName();
 
     // The temporary name does not end in ".mp4", so the container is named.
     auto result = ff.avformat_alloc_output_context2 (&c.format, nullptr, "mp4", path.toRawUTF8());
     if (result < 0)
-        return withCode ("could not create sink writer", result);
+        return codecErrorText ("could not create sink writer", result);
     result = ff.avio_open (&c.format->pb, path.toRawUTF8(), AVIO_FLAG_WRITE);
     if (result < 0)
-        return withCode ("could not create sink writer", result);
+        return codecErrorText ("could not create sink writer", result);
     c.ioOpen = true;
 
     c.encoder = ff.avcodec_alloc_context3 (h264);
     c.stream = ff.avformat_new_stream (c.format, nullptr);
     if (c.encoder == nullptr || c.stream == nullptr)
-        return withCode ("sink writer rejected the H.264 stream", AVERROR (ENOMEM));
+        return codecErrorText ("sink writer rejected the H.264 stream", AVERROR (ENOMEM));
     c.encoder->width = spec.width;
     c.encoder->height = spec.height;
     c.encoder->time_base = { 1, spec.framesPerSecond };
@@ -103,70 +95,43 @@ juce::String VhH264File::open (const juce::File& target, const VhH264Spec& spec)
     c.encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     c.encoder->bit_rate = spec.bitRate;
     c.encoder->field_order = AV_FIELD_PROGRESSIVE;
+    c.encoder->thread_count = h264EncoderThreads;
     if ((c.format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
         c.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     ff.av_opt_set (c.encoder->priv_data, "profile", "high", 0);
     ff.av_opt_set (c.encoder->priv_data, "preset", "veryfast", 0);
     result = ff.avcodec_open2 (c.encoder, h264, nullptr);
     if (result < 0)
-        return withCode ("sink writer rejected the H.264 stream", result);
+        return codecErrorText ("sink writer rejected the H.264 stream", result);
     result = ff.avcodec_parameters_from_context (c.stream->codecpar, c.encoder);
     if (result < 0)
-        return withCode ("sink writer rejected the H.264 stream", result);
+        return codecErrorText ("sink writer rejected the H.264 stream", result);
     c.stream->time_base = c.encoder->time_base;
     c.stream->avg_frame_rate = c.encoder->framerate;
     c.stream->sample_aspect_ratio = c.encoder->sample_aspect_ratio;
 
-    c.scaler = ff.sws_getContext (spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
-                               SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (c.scaler == nullptr)
-        return withCode ("no RGB32 -> H.264 path available", AVERROR (ENOSYS));
-
     result = ff.avformat_write_header (c.format, nullptr);
     if (result < 0)
-        return withCode ("sink writer could not start", result);
+        return codecErrorText ("sink writer could not start", result);
 
-    c.frame = ff.av_frame_alloc();
-    if (c.frame == nullptr)
-        return withCode ("could not create frame buffer", AVERROR (ENOMEM));
-    c.frame->format = AV_PIX_FMT_YUV420P;
-    c.frame->width = spec.width;
-    c.frame->height = spec.height;
-    result = ff.av_frame_get_buffer (c.frame, 0);
-    if (result < 0)
-        return withCode ("could not create frame buffer", result);
     c.packet = ff.av_packet_alloc();
     if (c.packet == nullptr)
-        return withCode ("could not create sample", AVERROR (ENOMEM));
+        return codecErrorText ("could not create sample", AVERROR (ENOMEM));
     return {};
 }
 
-juce::String VhH264File::appendFrame (const juce::Image& image, int64_t frameNumber)
+juce::String VhH264File::appendFrame (VhH264Picture& picture, int64_t frameNumber)
 {
     const auto& ff = codecLibraries();
     auto& c = *codec;
-    const auto failed = [frameNumber] (int code) { return withCode ("failed to append frame " + juce::String (frameNumber), code); };
+    const auto failed = [frameNumber] (int code) { return codecErrorText ("failed to append frame " + juce::String (frameNumber), code); };
+    if (picture.frame() == nullptr || picture.width() != c.encoder->width || picture.height() != c.encoder->height)
+        return failed (AVERROR (EINVAL));
 
-    const auto width = c.encoder->width, height = c.encoder->height;
-    std::vector<uint8_t> bgra (static_cast<size_t> (width) * static_cast<size_t> (height) * 4, 0);
-    {
-        // A JUCE ARGB pixel lies in memory as blue, green, red, alpha: the BGRA the scaler reads.
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-        const auto rows = juce::jmin (height, pixels.height);
-        const auto rowBytes = static_cast<size_t> (juce::jmin (width, pixels.width)) * 4;
-        for (int r = 0; r < rows; ++r)
-            std::memcpy (bgra.data() + static_cast<size_t> (r) * static_cast<size_t> (width) * 4, pixels.getLinePointer (r), rowBytes);
-    }
-
-    auto result = ff.av_frame_make_writable (c.frame);
-    if (result < 0)
-        return withCode ("could not lock frame buffer", result);
-    const uint8_t* source[1] = { bgra.data() };
-    const int sourceStride[1] = { width * 4 };
-    ff.sws_scale (c.scaler, source, sourceStride, 0, height, c.frame->data, c.frame->linesize);
-    c.frame->pts = frameNumber;
-
-    result = ff.avcodec_send_frame (c.encoder, c.frame);
+    // The encoder has taken its copy of the pixels once its packets are drained below; a picture
+    // still referenced would be copied before it is filled again.
+    picture.frame()->pts = frameNumber;
+    auto result = ff.avcodec_send_frame (c.encoder, picture.frame());
     if (result < 0)
         return failed (result);
     result = c.drainPackets();
@@ -188,8 +153,8 @@ juce::String VhH264File::finish()
         c.ioOpen = false;
     }
     if (result < 0)
-        return withCode ("writer finished with error", result);
+        return codecErrorText ("writer finished with error", result);
     if (! c.temporary->overwriteTargetFileWithTemporary())
-        return withCode ("writer finished with error", AVERROR (EIO));
+        return codecErrorText ("writer finished with error", AVERROR (EIO));
     return {};
 }

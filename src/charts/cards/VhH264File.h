@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "charts/cards/VhH264Picture.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ struct VhH264Spec
     int64_t bitRate = 16000000;
 };
 
-/** An MP4 file of H.264 video (High profile, yuv420p) written frame by frame from ARGB images.
+/** An MP4 file of H.264 video (High profile, yuv420p) written frame by frame from pictures.
     The frames go into a hidden temporary file beside the target, which replaces the target only
     when finish() succeeds; on any failure, or when the object is dropped unfinished, no file is
     left at the target and the temporary file is removed. Every method returns an error text that
@@ -25,9 +25,9 @@ public:
     ~VhH264File();
 
     juce::String open (const juce::File& target, const VhH264Spec& spec);
-    /** Frame number k is shown at k / framesPerSecond seconds. The image is copied top-left into a
-        black frame, cut to the frame size where it is larger. */
-    juce::String appendFrame (const juce::Image& image, int64_t frameNumber);
+    /** Frame number k is shown at k / framesPerSecond seconds. The picture, of the file's frame
+        size, may be filled again (or appended again as a later frame) once this returns. */
+    juce::String appendFrame (VhH264Picture& picture, int64_t frameNumber);
     juce::String finish();
 
 private:

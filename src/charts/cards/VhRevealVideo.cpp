@@ -1,10 +1,13 @@
 #include "charts/cards/VhRevealVideo.h"
 
 #include "charts/cards/VhH264File.h"
+#include "charts/cards/VhRevealPictures.h"
 #include "core/VhBinaryFileReplace.h"
 #include "uikit/ZuFonts.h"
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 int VhVideoSettings::totalFrames() const
 {
@@ -44,20 +47,22 @@ juce::String encodeRevealVideo (const VhMeasurementCardContent& content, const V
 
     const auto total = settings.totalFrames();
     const auto reveal = settings.revealFrames();
-    auto frameContent = content;
-    juce::Image card;
+    std::vector<float> reveals;
+    for (int k = 0; k < total; ++k)
+        reveals.push_back (revealAt (k, reveal));
+    // The workers draw text while the others do: every glyph they need is loaded before they start.
+    preloadCardGlyphs (content);
+    const auto workers = settings.drawThreads > 0 ? settings.drawThreads
+                                                  : VhRevealPictures::workersFor (std::thread::hardware_concurrency());
+    VhRevealPictures pictures (content, settings.shape, settings.cardScale(), { settings.width, settings.height }, reveals, workers);
     for (int k = 0; k < total; ++k)
     {
         if (cancel && cancel())
             return "aborted";
-        // Once the traces are whole every frame is the same card: it is drawn once.
-        const auto revealNow = revealAt (k, reveal);
-        if (card.isNull() || revealNow != frameContent.chart.reveal)
-        {
-            frameContent.chart.reveal = revealNow;
-            card = renderMeasurementCard (frameContent, settings.shape, settings.cardScale());
-        }
-        error = video.appendFrame (card, k);
+        const auto frame = pictures.frame (k);
+        if (frame.picture == nullptr)
+            return frame.error;
+        error = video.appendFrame (*frame.picture, k);
         if (error.isNotEmpty())
             return error;
         if (progress != nullptr)

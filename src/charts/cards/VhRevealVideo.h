@@ -5,7 +5,7 @@
 #include <atomic>
 #include <functional>
 
-/** The reveal video's size, pace and length, and the card shape of its frames. */
+/** The reveal video's size, pace and length, the card shape of its frames and how many threads draw them. */
 struct VhVideoSettings
 {
     int width = 1920;
@@ -13,6 +13,9 @@ struct VhVideoSettings
     int framesPerSecond = 60;
     float seconds = 8.0f;
     VhReportCard::Shape shape = VhReportCard::Shape::wide;
+    /** Threads that draw frames ahead of the encoder; 0 lets the machine's cores decide. The frames
+        are the same for any count. */
+    int drawThreads = 0;
 
     /** Frames per second times seconds, rounded. */
     int totalFrames() const;
@@ -32,7 +35,8 @@ float revealAt (int frame, int revealFrames);
     written and stops with "aborted" when cancel (when given) returns true. Returns the error text,
     empty on success. The file at the target, if any, stays until the new video is complete
     and is never replaced by more than a complete one; a character device or a FIFO is given the
-    video, a folder is refused. */
+    video, a folder is refused. The frames are drawn on worker threads once the content's glyphs
+    are loaded on this one (see preloadCardGlyphs). */
 juce::String writeRevealVideo (const VhMeasurementCardContent& content, const VhVideoSettings& settings, const juce::File& file,
                                std::atomic<float>* progress, const std::function<bool()>& cancel);
 
