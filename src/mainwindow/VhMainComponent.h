@@ -910,6 +910,10 @@ public:
         bool operator== (const PointerHit&) const = default;
     };
     PointerHit hitAt (juce::Point<float> point);
+    /** The hover state the window paints now. */
+    PointerHit hoveredHit() const;
+    /** Repaints the areas whose look follows the hover state of the hit. */
+    void repaintHoverOf (const PointerHit& hit);
     std::optional<PointerHit> pressHit; // what the press of the click now under way fell on
 
     // -- data: pages

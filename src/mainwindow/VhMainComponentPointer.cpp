@@ -141,36 +141,25 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
 {
     const auto point = event.position;
     const auto hit = hitAt (point);
-    const auto railGroup = hit.railGroup, groupTab = hit.groupTab;
-    const auto tabUnder = hit.tab;
-    const auto chipUnder = hit.chip;
-    const auto buttons = hit.buttons;
-    const auto hotspot = hit.hotspot, readout = hit.readout;
+    const auto before = hoveredHit();
 
+    hoveredRailGroup = hit.railGroup;
+    hoveredGroupTab = hit.groupTab;
     hoveredGroupTabEnabled = hit.groupTabEnabled;
-    if (railGroup != hoveredRailGroup || groupTab != hoveredGroupTab)
-    {
-        hoveredRailGroup = railGroup;
-        hoveredGroupTab = groupTab;
-        repaint();
-    }
-
+    hoveredHotspot = hit.hotspot;
+    hoveredReadout = hit.readout;
+    hoveredTab = hit.tab;
+    hoveredChip = hit.chip;
+    hoveredButtons = hit.buttons;
     hoverPos = point;
     hoverValid = true;
-    if (hotspot != hoveredHotspot || readout != hoveredReadout)
+    if (! (hit == before))
     {
-        hoveredHotspot = hotspot;
-        hoveredReadout = readout;
-        repaint();
-    }
-    if (tabUnder != hoveredTab || chipUnder != hoveredChip || ! (buttons == hoveredButtons))
-    {
-        hoveredTab = tabUnder;
-        hoveredChip = chipUnder;
-        hoveredButtons = buttons;
-        repaint();
+        repaintHoverOf (before);
+        repaintHoverOf (hit);
     }
 
+    const auto& buttons = hit.buttons;
     const auto anyButton = buttons.measure || buttons.exportButton || buttons.checkup || buttons.store || buttons.live
                            || buttons.help || buttons.home || buttons.deck;
     const auto clickable = hoveredTab.has_value() || hoveredChip >= 0 || anyButton || hoveredRailGroup >= 0
@@ -181,6 +170,7 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
 
 void VhMainComponent::mouseExit (const juce::MouseEvent&)
 {
+    const auto before = hoveredHit();
     hoveredTab.reset();
     hoveredChip = hoveredRailGroup = hoveredGroupTab = hoveredReadout = hoveredHotspot = -1;
     hoveredGroupTabEnabled = false;
@@ -188,7 +178,51 @@ void VhMainComponent::mouseExit (const juce::MouseEvent&)
     hoverValid = false;
     tipTracker.clear (juce::Time::getMillisecondCounterHiRes());
     refreshTip();
-    repaint();
+    repaintHoverOf (before);
+}
+
+VhMainComponent::PointerHit VhMainComponent::hoveredHit() const
+{
+    PointerHit hit;
+    hit.railGroup = hoveredRailGroup;
+    hit.groupTab = hoveredGroupTab;
+    hit.chip = hoveredChip;
+    hit.hotspot = hoveredHotspot;
+    hit.readout = hoveredReadout;
+    hit.tab = hoveredTab;
+    hit.groupTabEnabled = hoveredGroupTabEnabled;
+    hit.buttons = hoveredButtons;
+    return hit;
+}
+
+void VhMainComponent::repaintHoverOf (const PointerHit& hit)
+{
+    // Only what a hover lights: a whole window repainted on every hover change keeps a busy
+    // machine's message thread painting for half a second while the pointer moves on.
+    // A lit button's glow reaches three pixels beyond its box, and its edge pixels are blended.
+    const auto area = [this] (Rectangle<float> lit) { repaint (lit.getSmallestIntegerContainer().expanded (4)); };
+    if (hit.railGroup >= 0)
+        area (railRowBounds (hit.railGroup));
+    // The tab strip and the chip strip also show the hovered row's line and the hovered chip's title.
+    if (hit.groupTab >= 0)
+        area (tabStrip);
+    if (hit.chip >= 0)
+        area (chipStrip);
+    if (hit.hotspot >= 0 && hit.hotspot < (int) pageHotspots.size())
+        area (pageHotspots[(size_t) hit.hotspot].area);
+    if (hit.readout >= 0 && hit.readout < (int) explainTargets.size())
+        area (explainTargets[(size_t) hit.readout].area);
+
+    const auto& buttons = hit.buttons;
+    const std::pair<bool, Rectangle<float>> lit[] = {
+        { buttons.measure, primaryButtonBounds() }, { buttons.exportButton, exportButtonBounds() },
+        { buttons.checkup, checkupButtonBounds (*this) }, { buttons.store, storeButtonBounds() },
+        { buttons.live, liveButtonBounds() }, { buttons.help, helpButtonBounds() },
+        { buttons.home, overviewRowBounds() }, { buttons.deck, paramsButtonBounds() },
+    };
+    for (const auto& [hovered, bounds] : lit)
+        if (hovered)
+            area (bounds);
 }
 
 void VhMainComponent::mouseUp (const juce::MouseEvent& event)

@@ -229,6 +229,126 @@ TEST_F (MainPointer, HoverStatesChangeWhatIsPainted)
     EXPECT_EQ (differingPixels (plain, left, left.getBounds().toFloat()), 0);
 }
 
+/** Takes every area the component asks to have repainted, instead of painting a cache. */
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    juce::RectangleList<int> areas;
+    int wholeRepaints = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++wholeRepaints;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+};
+
+TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
+{
+    // On screen, a pixel that a hover changes but no repaint covers stays stale; a whole window
+    // repainted for every hover change keeps a busy machine painting while the pointer moves on.
+    loadOurEffect (0);
+    component->setVisible (true); // an invisible component asks for no repaints
+    auto* recorder = new RepaintRecorder();
+    component->setCachedComponentImage (recorder); // the component owns it from here
+    const auto snapshot = [this] {
+        return component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+    };
+    const auto windowArea = component->getWidth() * component->getHeight();
+
+    // Moves the pointer (or takes it out of the window) and holds the repaints it asked for
+    // against the pixels it changed and against a budget of pixels.
+    const auto check = [&] (const juce::String& what, std::function<void()> pointerAction, bool changesLook, int budget) {
+        const auto before = snapshot();
+        recorder->areas.clear();
+        recorder->wholeRepaints = 0;
+        pointerAction();
+        const auto after = snapshot();
+        int stale = 0, changed = 0;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                if (cardpictures::channelDistance (before.getPixelAt (x, y), after.getPixelAt (x, y)) > 0)
+                {
+                    ++changed;
+                    stale += recorder->areas.containsPoint ({ x, y }) ? 0 : 1;
+                }
+        EXPECT_EQ (stale, 0) << what << ": changed pixels that no repaint covers";
+        EXPECT_EQ (changed > 0, changesLook) << what;
+        EXPECT_EQ (recorder->wholeRepaints, 0) << what;
+        recorder->areas.consolidate();
+        int repainted = 0;
+        for (const auto& area : recorder->areas)
+            repainted += area.getWidth() * area.getHeight();
+        EXPECT_LE (repainted, budget) << what;
+    };
+    const auto moveTo = [this] (FPoint point) { return [this, point] { hover (point); }; };
+
+    click (component->railRowBounds (0).getCentre()); // FREQUENCY
+    const auto chips = component->layoutChips (component->currentChips()).rects;
+    ASSERT_GE (chips.size(), 2u);
+    struct Stop
+    {
+        const char* what;
+        FRect control;
+        bool changesLook; // from the control before: one of the two has a hover look
+    };
+    // FREQUENCY is chosen, so its rail row looks the same hovered or not; without a result EXPORT
+    // is off, and LIVE has no hover look.
+    const Stop stops[] = {
+        { "empty header", FRect (690, 10, 20, 20), false },
+        { "rail group TRUST", component->railRowBounds (1), true },
+        { "rail group COMPARE", component->railRowBounds (2), true },
+        { "strip row DISTORTION", stripRow ("DISTORTION"), true },
+        { "strip row WAVEFORM", stripRow ("WAVEFORM"), true },
+        { "first chip", chips[0], true },
+        { "second chip", chips[1], true },
+        { "MEASURE", component->primaryButtonBounds(), true },
+        { "STORE", component->storeButtonBounds(), true },
+        { "PARAMS", component->paramsButtonBounds(), true },
+        { "LIVE", component->liveButtonBounds(), true },
+        { "EXPORT", component->exportButtonBounds(), false },
+        { "help", component->helpButtonBounds(), true },
+        { "OVERVIEW entry", component->overviewRowBounds(), true },
+        { "empty header again", FRect (690, 10, 20, 20), true },
+    };
+    // The window's own controls and strips are a small part of it.
+    for (const auto& stop : stops)
+        check (stop.what, moveTo (stop.control.getCentre()), stop.changesLook, windowArea / 4);
+
+    // The overview page's elements, as its painter registered them.
+    click (component->overviewRowBounds().getCentre());
+    ASSERT_TRUE (component->overviewShown);
+    snapshot();
+    const auto elements = component->pageHotspots;
+    ASSERT_FALSE (elements.empty());
+    // Each hover change repaints the element left and the one entered, with a few pixels around.
+    const auto pixelsAround = [] (FRect area) {
+        const auto whole = area.getSmallestIntegerContainer().expanded (4);
+        return whole.getWidth() * whole.getHeight();
+    };
+    auto left = component->overviewRowBounds();
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const auto centre = elements[i].area.getCentre();
+        // An element under a later one (a row under its cards) is hovered only where none lies over it.
+        if (hoveredHotspotAt (elements, centre) != (int) i)
+            continue;
+        check ("page element " + juce::String ((int) i), moveTo (centre), true,
+               pixelsAround (left) + pixelsAround (elements[i].area));
+        left = elements[i].area;
+    }
+
+    // Leaving the window unlights the last control without repainting the rest.
+    hover (component->railRowBounds (3).getCentre());
+    check ("leaving the window", [this] { component->mouseExit (eventAt ({ -5, -5 })); }, true,
+           pixelsAround (component->railRowBounds (3)));
+}
+
 TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
 {
     testsupport::TemporaryHome home;
