@@ -139,6 +139,22 @@ bool renderMaterialBlocks (juce::AudioPluginInstance& processor, const VhMateria
     return vhPlayBlocks (runner, loop, feed, take, error);
 }
 
+/** The loudest window of the input against the spooled output from the window's start on, as
+    far as the window and maxLag reach; the error is set when the spool could not be read. */
+VhCorrelationLag correlateSpooledOutput (const VhLoudestWindow& loudest, VhRenderSpool& spool, int maxLag,
+                                         juce::String& error)
+{
+    const auto start = std::min ((std::int64_t) loudest.start(), spool.frames());
+    const auto reach = std::min (spool.frames() - start, (std::int64_t) loudest.samples().size() + std::max (0, maxLag));
+    std::vector<float> left ((size_t) reach), right ((size_t) reach);
+    if (! spool.read (start, (int) reach, left.data(), right.data()))
+    {
+        error = spool.getError();
+        return {};
+    }
+    return correlateLoudestWindow (loudest, left, (size_t) spool.frames(), maxLag);
+}
+
 /** Reads count samples of both channels from the start; false when the read failed. */
 bool readWhole (VhSampleBlocks& blocks, std::int64_t count, std::vector<float>& left, std::vector<float>& right)
 {
@@ -240,14 +256,10 @@ VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params
         return fail (juce::String ("the ") + VhRenderText::nonFinite);
 
     const auto spooled = output.spool.frames();
-    const auto reach = (std::int64_t) std::min (outputLength - std::min (loudest.start(), outputLength),
-                                                loudest.samples().size() + (size_t) std::max (0, (int) rate));
-    std::vector<float> fromStartLeft ((size_t) reach), fromStartRight ((size_t) reach);
-    if (! output.spool.read ((std::int64_t) loudest.start(), (int) reach, fromStartLeft.data(), fromStartRight.data()))
-        return fail (output.spool.getError());
-    const auto found = correlateLoudestWindow (loudest, fromStartLeft, (size_t) spooled, (int) rate);
-    fromStartLeft = {};
-    fromStartRight = {};
+    juce::String spoolError;
+    const auto found = correlateSpooledOutput (loudest, output.spool, (int) rate, spoolError);
+    if (spoolError.isNotEmpty())
+        return fail (spoolError);
 
     // A repeating signal (a pure tone) correlates as well at every period: no lag is the delay.
     result.measuredLatency = found.periodic ? vhNotMeasured : found.lag;
