@@ -27,7 +27,8 @@ public:
         bool beforeAfter = false;      // also the spectra before and after for a file
         int source = 0;                // 0 the file, 1 pink noise, 2 white noise, 3 the resonance test
         bool keepAudio = true;         // the result keeps the aligned output and the residual; without
-                                       // them a file's render holds neither its input nor its output whole
+                                       // them (and without the pitch or the spectra) a file's render
+                                       // holds neither its input nor its output whole
     };
 
     /** Runs on the caller's thread; failures travel in the result's error text. */
