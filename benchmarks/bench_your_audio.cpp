@@ -3,7 +3,9 @@
 // on the same stereo 48 kHz file of 30 s and of 120 s. The two run in turns, so that both meet
 // the same machine, and each round's ratio of their CPU times is kept. The program meters two
 // signals (the dry file and the render) where ffmpeg meters one. Goal: the program's CPU at most
-// 2.2 times ffmpeg's at both lengths, and its peak resident memory at most 100 MB at 120 s.
+// 2.2 times ffmpeg's at both lengths, and its peak resident memory at most 100 MB at 120 s. Both
+// programs' peak resident memory is shown, least and median of the rounds: the program's should
+// not grow with the file's length.
 #include "ChildRun.h"
 
 #include <juce_core/juce_core.h>
@@ -50,8 +52,8 @@ int main()
 
     std::printf ("--bench-audio on the wire effect against ffmpeg's ebur128 (peak=true), fresh processes, %d rounds\n\n",
                  rounds);
-    std::printf ("%6s %12s %12s %10s %10s %9s %9s %9s\n", "file", "CPU s min", "ffmpeg min", "ratio min", "ratio med",
-                 "goal", "MB min", "MB med");
+    std::printf ("%6s %12s %12s %10s %10s %11s %9s %9s %10s %10s\n", "file", "CPU s min", "ffmpeg min", "ratio min",
+                 "ratio med", "goal", "MB min", "MB med", "ffmpeg MB", "ffmpeg med");
     int status = 0;
     for (const int seconds : { 30, 120 })
     {
@@ -63,7 +65,7 @@ int main()
             continue;
         }
         const auto path = file.getFullPathName().toStdString();
-        std::vector<double> ours, theirs, ratios, megabytes;
+        std::vector<double> ours, theirs, ratios, megabytes, theirMegabytes;
         for (int r = 0; r < rounds; ++r)
         {
             const auto program = runChild (KELDARA_APP_PATH, { "--bench-audio", plugin, "--file", path, "--seconds",
@@ -80,13 +82,15 @@ int main()
             theirs.push_back (meter.cpuSeconds);
             ratios.push_back (program.cpuSeconds / std::max (meter.cpuSeconds, 1e-3));
             megabytes.push_back (program.peakMb);
+            theirMegabytes.push_back (meter.peakMb);
         }
         if (ratios.size() != (size_t) rounds)
             continue;
         const bool met = medianOf (ratios) <= 2.2 && (seconds < 120 || medianOf (megabytes) <= 100.0);
-        std::printf ("%5ds %12.2f %12.2f %10.2f %10.2f %9s %9.1f %9.1f%s\n", seconds, leastOf (ours), leastOf (theirs),
-                     leastOf (ratios), medianOf (ratios), seconds < 120 ? "2.2x" : "2.2x 100MB", leastOf (megabytes),
-                     medianOf (megabytes), met ? "" : "  MISSED");
+        std::printf ("%5ds %12.2f %12.2f %10.2f %10.2f %11s %9.1f %9.1f %10.1f %10.1f%s\n", seconds, leastOf (ours),
+                     leastOf (theirs), leastOf (ratios), medianOf (ratios), seconds < 120 ? "2.2x" : "2.2x 100MB",
+                     leastOf (megabytes), medianOf (megabytes), leastOf (theirMegabytes), medianOf (theirMegabytes),
+                     met ? "" : "  MISSED");
     }
     folder.deleteRecursively();
     return status;

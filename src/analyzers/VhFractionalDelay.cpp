@@ -1,15 +1,17 @@
 #include "analyzers/VhFractionalDelay.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace
 {
 constexpr int halfTaps = 32;
+using VhFractionalTaps = std::array<double, 2 * halfTaps>;
 
-std::array<double, 2 * halfTaps> interpolatorTaps (double x)
+VhFractionalTaps interpolatorTaps (double x)
 {
-    std::array<double, 2 * halfTaps> taps {};
+    VhFractionalTaps taps {};
     double sum = 0.0;
     for (int i = -halfTaps; i < halfTaps; ++i)
     {
@@ -24,41 +26,40 @@ std::array<double, 2 * halfTaps> interpolatorTaps (double x)
     return taps;
 }
 
-// Sample j of the result where some taps fall outside the signal: those are left out.
-template <typename Sample>
-double readNearEdge (const std::vector<Sample>& signal, const std::array<double, 2 * halfTaps>& taps, long j)
+// Sample j of the result where some taps fall outside the signal of n samples: those are left
+// out. at (k) reads signal sample k.
+template <typename At>
+double readNearEdge (At&& at, long n, const VhFractionalTaps& taps, long j)
 {
-    const long n = (long) signal.size();
     double acc = 0.0;
     for (int i = -halfTaps; i < halfTaps; ++i)
     {
         const long k = j + i;
         if (k >= 0 && k < n)
-            acc += taps[(size_t) (i + halfTaps)] * (double) signal[(size_t) k];
+            acc += taps[(size_t) (i + halfTaps)] * (double) at (k);
     }
     return acc;
 }
 
+// Samples from .. to - 1 of the result of reading a signal of n samples, of which source holds
+// samples first .. first + size - 1: all of those that the taps of these samples reach.
 template <typename Sample>
-std::vector<Sample> readAt (std::vector<Sample> signal, double x)
+void readFractionalRange (const Sample* source, long first, long n, const VhFractionalTaps& taps, long from, long to, Sample* out)
 {
-    if (std::abs (x) < 0.02)
-        return signal;
-
-    const auto taps = interpolatorTaps (x);
-    const long n = (long) signal.size();
-    std::vector<Sample> out (signal.size());
-
+    const auto at = [source, first] (long k) { return source[k - first]; };
     // Where every tap falls inside the signal, a group of outputs is summed side by side: each
-    // output still adds its taps in order, and the groups' sums are independent chains.
+    // output still adds its taps in order, as readNearEdge does, and the groups' sums are
+    // independent chains.
     constexpr int group = 8;
-    long j = 0;
-    for (; j < std::min (n, (long) halfTaps); ++j)
-        out[(size_t) j] = (Sample) readNearEdge (signal, taps, j);
-    for (; j + group <= n - halfTaps + 1; j += group)
+    const long interiorFrom = std::max (from, (long) halfTaps);
+    const long interiorTo = std::min (to, n - halfTaps + 1);
+    long j = from;
+    for (; j < std::min (to, interiorFrom); ++j)
+        out[j - from] = (Sample) readNearEdge (at, n, taps, j);
+    for (; j + group <= interiorTo; j += group)
     {
         std::array<double, group> acc {};
-        const Sample* s = signal.data() + (j - halfTaps);
+        const Sample* s = source + (j - halfTaps - first);
         for (int t = 0; t < 2 * halfTaps; ++t)
         {
             const double c = taps[(size_t) t];
@@ -66,10 +67,19 @@ std::vector<Sample> readAt (std::vector<Sample> signal, double x)
                 acc[(size_t) g] += c * (double) s[t + g];
         }
         for (int g = 0; g < group; ++g)
-            out[(size_t) (j + g)] = (Sample) acc[(size_t) g];
+            out[j + g - from] = (Sample) acc[(size_t) g];
     }
-    for (; j < n; ++j)
-        out[(size_t) j] = (Sample) readNearEdge (signal, taps, j);
+    for (; j < to; ++j)
+        out[j - from] = (Sample) readNearEdge (at, n, taps, j);
+}
+
+template <typename Sample>
+std::vector<Sample> readAt (const std::vector<Sample>& signal, double x)
+{
+    if (std::abs (x) < 0.02)
+        return signal;
+    std::vector<Sample> out (signal.size());
+    readFractionalRange (signal.data(), 0, (long) signal.size(), interpolatorTaps (x), 0, (long) signal.size(), out.data());
     return out;
 }
 } // namespace
@@ -84,7 +94,10 @@ std::vector<float> fractionalDelay (const std::vector<float>& signal, double x)
     return readAt (signal, x);
 }
 
-std::vector<float> fractionalDelay (std::vector<float>&& signal, double x)
+void fractionalDelayRange (const float* source, long first, long n, double x, long from, long to, float* out)
 {
-    return readAt (std::move (signal), x);
+    if (std::abs (x) < 0.02)
+        std::copy (source + (from - first), source + (to - first), out);
+    else
+        readFractionalRange (source, first, n, interpolatorTaps (x), from, to, out);
 }

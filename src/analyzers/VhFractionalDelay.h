@@ -10,5 +10,8 @@ std::vector<double> fractionalDelay (const std::vector<double>& signal, double x
 /** The same reader for single-precision signals (taps and sums in double precision). */
 std::vector<float> fractionalDelay (const std::vector<float>& signal, double x);
 
-/** The same, taking the signal over: below the smallest shift it comes back as it is, uncopied. */
-std::vector<float> fractionalDelay (std::vector<float>&& signal, double x);
+/** Samples from .. to - 1 of fractionalDelay (signal, x) for a float signal of n samples, read
+    from a stretch of it: source holds samples first .. first + size - 1, and must hold every
+    sample of the signal within 32 samples of the range (the taps' reach). The values are those
+    of the whole reading, so a long signal can be read a stretch at a time. */
+void fractionalDelayRange (const float* source, long first, long n, double x, long from, long to, float* out);

@@ -9,7 +9,7 @@
 namespace
 {
 constexpr int liveNullLength = 8192;
-constexpr int ring = VhLiveSlotState::ringLength;
+constexpr int liveNullRing = VhLiveSlotState::ringLength;
 constexpr int margin = liveNullLength + 512; // the capture and one block must fit the ring beside the delay
 constexpr int largestLiveLag = 2048;
 constexpr int displayPoints = 1024;
@@ -123,7 +123,7 @@ std::optional<VhNullResult> analyseLiveNull (const VhLiveSlotState& a, const VhL
     result.channel = spec.channel;
     result.offsetSamples = offset0;
 
-    if (ring <= std::max (delayA, delayB) + margin)
+    if (liveNullRing <= std::max (delayA, delayB) + margin)
     {
         result.error = "latency delta too large for live null - use MEASURE";
         return result;
@@ -146,7 +146,7 @@ std::optional<VhNullResult> analyseLiveNull (const VhLiveSlotState& a, const VhL
             delayA += late;
         else
             delayB -= late;
-        if (std::max (delayA, delayB) + margin < ring)
+        if (std::max (delayA, delayB) + margin < liveNullRing)
         {
             if (! capture())
                 return std::nullopt;

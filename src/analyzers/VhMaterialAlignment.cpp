@@ -10,30 +10,6 @@ namespace
 constexpr size_t shortestSignal = 1024;
 constexpr size_t longestWindow = 131072;
 
-/** Start of the loudest window of the input, judged on every 16th sample of candidates stepped
-    by an eighth of the window. */
-size_t loudestWindowStart (const std::vector<float>& input, size_t window)
-{
-    if (input.size() <= window)
-        return 0;
-
-    const size_t step = std::max<size_t> (1, window / 8);
-    size_t best = 0;
-    double bestEnergy = -1.0;
-    for (size_t start = 0; start + window <= input.size(); start += step)
-    {
-        double energy = 0.0;
-        for (size_t i = start; i < start + window; i += 16)
-            energy += (double) input[i] * input[i];
-        if (energy > bestEnergy)
-        {
-            bestEnergy = energy;
-            best = start;
-        }
-    }
-    return best;
-}
-
 /** True when a lag outside the peak's own lobe (twice the distance at which the correlation first
     falls to half the peak, on either side) reaches 90 % of the peak: a repeating signal. */
 bool correlationRepeats (const VhComplexSpectrum& correlation, size_t peak, size_t last, double peakMagnitude)
@@ -59,21 +35,71 @@ size_t powerOfTwoAtLeast (size_t n)
 }
 } // namespace
 
+VhLoudestWindow::VhLoudestWindow (std::size_t inputLength, std::size_t outputLength)
+    : length (inputLength),
+      window (std::min (std::min (inputLength, outputLength) / 2, longestWindow)),
+      step (std::max<std::size_t> (1, window / 8)),
+      recent (window),
+      best (window)
+{
+}
+
+void VhLoudestWindow::add (const float* samples, std::size_t count)
+{
+    for (std::size_t i = 0; i < count && window > 0; ++i)
+    {
+        recent[added % window] = samples[i];
+        ++added;
+        // A window is judged once its last sample is in: windows stepped by an eighth of the
+        // window, on every 16th sample, the first of the loudest kept.
+        if (added == nextCandidate + window && nextCandidate + window <= length)
+        {
+            judge (nextCandidate);
+            nextCandidate += step;
+        }
+    }
+}
+
+void VhLoudestWindow::judge (std::size_t candidate)
+{
+    double energy = 0.0;
+    for (std::size_t i = candidate; i < candidate + window; i += 16)
+    {
+        const double x = recent[i % window];
+        energy += x * x;
+    }
+    if (energy <= bestEnergy)
+        return;
+    bestEnergy = energy;
+    bestStart = candidate;
+    for (std::size_t i = 0; i < window; ++i)
+        best[i] = recent[(candidate + i) % window];
+}
+
 VhCorrelationLag alignByCorrelation (const std::vector<float>& input, const std::vector<float>& output, int maxLag)
 {
-    if (input.size() < shortestSignal || output.size() < shortestSignal)
+    VhLoudestWindow window (input.size(), output.size());
+    window.add (input.data(), input.size());
+    const auto from = std::min (window.start(), output.size());
+    return correlateLoudestWindow (window, std::span (output).subspan (from), output.size(), maxLag);
+}
+
+VhCorrelationLag correlateLoudestWindow (const VhLoudestWindow& loudest, std::span<const float> outputFromStart,
+                                         std::size_t outputLength, int maxLag)
+{
+    if (loudest.inputLength() < shortestSignal || outputLength < shortestSignal)
         return {};
 
     const size_t maximum = (size_t) std::max (0, maxLag);
-    const size_t window = std::min (std::min (input.size(), output.size()) / 2, longestWindow);
-    const size_t start = loudestWindowStart (input, window);
+    const auto& windowSamples = loudest.samples();
+    const size_t window = windowSamples.size();
     const size_t n = 2 * powerOfTwoAtLeast (window + maximum + 2);
 
     VhComplexSpectrum x (n), y (n);
     for (size_t i = 0; i < window; ++i)
-        x[i] = input[start + i];
-    for (size_t i = 0; i < window + maximum && start + i < output.size(); ++i)
-        y[i] = output[start + i];
+        x[i] = windowSamples[i];
+    for (size_t i = 0; i < window + maximum && i < outputFromStart.size(); ++i)
+        y[i] = outputFromStart[i];
 
     fftInPlace (x);
     fftInPlace (y);

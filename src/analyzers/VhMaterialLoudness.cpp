@@ -19,34 +19,6 @@ double lufsOf (double meanSquare)
     return -0.691 + 10.0 * std::log10 (meanSquare);
 }
 
-/** Mean K-weighted power of both channels per consecutive 100 ms block; a partial block at the
-    end is dropped. The same blocks feed the integrated reading through the loudness meter. */
-std::vector<double> blockPowers (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
-                                 VhLoudnessMeter& meter)
-{
-    VhKWeightingFilter filter;
-    kWeightingCoefficients (filter, sampleRate);
-
-    const size_t blockLength = (size_t) std::max<long long> (1, std::llround (0.1 * sampleRate));
-    meter.blockLength = (int64_t) blockLength;
-
-    std::vector<double> powers (left.size() / blockLength);
-    size_t i = 0;
-    for (auto& power : powers)
-    {
-        double energy = 0.0;
-        for (const size_t end = i + blockLength; i < end; ++i)
-        {
-            const double l = kWeightSample (filter, 0, left[i]);
-            const double r = kWeightSample (filter, 1, i < right.size() ? right[i] : 0.0);
-            energy += l * l + r * r;
-        }
-        power = energy / (double) blockLength;
-        meter.addEnergy (energy, (int64_t) blockLength);
-    }
-    return powers;
-}
-
 /** The value at fraction q of sorted values, interpolated linearly between neighbours. */
 double quantile (const std::vector<double>& sorted, double q)
 {
@@ -93,35 +65,98 @@ double loudnessRange (const std::vector<double>& powers)
 
 } // namespace
 
-std::pair<double, double> materialLoudness (const std::vector<float>& left, const std::vector<float>& right,
-                                            double sampleRate)
+VhMaterialLoudnessMeter::VhMaterialLoudnessMeter (double sampleRate)
 {
-    VhLoudnessMeter meter;
-    const auto powers = blockPowers (left, right, sampleRate, meter);
+    kWeightingCoefficients (filter, sampleRate);
+    blockLength = (std::size_t) std::max<long long> (1, std::llround (0.1 * sampleRate));
+    meter.blockLength = (int64_t) blockLength;
+}
+
+void VhMaterialLoudnessMeter::add (const float* left, const float* right, std::size_t count)
+{
+    // Mean K-weighted power of both channels per consecutive 100 ms block; a partial block at
+    // the end is left out. The same blocks feed the integrated reading through the loudness meter.
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double l = kWeightSample (filter, 0, left[i]);
+        const double r = kWeightSample (filter, 1, right != nullptr ? right[i] : 0.0);
+        energy += l * l + r * r;
+        if (++inBlock == blockLength)
+        {
+            powers.push_back (energy / (double) blockLength);
+            meter.addEnergy (energy, (int64_t) blockLength);
+            energy = 0.0;
+            inBlock = 0;
+        }
+    }
+}
+
+std::pair<double, double> VhMaterialLoudnessMeter::reading() const
+{
     if (powers.size() < 4)
         return { noLoudness, 0.0 };
     return { meter.integratedLufs, loudnessRange (powers) };
 }
 
+std::pair<double, double> materialLoudness (const std::vector<float>& left, const std::vector<float>& right,
+                                            double sampleRate)
+{
+    VhMaterialLoudnessMeter meter (sampleRate);
+    const size_t common = std::min (left.size(), right.size());
+    meter.add (left.data(), right.data(), common);
+    meter.add (left.data() + common, nullptr, left.size() - common);
+    return meter.reading();
+}
+
+namespace
+{
+// The channel goes through the interpolator a stretch at a time, in a double-precision copy that
+// holds the filter's reach either side of the stretch, so the copy stays small however long the
+// channel is. Past either end of the channel the filter reads silence.
+constexpr size_t truePeakStretchPoints = 1 << 16;
+constexpr auto truePeakStretchReach = (size_t) truePeakReach;
+} // namespace
+
+void VhTruePeakStream::add (const float* samples, std::size_t count)
+{
+    if (! started)
+    {
+        stretch.assign (truePeakStretchReach, 0.0); // silence before the first sample
+        started = true;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        stretch.push_back (samples[i]);
+        if (stretch.size() == truePeakStretchPoints + 2 * truePeakStretchReach)
+            readStretch (truePeakStretchPoints);
+    }
+}
+
+void VhTruePeakStream::readStretch (std::size_t points)
+{
+    peak = std::max (peak, truePeakOversampled (stretch));
+    // The next stretch starts with the filter's reach before its first point.
+    stretch.erase (stretch.begin(), stretch.begin() + (std::ptrdiff_t) points);
+}
+
+double VhTruePeakStream::finish()
+{
+    // The points still waiting, in stretches as long as add's, with silence after the channel's end.
+    for (size_t remaining = started ? stretch.size() - truePeakStretchReach : 0; remaining > 0;)
+    {
+        const size_t points = std::min (truePeakStretchPoints, remaining);
+        stretch.resize (points + 2 * truePeakStretchReach, 0.0);
+        readStretch (points);
+        remaining -= points;
+    }
+    stretch.clear();
+    started = false;
+    return peak;
+}
+
 double materialTruePeak (const std::vector<float>& channel)
 {
-    // The channel goes through the interpolator a stretch at a time, in a double-precision copy
-    // that holds the filter's reach either side of the stretch, so the copy stays small however
-    // long the channel is. Past either end of the channel the filter reads silence.
-    constexpr size_t pointsPerStretch = 1 << 16;
-    constexpr auto reach = (size_t) truePeakReach;
-    const size_t n = channel.size();
-    std::vector<double> stretch;
-    double peak = 0.0;
-    for (size_t first = 0; first < n; first += pointsPerStretch)
-    {
-        const size_t points = std::min (pointsPerStretch, n - first);
-        stretch.assign (points + 2 * reach, 0.0);
-        const size_t from = first >= reach ? first - reach : 0;
-        const size_t to = std::min (n, first + points + reach);
-        std::copy (channel.begin() + (std::ptrdiff_t) from, channel.begin() + (std::ptrdiff_t) to,
-                   stretch.begin() + (std::ptrdiff_t) (from + reach - first));
-        peak = std::max (peak, truePeakOversampled (stretch));
-    }
-    return peak;
+    VhTruePeakStream stream;
+    stream.add (channel.data(), channel.size());
+    return stream.finish();
 }

@@ -5,6 +5,7 @@
 #include "signal/VhAveragedSpectrum.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
@@ -14,6 +15,7 @@ constexpr int frameLength = 8192;
 constexpr int frameBins = frameLength / 2 + 1;
 constexpr int toneBands = 512;
 constexpr double semitone = 1.059463;
+constexpr int materialPassBlock = 16384; // samples per channel read at a time in the passes
 
 double amplitudeDb (double value)
 {
@@ -31,107 +33,196 @@ void setMaterialProgress (std::atomic<float>* progress, float value)
         progress->store (value);
 }
 
-double crestDb (const std::vector<float>& left, const std::vector<float>& right)
+/** Sample peak over RMS of a channel pair, a block at a time. */
+struct VhCrestReading
 {
     float peak = 0.0f;
-    double squares = 0.0;
-    for (const auto* channel : { &left, &right })
-        for (float x : *channel)
+    double squares[2] = { 0.0, 0.0 };
+    std::int64_t samples = 0;
+
+    void add (const float* left, const float* right, int count)
+    {
+        const float* channels[] = { left, right };
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < count; ++i)
+            {
+                const float x = channels[c][i];
+                peak = std::max (peak, std::abs (x));
+                squares[c] += (double) x * x;
+            }
+        samples += 2 * (std::int64_t) count;
+    }
+
+    double db() const
+    {
+        const double rms = samples == 0 ? 0.0 : std::sqrt ((squares[0] + squares[1]) / (double) samples);
+        return amplitudeDb (peak) - amplitudeDb (rms);
+    }
+};
+
+/** The mean power spectrum of a channel pair given a block at a time: 8192-point Hann-windowed
+    frames at hops of 4096, each channel's bin magnitudes (the end bins halved) squared and summed
+    over the channels, divided by the number of frames. 4097 values. */
+class VhMaterialSpectrumStream
+{
+public:
+    void add (const float* left, const float* right, int count)
+    {
+        static const auto window = hannWindow (frameLength);
+        for (int i = 0; i < count; ++i)
         {
-            peak = std::max (peak, std::abs (x));
-            squares += (double) x * x;
+            recent[0].push_back (left[i]);
+            recent[1].push_back (right[i]);
+            if (recent[0].size() < (size_t) frameLength)
+                continue;
+            for (auto& channel : recent)
+            {
+                const auto power = framePowerSpectrum (channel, 0, frameLength, window);
+                // The end bins count half their magnitude, so a quarter of their power.
+                for (size_t k = 0; k < sum.size(); ++k)
+                    sum[k] += (k == 0 || k + 1 == sum.size()) ? 0.25 * power[k] : power[k];
+                channel.erase (channel.begin(), channel.begin() + frameLength / 2);
+            }
+            ++frames;
         }
-    const size_t count = left.size() + right.size();
-    const double rms = count == 0 ? 0.0 : std::sqrt (squares / (double) count);
-    return amplitudeDb (peak) - amplitudeDb (rms);
+    }
+
+    std::vector<double> mean() const
+    {
+        auto result = sum;
+        if (frames > 0)
+            for (auto& s : result)
+                s /= frames;
+        return result;
+    }
+
+private:
+    std::array<std::vector<float>, 2> recent; // the frame being filled, 4096 samples behind the next
+    std::vector<double> sum = std::vector<double> ((size_t) frameBins, 0.0);
+    int frames = 0;
+};
+
+/** The waveform overview's columns, filled a block at a time: per column its start time and
+    the lowest and highest sample (from 0) of the dry, wet and residual channel pairs. */
+class VhOverviewColumns
+{
+public:
+    VhOverviewColumns (VhMaterialResult& result, std::int64_t samples, int columns, double sampleRate)
+        : r (result), n (samples), count (std::min (samples, (std::int64_t) std::max (64, columns))), rate (sampleRate)
+    {
+        for (auto* v : { &r.overviewTimes, &r.dryMin, &r.dryMax, &r.wetMin, &r.wetMax, &r.residualMin, &r.residualMax })
+        {
+            v->clear();
+            v->reserve ((size_t) count);
+        }
+        beginColumn();
+    }
+
+    /** The next samples of the three pairs, in the order dry, wet, residual (left then right). */
+    void add (const std::array<const float*, 6>& pairs, int samples)
+    {
+        for (int i = 0; i < samples && column < count; ++i)
+        {
+            for (size_t p = 0; p < 3; ++p)
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    const float x = pairs[2 * p + c][i];
+                    lows[p] = std::min (lows[p], x);
+                    highs[p] = std::max (highs[p], x);
+                }
+            if (++at == columnEnd)
+            {
+                r.overviewTimes.push_back ((float) ((double) columnStart / rate));
+                r.dryMin.push_back (lows[0]);
+                r.dryMax.push_back (highs[0]);
+                r.wetMin.push_back (lows[1]);
+                r.wetMax.push_back (highs[1]);
+                r.residualMin.push_back (lows[2]);
+                r.residualMax.push_back (highs[2]);
+                ++column;
+                beginColumn();
+            }
+        }
+    }
+
+private:
+    void beginColumn()
+    {
+        columnStart = column * n / std::max<std::int64_t> (1, count);
+        columnEnd = std::min (n, std::max (columnStart + 1, (column + 1) * n / std::max<std::int64_t> (1, count)));
+        lows.fill (0.0f);
+        highs.fill (0.0f);
+    }
+
+    VhMaterialResult& r;
+    const std::int64_t n, count;
+    const double rate;
+    std::int64_t column = 0, columnStart = 0, columnEnd = 0, at = 0;
+    std::array<float, 3> lows {}, highs {};
+};
+
+/** One block of the lined-up input and output, and the loudness-matched difference. */
+struct VhMaterialBlock
+{
+    std::array<std::vector<float>, 6> channels; // dry left, dry right, wet left, wet right, residual left, right
+
+    VhMaterialBlock()
+    {
+        for (auto& c : channels)
+            c.resize (materialPassBlock);
+    }
+    float* at (size_t c) { return channels[c].data(); }
+};
+
+/** Reads samples from .. from + count - 1 of both signals (the passes read in order). */
+juce::String readMaterialBlock (VhSampleBlocks& dry, VhSampleBlocks& wet, VhMaterialBlock& block, int count)
+{
+    if (! dry.read (block.at (0), block.at (1), count))
+        return dry.error();
+    if (! wet.read (block.at (2), block.at (3), count))
+        return wet.error();
+    return {};
 }
 
-void measureLoudnessAndPeaks (VhMaterialResult& r, const VhAlignedMaterial& m, std::atomic<float>* progress)
+/** The readings of the first pass: loudness, range, true peaks, crest factors and PLR. */
+juce::String measureLoudnessAndPeaks (VhMaterialResult& r, VhSampleBlocks& dry, VhSampleBlocks& wet, double rate)
 {
-    std::tie (r.dryLufs, r.dryLra) = materialLoudness (m.dryLeft, m.dryRight, m.sampleRate);
-    std::tie (r.wetLufs, r.wetLra) = materialLoudness (m.wetLeft, m.wetRight, m.sampleRate);
-    setMaterialProgress (progress, 0.82f);
+    VhMaterialLoudnessMeter dryLoudness (rate), wetLoudness (rate);
+    std::array<VhTruePeakStream, 4> truePeaks;
+    VhCrestReading dryCrest, wetCrest;
+    VhMaterialBlock block;
+    const auto n = wet.length();
+    dry.restart();
+    wet.restart();
+    for (std::int64_t from = 0; from < n; from += materialPassBlock)
+    {
+        const auto count = (int) std::min<std::int64_t> (materialPassBlock, n - from);
+        if (const auto error = readMaterialBlock (dry, wet, block, count); error.isNotEmpty())
+            return error;
+        dryLoudness.add (block.at (0), block.at (1), (size_t) count);
+        wetLoudness.add (block.at (2), block.at (3), (size_t) count);
+        for (size_t c = 0; c < 4; ++c)
+            truePeaks[c].add (block.at (c), (size_t) count);
+        dryCrest.add (block.at (0), block.at (1), count);
+        wetCrest.add (block.at (2), block.at (3), count);
+    }
 
-    r.dryTruePeakDb = amplitudeDb (std::max (materialTruePeak (m.dryLeft), materialTruePeak (m.dryRight)));
-    r.wetTruePeakDb = amplitudeDb (std::max (materialTruePeak (m.wetLeft), materialTruePeak (m.wetRight)));
+    std::tie (r.dryLufs, r.dryLra) = dryLoudness.reading();
+    std::tie (r.wetLufs, r.wetLra) = wetLoudness.reading();
+    r.dryTruePeakDb = amplitudeDb (std::max (truePeaks[0].finish(), truePeaks[1].finish()));
+    r.wetTruePeakDb = amplitudeDb (std::max (truePeaks[2].finish(), truePeaks[3].finish()));
     r.wetOver = r.wetTruePeakDb > 0.0;
-    r.dryCrestDb = crestDb (m.dryLeft, m.dryRight);
-    r.wetCrestDb = crestDb (m.wetLeft, m.wetRight);
+    r.dryCrestDb = dryCrest.db();
+    r.wetCrestDb = wetCrest.db();
     r.dryPlrDb = r.dryTruePeakDb - r.dryLufs;
     r.wetPlrDb = r.wetTruePeakDb - r.wetLufs;
-    setMaterialProgress (progress, 0.88f);
+    return {};
 }
 
-void measureResidual (VhMaterialResult& r, const VhAlignedMaterial& m)
+void measureMaterialTone (VhMaterialResult& r, const std::vector<double>& dry, const std::vector<double>& wet, double sampleRate)
 {
-    r.matchGainDb = r.dryLufs > -100.0 && r.wetLufs > -100.0 ? r.dryLufs - r.wetLufs : 0.0;
-    const double gain = std::pow (10.0, r.matchGainDb / 20.0);
-
-    double residualEnergy = 0.0, dryEnergy = 0.0, peak = 0.0;
-    const auto difference = [&] (const std::vector<float>& wet, const std::vector<float>& dry)
-    {
-        std::vector<float> residual;
-        vhBackedReserve (residual, dry.size());
-        residual.resize (dry.size());
-        for (size_t i = 0; i < dry.size(); ++i)
-        {
-            const double e = (double) wet[i] * gain - dry[i];
-            residual[i] = (float) e;
-            residualEnergy += e * e;
-            dryEnergy += (double) dry[i] * dry[i];
-            peak = std::max (peak, std::abs (e));
-        }
-        return residual;
-    };
-    r.residualLeft = difference (m.wetLeft, m.dryLeft);
-    r.residualRight = difference (m.wetRight, m.dryRight);
-    r.residualDb = energyRatioDb (residualEnergy, dryEnergy);
-    r.residualPeakDb = amplitudeDb (peak);
-}
-
-void measureOverview (VhMaterialResult& r, const VhAlignedMaterial& m, int columns)
-{
-    const auto n = (long long) m.dryLeft.size();
-    const long long count = std::min (n, (long long) std::max (64, columns));
-
-    for (auto* v : { &r.overviewTimes, &r.dryMin, &r.dryMax, &r.wetMin, &r.wetMax, &r.residualMin, &r.residualMax })
-    {
-        v->clear();
-        v->reserve ((size_t) count);
-    }
-
-    const auto span = [] (const std::vector<float>& a, const std::vector<float>& b, long long s, long long e,
-                          std::vector<float>& lows, std::vector<float>& highs)
-    {
-        float low = 0.0f, high = 0.0f;
-        for (const auto* channel : { &a, &b })
-            for (long long i = s; i < e; ++i)
-            {
-                low = std::min (low, (*channel)[(size_t) i]);
-                high = std::max (high, (*channel)[(size_t) i]);
-            }
-        lows.push_back (low);
-        highs.push_back (high);
-    };
-
-    for (long long c = 0; c < count; ++c)
-    {
-        const long long s = c * n / count;
-        const long long e = std::min (n, std::max (s + 1, (c + 1) * n / count));
-        r.overviewTimes.push_back ((float) ((double) s / m.sampleRate));
-        span (m.dryLeft, m.dryRight, s, e, r.dryMin, r.dryMax);
-        span (m.wetLeft, m.wetRight, s, e, r.wetMin, r.wetMax);
-        span (r.residualLeft, r.residualRight, s, e, r.residualMin, r.residualMax);
-    }
-}
-
-void measureMaterialTone (VhMaterialResult& r, const VhAlignedMaterial& m)
-{
-    const auto dry = materialPowerSpectrum (m.dryLeft, m.dryRight);
-    const auto wet = materialPowerSpectrum (m.wetLeft, m.wetRight);
-
-    const double binWidth = m.sampleRate / frameLength;
-    const double top = std::max (200.0, std::min (22000.0, 0.45 * m.sampleRate));
+    const double binWidth = sampleRate / frameLength;
+    const double top = std::max (200.0, std::min (22000.0, 0.45 * sampleRate));
     const double logLow = std::log10 (20.0), logTop = std::log10 (top);
 
     r.toneHz.clear();
@@ -171,39 +262,82 @@ void measureMaterialTone (VhMaterialResult& r, const VhAlignedMaterial& m)
     r.toneHighDb = mean (2);
     r.toneTiltDb = r.toneHighDb - r.toneLowDb;
 }
+/** The readings of the second pass, which need the first's loudness: the loudness-matched
+    residual, the waveform overview and the tone change. */
+juce::String measureResidualOverviewAndTone (VhMaterialResult& r, VhSampleBlocks& dry, VhSampleBlocks& wet, double rate,
+                                             int columns, bool keepResidual)
+{
+    r.matchGainDb = r.dryLufs > -100.0 && r.wetLufs > -100.0 ? r.dryLufs - r.wetLufs : 0.0;
+    const double gain = std::pow (10.0, r.matchGainDb / 20.0);
+    const auto n = wet.length();
+
+    r.residualLeft.clear();
+    r.residualRight.clear();
+    if (keepResidual)
+    {
+        vhBackedReserve (r.residualLeft, (size_t) n);
+        vhBackedReserve (r.residualRight, (size_t) n);
+    }
+
+    VhOverviewColumns overview (r, n, columns, rate);
+    VhMaterialSpectrumStream drySpectrum, wetSpectrum;
+    VhMaterialBlock block;
+    double residualEnergy[2] = { 0.0, 0.0 }, dryEnergy[2] = { 0.0, 0.0 }, peak = 0.0;
+    dry.restart();
+    wet.restart();
+    for (std::int64_t from = 0; from < n; from += materialPassBlock)
+    {
+        const auto count = (int) std::min<std::int64_t> (materialPassBlock, n - from);
+        if (const auto error = readMaterialBlock (dry, wet, block, count); error.isNotEmpty())
+            return error;
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const float* d = block.at (c);
+            const float* w = block.at (2 + c);
+            float* residual = block.at (4 + c);
+            for (int i = 0; i < count; ++i)
+            {
+                const double e = (double) w[i] * gain - d[i];
+                residual[i] = (float) e;
+                residualEnergy[c] += e * e;
+                dryEnergy[c] += (double) d[i] * d[i];
+                peak = std::max (peak, std::abs (e));
+            }
+        }
+        if (keepResidual)
+        {
+            r.residualLeft.insert (r.residualLeft.end(), block.at (4), block.at (4) + count);
+            r.residualRight.insert (r.residualRight.end(), block.at (5), block.at (5) + count);
+        }
+        overview.add ({ block.at (0), block.at (1), block.at (2), block.at (3), block.at (4), block.at (5) }, count);
+        drySpectrum.add (block.at (0), block.at (1), count);
+        wetSpectrum.add (block.at (2), block.at (3), count);
+    }
+    r.residualDb = energyRatioDb (residualEnergy[0] + residualEnergy[1], dryEnergy[0] + dryEnergy[1]);
+    r.residualPeakDb = amplitudeDb (peak);
+    measureMaterialTone (r, drySpectrum.mean(), wetSpectrum.mean(), rate);
+    return {};
+}
 } // namespace
 
-std::vector<double> materialPowerSpectrum (const std::vector<float>& left, const std::vector<float>& right)
+juce::String measureMaterial (VhMaterialResult& result, VhSampleBlocks& dry, VhSampleBlocks& wet, double sampleRate,
+                              int columns, bool keepResidual, std::atomic<float>* progress)
 {
-    static const auto window = hannWindow (frameLength);
-    std::vector<double> sum ((size_t) frameBins, 0.0);
-    int frames = 0;
-
-    for (size_t end = frameLength; end <= left.size(); end += frameLength / 2, ++frames)
-        for (const auto* channel : { &left, &right })
-        {
-            if (channel->size() < end)
-                continue;
-            const auto power = framePowerSpectrum (*channel, (long long) (end - frameLength), frameLength, window);
-            // The end bins count half their magnitude, so a quarter of their power.
-            for (size_t k = 0; k < sum.size(); ++k)
-                sum[k] += (k == 0 || k + 1 == sum.size()) ? 0.25 * power[k] : power[k];
-        }
-
-    if (frames > 0)
-        for (auto& s : sum)
-            s /= frames;
-    return sum;
+    setMaterialProgress (progress, 0.75f);
+    if (const auto error = measureLoudnessAndPeaks (result, dry, wet, sampleRate); error.isNotEmpty())
+        return error;
+    setMaterialProgress (progress, 0.88f);
+    if (const auto error = measureResidualOverviewAndTone (result, dry, wet, sampleRate, columns, keepResidual);
+        error.isNotEmpty())
+        return error;
+    setMaterialProgress (progress, 1.0f);
+    return {};
 }
 
 void measureMaterial (VhMaterialResult& result, const VhAlignedMaterial& material, int columns,
                       std::atomic<float>* progress)
 {
-    setMaterialProgress (progress, 0.75f);
-    measureLoudnessAndPeaks (result, material, progress);
-    measureResidual (result, material);
-    measureOverview (result, material, columns);
-    setMaterialProgress (progress, 0.93f);
-    measureMaterialTone (result, material);
-    setMaterialProgress (progress, 1.0f);
+    VhSpanBlocks dry (material.dryLeft, material.dryRight);
+    VhSpanBlocks wet (material.wetLeft, material.wetRight);
+    measureMaterial (result, dry, wet, material.sampleRate, columns, true, progress);
 }

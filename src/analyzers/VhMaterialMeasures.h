@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signal/VhMaterialResult.h"
+#include "signal/VhSampleBlocks.h"
 
 #include <atomic>
 #include <vector>
@@ -15,15 +16,16 @@ struct VhAlignedMaterial
     double sampleRate = 48000.0;
 };
 
-/** The mean power spectrum of a channel pair: 8192-point Hann-windowed frames at hops of 4096
-    over the first channel's length, each channel's bin magnitudes (the end bins halved) squared
-    and summed over the channels, divided by the number of frames. 4097 values. */
-std::vector<double> materialPowerSpectrum (const std::vector<float>& left, const std::vector<float>& right);
+/** Fills the readings of a render from its lined-up input (dry) and output (wet), both read
+    from their start in blocks, twice, over the wet's length: loudness and range, true peaks,
+    crest factors and PLR in the first pass; the loudness-matched residual (residualDb,
+    matchGainDb, residualPeakDb, and residualLeft/Right when keepResidual is set), the waveform
+    overview of at least 64 columns (at most one per sample) and the tone change per semitone
+    band in the second. Returns the error text of a read that failed, empty when none did.
+    Progress, when given, reads 0.75 before the first pass, 0.88 after it and 1.0 at the end. */
+juce::String measureMaterial (VhMaterialResult& result, VhSampleBlocks& dry, VhSampleBlocks& wet, double sampleRate,
+                              int columns, bool keepResidual, std::atomic<float>* progress);
 
-/** Fills the readings of a render: loudness and range, true peaks, crest factors and PLR, the
-    loudness-matched residual (residualLeft/Right, residualDb, matchGainDb, residualPeakDb), the
-    waveform overview of at least 64 columns (at most one per sample) and the tone change per
-    semitone band. Progress, when given, reads 0.75 before the loudness, 0.82, 0.88, 0.93 along
-    the way and 1.0 at the end. */
+/** The same for channels held in memory, all of one length, keeping the residual channels. */
 void measureMaterial (VhMaterialResult& result, const VhAlignedMaterial& material, int columns,
                       std::atomic<float>* progress);

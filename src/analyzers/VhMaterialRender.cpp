@@ -1,20 +1,22 @@
 #include "analyzers/VhMaterialRender.h"
 
-#include "analyzers/VhFractionalDelay.h"
+#include "analyzers/VhAlignedOutput.h"
 #include "analyzers/VhMaterialAlignment.h"
 #include "analyzers/VhMaterialClicks.h"
 #include "analyzers/VhMaterialMeasures.h"
 #include "analyzers/VhMaterialPitch.h"
 #include "core/VhBackedReserve.h"
-#include "signal/VhAudioFileReader.h"
+#include "signal/VhAudioFileStream.h"
 #include "signal/VhBlockRunner.h"
 #include "signal/VhMaterialStimuli.h"
+#include "signal/VhRenderSpool.h"
 #include "signal/VhReportedLatency.h"
 #include "signal/VhResonanceCuts.h"
 #include "signal/VhSpectrumBeforeAfter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -22,17 +24,21 @@ constexpr double largestRenderSamples = 5760000.0; // 120 s at 48 kHz, 60 s at 9
 constexpr juce::int64 shortestFileRead = 1024;
 constexpr double correlationTrust = 6.0;
 
+/** The render's input: the file read afresh for every pass, or a generated signal held whole. */
 struct MaterialInput
 {
-    std::vector<float> left, right;
+    std::unique_ptr<VhAudioFileReader> reader;
+    std::vector<float> generated;
+    std::unique_ptr<VhSampleBlocks> blocks;
 };
 
-/** Reads the first channels of the file (a mono file's right is a copy of its left), capped at
+/** Opens the first channels of the file (a mono file's right is a copy of its left), capped at
     maxSeconds and the render limit, resampled to the rate; false with the error set otherwise. */
-bool readFileInput (const VhMaterialRender::Params& params, VhMaterialResult& result, MaterialInput& input)
+bool openFileInput (const VhMaterialRender::Params& params, VhMaterialResult& result, MaterialInput& input)
 {
     const double rate = params.sampleRate;
-    VhAudioFileReader reader (params.file);
+    input.reader = std::make_unique<VhAudioFileReader> (params.file);
+    auto& reader = *input.reader;
     if (! reader.isOpen())
     {
         result.error = reader.getError();
@@ -48,38 +54,36 @@ bool readFileInput (const VhMaterialRender::Params& params, VhMaterialResult& re
         return false;
     }
 
-    VhAudioFileChannels channels;
-    if (! reader.readStart (frames, true, channels))
-    {
-        result.error = reader.getError();
-        return false;
-    }
-
     result.stereo = header.channels > 1;
     result.sourceLabel = reader.getFileName();
     result.fileSeconds = (double) header.lengthInSamples / header.sampleRate;
     result.readSeconds = (double) frames / header.sampleRate;
-    input.left = std::move (channels.left);
-    input.right = std::move (channels.right);
 
-    if (header.sampleRate > 0.0 && std::abs (header.sampleRate - rate) > 1.0)
-    {
-        input.left = vhResampleLagrange (input.left, header.sampleRate / rate);
-        input.right = vhResampleLagrange (input.right, header.sampleRate / rate);
+    const bool resample = header.sampleRate > 0.0 && std::abs (header.sampleRate - rate) > 1.0;
+    if (resample)
         result.sourceLabel << "  (resampled from " << (int) header.sampleRate << " Hz)";
-    }
+    input.blocks = std::make_unique<VhAudioFileStream> (reader, frames, resample ? header.sampleRate / rate : 1.0);
     return true;
 }
 
+/** What the render keeps of the output while it plays: the output itself set aside, and
+    whether every sample was finite. */
+struct MaterialRenderOutput
+{
+    VhRenderSpool spool;
+    bool finite = true;
+};
+
 /** Plays the input and one second of silence after it through the processor, with a play head
     of the parameters' tempo when the transport is on and none otherwise; the previous play head
-    is given back at the end. Returns false when cancelled. */
+    is given back at the end. The input's left channel goes through the loudest-window search on
+    the way. Returns false when cancelled or when the input or the spool failed. */
 bool renderMaterialBlocks (juce::AudioPluginInstance& processor, const VhMaterialRender::Params& params,
-                           const MaterialInput& input, std::vector<float>& outLeft, std::vector<float>& outRight,
+                           VhSampleBlocks& input, VhLoudestWindow& loudest, MaterialRenderOutput& output,
                            std::atomic<float>* progress, const std::function<bool()>& cancel, juce::String& error)
 {
     const double rate = params.sampleRate;
-    const auto inputLength = (std::int64_t) input.left.size();
+    const auto inputLength = input.length();
     const std::int64_t length = inputLength + (std::int64_t) rate;
 
     VhBlockSpec spec;
@@ -90,12 +94,12 @@ bool renderMaterialBlocks (juce::AudioPluginInstance& processor, const VhMateria
     const VhPlayHeadGuard guard (processor, processor.getPlayHead());
     processor.setPlayHead (params.transport ? &playHead : nullptr);
     processor.reset();
+    input.restart();
 
-    outLeft.clear();
-    outRight.clear();
-    vhBackedReserve (outLeft, (size_t) length);
-    vhBackedReserve (outRight, (size_t) length);
     const float progressSpan = params.readPitch ? 0.3f : 0.7f;
+    std::vector<float> inLeft ((size_t) spec.blockSize), inRight ((size_t) spec.blockSize);
+    std::vector<float> outLeft ((size_t) spec.blockSize), outRight ((size_t) spec.blockSize);
+    bool inputRead = true;
 
     VhBlockLoop loop;
     loop.length = length;
@@ -103,17 +107,30 @@ bool renderMaterialBlocks (juce::AudioPluginInstance& processor, const VhMateria
 
     const auto feed = [&] (VhBlockRunner<float>& r, std::int64_t start)
     {
-        const auto at = [start, inputLength] (const std::vector<float>& channel, int i)
-        { return start + i < inputLength ? channel[(size_t) (start + i)] : 0.0f; };
-        r.feedStereo ([&] (int i) { return at (input.left, i); }, [&] (int i) { return at (input.right, i); });
+        // Past its end the input reads silence: the second of tail.
+        inputRead = inputRead && input.read (inLeft.data(), inRight.data(), spec.blockSize);
+        if (start < inputLength)
+            loudest.add (inLeft.data(), (size_t) std::min<std::int64_t> (spec.blockSize, inputLength - start));
+        r.feedStereo ([&] (int i) { return inLeft[(size_t) i]; }, [&] (int i) { return inRight[(size_t) i]; });
         playHead.position = start;
     };
     const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& played)
     {
+        if (! inputRead)
+        {
+            error = input.error();
+            return false;
+        }
         for (int i = 0; i < played.count; ++i)
         {
-            outLeft.push_back (r.channel (0, i));
-            outRight.push_back (r.channel (1, i));
+            outLeft[(size_t) i] = r.channel (0, i);
+            outRight[(size_t) i] = r.channel (1, i);
+            output.finite = output.finite && std::isfinite (outLeft[(size_t) i]) && std::isfinite (outRight[(size_t) i]);
+        }
+        if (! output.spool.append (outLeft.data(), outRight.data(), played.count))
+        {
+            error = output.spool.getError();
+            return false;
         }
         if (progress != nullptr)
             progress->store (progressSpan * (float) std::clamp ((double) played.start / (double) length, 0.0, 1.0));
@@ -122,9 +139,32 @@ bool renderMaterialBlocks (juce::AudioPluginInstance& processor, const VhMateria
     return vhPlayBlocks (runner, loop, feed, take, error);
 }
 
-bool channelIsFinite (const std::vector<float>& samples)
+/** The loudest window of the input against the spooled output from the window's start on, as
+    far as the window and maxLag reach; the error is set when the spool could not be read. */
+VhCorrelationLag correlateSpooledOutput (const VhLoudestWindow& loudest, VhRenderSpool& spool, int maxLag,
+                                         juce::String& error)
 {
-    return std::all_of (samples.begin(), samples.end(), [] (float x) { return std::isfinite (x); });
+    const auto start = std::min ((std::int64_t) loudest.start(), spool.frames());
+    const auto reach = std::min (spool.frames() - start, (std::int64_t) loudest.samples().size() + std::max (0, maxLag));
+    std::vector<float> left ((size_t) reach), right ((size_t) reach);
+    if (! spool.read (start, (int) reach, left.data(), right.data()))
+    {
+        error = spool.getError();
+        return {};
+    }
+    return correlateLoudestWindow (loudest, left, (size_t) spool.frames(), maxLag);
+}
+
+/** Reads count samples of both channels from the start; false when the read failed. */
+bool readWhole (VhSampleBlocks& blocks, std::int64_t count, std::vector<float>& left, std::vector<float>& right)
+{
+    for (auto* channel : { &left, &right })
+    {
+        vhBackedReserve (*channel, (size_t) count);
+        channel->resize ((size_t) count);
+    }
+    blocks.restart();
+    return blocks.read (left.data(), right.data(), (int) count);
 }
 
 std::vector<float> monoOf (const std::vector<float>& left, const std::vector<float>& right)
@@ -181,20 +221,25 @@ VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params
     {
         if (! params.file.existsAsFile())
             return fail ("drop an audio file onto the window to render it");
-        if (! readFileInput (params, result, input))
+        if (! openFileInput (params, result, input))
             return result;
     }
     else
     {
-        input.left = makeStimulus (params.source, rate);
-        input.right = input.left;
+        input.generated = makeStimulus (params.source, rate);
+        input.blocks = std::make_unique<VhSpanBlocks> (input.generated, input.generated);
         result.sourceLabel = "KELDARA " + sourceName (params.source);
     }
+    auto& dry = *input.blocks;
 
-    if (input.left.size() < (size_t) (0.5 * rate))
+    if (dry.length() < (std::int64_t) (0.5 * rate))
         return fail ("the file is shorter than half a second");
 
-    std::vector<float> outLeft, outRight;
+    // The output waits in a temporary file until it is lined up: where it lines up is known only
+    // once the whole input has been searched for its loudest window.
+    MaterialRenderOutput output;
+    const auto outputLength = (size_t) (dry.length() + (std::int64_t) rate);
+    VhLoudestWindow loudest ((size_t) dry.length(), outputLength);
     {
         const VhPluginSlot::Access access (slot);
         auto* processor = access.processor();
@@ -203,14 +248,19 @@ VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params
         result.reportedLatency = vhReportedLatency (*processor);
 
         juce::String error;
-        if (! renderMaterialBlocks (*processor, params, input, outLeft, outRight, progress, cancel, error))
+        if (! renderMaterialBlocks (*processor, params, dry, loudest, output, progress, cancel, error))
             return fail (error);
     }
 
-    if (! channelIsFinite (outLeft) || ! channelIsFinite (outRight))
+    if (! output.finite)
         return fail (juce::String ("the ") + VhRenderText::nonFinite);
 
-    const auto found = alignByCorrelation (input.left, outLeft, (int) rate);
+    const auto spooled = output.spool.frames();
+    juce::String spoolError;
+    const auto found = correlateSpooledOutput (loudest, output.spool, (int) rate, spoolError);
+    if (spoolError.isNotEmpty())
+        return fail (spoolError);
+
     // A repeating signal (a pure tone) correlates as well at every period: no lag is the delay.
     result.measuredLatency = found.periodic ? vhNotMeasured : found.lag;
     result.alignPeakRatio = found.ratio;
@@ -218,46 +268,52 @@ VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params
     const double delay = result.alignedByReport ? (double) result.reportedLatency : found.lag;
 
     const auto whole = (long long) std::llround (delay);
-    const long long count = std::min (std::max ((long long) outLeft.size() - whole, 0LL), (long long) input.left.size());
+    const long long count = std::min (std::max ((long long) spooled - whole, 0LL), (long long) dry.length());
     if (count < (long long) (0.25 * rate))
         return fail ("could not line the render up with the file");
-
-    // The output is lined up where it lies, so that no second copy of a long render is made.
-    const double fraction = delay - (double) whole;
-    const auto cut = [whole, count, fraction] (std::vector<float>& output)
-    {
-        output.erase (output.begin(), output.begin() + (std::ptrdiff_t) whole);
-        output.resize ((size_t) count);
-        return fractionalDelay (std::move (output), fraction);
-    };
-    auto wetLeft = cut (outLeft);
-    auto wetRight = cut (outRight);
-    input.left.resize ((size_t) count);
-    input.right.resize ((size_t) count);
     result.seconds = (double) count / rate;
+    VhAlignedOutput aligned (output.spool, whole, count, delay - (double) whole);
 
+    // The pitch and the spectra read the whole signals; the other readings read them in blocks,
+    // the input afresh from the file each time, unless the signals are held anyway.
     const bool spectra = params.beforeAfter || params.source != 0;
-    std::vector<float> monoInput, monoOutput;
-    if (params.readPitch || spectra)
+    const bool wholeSignals = params.readPitch || spectra;
+    std::vector<float> dryLeft, dryRight, wetLeft, wetRight;
+    if ((wholeSignals || params.keepAudio) && ! readWhole (aligned, count, wetLeft, wetRight))
+        return fail (aligned.error());
+    if (wholeSignals && ! readWhole (dry, count, dryLeft, dryRight))
+        return fail (dry.error());
+
+    if (wholeSignals)
     {
-        monoInput = monoOf (input.left, input.right);
-        monoOutput = monoOf (wetLeft, wetRight);
+        const auto monoInput = monoOf (dryLeft, dryRight);
+        const auto monoOutput = monoOf (wetLeft, wetRight);
+        if (params.readPitch)
+        {
+            if (! readMaterialPitch (result, monoInput, monoOutput, cancel, progress))
+                return fail (VhRenderText::aborted);
+            result.newClicks = (int) unmatchedEvents (monoOutput, monoInput, rate, 12.0, 14.0, 0.02).size();
+        }
+        if (spectra)
+            measureSpectra (result, params, monoInput, monoOutput);
     }
+
+    VhSpanBlocks dryHeld (dryLeft, dryRight), wetHeld (wetLeft, wetRight);
+    auto& dryRead = wholeSignals ? static_cast<VhSampleBlocks&> (dryHeld) : dry;
+    auto& wetRead = wholeSignals || params.keepAudio ? static_cast<VhSampleBlocks&> (wetHeld) : aligned;
+    if (const auto error = measureMaterial (result, dryRead, wetRead, rate, params.columns, params.keepAudio, progress);
+        error.isNotEmpty())
+        return fail (error);
 
     if (params.readPitch)
     {
-        if (! readMaterialPitch (result, monoInput, monoOutput, cancel, progress))
-            return fail (VhRenderText::aborted);
-        result.newClicks = (int) unmatchedEvents (monoOutput, monoInput, rate, 12.0, 14.0, 0.02).size();
-        result.dryLeft = input.left;
-        result.dryRight = input.right;
+        result.dryLeft = std::move (dryLeft);
+        result.dryRight = std::move (dryRight);
     }
-
-    if (spectra)
-        measureSpectra (result, params, monoInput, monoOutput);
-
-    measureMaterial (result, { input.left, input.right, wetLeft, wetRight, rate }, params.columns, progress);
-    result.wetLeft = std::move (wetLeft);
-    result.wetRight = std::move (wetRight);
+    if (params.keepAudio)
+    {
+        result.wetLeft = std::move (wetLeft);
+        result.wetRight = std::move (wetRight);
+    }
     return result;
 }

@@ -8,7 +8,9 @@
 
 /** Bounces the user's audio file, or one of the program's own test inputs, through a slot the
     way a host would, lines the output up with the input sample-accurately and measures both
-    (VhMaterialResult). The caller prepares the slot at the rate with 512-sample blocks first. */
+    (VhMaterialResult). The caller prepares the slot at the rate with 512-sample blocks first.
+    The output waits in a temporary file until it is lined up; a file's input is read from the
+    file again for each pass of the readings. */
 class VhMaterialRender
 {
 public:
@@ -24,6 +26,9 @@ public:
         bool readPitch = false;        // also the pitch in and out, the new clicks, and the dry channels
         bool beforeAfter = false;      // also the spectra before and after for a file
         int source = 0;                // 0 the file, 1 pink noise, 2 white noise, 3 the resonance test
+        bool keepAudio = true;         // the result keeps the aligned output and the residual; without
+                                       // them (and without the pitch or the spectra) a file's render
+                                       // holds neither its input nor its output whole
     };
 
     /** Runs on the caller's thread; failures travel in the result's error text. */

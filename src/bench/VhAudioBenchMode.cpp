@@ -192,7 +192,10 @@ int measureAndPrintAudioBench (const VhBenchSlots& slots, const AudioOptions& o)
     if (o.liveSeconds > 0.0)
         return runLiveAndPrint (slots, o);
 
-    const auto result = VhMaterialRender::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
+    // The report prints readings only: the aligned audio is not kept.
+    auto params = o.params;
+    params.keepAudio = false;
+    const auto result = VhMaterialRender::run (slots.a, params, nullptr, VhBenchInterrupt::cancelTest());
     if (result.error.isNotEmpty())
         return benchError (result.error);
 

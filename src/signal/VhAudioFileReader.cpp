@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -124,6 +125,27 @@ bool VhAudioFileReader::readStart (juce::int64 frames, bool withRight, VhAudioFi
 
     if (withRight && ! fileHasRight)
         channels.right = channels.left;
+    return true;
+}
+
+bool VhAudioFileReader::readFrames (juce::int64 first, int count, float* left, float* right)
+{
+    if (reader == nullptr)
+    {
+        if (error.isEmpty())
+            error = "could not read " + name;
+        return false;
+    }
+
+    const bool fileHasRight = header.channels > 1;
+    float* destinations[] = { left, fileHasRight ? right : nullptr };
+    if (count > 0 && ! reader->read (destinations, fileHasRight ? 2 : 1, first, count))
+    {
+        error = "could not read " + name;
+        return false;
+    }
+    if (right != nullptr && ! fileHasRight)
+        std::copy (left, left + count, right);
     return true;
 }
 

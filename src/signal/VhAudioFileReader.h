@@ -57,6 +57,12 @@ public:
         the file is not open or the read fails. */
     bool readStart (juce::int64 frames, bool withRight, VhAudioFileChannels& channels);
 
+    /** Reads frames first .. first + count - 1 of channel 0 into left and, when right is given,
+        of channel 1 into right (a copy of the left for a mono file); frames past the file's end
+        read as silence. Returns false with the error set when the file is not open or the read
+        fails. */
+    bool readFrames (juce::int64 first, int count, float* left, float* right);
+
 private:
     juce::String name, error;
     VhAudioFileHeader header;

@@ -212,6 +212,25 @@ TEST (MaterialMeasures, TruePeakIsReadAtBothEndsAndAcrossALongChannel)
         burst[(size_t) (centre + i)] = (float) (0.5 * envelope * std::sin (M_PI * i / 2.0 + M_PI / 4.0));
     }
     EXPECT_NEAR (20.0 * std::log10 (materialTruePeak (burst) / 0.5), 0.0, 0.01);
+
+    // The same given a block at a time, blocks that end anywhere against the stretches; a lone
+    // sample at the end of channels that end just past a stretch, and within the filter's reach
+    // of one, is still its own peak.
+    const auto streamed = [] (const std::vector<float>& channel, size_t block)
+    {
+        VhTruePeakStream stream;
+        for (size_t from = 0; from < channel.size(); from += block)
+            stream.add (channel.data() + from, std::min (block, channel.size() - from));
+        return stream.finish();
+    };
+    for (const size_t block : { (size_t) 1000, (size_t) 65536, (size_t) 777 })
+        EXPECT_NEAR (20.0 * std::log10 (streamed (burst, block) / 0.5), 0.0, 0.01) << "blocks of " << block;
+    for (const size_t length : { (size_t) 65536 + 20, (size_t) 65536 + 48, (size_t) 65536 + 97, (size_t) 2 * 65536 })
+    {
+        std::vector<float> lone (length, 0.0f);
+        lone.back() = 0.7f;
+        EXPECT_NEAR (streamed (lone, 1000), 0.7, 1e-6) << length << " samples";
+    }
 }
 
 TEST (MaterialMeasures, FullScaleSineReadsZeroLufsInBothChannelsAndMinusThreeInOne)

@@ -7,7 +7,9 @@
 #include "support/AudioFiles.h"
 #include "support/TestPlugins.h"
 
+#include <ebur128.h>
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 
@@ -47,6 +49,14 @@ struct MaterialRender : slotfixture::LoneSlot
         return p;
     }
 
+    /** A file measured as the bench measures it: readings only, no audio kept. */
+    static VhMaterialRender::Params readingsOnly (const juce::File& file)
+    {
+        auto p = fileParams (file);
+        p.keepAudio = false;
+        return p;
+    }
+
     static VhMaterialRender::Params sourceParams (int source)
     {
         VhMaterialRender::Params p;
@@ -55,6 +65,112 @@ struct MaterialRender : slotfixture::LoneSlot
     }
 };
 } // namespace
+
+namespace
+{
+struct LibEbur128Reading
+{
+    double lufs = 0.0, range = 0.0, truePeakDb = 0.0;
+    double samplePeakDb = 0.0; // the largest sample itself
+};
+
+/** libebur128's loudness, range and true peak of a stereo file's samples, read by JUCE's reader. */
+LibEbur128Reading libEbur128Reading (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    LibEbur128Reading r;
+    if (reader == nullptr || reader->numChannels != 2)
+    {
+        ADD_FAILURE() << "could not read " << file.getFullPathName();
+        return r;
+    }
+    juce::AudioBuffer<float> buffer (2, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    std::vector<float> frames;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            frames.push_back (buffer.getSample (c, i));
+    r.samplePeakDb = 20.0 * std::log10 (buffer.getMagnitude (0, buffer.getNumSamples()));
+
+    ebur128_state* state = ebur128_init (2, (unsigned long) reader->sampleRate,
+                                         EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
+    ebur128_add_frames_float (state, frames.data(), (size_t) buffer.getNumSamples());
+    ebur128_loudness_global (state, &r.lufs);
+    ebur128_loudness_range (state, &r.range);
+    double peaks[2] = { 0.0, 0.0 };
+    for (unsigned c = 0; c < 2; ++c)
+        ebur128_true_peak (state, c, &peaks[c]);
+    r.truePeakDb = 20.0 * std::log10 (std::max (peaks[0], peaks[1]));
+    ebur128_destroy (&state);
+    return r;
+}
+} // namespace
+
+// A file of 25 s is read in many blocks: the readings' passes, the true peak's stretches of
+// 65,536 samples and the alignment's window of 131,072 all cross block edges. Measured without
+// keeping any audio, it reads what the signal is known to read. A 997 Hz sine at half scale in
+// both channels reads 20 log10 (0.5) = -6.02 LUFS (a full-scale sine in both reads 0 LUFS),
+// peaks at -6.02 dBTP between its samples, has no range and a crest of 3.01 dB (peak over RMS,
+// sqrt 2), at the file's own rate and resampled from 44.1 kHz. Pink noise under a slow swell
+// reads the loudness and range libebur128 reads from the file's samples (the tolerances of the
+// meters' own tests against it). Its true peak lies at or above the largest sample, which the
+// interpolated wave passes through, and at or above libebur128's, which looks between the
+// samples at four points where ours looks at eight (less 0.05 dB for the two filters' ripple).
+TEST_F (MaterialRender, ALongFileReadInBlocksReadsWhatItsSignalReads)
+{
+    loadEffect();
+    const TempFolder folder;
+    const double halfScaleDb = 20.0 * std::log10 (0.5);
+    struct Case { const char* name; int rate; };
+    for (const Case c : { Case { "tone48.wav", 48000 }, Case { "tone44.wav", 44100 } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = audiofiles::makeSoxFile (folder, c.name, c.rate, 2, "25", { "sine", "997" }, 0.5);
+        const auto r = render (readingsOnly (file));
+        ASSERT_EQ (r.error, "");
+        EXPECT_NEAR (r.seconds, 25.0, 1.0e-3);
+        for (const double lufs : { r.dryLufs, r.wetLufs })
+            EXPECT_NEAR (lufs, halfScaleDb, 0.05);
+        for (const double peak : { r.dryTruePeakDb, r.wetTruePeakDb })
+            EXPECT_NEAR (peak, halfScaleDb, 0.05);
+        for (const double range : { r.dryLra, r.wetLra })
+            EXPECT_NEAR (range, 0.0, 0.05);
+        for (const double crest : { r.dryCrestDb, r.wetCrestDb })
+            EXPECT_NEAR (crest, 3.01, 0.02);
+        EXPECT_LT (r.residualDb, -100.0) << "a wire returns the file unchanged";
+        EXPECT_TRUE (r.wetLeft.empty() && r.wetRight.empty() && r.residualLeft.empty() && r.residualRight.empty())
+            << "no audio is kept";
+        EXPECT_FALSE (r.overviewTimes.empty());
+    }
+
+    const auto swell = audiofiles::makeSoxFile (folder, "swell.wav", 48000, 2, "25", { "pinknoise", "tremolo", "0.05", "90" }, 0.5);
+    const auto r = render (readingsOnly (swell));
+    ASSERT_EQ (r.error, "");
+    const auto reference = libEbur128Reading (swell);
+    for (const double lufs : { r.dryLufs, r.wetLufs })
+        EXPECT_NEAR (lufs, reference.lufs, 0.05);
+    for (const double range : { r.dryLra, r.wetLra })
+        EXPECT_NEAR (range, reference.range, 0.2);
+    for (const double peak : { r.dryTruePeakDb, r.wetTruePeakDb })
+    {
+        EXPECT_GE (peak, reference.samplePeakDb - 1.0e-6);
+        EXPECT_GE (peak, reference.truePeakDb - 0.05);
+    }
+    EXPECT_GT (reference.range, 10.0) << "the swell gives the range something to read";
+
+    // Keeping the audio for the window changes no reading.
+    const auto kept = render (fileParams (swell));
+    ASSERT_EQ (kept.error, "");
+    EXPECT_EQ (kept.wetLeft.size(), (size_t) (25 * 48000));
+    EXPECT_EQ (kept.residualLeft.size(), kept.wetLeft.size());
+    for (const auto& [a, b] : { std::pair { r.dryLufs, kept.dryLufs }, { r.wetLufs, kept.wetLufs }, { r.dryLra, kept.dryLra },
+                                { r.wetTruePeakDb, kept.wetTruePeakDb }, { r.wetCrestDb, kept.wetCrestDb },
+                                { r.residualDb, kept.residualDb }, { r.toneTiltDb, kept.toneTiltDb } })
+        EXPECT_EQ (a, b);
+    EXPECT_EQ (r.wetMax, kept.wetMax);
+}
 
 TEST_F (MaterialRender, ReadsEveryFormatMonoAndStereo)
 {
