@@ -4,6 +4,7 @@
 #include "support/XErrors.h"
 
 #include <csignal>
+#include <cstdlib>
 
 // JUCE needs its message manager for plug-in hosting, timers and asynchronous calls; the test
 // process's main thread plays the message thread.
@@ -13,6 +14,13 @@ int main (int argc, char** argv)
     // posts while the queue is being torn down at the end would otherwise kill a passed test.
     std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
+
+    // The tests that move the pointer and take the keyboard focus run on the display the test
+    // script keeps for them (scripts/run-tests), before JUCE connects to one.
+    const char* focusDisplay = std::getenv ("KELDARA_FOCUS_DISPLAY");
+    if (std::getenv ("KELDARA_TEST_ON_FOCUS_DISPLAY") != nullptr && focusDisplay != nullptr && *focusDisplay != 0)
+        setenv ("DISPLAY", focusDisplay, 1);
+
     juce::ScopedJuceInitialiser_GUI juce;
     testsupport::ignoreXErrorsLikeTheApplication();
     return RUN_ALL_TESTS();

@@ -64,17 +64,28 @@ VhBenchSlotPlan planLiveSlots (const LiveBenchOptions& o, const juce::StringArra
     return { .pluginPaths = { o.path }, .sampleRate = o.sampleRate, .blockSize = 512, .paramAssignments = o.assignments };
 }
 
-/** Runs the live engine's curve mode on slot A (left channel) for the run time and returns the
-    newest curve list it published; the engine is stopped and gone when this returns. */
+constexpr double liveFirstSnapshotGraceMs = 10000.0;
+
+/** Runs the live engine's curve mode on slot A (left channel) for the run time, or until its first
+    curve list when none came by then (at most liveFirstSnapshotGraceMs more), and returns the newest
+    list it published; the engine is stopped and gone when this returns. */
 std::vector<VhCurveResult> runLiveCurve (VhSlotManager& manager, const LiveBenchOptions& o)
 {
     VhLiveEngine engine (&manager);
     engine.setChannelMode (0);
     engine.startCurve (o.levelDb, o.sampleRate);
 
+    // The curve is read for the seconds asked; on a busy machine the first snapshot may come later,
+    // and it is waited for a while longer rather than reported as missing.
     std::vector<VhCurveResult> kept;
-    const double deadlineMs = juce::Time::getMillisecondCounterHiRes() + o.seconds * 1000.0;
-    while (juce::Time::getMillisecondCounterHiRes() < deadlineMs && ! VhBenchInterrupt::requested())
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+    const double deadlineMs = startMs + o.seconds * 1000.0;
+    const double firstSnapshotLimitMs = deadlineMs + liveFirstSnapshotGraceMs;
+    const auto stillReading = [&] {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        return now < deadlineMs || (kept.empty() && now < firstSnapshotLimitMs);
+    };
+    while (stillReading() && ! VhBenchInterrupt::requested())
     {
         juce::Thread::sleep (100);
         if (auto copy = engine.curveResults(); ! copy.empty())
