@@ -53,7 +53,7 @@ juce::String silentRenderLines (const VhMaterialResult& r, const juce::String& s
     text << "crest:      " << inputThen (r.dryCrestDb, "dB") << "\n";
     text << "change:     " << silent << "\n";
     text << "tone:       " << silent << "\n";
-    text << "latency:    reported " << r.reportedLatency << ", measured " << silent << "\n";
+    text << "latency:    reported " << r.reportedLatency << ", " << silent << "\n";
     return text;
 }
 

@@ -20,7 +20,7 @@ juce::String latencyLine (const VhChecksResult& r)
 {
     if (r.silentOutput)
         return "latency:     reported " + juce::String (r.reportedLatency) + " -> " + juce::String (r.reportedLatencyAfterAudio)
-               + " smp, measured " + VhRenderText::silentOutput + "\n";
+               + " smp, " + VhRenderText::silentOutput + "\n";
     juce::String line = "latency:     reported " + juce::String (r.reportedLatency) + " -> "
                         + juce::String (r.reportedLatencyAfterAudio) + " smp, measured " + formatFixed (r.measuredLatency, 1)
                         + " smp (coherence " + formatFixed (r.correlation, 3) + ", energy peak "

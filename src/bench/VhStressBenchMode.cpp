@@ -104,7 +104,7 @@ void printStressReport (const VhStressResult& r, const juce::String& formatName,
     printEach (r.movesInTime, "moves the audio in time: ", " (reported, not a click)");
 
     benchPrint ("extremes:    " + juce::String (r.extremeFailures) + " failures, loudest "
-                + dbTextOrNa (r.loudestDb).replace (" dB", " dBFS") + "\n");
+                + flooredDbText (r.loudestDb, vhfloor::selfNoiseDb, 1, false, "dBFS") + "\n");
     printEach (r.extremeProblems, "");
     printEach (r.loudNotBroken, "loud, not broken: ");
 

@@ -232,8 +232,7 @@ void gradeAndHeadline (const VhChecksResult& r, const Findings& f, VhVerdict& v)
     {
         // Nothing that needs the output's signal was measured: the verdict names what was.
         v.grade = vhgrade::info;
-        v.headline = "Not judged in full: its output is silent (latency, polarity, stereo and loudness not measured); "
-                     + checkedOutText (r) + " check out";
+        v.headline = "Not judged in full: its output is silent; " + checkedOutText (r) + " check out";
     }
     else if (k == 0)
     {

@@ -97,6 +97,17 @@ TEST (BenchTextCheck, ASilentPluginIsNotJudgedOnWhatNeedsItsSignal)
     for (const char* claim : { "Solid", "survives" })
         EXPECT_FALSE (stress.contains (claim)) << claim << "\n" << stress;
 
+    // A render of silence has no loudness, peaks or tone on its output side, and two silences
+    // are no comparison: no gate value (-100 LUFS) or peak floor (-200 dBTP) stands in for one.
+    const auto render = check.report ("KeldaraTestSoftware", "bench-audio-pink");
+    for (const char* label : { "LUFS:", "true peak:", "PLR:", "change:", "tone:", "latency:" })
+        EXPECT_TRUE (lineOf (render, label).endsWith ("not measured (silent output)")) << label << "\n" << render;
+    const auto null = check.report ("KeldaraTestSoftware", "bench-null");
+    EXPECT_EQ (lineOf (null, "verdict:"), "verdict:    Not compared: both outputs are silent") << null;
+    for (const auto& text : { render, null })
+        for (const char* gate : { "-100.00", "-200.00" })
+            EXPECT_FALSE (text.contains (gate)) << gate << "\n" << text;
+
     // The one-tone and sweep modes refuse a silent output rather than print its numbers.
     for (const char* mode : { "bench", "bench-thd" })
         EXPECT_TRUE (check.report ("KeldaraTestSoftware", mode).startsWith ("error: output fundamental below -100 dB"))

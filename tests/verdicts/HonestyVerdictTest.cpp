@@ -153,13 +153,11 @@ TEST (HonestyVerdict, RulesGiveGradeHeadlineAndDetail)
                                    r.crosstalkLeftToRightDb = -300.0; r.crosstalkRightToLeftDb = -300.0;
                                    r.leftVsRightDb = vhNotMeasured; r.programOutLufs = vhNotMeasured;
                                    r.reducedOutLufs = vhNotMeasured; r.outputPeakDb = -240.0; r.outputTruePeakDb = -240.0; },
-          0, "Not judged in full: its output is silent (latency, polarity, stereo and loudness not measured); bypass, DC "
-             "and noise check out",
+          0, "Not judged in full: its output is silent; bypass, DC and noise check out",
           "its output is silent: latency, polarity, the stereo paths and the loudness not measured" },
         { "silent output without a bypass parameter: bypass is not spoken for either",
           [] (VhChecksResult& r) { r.silentOutput = true; r.noDirectPath = true; r.bypassTested = false; },
-          0, "Not judged in full: its output is silent (latency, polarity, stereo and loudness not measured); DC and "
-             "noise check out",
+          0, "Not judged in full: its output is silent; DC and noise check out",
           "no bypass parameter exposed to test; its output is silent: latency, polarity, the stereo paths and the "
           "loudness not measured" },
         { "silent output that also adds DC: the problem leads, the note says what was not measured",
