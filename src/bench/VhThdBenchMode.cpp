@@ -7,7 +7,7 @@
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhDistortionBenchReports.h"
-#include "bench/VhSilentOutput.h"
+#include "signal/VhSilentOutput.h"
 #include "core/VhPluginSlot.h"
 #include "signal/VhMeasurementFloors.h"
 #include "verdicts/VhVerdictText.h"
