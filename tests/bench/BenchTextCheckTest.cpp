@@ -34,7 +34,8 @@ TextCheck runTextCheck (const juce::File& folder, const juce::String& plugin, co
 {
     auto changes = environment;
     changes.push_back (std::string ("KELDARA_CHECK_MODES=") + textCheckModes);
-    changes.push_back ("KELDARA_CHECK_JOBS=2");
+    // One mode at a time: the suite runs other tests beside this one.
+    changes.push_back ("KELDARA_CHECK_JOBS=1");
     const auto script = juce::File (KELDARA_SOURCE_DIR).getChildFile ("scripts/check-bench-texts");
     const auto reports = folder.getChildFile ("reports");
     auto run = appprocess::runProgram ("/bin/bash",
