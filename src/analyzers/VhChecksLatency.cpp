@@ -46,6 +46,14 @@ double smoothedCorrelation (const std::vector<double>& stimulus, const std::vect
     const double root = std::sqrt (sxx * syy);
     return root > 1.0e-30 ? sxy / root : 0.0;
 }
+/** Nothing came back: no sample of the burst's output and its tail carries any energy. */
+bool burstOutputIsSilent (const std::vector<double>& output)
+{
+    double energy = 0.0;
+    for (const double y : output)
+        energy += y * y;
+    return energy <= 1.0e-30;
+}
 } // namespace
 
 bool measureLatencyAndPolarity (VhChecksRun& run, std::vector<double>& output)
@@ -73,9 +81,11 @@ bool measureLatencyAndPolarity (VhChecksRun& run, std::vector<double>& output)
         if (! run.renderThroughSlot (run.samples (20.0), [] (int64_t) { return 0.0f; }, appendTo (output), 0.3f, 0.3f))
             return run.abort();
 
-        // Output that was all non-finite leaves nothing to line up: no path to judge by.
-        if ((int64_t) output.size() <= vhBurstNoiseLength)
+        // Output that stayed silent, or was all non-finite, leaves nothing to line up: latency and
+        // polarity are not measured, and no later reading that needs the output's signal is either.
+        if ((int64_t) output.size() <= vhBurstNoiseLength || burstOutputIsSilent (output))
         {
+            result.silentOutput = true;
             result.noDirectPath = true;
             result.correlation = 0.0;
             return true;

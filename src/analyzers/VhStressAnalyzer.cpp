@@ -44,7 +44,9 @@ public:
         testSampleRates();
         if (aborted())
             return abortRun();
-        if (! testControls())
+        // A plug-in that already puts out NaN / inf at its defaults gives no control move anything
+        // to show: none is moved, so none is blamed.
+        if (! result.defaultOutputNonFinite && ! testControls())
             return abortRun();
         testRecall();
         restore();
@@ -103,8 +105,9 @@ private:
         progress (0.03);
         const auto d = renderSoftwareSignal (slot, plugin, rate, [] (int n) { return unevenBlocks[(size_t) n % std::size (unevenBlocks)]; });
         progress (0.04);
-        if (a.nonFiniteCount + c.nonFiniteCount + d.nonFiniteCount > 0)
-            result.extremeProblems.add ("NaN / inf output at default settings");
+        result.defaultOutputNonFinite = a.nonFiniteCount + c.nonFiniteCount + d.nonFiniteCount > 0;
+        if (result.defaultOutputNonFinite)
+            result.extremeProblems.add (result.notTestedReason());
 
         result.buffersTested = rmsOfFirst (a.output, a.output.size()) > 1.0e-6;
         result.buffersRepeatDb = nullDepthDb (a.output, b.output, 0);

@@ -2,6 +2,7 @@
 #include "signal/VhMeasurementFloors.h"
 
 #include "bench/VhBenchFrame.h"
+#include "signal/VhLoudnessMeter.h"
 #include "signal/VhNumberFormat.h"
 
 #include <cmath>
@@ -25,16 +26,40 @@ juce::String pitchField (const VhPitchTrack& track, std::size_t frame)
     const auto cents = track.centsAt (frame);
     return std::isfinite (cents) ? formatFixed (cents, 1) : juce::String();
 }
-} // namespace
 
-juce::String audioReportText (const VhMaterialResult& r, const VhVerdict& verdict)
+/** "not measured (silent input)" or "not measured (silent output)" when one side of the render
+    stays under the loudness gate: loudness, range, peaks, tone and delay all need signal on both. */
+juce::String silentSideText (const VhMaterialResult& r)
+{
+    if (r.dryLufs <= vhNoLoudnessReading)
+        return "not measured (silent input)";
+    if (r.wetLufs <= vhNoLoudnessReading)
+        return "not measured (silent output)";
+    return {};
+}
+
+/** The readings of a render with one silent side: what the input measured when it was not the
+    silent one, and the reason for everything else. */
+juce::String silentRenderLines (const VhMaterialResult& r, const juce::String& silent)
+{
+    const bool inputHeard = r.dryLufs > vhNoLoudnessReading;
+    const auto inputThen = [&] (double in, const char* unit)
+    { return inputHeard ? f2 (in) + " " + unit + " in, out " + silent : silent; };
+    juce::String text;
+    text << "LUFS:       " << inputThen (r.dryLufs, "LUFS") << "\n";
+    text << "LRA:        " << inputThen (r.dryLra, "LU") << "\n";
+    text << "true peak:  " << inputThen (r.dryTruePeakDb, "dBTP") << "\n";
+    text << "PLR:        " << inputThen (r.dryPlrDb, "dB") << "\n";
+    text << "crest:      " << inputThen (r.dryCrestDb, "dB") << "\n";
+    text << "change:     " << silent << "\n";
+    text << "tone:       " << silent << "\n";
+    text << "latency:    reported " << r.reportedLatency << ", " << silent << "\n";
+    return text;
+}
+
+juce::String measuredRenderLines (const VhMaterialResult& r)
 {
     juce::String text;
-    text << "plugin:     " << r.pluginName << "\n";
-    text << "your audio: " << r.sourceLabel << "  " << f2 (r.seconds) << " s @ " << formatFixed (r.sampleRate, 0)
-         << " Hz, " << (r.stereo ? "stereo" : "mono") << ", transport " << formatFixed (r.bpm, 0) << " BPM\n";
-    if (r.fileWasCut())
-        text << "measured:   the first " << f2 (r.readSeconds) << " s of " << f2 (r.fileSeconds) << " s\n";
     text << "LUFS:       " << inOut (r.dryLufs, r.wetLufs) << "   (" << f2 (r.wetLufs - r.dryLufs) << " LU)\n";
     text << "LRA:        " << inOut (r.dryLra, r.wetLra) << " LU\n";
     text << "true peak:  " << inOut (r.dryTruePeakDb, r.wetTruePeakDb) << " dBTP" << (r.wetTruePeakDb > 0.0 ? "   OVER" : "")
@@ -49,6 +74,22 @@ juce::String audioReportText (const VhMaterialResult& r, const VhVerdict& verdic
              << (r.alignedByReport ? "report" : "correlation") << ", peak " << formatFixed (r.alignPeakRatio, 1) << "x mean)\n";
     else
         text << "latency:    reported " << r.reportedLatency << ", " << materialLatencyNotMeasurable << " (it repeats itself; aligned by report)\n";
+    return text;
+}
+} // namespace
+
+juce::String audioReportText (const VhMaterialResult& r, const VhVerdict& verdict)
+{
+    juce::String text;
+    text << "plugin:     " << r.pluginName << "\n";
+    text << "your audio: " << r.sourceLabel << "  " << f2 (r.seconds) << " s @ " << formatFixed (r.sampleRate, 0)
+         << " Hz, " << (r.stereo ? "stereo" : "mono") << ", transport " << formatFixed (r.bpm, 0) << " BPM\n";
+    if (r.fileWasCut())
+        text << "measured:   the first " << f2 (r.readSeconds) << " s of " << f2 (r.fileSeconds) << " s\n";
+    if (const auto silent = silentSideText (r); silent.isNotEmpty())
+        text << silentRenderLines (r, silent);
+    else
+        text << measuredRenderLines (r);
     text << "verdict:    " << verdict.headline;
     if (verdict.detail.isNotEmpty())
         text << "  -  " << verdict.detail;

@@ -2,6 +2,7 @@
 #include "signal/VhMeasurementFloors.h"
 
 #include "analyzers/VhDistortionOnset.h"
+#include "signal/VhBlockRunner.h"
 #include "verdicts/VhVerdictText.h"
 
 #include <cmath>
@@ -17,6 +18,9 @@ bool reportedDiffersFromMeasured (const VhChecksResult& r)
 
 juce::String latencyLine (const VhChecksResult& r)
 {
+    if (r.silentOutput)
+        return "latency:     reported " + juce::String (r.reportedLatency) + " -> " + juce::String (r.reportedLatencyAfterAudio)
+               + " smp, " + VhRenderText::silentOutput + "\n";
     juce::String line = "latency:     reported " + juce::String (r.reportedLatency) + " -> "
                         + juce::String (r.reportedLatencyAfterAudio) + " smp, measured " + formatFixed (r.measuredLatency, 1)
                         + " smp (coherence " + formatFixed (r.correlation, 3) + ", energy peak "
@@ -38,13 +42,17 @@ juce::String bypassLine (const VhChecksResult& r)
 {
     if (! r.bypassTested)
         return "bypass null: no bypass parameter exposed\n";
+    const auto processedAt = r.silentOutput ? juce::String ("processed: ") + VhRenderText::silentOutput
+                                            : "processed at " + formatFixed (r.measuredLatency, 1);
     return "bypass null: " + flooredDbText (r.bypassNullDb, vhfloor::nullDb, 1)
            + (r.bypassNullDb > -60.0 ? "  (!) bypass colors the signal" : "  (honest bypass)") + ", lands at "
-           + formatFixed (r.bypassLatency, 1) + " smp (processed at " + formatFixed (r.measuredLatency, 1) + ")\n";
+           + formatFixed (r.bypassLatency, 1) + " smp (" + processedAt + ")\n";
 }
 
 juce::String polarityLines (const VhChecksResult& r)
 {
+    if (r.silentOutput)
+        return juce::String ("polarity:    ") + VhRenderText::silentOutput + "\n";
     if (r.noDirectPath)
         return "direct path: none (coherence " + formatFixed (r.correlation, 2) + ") - latency and polarity not judged\n"
                "polarity:    not judged\n";
@@ -58,17 +66,10 @@ juce::String noiseLine (const VhChecksResult& r)
     return "self-noise:  " + formatFixed (r.selfNoiseDb, 1) + " dBFS" + (r.hasHiss() ? "  (hiss: never silent)" : "") + "\n";
 }
 
-juce::String drivenLines (const VhChecksResult& r)
+/** What music-like material does to the level and the peaks. */
+juce::String programLine (const VhChecksResult& r)
 {
     juce::String text;
-    if (r.drivenLevelDb != 0.0)
-    {
-        text << "driven:      music at " << formatSignedDbfs (r.drivenLevelDb - 1.0) << " peaks in (level + peaks)";
-        if (r.autoGainFound)
-            text << ", " << formatSignedDbfs (r.autoGainLevelDb - 1.0) << " (level match)";
-        text << "\n";
-    }
-
     // A change is a reading only where both of its ends are.
     const auto change = [] (double in, double out) {
         return isPrintableReading (in) && isPrintableReading (out) ? formatSignedFixed (out - in, 2) : notMeasuredText;
@@ -83,7 +84,22 @@ juce::String drivenLines (const VhChecksResult& r)
          << formatFixed (r.inputTruePeakDb, 2) << ")";
     if (r.interSampleOvers())
         text << "  (!) inter-sample overs";
-    text << "\n";
+    return text + "\n";
+}
+
+juce::String drivenLines (const VhChecksResult& r)
+{
+    juce::String text;
+    if (r.drivenLevelDb != 0.0)
+    {
+        text << "driven:      music at " << formatSignedDbfs (r.drivenLevelDb - 1.0) << " peaks in (level + peaks)";
+        if (r.autoGainFound)
+            text << ", " << formatSignedDbfs (r.autoGainLevelDb - 1.0) << " (level match)";
+        text << "\n";
+    }
+
+    text << (r.silentOutput ? "program:     " + formatFixed (r.programInLufs, 2) + " LUFS in, out " + VhRenderText::silentOutput + "\n"
+                            : programLine (r));
 
     if (r.ceilingFound)
     {
@@ -151,7 +167,9 @@ juce::String checksReportText (const VhChecksResult& r, const juce::String& form
     text << "DC (signal): " << flooredDbText (r.dcSignalDb, vhfloor::dcDb, 1, false, "dBFS") << "\n";
     text << "DC (idle):   " << flooredDbText (r.dcIdleDb, vhfloor::dcDb, 1, false, "dBFS") << "\n";
     text << noiseLine (r);
-    if (r.stereoTested)
+    if (r.stereoTested && r.silentOutput)
+        text << "stereo:      " << VhRenderText::silentOutput << "\n";
+    else if (r.stereoTested)
         text << "stereo:      left alone vs right alone " << flooredDbText (r.leftVsRightDb, vhfloor::nullDb, 1) << " (repeat "
              << flooredDbText (r.repeatDb, vhfloor::nullDb, 1) << "), crosstalk L->R "
              << flooredDbText (r.crosstalkLeftToRightDb, vhfloor::nullDb, 1) << " / R->L "

@@ -8,7 +8,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhCurveCsv.h"
 #include "bench/VhCurveReport.h"
-#include "bench/VhSilentOutput.h"
+#include "signal/VhSilentOutput.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhTextFileReplace.h"
 #include "verdicts/VhResponseVerdict.h"

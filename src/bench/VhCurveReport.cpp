@@ -1,5 +1,6 @@
 #include "bench/VhCurveReport.h"
 
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "verdicts/VhVerdictText.h"
 
@@ -56,7 +57,7 @@ juce::String curveReportText (const VhCurveResult& r, const juce::String& format
                     + (r.leftRightDb > 0.2 ? "  LEFT AND RIGHT DIFFER" : "  (same)") + "\n");
     if (r.offlineLevelDb >= 0.0)
         text << ("offline check: " + formatFixed (r.offlineLevelDb, 2) + " dB, latency " + juce::String (r.offlineLatency)
-                    + " smp, difference " + formatFixed (r.offlineDifferenceDb, 1) + " dB re signal"
+                    + " smp, difference " + flooredDbText (r.offlineDifferenceDb, vhfloor::nullDb, 1) + " re signal"
                     + (r.bounceDiffers() ? "  A BOUNCE DIFFERS FROM REAL TIME" : "  (same)") + "\n");
     if (vhIsMeasured (r.musicDifferenceDb))
         text << ("music check:   " + formatFixed (r.musicDifferenceDb, 1) + " dB re signal, beyond the curve"

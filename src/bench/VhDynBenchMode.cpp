@@ -7,7 +7,7 @@
 #include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
-#include "bench/VhSilentOutput.h"
+#include "signal/VhSilentOutput.h"
 #include "core/VhPluginSlot.h"
 #include "signal/VhBlockRunner.h"
 #include "verdicts/VhCompressorVerdict.h"

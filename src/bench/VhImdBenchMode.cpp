@@ -7,6 +7,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhDistortionBenchReports.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhMeasurementFloors.h"
 #include "verdicts/VhVerdictText.h"
 
 void printImdReport (const VhImdResult& r, const juce::String& formatName)
@@ -15,13 +16,18 @@ void printImdReport (const VhImdResult& r, const juce::String& formatName)
     benchPrint ("test:        IMD " + r.standard + "  f1 " + formatFixed (r.firstToneHz, 1) + " Hz + f2 "
                 + formatFixed (r.secondToneHz, 1) + " Hz @ " + generalText (r.levelDb) + " dBFS peak, "
                 + generalText (r.sampleRate) + " Hz, N " + juce::String (r.fftSize) + "\n");
-    benchPrint ("IMD:         " + formatFixed (r.imdDb, 2) + " dB (" + formatFixed (r.imdPercent, 4) + " %)\n");
+    // Products and noise under the float tones' own rounding are arithmetic at most.
+    const double floor = vhfloor::toneFloorDb (r.precisionBits);
+    benchPrint ("IMD:         "
+                + (isBelowFloor (r.imdDb, floor) ? belowFloorText (floor)
+                                                  : formatFixed (r.imdDb, 2) + " dB (" + formatFixed (r.imdPercent, 4) + " %)")
+                + "\n");
     if (r.standard == "CCIF")
     {
-        benchPrint ("d2:          " + formatFixed (r.secondOrderDb, 2) + " dB\n");
-        benchPrint ("d3:          " + formatFixed (r.thirdOrderDb, 2) + " dB\n");
+        benchPrint ("d2:          " + flooredDbText (r.secondOrderDb, floor, 2) + "\n");
+        benchPrint ("d3:          " + flooredDbText (r.thirdOrderDb, floor, 2) + "\n");
     }
-    benchPrint ("noise floor: " + formatFixed (r.floorDb, 2) + " dB\n");
+    benchPrint ("noise floor: " + flooredDbText (r.floorDb, floor, 2) + "\n");
     benchPrint ("latency:     " + juce::String (r.latencySamples) + " smp\n");
 }
 

@@ -9,7 +9,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhCurveCsv.h"
 #include "bench/VhCurveReport.h"
-#include "bench/VhSilentOutput.h"
+#include "signal/VhSilentOutput.h"
 #include "core/VhTextFileReplace.h"
 #include "core/VhUserCacheFolder.h"
 #include "signal/VhBlockRunner.h"

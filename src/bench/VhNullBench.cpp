@@ -1,5 +1,6 @@
 // "--bench-null": the same signal through slot A and slot B, and how deeply B cancels A.
 #include "analyzers/VhNullAnalyzer.h"
+#include "signal/VhLoudnessMeter.h"
 #include "signal/VhNumberFormat.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
@@ -10,13 +11,20 @@
 
 namespace
 {
+/** A side's loudness, or that it stayed under the gate. */
+juce::String nullSideLoudness (double lufs)
+{
+    return lufs <= vhNoLoudnessReading ? juce::String ("silent") : formatFixed (lufs, 2);
+}
+
 void printNullReport (const VhNullResult& r)
 {
+    const bool bothHeard = r.loudnessALufs > vhNoLoudnessReading && r.loudnessBLufs > vhNoLoudnessReading;
     benchPrint ("A:          " + r.nameA + "\n");
     benchPrint ("B:          " + r.nameB + "\n");
     benchPrint ("signal:     " + r.source + " @ " + generalText (r.sampleRate) + " Hz\n");
-    benchPrint ("LUFS:       A " + formatFixed (r.loudnessALufs, 2) + "  B " + formatFixed (r.loudnessBLufs, 2)
-                + "  (match " + formatFixed (r.gainMatchDb, 2) + " dB)\n");
+    benchPrint ("LUFS:       A " + nullSideLoudness (r.loudnessALufs) + "  B " + nullSideLoudness (r.loudnessBLufs)
+                + (bothHeard ? "  (match " + formatFixed (r.gainMatchDb, 2) + " dB)" : juce::String()) + "\n");
     benchPrint ("lat delta:  " + formatFixed (r.offsetSamples, 2) + " smp\n");
     benchPrint ("null depth: " + nullFigureText (r) + "\n");
     benchPrint ("diff peak:  " + (r.bitExact ? juce::String ("none (bit-exact)") : formatFixed (r.residualPeakDb, 1) + " dBFS") + "\n");

@@ -43,8 +43,8 @@ void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
                        ? belowFloorText (toneFloor)
                        : formatFixed (r.worstSpurDb, 2) + " dB @ " + formatFixed (r.worstSpurBin * r.binHz, 1) + " Hz" + aliasNote)
                 + "\n");
-    benchPrint ("noise floor: " + formatFixed (r.floorDb, 2) + " dB\n");
-    benchPrint ("DC:          " + formatFixed (r.dcDb, 2) + " dB\n");
+    benchPrint ("noise floor: " + flooredDbText (r.floorDb, toneFloor, 2) + "\n");
+    benchPrint ("DC:          " + flooredDbText (r.dcDb, toneFloor, 2) + "\n");
     benchPrint ("true peak:   " + formatFixed (r.truePeakDb, 2) + " dBTP\n");
     benchPrint ("repeat:      " + formatFixed (r.instabilityDb, 4) + " dB" + timeVariantNote + "\n");
     benchPrint ("latency:     " + juce::String (r.latencySamples) + " smp\n");

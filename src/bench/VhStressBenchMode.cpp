@@ -20,7 +20,7 @@ const juce::String stressIndent = juce::String::repeatedString (" ", 13);
 juce::String buffersLine (const VhStressResult& r)
 {
     if (! r.buffersTested)
-        return "not tested (silent output)";
+        return "not tested (" + r.notTestedReason() + ")";
     auto line = "diff " + nullDbText (r.buffersDiffDb) + " (" + r.buffersWorstCase + ")  repeat "
                 + nullDbText (r.buffersRepeatDb);
     if (r.buffersDelayShift != 0)
@@ -33,7 +33,7 @@ juce::String buffersLine (const VhStressResult& r)
 juce::String ratesLine (const VhStressResult& r)
 {
     if (! r.ratesTested)
-        return "not tested (silent output)";
+        return "not tested (" + r.notTestedReason() + ")";
     auto line = (r.ratesDrift() ? "drift " + decimalsText (r.ratesDriftDb, 2) + " dB at " + wholeText (r.ratesDriftHz) + " Hz @ "
                                       + kHzText (r.ratesDriftRate)
                                 : juce::String ("no drift across rates"))
@@ -71,6 +71,17 @@ void printStressReport (const VhStressResult& r, const juce::String& formatName,
     benchPrint ("buffers:     " + buffersLine (r) + "\n");
     benchPrint ("rates:       " + ratesLine (r) + "\n");
 
+    if (r.defaultOutputNonFinite)
+    {
+        // No control was moved: nothing below speaks of them.
+        benchPrint ("knobs:       not moved (" + r.notTestedReason() + ")\n");
+        benchPrint ("extremes:    not tested (" + r.notTestedReason() + ")\n");
+        benchPrint ("recall:      " + recallLine (r) + "\n");
+        printEach (r.lost, "lost: ");
+        printVerdictLine ("verdict:     ", robustnessVerdict (r));
+        return;
+    }
+
     juce::String knobs;
     knobs << "knobs:       " << r.knobsMoved << " of " << r.knobs << " moved (" << r.knobsInternalMoved << " of "
           << r.knobsInternal << " internal), " << r.clicks << (r.clicks == 1 ? " click, " : " clicks, ") << r.changedNothing << " changed nothing";
@@ -93,7 +104,7 @@ void printStressReport (const VhStressResult& r, const juce::String& formatName,
     printEach (r.movesInTime, "moves the audio in time: ", " (reported, not a click)");
 
     benchPrint ("extremes:    " + juce::String (r.extremeFailures) + " failures, loudest "
-                + dbTextOrNa (r.loudestDb).replace (" dB", " dBFS") + "\n");
+                + flooredDbText (r.loudestDb, vhfloor::selfNoiseDb, 1, false, "dBFS") + "\n");
     printEach (r.extremeProblems, "");
     printEach (r.loudNotBroken, "loud, not broken: ");
 

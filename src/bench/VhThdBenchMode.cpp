@@ -7,17 +7,23 @@
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhDistortionBenchReports.h"
-#include "bench/VhSilentOutput.h"
+#include "signal/VhSilentOutput.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhMeasurementFloors.h"
 #include "verdicts/VhVerdictText.h"
 
 #include <cmath>
 
 namespace
 {
-juce::String thdTableCell (float value)
+/** A reading under the floor of the render's precision is arithmetic at most: "<-140", one word
+    like every other cell. */
+juce::String thdTableCell (float value, double floorDb)
 {
-    return (std::isfinite (value) ? formatFixed (value, 2) : juce::String ("-")).paddedLeft (' ', 9);
+    const auto text = ! std::isfinite (value)         ? juce::String ("-")
+                      : isBelowFloor (value, floorDb) ? "<" + wholeText (floorDb)
+                                                      : formatFixed (value, 2);
+    return text.paddedLeft (' ', 9);
 }
 } // namespace
 
@@ -31,13 +37,14 @@ void printThdSweepReport (const VhThdSweepResult& r, const juce::String& formatN
                 + "     THD dB    THD+N dB    ALIAS dB      H2 dB      H3 dB      H4 dB      H5 dB\n");
 
     const bool aliasColumn = r.worstSpurDb.size() == r.axis.size();
+    const double floor = vhfloor::toneFloorDb (r.precisionBits);
     for (size_t i = 0; i < r.axis.size(); ++i)
     {
         const auto x = r.againstLevel ? formatFixed (r.axis[i], 1) : generalText (r.axis[i]);
-        auto row = "  " + x.paddedLeft (' ', 7) + "  " + thdTableCell (r.thdDb[i]) + "  " + thdTableCell (r.thdnDb[i])
-                   + "    " + (aliasColumn ? thdTableCell (r.worstSpurDb[i]) : thdTableCell (NAN));
+        auto row = "  " + x.paddedLeft (' ', 7) + "  " + thdTableCell (r.thdDb[i], floor) + "  "
+                   + thdTableCell (r.thdnDb[i], floor) + "    " + thdTableCell (aliasColumn ? r.worstSpurDb[i] : NAN, floor);
         for (const auto& harmonic : r.harmonicDb)
-            row << "  " << thdTableCell (harmonic[i]);
+            row << "  " << thdTableCell (harmonic[i], floor);
         benchPrint (row + "\n");
     }
 }

@@ -31,6 +31,8 @@ struct VhRenderText
     static constexpr const char* aborted = "aborted";
     static constexpr const char* nonFinite = "plugin produced non-finite output (NaN/inf)";
     static constexpr const char* implausible = "plugin produced implausible output (> +40 dBFS)";
+    /** A reading that needs the output's signal, when the output was silent or not finite. */
+    static constexpr const char* silentOutput = "not measured (silent output)";
 };
 
 /** A sidechain input bus fed with a signal of its own: buffer channels firstChannel ..

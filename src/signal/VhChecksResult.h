@@ -16,6 +16,9 @@ struct VhChecksResult : VhResultHead
     double correlation = 1.0;         // normalised correlation of the noise burst's response
     double correlationDelay = 0.0;    // delay at the cross-correlation peak, samples
     bool noDirectPath = false;        // no consistent latency estimate: no direct path to judge by
+    bool silentOutput = false;        // the noise burst came back silent or not finite: nothing that
+                                      // needs the output's signal (latency, polarity, stereo paths,
+                                      // loudness) was measured
     double bypassLatency = 0.0;       // where the bypassed output lands, samples
     int reportedLatency = 0;          // reported right after the reset at the start
     int reportedLatencyAfterAudio = 0; // reported after the burst and the tone were processed

@@ -27,3 +27,8 @@ bool VhStressResult::recallFails() const
 {
     return recallTested && (vhStandsAboveRepeat (recallNullDb, recallRepeatDb) || controlsLost > 0 || savesNoState);
 }
+
+juce::String VhStressResult::notTestedReason() const
+{
+    return defaultOutputNonFinite ? "NaN / inf output at default settings" : "silent output";
+}

@@ -12,6 +12,8 @@
 struct VhStressResult : VhResultHead
 {
     bool buffersTested = false;          // the 512-block render had signal
+    bool defaultOutputNonFinite = false; // the renders at the default settings put out NaN / inf:
+                                         // no control was moved, none is blamed for it
     double buffersRepeatDb = -999.0;     // null of two identical 512-block renders
     double buffersDiffDb = -999.0;       // null of the worse of the 64-sample and uneven renders
     juce::String buffersWorstCase;       // "64" or "uneven"
@@ -67,6 +69,9 @@ struct VhStressResult : VhResultHead
     bool ratesDrift() const;
     /** The reload test ran and the sound or a control came back wrong, or nothing was saved. */
     bool recallFails() const;
+    /** Why the tests that need the output's signal did not run: "NaN / inf output at default
+        settings" or "silent output". */
+    juce::String notTestedReason() const;
 };
 
 /** A difference d (dB) counts against the repeat r when it stands clearly above it: d > max(r + 12, -60). */

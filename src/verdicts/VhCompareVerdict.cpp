@@ -1,5 +1,6 @@
 #include "verdicts/VhCompareVerdict.h"
 
+#include "signal/VhLoudnessMeter.h"
 #include "signal/VhNumberFormat.h"
 
 namespace
@@ -27,6 +28,15 @@ VhVerdict compareVerdict (const VhNullResult& r)
 {
     if (r.error.isNotEmpty())
         return failedVerdict ("Comparison failed", r.error);
+
+    // A null needs signal on both sides: against silence its depth is no reading.
+    const bool silentA = r.loudnessALufs <= vhNoLoudnessReading;
+    const bool silentB = r.loudnessBLufs <= vhNoLoudnessReading;
+    if (silentA || silentB)
+        return gradedVerdict (vhgrade::info,
+                              silentA && silentB ? "Not compared: both outputs are silent"
+                                                 : juce::String ("Not compared: ") + (silentA ? "A" : "B") + "'s output is silent",
+                              "the " + r.source + " came back under the -70 LUFS gate: there is nothing to cancel");
 
     if (r.neitherActed())
         return gradedVerdict (vhgrade::info, "Neither plugin acted at this level: both passed the signal unchanged",

@@ -81,7 +81,7 @@ void addProblems (const VhChecksResult& r, Findings& f)
 
 void addStereoNotes (const VhChecksResult& r, Findings& f)
 {
-    if (! r.stereoTested)
+    if (! r.stereoTested || r.silentOutput)
         return;
 
     bool differs = false;
@@ -104,7 +104,7 @@ void addStereoNotes (const VhChecksResult& r, Findings& f)
 
 void addLoudnessNotes (const VhChecksResult& r, Findings& f)
 {
-    if (! (r.drivenTested && r.worstLoudnessGainLu() > 0.5))
+    if (! (r.drivenTested && ! r.silentOutput && r.worstLoudnessGainLu() > 0.5))
         return;
 
     const juce::String numbers = "(" + formatFixed (r.programInLufs, 1) + " -> " + formatFixed (r.programOutLufs, 1)
@@ -185,7 +185,9 @@ void addRemainingNotes (const VhChecksResult& r, Findings& f)
                          + " LU against the input");
     }
 
-    if (r.noDirectPath)
+    if (r.silentOutput)
+        f.notes.add ("its output is silent: latency, polarity, the stereo paths and the loudness not measured");
+    else if (r.noDirectPath)
         f.notes.add ("no direct path - its output is not a delayed copy of the input (a fully wet reverb or delay): "
                      "latency and polarity not judged");
 
@@ -194,6 +196,21 @@ void addRemainingNotes (const VhChecksResult& r, Findings& f)
 
     if (! r.bypassTested)
         f.notes.insert (0, "no bypass parameter exposed to test");
+}
+
+/** The checks that ran and that the headline may speak for, in their order: "latency, bypass,
+    polarity, DC and noise" when every one ran. */
+juce::String checkedOutText (const VhChecksResult& r)
+{
+    juce::StringArray checks;
+    if (! r.noDirectPath)
+        checks.add ("latency");
+    if (r.bypassTested)
+        checks.add ("bypass");
+    if (! r.noDirectPath)
+        checks.add ("polarity");
+    checks.add ("DC");
+    return checks.joinIntoString (", ") + " and noise";
 }
 
 void gradeAndHeadline (const VhChecksResult& r, const Findings& f, VhVerdict& v)
@@ -211,12 +228,20 @@ void gradeAndHeadline (const VhChecksResult& r, const Findings& f, VhVerdict& v)
         v.grade = vhgrade::bad;
         v.headline = juce::String (n) + " problems: " + f.problems.joinIntoString (", ");
     }
+    else if (r.silentOutput)
+    {
+        // Nothing that needs the output's signal was measured: the verdict names what was.
+        v.grade = vhgrade::info;
+        v.headline = "Not judged in full: its output is silent; " + checkedOutText (r) + " check out";
+    }
     else if (k == 0)
     {
         v.grade = vhgrade::good;
-        v.headline = r.noDirectPath ? "No lies found: bypass, DC and noise check out (latency and polarity cannot be "
-                                      "measured without a direct path)"
-                                    : "Honest plugin: latency, bypass, polarity, DC and noise all check out";
+        if (r.noDirectPath)
+            v.headline = "No lies found: " + checkedOutText (r)
+                         + " check out (latency and polarity cannot be measured without a direct path)";
+        else
+            v.headline = "Honest plugin: " + checkedOutText (r) + (r.bypassTested ? " all check out" : " check out");
     }
     else
     {

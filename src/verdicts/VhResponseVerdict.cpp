@@ -1,6 +1,7 @@
 #include "verdicts/VhResponseVerdict.h"
 
 #include "signal/VhNumberFormat.h"
+#include "signal/VhSilentOutput.h"
 #include "verdicts/VhVerdictText.h"
 
 #include <algorithm>
@@ -61,6 +62,10 @@ VhVerdict responseVerdict (const VhCurveResult& r)
 {
     if (! resultOk (r))
         return failedVerdict ("Measurement failed", r.error);
+    // A response of silence has no shape, gain or delay to judge.
+    if (isSilentOutput (r))
+        return gradedVerdict (vhgrade::info, "Not measured (silent output)",
+                              "every point of the response lies more than 100 dB below the stimulus");
     if (r.inverted && ! r.noDirectPath)
         return gradedVerdict (vhgrade::bad, "Flips the waveform upside-down - cancels the dry signal in parallel chains");
     if (r.timeVariant)

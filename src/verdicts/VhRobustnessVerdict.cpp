@@ -15,6 +15,21 @@ juce::String recallProblem (const VhStressResult& r)
                + " the wrong value after a reload";
     return {};
 }
+/** The tests the headline cannot speak for, with why: "buffer sizes and sample rates not tested
+    (silent output); reloads not tested"; empty when every one ran. */
+juce::String untestedParts (const VhStressResult& r)
+{
+    juce::StringArray signalTests, parts;
+    if (! r.buffersTested)
+        signalTests.add ("buffer sizes");
+    if (! r.ratesTested)
+        signalTests.add ("sample rates");
+    if (! signalTests.isEmpty())
+        parts.add (signalTests.joinIntoString (" and ") + " not tested (" + r.notTestedReason() + ")");
+    if (! r.recallTested)
+        parts.add ("reloads not tested");
+    return parts.joinIntoString ("; ");
+}
 } // namespace
 
 VhVerdict robustnessVerdict (const VhStressResult& r)
@@ -23,7 +38,9 @@ VhVerdict robustnessVerdict (const VhStressResult& r)
         return failedVerdict ("Measurement failed", r.error);
 
     juce::StringArray problems, notes;
-    bool nanAtExtreme = false;
+    bool nanAtExtreme = r.defaultOutputNonFinite;
+    if (r.defaultOutputNonFinite)
+        problems.add ("puts out NaN / inf at its default settings");
     if (r.extremeFailures > 0)
     {
         problems.add ("breaks at extreme settings (" + r.firstFailureKnob + ": " + r.firstFailureText + ")");
@@ -41,7 +58,9 @@ VhVerdict robustnessVerdict (const VhStressResult& r)
         if (const auto recall = recallProblem (r); recall.isNotEmpty())
             problems.add (recall);
 
-    if (r.knobs == 0)
+    if (r.defaultOutputNonFinite)
+        notes.add ("no control moved: its output is NaN / inf before any moves");
+    else if (r.knobs == 0)
         notes.add ("no continuous controls to move");
     else if (r.knobsMoved < r.knobs)
         notes.add (juce::String (r.knobsMoved) + " of " + juce::String (r.knobs) + " controls moved");
@@ -55,7 +74,9 @@ VhVerdict robustnessVerdict (const VhStressResult& r)
     const int m = r.knobsMoved;
     const int c = r.knobsMoved - r.changedNothing;
     VhVerdict v;
-    if (n == 0 && (m <= 0 || 2 * c >= m))
+    if (const auto untested = untestedParts (r); n == 0 && untested.isNotEmpty())
+        v = gradedVerdict (vhgrade::info, "No faults found, but not judged in full: " + untested);
+    else if (n == 0 && (m <= 0 || 2 * c >= m))
         v = gradedVerdict (vhgrade::good, "Solid: survives buffer sizes, sample rates, knob moves and reloads");
     else if (n == 0)
         v = gradedVerdict (vhgrade::good, "Solid on buffer sizes, sample rates and reloads - knob moves barely tested ("

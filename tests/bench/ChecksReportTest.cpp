@@ -23,3 +23,31 @@ TEST (ChecksReport, ASilentOutputPrintsNoChangeAndNoPeakAsANumber)
     for (const char* number : { "-984", "-964", "-240", "-999" })
         EXPECT_FALSE (text.contains (number)) << number << "\n" << text;
 }
+
+// The noise burst came back silent: every line that needs the output's signal says it was not
+// measured, and none prints the zero delay, the coherence or the level change of a silence.
+TEST (ChecksReport, ASilentBurstLeavesTheSignalReadingsNotMeasured)
+{
+    VhChecksResult r;
+    r.silentOutput = true;
+    r.noDirectPath = true;
+    r.correlation = 0.0;
+    r.bypassTested = true;
+    r.bypassNullDb = -200.0;
+    r.stereoTested = true;
+    r.crosstalkLeftToRightDb = -300.0;
+    r.crosstalkRightToLeftDb = -300.0;
+    r.drivenTested = true;
+    r.programInLufs = -14.53;
+    const auto text = checksReportText (r, "VST3");
+    const auto lineOf = [&text] (const char* label)
+    { return text.fromFirstOccurrenceOf (label, true, false).upToFirstOccurrenceOf ("\n", false, false); };
+
+    for (const char* label : { "latency:", "polarity:", "stereo:", "program:", "bypass null:" })
+        EXPECT_TRUE (lineOf (label).endsWith ("not measured (silent output)")
+                     || lineOf (label).endsWith ("not measured (silent output))"))
+            << label << "\n" << text;
+    EXPECT_TRUE (lineOf ("program:").startsWith ("program:     -14.53 LUFS in")) << text;
+    for (const char* claim : { "measured 0.0", "coherence", "normal", "direct path: none", "crosstalk" })
+        EXPECT_FALSE (text.contains (claim)) << claim << "\n" << text;
+}

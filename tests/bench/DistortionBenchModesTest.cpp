@@ -57,6 +57,19 @@ TEST (DistortionBenchModes, ThdTableLines)
     EXPECT_EQ (lines[3], "  20.5078    -101.23     -95.50      -120.00    -110.00    -105.00          -    -130.00");
     EXPECT_TRUE (lines[4].startsWith ("  19845.5  ")) << lines[4];
 
+    // Under the tones' own rounding a cell holds no number: -140 dB in 32 bits, -300 dB in 64.
+    r.axis = { 1000.0f };
+    r.thdDb = { -180.5f };
+    r.thdnDb = { -139.99f };
+    r.worstSpurDb = { -140.01f };
+    r.harmonicDb = { { { -312.27f }, { -200.04f }, { missing }, { -299.0f } } };
+    r.precisionBits = 32;
+    lines = printedLines ([&] { printThdSweepReport (r, "VST3"); });
+    EXPECT_EQ (lines[3], "     1000      <-140    -139.99        <-140      <-140      <-140          -      <-140");
+    r.precisionBits = 64;
+    lines = printedLines ([&] { printThdSweepReport (r, "VST3"); });
+    EXPECT_EQ (lines[3], "     1000    -180.50    -139.99      -140.01      <-300    -200.04          -    -299.00");
+
     r.axis.clear();
     for (auto* list : { &r.thdDb, &r.thdnDb, &r.worstSpurDb })
         list->clear();
@@ -72,14 +85,37 @@ TEST (DistortionBenchModes, ImdReportLines)
     r.secondToneHz = 6999.755859375;
     r.imdDb = -80.123;
     r.imdPercent = 0.00987;
-    r.floorDb = -150.0;
+    r.floorDb = -130.0;
     r.latencySamples = 12;
     EXPECT_EQ (printedLines ([&] { printImdReport (r, "VST3"); }),
                juce::StringArray ({ "plugin:      Fx (VST3)",
                                     "test:        IMD SMPTE  f1 60.1 Hz + f2 6999.8 Hz @ -6 dBFS peak, 48000 Hz, N 65536",
                                     "IMD:         -80.12 dB (0.0099 %)",
-                                    "noise floor: -150.00 dB",
+                                    "noise floor: -130.00 dB",
                                     "latency:     12 smp" }));
+
+    // Products and noise under the rounding of the tones (-140 dB re the tones in 32 bits, -300 dB
+    // in 64) are arithmetic at most: no number below the floor of the path that made them.
+    struct FloorCase { int bits; double imd, floor; const char* imdLine; const char* floorLine; };
+    const FloorCase floors[] = {
+        { 32, -170.66, -200.87, "IMD:         below the measurement floor (< -140 dB)",
+          "noise floor: below the measurement floor (< -140 dB)" },
+        { 32, -139.5, -140.5, "IMD:         -139.50 dB (0.0000 %)", "noise floor: below the measurement floor (< -140 dB)" },
+        { 64, -170.66, -200.87, "IMD:         -170.66 dB (0.0000 %)", "noise floor: -200.87 dB" },
+        { 64, -310.0, -320.0, "IMD:         below the measurement floor (< -300 dB)",
+          "noise floor: below the measurement floor (< -300 dB)" },
+    };
+    for (const auto& f : floors)
+    {
+        auto quiet = r;
+        quiet.precisionBits = f.bits;
+        quiet.imdDb = f.imd;
+        quiet.imdPercent = 100.0 * std::pow (10.0, f.imd / 20.0);
+        quiet.floorDb = f.floor;
+        const auto lines = printedLines ([&] { printImdReport (quiet, "VST3"); });
+        EXPECT_EQ (lines[2], f.imdLine) << f.bits << " bits, " << f.imd;
+        EXPECT_EQ (lines[3], f.floorLine) << f.bits << " bits, " << f.floor;
+    }
 
     r.standard = "CCIF";
     r.secondOrderDb = -90.0;
@@ -128,7 +164,9 @@ TEST (DistortionBenchModes, ThdSweepsOfOurClipper)
         cells.removeEmptyStrings();
         ASSERT_EQ (cells.size(), 8) << level[4 + i];
         EXPECT_EQ (cells[0].getDoubleValue(), -60.0 + 2 * i);
-        EXPECT_EQ (cells[2].getDoubleValue() > -60.0, -60.0 + 2 * i > -12.0) << level[4 + i];
+        // A cell under the floor ("<-140") lies below the number it names.
+        const double thdn = (cells[2].startsWith ("<") ? cells[2].substring (1) : cells[2]).getDoubleValue();
+        EXPECT_EQ (thdn > -60.0, -60.0 + 2 * i > -12.0) << level[4 + i];
     }
 
     // Only the exact words select a sweep; any other word is refused, never read as the default.
@@ -161,7 +199,8 @@ TEST (DistortionBenchModes, ImdOfOurPolynomial)
     ASSERT_EQ (ccif.size(), 2 + 7);
     EXPECT_EQ (ccif[3], "test:        IMD CCIF  f1 18999.8 Hz + f2 20000.2 Hz @ -6 dBFS peak, 48000 Hz, N 65536");
     EXPECT_TRUE (ccif[5].startsWith ("d2:          -"));
-    EXPECT_TRUE (ccif[6].startsWith ("d3:          -"));
+    // A second-order polynomial makes no third-order products: d3 is arithmetic at most.
+    EXPECT_EQ (ccif[6], "d3:          below the measurement floor (< -140 dB)");
 
     args.back() = "CCIF";
     EXPECT_EQ (runApp (args, 1), juce::StringArray ("error: --imd needs smpte or ccif (got CCIF)")) << "only the exact word selects CCIF";

@@ -120,3 +120,14 @@ TEST (SingleToneBench, ThirdPartyLimiterEndToEnd)
     EXPECT_EQ (report.line ("alias peak:  "), "below the measurement floor (< -140 dB)");
     EXPECT_TRUE (report.line ("verdict:     ").startsWith ("Transparent")) << report.line ("verdict:     ");
 }
+
+TEST (SingleToneBench, AWireLeavesNoNoiseFloorOrDcAboveTheFloor)
+{
+    // A wire gives the float tone back sample for sample: what its spectrum shows between the
+    // harmonics and at DC is the analysis's own arithmetic, far under the rounding of a float tone
+    // (-140 dB re the tone), so neither prints as a number.
+    const auto report = bench ({ "--bench", toneEffect, "--fft", "16384" });
+    ASSERT_EQ (report.exitCode, 0) << report.lines.joinIntoString ("\n");
+    EXPECT_EQ (report.line ("noise floor: "), "below the measurement floor (< -140 dB)");
+    EXPECT_EQ (report.line ("DC:          "), "below the measurement floor (< -140 dB)");
+}

@@ -178,3 +178,20 @@ TEST (StressBenchMode, ARealLimiterHoldsUp)
     EXPECT_FALSE (recall.contains ("(!)")) << recall;
     EXPECT_TRUE (reportlines::startingWith (lines, "verdict:     ").isNotEmpty()) << run.output;
 }
+
+// Blow Up at 1.0 makes every output sample NaN before any control moves: the run says so once and
+// blames no control for it, since none was moved.
+TEST (StressBenchMode, NaNAtTheDefaultsBlamesNoControl)
+{
+    const auto run = appprocess::run ({ "--bench-stress", stressPlugin(), "--param", "Blow Up=1" }, stressRunLimitMs);
+    ASSERT_TRUE (run.ending.exited);
+    ASSERT_EQ (run.ending.exitCode, 0) << run.output;
+    const auto lines = reportlines::split (run.output);
+    EXPECT_EQ (reportlines::startingWith (lines, "buffers:"), "buffers:     not tested (NaN / inf output at default settings)");
+    EXPECT_EQ (reportlines::startingWith (lines, "rates:"), "rates:       not tested (NaN / inf output at default settings)");
+    EXPECT_EQ (reportlines::startingWith (lines, "knobs:"), "knobs:       not moved (NaN / inf output at default settings)");
+    EXPECT_EQ (reportlines::startingWith (lines, "verdict:"), "verdict:     1 problem: puts out NaN / inf at its default settings - "
+                                                              "no control moved: its output is NaN / inf before any moves");
+    for (const char* blame : { "at min", "at max", "stays broken", "no effect:", "unsure:", "clicks:", "silent output" })
+        EXPECT_FALSE (run.output.find (blame) != std::string::npos) << blame << "\n" << run.output;
+}

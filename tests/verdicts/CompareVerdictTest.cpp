@@ -144,3 +144,28 @@ TEST (CompareVerdict, NothingExercisedIsNotIdenticalAndTheFloorIsNoNumber)
         EXPECT_EQ (nullFigureText (r, true), row.compactFigure);
     }
 }
+
+// Against a silent output a null depth is no reading: two silences cancel "bit-exact", and a
+// silence against sound cancels nothing. Neither is a verdict on the plug-ins' sound.
+TEST (CompareVerdict, ASilentSideIsNotCompared)
+{
+    struct Case { double a, b; const char* headline; };
+    const Case cases[] = {
+        { -100.0, -100.0, "Not compared: both outputs are silent" },
+        { -100.0, -20.0, "Not compared: A's output is silent" },
+        { -20.0, -100.0, "Not compared: B's output is silent" },
+    };
+    for (const auto& c : cases)
+    {
+        VhNullResult r;
+        r.source = "pink noise";
+        r.loudnessALufs = c.a;
+        r.loudnessBLufs = c.b;
+        r.bitExact = c.a == c.b;
+        r.fullBandNullDb = c.a == c.b ? -400.0 : 0.0;
+        const auto v = compareVerdict (r);
+        EXPECT_EQ (v.grade, vhgrade::info) << c.headline;
+        EXPECT_EQ (v.headline, c.headline);
+        EXPECT_EQ (v.detail, "the pink noise came back under the -70 LUFS gate: there is nothing to cancel");
+    }
+}

@@ -1,5 +1,6 @@
 #include "verdicts/VhHonestyVerdict.h"
 
+#include "core/VhNotMeasured.h"
 #include "support/CleanResults.h"
 
 #include <gtest/gtest.h>
@@ -138,9 +139,31 @@ TEST (HonestyVerdict, RulesGiveGradeHeadlineAndDetail)
           "music at +12.0 dBFS peaks in): music this hot cannot come out as loud under that ceiling" },
         { "auto gain within 1 LU", [] (VhChecksResult& r) { withAutoGain (r, -20.5, -20.0, 0.0); },
           1, honest, "with Auto Gain on: -0.5 LU against the input" },
-        { "no bypass parameter: a note first, no lower grade",
+        { "no bypass parameter: a note first, no lower grade, and the headline does not speak for the bypass",
           [] (VhChecksResult& r) { r.bypassTested = false; r.extraLowDelay = 40.0; },
-          1, honest, "no bypass parameter exposed to test; lows trail the highs by ~40 smp (phase character, not hidden latency)" },
+          1, "Honest plugin: latency, polarity, DC and noise check out",
+          "no bypass parameter exposed to test; lows trail the highs by ~40 smp (phase character, not hidden latency)" },
+        { "no bypass parameter and no direct path: only DC and noise are spoken for",
+          [] (VhChecksResult& r) { r.bypassTested = false; r.noDirectPath = true; },
+          1, "No lies found: DC and noise check out (latency and polarity cannot be measured without a direct path)",
+          "no bypass parameter exposed to test; no direct path - its output is not a delayed copy of the input (a fully "
+          "wet reverb or delay): latency and polarity not judged" },
+        { "silent output: the readings that need its signal are not measured, and the whole is not claimed",
+          [] (VhChecksResult& r) { r.silentOutput = true; r.noDirectPath = true; r.correlation = 0.0; r.measuredLatency = 0.0;
+                                   r.crosstalkLeftToRightDb = -300.0; r.crosstalkRightToLeftDb = -300.0;
+                                   r.leftVsRightDb = vhNotMeasured; r.programOutLufs = vhNotMeasured;
+                                   r.reducedOutLufs = vhNotMeasured; r.outputPeakDb = -240.0; r.outputTruePeakDb = -240.0; },
+          0, "Not judged in full: its output is silent; bypass, DC and noise check out",
+          "its output is silent: latency, polarity, the stereo paths and the loudness not measured" },
+        { "silent output without a bypass parameter: bypass is not spoken for either",
+          [] (VhChecksResult& r) { r.silentOutput = true; r.noDirectPath = true; r.bypassTested = false; },
+          0, "Not judged in full: its output is silent; DC and noise check out",
+          "no bypass parameter exposed to test; its output is silent: latency, polarity, the stereo paths and the "
+          "loudness not measured" },
+        { "silent output that also adds DC: the problem leads, the note says what was not measured",
+          [] (VhChecksResult& r) { r.silentOutput = true; r.noDirectPath = true; r.dcIdleDb = -40.0; },
+          3, "One problem: adds DC offset",
+          "its output is silent: latency, polarity, the stereo paths and the loudness not measured" },
         { "lows trailing is noted only without problems",
           [] (VhChecksResult& r) { r.extraLowDelay = 40.0; r.inverted = true; }, 3, "One problem: flips polarity", "" },
         { "mix control out of time",

@@ -37,6 +37,13 @@ TEST (ResponseVerdict, EveryBranchAndRemark)
     const ResponseCase cases[] = {
         { "error wins over everything", [] (auto& r) { r.error = "aborted"; r.inverted = true; },
           3, "Measurement failed", "aborted" },
+        { "silent output: every point more than 100 dB down has no shape, gain or delay to judge",
+          [] (auto& r) { r.db = r.shown = std::vector<float> (r.hz.size(), -177.0f); r.gainAt1kDb = -177.0;
+                         r.inverted = true; r.adaptivityDb = 3.0; },
+          0, "Not measured (silent output)", "every point of the response lies more than 100 dB below the stimulus" },
+        { "-99 dB at one point is no silence",
+          [] (auto& r) { r.db = r.shown = std::vector<float> (r.hz.size(), -177.0f); r.db[3] = -99.0f; r.inverted = true; },
+          4, "Flips the waveform upside-down - cancels the dry signal in parallel chains", "" },
         { "inverted", [] (auto& r) { r.inverted = true; r.timeVariant = true; },
           4, "Flips the waveform upside-down - cancels the dry signal in parallel chains", "" },
         { "inverted without a direct path is judged on its tone and latency is not judged",

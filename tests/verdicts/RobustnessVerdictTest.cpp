@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/VhNotMeasured.h"
 #include "verdicts/VhRobustnessVerdict.h"
 
 #include <functional>
@@ -50,7 +51,16 @@ TEST (RobustnessVerdict, Cases)
         { "repeat -90 floors the bound at -60",
           [] (VhStressResult& r) { r.buffersDiffDb = -59.0; r.buffersRepeatDb = -90.0; },
           3, "One weak spot: sounds different at other buffer sizes", "" },
-        { "untested buffers never fail", [] (VhStressResult& r) { r.buffersTested = false; r.buffersDelayShift = 5; }, 1, solid, "" },
+        { "untested buffers never fail, and the headline does not speak for them",
+          [] (VhStressResult& r) { r.buffersTested = false; r.buffersDelayShift = 5; },
+          0, "No faults found, but not judged in full: buffer sizes not tested (silent output)", "" },
+        { "a silent output leaves buffer sizes and sample rates untested",
+          [] (VhStressResult& r) { r.buffersTested = false; r.ratesTested = false; },
+          0, "No faults found, but not judged in full: buffer sizes and sample rates not tested (silent output)", "" },
+        { "NaN / inf at the default settings is the problem, and no control is blamed",
+          [] (VhStressResult& r) { r.defaultOutputNonFinite = true; r.buffersTested = false; r.ratesTested = false;
+                                   r.knobsMoved = 0; r.recallNullDb = vhNotMeasured; r.recallRepeatDb = vhNotMeasured; },
+          4, "1 problem: puts out NaN / inf at its default settings", "no control moved: its output is NaN / inf before any moves" },
         { "rate drift with a repeat of 0.5 dB is not judged",
           [] (VhStressResult& r) { r.ratesRepeatDb = 0.5; r.ratesDriftRatio = 9.0; r.ratesDriftRate = 44100.0; }, 1, solid, "" },
         { "rate drift with a steady reference",
@@ -76,7 +86,9 @@ TEST (RobustnessVerdict, Cases)
           3, "One weak spot: 1 control shows the wrong value after a reload", "" },
         { "two controls lost", [] (VhStressResult& r) { r.controlsLost = 2; },
           3, "One weak spot: 2 controls show the wrong value after a reload", "" },
-        { "recall not tested", [] (VhStressResult& r) { r.recallTested = false; r.savesNoState = true; }, 1, solid, "" },
+        { "recall not tested, and the headline does not speak for reloads",
+          [] (VhStressResult& r) { r.recallTested = false; r.savesNoState = true; },
+          0, "No faults found, but not judged in full: reloads not tested", "" },
         { "no continuous controls", [] (VhStressResult& r) { r.knobs = 0; r.knobsMoved = 0; }, 1, solid,
           "no continuous controls to move" },
         { "6 of 10 changed nothing",

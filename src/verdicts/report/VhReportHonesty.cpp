@@ -1,4 +1,5 @@
 // The trust-checks section of the markdown report.
+#include "signal/VhBlockRunner.h"
 #include "signal/VhChecksResult.h"
 #include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
@@ -87,27 +88,36 @@ void appendHonestySection (VhReportOut& out, const VhReportInput& input, int slo
     if (found == nullptr || ! resultOk (*found))
         return;
     const auto& r = *found;
+    // A silent output has no delay, polarity, stereo paths or loudness: those lines say so.
+    const juce::String silent = VhRenderText::silentOutput;
     out << "### Honesty checks\n"
         << "- Latency: reported " << r.reportedLatency << " smp before audio, " << r.reportedLatencyAfterAudio
-        << " after; measured " << formatFixed (r.measuredLatency, 1) << " smp"
+        << " after; " << (r.silentOutput ? silent : "measured " + formatFixed (r.measuredLatency, 1) + " smp")
         << (r.latencyAtSearchLimit ? " (at the search limit - may be larger)" : "") << "\n"
         << "- Bypass: "
         << (r.bypassTested ? "null " + reportDbText (r.bypassNullDb) + " vs input, bypassed signal lands at "
-                                 + formatFixed (r.bypassLatency, 1) + " smp (processed at " + formatFixed (r.measuredLatency, 1) + ")"
+                                 + formatFixed (r.bypassLatency, 1) + " smp ("
+                                 + (r.silentOutput ? "processed: " + silent : "processed at " + formatFixed (r.measuredLatency, 1)) + ")"
                            : juce::String ("no bypass parameter exposed"))
-        << "\n"
-        << "- Lows vs highs delay spread " << formatFixed (r.extraLowDelay, 1) << " smp\n"
-        << "- Polarity " << (r.noDirectPath ? "not judged" : r.inverted ? "INVERTED" : "normal") << "\n";
-    if (r.noDirectPath)
+        << "\n";
+    if (! r.silentOutput)
+        out << "- Lows vs highs delay spread " << formatFixed (r.extraLowDelay, 1) << " smp\n";
+    out << "- Polarity " << (r.silentOutput ? silent : r.noDirectPath ? "not judged" : r.inverted ? "INVERTED" : "normal") << "\n";
+    if (r.silentOutput)
+        out << "- Silent output: the noise burst came back as silence - latency, polarity, the stereo paths and the loudness "
+               "were not measured\n";
+    else if (r.noDirectPath)
         out << "- No direct path: the output is not a delayed copy of the input (coherence " << formatFixed (r.correlation, 2)
             << "; a fully wet reverb or delay) - latency and polarity are not facts about it and were not judged\n";
-    out << "- Stereo: " << (r.stereoTested ? stereoText (r) : juce::String ("not tested (mono plugin)")) << "\n"
+    out << "- Stereo: " << (! r.stereoTested ? juce::String ("not tested (mono plugin)") : r.silentOutput ? silent : stereoText (r)) << "\n"
         << "- DC: " << flooredDbText (r.dcSignalDb, vhfloor::dcDb, 1, false, "dBFS") << " while playing, "
         << flooredDbText (r.dcIdleDb, vhfloor::dcDb, 1, false, "dBFS") << " on silence\n"
         << "- Self-noise on silent input: "
         << (r.selfNoiseDb < -140.0 ? juce::String ("silent (below -140 dBFS)") : formatFixed (r.selfNoiseDb, 1) + " dBFS")
         << "\n";
-    if (r.drivenTested)
+    if (r.drivenTested && r.silentOutput)
+        out << "- Music-like material through it as set: " << formatFixed (r.programInLufs, 1) << " LUFS in, out " << silent << "\n";
+    else if (r.drivenTested)
         appendDrivenLines (out, r);
     if (r.selfNoiseDb > -140.0 && ! r.noiseSpectrumDb.empty())
         appendIdleComponents (out, r);

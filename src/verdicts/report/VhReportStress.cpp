@@ -28,7 +28,7 @@ void appendRatesLine (VhReportOut& out, const VhStressResult& r)
 {
     if (! r.ratesTested)
     {
-        out << "- Sample rates: not judged (silent output)\n";
+        out << "- Sample rates: not judged (" << r.notTestedReason() << ")\n";
         return;
     }
     if (r.ratesDrift())
@@ -137,7 +137,7 @@ void appendStressSection (VhReportOut& out, const VhReportInput& input, int slot
         out << (r.bufferSizesFail() ? " - FAIL" : " - pass") << "\n";
     }
     else
-        out << "- Buffer sizes: not judged (silent output)\n";
+        out << "- Buffer sizes: not judged (" << r.notTestedReason() << ")\n";
     appendRatesLine (out, r);
     appendKnobLines (out, r);
     appendExtremesAndRecall (out, r);

@@ -250,3 +250,30 @@ TEST (ReportSections, NullTestBandRowsAndSpectraEnd)
         EXPECT_FALSE (lines[last + 1].startsWith ("| "));
     }
 }
+
+TEST (ReportSections, HonestyOfASilentOutputSaysWhatWasNotMeasured)
+{
+    std::vector<VhChecksResult> checks (1);
+    auto& r = checks[0];
+    r.silentOutput = true;
+    r.noDirectPath = true;
+    r.correlation = 0.0;
+    r.bypassTested = true;
+    r.bypassNullDb = -200.0;
+    r.stereoTested = true;
+    r.crosstalkLeftToRightDb = r.crosstalkRightToLeftDb = r.sameInputSideDb = -300.0;
+    r.drivenTested = true;
+    r.programInLufs = -14.53;
+    VhReportInput input;
+    input.checks = &checks;
+    const auto lines = section (sectionReportLines (input), "### Honesty checks");
+    EXPECT_EQ (lineStarting (lines, "- Latency:"), "- Latency: reported 0 smp before audio, 0 after; not measured (silent output)");
+    EXPECT_TRUE (lineStarting (lines, "- Bypass:").endsWith ("(processed: not measured (silent output))"))
+        << lines.joinIntoString ("\n");
+    EXPECT_EQ (lineStarting (lines, "- Polarity"), "- Polarity not measured (silent output)");
+    EXPECT_EQ (lineStarting (lines, "- Stereo:"), "- Stereo: not measured (silent output)");
+    EXPECT_EQ (lineStarting (lines, "- Music-like material"), "- Music-like material through it as set: -14.5 LUFS in, out not measured (silent output)");
+    // Silence is no reverb, and has no delay spread or channel paths to read.
+    for (const char* claim : { "No direct path", "reverb", "delay spread", "measured 0.0", "none (exactly 0)" })
+        EXPECT_FALSE (lines.joinIntoString ("\n").contains (claim)) << claim << "\n" << lines.joinIntoString ("\n");
+}

@@ -1,4 +1,4 @@
-#include "bench/VhSilentOutput.h"
+#include "signal/VhSilentOutput.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,8 @@
 #include "signal/VhThdSweepResult.h"
 
 // A plug-in that gives (next to) nothing back has no tone, distortion or dynamics to report: every
-// measuring mode ends such a run with the same error, the one the single-tone bench gives.
+// measuring bench mode ends such a run with the same error, the one the single-tone bench gives,
+// and the verdicts built on such a result claim nothing about its sound.
 
 /** "output fundamental below -100 dB re stimulus (silent or gated output?)" */
 extern const char* const benchSilentOutputText;
