@@ -174,13 +174,23 @@ struct VhMaterialBlock
     float* at (size_t c) { return channels[c].data(); }
 };
 
-/** Reads samples from .. from + count - 1 of both signals (the passes read in order). */
-juce::String readMaterialBlock (VhSampleBlocks& dry, VhSampleBlocks& wet, VhMaterialBlock& block, int count)
+/** Reads both signals from their start into the block, a block at a time, and hands each block's
+    sample count to use; the first read error, or empty. */
+template <typename UseBlock>
+juce::String forEachMaterialBlock (VhSampleBlocks& dry, VhSampleBlocks& wet, VhMaterialBlock& block, UseBlock&& use)
 {
-    if (! dry.read (block.at (0), block.at (1), count))
-        return dry.error();
-    if (! wet.read (block.at (2), block.at (3), count))
-        return wet.error();
+    const auto n = wet.length();
+    dry.restart();
+    wet.restart();
+    for (std::int64_t from = 0; from < n; from += materialPassBlock)
+    {
+        const auto count = (int) std::min<std::int64_t> (materialPassBlock, n - from);
+        if (! dry.read (block.at (0), block.at (1), count))
+            return dry.error();
+        if (! wet.read (block.at (2), block.at (3), count))
+            return wet.error();
+        use (count);
+    }
     return {};
 }
 
@@ -191,21 +201,16 @@ juce::String measureLoudnessAndPeaks (VhMaterialResult& r, VhSampleBlocks& dry, 
     std::array<VhTruePeakStream, 4> truePeaks;
     VhCrestReading dryCrest, wetCrest;
     VhMaterialBlock block;
-    const auto n = wet.length();
-    dry.restart();
-    wet.restart();
-    for (std::int64_t from = 0; from < n; from += materialPassBlock)
-    {
-        const auto count = (int) std::min<std::int64_t> (materialPassBlock, n - from);
-        if (const auto error = readMaterialBlock (dry, wet, block, count); error.isNotEmpty())
-            return error;
+    const auto error = forEachMaterialBlock (dry, wet, block, [&] (int count) {
         dryLoudness.add (block.at (0), block.at (1), (size_t) count);
         wetLoudness.add (block.at (2), block.at (3), (size_t) count);
         for (size_t c = 0; c < 4; ++c)
             truePeaks[c].add (block.at (c), (size_t) count);
         dryCrest.add (block.at (0), block.at (1), count);
         wetCrest.add (block.at (2), block.at (3), count);
-    }
+    });
+    if (error.isNotEmpty())
+        return error;
 
     std::tie (r.dryLufs, r.dryLra) = dryLoudness.reading();
     std::tie (r.wetLufs, r.wetLra) = wetLoudness.reading();
@@ -283,13 +288,7 @@ juce::String measureResidualOverviewAndTone (VhMaterialResult& r, VhSampleBlocks
     VhMaterialSpectrumStream drySpectrum, wetSpectrum;
     VhMaterialBlock block;
     double residualEnergy[2] = { 0.0, 0.0 }, dryEnergy[2] = { 0.0, 0.0 }, peak = 0.0;
-    dry.restart();
-    wet.restart();
-    for (std::int64_t from = 0; from < n; from += materialPassBlock)
-    {
-        const auto count = (int) std::min<std::int64_t> (materialPassBlock, n - from);
-        if (const auto error = readMaterialBlock (dry, wet, block, count); error.isNotEmpty())
-            return error;
+    const auto error = forEachMaterialBlock (dry, wet, block, [&] (int count) {
         for (size_t c = 0; c < 2; ++c)
         {
             const float* d = block.at (c);
@@ -312,7 +311,9 @@ juce::String measureResidualOverviewAndTone (VhMaterialResult& r, VhSampleBlocks
         overview.add ({ block.at (0), block.at (1), block.at (2), block.at (3), block.at (4), block.at (5) }, count);
         drySpectrum.add (block.at (0), block.at (1), count);
         wetSpectrum.add (block.at (2), block.at (3), count);
-    }
+    });
+    if (error.isNotEmpty())
+        return error;
     r.residualDb = energyRatioDb (residualEnergy[0] + residualEnergy[1], dryEnergy[0] + dryEnergy[1]);
     r.residualPeakDb = amplitudeDb (peak);
     measureMaterialTone (r, drySpectrum.mean(), wetSpectrum.mean(), rate);
