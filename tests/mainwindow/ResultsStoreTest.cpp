@@ -272,7 +272,11 @@ TEST_F (LoadedStore, APluginLoadedDuringAJobWaitsForItToEnd)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_TRUE (c.pendingCheckup);
 
+    // The job's completion takes the waiting checkup and posts it; the checkup then runs at once,
+    // so "no job running" may never be seen between the two.
     release = true;
-    ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! c.measurementRunning(); }));
-    ASSERT_TRUE (testsupport::waitUntil ("its completion", [&] { return ! c.pendingCheckup; }));
+    ASSERT_TRUE (testsupport::waitUntil ("the job's completion", [&] { return ! c.pendingCheckup; }));
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    EXPECT_TRUE (c.measurementRunning()) << "the checkup of the plug-in loaded meanwhile started";
+    ASSERT_TRUE (testsupport::cancelAutomaticCheckup (c));
 }
