@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 /** Console output as usual, and the time per iteration of every benchmark kept by its name (in
     seconds; the fastest repetition when it is repeated, the least disturbed by other work on
-    the machine), so that a benchmark can print ratios between its runs at the end. */
+    the machine, and the median one), so that a benchmark can print ratios between its runs at
+    the end. */
 class BenchTimes : public benchmark::ConsoleReporter
 {
 public:
@@ -29,6 +31,7 @@ public:
             auto& kept = times[run.benchmark_name()];
             kept.real = fastest (kept.real, run.GetAdjustedRealTime() / unit);
             kept.cpu = fastest (kept.cpu, run.GetAdjustedCPUTime() / unit);
+            cpuTimes[run.benchmark_name()].push_back (run.GetAdjustedCPUTime() / unit);
         }
     }
 
@@ -39,8 +42,21 @@ public:
         return found == times.end() ? Seconds {} : found->second;
     }
 
+    /** The median processor time of a benchmark's repetitions (the upper one of an even count);
+        negative when it did not run. */
+    double medianCpuOf (const std::string& name) const
+    {
+        const auto found = cpuTimes.find (name);
+        if (found == cpuTimes.end() || found->second.empty())
+            return -1.0;
+        auto sorted = found->second;
+        std::sort (sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+
 private:
     static double fastest (double kept, double seconds) { return kept < 0.0 ? seconds : std::min (kept, seconds); }
 
     std::map<std::string, Seconds> times;
+    std::map<std::string, std::vector<double>> cpuTimes;
 };

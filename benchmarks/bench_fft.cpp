@@ -1,14 +1,17 @@
-// The program's transforms (plan kept per size) against raw FFTW executing a plan made beforehand
-// on arrays of its own, for real-input transforms both ways and the complex transform. Ours write
+// The program's transforms (plan kept per size) against raw FFTW executing a measured plan
+// (FFTW_MEASURE, with the program's time limit for planning) made beforehand on arrays of its own, for real-input transforms both ways and the complex transform. Ours write
 // into the caller's storage, kept between calls as raw FFTW keeps its arrays; the real transforms
 // that return fresh vectors are timed too, for the price of a fresh vector per call. Goal: at most
 // 1.1 times raw FFTW's time at every size for the transforms into the caller's storage, with
-// results equal to 1e-12 relative.
+// results equal to 1e-12 relative. Each is repeated five times; the ratios of the fastest and of
+// the median repetitions are shown. The program's plans are made first (from its wisdom file when
+// there is one), so raw FFTW's planner meets the program's wisdom where the transforms agree.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include "BenchTimes.h"
 #include "signal/VhFft.h"
+#include "signal/VhFftWisdom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +23,7 @@
 namespace
 {
 const int sizes[] = { 4096, 16384, 65536, 262144, 1048576 };
+constexpr int repeats = 5;
 
 std::vector<double> randomReal (int n)
 {
@@ -40,19 +44,21 @@ VhComplexSpectrum randomComplex (int n)
     return x;
 }
 
-// Raw FFTW with the planner flag the program uses, on arrays made for it.
+// Raw FFTW with measured plans, on arrays made for it.
 struct RawFftw
 {
     RawFftw (int n, int kind) : size (n)
     {
         reals = fftw_alloc_real ((size_t) n);
         complexes = fftw_alloc_complex ((size_t) n);
+        fftw_set_timelimit (fftPlanSecondsAtMost);
         if (kind == 0)
-            plan = fftw_plan_dft_r2c_1d (n, reals, complexes, FFTW_ESTIMATE);
+            plan = fftw_plan_dft_r2c_1d (n, reals, complexes, FFTW_MEASURE);
         else if (kind == 1)
-            plan = fftw_plan_dft_c2r_1d (n, complexes, reals, FFTW_ESTIMATE);
+            plan = fftw_plan_dft_c2r_1d (n, complexes, reals, FFTW_MEASURE);
         else
-            plan = fftw_plan_dft_1d (n, complexes, complexes, FFTW_FORWARD, FFTW_ESTIMATE);
+            plan = fftw_plan_dft_1d (n, complexes, complexes, FFTW_FORWARD, FFTW_MEASURE);
+        fftw_set_timelimit (FFTW_NO_TIMELIMIT);
     }
     ~RawFftw()
     {
@@ -169,7 +175,7 @@ void sizesOf (benchmark::internal::Benchmark* b)
 {
     for (int n : sizes)
         b->Arg (n);
-    b->Unit (benchmark::kMicrosecond)->Repetitions (3);
+    b->Unit (benchmark::kMicrosecond)->Repetitions (repeats);
 }
 
 BENCHMARK (oursRealForward)->Apply (sizesOf);
@@ -207,23 +213,28 @@ int main (int argc, char** argv)
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
-    std::printf ("\nTime ratio, ours into the caller's storage / raw FFTW (goal: at most 1.1), the same for ours into\n"
-                 "fresh vectors, and difference of the real transform (goal: below 1e-12 relative)\n");
-    std::printf ("%9s %14s %14s %10s %12s %12s %12s\n", "N", "real forward", "real inverse", "complex", "fresh fwd",
-                 "fresh inv", "difference");
+    std::printf ("\nTime ratio, ours into the caller's storage / raw FFTW's measured plan (goal: at most 1.1), the same\n"
+                 "for ours into fresh vectors, each as fastest / median of %d repetitions, and difference of the real\n"
+                 "transform (goal: below 1e-12 relative)\n", repeats);
+    std::printf ("%9s %14s %14s %14s %14s %14s %10s\n", "N", "real forward", "real inverse", "complex", "fresh fwd", "fresh inv",
+                 "difference");
     for (int n : sizes)
     {
-        const auto ratio = [n, &reporter] (const char* ours, const char* raw)
+        const auto ratios = [n, &reporter] (const char* ours, const char* raw)
         {
-            const auto key = [n] (const char* name) { return std::string (name) + "/" + std::to_string (n) + "/repeats:3"; };
-            const double a = reporter.timeOf (key (ours)).cpu, b = reporter.timeOf (key (raw)).cpu;
-            return a < 0.0 || b <= 0.0 ? std::nan ("") : a / b;
+            const auto key = [n] (const char* name)
+            { return std::string (name) + "/" + std::to_string (n) + "/repeats:" + std::to_string (repeats); };
+            const auto ratio = [] (double a, double b) { return a < 0.0 || b <= 0.0 ? std::nan ("") : a / b; };
+            char text[32];
+            std::snprintf (text, sizeof (text), "%.2f / %.2f", ratio (reporter.timeOf (key (ours)).cpu, reporter.timeOf (key (raw)).cpu),
+                           ratio (reporter.medianCpuOf (key (ours)), reporter.medianCpuOf (key (raw))));
+            return std::string (text);
         };
         const double diff = relativeDifference (n);
-        std::printf ("%9d %14.2f %14.2f %10.2f %12.2f %12.2f %12.2e%s\n", n, ratio ("oursRealForwardKept", "fftwRealForward"),
-                     ratio ("oursRealInverseKept", "fftwRealInverse"), ratio ("oursComplex", "fftwComplex"),
-                     ratio ("oursRealForward", "fftwRealForward"), ratio ("oursRealInverse", "fftwRealInverse"), diff,
-                     diff < 1e-12 ? "" : "  (!)");
+        std::printf ("%9d %14s %14s %14s %14s %14s %10.2e%s\n", n, ratios ("oursRealForwardKept", "fftwRealForward").c_str(),
+                     ratios ("oursRealInverseKept", "fftwRealInverse").c_str(), ratios ("oursComplex", "fftwComplex").c_str(),
+                     ratios ("oursRealForward", "fftwRealForward").c_str(), ratios ("oursRealInverse", "fftwRealInverse").c_str(),
+                     diff, diff < 1e-12 ? "" : "  (!)");
     }
     benchmark::Shutdown();
     return 0;

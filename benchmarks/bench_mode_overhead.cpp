@@ -11,7 +11,8 @@
 //   functions that this executable defines in front of the shared library.
 // The floor is then the same blocks, lengths and precision through a bare processBlock loop of the
 // same plug-in (the input copied in before each block, as a render feeds it), plus the same
-// transforms executed by raw FFTW plans on arrays of their own. The floor feeds a steady tone of
+// transforms executed by the program's own FFTW plans (the same plan objects, timed or not as the
+// program made them) on arrays of their own. The floor feeds a steady tone of
 // -12 dBFS: a plug-in whose cost follows its input may cost less in a run's silent or quiet stretches
 // than in the floor. Both the run and the floor are taken as the fastest of a few repeats, the least
 // disturbed by other work on the machine.
@@ -67,24 +68,30 @@ namespace
 // ---- FFTW's transforms, counted ------------------------------------------------------------
 
 enum class Kind { complexForward, realForward, realInverse };
-using Transform = std::pair<Kind, int>;
+
+struct Transform
+{
+    Kind kind;
+    int n;
+    bool inPlace;
+};
 
 struct TransformCounts
 {
     std::mutex lock;
     std::map<fftw_plan, Transform> plans;
-    std::map<Transform, long> executed;
+    std::map<fftw_plan, long> executed;
 
-    void planned (fftw_plan plan, Kind kind, int n)
+    void planned (fftw_plan plan, Kind kind, int n, bool inPlace)
     {
         const std::lock_guard<std::mutex> guard (lock);
-        plans[plan] = { kind, n };
+        plans[plan] = { kind, n, inPlace };
     }
     void ran (fftw_plan plan)
     {
         const std::lock_guard<std::mutex> guard (lock);
-        if (const auto found = plans.find (plan); found != plans.end())
-            ++executed[found->second];
+        if (plans.contains (plan))
+            ++executed[plan];
     }
 };
 
@@ -108,7 +115,7 @@ fftw_plan fftw_plan_dft_1d (int n, fftw_complex* in, fftw_complex* out, int sign
 {
     static const auto own = fftwOwn<fftw_plan (*) (int, fftw_complex*, fftw_complex*, int, unsigned)> ("fftw_plan_dft_1d");
     const auto plan = own (n, in, out, sign, flags);
-    transformCounts().planned (plan, Kind::complexForward, n);
+    transformCounts().planned (plan, Kind::complexForward, n, (void*) in == (void*) out);
     return plan;
 }
 
@@ -116,7 +123,7 @@ fftw_plan fftw_plan_dft_r2c_1d (int n, double* in, fftw_complex* out, unsigned f
 {
     static const auto own = fftwOwn<fftw_plan (*) (int, double*, fftw_complex*, unsigned)> ("fftw_plan_dft_r2c_1d");
     const auto plan = own (n, in, out, flags);
-    transformCounts().planned (plan, Kind::realForward, n);
+    transformCounts().planned (plan, Kind::realForward, n, (void*) in == (void*) out);
     return plan;
 }
 
@@ -124,7 +131,7 @@ fftw_plan fftw_plan_dft_c2r_1d (int n, fftw_complex* in, double* out, unsigned f
 {
     static const auto own = fftwOwn<fftw_plan (*) (int, fftw_complex*, double*, unsigned)> ("fftw_plan_dft_c2r_1d");
     const auto plan = own (n, in, out, flags);
-    transformCounts().planned (plan, Kind::realInverse, n);
+    transformCounts().planned (plan, Kind::realInverse, n, (void*) in == (void*) out);
     return plan;
 }
 
@@ -152,28 +159,41 @@ void fftw_execute_dft_c2r (const fftw_plan plan, fftw_complex* in, double* out)
 
 namespace
 {
-/** The same transforms by raw FFTW plans on arrays of their own; returns their CPU seconds. */
-double transformFloor (const std::map<Transform, long>& executed)
+/** The same transforms by the plans the run executed, straight through FFTW's own functions, on
+    arrays of their own (64-byte aligned, as the program's spectra are; in place where the plan
+    is); returns their CPU seconds. */
+double transformFloor (const std::map<fftw_plan, long>& executed)
 {
+    static const auto executeComplex = fftwOwn<void (*) (const fftw_plan, fftw_complex*, fftw_complex*)> ("fftw_execute_dft");
+    static const auto executeForward = fftwOwn<void (*) (const fftw_plan, double*, fftw_complex*)> ("fftw_execute_dft_r2c");
+    static const auto executeInverse = fftwOwn<void (*) (const fftw_plan, fftw_complex*, double*)> ("fftw_execute_dft_c2r");
     double seconds = 0.0;
-    for (const auto& [transform, calls] : executed)
+    for (const auto& [plan, calls] : executed)
     {
-        const auto [kind, n] = transform;
-        auto* reals = fftw_alloc_real ((size_t) n);
-        auto* complexes = fftw_alloc_complex ((size_t) n);
-        std::fill_n (reals, n, 0.5);
-        std::fill_n (&complexes[0][0], 2 * n, 0.5);
-        const auto plan = kind == Kind::realForward   ? fftw_plan_dft_r2c_1d (n, reals, complexes, FFTW_ESTIMATE)
-                          : kind == Kind::realInverse ? fftw_plan_dft_c2r_1d (n, complexes, reals, FFTW_ESTIMATE)
-                                                      : fftw_plan_dft_1d (n, complexes, complexes, FFTW_FORWARD, FFTW_ESTIMATE);
-        fftw_execute (plan);
+        const auto transform = transformCounts().plans.at (plan);
+        const auto n = (size_t) transform.n;
+        // Room for n complex values holds every input and output of the three kinds.
+        auto* first = fftw_alloc_complex (n);
+        auto* second = transform.inPlace ? first : fftw_alloc_complex (n);
+        std::fill_n (&first[0][0], 2 * n, 0.5);
+        std::fill_n (&second[0][0], 2 * n, 0.5);
+        const auto once = [&]
+        {
+            switch (transform.kind)
+            {
+                case Kind::complexForward: return executeComplex (plan, first, second);
+                case Kind::realForward: return executeForward (plan, &first[0][0], second);
+                case Kind::realInverse: return executeInverse (plan, first, &second[0][0]);
+            }
+        };
+        once();
         const double start = processCpuSeconds();
         for (long k = 0; k < calls; ++k)
-            fftw_execute (plan);
+            once();
         seconds += processCpuSeconds() - start;
-        fftw_destroy_plan (plan);
-        fftw_free (reals);
-        fftw_free (complexes);
+        if (second != first)
+            fftw_free (second);
+        fftw_free (first);
     }
     return seconds;
 }

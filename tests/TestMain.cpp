@@ -15,6 +15,12 @@ int main (int argc, char** argv)
     std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
 
+    // The program keeps FFTW's timed plans in the user's cache folder. The tests, and the copies
+    // of the program they start, keep theirs in the build folder instead: shared by the whole run,
+    // so that each transform is timed once, and never in the real home. A test of the cache
+    // itself points the variable elsewhere for its own child.
+    setenv ("XDG_CACHE_HOME", KELDARA_TEST_CACHE_DIR, 1);
+
     // The tests that move the pointer and take the keyboard focus run on the display the test
     // script keeps for them (scripts/run-tests), before JUCE connects to one.
     const char* focusDisplay = std::getenv ("KELDARA_FOCUS_DISPLAY");

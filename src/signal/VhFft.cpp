@@ -1,8 +1,12 @@
 #include "signal/VhFft.h"
 
+#include "core/VhUserCacheFolder.h"
+#include "signal/VhFftWisdom.h"
+
 #include <fftw3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -14,11 +18,110 @@ enum class Transform { complexForward, realForward, realInverse };
 
 using PlanKey = std::tuple<Transform, int, int, int, bool>;
 
+// How this process plans. FFTW_MEASURE times candidate algorithms on the arrays it is given and
+// keeps the fastest. The plans it has timed are kept as FFTW's wisdom in the user's cache folder:
+// read before the process's first plan, written again whenever a plan added to it, so that a later
+// process makes the same plans at once. A file that does not parse adds nothing and is replaced
+// by the next write. Where the wisdom cannot be kept (no private cache folder, or a write that
+// failed), plans are chosen without timing (FFTW_ESTIMATE): the timing would otherwise be paid
+// again by every process.
+struct FftPlanning
+{
+    bool started = false;
+    bool measuring = false;
+    juce::File wisdomFile;
+    juce::String wisdomWritten; // the wisdom the file holds as far as this process knows
+};
+
+void startFftPlanning (FftPlanning& planning)
+{
+    planning.started = true;
+    planning.wisdomFile = fftWisdomFile();
+    planning.measuring = ensurePrivateFolder (planning.wisdomFile.getParentDirectory());
+    if (planning.measuring && importFftWisdom (planning.wisdomFile))
+        planning.wisdomWritten = fftWisdomText();
+}
+
+void keepFftWisdom (FftPlanning& planning)
+{
+    const auto wisdom = fftWisdomText();
+    if (wisdom == planning.wisdomWritten)
+        return;
+    if (exportFftWisdom (planning.wisdomFile, wisdom))
+        planning.wisdomWritten = wisdom;
+    else
+        planning.measuring = false;
+}
+
+// Array storage for a timed plan: FFTW writes over the arrays while it times, so it is given
+// arrays of its own with the alignment of the caller's (a plan fits arrays of the alignment it was
+// made for). Freed, and its pages given back, once the plan is made.
+class FftScratch
+{
+public:
+    FftScratch (std::size_t bytes, int alignment)
+        : block (static_cast<char*> (fftw_malloc (bytes + 64))),
+          start (block == nullptr ? nullptr : block + (64 - reinterpret_cast<std::uintptr_t> (block) % 64) % 64 + alignment)
+    {
+    }
+    ~FftScratch() { fftw_free (block); }
+    FftScratch (const FftScratch&) = delete;
+    FftScratch& operator= (const FftScratch&) = delete;
+
+    void* data() const { return start; }
+
+private:
+    char* block;
+    char* start;
+};
+
+// The bytes a transform of a key reads and writes: its input's and its output's (in place, the
+// larger of the two in one array).
+std::pair<std::size_t, std::size_t> fftArrayBytes (Transform kind, std::size_t n)
+{
+    const std::size_t reals = n * sizeof (double), halfBins = (n / 2 + 1) * sizeof (fftw_complex);
+    switch (kind)
+    {
+        case Transform::complexForward: return { n * sizeof (fftw_complex), n * sizeof (fftw_complex) };
+        case Transform::realForward: return { reals, halfBins };
+        case Transform::realInverse: return { halfBins, reals };
+    }
+    return {};
+}
+
+fftw_plan makeFftPlan (const PlanKey& key, void* in, void* out, unsigned flags)
+{
+    const int n = std::get<1> (key);
+    switch (std::get<0> (key))
+    {
+        case Transform::complexForward:
+            return fftw_plan_dft_1d (n, static_cast<fftw_complex*> (in), static_cast<fftw_complex*> (out), FFTW_FORWARD, flags);
+        case Transform::realForward:
+            return fftw_plan_dft_r2c_1d (n, static_cast<double*> (in), static_cast<fftw_complex*> (out), flags);
+        case Transform::realInverse:
+            return fftw_plan_dft_c2r_1d (n, static_cast<fftw_complex*> (in), static_cast<double*> (out), flags);
+    }
+    return nullptr;
+}
+
+fftw_plan measuredFftPlan (const PlanKey& key)
+{
+    const auto [inBytes, outBytes] = fftArrayBytes (std::get<0> (key), (std::size_t) std::get<1> (key));
+    const bool inPlace = std::get<4> (key);
+    const FftScratch in (inPlace ? std::max (inBytes, outBytes) : inBytes, std::get<2> (key));
+    const FftScratch out (inPlace ? 0 : outBytes, std::get<3> (key));
+    if (in.data() == nullptr || out.data() == nullptr)
+        return nullptr;
+    fftw_set_timelimit (fftPlanSecondsAtMost);
+    const auto plan = makeFftPlan (key, in.data(), inPlace ? in.data() : out.data(), FFTW_MEASURE);
+    fftw_set_timelimit (FFTW_NO_TIMELIMIT);
+    return plan;
+}
+
 // Makes the plan for a key, once per process. FFTW's planner is one per process, shared with any
 // hosted plug-in that links the same library and may plan on a thread of its own: it is made
-// thread-safe before the first plan, and the table of plans keeps a lock of its own.
-// FFTW_ESTIMATE chooses the algorithm without timing trial runs: the same input always gives
-// the same output, and planning never writes to the arrays it is given.
+// thread-safe before the first plan, and the table of plans keeps a lock of its own, which also
+// guards the wisdom's reading and writing. An untimed plan never writes to the arrays it is given.
 fftw_plan sharedPlan (const PlanKey& key, void* in, void* out)
 {
     static std::once_flag plannerSafe;
@@ -26,25 +129,19 @@ fftw_plan sharedPlan (const PlanKey& key, void* in, void* out)
 
     static std::mutex lock;
     static std::map<PlanKey, fftw_plan> plans;
+    static FftPlanning planning;
     const std::lock_guard<std::mutex> guard (lock);
     auto& plan = plans[key];
-    if (plan == nullptr)
-    {
-        const int n = std::get<1> (key);
-        switch (std::get<0> (key))
-        {
-            case Transform::complexForward:
-                plan = fftw_plan_dft_1d (n, static_cast<fftw_complex*> (in), static_cast<fftw_complex*> (out),
-                                         FFTW_FORWARD, FFTW_ESTIMATE);
-                break;
-            case Transform::realForward:
-                plan = fftw_plan_dft_r2c_1d (n, static_cast<double*> (in), static_cast<fftw_complex*> (out), FFTW_ESTIMATE);
-                break;
-            case Transform::realInverse:
-                plan = fftw_plan_dft_c2r_1d (n, static_cast<fftw_complex*> (in), static_cast<double*> (out), FFTW_ESTIMATE);
-                break;
-        }
-    }
+    if (plan != nullptr)
+        return plan;
+    if (! planning.started)
+        startFftPlanning (planning);
+    if (planning.measuring)
+        plan = measuredFftPlan (key);
+    if (plan != nullptr)
+        keepFftWisdom (planning);
+    else
+        plan = makeFftPlan (key, in, out, FFTW_ESTIMATE);
     return plan;
 }
 
