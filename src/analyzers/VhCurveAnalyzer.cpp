@@ -245,8 +245,9 @@ private:
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
             // that a long honest latency is found where it is rather than cut off by the search.
             const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
-            // The estimate deconvolves the capture on its way and hands over the transfer.
-            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles, &transferMagnitudes, &sweepTransfer },
+            // The estimate deconvolves the capture on its way and hands over the transfer; the capture's
+            // spectrum, needed no more once read, serves it as scratch.
+            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles, &transferMagnitudes, &sweepTransfer, &y },
                                         sweepSize, searchLength, rate);
         }
         result.measuredLatency = estimate.delaySamples;
@@ -257,15 +258,24 @@ private:
 
         const bool gated = latency > 64;
         if (gated)
+        {
+            // The gated transfer's curve reads angles and magnitudes of its own: the ungated ones
+            // are given back before the gate takes its buffers.
+            transferAngles = std::vector<double>();
+            transferMagnitudes = std::vector<double>();
             sweepTransfer = gateAroundPeak (sweepTransfer, sweepSize, peak, latency);
+        }
 
         sweepCurve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency,
                                      gated ? nullptr : &transferAngles, gated ? nullptr : &transferMagnitudes);
+        transferAngles = std::vector<double>();
+        transferMagnitudes = std::vector<double>();
 
         if (params.repeat && ! second.empty())
         {
             auto again = zeroPaddedHalfSpectrum (second, sweepSize);
             deconvolveInPlace (x, again);
+            x = VhComplexSpectrum(); // read for the last time: given back before the gate takes its buffers
             if (latency > 64)
                 again = gateAroundPeak (again, sweepSize, peak, latency);
             const auto againShown = smoothPowerDb (gridDb (again, sweepCurve.bins),

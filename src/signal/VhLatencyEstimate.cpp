@@ -91,7 +91,7 @@ void measureBandDelay (VhLatencyEstimate& e, VhComplexSpectrum& excess, int n, i
 VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int n, int maxLag,
                                        double sampleRate, std::vector<double>* transferAngles = nullptr,
                                        std::vector<double>* transferMagnitudes = nullptr,
-                                       VhComplexSpectrum* transferWanted = nullptr)
+                                       VhComplexSpectrum* transferWanted = nullptr, VhComplexSpectrum* scratch = nullptr)
 {
     VhLatencyEstimate e;
     const int searchLength = std::min (n, maxLag);
@@ -127,7 +127,8 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     // The cross spectrum's storage, scratch now, holds the excess phase: every bin written there.
     VhComplexSpectrum excess = std::move (cross);
     excessPhaseSpectrum (transfer, n, excess, transferAngles, transferMagnitudes);
-    e.delaySamples = excessPhaseDelay (excess, n, searchLength);
+    // The scratch may hold the response spectrum, which the bins without power read once more below.
+    e.delaySamples = excessPhaseDelay (excess, n, searchLength, powerless ? nullptr : scratch);
 
     measureLowBandPolarity (e, excess, n, sampleRate);
     measureBandDelay (e, excess, n, searchLength, sampleRate);
@@ -157,7 +158,7 @@ VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const st
 VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int maxLag, double sampleRate)
 {
     auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum, n, maxLag, sampleRate,
-                                  signals.transferAngles, signals.transferMagnitudes, signals.transfer);
+                                  signals.transferAngles, signals.transferMagnitudes, signals.transfer, signals.scratch);
     measureCorrelation (e, signals.stimulus, signals.response, n);
     return e;
 }

@@ -39,6 +39,10 @@ struct VhLatencySignals
     /** When given, receives that transfer, the response deconvolved by the stimulus bin for bin
         exactly as deconvolveInPlace works it out, so that a caller needs no second pass. */
     VhComplexSpectrum* transfer = nullptr;
+    /** When given, storage the estimate may write over once it has read the response spectrum for
+        the last time (the response spectrum's own, when the caller needs it no more): a transform
+        that would take a fresh spectrum works there. */
+    VhComplexSpectrum* scratch = nullptr;
 };
 
 /** The same comparison from spectra already taken. */

@@ -210,10 +210,16 @@ double peakOfUnscaledImpulse (std::span<const double> impulse, const VhSpectrumB
 
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
 {
+    VhComplexSpectrum bins;
+    return impulsePeak (spectrum, n, searchLength, bins, inverted);
+}
+
+double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, VhComplexSpectrum& scratch, bool* inverted)
+{
     // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
     // of the bins.
-    VhComplexSpectrum bins (spectrum.begin(), spectrum.begin() + n / 2 + 1);
-    const auto impulse = unscaledInverseHalfSpectrumInPlace (n, bins);
+    scratch.assign (spectrum.begin(), spectrum.begin() + n / 2 + 1);
+    const auto impulse = unscaledInverseHalfSpectrumInPlace (n, scratch);
     return peakOfUnscaledImpulse (impulse, [&] (int k) { return spectrum[(size_t) k]; }, n, searchLength, inverted);
 }
 
@@ -223,9 +229,10 @@ double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength,
     return peakOfUnscaledImpulse (impulse, binsAsGiven, n, searchLength, binsAsGiven ? inverted : nullptr);
 }
 
-double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength)
+double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength, VhComplexSpectrum* scratch)
 {
-    const double coarse = std::round (impulsePeak (excessPhase, n, searchLength));
+    VhComplexSpectrum ownScratch;
+    const double coarse = std::round (impulsePeak (excessPhase, n, searchLength, scratch != nullptr ? *scratch : ownScratch));
     const int half = n / 2;
 
     int top = 0;

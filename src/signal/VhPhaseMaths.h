@@ -31,6 +31,11 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
     is given it tells whether that peak is strongly negative. */
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted = nullptr);
 
+/** The same, the transform worked in scratch (its bins copied there, scratch resized to n/2 + 1):
+    a caller that holds storage of that size no more needed takes no fresh spectrum. */
+double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, VhComplexSpectrum& scratch,
+                    bool* inverted = nullptr);
+
 /** Bin k of a half spectrum, for a reader that does not keep the spectrum. */
 using VhSpectrumBins = std::function<std::complex<double> (int k)>;
 
@@ -42,8 +47,9 @@ double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength,
                            const VhSpectrumBins& binsAsGiven = {});
 
 /** Delay in samples read from an excess-phase spectrum: the impulse peak, refined by the slope
-    of the phase when the usable band is wide and the phase lies on a straight line. */
-double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength);
+    of the phase when the usable band is wide and the phase lies on a straight line. The impulse
+    is worked out in scratch when it is given (see impulsePeak), else in a fresh spectrum. */
+double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength, VhComplexSpectrum* scratch = nullptr);
 
 /** Whether bin k of an excess-phase spectrum carries a phase. Its bins are 0 or unit phasors, so
     the squared magnitude tells them apart as well as the magnitude, without a hypot per bin. */
