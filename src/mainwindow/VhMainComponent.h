@@ -43,6 +43,7 @@
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
+#include "mainwindow/VhTabView.h"
 #include "mainwindow/VhTipTracker.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
@@ -98,6 +99,14 @@ public:
     void startDeferred();
     /** Shows a tab. Leaves the pages, saves the view state and rebuilds the chart. */
     void selectTab (VhTab tab);
+    /** The object of the shown tab (currentTab), which answers for its views. */
+    VhTabView& shownTab() const { return *tabViews[(size_t) vhTabIndex (currentTab)]; }
+    /** The object of one tab, by its class: tab<VhFrequencyTab>(). */
+    template <typename Tab>
+    Tab& tab() const
+    {
+        return static_cast<Tab&> (*tabViews[(size_t) vhTabIndex (Tab::id)]);
+    }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
     void toggleShortcuts();
@@ -300,7 +309,6 @@ public:
     /** Starts the shown tab's job; false when the engine
         refused it. */
     bool startTabJob (const VhRunContext& run);
-    bool startDistortionJob (const VhRunContext& run);
     /** The end of every completion: the progress timer stops, the chart follows, all repaints. */
     void finishRun();
 
@@ -763,6 +771,9 @@ public:
     bool updateResultArrived = false, updateForced = false;
     std::unique_ptr<VhUpdateCheck> updateCheck;
     std::unique_ptr<VhMeasurementEngine> engine;
+
+    // -- data: the tabs, one object each, in tab order
+    std::array<std::unique_ptr<VhTabView>, vhTabCount> tabViews;
 
     // -- data: view state (persisted under the "m." keys; defaults are the reset's values)
     VhTab currentTab = VhTab::frequency; // "m.tab", its index in tab order
