@@ -36,21 +36,21 @@ bool VhFrequencyTab::startTabJob (const VhRunContext& run)
     const int channel = window.channelMode;
     auto& e = *window.engine;
 
-    if (window.curveView == 3)
+    if (view == 3)
     {
-        auto params = window.decayParams;
+        auto params = decaySettings;
         params.sampleRate = rate;
-        params.levelDbfs = window.curveParams.levelDb;
+        params.levelDbfs = sweepSettings.levelDb;
         return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::decays, &VhDecayAnalyzer::run),
                         [this] (VhJobRecords&& records) {
                             window.promoteDecays (std::move (records.decays));
                             window.finishRun();
                         });
     }
-    auto params = window.curveParams;
+    auto params = sweepSettings;
     params.sampleRate = rate;
-    const auto levels = window.curveMulti ? std::vector<double> { -24.0, -12.0, -6.0, 0.0 }
-                                          : std::vector<double> { window.curveParams.levelDb };
+    const auto levels = multiLevel ? std::vector<double> { -24.0, -12.0, -6.0, 0.0 }
+                                          : std::vector<double> { sweepSettings.levelDb };
     return startRecordingJob (
         e,
         [run, params, channel, levels] (VhJobRecords& records) {
@@ -71,38 +71,38 @@ bool VhFrequencyTab::startTabJob (const VhRunContext& run)
 
 void VhFrequencyTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
 {
-    if (window.curveView == 3 && window.decayWaterfall)
-        addDecayWaterfallChart (model, window.findShownResult (window.decayResults), window.heatRangeDb, window.sampleRate);
-    else if (window.curveView == 3)
-        addDecayLinesChart (model, window.decayResults, context);
+    if (view == 3 && waterfall)
+        addDecayWaterfallChart (model, window.findShownResult (decays), window.heatRangeDb, window.sampleRate);
+    else if (view == 3)
+        addDecayLinesChart (model, decays, context);
     else
-        addResponseChart (model, window.curveResults, window.curveView, context, window.curveLive, window.liveMagnitudeRange);
+        addResponseChart (model, curves, view, context, curvesAreLive, window.liveMagnitudeRange);
 }
 
 void VhFrequencyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
-    if (window.curveView == 3)
-        addGroups (window, window.decayResults, taggedRows (window.decayResults, decayMetrics), groups);
+    if (view == 3)
+        addGroups (window, decays, taggedRows (decays, decayMetrics), groups);
     else
-        addCurveGroups (window, window.curveResults, groups);
+        addCurveGroups (window, curves, groups);
 }
 
 void VhFrequencyTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
 {
-    if (window.curveView == 3)
-        collectDecayVerdicts (verdictWindow, window.decayResults, verdicts);
+    if (view == 3)
+        collectDecayVerdicts (verdictWindow, decays, verdicts);
     else
-        collectResponseVerdicts (verdictWindow, window.curveResults, verdicts);
+        collectResponseVerdicts (verdictWindow, curves, verdicts);
 }
 
 bool VhFrequencyTab::hasCurrentResult() const
 {
-    return window.curveView == 3 ? ! window.decayResults.empty() : ! window.curveResults.empty();
+    return view == 3 ? ! decays.empty() : ! curves.empty();
 }
 
 bool VhFrequencyTab::viewRunsLive() const
 {
-    return window.curveView != 3;
+    return view != 3;
 }
 
 bool VhFrequencyTab::startsLiveWhenShown() const
@@ -112,15 +112,15 @@ bool VhFrequencyTab::startsLiveWhenShown() const
 
 void VhFrequencyTab::syncLiveSettings()
 {
-    if (window.curveView == 3)
+    if (view == 3)
         window.liveEngine->stop();
     else
-        window.liveEngine->startCurve (window.curveParams.levelDb, window.sampleRate);
+        window.liveEngine->startCurve (sweepSettings.levelDb, window.sampleRate);
 }
 
 bool VhFrequencyTab::pullLiveResults()
 {
-    return takeLive (window.liveEngine->curveResults(), window.curveResults, window.heldCurveResults, window.curveLive);
+    return takeLive (window.liveEngine->curveResults(), curves, heldCurves, curvesAreLive);
 }
 
 void VhFrequencyTab::addChips (std::vector<VhChip>& chips)
@@ -137,11 +137,11 @@ bool VhFrequencyTab::hasSpeedChip() const
 void VhFrequencyTab::addMethodologyFacts (VhMethodologyInput& in) const
 {
     auto& f = in.facts;
-    if (window.curveView == 3)
-        addChannels (f, window.decayResults);
+    if (view == 3)
+        addChannels (f, decays);
     else
-        addChannels (f, window.curveResults);
-    if (const auto* swept = firstUsable (window.curveResults, [] (const VhCurveResult& r) { return r.settingName.isNotEmpty(); }))
+        addChannels (f, curves);
+    if (const auto* swept = firstUsable (curves, [] (const VhCurveResult& r) { return r.settingName.isNotEmpty(); }))
         f.sweptParameter = swept->settingName;
-    in.liveShown = window.curveLive;
+    in.liveShown = curvesAreLive;
 }

@@ -126,7 +126,7 @@ VhMainComponent::~VhMainComponent()
     for (auto& sets : storedCurves)
         sets.clear();
     heldHarmonicsResults.clear();
-    heldCurveResults.clear();
+    frequencyTab().heldCurveResults().clear();
     heldDynamicsResults.clear();
     heldNullResults.clear();
     lastExportPath.clear();

@@ -43,6 +43,7 @@
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
+#include "mainwindow/VhFrequencyTab.h"
 #include "mainwindow/VhTabView.h"
 #include "mainwindow/VhTipTracker.h"
 #include "panels/VhAudioSettings.h"
@@ -107,6 +108,7 @@ public:
     {
         return static_cast<Tab&> (*tabViews[(size_t) vhTabIndex (Tab::id)]);
     }
+    VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
     void toggleShortcuts();
@@ -782,8 +784,6 @@ public:
     bool deckShown = false;           // "m.deck"
     double sampleRate = 48000.0;      // "m.sampleRate", every tab alike
     int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
-    bool curveMulti = false;          // "m.curve.multi"
-    int curveView = 0;                // "m.curve.view": 0 magnitude, 1 phase, 2 group delay, 3 decay
     int harmMode = 0;                 // "m.harm.mode": 0 tone .. 6 2D sweep
     int harmSpecView = 0;             // "m.harm.specView"
     bool harmThdView = false;         // "m.harm.thdView"
@@ -798,20 +798,17 @@ public:
     // Not persisted.
     bool essKernelView = false;
     bool essScaleAtLevel = false;
-    bool decayWaterfall = false;
     int waveShape = 0;                // 0 sine
     bool waveshaperView = false;
     int waveDelaySamples = 0;
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
     // Parameter records. The view fields that live inside them: "m.harm.freq", "m.harm.level" and
-    // "m.harm.prec64" (harmonicsParams), "m.curve.level" (curveParams), "m.dyn.settle",
+    // "m.harm.prec64" (harmonicsParams), "m.dyn.settle",
     // "m.dyn.autoBurst", "m.dyn.burst", "m.dyn.sidechain" (dynamicsParams), "m.null.file"
     // (nullParams.file), "m.material.length", the material file and the tempo (materialParams).
     VhHarmonicsAnalyzer::Params harmonicsParams;
     VhSweepParams sweepParams;
-    VhCurveAnalyzer::Params curveParams;
-    VhDecayAnalyzer::Params decayParams;
     VhDynamicsAnalyzer::Params dynamicsParams;
     VhPerfAnalyzer::Params perfParams;
     VhChecksAnalyzer::Params checksParams;
@@ -826,8 +823,6 @@ public:
     std::vector<VhImdResult> imdResults;
     std::vector<VhImpulseResult> essResults;
     std::vector<VhSweepResult> sweepResults;
-    std::vector<VhCurveResult> curveResults;
-    std::vector<VhDecayResult> decayResults;
     std::vector<VhDynamicsResult> dynamicsResults;
     std::vector<VhWaveformResult> waveformResults;
     std::vector<VhNullResult> nullResults;
@@ -837,9 +832,8 @@ public:
     std::vector<VhSoftwareResult> softwareResults;
     std::vector<VhMaterialResult> renderResults;
     // Live results in the current lists, and the precision results they displaced.
-    bool harmonicsLive = false, curveLive = false, dynamicsLive = false, nullLive = false;
+    bool harmonicsLive = false, dynamicsLive = false, nullLive = false;
     std::vector<VhHarmonicsResult> heldHarmonicsResults;
-    std::vector<VhCurveResult> heldCurveResults;
     std::vector<VhDynamicsResult> heldDynamicsResults;
     std::vector<VhNullResult> heldNullResults;
     // Per slot (0 A, 1 B).

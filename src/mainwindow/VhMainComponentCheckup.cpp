@@ -125,9 +125,9 @@ void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
         dynamicsLive = false;
     }
     if (! decays.empty())
-        decayResults = std::move (decays);
+        frequencyTab().decayResults() = std::move (decays);
 
-    curveLive = false;
+    frequencyTab().curveLive() = false;
     harmonicsLive = false;
     if (! quick)
     {
@@ -177,8 +177,8 @@ void VhMainComponent::openOverviewLink (int code)
             break;
         case -48:
         case -43:
-            curveView = 0;
-            curveMulti = code == -43;
+            frequencyTab().curveView() = 0;
+            frequencyTab().curveMulti() = code == -43;
             selectTab (VhTab::frequency);
             if (code == -43)
                 measureIfIdle();
@@ -213,10 +213,10 @@ void VhMainComponent::openOverviewLink (int code)
             break;
         case -44:
         case -30:
-            curveView = 3;
-            decayWaterfall = code == -44;
+            frequencyTab().curveView() = 3;
+            frequencyTab().decayWaterfall() = code == -44;
             selectTab (VhTab::frequency);
-            if (decayResults.empty())
+            if (frequencyTab().decayResults().empty())
                 measureIfIdle();
             break;
         case -42:
@@ -235,7 +235,7 @@ void VhMainComponent::openOverviewLink (int code)
             selectTab (VhTab::compression);
             break;
         case -33:
-            curveView = 1;
+            frequencyTab().curveView() = 1;
             selectTab (VhTab::frequency);
             break;
         case -32:

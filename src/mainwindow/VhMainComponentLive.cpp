@@ -41,7 +41,7 @@ void VhMainComponent::syncLiveSettings()
     }
     if (overviewShown)
     {
-        liveEngine->startCurve (curveParams.levelDb, sampleRate);
+        liveEngine->startCurve (frequencyTab().curveParams().levelDb, sampleRate);
         return;
     }
 

@@ -8,11 +8,11 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     auto& s = in.settings;
     s.sampleRate = sampleRate;
     s.channel = channelMode;
-    s.curveLevelDb = curveParams.levelDb;
-    s.curveMultiLevel = curveMulti;
-    s.curveView = curveView;
-    s.sweepSeconds = curveParams.sweepSeconds;
-    s.decayTailSeconds = decayParams.tailSeconds;
+    s.curveLevelDb = frequencyTab().curveParams().levelDb;
+    s.curveMultiLevel = frequencyTab().curveMulti();
+    s.curveView = frequencyTab().curveView();
+    s.sweepSeconds = frequencyTab().curveParams().sweepSeconds;
+    s.decayTailSeconds = frequencyTab().decayParams().tailSeconds;
     s.toneHz = harmonicsParams.frequency;
     s.toneLevelDb = harmonicsParams.levelDb;
     s.distortionKind = harmMode;

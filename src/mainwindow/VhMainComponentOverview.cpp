@@ -204,7 +204,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     box.removeFromTop (8);
 
     const auto* harmonics = findResultBySlot (harmonicsResults, slotIndex);
-    const auto* curve = findResultBySlot (curveResults, slotIndex);
+    const auto* curve = findResultBySlot (frequencyTab().curveResults(), slotIndex);
     const auto* checks = findResultBySlot (checksResults, slotIndex);
     const auto* stress = findResultBySlot (stressResults, slotIndex);
     const auto* software = findResultBySlot (softwareResults, slotIndex);

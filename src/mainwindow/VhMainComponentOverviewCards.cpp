@@ -46,7 +46,7 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
         return {};
     const auto& plan = typePlans[(size_t) slot];
     const auto* harmonics = findResultBySlot (harmonicsResults, slot);
-    const auto* curve = findResultBySlot (curveResults, slot);
+    const auto* curve = findResultBySlot (frequencyTab().curveResults(), slot);
     const auto* checks = findResultBySlot (checksResults, slot);
     const auto* render = findResultBySlot (renderResults, slot);
     const auto& file = materialParams.file;

@@ -40,8 +40,8 @@ void VhMainComponent::dropStaleResults()
     removeStaleResults (thdSweepResults, stale);
     removeStaleResults (imdResults, stale);
     removeStaleResults (essResults, stale);
-    removeStaleResults (curveResults, stale);
-    removeStaleResults (decayResults, stale);
+    removeStaleResults (frequencyTab().curveResults(), stale);
+    removeStaleResults (frequencyTab().decayResults(), stale);
     removeStaleResults (dynamicsResults, stale);
     removeStaleResults (waveformResults, stale);
     removeStaleResults (perfResults, stale);
@@ -87,8 +87,8 @@ void VhMainComponent::clearAllResults()
     imdResults.clear();
     essResults.clear();
     sweepResults.clear();
-    curveResults.clear();
-    decayResults.clear();
+    frequencyTab().curveResults().clear();
+    frequencyTab().decayResults().clear();
     dynamicsResults.clear();
     waveformResults.clear();
     nullResults.clear();
@@ -98,10 +98,11 @@ void VhMainComponent::clearAllResults()
     softwareResults.clear();
     renderResults.clear();
     heldHarmonicsResults.clear();
-    heldCurveResults.clear();
+    frequencyTab().heldCurveResults().clear();
     heldDynamicsResults.clear();
     heldNullResults.clear();
-    harmonicsLive = curveLive = dynamicsLive = nullLive = false;
+    harmonicsLive = dynamicsLive = nullLive = false;
+    frequencyTab().curveLive() = false;
 
     for (auto& sets : storedCurves)
         sets.clear();
@@ -186,13 +187,13 @@ void VhMainComponent::promoteSweeps (std::vector<VhSweepResult> records)
 
 void VhMainComponent::promoteCurves (std::vector<VhCurveResult> records)
 {
-    curveResults = std::move (records);
-    curveLive = false;
+    frequencyTab().curveResults() = std::move (records);
+    frequencyTab().curveLive() = false;
 }
 
 void VhMainComponent::promoteDecays (std::vector<VhDecayResult> records)
 {
-    decayResults = std::move (records);
+    frequencyTab().decayResults() = std::move (records);
 }
 
 void VhMainComponent::promoteDynamics (std::vector<VhDynamicsResult> records)

@@ -145,7 +145,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     spec.curve.blockSize = 512;
     spec.curve.sweepSeconds = 4.0;
     spec.curve.tailSeconds = 1.5;
-    spec.curve.levelDb = curveParams.levelDb;
+    spec.curve.levelDb = frequencyTab().curveParams().levelDb;
     spec.curve.sampleRate = sampleRate;
     spec.curve.channelMode = 0;
     spec.stageText = frequencyName;

@@ -62,8 +62,8 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           compareRowVerdict (ha->floorDb, hb->floorDb, 3.0, "is quieter", "practically the same"),
                           VhTab::distortion });
     }
-    const auto* ca = usableOfSlot (c.curveResults, 0);
-    const auto* cb = usableOfSlot (c.curveResults, 1);
+    const auto* ca = usableOfSlot (c.frequencyTab().curveResults(), 0);
+    const auto* cb = usableOfSlot (c.frequencyTab().curveResults(), 1);
     if (ca != nullptr && cb != nullptr)
     {
         const auto sa = ca->toneShapingDb(), sb = cb->toneShapingDb();

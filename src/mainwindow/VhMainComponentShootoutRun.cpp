@@ -82,7 +82,7 @@ void VhMainComponent::finishShootout (VhJobRecords&& records)
     promoteChecks (std::move (records.checks));
     promoteNull (std::move (records.nulls));
     nullLive = false;
-    curveLive = false;
+    frequencyTab().curveLive() = false;
     harmonicsLive = false;
     overviewShown = false;
     shootoutShown = true;

@@ -119,7 +119,8 @@ bool VhMainComponent::pullLiveResults()
     {
         // The overview draws the live frequency response; the shootout keeps its measured one.
         auto live = liveEngine->curveResults();
-        if (overviewShown && takeLive (std::move (live), curveResults, heldCurveResults, curveLive))
+        auto& frequency = frequencyTab();
+        if (overviewShown && takeLive (std::move (live), frequency.curveResults(), frequency.heldCurveResults(), frequency.curveLive()))
             repaint();
         return false;
     }

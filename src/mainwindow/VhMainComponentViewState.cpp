@@ -85,9 +85,10 @@ void VhMainComponent::restoreMainState()
     deckShown = readBool (file, "m.deck", deckShown);
     sampleRate = readDouble (file, "m.sampleRate", sampleRate, minRate, maxRate);
     channelMode = readInt (file, "m.channel", channelMode, 0, 4);
-    curveParams.levelDb = readDouble (file, "m.curve.level", curveParams.levelDb, minLevelDb, maxLevelDb);
-    curveMulti = readBool (file, "m.curve.multi", curveMulti);
-    curveView = readInt (file, "m.curve.view", curveView, 0, 3);
+    auto& frequency = frequencyTab();
+    frequency.curveParams().levelDb = readDouble (file, "m.curve.level", frequency.curveParams().levelDb, minLevelDb, maxLevelDb);
+    frequency.curveMulti() = readBool (file, "m.curve.multi", frequency.curveMulti());
+    frequency.curveView() = readInt (file, "m.curve.view", frequency.curveView(), 0, 3);
     harmonicsParams.frequency = readDouble (file, "m.harm.freq", harmonicsParams.frequency, minToneHz,
                                             maxToneShareOfRate * sampleRate);
     harmonicsParams.levelDb = readDouble (file, "m.harm.level", harmonicsParams.levelDb, minLevelDb, maxLevelDb);
@@ -138,9 +139,9 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.deck", deckShown);
     file.setValue ("m.sampleRate", sampleRate);
     file.setValue ("m.channel", channelMode);
-    file.setValue ("m.curve.level", curveParams.levelDb);
-    file.setValue ("m.curve.multi", curveMulti);
-    file.setValue ("m.curve.view", curveView);
+    file.setValue ("m.curve.level", frequencyTab().curveParams().levelDb);
+    file.setValue ("m.curve.multi", frequencyTab().curveMulti());
+    file.setValue ("m.curve.view", frequencyTab().curveView());
     file.setValue ("m.harm.freq", harmonicsParams.frequency);
     file.setValue ("m.harm.level", harmonicsParams.levelDb);
     file.setValue ("m.harm.mode", harmMode);
@@ -175,8 +176,8 @@ void VhMainComponent::resetMeasurementSettings()
 
     harmonicsParams = {};
     sweepParams = {};
-    curveParams = {};
-    decayParams = {};
+    frequencyTab().curveParams() = {};
+    frequencyTab().decayParams() = {};
     dynamicsParams = {};
     perfParams = {};
     checksParams = {};
@@ -192,13 +193,13 @@ void VhMainComponent::resetMeasurementSettings()
     harmSpecView = 0;
     essKernelView = false;
     essScaleAtLevel = false;
-    decayWaterfall = false;
+    frequencyTab().decayWaterfall() = false;
     waveShape = 0;
     waveshaperView = false;
     waveDelaySamples = 0;
     liveSpeed = 2;
-    curveMulti = false;
-    curveView = 0;
+    frequencyTab().curveMulti() = false;
+    frequencyTab().curveView() = 0;
     dynScopeView = false;
     materialView = 0;
     materialSignal = 0;

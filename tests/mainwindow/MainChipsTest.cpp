@@ -110,12 +110,12 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
     const Case cases[] = {
         { "overview", [] (C& c) { c.overviewShown = true; }, "RATE=48 kHz" },
         { "FREQUENCY", [] (C&) {}, "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | SETUP=stereo, 48 kHz" },
-        { "FREQUENCY multi-level", [] (C& c) { c.curveMulti = true; },
+        { "FREQUENCY multi-level", [] (C& c) { c.frequencyTab().curveMulti() = true; },
           "MODE=multi-level | LEVEL=[SET BY MODE] | VIEW=magnitude | SETUP=stereo, 48 kHz" },
         { "FREQUENCY decay waterfall",
           [] (C& c) {
-              c.curveView = 3;
-              c.decayWaterfall = true;
+              c.frequencyTab().curveView() = 3;
+              c.frequencyTab().decayWaterfall() = true;
           },
           "MODE=single | LEVEL=-12 dBFS | VIEW=decay (reverb) | TAIL=6 s | DISPLAY=waterfall | RANGE=200 dB | SETUP=stereo, 48 kHz" },
         { "HONESTY", [] (C& c) { c.selectTab (VhTab::honesty); }, "CHANNEL=stereo | RATE=48 kHz" },
@@ -187,15 +187,15 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         auto& m = *component;
         m.channelMode = VhChannelMode::stereo;
         m.sampleRate = 48000.0;
-        m.curveMulti = false;
-        m.curveView = 0;
-        m.decayWaterfall = false;
+        m.frequencyTab().curveMulti() = false;
+        m.frequencyTab().curveView() = 0;
+        m.frequencyTab().decayWaterfall() = false;
         m.harmMode = 0;
         m.harmThdView = false;
         m.essKernelView = false;
         m.waveshaperView = false;
         m.materialSignal = 0;
-        m.curveParams.levelDb = -12.0;
+        m.frequencyTab().curveParams().levelDb = -12.0;
         m.harmonicsParams.frequency = 1000.0;
         m.harmonicsParams.levelDb = -6.0;
         c.setUp (m);
@@ -275,10 +275,10 @@ TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 {
     showTab (VhTab::frequency);
-    component->curveMulti = true;
+    component->frequencyTab().curveMulti() = true;
     component->openChipFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 0);
-    component->curveMulti = false;
+    component->frequencyTab().curveMulti() = false;
     component->openChipFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 1);
     EXPECT_EQ (shown.title, "HOW LOUD THE SWEEP PLAYS");
@@ -307,9 +307,9 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
     EXPECT_EQ (chipOf ("RATE").value, "96 kHz");
 
     pick ("VIEW", "GROUP DELAY");
-    EXPECT_EQ (component->curveView, 2);
+    EXPECT_EQ (component->frequencyTab().curveView(), 2);
     pick ("MODE", "MULTI-LEVEL");
-    EXPECT_TRUE (component->curveMulti);
+    EXPECT_TRUE (component->frequencyTab().curveMulti());
     EXPECT_TRUE (chipOf ("LEVEL").isLocked());
 
     // CHANNEL hands MID to the live engine at once, without a restart; the same mode again is no change.
@@ -348,7 +348,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     const Case cases[] = {
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = 7; }, "SPEED", "ultra", "ULTRA" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = -3; }, "SPEED", "realtime", "REALTIME" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.curveView = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
         { VhTab::compression, [] (VhMainComponent& c) { c.dynamicsParams.detector = 9; }, "DETECT", "RMS", "RMS" },
         { VhTab::compression, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
@@ -453,8 +453,8 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
 TEST_F (MainChips, TheHeatMapRangeChip)
 {
     showTab (VhTab::frequency);
-    component->curveView = 3;
-    component->decayWaterfall = true;
+    component->frequencyTab().curveView() = 3;
+    component->frequencyTab().decayWaterfall() = true;
     EXPECT_EQ (chipOf ("RANGE").value, "200 dB");
     click ("RANGE");
     EXPECT_EQ (shown.title, "HOW MANY dB THE COLOURS SPAN");

@@ -141,7 +141,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
     auto a2 = a, a3 = a;
     a2.levelDb = -24.0;
     a3.levelDb = -36.0;
-    component->curveResults = { a, a2, a3, b };
+    component->frequencyTab().curveResults() = { a, a2, a3, b };
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 2u);
     EXPECT_EQ (groups[0].slot, 0);
@@ -149,7 +149,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
     EXPECT_EQ (metricLabelled (groups[0], "LEVELS")->value, "3");
     EXPECT_EQ (metricLabelled (groups[1], "LEVELS"), nullptr);
 
-    component->curveView = 3;
+    component->frequencyTab().curveView() = 3;
     EXPECT_TRUE (metrics().empty()) << "the decay view reads the decay list";
 }
 
@@ -206,7 +206,7 @@ TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
 TEST_F (ComponentWithSlots, StressAndSoftwareHaveNoHeadlineNumbers)
 {
     component->harmonicsResults = { toneWithThd (0, -40.0) };
-    component->curveResults = { metricsRecord<VhCurveResult> (0) };
+    component->frequencyTab().curveResults() = { metricsRecord<VhCurveResult> (0) };
     for (const auto tab : { VhTab::stress, VhTab::software })
     {
         component->currentTab = tab;

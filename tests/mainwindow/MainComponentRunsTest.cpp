@@ -32,8 +32,8 @@ struct MainRuns : ::testing::Test
         VhSelfTestFlag::set (false);
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
         // Short sweeps: the truths below do not depend on their length.
-        main->curveParams.sweepSeconds = 1.0;
-        main->curveParams.tailSeconds = 0.5;
+        main->frequencyTab().curveParams().sweepSeconds = 1.0;
+        main->frequencyTab().curveParams().tailSeconds = 0.5;
     }
 
     VhPluginSlot& slot (int i) { return *main->slotManager->getSlot (i); }
@@ -96,8 +96,8 @@ TEST_F (MainRuns, FrequencyReadsTheGainOfOurEffectAt1kHz)
     set (0, "Gain", "6");
     measure (VhTab::frequency);
 
-    ASSERT_EQ (main->curveResults.size(), 1u);
-    const auto& r = main->curveResults.front();
+    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
+    const auto& r = main->frequencyTab().curveResults().front();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.slot, 0);
     // 20 log10 of the gain the plug-in applies: +6.00 dB.
@@ -162,12 +162,12 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     load (0, testplugins::ours ("KeldaraTestEffect"));
     load (1, testplugins::ours ("KeldaraTestInstrument"));
     main->channelMode = 4;
-    main->curveMulti = true;
+    main->frequencyTab().curveMulti() = true;
     measure (VhTab::frequency);
 
-    ASSERT_EQ (main->curveResults.size(), 8u);
+    ASSERT_EQ (main->frequencyTab().curveResults().size(), 8u);
     std::set<std::pair<double, juce::String>> runs;
-    for (const auto& r : main->curveResults)
+    for (const auto& r : main->frequencyTab().curveResults())
     {
         EXPECT_EQ (r.slot, 0);
         EXPECT_EQ (r.error, "");
@@ -175,9 +175,9 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     }
     EXPECT_EQ (runs.size(), 8u);
     // The repeat sweep (the extra checks) runs only with the first level's left pass.
-    EXPECT_GE (main->curveResults[0].repeatabilityDb, 0.0);
+    EXPECT_GE (main->frequencyTab().curveResults()[0].repeatabilityDb, 0.0);
     for (size_t i = 1; i < 8; ++i)
-        EXPECT_LT (main->curveResults[i].repeatabilityDb, 0.0) << i;
+        EXPECT_LT (main->frequencyTab().curveResults()[i].repeatabilityDb, 0.0) << i;
 }
 
 TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
@@ -245,7 +245,7 @@ TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
 
     // Once the block returns, the same start goes ahead.
     measure (VhTab::frequency);
-    EXPECT_EQ (main->curveResults.size(), 1u);
+    EXPECT_EQ (main->frequencyTab().curveResults().size(), 1u);
 }
 
 TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
@@ -282,8 +282,8 @@ TEST_F (MainRuns, ZamLimiterLatencyReadsAsReported)
     load (0, bundle);
     measure (VhTab::frequency);
 
-    ASSERT_EQ (main->curveResults.size(), 1u);
-    const auto& r = main->curveResults.front();
+    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
+    const auto& r = main->frequencyTab().curveResults().front();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.reportedLatency, 480);
     EXPECT_NEAR (r.measuredLatency, 480.0, 0.5);
@@ -294,7 +294,7 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
     build (false);
     load (0, testplugins::ours ("KeldaraTestEffect"));
     main->selectTab (VhTab::frequency);
-    main->curveMulti = true;
+    main->frequencyTab().curveMulti() = true;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     ASSERT_FALSE (main->liveOn);
@@ -342,16 +342,16 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     ASSERT_TRUE (main->measurementRunning());
     main->pendingCheckup = false;
     waitForTheJobToEnd();
-    ASSERT_EQ (main->curveResults.size(), 1u);
-    const auto measuredLevel = main->curveResults.front().levelDb;
-    EXPECT_FALSE (main->curveLive);
+    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
+    const auto measuredLevel = main->frequencyTab().curveResults().front().levelDb;
+    EXPECT_FALSE (main->frequencyTab().curveLive());
 
     // The finished run lets live analysis resume; the timer then pulls its curves in.
-    ASSERT_TRUE (testsupport::waitUntil ("a live curve", [this] { return main->curveLive; }));
-    ASSERT_EQ (main->heldCurveResults.size(), 1u);
-    EXPECT_EQ (main->heldCurveResults.front().levelDb, measuredLevel);
-    ASSERT_FALSE (main->curveResults.empty());
-    const auto& live = main->curveResults.front();
+    ASSERT_TRUE (testsupport::waitUntil ("a live curve", [this] { return main->frequencyTab().curveLive(); }));
+    ASSERT_EQ (main->frequencyTab().heldCurveResults().size(), 1u);
+    EXPECT_EQ (main->frequencyTab().heldCurveResults().front().levelDb, measuredLevel);
+    ASSERT_FALSE (main->frequencyTab().curveResults().empty());
+    const auto& live = main->frequencyTab().curveResults().front();
     EXPECT_NEAR (live.judgedResponse()[live.nearestPointTo (1000.0)], -6.0, 0.1);
 }
 

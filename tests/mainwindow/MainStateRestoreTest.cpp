@@ -92,7 +92,7 @@ TEST (MainStateRestore, ChoicesAreClampedIntoTheirRanges)
                   { "m.live.speed", 11 }, { "m.material.view", 6 }, { "m.material.signal", 4 } });
     EXPECT_EQ (r->channelMode, 4);
     EXPECT_EQ (r->harmMode, 6);
-    EXPECT_EQ (r->curveView, 0);
+    EXPECT_EQ (r->frequencyTab().curveView(), 0);
     EXPECT_EQ (r->harmSpecView, 2);
     EXPECT_EQ (r->liveSpeed, 3);
     EXPECT_EQ (r->materialView, 5);
@@ -120,7 +120,7 @@ TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasur
                   { "m.material.length", 1.0e6 } });
     EXPECT_DOUBLE_EQ (r->harmonicsParams.frequency, 0.45 * 44100.0);
     EXPECT_EQ (r->harmonicsParams.levelDb, 6.0);
-    EXPECT_EQ (r->curveParams.levelDb, -60.0);
+    EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -60.0);
     EXPECT_EQ (r->dynamicsParams.burstDb, -6.0);
     EXPECT_EQ (r->dynamicsParams.settleSeconds, 0.05);
     EXPECT_EQ (r->materialParams.maxSeconds, 600.0);
@@ -252,7 +252,7 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     EXPECT_EQ (r->liveSpeed, 2);
     EXPECT_TRUE (r->keyAuto);
     EXPECT_EQ (r->keyMode, 2);
-    EXPECT_EQ (r->curveParams.levelDb, -12.0);
+    EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -12.0);
     EXPECT_EQ (r->waveDelaySamples, 0);
     // Files, tempo, the tab and the heat map span are not measurement settings.
     EXPECT_EQ (r->nullParams.file, present);

@@ -99,7 +99,7 @@ struct OverviewPages : ::testing::Test
         curve.slot = s;
         curve.pluginName = component->slotManager->getSlot (s)->getDisplayName();
         curve.gainAt1kDb = gainAt1kDb;
-        component->curveResults.push_back (curve);
+        component->frequencyTab().curveResults().push_back (curve);
         VhHarmonicsResult harmonics;
         harmonics.slot = s;
         harmonics.pluginName = curve.pluginName;

@@ -64,9 +64,9 @@ struct LoadedStore : ::testing::Test
             for (const auto* channel : { "left", "right" })
             {
                 c.harmonicsResults.push_back (storedRecord<VhHarmonicsResult> (s, name (s), channel));
-                c.curveResults.push_back (storedRecord<VhCurveResult> (s, name (s), channel));
+                c.frequencyTab().curveResults().push_back (storedRecord<VhCurveResult> (s, name (s), channel));
                 c.essResults.push_back (storedRecord<VhImpulseResult> (s, name (s), channel));
-                c.decayResults.push_back (storedRecord<VhDecayResult> (s, name (s), channel));
+                c.frequencyTab().decayResults().push_back (storedRecord<VhDecayResult> (s, name (s), channel));
                 c.sweepResults.push_back (storedRecord<VhSweepResult> (s, name (s), channel));
             }
         VhNullResult null;
@@ -123,9 +123,9 @@ TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
     load (1, "KeldaraTestEQ", 0);
 
     EXPECT_EQ (slotsOf (c.harmonicsResults), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.curveResults), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.frequencyTab().curveResults()), (std::vector<int> { 0, 0 }));
     EXPECT_EQ (slotsOf (c.essResults), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.decayResults), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0 }));
     EXPECT_EQ (slotsOf (c.sweepResults), (std::vector<int> { 0, 0 }));
     EXPECT_TRUE (c.nullResults.empty());
     EXPECT_EQ (c.typePlans[1].type, VhPluginType::General); // reset with the new key
@@ -137,7 +137,7 @@ TEST_F (LoadedStore, TheSamePluginLoadedAgainKeepsItsResultsButNotItsTypePlanOrT
     load (1, "KeldaraTestEffect", 0);
 
     EXPECT_EQ (slotsOf (c.harmonicsResults), (std::vector<int> { 0, 0, 1, 1 }));
-    EXPECT_EQ (slotsOf (c.decayResults), (std::vector<int> { 0, 0, 1, 1 }));
+    EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0, 1, 1 }));
     EXPECT_EQ (c.nullResults.size(), 1u);
     EXPECT_EQ (c.typePlans[1].type, VhPluginType::General);
     // The map of the old instance cannot be told from one of the new by its name.
@@ -168,8 +168,8 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
 {
     fillResults();
     c.selectTab (VhTab::honesty);
-    c.curveLive = true;
-    c.heldCurveResults = c.curveResults;
+    c.frequencyTab().curveLive() = true;
+    c.frequencyTab().heldCurveResults() = c.frequencyTab().curveResults();
     c.storedCurves[0].push_back ({});
     c.storedCurveCounters[0] = 3;
     c.hardwareLatency = { 120, 130 };
@@ -179,10 +179,10 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
     slot (1).clear();
 
     EXPECT_TRUE (c.harmonicsResults.empty());
-    EXPECT_TRUE (c.decayResults.empty());
+    EXPECT_TRUE (c.frequencyTab().decayResults().empty());
     EXPECT_TRUE (c.sweepResults.empty());
-    EXPECT_TRUE (c.heldCurveResults.empty());
-    EXPECT_FALSE (c.curveLive);
+    EXPECT_TRUE (c.frequencyTab().heldCurveResults().empty());
+    EXPECT_FALSE (c.frequencyTab().curveLive());
     EXPECT_TRUE (c.storedCurves[0].empty());
     EXPECT_EQ (c.storedCurveCounters[0], 0);
     EXPECT_EQ (c.hardwareLatency, (std::array<int, 2> { -1, -1 }));
@@ -192,15 +192,15 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
 
 TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
 {
-    c.curveResults = { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
+    c.frequencyTab().curveResults() = { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
                        storedRecord<VhCurveResult> (2, name (0)) };
     EXPECT_TRUE (c.isSlotShown (-1));
     EXPECT_TRUE (c.isSlotShown (2));
     // The report takes the loaded plug-ins' results only, and leaves the list alone.
-    EXPECT_EQ (slotsOf (c.resultsOfLoadedSlots (c.curveResults)), (std::vector<int> { 0 }));
-    EXPECT_EQ (c.curveResults.size(), 3u);
+    EXPECT_EQ (slotsOf (c.resultsOfLoadedSlots (c.frequencyTab().curveResults())), (std::vector<int> { 0 }));
+    EXPECT_EQ (c.frequencyTab().curveResults().size(), 3u);
     c.dropStaleResults();
-    EXPECT_EQ (slotsOf (c.curveResults), (std::vector<int> { 0 }));
+    EXPECT_EQ (slotsOf (c.frequencyTab().curveResults()), (std::vector<int> { 0 }));
 
     // A hidden slot is not shown; an empty one neither.
     slot (0).setVisible (false);
@@ -213,18 +213,18 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
 {
     auto failedA = storedRecord<VhDecayResult> (0, name (0));
     failedA.error = "aborted";
-    c.decayResults = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
+    c.frequencyTab().decayResults() = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
 
     c.selectedSlot = -1;
-    EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[1]);
+    EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[1]);
     c.selectedSlot = 1;
-    EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[2]);
+    EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[2]);
 
     c.slotManager->differenceMode = true;
     c.slotManager->rebuildDifference();
     ASSERT_TRUE (slot (0).hasOverride());
     EXPECT_FALSE (c.isSlotShown (1));
-    EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[1]);
+    EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[1]);
 
     // With no slot picked, a result of A minus B itself is taken at once.
     c.selectedSlot = -1;

@@ -115,7 +115,7 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
     const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
         EXPECT_TRUE (main.lastCheckupQuick);
         EXPECT_EQ (main.harmonicsResults.size(), 1u);
-        EXPECT_EQ (main.curveResults.size(), 1u);
+        EXPECT_EQ (main.frequencyTab().curveResults().size(), 1u);
         EXPECT_EQ (main.checksResults.size(), 1u);
         EXPECT_TRUE (main.stressResults.empty());
         EXPECT_TRUE (main.softwareResults.empty());

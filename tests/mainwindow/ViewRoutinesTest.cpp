@@ -259,7 +259,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
 {
     testsupport::TemporaryHome home;
     VhMainComponent c;
-    c.decayResults.push_back ({});
+    c.frequencyTab().decayResults().push_back ({});
     c.essResults.push_back ({});
     c.sweepResults.push_back ({});
     c.waveformResults.push_back ({});
@@ -300,10 +300,10 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     EXPECT_TRUE (c.hasCurrentResult());
 
     c.currentTab = VhTab::frequency;
-    c.curveView = 3;
+    c.frequencyTab().curveView() = 3;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.viewRunsLive());
-    c.curveView = 0;
+    c.frequencyTab().curveView() = 0;
     EXPECT_FALSE (c.hasCurrentResult());
     EXPECT_TRUE (c.viewRunsLive());
 
