@@ -355,6 +355,46 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     EXPECT_NEAR (live.judgedResponse()[live.nearestPointTo (1000.0)], -6.0, 0.1);
 }
 
+TEST_F (MainRuns, TheMeasuredCurvesStayAsMeasuredWhileLiveCurvesFollowAKnob)
+{
+    build (false);
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    set (0, "Mode", "Gain");
+    set (0, "Gain", "-6");
+    main->selectTab (VhTab::frequency);
+    main->startMeasurement();
+    ASSERT_TRUE (main->measurementRunning());
+    main->pendingCheckup = false;
+    waitForTheJobToEnd();
+
+    // A gain of -6 dB is a flat response 6 dB down.
+    const auto at1k = [] (const VhCurveResult& r) { return r.judgedResponse()[r.nearestPointTo (1000.0)]; };
+    auto& frequency = main->frequencyTab();
+    ASSERT_EQ (frequency.measuredCurveResults().size(), 1u);
+    const auto measured = frequency.measuredCurveResults().front();
+    ASSERT_EQ (measured.error, "");
+    ASSERT_NEAR (at1k (measured), -6.0, 0.1);
+
+    // Live analysis resumes after the run, as in the window, and its curves follow the knob.
+    const auto liveAt = [&] (double db) {
+        return frequency.curveLive() && ! frequency.curveResults().empty()
+               && std::abs (at1k (frequency.curveResults().front()) - db) < 0.1;
+    };
+    ASSERT_TRUE (testsupport::waitUntil ("a live curve at -6 dB", [&] { return liveAt (-6.0); }));
+    set (0, "Gain", "-12");
+    ASSERT_TRUE (testsupport::waitUntil ("a live curve at -12 dB", [&] { return liveAt (-12.0); }));
+
+    // The measured record is still the one the run made, value for value.
+    ASSERT_EQ (frequency.measuredCurveResults().size(), 1u);
+    const auto& kept = frequency.measuredCurveResults().front();
+    EXPECT_EQ (kept.hz, measured.hz);
+    EXPECT_EQ (kept.db, measured.db);
+    EXPECT_EQ (kept.deg, measured.deg);
+    EXPECT_EQ (kept.levelDb, measured.levelDb);
+    EXPECT_EQ (kept.measuredLatency, measured.measuredLatency);
+    EXPECT_NEAR (at1k (kept), -6.0, 0.1);
+}
+
 TEST_F (MainRuns, TheTimerFadesTheShortcutsInAndThenStopsWhenNothingElseRuns)
 {
     build();
