@@ -16,16 +16,16 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
 {
     const double rate = window.sampleRate;
     const int channel = window.channelMode;
-    const auto& tone = window.harmonicsParams;
+    const auto& tone = toneSettings;
     auto& e = *window.engine;
 
-    switch (window.harmMode)
+    switch (kind)
     {
         case 1:
         case 2:
         {
             VhHarmonicsAnalyzer::SweepParams params;
-            params.againstLevel = window.harmMode == 2;
+            params.againstLevel = kind == 2;
             params.levelFromDb = -60.0;
             params.levelToDb = 0.0;
             params.levelDb = tone.levelDb;
@@ -45,7 +45,7 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
         case 4:
         {
             VhHarmonicsAnalyzer::ImdParams params;
-            params.ccif = window.harmMode == 4;
+            params.ccif = kind == 4;
             params.levelDb = tone.levelDb;
             params.sampleRate = rate;
             params.blockSize = 512;
@@ -74,7 +74,7 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
         }
         case 6:
         {
-            auto params = window.sweepParams;
+            auto params = mapSettings;
             params.sampleRate = rate;
             params.levelDb = tone.levelDb;
             return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::sweeps, &measureSweepResponse),
@@ -101,73 +101,73 @@ void VhDistortionTab::addChart (VhChartModel& model, const VhChartFeedContext& c
 {
     const auto& w = window;
     addDistortionChart (model,
-                        { .kind = w.harmMode, .spectrumView = w.harmSpecView, .harmonicLines = w.harmThdView,
-                          .sweepKernels = w.essKernelView, .kernelsAtLevel = w.essScaleAtLevel,
-                          .mapSeconds = w.sweepParams.seconds, .heatRangeDb = w.heatRangeDb,
-                          .tones = &w.harmonicsResults, .thdSweeps = &w.thdSweepResults, .intermodulation = &w.imdResults,
-                          .sweeps = &w.essResults, .shownMap = w.findShownResult (w.sweepResults) },
+                        { .kind = kind, .spectrumView = spectrumView, .harmonicLines = harmonicLines,
+                          .sweepKernels = sweepKernels, .kernelsAtLevel = kernelsAtLevel,
+                          .mapSeconds = mapSettings.seconds, .heatRangeDb = w.heatRangeDb,
+                          .tones = &tones, .thdSweeps = &thdSweeps, .intermodulation = &intermodulation,
+                          .sweeps = &sweeps, .shownMap = w.findShownResult (maps) },
                         context);
 }
 
 void VhDistortionTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
     const auto& w = window;
-    const int harmMode = w.harmMode;
-    if (harmMode == 1 || harmMode == 2)
+    const int shownKind = kind;
+    if (shownKind == 1 || shownKind == 2)
         addGroups (
-            w, w.thdSweepResults, [harmMode] (const VhThdSweepResult& r) { return r.againstLevel == (harmMode == 2); },
-            taggedRows (w.thdSweepResults, thdSweepMetrics), groups);
-    else if (harmMode == 3 || harmMode == 4)
+            w, thdSweeps, [shownKind] (const VhThdSweepResult& r) { return r.againstLevel == (shownKind == 2); },
+            taggedRows (thdSweeps, thdSweepMetrics), groups);
+    else if (shownKind == 3 || shownKind == 4)
         addGroups (
-            w, w.imdResults, [harmMode] (const VhImdResult& r) { return (harmMode == 4) == (r.standard == "CCIF"); },
-            taggedRows (w.imdResults, imdMetrics), groups);
-    else if (harmMode == 5)
-        addGroups (w, w.essResults, taggedRows (w.essResults, essMetrics), groups);
-    else if (harmMode == 0)
+            w, intermodulation, [shownKind] (const VhImdResult& r) { return (shownKind == 4) == (r.standard == "CCIF"); },
+            taggedRows (intermodulation, imdMetrics), groups);
+    else if (shownKind == 5)
+        addGroups (w, sweeps, taggedRows (sweeps, essMetrics), groups);
+    else if (shownKind == 0)
         addGroups (
-            w, w.harmonicsResults,
-            [&w] (const VhHarmonicsResult& r) { return singleToneMetrics (r, channelTag (r, w.harmonicsResults), w.harmonicsResults); },
+            w, tones,
+            [this] (const VhHarmonicsResult& r) { return singleToneMetrics (r, channelTag (r, tones), tones); },
             groups);
     // The 2D sweep's map has no headline numbers of its own.
 }
 
 void VhDistortionTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
 {
-    const int harmMode = window.harmMode;
-    if (harmMode == 0)
-        collectDistortionVerdicts (verdictWindow, window.harmonicsResults, verdicts);
-    else if (harmMode == 1 || harmMode == 2)
-        collectThdSweepVerdicts (verdictWindow, window.thdSweepResults, verdicts);
-    else if (harmMode == 5)
-        collectEssSweepVerdicts (verdictWindow, window.essResults, verdicts);
-    else if (harmMode == 3 || harmMode == 4)
-        collectImdVerdicts (verdictWindow, window.imdResults, verdicts);
+    const int shownKind = kind;
+    if (shownKind == 0)
+        collectDistortionVerdicts (verdictWindow, tones, verdicts);
+    else if (shownKind == 1 || shownKind == 2)
+        collectThdSweepVerdicts (verdictWindow, thdSweeps, verdicts);
+    else if (shownKind == 5)
+        collectEssSweepVerdicts (verdictWindow, sweeps, verdicts);
+    else if (shownKind == 3 || shownKind == 4)
+        collectImdVerdicts (verdictWindow, intermodulation, verdicts);
     // The 2D sweep has no verdict of its own.
 }
 
 bool VhDistortionTab::hasCurrentResult() const
 {
-    const int harmMode = window.harmMode;
-    switch (harmMode)
+    const int shownKind = kind;
+    switch (shownKind)
     {
-        case 0: return ! window.harmonicsResults.empty();
+        case 0: return ! tones.empty();
         case 1:
         case 2:
-            return std::any_of (window.thdSweepResults.begin(), window.thdSweepResults.end(),
-                                [harmMode] (const VhThdSweepResult& r) { return r.againstLevel == (harmMode == 2); });
+            return std::any_of (thdSweeps.begin(), thdSweeps.end(),
+                                [shownKind] (const VhThdSweepResult& r) { return r.againstLevel == (shownKind == 2); });
         case 3:
         case 4:
-            return std::any_of (window.imdResults.begin(), window.imdResults.end(),
-                                [harmMode] (const VhImdResult& r) { return (r.standard == "CCIF") == (harmMode == 4); });
-        case 5: return ! window.essResults.empty();
-        case 6: return ! window.sweepResults.empty();
+            return std::any_of (intermodulation.begin(), intermodulation.end(),
+                                [shownKind] (const VhImdResult& r) { return (r.standard == "CCIF") == (shownKind == 4); });
+        case 5: return ! sweeps.empty();
+        case 6: return ! maps.empty();
         default: return false;
     }
 }
 
 bool VhDistortionTab::viewRunsLive() const
 {
-    return window.harmMode == 0;
+    return kind == 0;
 }
 
 bool VhDistortionTab::startsLiveWhenShown() const
@@ -177,16 +177,15 @@ bool VhDistortionTab::startsLiveWhenShown() const
 
 void VhDistortionTab::syncLiveSettings()
 {
-    if (window.harmMode == 0)
-        window.liveEngine->startHarmonics (window.harmonicsParams.frequency, window.harmonicsParams.levelDb, window.sampleRate);
+    if (kind == 0)
+        window.liveEngine->startHarmonics (toneSettings.frequency, toneSettings.levelDb, window.sampleRate);
     else
         window.liveEngine->stop();
 }
 
 bool VhDistortionTab::pullLiveResults()
 {
-    return takeLive (window.liveEngine->harmonicsResults(), window.harmonicsResults, window.heldHarmonicsResults,
-                     window.harmonicsLive);
+    return takeLive (window.liveEngine->harmonicsResults(), tones, heldTones, tonesAreLive);
 }
 
 void VhDistortionTab::addChips (std::vector<VhChip>& chips)
@@ -204,24 +203,23 @@ bool VhDistortionTab::hasSpeedChip() const
 
 void VhDistortionTab::addMethodologyFacts (VhMethodologyInput& in) const
 {
-    const auto& w = window;
     auto& f = in.facts;
-    switch (w.harmMode)
+    switch (kind)
     {
         case 0:
-            addChannels (f, w.harmonicsResults);
-            addLargestBits (f, w.harmonicsResults);
-            if (! w.harmonicsResults.empty() && w.harmonicsResults.front().error.isEmpty())
-                f.toneFftSize = w.harmonicsResults.front().fftSize;
-            in.liveShown = w.harmonicsLive;
+            addChannels (f, tones);
+            addLargestBits (f, tones);
+            if (! tones.empty() && tones.front().error.isEmpty())
+                f.toneFftSize = tones.front().fftSize;
+            in.liveShown = tonesAreLive;
             break;
         case 1:
         case 2:
         {
-            addChannels (f, w.thdSweepResults);
-            addLargestBits (f, w.thdSweepResults);
-            const bool byLevel = w.harmMode == 2;
-            if (const auto* sweep = firstUsable (w.thdSweepResults, [byLevel] (const VhThdSweepResult& r) { return r.againstLevel == byLevel; }))
+            addChannels (f, thdSweeps);
+            addLargestBits (f, thdSweeps);
+            const bool byLevel = kind == 2;
+            if (const auto* sweep = firstUsable (thdSweeps, [byLevel] (const VhThdSweepResult& r) { return r.againstLevel == byLevel; }))
             {
                 f.sweepPoints = (int) sweep->axis.size();
                 f.sweepFftSize = sweep->fftSize;
@@ -229,9 +227,9 @@ void VhDistortionTab::addMethodologyFacts (VhMethodologyInput& in) const
             break;
         }
         case 5:
-            addChannels (f, w.essResults);
-            addLargestBits (f, w.essResults);
-            if (const auto* ess = firstUsable (w.essResults))
+            addChannels (f, sweeps);
+            addLargestBits (f, sweeps);
+            if (const auto* ess = firstUsable (sweeps))
             {
                 f.essSeconds = ess->sweepSeconds;
                 f.essHarmonics = ess->orders;
@@ -240,10 +238,10 @@ void VhDistortionTab::addMethodologyFacts (VhMethodologyInput& in) const
             break;
         default:
         {
-            addChannels (f, w.imdResults);
-            addLargestBits (f, w.imdResults);
-            const bool ccif = w.harmMode == 4;
-            if (const auto* imd = firstUsable (w.imdResults, [ccif] (const VhImdResult& r) { return (r.standard == "CCIF") == ccif; }))
+            addChannels (f, intermodulation);
+            addLargestBits (f, intermodulation);
+            const bool ccif = kind == 4;
+            if (const auto* imd = firstUsable (intermodulation, [ccif] (const VhImdResult& r) { return (r.standard == "CCIF") == ccif; }))
                 f.imdFftSize = imd->fftSize;
             break;
         }

@@ -125,7 +125,7 @@ VhMainComponent::~VhMainComponent()
 
     for (auto& sets : storedCurves)
         sets.clear();
-    heldHarmonicsResults.clear();
+    distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
     heldDynamicsResults.clear();
     heldNullResults.clear();

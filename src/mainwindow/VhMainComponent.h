@@ -43,6 +43,7 @@
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
+#include "mainwindow/VhDistortionTab.h"
 #include "mainwindow/VhFrequencyTab.h"
 #include "mainwindow/VhTabView.h"
 #include "mainwindow/VhTipTracker.h"
@@ -109,6 +110,7 @@ public:
         return static_cast<Tab&> (*tabViews[(size_t) vhTabIndex (Tab::id)]);
     }
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
+    VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
     void toggleShortcuts();
@@ -784,9 +786,6 @@ public:
     bool deckShown = false;           // "m.deck"
     double sampleRate = 48000.0;      // "m.sampleRate", every tab alike
     int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
-    int harmMode = 0;                 // "m.harm.mode": 0 tone .. 6 2D sweep
-    int harmSpecView = 0;             // "m.harm.specView"
-    bool harmThdView = false;         // "m.harm.thdView"
     int liveSpeed = 2;                // "m.live.speed"
     bool dynScopeView = false;        // "m.dyn.scopeView"
     int materialView = 0;             // "m.material.view"
@@ -796,19 +795,14 @@ public:
     int keyMode = 2;                  // 0 major, 1 minor, 2 chromatic
     bool keyAuto = true;
     // Not persisted.
-    bool essKernelView = false;
-    bool essScaleAtLevel = false;
     int waveShape = 0;                // 0 sine
     bool waveshaperView = false;
     int waveDelaySamples = 0;
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
-    // Parameter records. The view fields that live inside them: "m.harm.freq", "m.harm.level" and
-    // "m.harm.prec64" (harmonicsParams), "m.dyn.settle",
+    // Parameter records. The view fields that live inside them: "m.dyn.settle",
     // "m.dyn.autoBurst", "m.dyn.burst", "m.dyn.sidechain" (dynamicsParams), "m.null.file"
     // (nullParams.file), "m.material.length", the material file and the tempo (materialParams).
-    VhHarmonicsAnalyzer::Params harmonicsParams;
-    VhSweepParams sweepParams;
     VhDynamicsAnalyzer::Params dynamicsParams;
     VhPerfAnalyzer::Params perfParams;
     VhChecksAnalyzer::Params checksParams;
@@ -817,12 +811,7 @@ public:
     VhNullAnalyzer::Params nullParams;
 
     // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
-    // its completion, which takes the records over here.
-    std::vector<VhHarmonicsResult> harmonicsResults;
-    std::vector<VhThdSweepResult> thdSweepResults;
-    std::vector<VhImdResult> imdResults;
-    std::vector<VhImpulseResult> essResults;
-    std::vector<VhSweepResult> sweepResults;
+    // its completion, which takes the records over here or into their tab.
     std::vector<VhDynamicsResult> dynamicsResults;
     std::vector<VhWaveformResult> waveformResults;
     std::vector<VhNullResult> nullResults;
@@ -832,8 +821,7 @@ public:
     std::vector<VhSoftwareResult> softwareResults;
     std::vector<VhMaterialResult> renderResults;
     // Live results in the current lists, and the precision results they displaced.
-    bool harmonicsLive = false, dynamicsLive = false, nullLive = false;
-    std::vector<VhHarmonicsResult> heldHarmonicsResults;
+    bool dynamicsLive = false, nullLive = false;
     std::vector<VhDynamicsResult> heldDynamicsResults;
     std::vector<VhNullResult> heldNullResults;
     // Per slot (0 A, 1 B).

@@ -128,7 +128,7 @@ void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
         frequencyTab().decayResults() = std::move (decays);
 
     frequencyTab().curveLive() = false;
-    harmonicsLive = false;
+    distortionTab().harmonicsLive() = false;
     if (! quick)
     {
         overviewShown = true;
@@ -172,7 +172,7 @@ void VhMainComponent::openOverviewLink (int code)
     switch (code)
     {
         case -49:
-            harmMode = 0;
+            distortionTab().harmMode() = 0;
             selectTab (VhTab::distortion);
             break;
         case -48:
@@ -221,9 +221,9 @@ void VhMainComponent::openOverviewLink (int code)
             break;
         case -42:
         {
-            harmMode = 1;
+            distortionTab().harmMode() = 1;
             selectTab (VhTab::distortion);
-            const bool haveSweep = std::any_of (thdSweepResults.begin(), thdSweepResults.end(),
+            const bool haveSweep = std::any_of (distortionTab().thdSweepResults().begin(), distortionTab().thdSweepResults().end(),
                                                 [] (const VhThdSweepResult& r) { return ! r.againstLevel; });
             if (! haveSweep)
                 measureIfIdle();

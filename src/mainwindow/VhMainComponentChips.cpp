@@ -89,12 +89,12 @@ void VhMainComponent::openChipFromSetup (const juce::String& label)
 
 juce::String VhMainComponent::toneFrequencyText() const
 {
-    return ::toneFrequencyText (harmonicsParams.frequency);
+    return ::toneFrequencyText (distortionTab().harmonicsParams().frequency);
 }
 
 juce::String VhMainComponent::distortionKindName() const
 {
-    switch (harmMode)
+    switch (distortionTab().harmMode())
     {
         case 1: return "THD vs freq";
         case 2: return "THD vs level";

@@ -44,8 +44,8 @@ juce::String shootoutDbText (double value)
 std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::array<juce::String, 2>& names)
 {
     std::vector<VhShootoutRow> rows;
-    const auto* ha = usableOfSlot (c.harmonicsResults, 0);
-    const auto* hb = usableOfSlot (c.harmonicsResults, 1);
+    const auto* ha = usableOfSlot (c.distortionTab().harmonicsResults(), 0);
+    const auto* hb = usableOfSlot (c.distortionTab().harmonicsResults(), 1);
     if (ha != nullptr && hb != nullptr)
     {
         const bool finite = std::isfinite (ha->thdDb) && std::isfinite (hb->thdDb);

@@ -83,7 +83,7 @@ void VhMainComponent::finishShootout (VhJobRecords&& records)
     promoteNull (std::move (records.nulls));
     nullLive = false;
     frequencyTab().curveLive() = false;
-    harmonicsLive = false;
+    distortionTab().harmonicsLive() = false;
     overviewShown = false;
     shootoutShown = true;
     finishRun();

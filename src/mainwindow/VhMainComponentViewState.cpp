@@ -89,13 +89,13 @@ void VhMainComponent::restoreMainState()
     frequency.curveParams().levelDb = readDouble (file, "m.curve.level", frequency.curveParams().levelDb, minLevelDb, maxLevelDb);
     frequency.curveMulti() = readBool (file, "m.curve.multi", frequency.curveMulti());
     frequency.curveView() = readInt (file, "m.curve.view", frequency.curveView(), 0, 3);
-    harmonicsParams.frequency = readDouble (file, "m.harm.freq", harmonicsParams.frequency, minToneHz,
+    distortionTab().harmonicsParams().frequency = readDouble (file, "m.harm.freq", distortionTab().harmonicsParams().frequency, minToneHz,
                                             maxToneShareOfRate * sampleRate);
-    harmonicsParams.levelDb = readDouble (file, "m.harm.level", harmonicsParams.levelDb, minLevelDb, maxLevelDb);
-    harmMode = readInt (file, "m.harm.mode", harmMode, 0, 6);
-    harmSpecView = readInt (file, "m.harm.specView", harmSpecView, 0, 2);
-    harmThdView = readBool (file, "m.harm.thdView", harmThdView);
-    harmonicsParams.doublePrecision = readBool (file, "m.harm.prec64", harmonicsParams.doublePrecision);
+    distortionTab().harmonicsParams().levelDb = readDouble (file, "m.harm.level", distortionTab().harmonicsParams().levelDb, minLevelDb, maxLevelDb);
+    distortionTab().harmMode() = readInt (file, "m.harm.mode", distortionTab().harmMode(), 0, 6);
+    distortionTab().harmSpecView() = readInt (file, "m.harm.specView", distortionTab().harmSpecView(), 0, 2);
+    distortionTab().harmThdView() = readBool (file, "m.harm.thdView", distortionTab().harmThdView());
+    distortionTab().harmonicsParams().doublePrecision = readBool (file, "m.harm.prec64", distortionTab().harmonicsParams().doublePrecision);
     dynamicsParams.settleSeconds = readDouble (file, "m.dyn.settle", dynamicsParams.settleSeconds, minSettle, maxSettle);
     liveSpeed = readInt (file, "m.live.speed", liveSpeed, 0, 3);
     liveEngine->setSpeed (liveSpeed);
@@ -142,12 +142,12 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.curve.level", frequencyTab().curveParams().levelDb);
     file.setValue ("m.curve.multi", frequencyTab().curveMulti());
     file.setValue ("m.curve.view", frequencyTab().curveView());
-    file.setValue ("m.harm.freq", harmonicsParams.frequency);
-    file.setValue ("m.harm.level", harmonicsParams.levelDb);
-    file.setValue ("m.harm.mode", harmMode);
-    file.setValue ("m.harm.specView", harmSpecView);
-    file.setValue ("m.harm.thdView", harmThdView);
-    file.setValue ("m.harm.prec64", harmonicsParams.doublePrecision);
+    file.setValue ("m.harm.freq", distortionTab().harmonicsParams().frequency);
+    file.setValue ("m.harm.level", distortionTab().harmonicsParams().levelDb);
+    file.setValue ("m.harm.mode", distortionTab().harmMode());
+    file.setValue ("m.harm.specView", distortionTab().harmSpecView());
+    file.setValue ("m.harm.thdView", distortionTab().harmThdView());
+    file.setValue ("m.harm.prec64", distortionTab().harmonicsParams().doublePrecision);
     file.setValue ("m.dyn.settle", dynamicsParams.settleSeconds);
     file.setValue ("m.live.speed", liveSpeed);
     file.setValue ("m.dyn.autoBurst", dynamicsParams.autoBurst);
@@ -174,8 +174,8 @@ void VhMainComponent::resetMeasurementSettings()
     const auto tempo = materialParams.bpm;
     const auto nullFile = nullParams.file;
 
-    harmonicsParams = {};
-    sweepParams = {};
+    distortionTab().harmonicsParams() = {};
+    distortionTab().sweepParams() = {};
     frequencyTab().curveParams() = {};
     frequencyTab().decayParams() = {};
     dynamicsParams = {};
@@ -188,11 +188,11 @@ void VhMainComponent::resetMeasurementSettings()
     materialParams.bpm = tempo;
     nullParams.file = nullFile;
 
-    harmMode = 0;
-    harmThdView = false;
-    harmSpecView = 0;
-    essKernelView = false;
-    essScaleAtLevel = false;
+    distortionTab().harmMode() = 0;
+    distortionTab().harmThdView() = false;
+    distortionTab().harmSpecView() = 0;
+    distortionTab().essKernelView() = false;
+    distortionTab().essScaleAtLevel() = false;
     frequencyTab().decayWaterfall() = false;
     waveShape = 0;
     waveshaperView = false;

@@ -58,7 +58,7 @@ bool VhWaveformTab::startsLiveWhenShown() const
 
 void VhWaveformTab::syncLiveSettings()
 {
-    window.liveEngine->startScope (window.harmonicsParams.frequency, window.harmonicsParams.levelDb,
+    window.liveEngine->startScope (window.distortionTab().harmonicsParams().frequency, window.distortionTab().harmonicsParams().levelDb,
                                    window.waveshaperView ? 0 : window.waveShape, window.waveDelaySamples, window.sampleRate);
 }
 

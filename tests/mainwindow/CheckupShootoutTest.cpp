@@ -169,7 +169,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     // A gain of g is 20 log10 g at every frequency and adds no harmonics: graded good.
     EXPECT_NEAR (gainAt1k (0), -6.0, 0.05);
     const VhHarmonicsResult* tone = nullptr;
-    for (const auto& r : main->harmonicsResults)
+    for (const auto& r : main->distortionTab().harmonicsResults())
         if (r.slot == 0)
             tone = &r;
     ASSERT_NE (tone, nullptr);
@@ -256,10 +256,10 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
 
     ASSERT_TRUE (testsupport::waitUntil ("the waiting checkup to run and end", [&] {
         return main->engine->runCount() == firstRun + 1 && ! main->measurementRunning()
-               && main->harmonicsResults.size() == 2;
+               && main->distortionTab().harmonicsResults().size() == 2;
     }, 120000));
     std::set<int> slots;
-    for (const auto& r : main->harmonicsResults)
+    for (const auto& r : main->distortionTab().harmonicsResults())
         slots.insert (r.slot);
     EXPECT_EQ (slots, (std::set<int> { 0, 1 }));
     EXPECT_FALSE (main->pendingCheckup);
@@ -291,7 +291,7 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     EXPECT_NEAR (gainAt1k (1), -1.0, 0.05);
     for (const auto& r : main->frequencyTab().curveResults())
         EXPECT_EQ (r.channel, "left");
-    EXPECT_EQ (main->harmonicsResults.size(), 2u);
+    EXPECT_EQ (main->distortionTab().harmonicsResults().size(), 2u);
     EXPECT_EQ (main->checksResults.size(), 2u);
     ASSERT_EQ (main->nullResults.size(), 1u);
     const auto& null = main->nullResults.front();

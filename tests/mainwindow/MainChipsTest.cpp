@@ -125,39 +125,39 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "DISTORTION THD vs freq",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 1;
+              c.distortionTab().harmMode() = 1;
           },
           "MODE=THD vs freq | VIEW=totals | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION THD vs level",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 2;
-              c.harmThdView = true;
+              c.distortionTab().harmMode() = 2;
+              c.distortionTab().harmThdView() = true;
           },
           "MODE=THD vs level | VIEW=H2..H5 | FREQ=1 kHz | LEVEL=[SWEPT] | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD SMPTE",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 3;
+              c.distortionTab().harmMode() = 3;
           },
           "MODE=IMD SMPTE | FREQ=[60 Hz + 7 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD CCIF",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 4;
+              c.distortionTab().harmMode() = 4;
           },
           "MODE=IMD CCIF | FREQ=[19 + 20 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION ESS kernels",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 5;
-              c.essKernelView = true;
+              c.distortionTab().harmMode() = 5;
+              c.distortionTab().essKernelView() = true;
           },
           "MODE=ESS sweep | VIEW=kernels G1..G5 | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION 2D sweep",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 6;
+              c.distortionTab().harmMode() = 6;
           },
           "MODE=2D sweep | F1=10 Hz | F2=Nyquist | SWEEP=exp | RANGE=200 dB | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "WAVEFORM", [] (C& c) { c.selectTab (VhTab::waveform); },
@@ -190,14 +190,14 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         m.frequencyTab().curveMulti() = false;
         m.frequencyTab().curveView() = 0;
         m.frequencyTab().decayWaterfall() = false;
-        m.harmMode = 0;
-        m.harmThdView = false;
-        m.essKernelView = false;
+        m.distortionTab().harmMode() = 0;
+        m.distortionTab().harmThdView() = false;
+        m.distortionTab().essKernelView() = false;
         m.waveshaperView = false;
         m.materialSignal = 0;
         m.frequencyTab().curveParams().levelDb = -12.0;
-        m.harmonicsParams.frequency = 1000.0;
-        m.harmonicsParams.levelDb = -6.0;
+        m.distortionTab().harmonicsParams().frequency = 1000.0;
+        m.distortionTab().harmonicsParams().levelDb = -6.0;
         c.setUp (m);
         EXPECT_EQ (drawn(), c.chips);
     }
@@ -206,8 +206,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
 TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
 {
     showTab (VhTab::distortion);
-    component->harmMode = 5;
-    component->essKernelView = true;
+    component->distortionTab().harmMode() = 5;
+    component->distortionTab().essKernelView() = true;
     juce::StringArray rare;
     for (const auto& c : component->allChips())
         if (c.rare)
@@ -232,16 +232,16 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
     };
     for (const auto& c : { Case { 999.9, "999 Hz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
     {
-        component->harmonicsParams.frequency = c.hz;
+        component->distortionTab().harmonicsParams().frequency = c.hz;
         EXPECT_EQ (component->toneFrequencyText(), c.text);
     }
-    component->harmonicsParams.levelDb = -6.5;
+    component->distortionTab().harmonicsParams().levelDb = -6.5;
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
 
     const char* const kinds[] = { "single tone", "THD vs freq", "THD vs level", "IMD SMPTE", "IMD CCIF", "ESS sweep", "2D sweep", "single tone" };
     for (int kind = 0; kind < 8; ++kind)
     {
-        component->harmMode = kind;
+        component->distortionTab().harmMode() = kind;
         EXPECT_EQ (component->distortionKindName(), kinds[kind]);
     }
 }
@@ -325,7 +325,7 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
 
     showTab (VhTab::distortion);
     pick ("MODE", "THD VS LEVEL");
-    EXPECT_EQ (component->harmMode, 2);
+    EXPECT_EQ (component->distortionTab().harmMode(), 2);
     EXPECT_FALSE (chipOf ("FREQ").isLocked());
     EXPECT_EQ (chipOf ("LEVEL").lockedText, "SWEPT");
     pick ("MODE", "IMD SMPTE");
@@ -355,8 +355,8 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveShape = -2; }, "WAVE", "sine", "SINE" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = 1; }, "DELAY", "+1 smp", "+1 smp" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = -5; }, "DELAY", "-5 smp", "" },
-        { VhTab::distortion, [] (VhMainComponent& c) { c.harmSpecView = 5; }, "VIEW", "spectrum", "" },
-        { VhTab::distortion, [] (VhMainComponent& c) { c.harmonicsParams.frequency = 2000.0; }, "FREQ", "2 kHz", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmSpecView() = 5; }, "VIEW", "spectrum", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmonicsParams().frequency = 2000.0; }, "FREQ", "2 kHz", "" },
     };
     for (const auto& c : cases)
     {
@@ -384,15 +384,15 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         labels.add (ch.label);
     EXPECT_EQ (labels.joinIntoString (","), "100 Hz,500 Hz,1 kHz,5 kHz,10 kHz");
 
-    component->harmMode = 6;
+    component->distortionTab().harmMode() = 6;
     click ("F2");
     EXPECT_EQ (shown.choices.front().label, "Nyquist");
     EXPECT_TRUE (shown.choices.front().current);
     EXPECT_EQ (shown.choices.back().label, "5000 Hz");
     choose (shown.choices.back().id);
-    EXPECT_EQ (component->sweepParams.endHz, 5000.0);
+    EXPECT_EQ (component->distortionTab().sweepParams().endHz, 5000.0);
     choose (99); // an id past the presets changes nothing
-    EXPECT_EQ (component->sweepParams.endHz, 5000.0);
+    EXPECT_EQ (component->distortionTab().sweepParams().endHz, 5000.0);
 }
 
 TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
@@ -483,7 +483,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
         for (const auto tab : { VhTab::frequency, VhTab::distortion, VhTab::compression })
         {
             showTab (tab);
-            component->harmMode = 6;
+            component->distortionTab().harmMode() = 6;
             component->resized();
             const auto layout = component->layoutChips (component->currentChips());
             EXPECT_EQ (component->chipRects, layout.rects);
@@ -544,7 +544,7 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
 TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
 {
     showTab (VhTab::distortion);
-    component->harmMode = 6;
+    component->distortionTab().harmMode() = 6;
     EXPECT_EQ (chipOf ("MAP").value, "A");
     click ("MAP");
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");

@@ -146,13 +146,13 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
     EXPECT_EQ (engine.getStatus().stageIndex, 4);
     EXPECT_GT (lastShown, 0.0f);
 
-    ASSERT_EQ (main->harmonicsResults.size(), 4u);
+    ASSERT_EQ (main->distortionTab().harmonicsResults().size(), 4u);
     const std::pair<int, const char*> order[] = { { 0, "left" }, { 0, "right" }, { 1, "left" }, { 1, "right" } };
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (main->harmonicsResults[i].slot, order[i].first) << i;
-        EXPECT_EQ (main->harmonicsResults[i].channel, order[i].second) << i;
-        EXPECT_EQ (main->harmonicsResults[i].error, "") << i;
+        EXPECT_EQ (main->distortionTab().harmonicsResults()[i].slot, order[i].first) << i;
+        EXPECT_EQ (main->distortionTab().harmonicsResults()[i].channel, order[i].second) << i;
+        EXPECT_EQ (main->distortionTab().harmonicsResults()[i].error, "") << i;
     }
 }
 
@@ -317,18 +317,18 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
     measure (VhTab::distortion);
-    ASSERT_EQ (main->harmonicsResults.size(), 1u);
-    const auto before = main->harmonicsResults.front();
+    ASSERT_EQ (main->distortionTab().harmonicsResults().size(), 1u);
+    const auto before = main->distortionTab().harmonicsResults().front();
 
-    main->harmonicsParams.levelDb = -20.0;
+    main->distortionTab().harmonicsParams().levelDb = -20.0;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     main->runPrimaryAction();
     waitForTheJobToEnd();
 
-    ASSERT_EQ (main->harmonicsResults.size(), 1u);
-    EXPECT_EQ (main->harmonicsResults.front().levelDb, before.levelDb);
-    EXPECT_EQ (main->harmonicsResults.front().thdDb, before.thdDb);
+    ASSERT_EQ (main->distortionTab().harmonicsResults().size(), 1u);
+    EXPECT_EQ (main->distortionTab().harmonicsResults().front().levelDb, before.levelDb);
+    EXPECT_EQ (main->distortionTab().harmonicsResults().front().thdDb, before.thdDb);
 }
 
 TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)

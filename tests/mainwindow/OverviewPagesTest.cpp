@@ -107,7 +107,7 @@ struct OverviewPages : ::testing::Test
         harmonics.aliasSpurDb = -130.0;
         harmonics.floorDb = -150.0;
         harmonics.cpuNsPerSample = 2000.0;
-        component->harmonicsResults.push_back (harmonics);
+        component->distortionTab().harmonicsResults().push_back (harmonics);
     }
 };
 
