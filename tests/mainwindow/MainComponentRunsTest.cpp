@@ -361,11 +361,14 @@ TEST_F (MainRuns, TheMeasuredCurvesStayAsMeasuredWhileLiveCurvesFollowAKnob)
     load (0, testplugins::ours ("KeldaraTestEffect"));
     set (0, "Mode", "Gain");
     set (0, "Gain", "-6");
+    // The quick checkup that a load starts ends first, so that no checkup follows the measurement.
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    waitForTheJobToEnd();
     main->selectTab (VhTab::frequency);
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
-    main->pendingCheckup = false;
     waitForTheJobToEnd();
+    ASSERT_FALSE (main->measurementRunning());
 
     // A gain of -6 dB is a flat response 6 dB down.
     const auto at1k = [] (const VhCurveResult& r) { return r.judgedResponse()[r.nearestPointTo (1000.0)]; };
