@@ -1,6 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhSelfTestFlag.h"
+#include "mainwindow/VhTabViews.h"
 
 #include <iostream>
 
@@ -39,6 +40,7 @@ std::unique_ptr<VhSettings> openSettings (bool selfTest)
 VhMainComponent::VhMainComponent()
     : selfTest (VhSelfTestFlag::isSet())
 {
+    tabViews = makeTabViews (*this);
     settings = openSettings (selfTest);
     slotManager = std::make_unique<VhSlotManager>();
     engine = std::make_unique<VhMeasurementEngine>();
@@ -123,8 +125,8 @@ VhMainComponent::~VhMainComponent()
 
     for (auto& sets : storedCurves)
         sets.clear();
-    heldHarmonicsResults.clear();
-    heldCurveResults.clear();
+    distortionTab().heldHarmonicsResults().clear();
+    frequencyTab().heldCurveResults().clear();
     heldDynamicsResults.clear();
     heldNullResults.clear();
     lastExportPath.clear();

@@ -43,6 +43,9 @@
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
+#include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhFrequencyTab.h"
+#include "mainwindow/VhTabView.h"
 #include "mainwindow/VhTipTracker.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
@@ -98,6 +101,16 @@ public:
     void startDeferred();
     /** Shows a tab. Leaves the pages, saves the view state and rebuilds the chart. */
     void selectTab (VhTab tab);
+    /** The object of the shown tab (currentTab), which answers for its views. */
+    VhTabView& shownTab() const { return *tabViews[(size_t) vhTabIndex (currentTab)]; }
+    /** The object of one tab, by its class: tab<VhFrequencyTab>(). */
+    template <typename Tab>
+    Tab& tab() const
+    {
+        return static_cast<Tab&> (*tabViews[(size_t) vhTabIndex (Tab::id)]);
+    }
+    VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
+    VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
     void toggleShortcuts();
@@ -300,7 +313,6 @@ public:
     /** Starts the shown tab's job; false when the engine
         refused it. */
     bool startTabJob (const VhRunContext& run);
-    bool startDistortionJob (const VhRunContext& run);
     /** The end of every completion: the progress timer stops, the chart follows, all repaints. */
     void finishRun();
 
@@ -764,6 +776,9 @@ public:
     std::unique_ptr<VhUpdateCheck> updateCheck;
     std::unique_ptr<VhMeasurementEngine> engine;
 
+    // -- data: the tabs, one object each, in tab order
+    std::array<std::unique_ptr<VhTabView>, vhTabCount> tabViews;
+
     // -- data: view state (persisted under the "m." keys; defaults are the reset's values)
     VhTab currentTab = VhTab::frequency; // "m.tab", its index in tab order
     bool overviewShown = true;        // "m.overview" (with shootoutShown when saved)
@@ -771,11 +786,6 @@ public:
     bool deckShown = false;           // "m.deck"
     double sampleRate = 48000.0;      // "m.sampleRate", every tab alike
     int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
-    bool curveMulti = false;          // "m.curve.multi"
-    int curveView = 0;                // "m.curve.view": 0 magnitude, 1 phase, 2 group delay, 3 decay
-    int harmMode = 0;                 // "m.harm.mode": 0 tone .. 6 2D sweep
-    int harmSpecView = 0;             // "m.harm.specView"
-    bool harmThdView = false;         // "m.harm.thdView"
     int liveSpeed = 2;                // "m.live.speed"
     bool dynScopeView = false;        // "m.dyn.scopeView"
     int materialView = 0;             // "m.material.view"
@@ -785,22 +795,14 @@ public:
     int keyMode = 2;                  // 0 major, 1 minor, 2 chromatic
     bool keyAuto = true;
     // Not persisted.
-    bool essKernelView = false;
-    bool essScaleAtLevel = false;
-    bool decayWaterfall = false;
     int waveShape = 0;                // 0 sine
     bool waveshaperView = false;
     int waveDelaySamples = 0;
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
-    // Parameter records. The view fields that live inside them: "m.harm.freq", "m.harm.level" and
-    // "m.harm.prec64" (harmonicsParams), "m.curve.level" (curveParams), "m.dyn.settle",
+    // Parameter records. The view fields that live inside them: "m.dyn.settle",
     // "m.dyn.autoBurst", "m.dyn.burst", "m.dyn.sidechain" (dynamicsParams), "m.null.file"
     // (nullParams.file), "m.material.length", the material file and the tempo (materialParams).
-    VhHarmonicsAnalyzer::Params harmonicsParams;
-    VhSweepParams sweepParams;
-    VhCurveAnalyzer::Params curveParams;
-    VhDecayAnalyzer::Params decayParams;
     VhDynamicsAnalyzer::Params dynamicsParams;
     VhPerfAnalyzer::Params perfParams;
     VhChecksAnalyzer::Params checksParams;
@@ -809,14 +811,7 @@ public:
     VhNullAnalyzer::Params nullParams;
 
     // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
-    // its completion, which takes the records over here.
-    std::vector<VhHarmonicsResult> harmonicsResults;
-    std::vector<VhThdSweepResult> thdSweepResults;
-    std::vector<VhImdResult> imdResults;
-    std::vector<VhImpulseResult> essResults;
-    std::vector<VhSweepResult> sweepResults;
-    std::vector<VhCurveResult> curveResults;
-    std::vector<VhDecayResult> decayResults;
+    // its completion, which takes the records over here or into their tab.
     std::vector<VhDynamicsResult> dynamicsResults;
     std::vector<VhWaveformResult> waveformResults;
     std::vector<VhNullResult> nullResults;
@@ -826,9 +821,7 @@ public:
     std::vector<VhSoftwareResult> softwareResults;
     std::vector<VhMaterialResult> renderResults;
     // Live results in the current lists, and the precision results they displaced.
-    bool harmonicsLive = false, curveLive = false, dynamicsLive = false, nullLive = false;
-    std::vector<VhHarmonicsResult> heldHarmonicsResults;
-    std::vector<VhCurveResult> heldCurveResults;
+    bool dynamicsLive = false, nullLive = false;
     std::vector<VhDynamicsResult> heldDynamicsResults;
     std::vector<VhNullResult> heldNullResults;
     // Per slot (0 A, 1 B).

@@ -1,8 +1,5 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "charts/VhMaterialCharts.h"
-#include "charts/VhDistortionCharts.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -23,64 +20,7 @@ void VhMainComponent::rebuildChart()
         axisSnap = false;
     }
 
-    switch (currentTab)
-    {
-        case VhTab::frequency:
-            if (curveView == 3 && decayWaterfall)
-                addDecayWaterfallChart (model, findShownResult (decayResults), heatRangeDb, sampleRate);
-            else if (curveView == 3)
-                addDecayLinesChart (model, decayResults, context);
-            else
-                addResponseChart (model, curveResults, curveView, context, curveLive, liveMagnitudeRange);
-            break;
-        case VhTab::distortion:
-            addDistortionChart (model,
-                                { .kind = harmMode, .spectrumView = harmSpecView, .harmonicLines = harmThdView,
-                                  .sweepKernels = essKernelView, .kernelsAtLevel = essScaleAtLevel,
-                                  .mapSeconds = sweepParams.seconds, .heatRangeDb = heatRangeDb,
-                                  .tones = &harmonicsResults, .thdSweeps = &thdSweepResults, .intermodulation = &imdResults,
-                                  .sweeps = &essResults, .shownMap = findShownResult (sweepResults) },
-                                context);
-            break;
-        case VhTab::compression:
-            if (dynScopeView)
-                addAttackReleaseChart (model, dynamicsResults, dynamicsParams.burstSeconds + dynamicsParams.recoverySeconds,
-                                       context);
-            else
-                addTransferChart (model, dynamicsResults, dynamicsParams.startDb, dynamicsParams.endDb, context);
-            break;
-        case VhTab::waveform:
-            // The tab is live only, and its result list keeps levels without the samples, so the
-            // curves come from the live engine's latest periods.
-            addWaveformChart (model, liveEngine->scopeResults(), waveshaperView, context);
-            break;
-        case VhTab::ab:
-            addNullChart (model, nullResults, context);
-            break;
-        case VhTab::cpu:
-            addCpuChart (model, perfResults, context);
-            break;
-        case VhTab::honesty:
-            addHonestyChart (model, checksResults, context);
-            break;
-        case VhTab::yourAudio:
-        {
-            if (liveSpectrumStreaming())
-            {
-                addLiveTraces (model);
-                break;
-            }
-            std::vector<VhMaterialResult> renders;
-            for (const auto& render : renderResults)
-                if (isDrawnResult (render, context))
-                    renders.push_back (render);
-            model = buildSpectrumChart (renders, materialView, sampleRate, std::nullopt);
-            break;
-        }
-        case VhTab::stress:
-        case VhTab::software:
-            break; // STRESS and SOFTWARE draw their own pages
-    }
+    shownTab().addChart (model, context);
 
     addStoredCurves (model);
 

@@ -125,10 +125,10 @@ void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
         dynamicsLive = false;
     }
     if (! decays.empty())
-        decayResults = std::move (decays);
+        frequencyTab().decayResults() = std::move (decays);
 
-    curveLive = false;
-    harmonicsLive = false;
+    frequencyTab().curveLive() = false;
+    distortionTab().harmonicsLive() = false;
     if (! quick)
     {
         overviewShown = true;
@@ -172,13 +172,13 @@ void VhMainComponent::openOverviewLink (int code)
     switch (code)
     {
         case -49:
-            harmMode = 0;
+            distortionTab().harmMode() = 0;
             selectTab (VhTab::distortion);
             break;
         case -48:
         case -43:
-            curveView = 0;
-            curveMulti = code == -43;
+            frequencyTab().curveView() = 0;
+            frequencyTab().curveMulti() = code == -43;
             selectTab (VhTab::frequency);
             if (code == -43)
                 measureIfIdle();
@@ -213,17 +213,17 @@ void VhMainComponent::openOverviewLink (int code)
             break;
         case -44:
         case -30:
-            curveView = 3;
-            decayWaterfall = code == -44;
+            frequencyTab().curveView() = 3;
+            frequencyTab().decayWaterfall() = code == -44;
             selectTab (VhTab::frequency);
-            if (decayResults.empty())
+            if (frequencyTab().decayResults().empty())
                 measureIfIdle();
             break;
         case -42:
         {
-            harmMode = 1;
+            distortionTab().harmMode() = 1;
             selectTab (VhTab::distortion);
-            const bool haveSweep = std::any_of (thdSweepResults.begin(), thdSweepResults.end(),
+            const bool haveSweep = std::any_of (distortionTab().thdSweepResults().begin(), distortionTab().thdSweepResults().end(),
                                                 [] (const VhThdSweepResult& r) { return ! r.againstLevel; });
             if (! haveSweep)
                 measureIfIdle();
@@ -235,7 +235,7 @@ void VhMainComponent::openOverviewLink (int code)
             selectTab (VhTab::compression);
             break;
         case -33:
-            curveView = 1;
+            frequencyTab().curveView() = 1;
             selectTab (VhTab::frequency);
             break;
         case -32:

@@ -18,35 +18,14 @@ std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
         return chips;
     }
 
-    const auto tab = currentTab;
-    const auto hasChannel = tab == VhTab::frequency || tab == VhTab::distortion || tab == VhTab::compression || tab == VhTab::waveform
-                            || tab == VhTab::ab || tab == VhTab::honesty;
-    if (hasChannel)
-        chips.push_back (channelChip());
-
-    switch (tab)
-    {
-        case VhTab::frequency: addFrequencyChips (chips); break;
-        case VhTab::compression: addCompressionChips (chips); break;
-        case VhTab::ab: addAbChips (chips); break;
-        case VhTab::yourAudio: addYourAudioChips (chips); break;
-        case VhTab::waveform: addWaveformChips (chips); break;
-        case VhTab::distortion: addDistortionChips (chips); break;
-        case VhTab::cpu:
-        case VhTab::honesty:
-        case VhTab::stress:
-        case VhTab::software: break;
-    }
-    if (tab == VhTab::distortion || tab == VhTab::waveform)
-        addToneChips (chips);
-    if (tab == VhTab::distortion)
-        chips.push_back (precisionChip());
+    auto& tab = shownTab();
+    tab.addChips (chips);
 
     chips.push_back (rateChip());
     addHardwareLatencyChip (chips);
     if (slotHasPlugin (0) && slotHasPlugin (1))
         chips.push_back (chainsChip());
-    if (tab == VhTab::frequency || tab == VhTab::distortion || tab == VhTab::compression || tab == VhTab::waveform || tab == VhTab::ab)
+    if (tab.hasSpeedChip())
         chips.push_back (speedChip());
 
     markRareChips (chips);
@@ -110,12 +89,12 @@ void VhMainComponent::openChipFromSetup (const juce::String& label)
 
 juce::String VhMainComponent::toneFrequencyText() const
 {
-    return ::toneFrequencyText (harmonicsParams.frequency);
+    return ::toneFrequencyText (distortionTab().harmonicsParams().frequency);
 }
 
 juce::String VhMainComponent::distortionKindName() const
 {
-    switch (harmMode)
+    switch (distortionTab().harmMode())
     {
         case 1: return "THD vs freq";
         case 2: return "THD vs level";

@@ -22,67 +22,67 @@ void VhMainComponent::addDistortionChips (std::vector<Chip>& chips)
     mode.onClick = [this] { showDistortionModePicker(); };
     chips.push_back (std::move (mode));
 
-    if (harmMode == 0)
+    if (distortionTab().harmMode() == 0)
     {
         static const char* const views[] = { "spectrum", "spurs only", "mirror A|B" };
-        Chip view { "VIEW", views[harmSpecView == 1 || harmSpecView == 2 ? harmSpecView : 0] };
+        Chip view { "VIEW", views[distortionTab().harmSpecView() == 1 || distortionTab().harmSpecView() == 2 ? distortionTab().harmSpecView() : 0] };
         view.onClick = [this] {
             showChoicePicker ("HOW THE SPECTRUM IS DRAWN",
                               { { 0, "SPECTRUM", "both slots overlaid, the cleaner floor on top" },
                                 { 0, "SPURS ONLY", "only the junk is left - a clean plugin shows an empty chart" },
                                 { 0, "MIRROR A|B", "A drawn up, B drawn down - they can never cover each other" } },
-                              harmSpecView, [this] (int index) {
-                                  harmSpecView = index;
+                              distortionTab().harmSpecView(), [this] (int index) {
+                                  distortionTab().harmSpecView() = index;
                                   afterChipChange (followChart);
                               });
         };
         chips.push_back (std::move (view));
     }
-    else if (harmMode == 1 || harmMode == 2)
+    else if (distortionTab().harmMode() == 1 || distortionTab().harmMode() == 2)
     {
-        Chip view { "VIEW", harmThdView ? "H2..H5" : "totals" };
+        Chip view { "VIEW", distortionTab().harmThdView() ? "H2..H5" : "totals" };
         view.onClick = [this] {
             showChoicePicker ("WHAT THE DISTORTION LINE SHOWS",
                               { { 0, "TOTALS", "all the distortion as one line" }, { 0, "H2..H5", "each harmonic as its own line" } },
-                              harmThdView ? 1 : 0, [this] (int index) {
-                                  harmThdView = index == 1;
+                              distortionTab().harmThdView() ? 1 : 0, [this] (int index) {
+                                  distortionTab().harmThdView() = index == 1;
                                   afterChipChange (followChart);
                               });
         };
         chips.push_back (std::move (view));
     }
-    else if (harmMode == 6)
+    else if (distortionTab().harmMode() == 6)
     {
-        Chip f1 { "F1", hertz (sweepParams.startHz) };
+        Chip f1 { "F1", hertz (distortionTab().sweepParams().startHz) };
         f1.onClick = [this] {
             static constexpr double starts[] = { 10, 20, 50, 100, 1000 };
-            showPresetMenu ("WHERE THE SWEEP STARTS", "10 Hz covers the whole audible range", starts, 5, sweepParams.startHz,
+            showPresetMenu ("WHERE THE SWEEP STARTS", "10 Hz covers the whole audible range", starts, 5, distortionTab().sweepParams().startHz,
                             hertz, [this] (double v) {
-                                sweepParams.startHz = v;
+                                distortionTab().sweepParams().startHz = v;
                                 afterChipChange (0);
                             });
         };
         chips.push_back (std::move (f1));
 
         const auto endText = [] (double v) { return v <= 0.0 ? juce::String ("Nyquist") : hertz (v); };
-        Chip f2 { "F2", endText (sweepParams.endHz) };
+        Chip f2 { "F2", endText (distortionTab().sweepParams().endHz) };
         f2.onClick = [this, endText] {
             static constexpr double ends[] = { 0, 20000, 10000, 5000 };
-            showPresetMenu ("WHERE THE SWEEP ENDS", "Nyquist (half the sample rate) by default", ends, 4, sweepParams.endHz,
+            showPresetMenu ("WHERE THE SWEEP ENDS", "Nyquist (half the sample rate) by default", ends, 4, distortionTab().sweepParams().endHz,
                             endText, [this] (double v) {
-                                sweepParams.endHz = v;
+                                distortionTab().sweepParams().endHz = v;
                                 afterChipChange (0);
                             });
         };
         chips.push_back (std::move (f2));
 
-        Chip sweep { "SWEEP", sweepParams.logarithmic ? "exp" : "lin" };
+        Chip sweep { "SWEEP", distortionTab().sweepParams().logarithmic ? "exp" : "lin" };
         sweep.onClick = [this] {
             showChoicePicker ("HOW THE SWEEP MOVES",
                               { { 0, "EXP", "the same time for every octave" },
                                 { 0, "LIN", "the same time for every Hz - most of the run is up high" } },
-                              sweepParams.logarithmic ? 0 : 1, [this] (int index) {
-                                  sweepParams.logarithmic = index == 0;
+                              distortionTab().sweepParams().logarithmic ? 0 : 1, [this] (int index) {
+                                  distortionTab().sweepParams().logarithmic = index == 0;
                                   afterChipChange (0);
                               });
         };
@@ -90,29 +90,29 @@ void VhMainComponent::addDistortionChips (std::vector<Chip>& chips)
 
         addHeatRangeChip (chips);
     }
-    else if (harmMode == 5)
+    else if (distortionTab().harmMode() == 5)
     {
-        Chip view { "VIEW", essKernelView ? "kernels G1..G5" : "harmonics" };
+        Chip view { "VIEW", distortionTab().essKernelView() ? "kernels G1..G5" : "harmonics" };
         view.onClick = [this] {
             showChoicePicker ("WHAT THE SWEEP RESULT SHOWS",
                               { { 0, "HARMONICS", "each harmonic's level across the sweep" },
                                 { 0, "KERNELS G1..G5", "the filter behind each power of the input (Hammerstein model)" } },
-                              essKernelView ? 1 : 0, [this] (int index) {
-                                  essKernelView = index == 1;
+                              distortionTab().essKernelView() ? 1 : 0, [this] (int index) {
+                                  distortionTab().essKernelView() = index == 1;
                                   afterChipChange (followPointer | followChart);
                               });
         };
         chips.push_back (std::move (view));
 
-        if (essKernelView)
+        if (distortionTab().essKernelView())
         {
-            Chip scale { "SCALE", essScaleAtLevel ? "at level" : "absolute" };
+            Chip scale { "SCALE", distortionTab().essScaleAtLevel() ? "at level" : "absolute" };
             scale.onClick = [this] {
                 showChoicePicker ("HOW THE KERNELS ARE SCALED",
                                   { { 0, "ABSOLUTE", "each kernel on its own, whatever level was played" },
                                     { 0, "AT LEVEL", "what each power adds at the level that was played" } },
-                                  essScaleAtLevel ? 1 : 0, [this] (int index) {
-                                      essScaleAtLevel = index == 1;
+                                  distortionTab().essScaleAtLevel() ? 1 : 0, [this] (int index) {
+                                      distortionTab().essScaleAtLevel() = index == 1;
                                       afterChipChange (followChart);
                                   });
             };
@@ -137,26 +137,26 @@ void VhMainComponent::showDistortionModePicker()
     for (const auto& [label, explanation] : rows)
     {
         ZuPopup::Choice choice ((int) picker.choices.size() + 1, label, explanation);
-        choice.current = harmMode == choice.id - 1;
+        choice.current = distortionTab().harmMode() == choice.id - 1;
         picker.choices.push_back (std::move (choice));
     }
     openChipPicker (std::move (picker), [this] (int id) {
         if (id < 1 || id > (int) std::size (rows))
             return;
-        harmMode = id - 1;
+        distortionTab().harmMode() = id - 1;
         afterChipChange (followLive | followChart);
     });
 }
 
 VhMainComponent::Chip VhMainComponent::precisionChip()
 {
-    Chip chip { "PRECISION", harmonicsParams.doublePrecision ? "64-bit" : "32-bit" };
+    Chip chip { "PRECISION", distortionTab().harmonicsParams().doublePrecision ? "64-bit" : "32-bit" };
     chip.onClick = [this] {
         showChoicePicker ("WHICH AUDIO PATH MEASURE USES",
                           { { 0, "32-BIT", "the float path every host plays through - floor near -150 dB" },
                             { 0, "64-BIT", "the plugin's double path, if it has one - floor near -300 dB (LIVE stays 32-bit)" } },
-                          harmonicsParams.doublePrecision ? 1 : 0, [this] (int index) {
-                              harmonicsParams.doublePrecision = index == 1;
+                          distortionTab().harmonicsParams().doublePrecision ? 1 : 0, [this] (int index) {
+                              distortionTab().harmonicsParams().doublePrecision = index == 1;
                               afterChipChange (0);
                           });
     };
@@ -169,30 +169,30 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
 
     Chip freq { "FREQ", toneFrequencyText() };
     if (distortion)
-        freq.lockedText = harmMode == 3 ? "60 Hz + 7 kHz"
-                          : harmMode == 4 ? "19 + 20 kHz"
-                          : harmMode == 1 || harmMode == 5 || harmMode == 6 ? "SWEPT"
+        freq.lockedText = distortionTab().harmMode() == 3 ? "60 Hz + 7 kHz"
+                          : distortionTab().harmMode() == 4 ? "19 + 20 kHz"
+                          : distortionTab().harmMode() == 1 || distortionTab().harmMode() == 5 || distortionTab().harmMode() == 6 ? "SWEPT"
                                                                              : "";
     freq.onClick = [this] {
         static constexpr double tones[] = { 100, 500, 1000, 5000, 10000 };
         showPresetMenu ("WHICH PITCH THE TEST TONE HAS", "low tones show bass saturation, high ones show aliasing", tones, 5,
-                        harmonicsParams.frequency, [] (double v) { return ::toneFrequencyText (v); },
+                        distortionTab().harmonicsParams().frequency, [] (double v) { return ::toneFrequencyText (v); },
                         [this] (double v) {
-                            harmonicsParams.frequency = v;
+                            distortionTab().harmonicsParams().frequency = v;
                             afterChipChange (followLive);
                         });
     };
     chips.push_back (std::move (freq));
 
-    Chip level { "LEVEL", formatDbfs (harmonicsParams.levelDb) };
-    if (distortion && harmMode == 2)
+    Chip level { "LEVEL", formatDbfs (distortionTab().harmonicsParams().levelDb) };
+    if (distortion && distortionTab().harmMode() == 2)
         level.lockedText = "SWEPT";
     level.onClick = [this] {
         static constexpr double levels[] = { -24, -12, -6, 0 };
         showPresetMenu ("HOW LOUD THE TEST TONE PLAYS", "peak level going in - louder drives saturation harder", levels, 4,
-                        harmonicsParams.levelDb, [] (double v) { return formatDbfs (v); },
+                        distortionTab().harmonicsParams().levelDb, [] (double v) { return formatDbfs (v); },
                         [this] (double v) {
-                            harmonicsParams.levelDb = v;
+                            distortionTab().harmonicsParams().levelDb = v;
                             afterChipChange (followLive);
                         });
     };

@@ -14,34 +14,35 @@ juce::String wholeWith (double value, const char* unit)
 
 void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
 {
-    Chip mode { "MODE", curveMulti ? "multi-level" : "single" };
+    Chip mode { "MODE", frequencyTab().curveMulti() ? "multi-level" : "single" };
     mode.onClick = [this] {
         showChoicePicker ("HOW MANY SWEEPS PLAY",
                           { { 0, "SINGLE", "one sweep at the LEVEL you set" },
                             { 0, "MULTI-LEVEL", "sweeps at -24, -12, -6 and 0 dBFS - a curve that moves with level is dynamic" } },
-                          curveMulti ? 1 : 0, [this] (int index) {
-                              curveMulti = index == 1;
+                          frequencyTab().curveMulti() ? 1 : 0, [this] (int index) {
+                              frequencyTab().curveMulti() = index == 1;
                               afterChipChange (0);
                           });
     };
     chips.push_back (std::move (mode));
 
-    Chip level { "LEVEL", formatDbfs (curveParams.levelDb) };
-    if (curveMulti)
+    Chip level { "LEVEL", formatDbfs (frequencyTab().curveParams().levelDb) };
+    if (frequencyTab().curveMulti())
         level.lockedText = "SET BY MODE";
     level.onClick = [this] {
         static constexpr double levels[] = { -24, -12, -6, 0 };
         showPresetMenu ("HOW LOUD THE SWEEP PLAYS", "peak level of the test sweep going into the plugin", levels, 4,
-                        curveParams.levelDb, [] (double v) { return formatDbfs (v); },
+                        frequencyTab().curveParams().levelDb, [] (double v) { return formatDbfs (v); },
                         [this] (double v) {
-                            curveParams.levelDb = v;
+                            frequencyTab().curveParams().levelDb = v;
                             afterChipChange (followLive);
                         });
     };
     chips.push_back (std::move (level));
 
     static const char* const views[] = { "magnitude", "phase", "group delay", "decay (reverb)" };
-    const auto view = curveView >= 1 && curveView <= 3 ? curveView : 0;
+    const auto shownView = frequencyTab().curveView();
+    const auto view = shownView >= 1 && shownView <= 3 ? shownView : 0;
     Chip viewChip { "VIEW", views[view] };
     viewChip.onClick = [this, view] {
         showChoicePicker ("WHAT THE CURVE SHOWS",
@@ -50,7 +51,7 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
                             { 0, "GROUP DELAY", "how late each frequency arrives, in ms" },
                             { 0, "DECAY (REVERB)", "the tail after the sweep - its own run, MEASURE only" } },
                           view, [this] (int index) {
-                              curveView = index;
+                              frequencyTab().curveView() = index;
                               // The live magnitude's remembered y range goes, as on a tab switch.
                               axisSnap = true;
                               afterChipChange (followLive | followChart);
@@ -58,34 +59,34 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (viewChip));
 
-    if (curveView != 3)
+    if (frequencyTab().curveView() != 3)
         return;
 
-    Chip tail { "TAIL", wholeWith (decayParams.tailSeconds, " s") };
+    Chip tail { "TAIL", wholeWith (frequencyTab().decayParams().tailSeconds, " s") };
     tail.onClick = [this] {
         static constexpr double tails[] = { 3, 5, 6, 10, 15, 20 };
         showPresetMenu ("HOW LONG TO LISTEN AFTER THE SWEEP", "must outlast the decay - a cut-off tail reads short", tails, 6,
-                        decayParams.tailSeconds, [] (double v) { return wholeWith (v, " s"); },
+                        frequencyTab().decayParams().tailSeconds, [] (double v) { return wholeWith (v, " s"); },
                         [this] (double v) {
-                            decayParams.tailSeconds = v;
+                            frequencyTab().decayParams().tailSeconds = v;
                             afterChipChange (0);
                         });
     };
     chips.push_back (std::move (tail));
 
-    Chip display { "DISPLAY", decayWaterfall ? "waterfall" : "decay" };
+    Chip display { "DISPLAY", frequencyTab().decayWaterfall() ? "waterfall" : "decay" };
     display.onClick = [this] {
         showChoicePicker ("HOW THE TAIL IS DRAWN",
                           { { 0, "DECAY", "each band's level falling over time" },
                             { 0, "WATERFALL", "the same tail as a map: time across, frequency up, level in colour" } },
-                          decayWaterfall ? 1 : 0, [this] (int index) {
-                              decayWaterfall = index == 1;
+                          frequencyTab().decayWaterfall() ? 1 : 0, [this] (int index) {
+                              frequencyTab().decayWaterfall() = index == 1;
                               afterChipChange (followPointer | followChart);
                           });
     };
     chips.push_back (std::move (display));
 
-    if (decayWaterfall)
+    if (frequencyTab().decayWaterfall())
         addHeatRangeChip (chips);
 }
 

@@ -88,8 +88,8 @@ juce::String VhMainComponent::buildAiReport() const
 
     // Live results describe the moment, not a measurement: the precision results they pushed
     // aside stand in, as long as the plug-ins they measured are still loaded.
-    const auto heldHarmonics = resultsOfLoadedSlots (heldHarmonicsResults);
-    const auto heldCurves = resultsOfLoadedSlots (heldCurveResults);
+    const auto heldHarmonics = resultsOfLoadedSlots (distortionTab().heldHarmonicsResults());
+    const auto heldCurves = resultsOfLoadedSlots (frequencyTab().heldCurveResults());
     const auto heldDynamics = resultsOfLoadedSlots (heldDynamicsResults);
     std::vector<VhNullResult> heldNulls;
     const auto* slotA = slotManager->getSlot (0);
@@ -100,12 +100,12 @@ juce::String VhMainComponent::buildAiReport() const
                 heldNulls.push_back (result);
 
     const auto key = currentMaterialKey();
-    input.harmonics = harmonicsLive ? &heldHarmonics : &harmonicsResults;
-    input.thdSweeps = &thdSweepResults;
-    input.imd = &imdResults;
-    input.essSweeps = &essResults;
-    input.decays = &decayResults;
-    input.curves = curveLive ? &heldCurves : &curveResults;
+    input.harmonics = distortionTab().harmonicsLive() ? &heldHarmonics : &distortionTab().harmonicsResults();
+    input.thdSweeps = &distortionTab().thdSweepResults();
+    input.imd = &distortionTab().imdResults();
+    input.essSweeps = &distortionTab().essResults();
+    input.decays = &frequencyTab().decayResults();
+    input.curves = frequencyTab().curveLive() ? &heldCurves : &frequencyTab().curveResults();
     input.dynamics = dynamicsLive ? &heldDynamics : &dynamicsResults;
     input.perf = &perfResults;
     input.checks = &checksResults;
@@ -165,7 +165,7 @@ void VhMainComponent::exportCheckupCard (float scale)
         if (slot->memberCount() == 0)
             continue;
         const auto index = slot->index;
-        const VhCheckupResults results { findResultBySlot (harmonicsResults, index), findResultBySlot (curveResults, index),
+        const VhCheckupResults results { findResultBySlot (distortionTab().harmonicsResults(), index), findResultBySlot (frequencyTab().curveResults(), index),
                                          findResultBySlot (checksResults, index), findResultBySlot (stressResults, index),
                                          findResultBySlot (softwareResults, index) };
         rows.push_back ({ index, slot->getDisplayName(), overallGrade (results) });
@@ -203,8 +203,8 @@ void VhMainComponent::exportShootoutCard()
     std::vector<VhScoreboardSide> sides;
     for (const auto& slot : slotManager->slots)
         if (slot->memberCount() > 0)
-            sides.push_back (shootoutSide (slot->index, slot->getDisplayName(), findResultBySlot (harmonicsResults, slot->index),
-                                           findResultBySlot (curveResults, slot->index)));
+            sides.push_back (shootoutSide (slot->index, slot->getDisplayName(), findResultBySlot (distortionTab().harmonicsResults(), slot->index),
+                                           findResultBySlot (frequencyTab().curveResults(), slot->index)));
     if (! nullResults.empty() && nullResults.front().error.isEmpty())
         sides.push_back (shootoutDifference (nullResults.front()));
     exportShootout (exportHost(), sides, sampleRate);

@@ -41,54 +41,11 @@ void VhMainComponent::syncLiveSettings()
     }
     if (overviewShown)
     {
-        liveEngine->startCurve (curveParams.levelDb, sampleRate);
+        liveEngine->startCurve (frequencyTab().curveParams().levelDb, sampleRate);
         return;
     }
 
-    switch (currentTab)
-    {
-        case VhTab::frequency:
-            if (curveView == 3)
-                liveEngine->stop();
-            else
-                liveEngine->startCurve (curveParams.levelDb, sampleRate);
-            break;
-        case VhTab::distortion:
-            if (harmMode == 0)
-                liveEngine->startHarmonics (harmonicsParams.frequency, harmonicsParams.levelDb, sampleRate);
-            else
-                liveEngine->stop();
-            break;
-        case VhTab::compression:
-        {
-            // Live shows the transfer curve; the attack and release view needs a measurement.
-            dynScopeView = false;
-            VhLiveEngine::DynamicsSpec spec;
-            spec.startDb = dynamicsParams.startDb;
-            spec.endDb = dynamicsParams.endDb;
-            spec.settleSeconds = dynamicsParams.settleSeconds;
-            spec.detector = dynamicsParams.detector;
-            spec.upAndDown = dynamicsParams.upAndDown;
-            spec.sampleRate = sampleRate;
-            liveEngine->startDynamics (spec);
-            break;
-        }
-        case VhTab::waveform:
-            liveEngine->startScope (harmonicsParams.frequency, harmonicsParams.levelDb, waveshaperView ? 0 : waveShape,
-                                    waveDelaySamples, sampleRate);
-            break;
-        case VhTab::ab: liveEngine->startNull (nullParams.file.getFullPathName(), sampleRate); break;
-        case VhTab::yourAudio:
-            if (materialView == 5)
-                liveEngine->startMaterial (materialSignal, materialParams.file.getFullPathName(), sampleRate);
-            else
-                liveEngine->stop();
-            break;
-        case VhTab::cpu:
-        case VhTab::honesty:
-        case VhTab::stress:
-        case VhTab::software: liveEngine->stop(); break;
-    }
+    shownTab().syncLiveSettings();
 }
 
 void VhMainComponent::maybeStartLive()
@@ -102,25 +59,8 @@ void VhMainComponent::maybeStartLive()
         restartLive (true);
         return;
     }
-    switch (currentTab)
-    {
-        case VhTab::frequency:
-        case VhTab::distortion:
-        case VhTab::waveform:
-        case VhTab::ab: restartLive (true); break;
-        case VhTab::compression:
-            if (! dynScopeView)
-                restartLive (true);
-            break;
-        case VhTab::yourAudio:
-            if (materialView == 5)
-                restartLive (true);
-            break;
-        case VhTab::cpu:
-        case VhTab::honesty:
-        case VhTab::stress:
-        case VhTab::software: break;
-    }
+    if (shownTab().startsLiveWhenShown())
+        restartLive (true);
 }
 
 void VhMainComponent::toggleLive()

@@ -203,8 +203,8 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     drawPlain (g, slot.getDisplayName(), header, 13, 600, ZuColours::text, Justification::centredLeft);
     box.removeFromTop (8);
 
-    const auto* harmonics = findResultBySlot (harmonicsResults, slotIndex);
-    const auto* curve = findResultBySlot (curveResults, slotIndex);
+    const auto* harmonics = findResultBySlot (distortionTab().harmonicsResults(), slotIndex);
+    const auto* curve = findResultBySlot (frequencyTab().curveResults(), slotIndex);
     const auto* checks = findResultBySlot (checksResults, slotIndex);
     const auto* stress = findResultBySlot (stressResults, slotIndex);
     const auto* software = findResultBySlot (softwareResults, slotIndex);

@@ -45,8 +45,8 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
     if (slot < 0 || slot > 1)
         return {};
     const auto& plan = typePlans[(size_t) slot];
-    const auto* harmonics = findResultBySlot (harmonicsResults, slot);
-    const auto* curve = findResultBySlot (curveResults, slot);
+    const auto* harmonics = findResultBySlot (distortionTab().harmonicsResults(), slot);
+    const auto* curve = findResultBySlot (frequencyTab().curveResults(), slot);
     const auto* checks = findResultBySlot (checksResults, slot);
     const auto* render = findResultBySlot (renderResults, slot);
     const auto& file = materialParams.file;
@@ -104,7 +104,7 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
                                                   : juce::String ("the distortion at that level"),
                                -49, usable (harmonics) });
             bool swept = false;
-            for (const auto& sweep : thdSweepResults)
+            for (const auto& sweep : distortionTab().thdSweepResults())
                 swept = swept || (sweep.slot == slot && ! sweep.againstLevel);
             cards.push_back ({ "HIGH NOTES",
                                swept ? "swept - see where the junk starts" : "junk shows on high notes - sweep it", -42,

@@ -19,7 +19,7 @@ bool VhMainComponent::readySlotsForPageJob()
 void VhMainComponent::setPageJobParams (VhHarmonicsAnalyzer::Params& tone, VhCurveAnalyzer::Params& curve,
                                         VhChecksAnalyzer::Params& checks) const
 {
-    tone = harmonicsParams;
+    tone = distortionTab().harmonicsParams();
     tone.sampleRate = sampleRate;
     tone.channelMode = 0;
     curve.levelDb = -12.0;

@@ -26,7 +26,7 @@ void VhMainComponent::setSlotTestType (int slot, int type)
 
 bool VhMainComponent::hasAnyResult() const
 {
-    return ! harmonicsResults.empty() || ! thdSweepResults.empty() || ! imdResults.empty() || ! curveResults.empty()
+    return ! distortionTab().harmonicsResults().empty() || ! distortionTab().thdSweepResults().empty() || ! distortionTab().imdResults().empty() || ! frequencyTab().curveResults().empty()
            || ! dynamicsResults.empty() || ! perfResults.empty() || ! checksResults.empty() || ! stressResults.empty()
            || ! softwareResults.empty() || ! renderResults.empty() || ! nullResults.empty();
 }

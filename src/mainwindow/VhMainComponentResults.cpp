@@ -36,12 +36,12 @@ bool VhMainComponent::isStaleResult (int slot, const juce::String& pluginName) c
 void VhMainComponent::dropStaleResults()
 {
     const auto stale = [this] (int slot, const juce::String& name) { return isStaleResult (slot, name); };
-    removeStaleResults (harmonicsResults, stale);
-    removeStaleResults (thdSweepResults, stale);
-    removeStaleResults (imdResults, stale);
-    removeStaleResults (essResults, stale);
-    removeStaleResults (curveResults, stale);
-    removeStaleResults (decayResults, stale);
+    removeStaleResults (distortionTab().harmonicsResults(), stale);
+    removeStaleResults (distortionTab().thdSweepResults(), stale);
+    removeStaleResults (distortionTab().imdResults(), stale);
+    removeStaleResults (distortionTab().essResults(), stale);
+    removeStaleResults (frequencyTab().curveResults(), stale);
+    removeStaleResults (frequencyTab().decayResults(), stale);
     removeStaleResults (dynamicsResults, stale);
     removeStaleResults (waveformResults, stale);
     removeStaleResults (perfResults, stale);
@@ -82,13 +82,13 @@ void VhMainComponent::clearAllResults()
     }
     auditionEngine->stop();
 
-    harmonicsResults.clear();
-    thdSweepResults.clear();
-    imdResults.clear();
-    essResults.clear();
-    sweepResults.clear();
-    curveResults.clear();
-    decayResults.clear();
+    distortionTab().harmonicsResults().clear();
+    distortionTab().thdSweepResults().clear();
+    distortionTab().imdResults().clear();
+    distortionTab().essResults().clear();
+    distortionTab().sweepResults().clear();
+    frequencyTab().curveResults().clear();
+    frequencyTab().decayResults().clear();
     dynamicsResults.clear();
     waveformResults.clear();
     nullResults.clear();
@@ -97,11 +97,13 @@ void VhMainComponent::clearAllResults()
     stressResults.clear();
     softwareResults.clear();
     renderResults.clear();
-    heldHarmonicsResults.clear();
-    heldCurveResults.clear();
+    distortionTab().heldHarmonicsResults().clear();
+    frequencyTab().heldCurveResults().clear();
     heldDynamicsResults.clear();
     heldNullResults.clear();
-    harmonicsLive = curveLive = dynamicsLive = nullLive = false;
+    dynamicsLive = nullLive = false;
+    distortionTab().harmonicsLive() = false;
+    frequencyTab().curveLive() = false;
 
     for (auto& sets : storedCurves)
         sets.clear();
@@ -137,7 +139,7 @@ void VhMainComponent::refreshSlotKeys()
         typePlans[(size_t) i] = VhTypePlan();
         slotTypeSet[(size_t) i] = slotTypes[(size_t) i] != VhPluginType::General;
         // A time-frequency map carries no plug-in name to check, so it goes with its plug-in.
-        eraseSlot (sweepResults, i);
+        eraseSlot (distortionTab().sweepResults(), i);
         if (slotStrip != nullptr)
             slotStrip->repaint();
     }
@@ -160,39 +162,39 @@ juce::String VhMainComponent::slotPlanText (int index) const
 
 void VhMainComponent::promoteHarmonics (std::vector<VhHarmonicsResult> records)
 {
-    harmonicsResults = std::move (records);
-    harmonicsLive = false;
+    distortionTab().harmonicsResults() = std::move (records);
+    distortionTab().harmonicsLive() = false;
 }
 
 void VhMainComponent::promoteThdSweeps (std::vector<VhThdSweepResult> records)
 {
-    mergeThdSweeps (thdSweepResults, records);
+    mergeThdSweeps (distortionTab().thdSweepResults(), records);
 }
 
 void VhMainComponent::promoteImd (std::vector<VhImdResult> records)
 {
-    mergeImd (imdResults, records);
+    mergeImd (distortionTab().imdResults(), records);
 }
 
 void VhMainComponent::promoteEss (std::vector<VhImpulseResult> records)
 {
-    essResults = std::move (records);
+    distortionTab().essResults() = std::move (records);
 }
 
 void VhMainComponent::promoteSweeps (std::vector<VhSweepResult> records)
 {
-    sweepResults = std::move (records);
+    distortionTab().sweepResults() = std::move (records);
 }
 
 void VhMainComponent::promoteCurves (std::vector<VhCurveResult> records)
 {
-    curveResults = std::move (records);
-    curveLive = false;
+    frequencyTab().curveResults() = std::move (records);
+    frequencyTab().curveLive() = false;
 }
 
 void VhMainComponent::promoteDecays (std::vector<VhDecayResult> records)
 {
-    decayResults = std::move (records);
+    frequencyTab().decayResults() = std::move (records);
 }
 
 void VhMainComponent::promoteDynamics (std::vector<VhDynamicsResult> records)

@@ -44,8 +44,8 @@ juce::String shootoutDbText (double value)
 std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::array<juce::String, 2>& names)
 {
     std::vector<VhShootoutRow> rows;
-    const auto* ha = usableOfSlot (c.harmonicsResults, 0);
-    const auto* hb = usableOfSlot (c.harmonicsResults, 1);
+    const auto* ha = usableOfSlot (c.distortionTab().harmonicsResults(), 0);
+    const auto* hb = usableOfSlot (c.distortionTab().harmonicsResults(), 1);
     if (ha != nullptr && hb != nullptr)
     {
         const bool finite = std::isfinite (ha->thdDb) && std::isfinite (hb->thdDb);
@@ -62,8 +62,8 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           compareRowVerdict (ha->floorDb, hb->floorDb, 3.0, "is quieter", "practically the same"),
                           VhTab::distortion });
     }
-    const auto* ca = usableOfSlot (c.curveResults, 0);
-    const auto* cb = usableOfSlot (c.curveResults, 1);
+    const auto* ca = usableOfSlot (c.frequencyTab().curveResults(), 0);
+    const auto* cb = usableOfSlot (c.frequencyTab().curveResults(), 1);
     if (ca != nullptr && cb != nullptr)
     {
         const auto sa = ca->toneShapingDb(), sb = cb->toneShapingDb();

@@ -82,8 +82,8 @@ void VhMainComponent::finishShootout (VhJobRecords&& records)
     promoteChecks (std::move (records.checks));
     promoteNull (std::move (records.nulls));
     nullLive = false;
-    curveLive = false;
-    harmonicsLive = false;
+    frequencyTab().curveLive() = false;
+    distortionTab().harmonicsLive() = false;
     overviewShown = false;
     shootoutShown = true;
     finishRun();

@@ -81,35 +81,7 @@ bool VhMainComponent::liveSpectrumStreaming() const
 
 bool VhMainComponent::hasCurrentResult() const
 {
-    switch (currentTab)
-    {
-        case VhTab::frequency: return curveView == 3 ? ! decayResults.empty() : ! curveResults.empty();
-        case VhTab::distortion:
-            switch (harmMode)
-            {
-                case 0: return ! harmonicsResults.empty();
-                case 1:
-                case 2:
-                    return std::any_of (thdSweepResults.begin(), thdSweepResults.end(),
-                                        [this] (const VhThdSweepResult& r) { return r.againstLevel == (harmMode == 2); });
-                case 3:
-                case 4:
-                    return std::any_of (imdResults.begin(), imdResults.end(),
-                                        [this] (const VhImdResult& r) { return (r.standard == "CCIF") == (harmMode == 4); });
-                case 5: return ! essResults.empty();
-                case 6: return ! sweepResults.empty();
-                default: return false;
-            }
-        case VhTab::compression: return ! dynamicsResults.empty();
-        case VhTab::waveform: return ! waveformResults.empty();
-        case VhTab::ab: return ! nullResults.empty();
-        case VhTab::cpu: return ! perfResults.empty();
-        case VhTab::honesty: return ! checksResults.empty();
-        case VhTab::stress: return ! stressResults.empty();
-        case VhTab::software: return ! softwareResults.empty();
-        case VhTab::yourAudio: return ! renderResults.empty();
-        default: return false;
-    }
+    return shownTab().hasCurrentResult();
 }
 
 bool VhMainComponent::exportEnabled() const
@@ -119,18 +91,5 @@ bool VhMainComponent::exportEnabled() const
 
 bool VhMainComponent::viewRunsLive() const
 {
-    switch (currentTab)
-    {
-        case VhTab::frequency: return curveView != 3;
-        case VhTab::distortion: return harmMode == 0;
-        case VhTab::compression: return ! dynScopeView;
-        case VhTab::waveform:
-        case VhTab::ab: return true;
-        case VhTab::yourAudio: return materialView == 5;
-        case VhTab::cpu:
-        case VhTab::honesty:
-        case VhTab::stress:
-        case VhTab::software: break;
-    }
-    return false;
+    return shownTab().viewRunsLive();
 }

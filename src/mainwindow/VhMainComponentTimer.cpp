@@ -1,5 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhLiveTake.h"
+
 class VhMainComponent::TipClock : public juce::Timer
 {
 public:
@@ -108,33 +110,6 @@ void VhMainComponent::stepProgress()
                       engine->stageProgress(), juce::Time::getMillisecondCounterHiRes());
 }
 
-namespace
-{
-/** Live output takes the place of the precision results; these are kept aside the first time. */
-template <typename Record>
-bool takeLive (std::vector<Record> live, std::vector<Record>& current, std::vector<Record>& held, bool& fromLive)
-{
-    if (live.empty())
-        return false;
-    if (! fromLive)
-        held = current;
-    current = std::move (live);
-    fromLive = true;
-    return true;
-}
-
-VhWaveformResult waveformOf (const VhScopeResult& scope)
-{
-    VhWaveformResult result;
-    static_cast<VhResultHead&> (result) = scope;
-    result.inputPeakDbfs = scope.inputPeakDb;
-    result.outputPeakDbfs = scope.outputPeakDb;
-    result.outputRmsDb = scope.outputRmsDb;
-    result.latency = scope.latency;
-    return result;
-}
-} // namespace
-
 bool VhMainComponent::pullLiveResults()
 {
     if (! liveEngine->isActive())
@@ -144,36 +119,13 @@ bool VhMainComponent::pullLiveResults()
     {
         // The overview draws the live frequency response; the shootout keeps its measured one.
         auto live = liveEngine->curveResults();
-        if (overviewShown && takeLive (std::move (live), curveResults, heldCurveResults, curveLive))
+        auto& frequency = frequencyTab();
+        if (overviewShown && takeLive (std::move (live), frequency.curveResults(), frequency.heldCurveResults(), frequency.curveLive()))
             repaint();
         return false;
     }
 
-    switch (currentTab)
-    {
-        case VhTab::frequency: return takeLive (liveEngine->curveResults(), curveResults, heldCurveResults, curveLive);
-        case VhTab::distortion:
-            return takeLive (liveEngine->harmonicsResults(), harmonicsResults, heldHarmonicsResults, harmonicsLive);
-        case VhTab::compression:
-            return takeLive (liveEngine->dynamicsResults(), dynamicsResults, heldDynamicsResults, dynamicsLive);
-        case VhTab::waveform:
-        {
-            const auto live = liveEngine->scopeResults();
-            if (live.empty())
-                return false;
-            waveformResults.clear();
-            for (const auto& scope : live)
-                waveformResults.push_back (waveformOf (scope));
-            return true;
-        }
-        case VhTab::ab: return takeLive (liveEngine->nullResults(), nullResults, heldNullResults, nullLive);
-        case VhTab::yourAudio: return materialView == 5 && liveEngine->latestSnapshot().analysed;
-        case VhTab::cpu:
-        case VhTab::honesty:
-        case VhTab::stress:
-        case VhTab::software: break;
-    }
-    return false;
+    return shownTab().pullLiveResults();
 }
 
 void VhMainComponent::refreshTip()

@@ -64,7 +64,7 @@ TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
     EXPECT_DOUBLE_EQ (magnitude.yAxis.max, 18.0);
     EXPECT_DOUBLE_EQ (magnitude.xAxis.max, 24000.0) << "half of 96 kHz, capped at 24 kHz";
 
-    window->curveView = 2;
+    window->frequencyTab().curveView() = 2;
     const auto& delay = chartOf (VhTab::frequency);
     EXPECT_DOUBLE_EQ (delay.yAxis.min, -1.25);
     EXPECT_DOUBLE_EQ (delay.yAxis.max, 1.25);
@@ -92,13 +92,13 @@ TEST_F (ChartFeed, EveryDistortionKindGivesItsChart)
                                       "dB re fundamental", "dB re fundamental", "THD + H2..H5 (dB re fundamental)", "Hz" };
     for (int kind = 0; kind <= 6; ++kind)
     {
-        window->harmMode = kind;
+        window->distortionTab().harmMode() = kind;
         const auto& model = chartOf (VhTab::distortion);
         EXPECT_EQ (model.yAxis.title, yTitles[kind]) << kind;
     }
     const auto& map = chartOf (VhTab::distortion);
     EXPECT_EQ (map.xAxis.title, "s into the sweep");
-    EXPECT_DOUBLE_EQ (map.xAxis.max, window->sweepParams.seconds);
+    EXPECT_DOUBLE_EQ (map.xAxis.max, window->distortionTab().sweepParams().seconds);
     ASSERT_EQ (map.yAxis.ticks.size(), makeKiloTicks (24000.0).size());
     EXPECT_EQ (map.yAxis.ticks.back().label, "24k");
 }
@@ -109,8 +109,8 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     auto& slot = loadPolynomialEffect();
     VhHarmonicsAnalyzer::Params params;
     params.checkAliasing = false;
-    window->harmonicsResults = { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
-    const auto& result = window->harmonicsResults[0];
+    window->distortionTab().harmonicsResults() = { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
+    const auto& result = window->distortionTab().harmonicsResults()[0];
     ASSERT_TRUE (result.error.isEmpty()) << result.error;
     const auto amplitude = std::pow (10.0, params.levelDb / 20.0);
 

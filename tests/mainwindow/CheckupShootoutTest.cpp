@@ -67,7 +67,7 @@ struct Checkup : ::testing::Test
     /** The response of a slot's curve at 1 kHz, NaN without one. */
     double gainAt1k (int slotIndex) const
     {
-        for (const auto& r : main->curveResults)
+        for (const auto& r : main->frequencyTab().curveResults())
             if (r.slot == slotIndex && r.error.isEmpty())
                 return r.judgedResponse()[r.nearestPointTo (1000.0)];
         return std::nan ("");
@@ -169,7 +169,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     // A gain of g is 20 log10 g at every frequency and adds no harmonics: graded good.
     EXPECT_NEAR (gainAt1k (0), -6.0, 0.05);
     const VhHarmonicsResult* tone = nullptr;
-    for (const auto& r : main->harmonicsResults)
+    for (const auto& r : main->distortionTab().harmonicsResults())
         if (r.slot == 0)
             tone = &r;
     ASSERT_NE (tone, nullptr);
@@ -206,9 +206,9 @@ TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
     EXPECT_EQ (main->engine->getStatus().stageCount, 4);
     waitForTheJobToEnd();
 
-    ASSERT_EQ (main->decayResults.size(), 1u);
-    EXPECT_EQ (main->decayResults.front().error, "");
-    EXPECT_GT (main->decayResults.front().t30Seconds, 0.0);
+    ASSERT_EQ (main->frequencyTab().decayResults().size(), 1u);
+    EXPECT_EQ (main->frequencyTab().decayResults().front().error, "");
+    EXPECT_GT (main->frequencyTab().decayResults().front().t30Seconds, 0.0);
     EXPECT_EQ (main->typePlans[0].type, VhPluginType::ReverbDelay);
 }
 
@@ -218,7 +218,7 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     load (0, "KeldaraTestEffect");
     main->startCheckup (true);
     waitForTheJobToEnd();
-    const auto curvesBefore = main->curveResults.size();
+    const auto curvesBefore = main->frequencyTab().curveResults().size();
     const int planBefore = main->typePlans[0].type;
     ASSERT_EQ (curvesBefore, 1u);
 
@@ -231,7 +231,7 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     main->runPrimaryAction();
     waitForTheJobToEnd();
 
-    EXPECT_EQ (main->curveResults.size(), curvesBefore);
+    EXPECT_EQ (main->frequencyTab().curveResults().size(), curvesBefore);
     EXPECT_EQ (main->typePlans[0].type, planBefore);
     EXPECT_TRUE (main->stressResults.empty());
     EXPECT_TRUE (main->softwareResults.empty());
@@ -256,10 +256,10 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
 
     ASSERT_TRUE (testsupport::waitUntil ("the waiting checkup to run and end", [&] {
         return main->engine->runCount() == firstRun + 1 && ! main->measurementRunning()
-               && main->harmonicsResults.size() == 2;
+               && main->distortionTab().harmonicsResults().size() == 2;
     }, 120000));
     std::set<int> slots;
-    for (const auto& r : main->harmonicsResults)
+    for (const auto& r : main->distortionTab().harmonicsResults())
         slots.insert (r.slot);
     EXPECT_EQ (slots, (std::set<int> { 0, 1 }));
     EXPECT_FALSE (main->pendingCheckup);
@@ -289,9 +289,9 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
 
     EXPECT_NEAR (gainAt1k (0), 0.0, 0.05);
     EXPECT_NEAR (gainAt1k (1), -1.0, 0.05);
-    for (const auto& r : main->curveResults)
+    for (const auto& r : main->frequencyTab().curveResults())
         EXPECT_EQ (r.channel, "left");
-    EXPECT_EQ (main->harmonicsResults.size(), 2u);
+    EXPECT_EQ (main->distortionTab().harmonicsResults().size(), 2u);
     EXPECT_EQ (main->checksResults.size(), 2u);
     ASSERT_EQ (main->nullResults.size(), 1u);
     const auto& null = main->nullResults.front();

@@ -110,12 +110,12 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
     const Case cases[] = {
         { "overview", [] (C& c) { c.overviewShown = true; }, "RATE=48 kHz" },
         { "FREQUENCY", [] (C&) {}, "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | SETUP=stereo, 48 kHz" },
-        { "FREQUENCY multi-level", [] (C& c) { c.curveMulti = true; },
+        { "FREQUENCY multi-level", [] (C& c) { c.frequencyTab().curveMulti() = true; },
           "MODE=multi-level | LEVEL=[SET BY MODE] | VIEW=magnitude | SETUP=stereo, 48 kHz" },
         { "FREQUENCY decay waterfall",
           [] (C& c) {
-              c.curveView = 3;
-              c.decayWaterfall = true;
+              c.frequencyTab().curveView() = 3;
+              c.frequencyTab().decayWaterfall() = true;
           },
           "MODE=single | LEVEL=-12 dBFS | VIEW=decay (reverb) | TAIL=6 s | DISPLAY=waterfall | RANGE=200 dB | SETUP=stereo, 48 kHz" },
         { "HONESTY", [] (C& c) { c.selectTab (VhTab::honesty); }, "CHANNEL=stereo | RATE=48 kHz" },
@@ -125,39 +125,39 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "DISTORTION THD vs freq",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 1;
+              c.distortionTab().harmMode() = 1;
           },
           "MODE=THD vs freq | VIEW=totals | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION THD vs level",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 2;
-              c.harmThdView = true;
+              c.distortionTab().harmMode() = 2;
+              c.distortionTab().harmThdView() = true;
           },
           "MODE=THD vs level | VIEW=H2..H5 | FREQ=1 kHz | LEVEL=[SWEPT] | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD SMPTE",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 3;
+              c.distortionTab().harmMode() = 3;
           },
           "MODE=IMD SMPTE | FREQ=[60 Hz + 7 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD CCIF",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 4;
+              c.distortionTab().harmMode() = 4;
           },
           "MODE=IMD CCIF | FREQ=[19 + 20 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION ESS kernels",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 5;
-              c.essKernelView = true;
+              c.distortionTab().harmMode() = 5;
+              c.distortionTab().essKernelView() = true;
           },
           "MODE=ESS sweep | VIEW=kernels G1..G5 | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION 2D sweep",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.harmMode = 6;
+              c.distortionTab().harmMode() = 6;
           },
           "MODE=2D sweep | F1=10 Hz | F2=Nyquist | SWEEP=exp | RANGE=200 dB | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "WAVEFORM", [] (C& c) { c.selectTab (VhTab::waveform); },
@@ -187,17 +187,17 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         auto& m = *component;
         m.channelMode = VhChannelMode::stereo;
         m.sampleRate = 48000.0;
-        m.curveMulti = false;
-        m.curveView = 0;
-        m.decayWaterfall = false;
-        m.harmMode = 0;
-        m.harmThdView = false;
-        m.essKernelView = false;
+        m.frequencyTab().curveMulti() = false;
+        m.frequencyTab().curveView() = 0;
+        m.frequencyTab().decayWaterfall() = false;
+        m.distortionTab().harmMode() = 0;
+        m.distortionTab().harmThdView() = false;
+        m.distortionTab().essKernelView() = false;
         m.waveshaperView = false;
         m.materialSignal = 0;
-        m.curveParams.levelDb = -12.0;
-        m.harmonicsParams.frequency = 1000.0;
-        m.harmonicsParams.levelDb = -6.0;
+        m.frequencyTab().curveParams().levelDb = -12.0;
+        m.distortionTab().harmonicsParams().frequency = 1000.0;
+        m.distortionTab().harmonicsParams().levelDb = -6.0;
         c.setUp (m);
         EXPECT_EQ (drawn(), c.chips);
     }
@@ -206,8 +206,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
 TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
 {
     showTab (VhTab::distortion);
-    component->harmMode = 5;
-    component->essKernelView = true;
+    component->distortionTab().harmMode() = 5;
+    component->distortionTab().essKernelView() = true;
     juce::StringArray rare;
     for (const auto& c : component->allChips())
         if (c.rare)
@@ -232,16 +232,16 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
     };
     for (const auto& c : { Case { 999.9, "999 Hz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
     {
-        component->harmonicsParams.frequency = c.hz;
+        component->distortionTab().harmonicsParams().frequency = c.hz;
         EXPECT_EQ (component->toneFrequencyText(), c.text);
     }
-    component->harmonicsParams.levelDb = -6.5;
+    component->distortionTab().harmonicsParams().levelDb = -6.5;
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
 
     const char* const kinds[] = { "single tone", "THD vs freq", "THD vs level", "IMD SMPTE", "IMD CCIF", "ESS sweep", "2D sweep", "single tone" };
     for (int kind = 0; kind < 8; ++kind)
     {
-        component->harmMode = kind;
+        component->distortionTab().harmMode() = kind;
         EXPECT_EQ (component->distortionKindName(), kinds[kind]);
     }
 }
@@ -275,10 +275,10 @@ TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 {
     showTab (VhTab::frequency);
-    component->curveMulti = true;
+    component->frequencyTab().curveMulti() = true;
     component->openChipFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 0);
-    component->curveMulti = false;
+    component->frequencyTab().curveMulti() = false;
     component->openChipFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 1);
     EXPECT_EQ (shown.title, "HOW LOUD THE SWEEP PLAYS");
@@ -307,9 +307,9 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
     EXPECT_EQ (chipOf ("RATE").value, "96 kHz");
 
     pick ("VIEW", "GROUP DELAY");
-    EXPECT_EQ (component->curveView, 2);
+    EXPECT_EQ (component->frequencyTab().curveView(), 2);
     pick ("MODE", "MULTI-LEVEL");
-    EXPECT_TRUE (component->curveMulti);
+    EXPECT_TRUE (component->frequencyTab().curveMulti());
     EXPECT_TRUE (chipOf ("LEVEL").isLocked());
 
     // CHANNEL hands MID to the live engine at once, without a restart; the same mode again is no change.
@@ -325,7 +325,7 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
 
     showTab (VhTab::distortion);
     pick ("MODE", "THD VS LEVEL");
-    EXPECT_EQ (component->harmMode, 2);
+    EXPECT_EQ (component->distortionTab().harmMode(), 2);
     EXPECT_FALSE (chipOf ("FREQ").isLocked());
     EXPECT_EQ (chipOf ("LEVEL").lockedText, "SWEPT");
     pick ("MODE", "IMD SMPTE");
@@ -348,15 +348,15 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     const Case cases[] = {
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = 7; }, "SPEED", "ultra", "ULTRA" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = -3; }, "SPEED", "realtime", "REALTIME" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.curveView = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
         { VhTab::compression, [] (VhMainComponent& c) { c.dynamicsParams.detector = 9; }, "DETECT", "RMS", "RMS" },
         { VhTab::compression, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveShape = -2; }, "WAVE", "sine", "SINE" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = 1; }, "DELAY", "+1 smp", "+1 smp" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = -5; }, "DELAY", "-5 smp", "" },
-        { VhTab::distortion, [] (VhMainComponent& c) { c.harmSpecView = 5; }, "VIEW", "spectrum", "" },
-        { VhTab::distortion, [] (VhMainComponent& c) { c.harmonicsParams.frequency = 2000.0; }, "FREQ", "2 kHz", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmSpecView() = 5; }, "VIEW", "spectrum", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmonicsParams().frequency = 2000.0; }, "FREQ", "2 kHz", "" },
     };
     for (const auto& c : cases)
     {
@@ -384,15 +384,15 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         labels.add (ch.label);
     EXPECT_EQ (labels.joinIntoString (","), "100 Hz,500 Hz,1 kHz,5 kHz,10 kHz");
 
-    component->harmMode = 6;
+    component->distortionTab().harmMode() = 6;
     click ("F2");
     EXPECT_EQ (shown.choices.front().label, "Nyquist");
     EXPECT_TRUE (shown.choices.front().current);
     EXPECT_EQ (shown.choices.back().label, "5000 Hz");
     choose (shown.choices.back().id);
-    EXPECT_EQ (component->sweepParams.endHz, 5000.0);
+    EXPECT_EQ (component->distortionTab().sweepParams().endHz, 5000.0);
     choose (99); // an id past the presets changes nothing
-    EXPECT_EQ (component->sweepParams.endHz, 5000.0);
+    EXPECT_EQ (component->distortionTab().sweepParams().endHz, 5000.0);
 }
 
 TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
@@ -453,8 +453,8 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
 TEST_F (MainChips, TheHeatMapRangeChip)
 {
     showTab (VhTab::frequency);
-    component->curveView = 3;
-    component->decayWaterfall = true;
+    component->frequencyTab().curveView() = 3;
+    component->frequencyTab().decayWaterfall() = true;
     EXPECT_EQ (chipOf ("RANGE").value, "200 dB");
     click ("RANGE");
     EXPECT_EQ (shown.title, "HOW MANY dB THE COLOURS SPAN");
@@ -483,7 +483,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
         for (const auto tab : { VhTab::frequency, VhTab::distortion, VhTab::compression })
         {
             showTab (tab);
-            component->harmMode = 6;
+            component->distortionTab().harmMode() = 6;
             component->resized();
             const auto layout = component->layoutChips (component->currentChips());
             EXPECT_EQ (component->chipRects, layout.rects);
@@ -544,7 +544,7 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
 TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
 {
     showTab (VhTab::distortion);
-    component->harmMode = 6;
+    component->distortionTab().harmMode() = 6;
     EXPECT_EQ (chipOf ("MAP").value, "A");
     click ("MAP");
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");

@@ -15,7 +15,7 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
 
     component->currentTab = VhTab::yourAudio;
     component->materialView = 4;
-    component->harmMode = 0;
+    component->distortionTab().harmMode() = 0;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear the renders");
     component->materialView = 0;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear your file through it");
@@ -25,7 +25,7 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Audition the comparison");
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Measurement type");
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("'Spectrum' overlays"));
-    component->harmMode = 5;
+    component->distortionTab().harmMode() = 5;
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("One fast sweep"));
 
     component->currentTab = VhTab::frequency;

@@ -81,29 +81,29 @@ const VhMetric* metricLabelled (const VhMetricGroup& group, const juce::String& 
 TEST_F (ComponentWithSlots, TwoDimensionalSweepShowsNoOtherMeasurementsNumbersOrVerdicts)
 {
     component->currentTab = VhTab::distortion;
-    component->harmonicsResults = { toneWithThd (0, -40.0) };
+    component->distortionTab().harmonicsResults() = { toneWithThd (0, -40.0) };
     auto smpte = metricsRecord<VhImdResult> (0);
     smpte.standard = "SMPTE";
-    component->imdResults = { smpte };
+    component->distortionTab().imdResults() = { smpte };
 
-    component->harmMode = 6;
+    component->distortionTab().harmMode() = 6;
     EXPECT_TRUE (metrics().empty());
     EXPECT_TRUE (verdicts().empty());
 
-    component->harmMode = 0;
+    component->distortionTab().harmMode() = 0;
     EXPECT_EQ (metrics().size(), 1u) << "the single tone still shows its own numbers";
     EXPECT_EQ (verdicts().size(), 1u);
-    component->harmMode = 3;
+    component->distortionTab().harmMode() = 3;
     EXPECT_EQ (metrics().size(), 1u);
     EXPECT_EQ (verdicts().size(), 1u);
-    component->harmMode = 4;
+    component->distortionTab().harmMode() = 4;
     EXPECT_TRUE (metrics().empty()) << "a SMPTE record is not shown as CCIF";
 }
 
 TEST_F (ComponentWithSlots, HiddenSlotGivesNoGroupAndNoVerdict)
 {
     component->currentTab = VhTab::distortion;
-    component->harmonicsResults = { toneWithThd (0, -40.0), toneWithThd (1, -30.0) };
+    component->distortionTab().harmonicsResults() = { toneWithThd (0, -40.0), toneWithThd (1, -30.0) };
     ASSERT_EQ (metrics().size(), 2u);
     ASSERT_EQ (verdicts().size(), 2u);
 
@@ -123,7 +123,7 @@ TEST_F (ComponentWithSlots, StereoRecordsCarryTheirChannelAndFailuresTheirError)
     failed.error = "plugin produced non-finite output (NaN/inf)";
     auto right = toneWithThd (0, -46.0);
     right.channel = "right";
-    component->harmonicsResults = { toneWithThd (0, -40.0), right, failed };
+    component->distortionTab().harmonicsResults() = { toneWithThd (0, -40.0), right, failed };
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 3u) << "a stereo pass gives two groups per slot";
     EXPECT_EQ (groups[0].metrics[0].value, "L");
@@ -141,7 +141,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
     auto a2 = a, a3 = a;
     a2.levelDb = -24.0;
     a3.levelDb = -36.0;
-    component->curveResults = { a, a2, a3, b };
+    component->frequencyTab().curveResults() = { a, a2, a3, b };
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 2u);
     EXPECT_EQ (groups[0].slot, 0);
@@ -149,7 +149,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
     EXPECT_EQ (metricLabelled (groups[0], "LEVELS")->value, "3");
     EXPECT_EQ (metricLabelled (groups[1], "LEVELS"), nullptr);
 
-    component->curveView = 3;
+    component->frequencyTab().curveView() = 3;
     EXPECT_TRUE (metrics().empty()) << "the decay view reads the decay list";
 }
 
@@ -168,7 +168,7 @@ TEST_F (ComponentWithSlots, EachSlotKeepsItsFirstMostSevereVerdict)
     ASSERT_EQ (distortionVerdict (junk).grade, vhgrade::bad);
     ASSERT_NE (distortionVerdict (highNotes).headline, distortionVerdict (junk).headline);
 
-    component->harmonicsResults = { colours, highNotes, junk, toneWithThd (1, -120.0) };
+    component->distortionTab().harmonicsResults() = { colours, highNotes, junk, toneWithThd (1, -120.0) };
     const auto list = verdicts();
     ASSERT_EQ (list.size(), 2u);
     EXPECT_EQ (list[0].slot, 0);
@@ -205,8 +205,8 @@ TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
 
 TEST_F (ComponentWithSlots, StressAndSoftwareHaveNoHeadlineNumbers)
 {
-    component->harmonicsResults = { toneWithThd (0, -40.0) };
-    component->curveResults = { metricsRecord<VhCurveResult> (0) };
+    component->distortionTab().harmonicsResults() = { toneWithThd (0, -40.0) };
+    component->frequencyTab().curveResults() = { metricsRecord<VhCurveResult> (0) };
     for (const auto tab : { VhTab::stress, VhTab::software })
     {
         component->currentTab = tab;
@@ -224,14 +224,14 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     ASSERT_TRUE (testplugins::setByText (*effect, "Mode", "Polynomial"));
     ASSERT_TRUE (testplugins::setByText (*effect, "A2", "0.1"));
     slot.prepare (48000.0, 512);
-    auto params = component->harmonicsParams;
+    auto params = component->distortionTab().harmonicsParams();
     params.checkAliasing = false;
     const auto measured = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
     ASSERT_EQ (measured.error, "");
 
     component->currentTab = VhTab::distortion;
-    component->harmMode = 0;
-    component->harmonicsResults = { measured };
+    component->distortionTab().harmMode() = 0;
+    component->distortionTab().harmonicsResults() = { measured };
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 1u);
     ASSERT_NE (metricLabelled (groups[0], "THD dB"), nullptr);
@@ -251,7 +251,7 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     EXPECT_TRUE (component->metricsBand.expanded (1.0f).contains (ink.toFloat())) << "the strip draws only in its band";
     kitprobes::savePng (image.getClippedImage (component->metricsBand.toNearestInt().expanded (4)), "metrics-strip-component");
 
-    component->harmMode = 6;
+    component->distortionTab().harmMode() = 6;
     juce::Graphics g (image);
     component->paintMetricsStrip (g);
     EXPECT_TRUE (component->metricsStripTargets.empty()) << "nothing to click under the 2D map";

@@ -32,8 +32,8 @@ struct MainRuns : ::testing::Test
         VhSelfTestFlag::set (false);
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
         // Short sweeps: the truths below do not depend on their length.
-        main->curveParams.sweepSeconds = 1.0;
-        main->curveParams.tailSeconds = 0.5;
+        main->frequencyTab().curveParams().sweepSeconds = 1.0;
+        main->frequencyTab().curveParams().tailSeconds = 0.5;
     }
 
     VhPluginSlot& slot (int i) { return *main->slotManager->getSlot (i); }
@@ -96,8 +96,8 @@ TEST_F (MainRuns, FrequencyReadsTheGainOfOurEffectAt1kHz)
     set (0, "Gain", "6");
     measure (VhTab::frequency);
 
-    ASSERT_EQ (main->curveResults.size(), 1u);
-    const auto& r = main->curveResults.front();
+    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
+    const auto& r = main->frequencyTab().curveResults().front();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.slot, 0);
     // 20 log10 of the gain the plug-in applies: +6.00 dB.
@@ -146,13 +146,13 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
     EXPECT_EQ (engine.getStatus().stageIndex, 4);
     EXPECT_GT (lastShown, 0.0f);
 
-    ASSERT_EQ (main->harmonicsResults.size(), 4u);
+    ASSERT_EQ (main->distortionTab().harmonicsResults().size(), 4u);
     const std::pair<int, const char*> order[] = { { 0, "left" }, { 0, "right" }, { 1, "left" }, { 1, "right" } };
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (main->harmonicsResults[i].slot, order[i].first) << i;
-        EXPECT_EQ (main->harmonicsResults[i].channel, order[i].second) << i;
-        EXPECT_EQ (main->harmonicsResults[i].error, "") << i;
+        EXPECT_EQ (main->distortionTab().harmonicsResults()[i].slot, order[i].first) << i;
+        EXPECT_EQ (main->distortionTab().harmonicsResults()[i].channel, order[i].second) << i;
+        EXPECT_EQ (main->distortionTab().harmonicsResults()[i].error, "") << i;
     }
 }
 
@@ -162,12 +162,12 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     load (0, testplugins::ours ("KeldaraTestEffect"));
     load (1, testplugins::ours ("KeldaraTestInstrument"));
     main->channelMode = 4;
-    main->curveMulti = true;
+    main->frequencyTab().curveMulti() = true;
     measure (VhTab::frequency);
 
-    ASSERT_EQ (main->curveResults.size(), 8u);
+    ASSERT_EQ (main->frequencyTab().curveResults().size(), 8u);
     std::set<std::pair<double, juce::String>> runs;
-    for (const auto& r : main->curveResults)
+    for (const auto& r : main->frequencyTab().curveResults())
     {
         EXPECT_EQ (r.slot, 0);
         EXPECT_EQ (r.error, "");
@@ -175,9 +175,9 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     }
     EXPECT_EQ (runs.size(), 8u);
     // The repeat sweep (the extra checks) runs only with the first level's left pass.
-    EXPECT_GE (main->curveResults[0].repeatabilityDb, 0.0);
+    EXPECT_GE (main->frequencyTab().curveResults()[0].repeatabilityDb, 0.0);
     for (size_t i = 1; i < 8; ++i)
-        EXPECT_LT (main->curveResults[i].repeatabilityDb, 0.0) << i;
+        EXPECT_LT (main->frequencyTab().curveResults()[i].repeatabilityDb, 0.0) << i;
 }
 
 TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
@@ -245,7 +245,7 @@ TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
 
     // Once the block returns, the same start goes ahead.
     measure (VhTab::frequency);
-    EXPECT_EQ (main->curveResults.size(), 1u);
+    EXPECT_EQ (main->frequencyTab().curveResults().size(), 1u);
 }
 
 TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
@@ -282,8 +282,8 @@ TEST_F (MainRuns, ZamLimiterLatencyReadsAsReported)
     load (0, bundle);
     measure (VhTab::frequency);
 
-    ASSERT_EQ (main->curveResults.size(), 1u);
-    const auto& r = main->curveResults.front();
+    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
+    const auto& r = main->frequencyTab().curveResults().front();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.reportedLatency, 480);
     EXPECT_NEAR (r.measuredLatency, 480.0, 0.5);
@@ -294,7 +294,7 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
     build (false);
     load (0, testplugins::ours ("KeldaraTestEffect"));
     main->selectTab (VhTab::frequency);
-    main->curveMulti = true;
+    main->frequencyTab().curveMulti() = true;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     ASSERT_FALSE (main->liveOn);
@@ -317,18 +317,18 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
     measure (VhTab::distortion);
-    ASSERT_EQ (main->harmonicsResults.size(), 1u);
-    const auto before = main->harmonicsResults.front();
+    ASSERT_EQ (main->distortionTab().harmonicsResults().size(), 1u);
+    const auto before = main->distortionTab().harmonicsResults().front();
 
-    main->harmonicsParams.levelDb = -20.0;
+    main->distortionTab().harmonicsParams().levelDb = -20.0;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     main->runPrimaryAction();
     waitForTheJobToEnd();
 
-    ASSERT_EQ (main->harmonicsResults.size(), 1u);
-    EXPECT_EQ (main->harmonicsResults.front().levelDb, before.levelDb);
-    EXPECT_EQ (main->harmonicsResults.front().thdDb, before.thdDb);
+    ASSERT_EQ (main->distortionTab().harmonicsResults().size(), 1u);
+    EXPECT_EQ (main->distortionTab().harmonicsResults().front().levelDb, before.levelDb);
+    EXPECT_EQ (main->distortionTab().harmonicsResults().front().thdDb, before.thdDb);
 }
 
 TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
@@ -342,17 +342,60 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     ASSERT_TRUE (main->measurementRunning());
     main->pendingCheckup = false;
     waitForTheJobToEnd();
-    ASSERT_EQ (main->curveResults.size(), 1u);
-    const auto measuredLevel = main->curveResults.front().levelDb;
-    EXPECT_FALSE (main->curveLive);
+    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
+    const auto measuredLevel = main->frequencyTab().curveResults().front().levelDb;
+    EXPECT_FALSE (main->frequencyTab().curveLive());
 
     // The finished run lets live analysis resume; the timer then pulls its curves in.
-    ASSERT_TRUE (testsupport::waitUntil ("a live curve", [this] { return main->curveLive; }));
-    ASSERT_EQ (main->heldCurveResults.size(), 1u);
-    EXPECT_EQ (main->heldCurveResults.front().levelDb, measuredLevel);
-    ASSERT_FALSE (main->curveResults.empty());
-    const auto& live = main->curveResults.front();
+    ASSERT_TRUE (testsupport::waitUntil ("a live curve", [this] { return main->frequencyTab().curveLive(); }));
+    ASSERT_EQ (main->frequencyTab().heldCurveResults().size(), 1u);
+    EXPECT_EQ (main->frequencyTab().heldCurveResults().front().levelDb, measuredLevel);
+    ASSERT_FALSE (main->frequencyTab().curveResults().empty());
+    const auto& live = main->frequencyTab().curveResults().front();
     EXPECT_NEAR (live.judgedResponse()[live.nearestPointTo (1000.0)], -6.0, 0.1);
+}
+
+TEST_F (MainRuns, TheMeasuredCurvesStayAsMeasuredWhileLiveCurvesFollowAKnob)
+{
+    build (false);
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    set (0, "Mode", "Gain");
+    set (0, "Gain", "-6");
+    // The quick checkup that a load starts ends first, so that no checkup follows the measurement.
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    waitForTheJobToEnd();
+    main->selectTab (VhTab::frequency);
+    main->startMeasurement();
+    ASSERT_TRUE (main->measurementRunning());
+    waitForTheJobToEnd();
+    ASSERT_FALSE (main->measurementRunning());
+
+    // A gain of -6 dB is a flat response 6 dB down.
+    const auto at1k = [] (const VhCurveResult& r) { return r.judgedResponse()[r.nearestPointTo (1000.0)]; };
+    auto& frequency = main->frequencyTab();
+    ASSERT_EQ (frequency.measuredCurveResults().size(), 1u);
+    const auto measured = frequency.measuredCurveResults().front();
+    ASSERT_EQ (measured.error, "");
+    ASSERT_NEAR (at1k (measured), -6.0, 0.1);
+
+    // Live analysis resumes after the run, as in the window, and its curves follow the knob.
+    const auto liveAt = [&] (double db) {
+        return frequency.curveLive() && ! frequency.curveResults().empty()
+               && std::abs (at1k (frequency.curveResults().front()) - db) < 0.1;
+    };
+    ASSERT_TRUE (testsupport::waitUntil ("a live curve at -6 dB", [&] { return liveAt (-6.0); }));
+    set (0, "Gain", "-12");
+    ASSERT_TRUE (testsupport::waitUntil ("a live curve at -12 dB", [&] { return liveAt (-12.0); }));
+
+    // The measured record is still the one the run made, value for value.
+    ASSERT_EQ (frequency.measuredCurveResults().size(), 1u);
+    const auto& kept = frequency.measuredCurveResults().front();
+    EXPECT_EQ (kept.hz, measured.hz);
+    EXPECT_EQ (kept.db, measured.db);
+    EXPECT_EQ (kept.deg, measured.deg);
+    EXPECT_EQ (kept.levelDb, measured.levelDb);
+    EXPECT_EQ (kept.measuredLatency, measured.measuredLatency);
+    EXPECT_NEAR (at1k (kept), -6.0, 0.1);
 }
 
 TEST_F (MainRuns, TheTimerFadesTheShortcutsInAndThenStopsWhenNothingElseRuns)

@@ -67,8 +67,8 @@ struct MainExports : ::testing::Test
             started.add (args.joinIntoString (" "));
             return true;
         };
-        main->curveParams.sweepSeconds = 1.0;
-        main->curveParams.tailSeconds = 0.5;
+        main->frequencyTab().curveParams().sweepSeconds = 1.0;
+        main->frequencyTab().curveParams().tailSeconds = 0.5;
     }
 
     ~MainExports() override { main.reset(); }
@@ -89,8 +89,8 @@ struct MainExports : ::testing::Test
         ASSERT_TRUE (main->measurementRunning());
         ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }, 120000));
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
-        ASSERT_EQ (main->curveResults.size(), 1u);
-        ASSERT_EQ (main->curveResults.front().error, "");
+        ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
+        ASSERT_EQ (main->frequencyTab().curveResults().front().error, "");
     }
 
     /** Runs an export menu choice; the file it wrote is the one it showed. */
@@ -270,7 +270,7 @@ TEST_F (MainExports, WhileLiveFillsTheCurvesTheReportDescribesTheHeldPrecisionCu
 {
     loadEffectAtPlus6Db();
     measureFrequency();
-    const auto measured = main->curveResults.front();
+    const auto measured = main->frequencyTab().curveResults().front();
 
     // A live curve in the list, the precision curve held aside, and a held curve of a plug-in that
     // has since left the slot.
@@ -279,9 +279,9 @@ TEST_F (MainExports, WhileLiveFillsTheCurvesTheReportDescribesTheHeldPrecisionCu
     auto swappedOut = measured;
     swappedOut.pluginName = "Swapped Out";
     swappedOut.gainAt1kDb = 3.0;
-    main->curveResults = { live };
-    main->curveLive = true;
-    main->heldCurveResults = { swappedOut, measured };
+    main->frequencyTab().curveResults() = { live };
+    main->frequencyTab().curveLive() = true;
+    main->frequencyTab().heldCurveResults() = { swappedOut, measured };
 
     const auto report = main->buildAiReport();
     EXPECT_NEAR (reportlines::numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;

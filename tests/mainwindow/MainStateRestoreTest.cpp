@@ -91,9 +91,9 @@ TEST (MainStateRestore, ChoicesAreClampedIntoTheirRanges)
     Restored r ({ { "m.channel", 7 }, { "m.harm.mode", 9 }, { "m.curve.view", -2 }, { "m.harm.specView", 5 },
                   { "m.live.speed", 11 }, { "m.material.view", 6 }, { "m.material.signal", 4 } });
     EXPECT_EQ (r->channelMode, 4);
-    EXPECT_EQ (r->harmMode, 6);
-    EXPECT_EQ (r->curveView, 0);
-    EXPECT_EQ (r->harmSpecView, 2);
+    EXPECT_EQ (r->distortionTab().harmMode(), 6);
+    EXPECT_EQ (r->frequencyTab().curveView(), 0);
+    EXPECT_EQ (r->distortionTab().harmSpecView(), 2);
     EXPECT_EQ (r->liveSpeed, 3);
     EXPECT_EQ (r->materialView, 5);
     EXPECT_EQ (r->materialSignal, 3);
@@ -118,15 +118,15 @@ TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasur
     Restored r ({ { "m.sampleRate", 44100.0 }, { "m.harm.freq", 30000.0 }, { "m.harm.level", 40.0 },
                   { "m.curve.level", -500.0 }, { "m.dyn.burst", "inf" }, { "m.dyn.settle", 0.0 },
                   { "m.material.length", 1.0e6 } });
-    EXPECT_DOUBLE_EQ (r->harmonicsParams.frequency, 0.45 * 44100.0);
-    EXPECT_EQ (r->harmonicsParams.levelDb, 6.0);
-    EXPECT_EQ (r->curveParams.levelDb, -60.0);
+    EXPECT_DOUBLE_EQ (r->distortionTab().harmonicsParams().frequency, 0.45 * 44100.0);
+    EXPECT_EQ (r->distortionTab().harmonicsParams().levelDb, 6.0);
+    EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -60.0);
     EXPECT_EQ (r->dynamicsParams.burstDb, -6.0);
     EXPECT_EQ (r->dynamicsParams.settleSeconds, 0.05);
     EXPECT_EQ (r->materialParams.maxSeconds, 600.0);
 
     Restored low ({ { "m.harm.freq", 2.0 } });
-    EXPECT_EQ (low->harmonicsParams.frequency, 10.0);
+    EXPECT_EQ (low->distortionTab().harmonicsParams().frequency, 10.0);
 }
 
 TEST (MainStateRestore, KeyOfThePitchView)
@@ -179,7 +179,7 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     r->keyAuto = false;
     r->keyMode = 0;
     r->keyTonic = 7;
-    r->harmonicsParams.frequency = 3150.0;
+    r->distortionTab().harmonicsParams().frequency = 3150.0;
     r->saveMainState();
 
     VhSettings reread;
@@ -239,20 +239,20 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     ASSERT_TRUE (r->engine->start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "A measurement is running");
-    EXPECT_EQ (r->harmMode, 3);
+    EXPECT_EQ (r->distortionTab().harmMode(), 3);
     EXPECT_EQ (r->sampleRate, 96000.0);
     release = true;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! r->measurementRunning(); }));
 
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "Settings reset");
-    EXPECT_EQ (r->harmMode, 0);
+    EXPECT_EQ (r->distortionTab().harmMode(), 0);
     EXPECT_EQ (r->channelMode, 0);
     EXPECT_EQ (r->sampleRate, 48000.0);
     EXPECT_EQ (r->liveSpeed, 2);
     EXPECT_TRUE (r->keyAuto);
     EXPECT_EQ (r->keyMode, 2);
-    EXPECT_EQ (r->curveParams.levelDb, -12.0);
+    EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -12.0);
     EXPECT_EQ (r->waveDelaySamples, 0);
     // Files, tempo, the tab and the heat map span are not measurement settings.
     EXPECT_EQ (r->nullParams.file, present);

@@ -121,8 +121,8 @@ TEST_F (MainWindowControls, LiveSwitchesOffAndOnAtOnceByItsButtonAndByItsKey)
 
 TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
 {
-    main->curveParams.sweepSeconds = 1.0;
-    main->curveParams.tailSeconds = 0.5;
+    main->frequencyTab().curveParams().sweepSeconds = 1.0;
+    main->frequencyTab().curveParams().tailSeconds = 0.5;
     main->startMeasurement();
     ASSERT_TRUE (testsupport::waitUntil ("the sweep to end", [this] { return ! main->measurementRunning(); }, 120000));
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return frequencySets().size() == 1; }));

@@ -99,7 +99,7 @@ struct OverviewPages : ::testing::Test
         curve.slot = s;
         curve.pluginName = component->slotManager->getSlot (s)->getDisplayName();
         curve.gainAt1kDb = gainAt1kDb;
-        component->curveResults.push_back (curve);
+        component->frequencyTab().curveResults().push_back (curve);
         VhHarmonicsResult harmonics;
         harmonics.slot = s;
         harmonics.pluginName = curve.pluginName;
@@ -107,7 +107,7 @@ struct OverviewPages : ::testing::Test
         harmonics.aliasSpurDb = -130.0;
         harmonics.floorDb = -150.0;
         harmonics.cpuNsPerSample = 2000.0;
-        component->harmonicsResults.push_back (harmonics);
+        component->distortionTab().harmonicsResults().push_back (harmonics);
     }
 };
 

@@ -63,11 +63,11 @@ struct LoadedStore : ::testing::Test
         for (int s = 0; s < 2; ++s)
             for (const auto* channel : { "left", "right" })
             {
-                c.harmonicsResults.push_back (storedRecord<VhHarmonicsResult> (s, name (s), channel));
-                c.curveResults.push_back (storedRecord<VhCurveResult> (s, name (s), channel));
-                c.essResults.push_back (storedRecord<VhImpulseResult> (s, name (s), channel));
-                c.decayResults.push_back (storedRecord<VhDecayResult> (s, name (s), channel));
-                c.sweepResults.push_back (storedRecord<VhSweepResult> (s, name (s), channel));
+                c.distortionTab().harmonicsResults().push_back (storedRecord<VhHarmonicsResult> (s, name (s), channel));
+                c.frequencyTab().curveResults().push_back (storedRecord<VhCurveResult> (s, name (s), channel));
+                c.distortionTab().essResults().push_back (storedRecord<VhImpulseResult> (s, name (s), channel));
+                c.frequencyTab().decayResults().push_back (storedRecord<VhDecayResult> (s, name (s), channel));
+                c.distortionTab().sweepResults().push_back (storedRecord<VhSweepResult> (s, name (s), channel));
             }
         VhNullResult null;
         null.nameA = name (0);
@@ -87,11 +87,11 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
         r.againstLevel = againstLevel;
         return r;
     };
-    c.thdSweepResults = { sweep (false, "old by frequency"), sweep (true, "old by level") };
+    c.distortionTab().thdSweepResults() = { sweep (false, "old by frequency"), sweep (true, "old by level") };
     c.promoteThdSweeps ({ sweep (false, "new by frequency") });
-    ASSERT_EQ (c.thdSweepResults.size(), 2u);
-    EXPECT_EQ (c.thdSweepResults[0].pluginName, "old by level");
-    EXPECT_EQ (c.thdSweepResults[1].pluginName, "new by frequency");
+    ASSERT_EQ (c.distortionTab().thdSweepResults().size(), 2u);
+    EXPECT_EQ (c.distortionTab().thdSweepResults()[0].pluginName, "old by level");
+    EXPECT_EQ (c.distortionTab().thdSweepResults()[1].pluginName, "new by frequency");
 
     const auto imd = [] (const char* standard, const char* name) {
         VhImdResult r;
@@ -99,22 +99,22 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
         r.pluginName = name;
         return r;
     };
-    c.imdResults = { imd ("SMPTE", "old smpte"), imd ("CCIF", "old ccif") };
+    c.distortionTab().imdResults() = { imd ("SMPTE", "old smpte"), imd ("CCIF", "old ccif") };
     c.promoteImd ({ imd ("CCIF", "new ccif"), imd ("CCIF", "new ccif B") });
-    ASSERT_EQ (c.imdResults.size(), 3u);
-    EXPECT_EQ (c.imdResults[0].pluginName, "old smpte");
-    EXPECT_EQ (c.imdResults[1].pluginName, "new ccif");
-    EXPECT_EQ (c.imdResults[2].pluginName, "new ccif B");
+    ASSERT_EQ (c.distortionTab().imdResults().size(), 3u);
+    EXPECT_EQ (c.distortionTab().imdResults()[0].pluginName, "old smpte");
+    EXPECT_EQ (c.distortionTab().imdResults()[1].pluginName, "new ccif");
+    EXPECT_EQ (c.distortionTab().imdResults()[2].pluginName, "new ccif B");
 
     // A whole-list kind replaces its list and ends its live display.
-    c.harmonicsResults = { storedRecord<VhHarmonicsResult> (0, "live") };
-    c.harmonicsLive = true;
-    c.heldHarmonicsResults = { storedRecord<VhHarmonicsResult> (0, "held") };
+    c.distortionTab().harmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "live") };
+    c.distortionTab().harmonicsLive() = true;
+    c.distortionTab().heldHarmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "held") };
     c.promoteHarmonics ({ storedRecord<VhHarmonicsResult> (1, "measured") });
-    ASSERT_EQ (c.harmonicsResults.size(), 1u);
-    EXPECT_EQ (c.harmonicsResults[0].pluginName, "measured");
-    EXPECT_FALSE (c.harmonicsLive);
-    EXPECT_EQ (c.heldHarmonicsResults.size(), 1u);
+    ASSERT_EQ (c.distortionTab().harmonicsResults().size(), 1u);
+    EXPECT_EQ (c.distortionTab().harmonicsResults()[0].pluginName, "measured");
+    EXPECT_FALSE (c.distortionTab().harmonicsLive());
+    EXPECT_EQ (c.distortionTab().heldHarmonicsResults().size(), 1u);
 }
 
 TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
@@ -122,11 +122,11 @@ TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
     fillResults();
     load (1, "KeldaraTestEQ", 0);
 
-    EXPECT_EQ (slotsOf (c.harmonicsResults), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.curveResults), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.essResults), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.decayResults), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.sweepResults), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.distortionTab().harmonicsResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.frequencyTab().curveResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.distortionTab().essResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.distortionTab().sweepResults()), (std::vector<int> { 0, 0 }));
     EXPECT_TRUE (c.nullResults.empty());
     EXPECT_EQ (c.typePlans[1].type, VhPluginType::General); // reset with the new key
 }
@@ -136,12 +136,12 @@ TEST_F (LoadedStore, TheSamePluginLoadedAgainKeepsItsResultsButNotItsTypePlanOrT
     fillResults();
     load (1, "KeldaraTestEffect", 0);
 
-    EXPECT_EQ (slotsOf (c.harmonicsResults), (std::vector<int> { 0, 0, 1, 1 }));
-    EXPECT_EQ (slotsOf (c.decayResults), (std::vector<int> { 0, 0, 1, 1 }));
+    EXPECT_EQ (slotsOf (c.distortionTab().harmonicsResults()), (std::vector<int> { 0, 0, 1, 1 }));
+    EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0, 1, 1 }));
     EXPECT_EQ (c.nullResults.size(), 1u);
     EXPECT_EQ (c.typePlans[1].type, VhPluginType::General);
     // The map of the old instance cannot be told from one of the new by its name.
-    EXPECT_EQ (slotsOf (c.sweepResults), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.distortionTab().sweepResults()), (std::vector<int> { 0, 0 }));
 }
 
 TEST_F (LoadedStore, TypesAreDetectedWhenTheKeyChangesAndAUsersChoiceLastsUntilThen)
@@ -168,21 +168,21 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
 {
     fillResults();
     c.selectTab (VhTab::honesty);
-    c.curveLive = true;
-    c.heldCurveResults = c.curveResults;
+    c.frequencyTab().curveLive() = true;
+    c.frequencyTab().heldCurveResults() = c.frequencyTab().curveResults();
     c.storedCurves[0].push_back ({});
     c.storedCurveCounters[0] = 3;
     c.hardwareLatency = { 120, 130 };
 
     slot (0).clear();
-    EXPECT_FALSE (c.harmonicsResults.empty()); // B still holds a plug-in
+    EXPECT_FALSE (c.distortionTab().harmonicsResults().empty()); // B still holds a plug-in
     slot (1).clear();
 
-    EXPECT_TRUE (c.harmonicsResults.empty());
-    EXPECT_TRUE (c.decayResults.empty());
-    EXPECT_TRUE (c.sweepResults.empty());
-    EXPECT_TRUE (c.heldCurveResults.empty());
-    EXPECT_FALSE (c.curveLive);
+    EXPECT_TRUE (c.distortionTab().harmonicsResults().empty());
+    EXPECT_TRUE (c.frequencyTab().decayResults().empty());
+    EXPECT_TRUE (c.distortionTab().sweepResults().empty());
+    EXPECT_TRUE (c.frequencyTab().heldCurveResults().empty());
+    EXPECT_FALSE (c.frequencyTab().curveLive());
     EXPECT_TRUE (c.storedCurves[0].empty());
     EXPECT_EQ (c.storedCurveCounters[0], 0);
     EXPECT_EQ (c.hardwareLatency, (std::array<int, 2> { -1, -1 }));
@@ -192,15 +192,15 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
 
 TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
 {
-    c.curveResults = { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
+    c.frequencyTab().curveResults() = { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
                        storedRecord<VhCurveResult> (2, name (0)) };
     EXPECT_TRUE (c.isSlotShown (-1));
     EXPECT_TRUE (c.isSlotShown (2));
     // The report takes the loaded plug-ins' results only, and leaves the list alone.
-    EXPECT_EQ (slotsOf (c.resultsOfLoadedSlots (c.curveResults)), (std::vector<int> { 0 }));
-    EXPECT_EQ (c.curveResults.size(), 3u);
+    EXPECT_EQ (slotsOf (c.resultsOfLoadedSlots (c.frequencyTab().curveResults())), (std::vector<int> { 0 }));
+    EXPECT_EQ (c.frequencyTab().curveResults().size(), 3u);
     c.dropStaleResults();
-    EXPECT_EQ (slotsOf (c.curveResults), (std::vector<int> { 0 }));
+    EXPECT_EQ (slotsOf (c.frequencyTab().curveResults()), (std::vector<int> { 0 }));
 
     // A hidden slot is not shown; an empty one neither.
     slot (0).setVisible (false);
@@ -213,18 +213,18 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
 {
     auto failedA = storedRecord<VhDecayResult> (0, name (0));
     failedA.error = "aborted";
-    c.decayResults = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
+    c.frequencyTab().decayResults() = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
 
     c.selectedSlot = -1;
-    EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[1]);
+    EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[1]);
     c.selectedSlot = 1;
-    EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[2]);
+    EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[2]);
 
     c.slotManager->differenceMode = true;
     c.slotManager->rebuildDifference();
     ASSERT_TRUE (slot (0).hasOverride());
     EXPECT_FALSE (c.isSlotShown (1));
-    EXPECT_EQ (c.findShownResult (c.decayResults), &c.decayResults[1]);
+    EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[1]);
 
     // With no slot picked, a result of A minus B itself is taken at once.
     c.selectedSlot = -1;

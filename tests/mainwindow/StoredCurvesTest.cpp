@@ -27,8 +27,8 @@ struct StoredCurves : ::testing::Test
         main = std::make_unique<VhMainComponent>();
         VhSelfTestFlag::set (false);
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
-        main->curveParams.sweepSeconds = 1.0;
-        main->curveParams.tailSeconds = 0.5;
+        main->frequencyTab().curveParams().sweepSeconds = 1.0;
+        main->frequencyTab().curveParams().tailSeconds = 0.5;
     }
 
     void loadGainEffect (const juce::String& gainDb)
@@ -88,7 +88,7 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     loadGainEffect ("6");
     startFrequencyRun();
     waitForTheJobToEnd();
-    ASSERT_EQ (main->curveResults.size(), 1u);
+    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
     // The finished run keeps its traces as "MEASURED" once the thread is seen to have ended,
     // which may be a timer tick after the job's end; start from an empty tab.
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return ! frequencySets().empty(); }));

@@ -114,8 +114,8 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
     options.quick = true;
     const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
         EXPECT_TRUE (main.lastCheckupQuick);
-        EXPECT_EQ (main.harmonicsResults.size(), 1u);
-        EXPECT_EQ (main.curveResults.size(), 1u);
+        EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 1u);
+        EXPECT_EQ (main.frequencyTab().curveResults().size(), 1u);
         EXPECT_EQ (main.checksResults.size(), 1u);
         EXPECT_TRUE (main.stressResults.empty());
         EXPECT_TRUE (main.softwareResults.empty());
@@ -143,7 +143,7 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
                    EXPECT_FALSE (main.overviewShown);
                    ASSERT_EQ (main.nullResults.size(), 1u);
                    EXPECT_TRUE (main.nullResults.front().error.isEmpty());
-                   EXPECT_EQ (main.harmonicsResults.size(), 2u);
+                   EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 2u);
                }),
                0);
 }

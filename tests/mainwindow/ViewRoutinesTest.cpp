@@ -259,9 +259,9 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
 {
     testsupport::TemporaryHome home;
     VhMainComponent c;
-    c.decayResults.push_back ({});
-    c.essResults.push_back ({});
-    c.sweepResults.push_back ({});
+    c.frequencyTab().decayResults().push_back ({});
+    c.distortionTab().essResults().push_back ({});
+    c.distortionTab().sweepResults().push_back ({});
     c.waveformResults.push_back ({});
     EXPECT_FALSE (c.hasAnyResult());
     EXPECT_FALSE (c.exportEnabled());
@@ -284,26 +284,26 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     }
 
     c.currentTab = VhTab::distortion;
-    c.harmMode = 2;
+    c.distortionTab().harmMode() = 2;
     VhThdSweepResult byFrequency;
-    c.thdSweepResults = { byFrequency };
+    c.distortionTab().thdSweepResults() = { byFrequency };
     EXPECT_FALSE (c.hasCurrentResult());
-    c.harmMode = 1;
+    c.distortionTab().harmMode() = 1;
     EXPECT_TRUE (c.hasCurrentResult());
     EXPECT_FALSE (c.viewRunsLive());
-    c.harmMode = 4;
+    c.distortionTab().harmMode() = 4;
     VhImdResult smpte;
     smpte.standard = "SMPTE";
-    c.imdResults = { smpte };
+    c.distortionTab().imdResults() = { smpte };
     EXPECT_FALSE (c.hasCurrentResult());
-    c.harmMode = 3;
+    c.distortionTab().harmMode() = 3;
     EXPECT_TRUE (c.hasCurrentResult());
 
     c.currentTab = VhTab::frequency;
-    c.curveView = 3;
+    c.frequencyTab().curveView() = 3;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.viewRunsLive());
-    c.curveView = 0;
+    c.frequencyTab().curveView() = 0;
     EXPECT_FALSE (c.hasCurrentResult());
     EXPECT_TRUE (c.viewRunsLive());
 

@@ -1,0 +1,100 @@
+#include "mainwindow/VhCompressionTab.h"
+
+#include "mainwindow/VhLiveTake.h"
+#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhMeasuredFactsFill.h"
+#include "mainwindow/VhMetricGroupFill.h"
+#include "mainwindow/VhPerPassJob.h"
+#include "mainwindow/VhTabMetrics.h"
+#include "verdicts/VhLaneCollectors.h"
+
+bool VhCompressionTab::startTabJob (const VhRunContext& run)
+{
+    auto params = window.dynamicsParams;
+    params.sampleRate = window.sampleRate;
+    return startRecordingJob (*window.engine,
+                              perPassJob (run, params, window.channelMode, &VhJobRecords::dynamics, &VhDynamicsAnalyzer::run),
+                              [this] (VhJobRecords&& records) {
+                                  window.promoteDynamics (std::move (records.dynamics));
+                                  window.finishRun();
+                              });
+}
+
+void VhCompressionTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
+{
+    const auto& params = window.dynamicsParams;
+    if (window.dynScopeView)
+        addAttackReleaseChart (model, window.dynamicsResults, params.burstSeconds + params.recoverySeconds, context);
+    else
+        addTransferChart (model, window.dynamicsResults, params.startDb, params.endDb, context);
+}
+
+void VhCompressionTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
+{
+    addGroups (window, window.dynamicsResults, taggedRows (window.dynamicsResults, compressionMetrics), groups);
+}
+
+void VhCompressionTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
+{
+    collectCompressorVerdicts (verdictWindow, window.dynamicsResults, verdicts);
+}
+
+bool VhCompressionTab::hasCurrentResult() const
+{
+    return ! window.dynamicsResults.empty();
+}
+
+bool VhCompressionTab::viewRunsLive() const
+{
+    return ! window.dynScopeView;
+}
+
+bool VhCompressionTab::startsLiveWhenShown() const
+{
+    return ! window.dynScopeView;
+}
+
+void VhCompressionTab::syncLiveSettings()
+{
+    // Live shows the transfer curve; the attack and release view needs a measurement.
+    window.dynScopeView = false;
+    const auto& params = window.dynamicsParams;
+    VhLiveEngine::DynamicsSpec spec;
+    spec.startDb = params.startDb;
+    spec.endDb = params.endDb;
+    spec.settleSeconds = params.settleSeconds;
+    spec.detector = params.detector;
+    spec.upAndDown = params.upAndDown;
+    spec.sampleRate = window.sampleRate;
+    window.liveEngine->startDynamics (spec);
+}
+
+bool VhCompressionTab::pullLiveResults()
+{
+    return takeLive (window.liveEngine->dynamicsResults(), window.dynamicsResults, window.heldDynamicsResults,
+                     window.dynamicsLive);
+}
+
+void VhCompressionTab::addChips (std::vector<VhChip>& chips)
+{
+    chips.push_back (window.channelChip());
+    window.addCompressionChips (chips);
+}
+
+bool VhCompressionTab::hasSpeedChip() const
+{
+    return true;
+}
+
+void VhCompressionTab::addMethodologyFacts (VhMethodologyInput& in) const
+{
+    auto& f = in.facts;
+    addChannels (f, window.dynamicsResults);
+    if (const auto* dynamics = firstUsable (window.dynamicsResults))
+    {
+        f.burstStartDb = dynamics->burstLowDb;
+        f.burstEndDb = dynamics->burstHighDb;
+        f.viaSidechain = dynamics->viaSidechain;
+    }
+    in.liveShown = window.dynamicsLive;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "mainwindow/VhTabView.h"
+#include "signal/VhHarmonicsResult.h"
+#include "signal/VhImdResult.h"
+#include "signal/VhImpulseResult.h"
+#include "signal/VhSweepResponse.h"
+#include "signal/VhSweepResult.h"
+#include "signal/VhThdSweepResult.h"
+
+#include <vector>
+
+/** DISTORTION: the single tone, the THD sweeps, intermodulation, the exponential sweep and the 2-D map. */
+class VhDistortionTab final : public VhTabView
+{
+public:
+    static constexpr VhTab id = VhTab::distortion;
+
+    using VhTabView::VhTabView;
+
+    bool startTabJob (const VhRunContext& run) override;
+    void addChart (VhChartModel& model, const VhChartFeedContext& context) override;
+    void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
+    void collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const override;
+    bool hasCurrentResult() const override;
+    bool viewRunsLive() const override;
+    bool startsLiveWhenShown() const override;
+    void syncLiveSettings() override;
+    bool pullLiveResults() override;
+    void addChips (std::vector<VhChip>& chips) override;
+    bool hasSpeedChip() const override;
+    void addMethodologyFacts (VhMethodologyInput& in) const override;
+
+    // -- The tab's state (message thread). The view fields are saved under "m.harm.*".
+
+    /** The test tone, which WAVEFORM plays too; "m.harm.freq", "m.harm.level" and "m.harm.prec64". */
+    VhHarmonicsAnalyzer::Params& harmonicsParams() noexcept { return toneSettings; }
+    const VhHarmonicsAnalyzer::Params& harmonicsParams() const noexcept { return toneSettings; }
+    /** The 2-D map's sweep. */
+    VhSweepParams& sweepParams() noexcept { return mapSettings; }
+    const VhSweepParams& sweepParams() const noexcept { return mapSettings; }
+    /** "m.harm.mode": 0 single tone, 1 THD against frequency, 2 THD against level, 3 SMPTE and
+        4 CCIF intermodulation, 5 exponential sweep, 6 2-D map. */
+    int& harmMode() noexcept { return kind; }
+    int harmMode() const noexcept { return kind; }
+    /** "m.harm.specView": 0 spectrum, 1 spurs only, 2 A up and B down. */
+    int& harmSpecView() noexcept { return spectrumView; }
+    int harmSpecView() const noexcept { return spectrumView; }
+    /** "m.harm.thdView": the THD sweeps draw a line per harmonic. */
+    bool& harmThdView() noexcept { return harmonicLines; }
+    bool harmThdView() const noexcept { return harmonicLines; }
+    /** The exponential sweep draws its kernels, scaled at the test level (neither saved). */
+    bool& essKernelView() noexcept { return sweepKernels; }
+    bool essKernelView() const noexcept { return sweepKernels; }
+    bool& essScaleAtLevel() noexcept { return kernelsAtLevel; }
+    bool essScaleAtLevel() const noexcept { return kernelsAtLevel; }
+
+    /** The current single-tone results: the last measured ones, or live ones once they have arrived. */
+    std::vector<VhHarmonicsResult>& harmonicsResults() noexcept { return tones; }
+    const std::vector<VhHarmonicsResult>& harmonicsResults() const noexcept { return tones; }
+    std::vector<VhThdSweepResult>& thdSweepResults() noexcept { return thdSweeps; }
+    const std::vector<VhThdSweepResult>& thdSweepResults() const noexcept { return thdSweeps; }
+    std::vector<VhImdResult>& imdResults() noexcept { return intermodulation; }
+    const std::vector<VhImdResult>& imdResults() const noexcept { return intermodulation; }
+    std::vector<VhImpulseResult>& essResults() noexcept { return sweeps; }
+    const std::vector<VhImpulseResult>& essResults() const noexcept { return sweeps; }
+    std::vector<VhSweepResult>& sweepResults() noexcept { return maps; }
+    const std::vector<VhSweepResult>& sweepResults() const noexcept { return maps; }
+    /** The current single-tone results are live ones. */
+    bool& harmonicsLive() noexcept { return tonesAreLive; }
+    bool harmonicsLive() const noexcept { return tonesAreLive; }
+    /** The measured single-tone results the live ones displaced. */
+    std::vector<VhHarmonicsResult>& heldHarmonicsResults() noexcept { return heldTones; }
+    const std::vector<VhHarmonicsResult>& heldHarmonicsResults() const noexcept { return heldTones; }
+
+private:
+    VhHarmonicsAnalyzer::Params toneSettings;
+    VhSweepParams mapSettings;
+    int kind = 0;
+    int spectrumView = 0;
+    bool harmonicLines = false;
+    bool sweepKernels = false;
+    bool kernelsAtLevel = false;
+    std::vector<VhHarmonicsResult> tones;
+    std::vector<VhThdSweepResult> thdSweeps;
+    std::vector<VhImdResult> intermodulation;
+    std::vector<VhImpulseResult> sweeps;
+    std::vector<VhSweepResult> maps;
+    bool tonesAreLive = false;
+    std::vector<VhHarmonicsResult> heldTones;
+};

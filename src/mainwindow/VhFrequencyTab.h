@@ -1,0 +1,73 @@
+#pragma once
+
+#include "analyzers/VhCurveAnalyzer.h"
+#include "analyzers/VhDecayAnalyzer.h"
+#include "mainwindow/VhTabView.h"
+#include "signal/VhCurveResult.h"
+#include "signal/VhDecayResult.h"
+
+#include <vector>
+
+/** FREQUENCY: the frequency response and its phase, group delay and decay views. */
+class VhFrequencyTab final : public VhTabView
+{
+public:
+    static constexpr VhTab id = VhTab::frequency;
+
+    using VhTabView::VhTabView;
+
+    bool startTabJob (const VhRunContext& run) override;
+    void addChart (VhChartModel& model, const VhChartFeedContext& context) override;
+    void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
+    void collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const override;
+    bool hasCurrentResult() const override;
+    bool viewRunsLive() const override;
+    bool startsLiveWhenShown() const override;
+    void syncLiveSettings() override;
+    bool pullLiveResults() override;
+    void addChips (std::vector<VhChip>& chips) override;
+    bool hasSpeedChip() const override;
+    void addMethodologyFacts (VhMethodologyInput& in) const override;
+
+    // -- The tab's state (message thread). The view fields are saved under "m.curve.*".
+
+    /** The sweep settings; "m.curve.level" is their level. */
+    VhCurveAnalyzer::Params& curveParams() noexcept { return sweepSettings; }
+    const VhCurveAnalyzer::Params& curveParams() const noexcept { return sweepSettings; }
+    VhDecayAnalyzer::Params& decayParams() noexcept { return decaySettings; }
+    const VhDecayAnalyzer::Params& decayParams() const noexcept { return decaySettings; }
+    /** "m.curve.view": 0 magnitude, 1 phase, 2 group delay, 3 decay. */
+    int& curveView() noexcept { return view; }
+    int curveView() const noexcept { return view; }
+    /** "m.curve.multi": the sweep runs at four levels. */
+    bool& curveMulti() noexcept { return multiLevel; }
+    bool curveMulti() const noexcept { return multiLevel; }
+    /** The decay view draws the waterfall (not saved). */
+    bool& decayWaterfall() noexcept { return waterfall; }
+    bool decayWaterfall() const noexcept { return waterfall; }
+
+    /** The current curves: the last measured ones, or live ones once live curves have arrived. */
+    std::vector<VhCurveResult>& curveResults() noexcept { return curves; }
+    const std::vector<VhCurveResult>& curveResults() const noexcept { return curves; }
+    std::vector<VhDecayResult>& decayResults() noexcept { return decays; }
+    const std::vector<VhDecayResult>& decayResults() const noexcept { return decays; }
+    /** The current curves are live ones. */
+    bool& curveLive() noexcept { return curvesAreLive; }
+    bool curveLive() const noexcept { return curvesAreLive; }
+    /** The measured curves the live ones displaced. */
+    std::vector<VhCurveResult>& heldCurveResults() noexcept { return heldCurves; }
+    const std::vector<VhCurveResult>& heldCurveResults() const noexcept { return heldCurves; }
+    /** The last measured curves, whether live ones are shown or not. */
+    const std::vector<VhCurveResult>& measuredCurveResults() const noexcept { return curvesAreLive ? heldCurves : curves; }
+
+private:
+    VhCurveAnalyzer::Params sweepSettings;
+    VhDecayAnalyzer::Params decaySettings;
+    int view = 0;
+    bool multiLevel = false;
+    bool waterfall = false;
+    std::vector<VhCurveResult> curves;
+    std::vector<VhDecayResult> decays;
+    bool curvesAreLive = false;
+    std::vector<VhCurveResult> heldCurves;
+};

@@ -1,0 +1,75 @@
+#include "mainwindow/VhHonestyTab.h"
+
+#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhMeasuredFactsFill.h"
+#include "mainwindow/VhMetricGroupFill.h"
+#include "mainwindow/VhOtherTabMetrics.h"
+#include "mainwindow/VhPerPassJob.h"
+#include "verdicts/VhLaneCollectors.h"
+
+bool VhHonestyTab::startTabJob (const VhRunContext& run)
+{
+    auto params = window.checksParams;
+    params.sampleRate = window.sampleRate;
+    return startRecordingJob (*window.engine,
+                              perPassJob (run, params, window.channelMode, &VhJobRecords::checks, &VhChecksAnalyzer::run),
+                              [this] (VhJobRecords&& records) {
+                                  window.promoteChecks (std::move (records.checks));
+                                  window.finishRun();
+                              });
+}
+
+void VhHonestyTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
+{
+    addHonestyChart (model, window.checksResults, context);
+}
+
+void VhHonestyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
+{
+    addGroups (window, window.checksResults, taggedRows (window.checksResults, honestyMetrics), groups);
+}
+
+void VhHonestyTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
+{
+    collectHonestyVerdicts (verdictWindow, window.checksResults, verdicts);
+}
+
+bool VhHonestyTab::hasCurrentResult() const
+{
+    return ! window.checksResults.empty();
+}
+
+bool VhHonestyTab::viewRunsLive() const
+{
+    return false;
+}
+
+bool VhHonestyTab::startsLiveWhenShown() const
+{
+    return false;
+}
+
+void VhHonestyTab::syncLiveSettings()
+{
+    window.liveEngine->stop();
+}
+
+bool VhHonestyTab::pullLiveResults()
+{
+    return false;
+}
+
+void VhHonestyTab::addChips (std::vector<VhChip>& chips)
+{
+    chips.push_back (window.channelChip());
+}
+
+bool VhHonestyTab::hasSpeedChip() const
+{
+    return false;
+}
+
+void VhHonestyTab::addMethodologyFacts (VhMethodologyInput& in) const
+{
+    addChannels (in.facts, window.checksResults);
+}
