@@ -3,6 +3,7 @@
 #include "core/VhChainProcessor.h"
 #include "core/VhEditorWindow.h"
 #include "core/VhPluginFilesAt.h"
+#include "core/VhPluginInstanceDelete.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ VhPluginSlot::Member& VhPluginSlot::Member::operator= (Member&& other) noexcept
     editorWindow.reset();
     path = {};
     description = {};
-    instance.reset();
+    vhDeletePluginInstance (std::move (instance));
     playHead.reset();
 
     playHead = std::move (other.playHead);
@@ -43,7 +44,12 @@ VhPluginSlot::Member& VhPluginSlot::Member::operator= (Member&& other) noexcept
     editorWindow = std::move (other.editorWindow);
     return *this;
 }
-VhPluginSlot::Member::~Member() = default;
+VhPluginSlot::Member::~Member()
+{
+    // The plug-in goes before the play head it points to, and after its editor.
+    editorWindow.reset();
+    vhDeletePluginInstance (std::move (instance));
+}
 
 //==============================================================================
 VhPluginSlot::Access::Access (VhPluginSlot& s) : slot (s), held (true)

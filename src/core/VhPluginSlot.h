@@ -29,7 +29,8 @@ public:
     static constexpr int maxMembers = 6;
 
     /** Destroyed (or overwritten by a move) in the order: editor window, path, description,
-        plug-in instance, play head; the plug-in uses its play head until it is gone. */
+        plug-in instance, play head; the plug-in uses its play head until it is gone. The plug-in
+        goes through vhDeletePluginInstance, on the message thread. */
     struct Member
     {
         Member();

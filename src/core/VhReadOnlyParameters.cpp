@@ -1,6 +1,7 @@
 #include "core/VhReadOnlyParameters.h"
 
 #include "core/VhMessageThreadCall.h"
+#include "core/VhVst3Component.h"
 
 // The plug-in interfaces come with the framework; they are not written for this build's warnings.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wpedantic", "-Wunused-parameter", "-Wnon-virtual-dtor")
@@ -46,17 +47,6 @@ struct ParameterListingHost final : Vst::IHostApplication
     uint32 PLUGIN_API release() override { return 1; }
 };
 
-Vst::IComponent* componentOfInstance (juce::AudioPluginInstance& instance)
-{
-    struct Visitor final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Vst::IComponent* component = nullptr;
-    } visitor;
-    instance.getExtensions (visitor);
-    return visitor.component;
-}
-
 /** The factory of the bundle's module, which the framework's host has already loaded. */
 IPluginFactory* loadedFactory (const juce::File& bundle)
 {
@@ -85,7 +75,7 @@ void addReadOnlyIds (Vst::IEditController& controller, std::set<juce::String>& i
 std::set<juce::String> readOnlyIdsOf (juce::AudioPluginInstance& instance)
 {
     std::set<juce::String> ids;
-    auto* component = componentOfInstance (instance);
+    auto* component = vhVst3ComponentOf (instance);
     if (component == nullptr)
         return ids;
 

@@ -1,6 +1,7 @@
 #include "signal/VhReportedLatency.h"
 
 #include "core/VhPendingMessages.h"
+#include "core/VhVst3Component.h"
 
 // The plug-in interfaces come with the framework; they are not written for this build's warnings.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wpedantic", "-Wunused-parameter", "-Wnon-virtual-dtor")
@@ -19,21 +20,12 @@ constexpr juce::uint32 announcementLimitMs = 1000;
 /** The latency a hosted VST3 plug-in claims when asked now, or -1 for any other processor. */
 int claimedNow (const juce::AudioProcessor& processor)
 {
-    const auto* instance = dynamic_cast<const juce::AudioPluginInstance*> (&processor);
-    if (instance == nullptr)
-        return -1;
-
-    struct Visitor final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-    instance->getExtensions (visitor);
-    if (visitor.component == nullptr)
+    auto* component = vhVst3ComponentOf (processor);
+    if (component == nullptr)
         return -1;
 
     Steinberg::Vst::IAudioProcessor* audio = nullptr;
-    if (visitor.component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&audio))
+    if (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&audio))
             != Steinberg::kResultOk
         || audio == nullptr)
         return -1;

@@ -1,6 +1,7 @@
 #include "softwaretests/VhSoftwareContext.h"
 
 #include "core/VhMessageThreadCall.h"
+#include "core/VhPluginInstanceDelete.h"
 #include "softwaretests/VhSoftwareProbe.h"
 
 namespace vhstress
@@ -51,8 +52,9 @@ void Fresh::close()
 {
     if (instance == nullptr)
         return;
-    std::shared_ptr<juce::AudioPluginInstance> doomed (instance.release());
-    onMessageThread ([doomed]() mutable { doomed.reset(); }, testStepTimeoutMs);
+    // The whole deletion runs on the message thread, and this thread waits for it: no reference
+    // stays here to delete the rest of the instance on this thread after the call has returned.
+    callOnMessageThreadOrPark ([this] { vhDeletePluginInstance (std::move (instance)); });
 }
 
 void callOnMessageThreadOrPark (const std::function<void()>& fn)

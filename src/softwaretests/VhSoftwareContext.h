@@ -45,8 +45,9 @@ struct Ctx
     bool spectralCompare = false;
 };
 
-/** A second instance made for one test, with a play head of its own; deleted on the message thread
-    when closed or destroyed. */
+/** A second instance made for one test, with a play head of its own; deleted as a whole on the
+    message thread when closed or destroyed (a message thread that does not answer parks the
+    closing thread, as callOnMessageThreadOrPark does, rather than delete it anywhere else). */
 struct Fresh
 {
     explicit Fresh (double sampleRate) : head (sampleRate) {}

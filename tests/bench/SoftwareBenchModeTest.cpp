@@ -191,20 +191,10 @@ TEST (SoftwareBenchMode, AbortAfterEndsTheRunAndLeavesNoChild)
     EXPECT_EQ (processesMarked (marker), 0) << "the child copy was ended with the run";
 }
 
-// Now and then, on a loaded machine, a zam plug-in's child copy crashes as the two instances test
-// closes the second copy (seen with ZamGateX2 and ZamHeadX2; whether the fault lies in the plug-ins'
-// wrapper or in our teardown is not settled yet, and the report names the crash rightly). A run that
-// meets exactly that crash is taken once more, and the second run must hold everything.
+// One run of the software tests on a zam plug-in: it must hold everything the first time.
 static appprocess::Result runSoftwareBenchOnZam (const char* name)
 {
-    const auto runOnce = [name] {
-        return appprocess::run ({ "--bench-software", testplugins::zam (name).getFullPathName().toStdString() },
-                                softwareRunLimitMs);
-    };
-    auto run = runOnce();
-    if (juce::String (run.output).contains ("** crashed (bad memory access) at closing the second copy **"))
-        run = runOnce();
-    return run;
+    return appprocess::run ({ "--bench-software", testplugins::zam (name).getFullPathName().toStdString() }, softwareRunLimitMs);
 }
 
 class SoftwareBenchZam : public ::testing::TestWithParam<const char*>
