@@ -253,6 +253,15 @@ VhTipTest::Target VhTipTest::tab (int index)
     return [this, index] { return main->actionBounds (vhTabNearest (index)).getCentre(); };
 }
 
+VhTipTest::Target VhTipTest::railPoint (int step, int steps)
+{
+    return [this, step, steps] {
+        const auto top = main->overviewRowBounds().getCentre();
+        const auto bottom = main->railRowBounds (3).getCentre();
+        return top + (bottom - top) * ((float) step / (float) std::max (steps - 1, 1));
+    };
+}
+
 VhTipTest::Target VhTipTest::chip (int index)
 {
     return [this, index] {
@@ -289,8 +298,11 @@ void VhTipTest::buildScript()
     reset();
 
     begin ("sweep down the whole rail");
-    for (int k = 0; k <= 8; ++k)
-        move (130.0, tab (k));
+    // Every step lands somewhere new: the tabs of one group share a rail row, so stepping through
+    // the tabs would rest on each row for several steps.
+    constexpr int sweepSteps = 9;
+    for (int k = 0; k < sweepSteps; ++k)
+        move (130.0, railPoint (k, sweepSteps));
     move (130.0, restPoint());
     expectShows (false);
     reset();

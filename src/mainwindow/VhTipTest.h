@@ -61,6 +61,8 @@ private:
     bool popupOpen() const;
 
     Target tab (int index);
+    /** The step-th of `steps` points evenly down the rail, from the OVERVIEW entry to the last group. */
+    Target railPoint (int step, int steps);
     Target chip (int index);
     Target measure();
     Target restPoint();

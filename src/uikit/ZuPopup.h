@@ -15,7 +15,9 @@ namespace ZuPopup
 struct OpenPopup;
 
 /** Where a popup opens: the component it belongs to and points at, a key that tells apart several
-    popups of one anchor, and the part of the anchor to point at (all zero: the whole anchor). */
+    popups of one anchor, and the part of the anchor to point at (all zero: the whole anchor). That
+    part is all of the anchor that may look different while the popup is open: only it is repainted
+    when the popup opens and closes. */
 struct Opener
 {
     Opener (juce::Component* anchorComponent, int openerKey = 0, juce::Rectangle<int> anchorArea = {});

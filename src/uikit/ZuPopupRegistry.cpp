@@ -36,6 +36,18 @@ juce::int64 latestMouseEvent (juce::Point<int>* position)
     return newest;
 }
 
+namespace
+{
+void repaintOpener (const OpenPopup& entry)
+{
+    // An opener looks open while its popup is: only its area changes, not the whole anchor, which
+    // may be the whole window. The area is the control rounded to whole pixels; a control placed at
+    // fractions of a pixel paints the edge pixels that rounding cut off, so one more goes around.
+    if (auto* anchor = entry.anchor.getComponent())
+        anchor->repaint (entry.area.isEmpty() ? anchor->getLocalBounds() : entry.area.expanded (1));
+}
+} // namespace
+
 int indexOf (juce::int64 id)
 {
     const auto& entries = openPopups().entries;
@@ -54,8 +66,7 @@ void remove (juce::int64 id)
 
     auto entry = std::move (entries[(size_t) index]);
     entries.erase (entries.begin() + index);
-    if (entry->anchor != nullptr)
-        entry->anchor->repaint();
+    repaintOpener (*entry);
 }
 
 void closeFrom (int level)
@@ -71,8 +82,7 @@ void closeFrom (int level)
             continue;
 
         entry.closing = true;
-        if (entry.anchor != nullptr)
-            entry.anchor->repaint();
+        repaintOpener (entry);
 
         if (entry.isMenu)
             juce::PopupMenu::dismissAllActiveMenus();
@@ -216,9 +226,7 @@ OpenPopup& Opener::registerPopup (bool isMenu) const
     entry->openedAt = juce::Time::getMillisecondCounter();
     entry->watch = std::make_unique<detail::HostWatch> (anchor.getComponent(), entry->id);
     registry.entries.push_back (std::move (entry));
-
-    if (anchor != nullptr)
-        anchor->repaint();
+    detail::repaintOpener (*registry.entries.back());
     return *registry.entries.back();
 }
 

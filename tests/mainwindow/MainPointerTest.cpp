@@ -6,6 +6,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
+#include "support/RepaintRecorder.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -229,32 +230,13 @@ TEST_F (MainPointer, HoverStatesChangeWhatIsPainted)
     EXPECT_EQ (differingPixels (plain, left, left.getBounds().toFloat()), 0);
 }
 
-/** Takes every area the component asks to have repainted, instead of painting a cache. */
-struct RepaintRecorder : juce::CachedComponentImage
-{
-    juce::RectangleList<int> areas;
-    int wholeRepaints = 0;
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        ++wholeRepaints;
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-};
-
 TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
 {
     // On screen, a pixel that a hover changes but no repaint covers stays stale; a whole window
     // repainted for every hover change keeps a busy machine painting while the pointer moves on.
     loadOurEffect (0);
     component->setVisible (true); // an invisible component asks for no repaints
-    auto* recorder = new RepaintRecorder();
+    auto* recorder = new testsupport::RepaintRecorder();
     component->setCachedComponentImage (recorder); // the component owns it from here
     const auto snapshot = [this] {
         return component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
@@ -265,26 +247,13 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
     // against the pixels it changed and against a budget of pixels.
     const auto check = [&] (const juce::String& what, std::function<void()> pointerAction, bool changesLook, int budget) {
         const auto before = snapshot();
-        recorder->areas.clear();
-        recorder->wholeRepaints = 0;
+        recorder->clear();
         pointerAction();
-        const auto after = snapshot();
-        int stale = 0, changed = 0;
-        for (int y = 0; y < after.getHeight(); ++y)
-            for (int x = 0; x < after.getWidth(); ++x)
-                if (cardpictures::channelDistance (before.getPixelAt (x, y), after.getPixelAt (x, y)) > 0)
-                {
-                    ++changed;
-                    stale += recorder->areas.containsPoint ({ x, y }) ? 0 : 1;
-                }
-        EXPECT_EQ (stale, 0) << what << ": changed pixels that no repaint covers";
-        EXPECT_EQ (changed > 0, changesLook) << what;
+        const auto changes = testsupport::pixelChanges (before, snapshot(), *recorder);
+        EXPECT_EQ (changes.stale, 0) << what << ": changed pixels that no repaint covers";
+        EXPECT_EQ (changes.changed > 0, changesLook) << what;
         EXPECT_EQ (recorder->wholeRepaints, 0) << what;
-        recorder->areas.consolidate();
-        int repainted = 0;
-        for (const auto& area : recorder->areas)
-            repainted += area.getWidth() * area.getHeight();
-        EXPECT_LE (repainted, budget) << what;
+        EXPECT_LE (recorder->repaintedPixels(), budget) << what;
     };
     const auto moveTo = [this] (FPoint point) { return [this, point] { hover (point); }; };
 
