@@ -2,6 +2,7 @@
 #include "signal/VhCurveResult.h"
 #include "signal/VhDynamicsResult.h"
 #include "signal/VhNumberFormat.h"
+#include "verdicts/VhCompressorVerdict.h"
 #include "verdicts/VhVerdictText.h"
 #include "verdicts/report/VhReportSections.h"
 
@@ -104,12 +105,17 @@ void appendHysteresis (VhReportOut& out, const VhDynamicsResult& r)
 
 void appendCompression (VhReportOut& out, const VhDynamicsResult& r)
 {
-    const auto timeText = [] (double ms) { return ms < 0.0 ? juce::String ("not measured") : formatFixed (ms, 1) + " ms"; };
-    out << "### Compression\n"
-        << "- Threshold " << formatFixed (r.thresholdDb, 1) << " dBFS, ratio "
-        << (r.ratio > 100.0 ? juce::String ("inf") : formatFixed (r.ratio, 2)) << ":1, knee " << formatFixed (r.kneeDb, 1)
-        << " dB, gain at quiet levels " << formatFixed (r.makeupDb, 1) << " dB\n"
-        << "- Attack " << timeText (r.attackMs) << ", release " << timeText (r.releaseMs)
+    out << "### Compression\n";
+    if (r.compressionFound())
+        out << "- Threshold " << formatFixed (r.thresholdDb, 1) << " dBFS, ratio "
+            << (r.ratio > 100.0 ? juce::String ("inf") : formatFixed (r.ratio, 2)) << ":1, knee " << formatFixed (r.kneeDb, 1)
+            << " dB, gain at quiet levels " << formatFixed (r.makeupDb, 1) << " dB\n";
+    else
+        out << "- No compression found from " << formatFixed (r.lowestInDb, 1) << " to "
+            << formatFixed (r.inDb.empty() ? r.lowestInDb : (double) r.inDb.back(), 1) << " dBFS: the gain does not fall with level; gain "
+            << formatFixed (r.makeupDb, 1) << " dB\n";
+    out << "- Attack " << burstTimeText (r.attackMs, r.attackUnmeasured) << ", release "
+        << burstTimeText (r.releaseMs, r.releaseUnmeasured)
         << (r.viaSidechain ? " (external sidechain)" : "") << ", burst " << formatFixed (r.burstLowDb, 1) << " -> "
         << formatFixed (r.burstHighDb, 1) << " dBFS at " << reportFrequencyText (r.frequencyHz) << ", channel "
         << r.channel << "\n";
