@@ -166,8 +166,10 @@ VhMainComponent::Chip VhMainComponent::precisionChip()
 void VhMainComponent::addToneChips (std::vector<Chip>& chips)
 {
     const auto distortion = currentTab == VhTab::distortion;
+    // A single-tone result on screen names the tone it played; without one the chips show the settings.
+    const auto* shownTone = distortion && harmMode == 0 ? findShownResult (harmonicsResults) : nullptr;
 
-    Chip freq { "FREQ", toneFrequencyText() };
+    Chip freq { "FREQ", shownTone != nullptr ? ::toneFrequencyText (shownTone->frequency) : toneFrequencyText() };
     if (distortion)
         freq.lockedText = harmMode == 3 ? "60 Hz + 7 kHz"
                           : harmMode == 4 ? "19 + 20 kHz"
@@ -184,7 +186,7 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (freq));
 
-    Chip level { "LEVEL", formatDbfs (harmonicsParams.levelDb) };
+    Chip level { "LEVEL", shownTone != nullptr ? resultLevelText (shownTone->levelDb) : formatDbfs (harmonicsParams.levelDb) };
     if (distortion && harmMode == 2)
         level.lockedText = "SWEPT";
     level.onClick = [this] {

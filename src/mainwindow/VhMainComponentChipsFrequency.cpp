@@ -26,7 +26,9 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (mode));
 
-    Chip level { "LEVEL", formatDbfs (curveParams.levelDb) };
+    // A single sweep's response on screen names the level it played at.
+    const auto* shownCurve = ! curveMulti && curveView != 3 ? findShownResult (curveResults) : nullptr;
+    Chip level { "LEVEL", shownCurve != nullptr ? resultLevelText (shownCurve->levelDb) : formatDbfs (curveParams.levelDb) };
     if (curveMulti)
         level.lockedText = "SET BY MODE";
     level.onClick = [this] {

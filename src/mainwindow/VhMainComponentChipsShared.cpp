@@ -16,7 +16,11 @@ juce::String existingFileName (const juce::File& file)
 
 VhMainComponent::Chip VhMainComponent::rateChip()
 {
-    Chip chip { "RATE", formatRateKHz (sampleRate) };
+    // The single-tone or single-sweep result on screen names the rate it ran at.
+    const VhResultHead* shown = currentTab == VhTab::distortion && harmMode == 0 ? static_cast<const VhResultHead*> (findShownResult (harmonicsResults))
+                              : currentTab == VhTab::frequency && ! curveMulti && curveView != 3 ? findShownResult (curveResults)
+                                                                                                  : nullptr;
+    Chip chip { "RATE", formatRateKHz (shown != nullptr ? shown->sampleRate : sampleRate) };
     if (slotHoldsHardwareInsert (0) || slotHoldsHardwareInsert (1))
         chip.lockedText = "SET BY INTERFACE";
     chip.onClick = [this] {
