@@ -16,7 +16,10 @@ struct VhBurstBins
 };
 
 /** Fills the burst curves of the result from the input and output envelopes (linear, one value
-    per bin) and, when the burst reduces the gain by more than 1 dB, the attack and release times
-    (the 63 % and 37 % crossings of the steady reduction). */
+    per bin) and, when the burst reduces the gain by more than 1 dB and the reduction settles
+    before the burst ends, the attack and release times (the 63 % and 37 % crossings of the
+    steady reduction, counted from the burst's edges at the output). A time not taken stays -1
+    and its ...Unmeasured text says why: too little reduction, still moving at the burst's end,
+    moved before the edge (a look-ahead), or no crossing within the stretch measured. */
 void readBurstTiming (const std::vector<double>& inputEnvelope, const std::vector<double>& outputEnvelope,
                       const VhBurstBins& bins, VhDynamicsResult& result);

@@ -226,7 +226,9 @@ VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params
     }
     else
     {
-        input.generated = makeStimulus (params.source, rate);
+        const bool noise = params.source == 1 || params.source == 2;
+        input.generated = noise ? makeNoiseStimulus (params.source == 2, rate, std::min (params.noiseSeconds, largestRenderSamples / rate))
+                                : makeStimulus (params.source, rate);
         input.blocks = std::make_unique<VhSpanBlocks> (input.generated, input.generated);
         result.sourceLabel = "KELDARA " + sourceName (params.source);
     }

@@ -20,6 +20,7 @@ public:
         int blockSize = 512;           // raised to 16 at least
         juce::File file;               // the user's audio (source 0)
         double maxSeconds = 30.0;      // render cap from the start of the file
+        double noiseSeconds = 20.0;    // length of the generated noise (sources 1 and 2), within the render cap
         double bpm = 120.0;            // tempo the plug-in is told; not positive means 120
         bool transport = true;         // a running play head during the render; false: none
         int columns = 1400;            // waveform-overview columns wanted

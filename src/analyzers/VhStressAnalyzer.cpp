@@ -110,6 +110,7 @@ private:
             result.extremeProblems.add (result.notTestedReason());
 
         result.buffersTested = rmsOfFirst (a.output, a.output.size()) > 1.0e-6;
+        result.silentDefaultOutput = ! result.buffersTested && ! result.defaultOutputNonFinite;
         result.buffersRepeatDb = nullDepthDb (a.output, b.output, 0);
         const double small = nullDepthDb (a.output, c.output, 0);
         const double uneven = nullDepthDb (a.output, d.output, 0);

@@ -59,7 +59,7 @@ AudioOptions readAudioBenchOptions (const juce::StringArray& args)
         else if (arg == "--bpm")
             o.params.bpm = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--seconds")
-            o.params.maxSeconds = cursor.nextBenchArg().getDoubleValue();
+            o.params.maxSeconds = o.params.noiseSeconds = cursor.nextBenchArg().getDoubleValue();
         else if (arg == "--pitch")
             o.params.readPitch = true;
         else if (arg == "--resonance")

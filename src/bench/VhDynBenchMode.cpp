@@ -16,27 +16,36 @@
 
 namespace
 {
-juce::String timeText (double milliseconds)
+/** "thresh -20.00 dB  ratio 4.00:1  knee 0.00 dB  makeup 0.000 dB", or, when the gain does not
+    fall with level, where no compression was found and the plug-in's gain. */
+juce::String curveText (const VhDynamicsResult& r)
 {
-    return milliseconds >= 0.0 ? formatFixed (milliseconds, 1) + " ms" : juce::String ("-");
+    if (! r.compressionFound())
+        return "no compression found from " + formatFixed (r.lowestInDb, 1) + " to "
+               + formatFixed (r.inDb.empty() ? r.lowestInDb : (double) r.inDb.back(), 1) + " dBFS  gain "
+               + formatFixed (r.makeupDb, 3) + " dB";
+    return "thresh " + formatFixed (r.thresholdDb, 2) + " dB  ratio " + formatFixed (r.ratio, 2) + ":1  knee "
+           + formatFixed (r.kneeDb, 2) + " dB  makeup " + formatFixed (r.makeupDb, 3) + " dB";
 }
 
 void printRun (int run, const VhDynamicsResult& r)
 {
     const double residual = compressorFitRmsError (r.inDb, curveOutputLevels (r), { r.makeupDb, r.thresholdDb, r.ratio, r.kneeDb });
-    benchPrint ("run " + juce::String (run) + ":  thresh " + formatFixed (r.thresholdDb, 2) + " dB  ratio "
-                + formatFixed (r.ratio, 2) + ":1  knee " + formatFixed (r.kneeDb, 2) + " dB  makeup "
-                + formatFixed (r.makeupDb, 3) + " dB  attack " + timeText (r.attackMs) + "  release "
-                + timeText (r.releaseMs) + "  fit residual " + formatFixed (residual, 2) + " dB\n");
+    benchPrint ("run " + juce::String (run) + ":  " + curveText (r) + "  attack " + burstTimeText (r.attackMs, r.attackUnmeasured)
+                + "  release " + burstTimeText (r.releaseMs, r.releaseUnmeasured) + "  fit residual "
+                + formatFixed (residual, 2) + " dB\n");
     printVerdictLine ("verdict " + juce::String (run) + ": ", compressorVerdict (r));
 }
 
-/** A later run differs from the first when its makeup, threshold or ratio moved further than a
-    repeat of the same curve would. */
+/** A later run differs from the first when it finds compression where the first did not (or the
+    other way round), or when its makeup, threshold or ratio moved further than a repeat of the
+    same curve would. */
 bool differsFrom (const VhDynamicsResult& first, const VhDynamicsResult& run)
 {
-    return std::abs (run.makeupDb - first.makeupDb) > 0.1 || std::abs (run.thresholdDb - first.thresholdDb) > 1.0
-           || std::abs (run.ratio - first.ratio) > 0.2;
+    if (run.compressionFound() != first.compressionFound())
+        return true;
+    return std::abs (run.makeupDb - first.makeupDb) > 0.1
+           || (run.compressionFound() && (std::abs (run.thresholdDb - first.thresholdDb) > 1.0 || std::abs (run.ratio - first.ratio) > 0.2));
 }
 
 struct DynamicsOptions

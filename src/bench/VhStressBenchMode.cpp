@@ -7,6 +7,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhStressBenchReport.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhBlockRunner.h"
 #include "signal/VhMeasurementFloors.h"
 #include "verdicts/VhRobustnessVerdict.h"
 #include "verdicts/VhVerdictText.h"
@@ -84,7 +85,8 @@ void printStressReport (const VhStressResult& r, const juce::String& formatName,
 
     juce::String knobs;
     knobs << "knobs:       " << r.knobsMoved << " of " << r.knobs << " moved (" << r.knobsInternalMoved << " of "
-          << r.knobsInternal << " internal), " << r.clicks << (r.clicks == 1 ? " click, " : " clicks, ") << r.changedNothing << " changed nothing";
+          << r.knobsInternal << " internal), " << r.clicks << (r.clicks == 1 ? " click, " : " clicks, ") << r.changedNothing
+          << (r.silentAtDefaults() ? juce::String (" ") + VhRenderText::silentOutput : juce::String (" changed nothing"));
     if (r.worstEdgeKnob.isNotEmpty())
         knobs << "  worst " << r.worstEdgeKnob << " " << dbTextOrNa (r.worstEdgeDb);
     benchPrint (knobs + "\n");
@@ -95,7 +97,10 @@ void printStressReport (const VhStressResult& r, const juce::String& formatName,
             line << " " << dbTextOrNa (r.clickDb[(size_t) i]);
         benchPrint (line + "\n");
     }
-    printEach (r.noEffect, "no effect: ");
+    if (r.silentAtDefaults())
+        printEach (r.noEffect, "not measured (silent output): ");
+    else
+        printEach (r.noEffect, "no effect: ");
     if (r.judgedLater > 0)
         benchPrint (stressIndent + juce::String (r.judgedLater) + " judged on low + mid + high, normal or hot (the single tone missed them)\n");
     printEach (r.judged, "judged: ");

@@ -1,5 +1,6 @@
 #include "mainwindow/VhFindingRows.h"
 
+#include "signal/VhBlockRunner.h"
 #include "signal/VhNumberFormat.h"
 #include "verdicts/VhSoftwareVerdict.h"
 #include "verdicts/VhVerdictText.h"
@@ -228,10 +229,13 @@ VhFinding sampleRatesRow (const VhStressResult& r)
 
 VhFinding knobMovesRow (const VhStressResult& r)
 {
-    const auto suffix = r.changedNothing >= 1 ? " - " + juce::String (r.changedNothing) + " changed nothing, not judged"
-                                              : juce::String();
+    const auto suffix = r.changedNothing < 1 ? juce::String()
+                        : r.silentAtDefaults() ? " - " + juce::String (r.changedNothing) + " " + VhRenderText::silentOutput
+                                               : " - " + juce::String (r.changedNothing) + " changed nothing, not judged";
     if (r.knobs == 0)
         return notJudged ("no continuous controls to move");
+    if (r.clicks == 0 && r.changedNothing >= r.knobsMoved && r.silentAtDefaults())
+        return notJudged (VhRenderText::silentOutput);
     if (r.clicks == 0 && r.changedNothing >= r.knobsMoved)
         return notJudged ("no control changed the test tone - nothing to judge");
     if (r.clicks > 0)

@@ -166,8 +166,10 @@ VhMainComponent::Chip VhMainComponent::precisionChip()
 void VhMainComponent::addToneChips (std::vector<Chip>& chips)
 {
     const auto distortion = currentTab == VhTab::distortion;
+    // A single-tone result on screen names the tone it played; without one the chips show the settings.
+    const auto* shownTone = distortion && distortionTab().harmMode() == 0 ? findShownResult (distortionTab().harmonicsResults()) : nullptr;
 
-    Chip freq { "FREQ", toneFrequencyText() };
+    Chip freq { "FREQ", shownTone != nullptr ? ::toneFrequencyText (shownTone->frequency) : toneFrequencyText() };
     if (distortion)
         freq.lockedText = distortionTab().harmMode() == 3 ? "60 Hz + 7 kHz"
                           : distortionTab().harmMode() == 4 ? "19 + 20 kHz"
@@ -184,7 +186,7 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (freq));
 
-    Chip level { "LEVEL", formatDbfs (distortionTab().harmonicsParams().levelDb) };
+    Chip level { "LEVEL", shownTone != nullptr ? resultLevelText (shownTone->levelDb) : formatDbfs (distortionTab().harmonicsParams().levelDb) };
     if (distortion && distortionTab().harmMode() == 2)
         level.lockedText = "SWEPT";
     level.onClick = [this] {

@@ -26,7 +26,9 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (mode));
 
-    Chip level { "LEVEL", formatDbfs (frequencyTab().curveParams().levelDb) };
+    // A single sweep's response on screen names the level it played at.
+    const auto* shownCurve = ! frequencyTab().curveMulti() && frequencyTab().curveView() != 3 ? findShownResult (frequencyTab().curveResults()) : nullptr;
+    Chip level { "LEVEL", shownCurve != nullptr ? resultLevelText (shownCurve->levelDb) : formatDbfs (frequencyTab().curveParams().levelDb) };
     if (frequencyTab().curveMulti())
         level.lockedText = "SET BY MODE";
     level.onClick = [this] {

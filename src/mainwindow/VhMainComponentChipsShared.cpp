@@ -16,7 +16,13 @@ juce::String existingFileName (const juce::File& file)
 
 VhMainComponent::Chip VhMainComponent::rateChip()
 {
-    Chip chip { "RATE", formatRateKHz (sampleRate) };
+    // The single-tone or single-sweep result on screen names the rate it ran at.
+    const VhResultHead* shown = currentTab == VhTab::distortion && distortionTab().harmMode() == 0
+                                    ? static_cast<const VhResultHead*> (findShownResult (distortionTab().harmonicsResults()))
+                              : currentTab == VhTab::frequency && ! frequencyTab().curveMulti() && frequencyTab().curveView() != 3
+                                    ? findShownResult (frequencyTab().curveResults())
+                                    : nullptr;
+    Chip chip { "RATE", formatRateKHz (shown != nullptr ? shown->sampleRate : sampleRate) };
     if (slotHoldsHardwareInsert (0) || slotHoldsHardwareInsert (1))
         chip.lockedText = "SET BY INTERFACE";
     chip.onClick = [this] {

@@ -84,11 +84,21 @@ juce::String ratioText (double r)
 {
     if (r <= 0.0)
         return "-";
-    if (r <= 1.05)
-        return "1 : 1";
     if (r > 100.0)
         return "> 100 : 1";
     return formatFixed (r, r <= 20.0 ? 1 : 0) + " : 1";
+}
+
+/** A time of the burst: its value, "not measured" with the reason as the row's detail, or "-"
+    before the burst ran. */
+void addBurstTimeRow (VhMetricRows& rows, const juce::String& label, double milliseconds, const juce::String& unmeasured)
+{
+    if (milliseconds >= 0.0)
+        addRow (rows, label, formatFixed (milliseconds, 1) + " ms");
+    else if (unmeasured.isNotEmpty())
+        addRow (rows, label, "not measured", 0, unmeasured);
+    else
+        addRow (rows, label, "-");
 }
 
 juce::String offlineText (const VhCurveResult& r)
@@ -226,12 +236,13 @@ VhMetricRows waveformMetrics (const VhWaveformResult& r)
 VhMetricRows compressionMetrics (const VhDynamicsResult& r, const juce::String& tag)
 {
     auto rows = startRows (tag);
-    const bool compresses = r.ratio > 1.05;
-    addRow (rows, "THRESH", compresses ? dbText (r.thresholdDb, 1) : juce::String ("-"));
-    addRow (rows, "RATIO", ratioText (r.ratio));
+    const bool compresses = r.compressionFound();
+    const bool noneFound = r.ratio > 0.0 && ! compresses;
+    addRow (rows, "THRESH", compresses ? dbText (r.thresholdDb, 1) : juce::String (noneFound ? "none found" : "-"));
+    addRow (rows, "RATIO", noneFound ? juce::String ("none found") : ratioText (r.ratio));
     addRow (rows, "KNEE", compresses ? dbText (r.kneeDb, 1) : juce::String ("-"));
-    addRow (rows, "ATTACK", r.attackMs > 0.0 ? formatFixed (r.attackMs, 1) + " ms" : juce::String ("-"));
-    addRow (rows, "RELEASE", r.releaseMs > 0.0 ? formatFixed (r.releaseMs, 1) + " ms" : juce::String ("-"));
+    addBurstTimeRow (rows, "ATTACK", r.attackMs, r.attackUnmeasured);
+    addBurstTimeRow (rows, "RELEASE", r.releaseMs, r.releaseUnmeasured);
     addRow (rows, "MAKEUP", r.ratio <= 0.0 ? juce::String ("-") : dbText (r.makeupDb, 2));
     if (r.viaSidechain)
         addRow (rows, "SC", "ext");

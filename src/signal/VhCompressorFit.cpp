@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double compressorGainReductionDb (double overDb, double ratio, double kneeDb)
 {
@@ -42,7 +43,8 @@ VhCompressorFit fitCompressorCurve (const std::vector<float>& in, const std::vec
     fit.ratio = std::clamp (1.0 / slope, 0.1, 1000.0);
     if (fit.ratio <= 1.05)
     {
-        fit.thresholdDb = in[(size_t) onset];
+        // No compression in the measured range: there is no threshold to name.
+        fit.thresholdDb = std::numeric_limits<double>::quiet_NaN();
         return fit;
     }
 

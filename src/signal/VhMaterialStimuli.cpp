@@ -68,9 +68,9 @@ private:
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 };
 
-size_t stimulusLength (double sampleRate)
+size_t stimulusLength (double sampleRate, double seconds)
 {
-    const double total = stimulusSeconds * sampleRate;
+    const double total = seconds * sampleRate;
     return total > 0.0 ? (size_t) total : 0;
 }
 
@@ -170,7 +170,12 @@ std::vector<float> makeStimulus (int source, double sampleRate)
 
 std::vector<float> makeNoiseStimulus (bool white, double sampleRate)
 {
-    const auto length = stimulusLength (sampleRate);
+    return makeNoiseStimulus (white, sampleRate, stimulusSeconds);
+}
+
+std::vector<float> makeNoiseStimulus (bool white, double sampleRate, double seconds)
+{
+    const auto length = stimulusLength (sampleRate, seconds);
     if (! white)
         return narrowed (pinkNoise (VhLcg48::seedFromLetters ("PINK"), length));
 
@@ -204,7 +209,7 @@ std::vector<float> makeResonance (const VhResonanceSpec& spec, size_t length, do
 
 std::vector<float> makeResonanceStimulus (double sampleRate)
 {
-    const auto n = stimulusLength (sampleRate);
+    const auto n = stimulusLength (sampleRate, stimulusSeconds);
     const auto bed = pinkNoise (VhLcg48::seedFromLetters ("RES0"), n);
     const auto bedSpectrum = averagedPowerSpectrum (narrowed (bed), sampleRate, 0.0, stimulusSeconds);
     const auto timeOf = [sampleRate] (size_t i) { return (double) i / sampleRate; };

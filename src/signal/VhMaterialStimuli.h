@@ -19,6 +19,9 @@ std::vector<float> makeStimulus (int source, double sampleRate);
 /** 20 s (the integer part of 20 x rate samples) of white or pink noise at RMS 10^-1.2. */
 std::vector<float> makeNoiseStimulus (bool white, double sampleRate);
 
+/** The same noise, the integer part of seconds x rate samples long. */
+std::vector<float> makeNoiseStimulus (bool white, double sampleRate, double seconds);
+
 /** The 20 s resonance test. */
 std::vector<float> makeResonanceStimulus (double sampleRate);
 

@@ -14,6 +14,7 @@ struct VhStressResult : VhResultHead
     bool buffersTested = false;          // the 512-block render had signal
     bool defaultOutputNonFinite = false; // the renders at the default settings put out NaN / inf:
                                          // no control was moved, none is blamed for it
+    bool silentDefaultOutput = false;    // the renders at the default settings were finite and silent
     double buffersRepeatDb = -999.0;     // null of two identical 512-block renders
     double buffersDiffDb = -999.0;       // null of the worse of the 64-sample and uneven renders
     juce::String buffersWorstCase;       // "64" or "uneven"
@@ -72,6 +73,9 @@ struct VhStressResult : VhResultHead
     /** Why the tests that need the output's signal did not run: "NaN / inf output at default
         settings" or "silent output". */
     juce::String notTestedReason() const;
+    /** The output was silent at the default settings: a control that changed nothing had no
+        sound to act on, so its effect was not measured. */
+    bool silentAtDefaults() const { return silentDefaultOutput; }
 };
 
 /** A difference d (dB) counts against the repeat r when it stands clearly above it: d > max(r + 12, -60). */

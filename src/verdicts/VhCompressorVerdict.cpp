@@ -31,13 +31,22 @@ std::vector<float> curveOutputLevels (const VhDynamicsResult& result)
     return levels;
 }
 
+juce::String burstTimeText (double milliseconds, const juce::String& unmeasured)
+{
+    if (milliseconds >= 0.0)
+        return formatFixed (milliseconds, 1) + " ms";
+    return unmeasured.isEmpty() ? juce::String ("not measured") : "not measured (" + unmeasured + ")";
+}
+
 juce::String attackReleaseText (const VhDynamicsResult& result)
 {
     juce::String text;
-    if (result.attackMs >= 0.0)
-        text << "attack " << formatFixed (result.attackMs, 1) << " ms";
+    if (result.attackMs >= 0.0 || result.attackUnmeasured.isNotEmpty())
+        text << "attack " << burstTimeText (result.attackMs, result.attackUnmeasured);
     if (result.releaseMs >= 0.0)
         text << (text.isNotEmpty() ? ", " : "") << "release " << generalText (result.releaseMs) << " ms";
+    else if (result.releaseUnmeasured.isNotEmpty())
+        text << (text.isNotEmpty() ? ", " : "") << "release " << burstTimeText (result.releaseMs, result.releaseUnmeasured);
     return text;
 }
 
@@ -57,7 +66,7 @@ VhVerdict compressorVerdict (const VhDynamicsResult& result)
                                   + " dB from any compressor curve: the plugin moves by itself (modulation, a rhythm) or "
                                     "its gain depends on more than the level, so threshold and ratio do not describe it");
 
-    if (result.ratio <= 1.05)
+    if (! result.compressionFound())
         return gradedVerdict (vhgrade::info, "No compression at these levels - level in equals level out");
 
     if (result.ratio > 100.0)

@@ -16,7 +16,11 @@ double compressorFitRmsError (const std::vector<float>& inDb, const std::vector<
     makeup. */
 std::vector<float> curveOutputLevels (const VhDynamicsResult& result);
 
-/** "attack 12.3 ms, release 100 ms", the readings that were taken, or empty text. */
+/** A time of the burst: "12.3 ms", or "not measured (why)" when the burst did not give it. */
+juce::String burstTimeText (double milliseconds, const juce::String& unmeasured);
+
+/** "attack 12.3 ms, release 100 ms": the readings that were taken and, for a time the burst
+    could not give, "not measured (why)"; empty text when the burst did not run. */
 juce::String attackReleaseText (const VhDynamicsResult& result);
 
 /** Describes the measured level curve (threshold, ratio, timing, makeup) or why no curve

@@ -1,5 +1,6 @@
 #include "verdicts/VhRobustnessVerdict.h"
 
+#include "signal/VhBlockRunner.h"
 #include "verdicts/VhVerdictText.h"
 
 namespace
@@ -66,7 +67,8 @@ VhVerdict robustnessVerdict (const VhStressResult& r)
         notes.add (juce::String (r.knobsMoved) + " of " + juce::String (r.knobs) + " controls moved");
     if (r.changedNothing > 0)
         notes.add (juce::String (r.changedNothing) + (r.changedNothing == 1 ? " control" : " controls")
-                   + " changed nothing on any test signal - not judged");
+                   + (r.silentAtDefaults() ? " " + juce::String (VhRenderText::silentOutput)
+                                           : juce::String (" changed nothing on any test signal - not judged")));
     if (r.unsure.size() > 0)
         notes.add (juce::String (r.unsure.size()) + " unsure on a distorting signal");
 

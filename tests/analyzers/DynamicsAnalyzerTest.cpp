@@ -145,13 +145,57 @@ TEST (DynamicsAnalyzer, UnityGainHasNoCurveAndNoTiming)
     ASSERT_TRUE (r.error.isEmpty()) << r.error;
     EXPECT_NEAR (r.ratio, 1.0, 1e-3);
     EXPECT_NEAR (r.makeupDb, 0.0, 1e-3);
-    EXPECT_NEAR (r.thresholdDb, 6.0, 1e-3) << "no onset: the top step";
+    EXPECT_FALSE (r.compressionFound());
+    EXPECT_TRUE (std::isnan (r.thresholdDb)) << "no compression, no threshold: " << r.thresholdDb;
     EXPECT_DOUBLE_EQ (r.lowestInDb, -60.0);
     EXPECT_DOUBLE_EQ (r.burstLowDb, -30.0);
     EXPECT_DOUBLE_EQ (r.burstHighDb, -6.0);
     EXPECT_EQ (r.attackMs, -1.0);
     EXPECT_EQ (r.releaseMs, -1.0);
     EXPECT_EQ (r.channel, "left");
+}
+
+TEST (DynamicsAnalyzer, TimesTheBurstCannotGiveSayWhy)
+{
+    // The burst lasts 2 s and 2.5 s are measured after it. Our compressor's attack and release
+    // are the times to 63 % of the way; ZaMaximX2 looks ahead, so its gain falls before the burst
+    // reaches the output, and it recovers within its 25 ms release (0 to 25 ms).
+    struct Case
+    {
+        const char* what;
+        juce::File bundle;
+        Settings settings;
+        double attackMs, releaseMs; // -1: not measured; the attack within 5 %
+        double releaseTolerance;
+        const char *attackWhy, *releaseWhy;
+    };
+    const Case cases[] = {
+        { "a wire", testplugins::ours ("KeldaraTestEffect"), {}, -1.0, -1.0, 0.0,
+          "less than 1 dB of gain reduction in the burst", "less than 1 dB of gain reduction in the burst" },
+        { "a 1 s attack has not settled by the burst's end", compBundle, compressorSettings ({ { "Attack", "1000" } }), -1.0, -1.0, 0.0,
+          "the gain was still moving at the end of the 2.0 s burst", "the gain was still moving at the end of the 2.0 s burst" },
+        { "a 5 s release outlasts the stretch after the burst", compBundle, compressorSettings ({ { "Release", "5000" } }), 10.0,
+          -1.0, 0.0, "", "longer than the 2.5 s measured after the burst" },
+        { "a 2 s release fits in it", compBundle, compressorSettings ({ { "Release", "2000" } }), 10.0, 2000.0, 100.0, "", "" },
+        { "a look-ahead limiter", testplugins::zam ("ZaMaximX2"), {}, -1.0, 12.5, 12.5,
+          "the gain fell before the burst reached the output: a look-ahead", "" },
+    };
+    for (const auto& c : cases)
+    {
+        Slot s (c.bundle, c.settings);
+        const auto r = s.run();
+        ASSERT_TRUE (r.error.isEmpty()) << c.what << ": " << r.error;
+        EXPECT_EQ (r.attackUnmeasured, c.attackWhy) << c.what;
+        EXPECT_EQ (r.releaseUnmeasured, c.releaseWhy) << c.what;
+        if (c.attackMs < 0.0)
+            EXPECT_EQ (r.attackMs, -1.0) << c.what;
+        else
+            EXPECT_NEAR (r.attackMs, c.attackMs, 0.05 * c.attackMs) << c.what;
+        if (c.releaseMs < 0.0)
+            EXPECT_EQ (r.releaseMs, -1.0) << c.what;
+        else
+            EXPECT_NEAR (r.releaseMs, c.releaseMs, c.releaseTolerance) << c.what;
+    }
 }
 
 TEST (DynamicsAnalyzer, ZamCompX2AtFourToOne)

@@ -88,6 +88,30 @@ TEST (AiReportBenchMode, ZaMaximX2WrittenWithCrLfLineEnds)
     EXPECT_EQ (lines[lines.size() - 1], "End of report. Measured with KELDARA - free at keldara.example");
 }
 
+TEST (AiReportBenchMode, ASilentPluginsResponseAndControlsAreNotMeasured)
+{
+    // Our effect in Mode Silence (the 21st of 23) puts out zeros: its sweep has no gain, shape or
+    // phase, and no control move can show what the control does to the sound.
+    AiReportFolder scratch;
+    const auto out = scratch.folder.getChildFile ("silent.md");
+    const auto r = aiReport ({ testplugins::oursPath ("KeldaraTestEffect"), "--param", "Mode=" + std::to_string (20.0 / 22.0),
+                               "--sr", "16000", "--out", out.getFullPathName().toStdString() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto lines = juce::StringArray::fromLines (out.loadFileAsString());
+
+    const int response = lines.indexOf ("### Frequency response (sine sweep at -12.0 dBFS, channel left)");
+    ASSERT_GE (response, 0) << out.loadFileAsString();
+    EXPECT_EQ (lines[response + 1], "- Gain, shape, delay and phase not measured (silent output): every point of the sweep came "
+                                    "back more than 100 dB below the input");
+    EXPECT_EQ (lines[response + 2], "");
+
+    const auto knobs = reportlines::startingWith (lines, "- NOT MEASURED (silent output): ");
+    EXPECT_TRUE (knobs.startsWith ("- NOT MEASURED (silent output): 21 of the moved controls left the output silent")) << knobs;
+    EXPECT_EQ (reportlines::startingWith (lines, "- Extremes: "), "- Extremes: 0 failures, loudest output below the measurement floor (< -140 dB)");
+    for (const char* claim : { "- NOT JUDGED:", "changed nothing", "Gain at 1 kHz", "| 1.00 kHz" })
+        EXPECT_FALSE (out.loadFileAsString().contains (claim)) << claim;
+}
+
 TEST (AiReportBenchMode, TwoPluginsComparedAfterTheirBlocks)
 {
     const auto r = aiReport ({ testplugins::oursPath ("KeldaraTestEffect"), "--b", testplugins::oursPath ("KeldaraTestSettingsFew"), "--sr", "16000" });

@@ -289,9 +289,13 @@ TEST (AudioBench, OptionsChooseTheInputAndTheKey)
     const auto effect = testplugins::oursPath ("KeldaraTestEffect");
     struct Source { std::vector<std::string> options; juce::String audio; };
     const Source sources[] = {
-        { { "--noise" }, "your audio: KELDARA pink noise  " },
-        { { "--noise", "White" }, "your audio: KELDARA white noise  " },
-        { { "--noise", "pink" }, "your audio: KELDARA pink noise  " },
+        { { "--noise" }, "your audio: KELDARA pink noise  20.00 s @ 48000 Hz" },
+        { { "--noise", "White" }, "your audio: KELDARA white noise  20.00 s @ 48000 Hz" },
+        { { "--noise", "pink" }, "your audio: KELDARA pink noise  20.00 s @ 48000 Hz" },
+        // --seconds sets the noise's length, up to the render limit of 120 s at 48 kHz.
+        { { "--noise", "white", "--seconds", "5" }, "your audio: KELDARA white noise  5.00 s @ 48000 Hz" },
+        { { "--seconds", "1.5", "--noise" }, "your audio: KELDARA pink noise  1.50 s @ 48000 Hz" },
+        { { "--noise", "--seconds", "200" }, "your audio: KELDARA pink noise  120.00 s @ 48000 Hz" },
     };
     for (const auto& s : sources)
     {

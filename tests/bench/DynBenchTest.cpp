@@ -97,3 +97,30 @@ TEST (DynBench, FailuresAndTheInstrumentGate)
         EXPECT_EQ (r.output, c.output);
     }
 }
+
+TEST (DynBench, SaysWhatTheCurveAndTheBurstCouldNotGive)
+{
+    // A wire has no compression anywhere from -60 to +6 dBFS and its gain is 0 dB; ZaMaximX2 looks
+    // ahead, so its gain falls before the burst reaches the output and the attack has no time.
+    struct Case { std::string bundle; std::vector<std::string> expected; };
+    const Case cases[] = {
+        { path (testplugins::ours ("KeldaraTestEffect")),
+          { "run 1:  no compression found from -60.0 to 6.0 dBFS  gain 0.000 dB  attack not measured (less than 1 dB of "
+            "gain reduction in the burst)  release not measured (less than 1 dB of gain reduction in the burst)  fit "
+            "residual 0.00 dB",
+            "verdict 1: No compression at these levels - level in equals level out" } },
+        { path (testplugins::zam ("ZaMaximX2")),
+          { "run 1:  thresh ", " attack not measured (the gain fell before the burst reached the output: a look-ahead)  release " } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = appprocess::run ({ "--bench-dyn", c.bundle, "--runs", "1" }, 60000);
+        ASSERT_TRUE (r.ending.exited);
+        EXPECT_EQ (r.ending.exitCode, 0) << r.output;
+        const auto lines = reportlines::split (r.output);
+        const auto run = reportlines::startingWith (lines, "run 1:");
+        for (const auto& text : c.expected)
+            EXPECT_TRUE (run.contains (text) || lines.contains (juce::String (text)))
+                << text << " in\n" << r.output;
+    }
+}

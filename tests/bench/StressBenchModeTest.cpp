@@ -195,3 +195,23 @@ TEST (StressBenchMode, NaNAtTheDefaultsBlamesNoControl)
     for (const char* blame : { "at min", "at max", "stays broken", "no effect:", "unsure:", "clicks:", "silent output" })
         EXPECT_FALSE (run.output.find (blame) != std::string::npos) << blame << "\n" << run.output;
 }
+
+TEST (StressBenchMode, ASilentOutputLeavesTheControlsNotMeasured)
+{
+    // Our effect in Mode Silence (the 21st of 23) puts out zeros whatever its controls say: no
+    // move can show what a control does to the sound.
+    const auto silence = "Mode=" + std::to_string (20.0 / 22.0);
+    const auto run = appprocess::run ({ "--bench-stress", testplugins::oursPath ("KeldaraTestEffect"), "--param", silence },
+                                      stressRunLimitMs);
+    ASSERT_TRUE (run.ending.exited);
+    ASSERT_EQ (run.ending.exitCode, 0) << run.output;
+    const auto lines = reportlines::split (run.output);
+    const auto knobs = reportlines::startingWith (lines, "knobs:");
+    EXPECT_TRUE (knobs.endsWith (" 0 clicks, 21 not measured (silent output)")) << run.output;
+    EXPECT_EQ (reportlines::startingWith (lines, "             not measured (silent output): Gain"),
+               "             not measured (silent output): Gain")
+        << run.output;
+    EXPECT_TRUE (reportlines::startingWith (lines, "verdict:").endsWith (" - 21 controls not measured (silent output)")) << run.output;
+    for (const char* claim : { "no effect:", "changed nothing" })
+        EXPECT_FALSE (run.output.find (claim) != std::string::npos) << claim << "\n" << run.output;
+}

@@ -568,3 +568,47 @@ TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferS
     EXPECT_FALSE (component->dynScopeView);
     EXPECT_TRUE (component->liveOn);
 }
+
+TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameTheConditionsItWasMeasuredAt)
+{
+    // The checkup played slot A's tone at +5.9 dBFS and 997 Hz at 96 kHz, and its sweep at
+    // -24 dBFS, while the controls still hold -6 dBFS, 1 kHz, -12 dBFS and 48 kHz.
+    VhHarmonicsResult tone;
+    tone.slot = 0;
+    tone.levelDb = 5.9;
+    tone.frequency = 997.0;
+    tone.sampleRate = 96000.0;
+    VhCurveResult sweep;
+    sweep.slot = 0;
+    sweep.levelDb = -24.0;
+    sweep.sampleRate = 96000.0;
+    component->promoteHarmonics ({ tone });
+    component->promoteCurves ({ sweep });
+
+    struct Case { VhTab tab; int harmMode; const char *level, *freq, *rate; };
+    const Case cases[] = {
+        { VhTab::distortion, 0, "+5.9 dBFS", "997 Hz", "96 kHz" },
+        // THD against frequency shows no single-tone result: the chips show the controls.
+        { VhTab::distortion, 1, "-6 dBFS", "1 kHz", "48 kHz" },
+        { VhTab::frequency, 0, "-24 dBFS", nullptr, "96 kHz" },
+    };
+    for (const auto& c : cases)
+    {
+        component->distortionTab().harmMode() = c.harmMode;
+        showTab (c.tab);
+        EXPECT_EQ (chipOf ("LEVEL").value, c.level) << tabTitle (c.tab) << " " << c.harmMode;
+        if (c.freq != nullptr)
+        {
+            EXPECT_EQ (chipOf ("FREQ").value, c.freq) << tabTitle (c.tab) << " " << c.harmMode;
+        }
+        EXPECT_EQ (chipOf ("RATE").value, c.rate) << tabTitle (c.tab) << " " << c.harmMode;
+    }
+
+    // Without a result on screen the chips show the controls again.
+    component->clearAllResults();
+    component->distortionTab().harmMode() = 0;
+    showTab (VhTab::distortion);
+    EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
+    EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
+    EXPECT_EQ (chipOf ("RATE").value, "48 kHz");
+}

@@ -162,7 +162,7 @@ TEST (MetricRows, CompressionRatioTexts)
         double ratio;
         const char *thresh, *ratioText, *knee, *makeup;
     } cases[] {
-        { 1.05, "-", "1 : 1", "-", "1.50 dB" },
+        { 1.05, "none found", "none found", "-", "1.50 dB" },
         { 0.0, "-", "-", "-", "-" },
         { 150.0, "-20.0 dB", "> 100 : 1", "6.0 dB", "1.50 dB" },
         { 4.0, "-20.0 dB", "4.0 : 1", "6.0 dB", "1.50 dB" },
@@ -186,6 +186,12 @@ TEST (MetricRows, CompressionRatioTexts)
     EXPECT_EQ (rowLabels (rows).joinIntoString (","), "CH,THRESH,RATIO,KNEE,ATTACK,RELEASE,MAKEUP,SC");
     EXPECT_EQ (valueOf (rows, "ATTACK"), "12.3 ms");
     EXPECT_EQ (valueOf (rows, "SC"), "ext");
+
+    // A time the burst could not give reads "not measured", its reason beside it; never a number.
+    sidechained.releaseUnmeasured = "longer than the 2.5 s measured after the burst";
+    const auto unmeasured = compressionMetrics (sidechained, "R");
+    EXPECT_EQ (valueOf (unmeasured, "RELEASE"), "not measured");
+    EXPECT_EQ (rowLabelledAt (unmeasured, "RELEASE")->detail, "longer than the 2.5 s measured after the burst");
 }
 
 TEST (MetricRows, SweepWorstPointsTakeTheFirstOfEqualMaxima)

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
+constexpr double noThreshold = std::numeric_limits<double>::quiet_NaN();
+
 struct Levels
 {
     std::vector<float> in, out;
@@ -45,19 +48,22 @@ TEST (CompressorFit, ReadsKnownCurves)
         double makeup, threshold, ratio, knee;
     };
     const Case cases[] = {
-        { "unity gain: no onset, so the top step is the threshold", [] (double x) { return x; }, 0.0, 6.0, 1.0, 0.0 },
+        { "unity gain: no compression, so no threshold", [] (double x) { return x; }, 0.0, noThreshold, 1.0, 0.0 },
         { "4:1 hard knee at -20", [] (double x) { return compressor (x, -20.0, 4.0, 0.0, 0.0); }, 0.0, -20.0, 4.0, 0.0 },
         { "4:1 with a 6 dB knee", [] (double x) { return compressor (x, -20.0, 4.0, 6.0, 0.0); }, 0.0, -20.0, 4.0, 6.0 },
         { "2:1 at -30 with +3 dB makeup", [] (double x) { return compressor (x, -30.0, 2.0, 0.0, 3.0); }, 3.0, -30.0, 2.0, 0.0 },
         { "8:1 with a 12 dB knee", [] (double x) { return compressor (x, -24.0, 8.0, 12.0, 0.0); }, 0.0, -24.0, 8.0, 12.0 },
-        { "+6 dB of plain gain", [] (double x) { return x + 6.0; }, 6.0, 6.0, 1.0, 0.0 },
+        { "+6 dB of plain gain", [] (double x) { return x + 6.0; }, 6.0, noThreshold, 1.0, 0.0 },
     };
     for (const auto& c : cases)
     {
         const auto l = staircase (-60.0, 6.0, 1.5, c.curve);
         const auto fit = fitCompressorCurve (l.in, l.out, 1.5);
         EXPECT_NEAR (fit.makeupDb, c.makeup, 1e-4) << c.what;
-        EXPECT_NEAR (fit.thresholdDb, c.threshold, 1e-3) << c.what;
+        if (std::isnan (c.threshold))
+            EXPECT_TRUE (std::isnan (fit.thresholdDb)) << c.what << ": " << fit.thresholdDb;
+        else
+            EXPECT_NEAR (fit.thresholdDb, c.threshold, 1e-3) << c.what;
         EXPECT_NEAR (fit.ratio, c.ratio, 1e-3) << c.what;
         EXPECT_NEAR (fit.kneeDb, c.knee, 0.05) << c.what;
     }
@@ -70,11 +76,11 @@ TEST (CompressorFit, FlatTopsGentleSlopesAndTooFewSteps)
     EXPECT_DOUBLE_EQ (fitCompressorCurve (flat.in, flat.out, 1.5).ratio, 1000.0);
 
     // 0.6 dB of reduction at the top never counts as an onset: the onset is the last step, the
-    // slope is measured from there, so the curve reads as no compression.
+    // slope is measured from there, so the curve reads as no compression, which has no threshold.
     const auto gentle = staircase (-60.0, 6.0, 1.5, [] (double x) { return x > -6.0 ? x - 0.05 * (x + 6.0) : x; });
     const auto fit = fitCompressorCurve (gentle.in, gentle.out, 1.5);
     EXPECT_DOUBLE_EQ (fit.ratio, 1.0);
-    EXPECT_NEAR (fit.thresholdDb, 6.0, 1e-4) << "ratio under 1.05: the onset, which is the last step";
+    EXPECT_TRUE (std::isnan (fit.thresholdDb)) << "ratio under 1.05: no compression, no threshold";
     EXPECT_DOUBLE_EQ (fit.kneeDb, 0.0);
 
     for (const auto& [in, out] : { std::pair<std::vector<float>, std::vector<float>> { { -10.0f }, { -10.0f } },

@@ -71,6 +71,15 @@ TEST (CompressorVerdict, RulesInOrder)
           vhgrade::info, "Compresses above -1.0 dB at 100.0:1", "makeup 0.0 dB" },
         { "brick wall", withChange (VhDynamicsResult(), [] (auto& r) { r.ratio = 1000.0; r.thresholdDb = -0.3; r.attackMs = 0.5; }),
           vhgrade::info, "Brick-wall limiting above -0.3 dB - nothing gets past", "attack 0.5 ms" },
+        { "look-ahead: the attack has no time, the release has",
+          withChange (VhDynamicsResult(), [] (auto& r) {
+              r.ratio = 1000.0;
+              r.thresholdDb = -0.1;
+              r.attackUnmeasured = "the gain fell before the burst reached the output: a look-ahead";
+              r.releaseMs = 12.879;
+          }),
+          vhgrade::info, "Brick-wall limiting above -0.1 dB - nothing gets past",
+          "attack not measured (the gain fell before the burst reached the output: a look-ahead), release 12.879 ms" },
         { "ratio 1.05 is no compression", withChange (VhDynamicsResult(), [] (auto& r) { r.ratio = 1.05; }), vhgrade::info,
           "No compression at these levels - level in equals level out", "" },
     };

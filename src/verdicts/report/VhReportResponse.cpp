@@ -1,7 +1,10 @@
 // The frequency response and compressor sections of the markdown report.
 #include "signal/VhCurveResult.h"
 #include "signal/VhDynamicsResult.h"
+#include "signal/VhBlockRunner.h"
 #include "signal/VhNumberFormat.h"
+#include "signal/VhSilentOutput.h"
+#include "verdicts/VhCompressorVerdict.h"
 #include "verdicts/VhVerdictText.h"
 #include "verdicts/report/VhReportSections.h"
 
@@ -21,9 +24,16 @@ void appendAcrossRuns (VhReportOut& out, const std::vector<const VhCurveResult*>
     out << "### Frequency response across runs (" << (int) runs.size() << " runs)\n"
         << "| run | gain at 1 kHz dB | shaping dB | phase |\n|---|---|---|---|\n";
     for (const auto* run : runs)
+    {
+        if (isSilentOutput (*run))
+        {
+            out << "| " << runLabel (*run) << " | " << VhRenderText::silentOutput << " | - | - |\n";
+            continue;
+        }
         out << "| " << runLabel (*run) << " | " << formatFixed (run->gainAt1kDb, 2) << " | "
             << formatFixed (run->toneShapingDb(), 1) << " | "
             << (run->phaseCharacter.isEmpty() ? juce::String ("-") : run->phaseCharacter) << " |\n";
+    }
     out << "\n";
 }
 
@@ -53,8 +63,15 @@ void appendRun (VhReportOut& out, const VhCurveResult& run)
 {
     out << "### Frequency response ("
         << (run.settingName.isNotEmpty() ? runLabel (run) + ", " : juce::String())
-        << "sine sweep at " << formatFixed (run.levelDb, 1) << " dBFS, channel " << run.channel << ")\n"
-        << "- Gain at 1 kHz " << formatFixed (run.gainAt1kDb, 2) << " dB, shaping (max-min in band) "
+        << "sine sweep at " << formatFixed (run.levelDb, 1) << " dBFS, channel " << run.channel << ")\n";
+    // A response of silence has no gain, shape, delay or phase to read.
+    if (isSilentOutput (run))
+    {
+        out << "- Gain, shape, delay and phase " << VhRenderText::silentOutput
+            << ": every point of the sweep came back more than 100 dB below the input\n\n";
+        return;
+    }
+    out << "- Gain at 1 kHz " << formatFixed (run.gainAt1kDb, 2) << " dB, shaping (max-min in band) "
         << formatFixed (run.toneShapingDb(), 1) << " dB"
         << (run.changesWithLevel() ? " (level-dependent: both numbers hold for this test signal at this level only, "
                                      "not for a steady tone or for music)"
@@ -104,12 +121,17 @@ void appendHysteresis (VhReportOut& out, const VhDynamicsResult& r)
 
 void appendCompression (VhReportOut& out, const VhDynamicsResult& r)
 {
-    const auto timeText = [] (double ms) { return ms < 0.0 ? juce::String ("not measured") : formatFixed (ms, 1) + " ms"; };
-    out << "### Compression\n"
-        << "- Threshold " << formatFixed (r.thresholdDb, 1) << " dBFS, ratio "
-        << (r.ratio > 100.0 ? juce::String ("inf") : formatFixed (r.ratio, 2)) << ":1, knee " << formatFixed (r.kneeDb, 1)
-        << " dB, gain at quiet levels " << formatFixed (r.makeupDb, 1) << " dB\n"
-        << "- Attack " << timeText (r.attackMs) << ", release " << timeText (r.releaseMs)
+    out << "### Compression\n";
+    if (r.compressionFound())
+        out << "- Threshold " << formatFixed (r.thresholdDb, 1) << " dBFS, ratio "
+            << (r.ratio > 100.0 ? juce::String ("inf") : formatFixed (r.ratio, 2)) << ":1, knee " << formatFixed (r.kneeDb, 1)
+            << " dB, gain at quiet levels " << formatFixed (r.makeupDb, 1) << " dB\n";
+    else
+        out << "- No compression found from " << formatFixed (r.lowestInDb, 1) << " to "
+            << formatFixed (r.inDb.empty() ? r.lowestInDb : (double) r.inDb.back(), 1) << " dBFS: the gain does not fall with level; gain "
+            << formatFixed (r.makeupDb, 1) << " dB\n";
+    out << "- Attack " << burstTimeText (r.attackMs, r.attackUnmeasured) << ", release "
+        << burstTimeText (r.releaseMs, r.releaseUnmeasured)
         << (r.viaSidechain ? " (external sidechain)" : "") << ", burst " << formatFixed (r.burstLowDb, 1) << " -> "
         << formatFixed (r.burstHighDb, 1) << " dBFS at " << reportFrequencyText (r.frequencyHz) << ", channel "
         << r.channel << "\n";

@@ -1,4 +1,6 @@
 // The stress-test section of the markdown report.
+#include "signal/VhBlockRunner.h"
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "signal/VhStressResult.h"
 #include "verdicts/VhVerdictText.h"
@@ -66,10 +68,15 @@ void appendKnobLines (VhReportOut& out, const VhStressResult& r)
         juce::StringArray firstTwelve;
         for (int i = 0; i < std::min (12, r.noEffect.size()); ++i)
             firstTwelve.add (r.noEffect[i]);
-        out << "- NOT JUDGED: " << r.changedNothing
-            << " of the moved controls changed nothing, on a single tone, on low + mid + high at normal and full "
-               "level, and with the plugin's switches flipped ("
-            << reportSafeJoin (firstTwelve, ", ");
+        if (r.silentAtDefaults())
+            out << "- NOT MEASURED (silent output): " << r.changedNothing
+                << " of the moved controls left the output silent, so what they do to the sound was not measured ("
+                << reportSafeJoin (firstTwelve, ", ");
+        else
+            out << "- NOT JUDGED: " << r.changedNothing
+                << " of the moved controls changed nothing, on a single tone, on low + mid + high at normal and full "
+                   "level, and with the plugin's switches flipped ("
+                << reportSafeJoin (firstTwelve, ", ");
         if (r.changedNothing >= 13)
             out << ", ... " << (r.changedNothing - 12) << " more";
         out << "). They neither passed nor failed; count only the others as tested.\n";
@@ -92,7 +99,8 @@ void appendKnobLines (VhReportOut& out, const VhStressResult& r)
 void appendExtremesAndRecall (VhReportOut& out, const VhStressResult& r)
 {
     out << "- Extremes: "
-        << (r.knobsMoved != 0 ? juce::String (r.extremeFailures) + " failures, loudest output " + formatFixed (r.loudestDb, 1) + " dBFS"
+        << (r.knobsMoved != 0 ? juce::String (r.extremeFailures) + " failures, loudest output "
+                                    + flooredDbText (r.loudestDb, vhfloor::selfNoiseDb, 1, false, "dBFS")
                               : juce::String ("not tested (no continuous controls)"));
     if (! r.extremeProblems.isEmpty())
         out << "; " << reportSafeJoin (r.extremeProblems, "; ");
