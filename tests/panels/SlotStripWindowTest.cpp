@@ -4,6 +4,7 @@
 #include "panels/VhSlotStrip.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
+#include "support/XdoTool.h"
 #include "uikit/PopupStage.h"
 #include "uikit/ZuPopup.h"
 
@@ -24,8 +25,9 @@ TEST (SlotStripWindow, AClickOnAnEmptyCardOpensItsPluginMenu)
     ASSERT_TRUE (click.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y),
                                                   "click", "1" }));
     ASSERT_TRUE (testsupport::waitUntil ("xdotool to click", [&] { return ! click.isRunning(); }));
-    ASSERT_TRUE (testsupport::waitUntil ("slot B's plug-in menu to open",
-                                         [&] { return ZuPopup::isOpen (ZuPopup::Opener (&cardB, 1)); }));
+    // The click may wait in Xlib's queue until another event comes: the pointer is nudged meanwhile.
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("slot B's plug-in menu to open",
+                                                     [&] { return ZuPopup::isOpen (ZuPopup::Opener (&cardB, 1)); }));
     EXPECT_FALSE (ZuPopup::isOpen (ZuPopup::Opener (&strip.getCard (0), 1)));
 
     const auto menu = cardB.buildPluginMenu();
