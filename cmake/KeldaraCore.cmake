@@ -41,6 +41,8 @@ target_compile_definitions(keldara_juce
 
 # Nobody reads JUCE's variables; the crash log and a backtrace need its line tables only.
 target_compile_options(keldara_juce PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+# Framework code: the sanitizer tree leaves it as the plain tree compiles it.
+set_target_properties(keldara_juce PROPERTIES KELDARA_FRAMEWORK ON)
 
 target_include_directories(keldara_juce
     INTERFACE $<TARGET_PROPERTY:keldara_juce,INCLUDE_DIRECTORIES>)
