@@ -434,6 +434,10 @@ public:
     void afterChipChange (int followUps);
 
     // The chip catalogue, tab by tab.
+    /** The single-tone result DISTORTION shows, or null: its chips name the tone it played. */
+    const VhHarmonicsResult* shownSingleTone() const;
+    /** The single-sweep response FREQUENCY shows, or null: its chips name the level it played at. */
+    const VhCurveResult* shownSingleSweep() const;
     Chip rateChip();
     Chip channelChip();
     Chip speedChip();

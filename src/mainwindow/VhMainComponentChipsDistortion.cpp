@@ -167,7 +167,7 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
 {
     const auto distortion = currentTab == VhTab::distortion;
     // A single-tone result on screen names the tone it played; without one the chips show the settings.
-    const auto* shownTone = distortion && distortionTab().harmMode() == 0 ? findShownResult (distortionTab().harmonicsResults()) : nullptr;
+    const auto* shownTone = shownSingleTone();
 
     Chip freq { "FREQ", shownTone != nullptr ? ::toneFrequencyText (shownTone->frequency) : toneFrequencyText() };
     if (distortion)

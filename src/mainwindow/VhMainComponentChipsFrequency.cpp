@@ -27,7 +27,7 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
     chips.push_back (std::move (mode));
 
     // A single sweep's response on screen names the level it played at.
-    const auto* shownCurve = ! frequencyTab().curveMulti() && frequencyTab().curveView() != 3 ? findShownResult (frequencyTab().curveResults()) : nullptr;
+    const auto* shownCurve = shownSingleSweep();
     Chip level { "LEVEL", shownCurve != nullptr ? resultLevelText (shownCurve->levelDb) : formatDbfs (frequencyTab().curveParams().levelDb) };
     if (frequencyTab().curveMulti())
         level.lockedText = "SET BY MODE";

@@ -14,14 +14,26 @@ juce::String existingFileName (const juce::File& file)
 }
 } // namespace
 
+const VhHarmonicsResult* VhMainComponent::shownSingleTone() const
+{
+    return currentTab == VhTab::distortion && distortionTab().harmMode() == 0 ? findShownResult (distortionTab().harmonicsResults())
+                                                                              : nullptr;
+}
+
+const VhCurveResult* VhMainComponent::shownSingleSweep() const
+{
+    const auto& frequency = frequencyTab();
+    return currentTab == VhTab::frequency && ! frequency.curveMulti() && frequency.curveView() != 3
+               ? findShownResult (frequency.curveResults())
+               : nullptr;
+}
+
 VhMainComponent::Chip VhMainComponent::rateChip()
 {
     // The single-tone or single-sweep result on screen names the rate it ran at.
-    const VhResultHead* shown = currentTab == VhTab::distortion && distortionTab().harmMode() == 0
-                                    ? static_cast<const VhResultHead*> (findShownResult (distortionTab().harmonicsResults()))
-                              : currentTab == VhTab::frequency && ! frequencyTab().curveMulti() && frequencyTab().curveView() != 3
-                                    ? findShownResult (frequencyTab().curveResults())
-                                    : nullptr;
+    const VhResultHead* shown = shownSingleTone();
+    if (shown == nullptr)
+        shown = shownSingleSweep();
     Chip chip { "RATE", formatRateKHz (shown != nullptr ? shown->sampleRate : sampleRate) };
     if (slotHoldsHardwareInsert (0) || slotHoldsHardwareInsert (1))
         chip.lockedText = "SET BY INTERFACE";
