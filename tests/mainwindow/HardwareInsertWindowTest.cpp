@@ -58,6 +58,38 @@ protected:
         return testsupport::deliverQueuedMessages();
     }
 
+    // On a busy machine the program's client may fail to join the server, and the framework then
+    // remembers an empty list of JACK devices: scan again and retry, bounded, so that the insert
+    // meets an open device. What the insert then does is the test's subject.
+    ::testing::AssertionResult openTheServer()
+    {
+        auto& devices = main->auditionEngine->getDeviceManager();
+        juce::String lastError;
+        auto opened = testsupport::waitUntil ("the program to join the JACK server", [&]
+        {
+            lastError = main->auditionEngine->openDevice();
+            if (lastError.isEmpty() && devices.getCurrentAudioDeviceType() == "JACK")
+                return true;
+            devices.closeAudioDevice();
+            for (auto* type : devices.getAvailableDeviceTypes())
+                type->scanForDevices();
+            return false;
+        });
+        if (! opened)
+            opened << " (last error: " << lastError << ")";
+        return opened;
+    }
+
+    ::testing::AssertionResult addTheInsert()
+    {
+        if (auto opened = openTheServer(); ! opened)
+            return opened;
+        main->addHardwareInsert (*main->slotManager->getSlot (0));
+        if (insertOf (0) == nullptr)
+            return ::testing::AssertionFailure() << "no insert; the window said: " << toastTitles().joinIntoString (", ");
+        return ::testing::AssertionSuccess();
+    }
+
     VhHardwareProcessor* insertOf (int slot)
     {
         return dynamic_cast<VhHardwareProcessor*> (main->slotManager->getSlot (slot)->firstPlugin());
@@ -73,8 +105,7 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
 {
     ASSERT_TRUE (server.isRunning());
     main->sampleRate = 44100.0;
-    main->addHardwareInsert (*main->slotManager->getSlot (0));
-    ASSERT_NE (insertOf (0), nullptr);
+    ASSERT_TRUE (addTheInsert());
     // The interface runs at 48 kHz and the insert cannot resample.
     EXPECT_EQ (main->sampleRate, 48000.0);
     EXPECT_EQ (chipValue ("RATE"), "SET BY INTERFACE");
@@ -113,10 +144,9 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
 TEST_F (HardwareInsertWindow, ACancelledProbeEndsAtOnceAndLeavesTheLatencyAsItWas)
 {
     ASSERT_TRUE (server.isRunning());
-    main->addHardwareInsert (*main->slotManager->getSlot (0));
+    ASSERT_TRUE (addTheInsert());
     ASSERT_TRUE (waitForTheProbe());
     toastTitles();
-    ASSERT_NE (insertOf (0), nullptr);
 
     // A frozen server would hold every block until its deadline: only the cancel can end the probe.
     insertOf (0)->setGiveUpMs (24 * 3600 * 1000);
