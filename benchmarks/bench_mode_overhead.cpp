@@ -399,10 +399,14 @@ int main (int argc, char** argv)
             const double processRatio = process / floor;
             std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f %9.3f", plugin.name, mode.name, f.samples,
                          f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, f.first);
-            if (processMeasured)
-                std::printf (" %9.3f %7.2f", process, processRatio);
-            else
+            // A process that cost no more than the listing's did lies within what the least of a few
+            // processes resolves on a busy machine: no difference is read from it.
+            if (! processMeasured)
                 std::printf (" %17s", "did not run");
+            else if (process <= 0.0)
+                std::printf (" %17s", "below the listing");
+            else
+                std::printf (" %9.3f %7.2f", process, processRatio);
             const bool processMissed = plugin.processGoal > 0.0 && (! processMeasured || processRatio > plugin.processGoal);
             std::printf ("%s%s\n", ratio <= plugin.goal ? "" : "  MISSED", processMissed ? "  PROCESS MISSED" : "");
         }
