@@ -433,7 +433,11 @@ TEST_F (MainRuns, GeneratedNoiseOnYourAudioPlaysForTheLengthChosenInItsChip)
     main->materialSignal = 2;
     main->materialParams.source = 2;
     std::function<void (int)> choose;
-    main->chipPickerSeam = [&] (const ZuPopup::Picker&, std::function<void (int)> chosen) { choose = std::move (chosen); };
+    juce::String question;
+    main->chipPickerSeam = [&] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
+        question = picker.title;
+        choose = std::move (chosen);
+    };
     bool clicked = false;
     for (const auto& chip : main->allChips())
         if (chip.label == "LENGTH" && chip.onClick)
@@ -443,7 +447,8 @@ TEST_F (MainRuns, GeneratedNoiseOnYourAudioPlaysForTheLengthChosenInItsChip)
         }
     ASSERT_TRUE (clicked) << "the noise has a LENGTH chip";
     ASSERT_TRUE (choose != nullptr);
-    choose (0);
+    EXPECT_EQ (question, "HOW LONG THE NOISE PLAYS");
+    choose (1); // the picker's ids count from 1: the first preset, 10 s
     measure (VhTab::yourAudio);
 
     ASSERT_EQ (main->renderResults.size(), 1u);

@@ -99,6 +99,7 @@ TEST (MetricRowsMeasured, NoiseWithoutHarmonicsReadsNoThdNumber)
     ASSERT_NE (rowLabelled (rows, "THD"), nullptr);
     const auto thd = rowLabelled (rows, "THD")->value;
     ASSERT_TRUE (thd.startsWith ("< ") && thd.endsWith (" dB")) << thd;
+    EXPECT_FALSE (thd.contains (".")) << "a floor in whole dB: " << thd;
     EXPECT_NEAR (thd.substring (2).getDoubleValue(), floorDb, 1.0) << thd;
     EXPECT_EQ (rowLabelled (rows, "THD dB"), nullptr) << "the noise in the harmonic bins is no THD";
 }
