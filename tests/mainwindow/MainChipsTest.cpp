@@ -1,6 +1,7 @@
 // The setting chips of the real main component: which chips each tab shows, what a choice in a
 // chip's picker writes, and where the picker opens. The pickers are caught through the component's
 // picker seam, except where a real popup is asked for.
+#include "analyzers/VhHarmonicMaths.h"
 #include "mainwindow/VhMainComponent.h"
 #include "signal/VhChannelMode.h"
 #include "support/AutomaticCheckup.h"
@@ -8,6 +9,7 @@
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "uikit/ZuPopupDetail.h"
+#include "verdicts/VhDistortionVerdict.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +178,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
               c.selectTab (VhTab::yourAudio);
               c.materialSignal = 1;
           },
-          "INPUT=pink noise | TEMPO=120 BPM | RATE=48 kHz" },
+          "INPUT=pink noise | SETUP=48 kHz" },
         { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (VhTab::yourAudio); },
           "INPUT=drop audio | LISTEN=off | SETUP=48 kHz" },
     };
@@ -230,7 +232,7 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
         double hz;
         const char* text;
     };
-    for (const auto& c : { Case { 999.9, "999 Hz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
+    for (const auto& c : { Case { 999.4, "999 Hz" }, Case { 999.76, "1 kHz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
     {
         component->distortionTab().harmonicsParams().frequency = c.hz;
         EXPECT_EQ (component->toneFrequencyText(), c.text);
@@ -611,4 +613,20 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameTheConditionsItWasMeasured
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
     EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
     EXPECT_EQ (chipOf ("RATE").value, "48 kHz");
+}
+
+TEST_F (MainChipsWithTwoSlots, TheFreqChipAndTheVerdictNameThePlayedToneAlike)
+{
+    // 1 kHz at 48 kHz with N 65536 plays on bin 1365: 999.76 Hz, which both round to 1000 Hz.
+    VhHarmonicsResult tone;
+    tone.slot = 0;
+    tone.levelDb = -6.0;
+    tone.sampleRate = 48000.0;
+    tone.frequency = coherentBin (1000.0, 65536, 48000.0) * 48000.0 / 65536.0;
+    ASSERT_NEAR (tone.frequency, 999.76, 0.01);
+    component->promoteHarmonics ({ tone });
+    component->distortionTab().harmMode() = 0;
+    showTab (VhTab::distortion);
+    EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
+    EXPECT_TRUE (distortionVerdict (tone).detail.contains ("tone at 1000 Hz")) << distortionVerdict (tone).detail;
 }
