@@ -63,7 +63,7 @@ juce::String setupHint (const juce::String& label)
         { "A/R", "the timing of the attack / release test" },
         { "DELAY", "shifts the output against the input" },
         { "TEMPO", "the tempo synced effects follow" },
-        { "LENGTH", "how much of the file, or how long the noise, is played" },
+        { "LENGTH", "how much of the file is played" },
         { "SCALE", "how the distortion layers are scaled" },
     };
     for (const auto& [name, hint] : hints)

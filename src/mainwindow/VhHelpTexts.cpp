@@ -254,7 +254,7 @@ constexpr HelpRow chipRows[] = {
         "The render pretends to be a DAW playing at this tempo, from bar 1, in 4/4. That matters for anything that syncs: tempo-locked delays, LFO tremolos, sequenced gates. Without a transport those plugins fall back to a default rate and the render would be silently wrong. Set it to the tempo of your file." } },
     { { "LENGTH", nullptr },
       { "How much to render",
-        "The render is capped at this many seconds from the start of the file - long files cost render time and memory. Ten seconds of a loop usually tells you everything; raise it for a full-mix check. At high sample rates the cap is shortened to keep memory sane, and the readout always states the length actually rendered. Pink and white noise play for this long." } },
+        "The render is capped at this many seconds from the start of the file - long files cost render time and memory. Ten seconds of a loop usually tells you everything; raise it for a full-mix check. At high sample rates the cap is shortened to keep memory sane, and the readout always states the length actually rendered." } },
 };
 
 // The chips whose meaning changes with the view.

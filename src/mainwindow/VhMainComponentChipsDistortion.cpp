@@ -169,7 +169,9 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
     // A single-tone result on screen names the tone it played; without one the chips show the settings.
     const auto* shownTone = shownSingleTone();
 
-    Chip freq { "FREQ", shownTone != nullptr ? ::toneFrequencyText (shownTone->frequency) : toneFrequencyText() };
+    // A played tone sits on an analysis bin (999.76 Hz for 1 kHz at 48 kHz): the chip names it by
+    // the nearest whole hertz, as the verdict does.
+    Chip freq { "FREQ", shownTone != nullptr ? ::toneFrequencyText (std::round (shownTone->frequency)) : toneFrequencyText() };
     if (distortion)
         freq.lockedText = distortionTab().harmMode() == 3 ? "60 Hz + 7 kHz"
                           : distortionTab().harmMode() == 4 ? "19 + 20 kHz"

@@ -204,21 +204,16 @@ void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
         chips.push_back (std::move (key));
     }
 
-    // The file is cut at the length and the generated noise plays for it; the resonance test has its own.
-    if (materialSignal == 3)
+    if (materialSignal != 0)
         return;
-    const bool noise = materialSignal != 0;
     Chip length { "LENGTH", juce::String ((int) materialParams.maxSeconds) + " s" };
-    length.onClick = [this, noise] {
+    length.onClick = [this] {
         static constexpr double lengths[] = { 10, 30, 60, 120 };
-        showPresetMenu (noise ? "HOW LONG THE NOISE PLAYS" : "HOW MUCH OF THE FILE TO RENDER",
-                        noise ? "the generated noise is rendered for this long" : "longer files are cut here - shorter ones play whole",
-                        lengths, 4, materialParams.maxSeconds, [] (double seconds) { return juce::String ((int) seconds) + " s"; },
+        showPresetMenu ("HOW MUCH OF THE FILE TO RENDER", "longer files are cut here - shorter ones play whole", lengths, 4,
+                        materialParams.maxSeconds, [] (double seconds) { return juce::String ((int) seconds) + " s"; },
                         [this] (double seconds) { materialParams.maxSeconds = seconds; });
     };
     chips.push_back (std::move (length));
-    if (noise)
-        return;
 
     juce::String listen = "off";
     if (auditionEngine->isPlaying())

@@ -13,7 +13,6 @@ bool VhYourAudioTab::startTabJob (const VhRunContext& run)
     auto params = window.materialParams;
     params.sampleRate = window.sampleRate;
     params.source = window.materialSignal;
-    params.noiseSeconds = params.maxSeconds; // the LENGTH chip
     params.readPitch = window.materialView == 4 || window.slotTestType (0) == 8 || window.slotTestType (1) == 8;
     params.beforeAfter = window.materialView == 5;
     return startRecordingJob (

@@ -178,7 +178,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
               c.selectTab (VhTab::yourAudio);
               c.materialSignal = 1;
           },
-          "INPUT=pink noise | SETUP=48 kHz" },
+          "INPUT=pink noise | TEMPO=120 BPM | RATE=48 kHz" },
         { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (VhTab::yourAudio); },
           "INPUT=drop audio | LISTEN=off | SETUP=48 kHz" },
     };
@@ -232,7 +232,7 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
         double hz;
         const char* text;
     };
-    for (const auto& c : { Case { 999.4, "999 Hz" }, Case { 999.76, "1 kHz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
+    for (const auto& c : { Case { 999.9, "999 Hz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
     {
         component->distortionTab().harmonicsParams().frequency = c.hz;
         EXPECT_EQ (component->toneFrequencyText(), c.text);

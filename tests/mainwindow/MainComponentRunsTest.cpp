@@ -422,38 +422,3 @@ TEST_F (MainRuns, TheTipClockRunsWhileATipWaitsOrShowsAndAPressHidesIt)
     EXPECT_EQ (main->tipTracker.dismissedText, "measure");
     EXPECT_FALSE (main->tipClock->isTimerRunning());
 }
-
-TEST_F (MainRuns, GeneratedNoiseOnYourAudioPlaysForTheLengthChosenInItsChip)
-{
-    // White noise through a wire: the render is as long as the noise, which the LENGTH chip sets
-    // (10 s, the first of its choices), not a fixed length.
-    build();
-    load (0, testplugins::ours ("KeldaraTestEffect"));
-    main->selectTab (VhTab::yourAudio);
-    main->materialSignal = 2;
-    main->materialParams.source = 2;
-    std::function<void (int)> choose;
-    juce::String question;
-    main->chipPickerSeam = [&] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
-        question = picker.title;
-        choose = std::move (chosen);
-    };
-    bool clicked = false;
-    for (const auto& chip : main->allChips())
-        if (chip.label == "LENGTH" && chip.onClick)
-        {
-            chip.onClick();
-            clicked = true;
-        }
-    ASSERT_TRUE (clicked) << "the noise has a LENGTH chip";
-    ASSERT_TRUE (choose != nullptr);
-    EXPECT_EQ (question, "HOW LONG THE NOISE PLAYS");
-    choose (1); // the picker's ids count from 1: the first preset, 10 s
-    measure (VhTab::yourAudio);
-
-    ASSERT_EQ (main->renderResults.size(), 1u);
-    const auto& r = main->renderResults.front();
-    ASSERT_EQ (r.error, "");
-    EXPECT_EQ (r.sourceLabel, "KELDARA white noise");
-    EXPECT_NEAR (r.seconds, 10.0, 1e-3);
-}

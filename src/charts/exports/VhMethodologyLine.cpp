@@ -208,12 +208,9 @@ juce::String resultLevelText (double level)
 
 juce::String toneFrequencyText (double hz)
 {
-    // A played tone sits on an analysis bin (999.76 Hz for 1 kHz, 5000.24 Hz for 5 kHz): it is
-    // named by the nearest whole hertz, as the verdicts name it.
-    const double wholeHz = std::round (hz);
-    if (wholeHz < 1000.0)
-        return whole (wholeHz) + " Hz";
-    return formatFixed (wholeHz / 1000.0, 0) + " kHz";
+    if (hz < 1000.0)
+        return whole (std::trunc (hz)) + " Hz";
+    return formatFixed (hz / 1000.0, 0) + " kHz";
 }
 
 juce::String methodologyLine (const VhMethodologyInput& input)

@@ -83,6 +83,6 @@ juce::String formatDbfs (double level);
     and its sign ("+5.9 dBFS"), so that a level between the presets is not read as one of them. */
 juce::String resultLevelText (double level);
 
-/** The test tone at the nearest whole Hz: below 1 kHz in Hz, else in kHz in the default number
-    form (1, 1.5, 12.5). */
+/** The test tone: below 1 kHz whole Hz truncated and " Hz", else kHz in the default number form
+    (1, 1.5, 12.5) and " kHz". */
 juce::String toneFrequencyText (double hz);
