@@ -47,6 +47,7 @@
 #include "mainwindow/VhFrequencyTab.h"
 #include "mainwindow/VhTabView.h"
 #include "mainwindow/VhTipTracker.h"
+#include "mainwindow/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -111,6 +112,7 @@ public:
     }
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
+    VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
     void toggleShortcuts();
@@ -792,12 +794,6 @@ public:
     int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
     int liveSpeed = 2;                // "m.live.speed"
     bool dynScopeView = false;        // "m.dyn.scopeView"
-    int materialView = 0;             // "m.material.view"
-    int materialSignal = 0;           // "m.material.signal"
-    // The key of the pitch view ("m.material.key").
-    int keyTonic = 0;
-    int keyMode = 2;                  // 0 major, 1 minor, 2 chromatic
-    bool keyAuto = true;
     // Not persisted.
     int waveShape = 0;                // 0 sine
     bool waveshaperView = false;
@@ -806,12 +802,11 @@ public:
 
     // Parameter records. The view fields that live inside them: "m.dyn.settle",
     // "m.dyn.autoBurst", "m.dyn.burst", "m.dyn.sidechain" (dynamicsParams), "m.null.file"
-    // (nullParams.file), "m.material.length", the material file and the tempo (materialParams).
+    // (nullParams.file).
     VhDynamicsAnalyzer::Params dynamicsParams;
     VhPerfAnalyzer::Params perfParams;
     VhChecksAnalyzer::Params checksParams;
     VhStressAnalyzer::Params stressParams;
-    VhMaterialRender::Params materialParams;
     VhNullAnalyzer::Params nullParams;
 
     // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
@@ -823,7 +818,6 @@ public:
     std::vector<VhChecksResult> checksResults;
     std::vector<VhStressResult> stressResults;
     std::vector<VhSoftwareResult> softwareResults;
-    std::vector<VhMaterialResult> renderResults;
     // Live results in the current lists, and the precision results they displaced.
     bool dynamicsLive = false, nullLive = false;
     std::vector<VhDynamicsResult> heldDynamicsResults;

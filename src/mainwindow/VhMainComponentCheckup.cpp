@@ -163,7 +163,7 @@ void VhMainComponent::runSlotAction (int code)
 
 bool VhMainComponent::materialFileExists() const
 {
-    const auto& file = materialParams.file;
+    const auto& file = yourAudioTab().materialParams().file;
     return file != juce::File() && file.exists() && ! file.isDirectory();
 }
 
@@ -191,10 +191,10 @@ void VhMainComponent::openOverviewLink (int code)
                 selectTab (VhTab::yourAudio);
                 break;
             }
-            materialSignal = 0;
-            materialView = code == -47 ? 2 : 5;
+            yourAudioTab().materialSignal() = 0;
+            yourAudioTab().materialView() = code == -47 ? 2 : 5;
             selectTab (VhTab::yourAudio);
-            const bool needsRender = renderResults.empty() || (code == -46 && ! renderResults.front().hasSpectrum);
+            const bool needsRender = yourAudioTab().renderResults().empty() || (code == -46 && ! yourAudioTab().renderResults().front().hasSpectrum);
             if (needsRender)
                 measureIfIdle();
             else if (! selfTest
@@ -205,10 +205,10 @@ void VhMainComponent::openOverviewLink (int code)
             break;
         }
         case -45:
-            materialSignal = 0;
-            materialView = 0;
+            yourAudioTab().materialSignal() = 0;
+            yourAudioTab().materialView() = 0;
             selectTab (VhTab::yourAudio);
-            if (materialFileExists() && renderResults.empty())
+            if (materialFileExists() && yourAudioTab().renderResults().empty())
                 measureIfIdle();
             break;
         case -44:
@@ -242,8 +242,8 @@ void VhMainComponent::openOverviewLink (int code)
             selectTab (VhTab::yourAudio);
             break;
         case -31:
-            materialSignal = 0;
-            materialView = 4;
+            yourAudioTab().materialSignal() = 0;
+            yourAudioTab().materialView() = 4;
             selectTab (VhTab::yourAudio);
             break;
         default: break;

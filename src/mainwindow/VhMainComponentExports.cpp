@@ -111,7 +111,7 @@ juce::String VhMainComponent::buildAiReport() const
     input.checks = &checksResults;
     input.stress = &stressResults;
     input.software = &softwareResults;
-    input.renders = &renderResults;
+    input.renders = &yourAudioTab().renderResults();
     input.nulls = nullLive ? &heldNulls : &nullResults;
     input.key = &key;
     return ::buildAiReport (input);

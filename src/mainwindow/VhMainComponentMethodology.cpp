@@ -30,9 +30,9 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     s.rampStartDb = dynamicsParams.startDb;
     s.rampEndDb = dynamicsParams.endDb;
     s.cpuLevelDb = perfParams.levelDb;
-    s.materialView = materialView;
-    s.materialFile = materialParams.file.getFullPathName();
-    s.materialBpm = materialParams.bpm;
+    s.materialView = yourAudioTab().materialView();
+    s.materialFile = yourAudioTab().materialParams().file.getFullPathName();
+    s.materialBpm = yourAudioTab().materialParams().bpm;
 
     shownTab().addMethodologyFacts (in);
 

@@ -261,7 +261,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
             summary.sound = infoVerdict (notOnTones);
         if (summary.honesty.headline == notMeasured)
             summary.honesty = infoVerdict (notOnTones);
-        const auto* render = findResultBySlot (renderResults, slotIndex);
+        const auto* render = findResultBySlot (yourAudioTab().renderResults(), slotIndex);
         summary.overall = render != nullptr && render->error.isEmpty() && render->pitchRead
                               ? renderVerdict (*render)
                               : infoVerdict ("A tuner is judged on a voice - drop a vocal on the window");

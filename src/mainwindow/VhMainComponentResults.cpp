@@ -48,7 +48,7 @@ void VhMainComponent::dropStaleResults()
     removeStaleResults (checksResults, stale);
     removeStaleResults (stressResults, stale);
     removeStaleResults (softwareResults, stale);
-    removeStaleResults (renderResults, stale);
+    removeStaleResults (yourAudioTab().renderResults(), stale);
 
     for (size_t i = 0; i < slotSettingsSnapshots.size(); ++i)
     {
@@ -96,7 +96,7 @@ void VhMainComponent::clearAllResults()
     checksResults.clear();
     stressResults.clear();
     softwareResults.clear();
-    renderResults.clear();
+    yourAudioTab().renderResults().clear();
     distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
     heldDynamicsResults.clear();
@@ -231,7 +231,7 @@ void VhMainComponent::promoteSoftware (std::vector<VhSoftwareResult> records)
 
 void VhMainComponent::promoteRenders (std::vector<VhMaterialResult> records)
 {
-    renderResults = std::move (records);
+    yourAudioTab().renderResults() = std::move (records);
 }
 
 void VhMainComponent::promoteTypePlans (const std::array<VhTypePlan, 2>& plans)

@@ -61,10 +61,10 @@ void VhMainComponent::restoreUserState()
     onboardSeen = file.getBoolValue ("onboard.seen", false);
     const juce::File material (file.getValue ("material.file"));
     if (file.getValue ("material.file").isNotEmpty() && material.existsAsFile())
-        materialParams.file = material;
+        yourAudioTab().materialParams().file = material;
     const double bpm = file.getDoubleValue ("material.bpm", 0.0);
     if (bpm > 0.0 && std::isfinite (bpm))
-        materialParams.bpm = bpm;
+        yourAudioTab().materialParams().bpm = bpm;
     restoreMainState();
 }
 
@@ -105,17 +105,17 @@ void VhMainComponent::restoreMainState()
     dynScopeView = readBool (file, "m.dyn.scopeView", dynScopeView);
     if (const auto nullFile = existingFile (file.getValue ("m.null.file")); nullFile != juce::File())
         nullParams.file = nullFile;
-    materialParams.maxSeconds = readDouble (file, "m.material.length", materialParams.maxSeconds, minLength, maxLength);
-    materialView = readInt (file, "m.material.view", materialView, 0, 5);
-    materialSignal = readInt (file, "m.material.signal", 0, 0, 3);
-    materialParams.source = materialSignal;
+    yourAudioTab().materialParams().maxSeconds = readDouble (file, "m.material.length", yourAudioTab().materialParams().maxSeconds, minLength, maxLength);
+    yourAudioTab().materialView() = readInt (file, "m.material.view", yourAudioTab().materialView(), 0, 5);
+    yourAudioTab().materialSignal() = readInt (file, "m.material.signal", 0, 0, 3);
+    yourAudioTab().materialParams().source = yourAudioTab().materialSignal();
 
     const int key = file.getIntValue ("m.material.key", -1);
     if (key >= 0 && key <= 35)
     {
-        keyAuto = false;
-        keyMode = key / 12;
-        keyTonic = key % 12;
+        yourAudioTab().keyAuto() = false;
+        yourAudioTab().keyMode() = key / 12;
+        yourAudioTab().keyTonic() = key % 12;
     }
 
     // COMPRESSION opens on its transfer view.
@@ -125,7 +125,7 @@ void VhMainComponent::restoreMainState()
 
 int VhMainComponent::materialKeyCode() const
 {
-    return keyAuto ? -1 : keyMode * 12 + keyTonic;
+    return yourAudioTab().keyAuto() ? -1 : yourAudioTab().keyMode() * 12 + yourAudioTab().keyTonic();
 }
 
 void VhMainComponent::saveMainState()
@@ -155,9 +155,9 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.dyn.sidechain", dynamicsParams.sidechain);
     file.setValue ("m.dyn.scopeView", dynScopeView);
     file.setValue ("m.null.file", nullParams.file.getFullPathName());
-    file.setValue ("m.material.length", materialParams.maxSeconds);
-    file.setValue ("m.material.view", materialView);
-    file.setValue ("m.material.signal", materialSignal);
+    file.setValue ("m.material.length", yourAudioTab().materialParams().maxSeconds);
+    file.setValue ("m.material.view", yourAudioTab().materialView());
+    file.setValue ("m.material.signal", yourAudioTab().materialSignal());
     file.setValue ("m.material.key", materialKeyCode());
     settings->saveNowIfNeeded();
 }
@@ -170,8 +170,8 @@ void VhMainComponent::resetMeasurementSettings()
         return;
     }
 
-    const auto materialFile = materialParams.file;
-    const auto tempo = materialParams.bpm;
+    const auto materialFile = yourAudioTab().materialParams().file;
+    const auto tempo = yourAudioTab().materialParams().bpm;
     const auto nullFile = nullParams.file;
 
     distortionTab().harmonicsParams() = {};
@@ -182,10 +182,10 @@ void VhMainComponent::resetMeasurementSettings()
     perfParams = {};
     checksParams = {};
     stressParams = {};
-    materialParams = {};
+    yourAudioTab().materialParams() = {};
     nullParams = {};
-    materialParams.file = materialFile;
-    materialParams.bpm = tempo;
+    yourAudioTab().materialParams().file = materialFile;
+    yourAudioTab().materialParams().bpm = tempo;
     nullParams.file = nullFile;
 
     distortionTab().harmMode() = 0;
@@ -201,11 +201,11 @@ void VhMainComponent::resetMeasurementSettings()
     frequencyTab().curveMulti() = false;
     frequencyTab().curveView() = 0;
     dynScopeView = false;
-    materialView = 0;
-    materialSignal = 0;
-    keyTonic = 0;
-    keyMode = 2;
-    keyAuto = true;
+    yourAudioTab().materialView() = 0;
+    yourAudioTab().materialSignal() = 0;
+    yourAudioTab().keyTonic() = 0;
+    yourAudioTab().keyMode() = 2;
+    yourAudioTab().keyAuto() = true;
     channelMode = 0;
     // A hardware insert runs at the audio interface's rate.
     if (! anySlotHoldsHardwareInsert (*slotManager))

@@ -39,7 +39,7 @@ const VhNullResult* VhWindowExportHost::firstNullResult() const
     return main.nullResults.empty() ? nullptr : &main.nullResults.front();
 }
 
-const std::vector<VhMaterialResult>& VhWindowExportHost::materialResults() const { return main.renderResults; }
+const std::vector<VhMaterialResult>& VhWindowExportHost::materialResults() const { return main.yourAudioTab().renderResults(); }
 juce::File VhWindowExportHost::exportsFolder() const { return main.exportsFolder(); }
 
 void VhWindowExportHost::showWrittenFile (const juce::File& file)

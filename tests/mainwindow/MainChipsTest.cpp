@@ -174,7 +174,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "YOUR AUDIO with noise",
           [] (C& c) {
               c.selectTab (VhTab::yourAudio);
-              c.materialSignal = 1;
+              c.yourAudioTab().materialSignal() = 1;
           },
           "INPUT=pink noise | TEMPO=120 BPM | RATE=48 kHz" },
         { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (VhTab::yourAudio); },
@@ -194,7 +194,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         m.distortionTab().harmThdView() = false;
         m.distortionTab().essKernelView() = false;
         m.waveshaperView = false;
-        m.materialSignal = 0;
+        m.yourAudioTab().materialSignal() = 0;
         m.frequencyTab().curveParams().levelDb = -12.0;
         m.distortionTab().harmonicsParams().frequency = 1000.0;
         m.distortionTab().harmonicsParams().levelDb = -6.0;

@@ -67,10 +67,10 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
         const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
             EXPECT_EQ (main.currentTab, VhTab::yourAudio) << c.audio;
             EXPECT_FALSE (main.overviewShown) << c.audio;
-            EXPECT_EQ (main.materialSignal, c.signal) << c.audio << " " << c.view;
-            EXPECT_EQ (main.materialParams.source, c.signal) << c.audio;
-            EXPECT_EQ (main.materialView, c.materialView) << c.audio << " " << c.view;
-            EXPECT_EQ (main.materialParams.file == tone, c.fileSet) << c.audio;
+            EXPECT_EQ (main.yourAudioTab().materialSignal(), c.signal) << c.audio << " " << c.view;
+            EXPECT_EQ (main.yourAudioTab().materialParams().source, c.signal) << c.audio;
+            EXPECT_EQ (main.yourAudioTab().materialView(), c.materialView) << c.audio << " " << c.view;
+            EXPECT_EQ (main.yourAudioTab().materialParams().file == tone, c.fileSet) << c.audio;
         });
         EXPECT_EQ (code, 0) << c.audio;
     }
@@ -80,7 +80,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     viewAlone.view = "pitch";
     EXPECT_EQ (runPosedShot (home, viewAlone, [] (VhMainComponent& main) {
                    EXPECT_TRUE (main.overviewShown);
-                   EXPECT_EQ (main.materialView, 0);
+                   EXPECT_EQ (main.yourAudioTab().materialView(), 0);
                }),
                0);
 
@@ -88,7 +88,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     ASSERT_TRUE (folder.folder.setAsCurrentWorkingDirectory());
     VhUiShotOptions relative;
     relative.audio = "tone.wav";
-    const auto code = runPosedShot (home, relative, [&] (VhMainComponent& main) { EXPECT_EQ (main.materialParams.file, tone); });
+    const auto code = runPosedShot (home, relative, [&] (VhMainComponent& main) { EXPECT_EQ (main.yourAudioTab().materialParams().file, tone); });
     previous.setAsCurrentWorkingDirectory();
     EXPECT_EQ (code, 0);
 }

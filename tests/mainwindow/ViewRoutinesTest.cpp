@@ -278,7 +278,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
                            Case { 9, 4, false }, Case { 9, 5, true } })
     {
         c.currentTab = *vhTabAt (k.tab);
-        c.materialView = k.materialView;
+        c.yourAudioTab().materialView() = k.materialView;
         EXPECT_EQ (c.tabHasLiveView(), k.liveView) << "tab " << k.tab;
         EXPECT_EQ (c.isPitchView(), k.tab == 9 && k.materialView == 4);
     }
