@@ -127,7 +127,7 @@ VhMainComponent::~VhMainComponent()
         sets.clear();
     distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
-    heldDynamicsResults.clear();
+    compressionTab().heldDynamicsResults().clear();
     heldNullResults.clear();
     lastExportPath.clear();
 

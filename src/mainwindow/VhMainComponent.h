@@ -44,6 +44,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhCompressionTab.h"
 #include "mainwindow/VhFrequencyTab.h"
 #include "mainwindow/VhTabView.h"
 #include "mainwindow/VhTipTracker.h"
@@ -113,6 +114,7 @@ public:
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
     VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
+    VhCompressionTab& compressionTab() const { return tab<VhCompressionTab>(); }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
     void toggleShortcuts();
@@ -793,17 +795,13 @@ public:
     double sampleRate = 48000.0;      // "m.sampleRate", every tab alike
     int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
     int liveSpeed = 2;                // "m.live.speed"
-    bool dynScopeView = false;        // "m.dyn.scopeView"
     // Not persisted.
     int waveShape = 0;                // 0 sine
     bool waveshaperView = false;
     int waveDelaySamples = 0;
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
-    // Parameter records. The view fields that live inside them: "m.dyn.settle",
-    // "m.dyn.autoBurst", "m.dyn.burst", "m.dyn.sidechain" (dynamicsParams), "m.null.file"
-    // (nullParams.file).
-    VhDynamicsAnalyzer::Params dynamicsParams;
+    // Parameter records. The view field that lives inside them: "m.null.file" (nullParams.file).
     VhPerfAnalyzer::Params perfParams;
     VhChecksAnalyzer::Params checksParams;
     VhStressAnalyzer::Params stressParams;
@@ -811,7 +809,6 @@ public:
 
     // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
     // its completion, which takes the records over here or into their tab.
-    std::vector<VhDynamicsResult> dynamicsResults;
     std::vector<VhWaveformResult> waveformResults;
     std::vector<VhNullResult> nullResults;
     std::vector<VhPerfResult> perfResults;
@@ -819,8 +816,7 @@ public:
     std::vector<VhStressResult> stressResults;
     std::vector<VhSoftwareResult> softwareResults;
     // Live results in the current lists, and the precision results they displaced.
-    bool dynamicsLive = false, nullLive = false;
-    std::vector<VhDynamicsResult> heldDynamicsResults;
+    bool nullLive = false;
     std::vector<VhNullResult> heldNullResults;
     // Per slot (0 A, 1 B).
     std::array<juce::String, 2> slotKeys;

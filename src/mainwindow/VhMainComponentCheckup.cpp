@@ -121,8 +121,8 @@ void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
     }
     if (! dynamics.empty())
     {
-        dynamicsResults = std::move (dynamics);
-        dynamicsLive = false;
+        compressionTab().dynamicsResults() = std::move (dynamics);
+        compressionTab().dynamicsLive() = false;
     }
     if (! decays.empty())
         frequencyTab().decayResults() = std::move (decays);
@@ -231,7 +231,7 @@ void VhMainComponent::openOverviewLink (int code)
         }
         case -41:
         case -40:
-            dynScopeView = code == -41;
+            compressionTab().dynScopeView() = code == -41;
             selectTab (VhTab::compression);
             break;
         case -33:

@@ -90,7 +90,7 @@ juce::String VhMainComponent::buildAiReport() const
     // aside stand in, as long as the plug-ins they measured are still loaded.
     const auto heldHarmonics = resultsOfLoadedSlots (distortionTab().heldHarmonicsResults());
     const auto heldCurves = resultsOfLoadedSlots (frequencyTab().heldCurveResults());
-    const auto heldDynamics = resultsOfLoadedSlots (heldDynamicsResults);
+    const auto heldDynamics = resultsOfLoadedSlots (compressionTab().heldDynamicsResults());
     std::vector<VhNullResult> heldNulls;
     const auto* slotA = slotManager->getSlot (0);
     const auto* slotB = slotManager->getSlot (1);
@@ -106,7 +106,7 @@ juce::String VhMainComponent::buildAiReport() const
     input.essSweeps = &distortionTab().essResults();
     input.decays = &frequencyTab().decayResults();
     input.curves = frequencyTab().curveLive() ? &heldCurves : &frequencyTab().curveResults();
-    input.dynamics = dynamicsLive ? &heldDynamics : &dynamicsResults;
+    input.dynamics = compressionTab().dynamicsLive() ? &heldDynamics : &compressionTab().dynamicsResults();
     input.perf = &perfResults;
     input.checks = &checksResults;
     input.stress = &stressResults;

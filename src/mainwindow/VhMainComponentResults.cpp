@@ -42,7 +42,7 @@ void VhMainComponent::dropStaleResults()
     removeStaleResults (distortionTab().essResults(), stale);
     removeStaleResults (frequencyTab().curveResults(), stale);
     removeStaleResults (frequencyTab().decayResults(), stale);
-    removeStaleResults (dynamicsResults, stale);
+    removeStaleResults (compressionTab().dynamicsResults(), stale);
     removeStaleResults (waveformResults, stale);
     removeStaleResults (perfResults, stale);
     removeStaleResults (checksResults, stale);
@@ -89,7 +89,7 @@ void VhMainComponent::clearAllResults()
     distortionTab().sweepResults().clear();
     frequencyTab().curveResults().clear();
     frequencyTab().decayResults().clear();
-    dynamicsResults.clear();
+    compressionTab().dynamicsResults().clear();
     waveformResults.clear();
     nullResults.clear();
     perfResults.clear();
@@ -99,9 +99,9 @@ void VhMainComponent::clearAllResults()
     yourAudioTab().renderResults().clear();
     distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
-    heldDynamicsResults.clear();
+    compressionTab().heldDynamicsResults().clear();
     heldNullResults.clear();
-    dynamicsLive = nullLive = false;
+    compressionTab().dynamicsLive() = nullLive = false;
     distortionTab().harmonicsLive() = false;
     frequencyTab().curveLive() = false;
 
@@ -199,8 +199,8 @@ void VhMainComponent::promoteDecays (std::vector<VhDecayResult> records)
 
 void VhMainComponent::promoteDynamics (std::vector<VhDynamicsResult> records)
 {
-    dynamicsResults = std::move (records);
-    dynamicsLive = false;
+    compressionTab().dynamicsResults() = std::move (records);
+    compressionTab().dynamicsLive() = false;
 }
 
 void VhMainComponent::promoteNull (std::vector<VhNullResult> records)

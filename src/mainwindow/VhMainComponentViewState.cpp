@@ -96,13 +96,13 @@ void VhMainComponent::restoreMainState()
     distortionTab().harmSpecView() = readInt (file, "m.harm.specView", distortionTab().harmSpecView(), 0, 2);
     distortionTab().harmThdView() = readBool (file, "m.harm.thdView", distortionTab().harmThdView());
     distortionTab().harmonicsParams().doublePrecision = readBool (file, "m.harm.prec64", distortionTab().harmonicsParams().doublePrecision);
-    dynamicsParams.settleSeconds = readDouble (file, "m.dyn.settle", dynamicsParams.settleSeconds, minSettle, maxSettle);
+    compressionTab().dynamicsParams().settleSeconds = readDouble (file, "m.dyn.settle", compressionTab().dynamicsParams().settleSeconds, minSettle, maxSettle);
     liveSpeed = readInt (file, "m.live.speed", liveSpeed, 0, 3);
     liveEngine->setSpeed (liveSpeed);
-    dynamicsParams.autoBurst = readBool (file, "m.dyn.autoBurst", dynamicsParams.autoBurst);
-    dynamicsParams.burstDb = readDouble (file, "m.dyn.burst", dynamicsParams.burstDb, minLevelDb, maxLevelDb);
-    dynamicsParams.sidechain = readBool (file, "m.dyn.sidechain", dynamicsParams.sidechain);
-    dynScopeView = readBool (file, "m.dyn.scopeView", dynScopeView);
+    compressionTab().dynamicsParams().autoBurst = readBool (file, "m.dyn.autoBurst", compressionTab().dynamicsParams().autoBurst);
+    compressionTab().dynamicsParams().burstDb = readDouble (file, "m.dyn.burst", compressionTab().dynamicsParams().burstDb, minLevelDb, maxLevelDb);
+    compressionTab().dynamicsParams().sidechain = readBool (file, "m.dyn.sidechain", compressionTab().dynamicsParams().sidechain);
+    compressionTab().dynScopeView() = readBool (file, "m.dyn.scopeView", compressionTab().dynScopeView());
     if (const auto nullFile = existingFile (file.getValue ("m.null.file")); nullFile != juce::File())
         nullParams.file = nullFile;
     yourAudioTab().materialParams().maxSeconds = readDouble (file, "m.material.length", yourAudioTab().materialParams().maxSeconds, minLength, maxLength);
@@ -120,7 +120,7 @@ void VhMainComponent::restoreMainState()
 
     // COMPRESSION opens on its transfer view.
     if (currentTab == VhTab::compression)
-        dynScopeView = false;
+        compressionTab().dynScopeView() = false;
 }
 
 int VhMainComponent::materialKeyCode() const
@@ -148,12 +148,12 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.harm.specView", distortionTab().harmSpecView());
     file.setValue ("m.harm.thdView", distortionTab().harmThdView());
     file.setValue ("m.harm.prec64", distortionTab().harmonicsParams().doublePrecision);
-    file.setValue ("m.dyn.settle", dynamicsParams.settleSeconds);
+    file.setValue ("m.dyn.settle", compressionTab().dynamicsParams().settleSeconds);
     file.setValue ("m.live.speed", liveSpeed);
-    file.setValue ("m.dyn.autoBurst", dynamicsParams.autoBurst);
-    file.setValue ("m.dyn.burst", dynamicsParams.burstDb);
-    file.setValue ("m.dyn.sidechain", dynamicsParams.sidechain);
-    file.setValue ("m.dyn.scopeView", dynScopeView);
+    file.setValue ("m.dyn.autoBurst", compressionTab().dynamicsParams().autoBurst);
+    file.setValue ("m.dyn.burst", compressionTab().dynamicsParams().burstDb);
+    file.setValue ("m.dyn.sidechain", compressionTab().dynamicsParams().sidechain);
+    file.setValue ("m.dyn.scopeView", compressionTab().dynScopeView());
     file.setValue ("m.null.file", nullParams.file.getFullPathName());
     file.setValue ("m.material.length", yourAudioTab().materialParams().maxSeconds);
     file.setValue ("m.material.view", yourAudioTab().materialView());
@@ -178,7 +178,7 @@ void VhMainComponent::resetMeasurementSettings()
     distortionTab().sweepParams() = {};
     frequencyTab().curveParams() = {};
     frequencyTab().decayParams() = {};
-    dynamicsParams = {};
+    compressionTab().dynamicsParams() = {};
     perfParams = {};
     checksParams = {};
     stressParams = {};
@@ -200,7 +200,7 @@ void VhMainComponent::resetMeasurementSettings()
     liveSpeed = 2;
     frequencyTab().curveMulti() = false;
     frequencyTab().curveView() = 0;
-    dynScopeView = false;
+    compressionTab().dynScopeView() = false;
     yourAudioTab().materialView() = 0;
     yourAudioTab().materialSignal() = 0;
     yourAudioTab().keyTonic() = 0;

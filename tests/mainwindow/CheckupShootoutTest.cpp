@@ -181,8 +181,8 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     // COMPRESSION tab's result; the plans are the checkup's.
     EXPECT_EQ (main->typePlans[0].type, VhPluginType::General);
     EXPECT_EQ (main->typePlans[1].type, VhPluginType::Compressor);
-    ASSERT_EQ (main->dynamicsResults.size(), 1u);
-    const auto& curve = main->dynamicsResults.front();
+    ASSERT_EQ (main->compressionTab().dynamicsResults().size(), 1u);
+    const auto& curve = main->compressionTab().dynamicsResults().front();
     EXPECT_EQ (curve.slot, 1);
     EXPECT_NEAR (curve.thresholdDb, -20.0, 1.0);
     EXPECT_NEAR (curve.ratio, 4.0, 0.3);

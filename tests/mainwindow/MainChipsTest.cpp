@@ -350,7 +350,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = -3; }, "SPEED", "realtime", "REALTIME" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
-        { VhTab::compression, [] (VhMainComponent& c) { c.dynamicsParams.detector = 9; }, "DETECT", "RMS", "RMS" },
+        { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
         { VhTab::compression, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveShape = -2; }, "WAVE", "sine", "SINE" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = 1; }, "DELAY", "+1 smp", "+1 smp" },
@@ -398,7 +398,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
 TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
 {
     showTab (VhTab::compression);
-    auto& p = component->dynamicsParams;
+    auto& p = component->compressionTab().dynamicsParams();
 
     pick ("A/R", "CLASSIC");
     EXPECT_EQ (chipOf ("BURST").value, "0 dBFS");
@@ -434,19 +434,19 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
     VhDynamicsResult live, measured;
     live.pluginName = "live";
     measured.pluginName = "measured";
-    component->dynamicsResults = { live };
-    component->heldDynamicsResults = { measured };
-    component->dynamicsLive = true;
+    component->compressionTab().dynamicsResults() = { live };
+    component->compressionTab().heldDynamicsResults() = { measured };
+    component->compressionTab().dynamicsLive() = true;
 
     pick ("VIEW", "TRANSFER"); // already shown: nothing at all
-    EXPECT_TRUE (component->dynamicsLive);
+    EXPECT_TRUE (component->compressionTab().dynamicsLive());
 
     pick ("VIEW", "ATTACK/RELEASE");
-    EXPECT_TRUE (component->dynScopeView);
-    EXPECT_FALSE (component->dynamicsLive);
-    ASSERT_EQ (component->dynamicsResults.size(), 1u);
-    EXPECT_EQ (component->dynamicsResults[0].pluginName, "measured");
-    EXPECT_TRUE (component->heldDynamicsResults.empty());
+    EXPECT_TRUE (component->compressionTab().dynScopeView());
+    EXPECT_FALSE (component->compressionTab().dynamicsLive());
+    ASSERT_EQ (component->compressionTab().dynamicsResults().size(), 1u);
+    EXPECT_EQ (component->compressionTab().dynamicsResults()[0].pluginName, "measured");
+    EXPECT_TRUE (component->compressionTab().heldDynamicsResults().empty());
     EXPECT_EQ (chipOf ("VIEW").value, "attack/release");
 }
 
@@ -562,10 +562,10 @@ TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferS
 
     pick ("VIEW", "ATTACK/RELEASE");
     EXPECT_FALSE (component->liveOn);
-    EXPECT_FALSE (component->dynamicsLive);
+    EXPECT_FALSE (component->compressionTab().dynamicsLive());
 
     pick ("VIEW", "TRANSFER");
-    EXPECT_FALSE (component->dynScopeView);
+    EXPECT_FALSE (component->compressionTab().dynScopeView());
     EXPECT_TRUE (component->liveOn);
 }
 

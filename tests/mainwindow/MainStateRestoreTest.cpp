@@ -121,8 +121,8 @@ TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasur
     EXPECT_DOUBLE_EQ (r->distortionTab().harmonicsParams().frequency, 0.45 * 44100.0);
     EXPECT_EQ (r->distortionTab().harmonicsParams().levelDb, 6.0);
     EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -60.0);
-    EXPECT_EQ (r->dynamicsParams.burstDb, -6.0);
-    EXPECT_EQ (r->dynamicsParams.settleSeconds, 0.05);
+    EXPECT_EQ (r->compressionTab().dynamicsParams().burstDb, -6.0);
+    EXPECT_EQ (r->compressionTab().dynamicsParams().settleSeconds, 0.05);
     EXPECT_EQ (r->yourAudioTab().materialParams().maxSeconds, 600.0);
 
     Restored low ({ { "m.harm.freq", 2.0 } });
@@ -165,9 +165,9 @@ TEST (MainStateRestore, FilesAreTakenOnlyWhenTheyExist)
 TEST (MainStateRestore, CompressionOpensOnItsTransferViewAndOtherTabsKeepTheScope)
 {
     Restored compression ({ { "m.tab", 2 }, { "m.tabLayout", 2 }, { "m.dyn.scopeView", true } });
-    EXPECT_FALSE (compression->dynScopeView);
+    EXPECT_FALSE (compression->compressionTab().dynScopeView());
     Restored frequency ({ { "m.tab", 0 }, { "m.tabLayout", 2 }, { "m.dyn.scopeView", true } });
-    EXPECT_TRUE (frequency->dynScopeView);
+    EXPECT_TRUE (frequency->compressionTab().dynScopeView());
 }
 
 TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
