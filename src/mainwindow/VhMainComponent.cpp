@@ -128,7 +128,7 @@ VhMainComponent::~VhMainComponent()
     distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
     compressionTab().heldDynamicsResults().clear();
-    heldNullResults.clear();
+    abTab().heldNullResults().clear();
     lastExportPath.clear();
 
     paramDeck.reset();

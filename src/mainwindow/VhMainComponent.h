@@ -44,6 +44,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhAbTab.h"
 #include "mainwindow/VhCompressionTab.h"
 #include "mainwindow/VhFrequencyTab.h"
 #include "mainwindow/VhTabView.h"
@@ -114,6 +115,7 @@ public:
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
     VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
+    VhAbTab& abTab() const { return tab<VhAbTab>(); }
     VhCompressionTab& compressionTab() const { return tab<VhCompressionTab>(); }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
@@ -801,23 +803,18 @@ public:
     int waveDelaySamples = 0;
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
-    // Parameter records. The view field that lives inside them: "m.null.file" (nullParams.file).
+    // Parameter records.
     VhPerfAnalyzer::Params perfParams;
     VhChecksAnalyzer::Params checksParams;
     VhStressAnalyzer::Params stressParams;
-    VhNullAnalyzer::Params nullParams;
 
     // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
     // its completion, which takes the records over here or into their tab.
     std::vector<VhWaveformResult> waveformResults;
-    std::vector<VhNullResult> nullResults;
     std::vector<VhPerfResult> perfResults;
     std::vector<VhChecksResult> checksResults;
     std::vector<VhStressResult> stressResults;
     std::vector<VhSoftwareResult> softwareResults;
-    // Live results in the current lists, and the precision results they displaced.
-    bool nullLive = false;
-    std::vector<VhNullResult> heldNullResults;
     // Per slot (0 A, 1 B).
     std::array<juce::String, 2> slotKeys;
     std::array<int, 2> slotTypes { 0, 0 };

@@ -152,7 +152,7 @@ void VhMainComponent::addHardwareLatencyChip (std::vector<Chip>& chips)
 
 void VhMainComponent::addAbChips (std::vector<Chip>& chips)
 {
-    const auto file = existingFileName (nullParams.file);
+    const auto file = existingFileName (abTab().nullParams().file);
     Chip signal { "SIGNAL", file.isNotEmpty() ? file : juce::String ("pink noise") };
     signal.onClick = [this] { showNullSignalPicker(); };
     chips.push_back (std::move (signal));

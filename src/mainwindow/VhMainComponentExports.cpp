@@ -95,7 +95,7 @@ juce::String VhMainComponent::buildAiReport() const
     const auto* slotA = slotManager->getSlot (0);
     const auto* slotB = slotManager->getSlot (1);
     if (slotA != nullptr && slotB != nullptr && slotA->memberCount() > 0 && slotB->memberCount() > 0)
-        for (const auto& result : heldNullResults)
+        for (const auto& result : abTab().heldNullResults())
             if (result.nameA == slotA->getDisplayName() && result.nameB == slotB->getDisplayName())
                 heldNulls.push_back (result);
 
@@ -112,7 +112,7 @@ juce::String VhMainComponent::buildAiReport() const
     input.stress = &stressResults;
     input.software = &softwareResults;
     input.renders = &yourAudioTab().renderResults();
-    input.nulls = nullLive ? &heldNulls : &nullResults;
+    input.nulls = abTab().nullLive() ? &heldNulls : &abTab().nullResults();
     input.key = &key;
     return ::buildAiReport (input);
 }
@@ -205,7 +205,7 @@ void VhMainComponent::exportShootoutCard()
         if (slot->memberCount() > 0)
             sides.push_back (shootoutSide (slot->index, slot->getDisplayName(), findResultBySlot (distortionTab().harmonicsResults(), slot->index),
                                            findResultBySlot (frequencyTab().curveResults(), slot->index)));
-    if (! nullResults.empty() && nullResults.front().error.isEmpty())
-        sides.push_back (shootoutDifference (nullResults.front()));
+    if (! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
+        sides.push_back (shootoutDifference (abTab().nullResults().front()));
     exportShootout (exportHost(), sides, sampleRate);
 }

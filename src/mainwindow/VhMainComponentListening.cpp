@@ -40,12 +40,12 @@ void VhMainComponent::toggleListening()
 
     const bool onYourAudio = currentTab == VhTab::yourAudio;
     double gainDb = 0.0, offsetSamples = 0.0;
-    if (! onYourAudio && ! nullResults.empty() && nullResults.front().error.isEmpty())
+    if (! onYourAudio && ! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
     {
-        gainDb = nullResults.front().gainMatchDb;
-        offsetSamples = nullResults.front().offsetSamples;
+        gainDb = abTab().nullResults().front().gainMatchDb;
+        offsetSamples = abTab().nullResults().front().offsetSamples;
     }
-    const auto error = auditionEngine->startMonitor (onYourAudio ? yourAudioTab().materialParams().file : nullParams.file, gainDb, offsetSamples);
+    const auto error = auditionEngine->startMonitor (onYourAudio ? yourAudioTab().materialParams().file : abTab().nullParams().file, gainDb, offsetSamples);
     grabKeyboardFocus();
     if (error.isNotEmpty())
         showMessage (*this, "Could not start playback", error, true);

@@ -213,7 +213,7 @@ void VhMainComponent::loadMaterialForTest (const juce::String& path, int view)
 
 void VhMainComponent::showNullSignalPicker()
 {
-    const bool hasFile = isExistingFile (nullParams.file);
+    const bool hasFile = isExistingFile (abTab().nullParams().file);
     ZuPopup::Picker picker;
     picker.title = "WHAT PLAYS THROUGH BOTH";
     ZuPopup::Choice pink (1, "PINK NOISE", "steady, every frequency at once");
@@ -221,7 +221,7 @@ void VhMainComponent::showNullSignalPicker()
     picker.choices.push_back (std::move (pink));
     if (hasFile)
     {
-        ZuPopup::Choice yours (3, "YOUR FILE", nullParams.file.getFileName());
+        ZuPopup::Choice yours (3, "YOUR FILE", abTab().nullParams().file.getFileName());
         yours.current = true;
         picker.choices.push_back (std::move (yours));
     }
@@ -232,7 +232,7 @@ void VhMainComponent::showNullSignalPicker()
     openChipPicker (std::move (picker), [this] (int id) {
         if (id == 1)
         {
-            nullParams.file = juce::File();
+            abTab().nullParams().file = juce::File();
             afterChipChange (followLive);
         }
         else if (id == 2)
@@ -251,6 +251,6 @@ void VhMainComponent::showNullSignalPicker()
 void VhMainComponent::nullSignalChosen (const juce::File& file)
 {
     if (file.getFullPathName().isNotEmpty())
-        nullParams.file = file;
+        abTab().nullParams().file = file;
     afterChipChange (followLive);
 }

@@ -163,7 +163,7 @@ void VhMainComponent::paintOverview (juce::Graphics& g)
     {
         const auto button = area.removeFromBottom (44);
         area.removeFromBottom (10);
-        const auto* ab = nullResults.empty() ? nullptr : &nullResults.front();
+        const auto* ab = abTab().nullResults().empty() ? nullptr : &abTab().nullResults().front();
         const bool haveShootout = ab != nullptr && ab->error.isEmpty();
         pageHotspots.push_back ({ button, haveShootout ? openShootoutPageCode : runShootoutCode });
         const bool hovered = isHoverInside (button);

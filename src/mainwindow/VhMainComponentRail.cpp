@@ -165,7 +165,7 @@ void VhMainComponent::tabRowClicked (int index)
     {
         // Starting the shootout itself belongs to the shootout run; with a result at hand the
         // page opens.
-        if (! nullResults.empty() && nullResults.front().error.isEmpty())
+        if (! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
         {
             overviewShown = false;
             shootoutShown = true;

@@ -59,14 +59,14 @@ void VhMainComponent::dropStaleResults()
     }
 
     // The null result compares the two plug-ins that are loaded now, or it goes as a whole.
-    if (! nullResults.empty())
+    if (! abTab().nullResults().empty())
     {
         const auto* a = slotManager->getSlot (0);
         const auto* b = slotManager->getSlot (1);
         const bool same = a != nullptr && b != nullptr && a->memberCount() > 0 && b->memberCount() > 0
-                          && nullResults.front().nameA == a->getDisplayName() && nullResults.front().nameB == b->getDisplayName();
+                          && abTab().nullResults().front().nameA == a->getDisplayName() && abTab().nullResults().front().nameB == b->getDisplayName();
         if (! same)
-            nullResults.clear();
+            abTab().nullResults().clear();
     }
 }
 
@@ -91,7 +91,7 @@ void VhMainComponent::clearAllResults()
     frequencyTab().decayResults().clear();
     compressionTab().dynamicsResults().clear();
     waveformResults.clear();
-    nullResults.clear();
+    abTab().nullResults().clear();
     perfResults.clear();
     checksResults.clear();
     stressResults.clear();
@@ -100,8 +100,8 @@ void VhMainComponent::clearAllResults()
     distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
     compressionTab().heldDynamicsResults().clear();
-    heldNullResults.clear();
-    compressionTab().dynamicsLive() = nullLive = false;
+    abTab().heldNullResults().clear();
+    compressionTab().dynamicsLive() = abTab().nullLive() = false;
     distortionTab().harmonicsLive() = false;
     frequencyTab().curveLive() = false;
 
@@ -205,8 +205,8 @@ void VhMainComponent::promoteDynamics (std::vector<VhDynamicsResult> records)
 
 void VhMainComponent::promoteNull (std::vector<VhNullResult> records)
 {
-    nullResults = std::move (records);
-    nullLive = false;
+    abTab().nullResults() = std::move (records);
+    abTab().nullLive() = false;
 }
 
 void VhMainComponent::promotePerf (std::vector<VhPerfResult> records)

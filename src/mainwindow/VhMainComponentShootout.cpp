@@ -149,7 +149,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
     drawPageButton (g, buttons, 190, "SAVE SCOREBOARD PNG", saveScoreboardCode, false);
     drawPageButton (g, buttons, 150, "BACK TO OVERVIEW", backToOverviewCode, false);
 
-    const VhNullResult* ab = ! nullResults.empty() && nullResults.front().error.isEmpty() ? &nullResults.front() : nullptr;
+    const VhNullResult* ab = ! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty() ? &abTab().nullResults().front() : nullptr;
     const auto kind = ab != nullptr ? differenceKind (*ab) : juce::String();
 
     // The difference box.

@@ -104,7 +104,7 @@ void VhMainComponent::restoreMainState()
     compressionTab().dynamicsParams().sidechain = readBool (file, "m.dyn.sidechain", compressionTab().dynamicsParams().sidechain);
     compressionTab().dynScopeView() = readBool (file, "m.dyn.scopeView", compressionTab().dynScopeView());
     if (const auto nullFile = existingFile (file.getValue ("m.null.file")); nullFile != juce::File())
-        nullParams.file = nullFile;
+        abTab().nullParams().file = nullFile;
     yourAudioTab().materialParams().maxSeconds = readDouble (file, "m.material.length", yourAudioTab().materialParams().maxSeconds, minLength, maxLength);
     yourAudioTab().materialView() = readInt (file, "m.material.view", yourAudioTab().materialView(), 0, 5);
     yourAudioTab().materialSignal() = readInt (file, "m.material.signal", 0, 0, 3);
@@ -154,7 +154,7 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.dyn.burst", compressionTab().dynamicsParams().burstDb);
     file.setValue ("m.dyn.sidechain", compressionTab().dynamicsParams().sidechain);
     file.setValue ("m.dyn.scopeView", compressionTab().dynScopeView());
-    file.setValue ("m.null.file", nullParams.file.getFullPathName());
+    file.setValue ("m.null.file", abTab().nullParams().file.getFullPathName());
     file.setValue ("m.material.length", yourAudioTab().materialParams().maxSeconds);
     file.setValue ("m.material.view", yourAudioTab().materialView());
     file.setValue ("m.material.signal", yourAudioTab().materialSignal());
@@ -172,7 +172,7 @@ void VhMainComponent::resetMeasurementSettings()
 
     const auto materialFile = yourAudioTab().materialParams().file;
     const auto tempo = yourAudioTab().materialParams().bpm;
-    const auto nullFile = nullParams.file;
+    const auto nullFile = abTab().nullParams().file;
 
     distortionTab().harmonicsParams() = {};
     distortionTab().sweepParams() = {};
@@ -183,10 +183,10 @@ void VhMainComponent::resetMeasurementSettings()
     checksParams = {};
     stressParams = {};
     yourAudioTab().materialParams() = {};
-    nullParams = {};
+    abTab().nullParams() = {};
     yourAudioTab().materialParams().file = materialFile;
     yourAudioTab().materialParams().bpm = tempo;
-    nullParams.file = nullFile;
+    abTab().nullParams().file = nullFile;
 
     distortionTab().harmMode() = 0;
     distortionTab().harmThdView() = false;

@@ -36,7 +36,7 @@ juce::String VhWindowExportHost::buildAiReport() const { return main.buildAiRepo
 
 const VhNullResult* VhWindowExportHost::firstNullResult() const
 {
-    return main.nullResults.empty() ? nullptr : &main.nullResults.front();
+    return main.abTab().nullResults().empty() ? nullptr : &main.abTab().nullResults().front();
 }
 
 const std::vector<VhMaterialResult>& VhWindowExportHost::materialResults() const { return main.yourAudioTab().renderResults(); }

@@ -293,8 +293,8 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
         EXPECT_EQ (r.channel, "left");
     EXPECT_EQ (main->distortionTab().harmonicsResults().size(), 2u);
     EXPECT_EQ (main->checksResults.size(), 2u);
-    ASSERT_EQ (main->nullResults.size(), 1u);
-    const auto& null = main->nullResults.front();
+    ASSERT_EQ (main->abTab().nullResults().size(), 1u);
+    const auto& null = main->abTab().nullResults().front();
     ASSERT_EQ (null.error, "");
     // The null is level-matched: two clean gains differ by nothing but level.
     EXPECT_LT (null.nullDepthDb(), -60.0);

@@ -160,7 +160,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     // A failed null test leaves its residual out.
     VhNullResult failed;
     failed.error = "could not align";
-    main->nullResults.push_back (failed);
+    main->abTab().nullResults().push_back (failed);
     main->selectTab (VhTab::ab);
     main->overviewShown = false;
     EXPECT_TRUE (entryLines (buildExportMenu (main->exportHost())).contains ("7 (off)"));

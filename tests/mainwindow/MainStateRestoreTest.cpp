@@ -151,13 +151,13 @@ TEST (MainStateRestore, FilesAreTakenOnlyWhenTheyExist)
     const auto present = existingFileIn (scratch);
     Restored kept ({ { "m.null.file", present.getFullPathName() }, { "material.file", present.getFullPathName() },
                      { "material.bpm", 96.0 } });
-    EXPECT_EQ (kept->nullParams.file, present);
+    EXPECT_EQ (kept->abTab().nullParams().file, present);
     EXPECT_EQ (kept->yourAudioTab().materialParams().file, present);
     EXPECT_EQ (kept->yourAudioTab().materialParams().bpm, 96.0);
 
     Restored gone ({ { "m.null.file", "/nowhere/noise.wav" }, { "material.file", scratch.home().getFullPathName() },
                      { "material.bpm", -5.0 } });
-    EXPECT_EQ (gone->nullParams.file, juce::File());
+    EXPECT_EQ (gone->abTab().nullParams().file, juce::File());
     EXPECT_EQ (gone->yourAudioTab().materialParams().file, juce::File());
     EXPECT_EQ (gone->yourAudioTab().materialParams().bpm, 120.0);
 }
@@ -255,7 +255,7 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -12.0);
     EXPECT_EQ (r->waveDelaySamples, 0);
     // Files, tempo, the tab and the heat map span are not measurement settings.
-    EXPECT_EQ (r->nullParams.file, present);
+    EXPECT_EQ (r->abTab().nullParams().file, present);
     EXPECT_EQ (r->yourAudioTab().materialParams().file, present);
     EXPECT_EQ (r->yourAudioTab().materialParams().bpm, 90.0);
     EXPECT_EQ (r->currentTab, VhTab::honesty);

@@ -188,6 +188,6 @@ TEST_F (MainWindowMenu, RunCheckupStartsOrCancelsAndRunShootoutWaitsForTheRunnin
     ASSERT_TRUE (main->measurementRunning()) << "the shootout started";
     menu->menuItemSelected (5, 2);
     ASSERT_TRUE (testsupport::waitUntil ("the shootout to end", [&] { return ! main->measurementRunning(); }));
-    EXPECT_TRUE (main->nullResults.empty());
+    EXPECT_TRUE (main->abTab().nullResults().empty());
     EXPECT_TRUE (main->checksResults.empty());
 }

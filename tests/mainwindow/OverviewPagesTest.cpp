@@ -328,7 +328,7 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
         ab.spectrumHz.push_back (20.0f * std::pow (1000.0f, (float) i / 63.0f));
         ab.spectrumResidualDb.push_back (-60.0f - (float) i * 0.5f);
     }
-    component->nullResults.push_back (ab);
+    component->abTab().nullResults().push_back (ab);
     render ("overview-shootout-ready");
     EXPECT_TRUE (hasAction (-11));
 

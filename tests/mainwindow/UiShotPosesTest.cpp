@@ -132,7 +132,7 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     options.poses = { "shootout" };
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_FALSE (main.shootoutShown);
-                   EXPECT_TRUE (main.nullResults.empty());
+                   EXPECT_TRUE (main.abTab().nullResults().empty());
                }),
                0);
 
@@ -141,8 +141,8 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_TRUE (main.shootoutShown);
                    EXPECT_FALSE (main.overviewShown);
-                   ASSERT_EQ (main.nullResults.size(), 1u);
-                   EXPECT_TRUE (main.nullResults.front().error.isEmpty());
+                   ASSERT_EQ (main.abTab().nullResults().size(), 1u);
+                   EXPECT_TRUE (main.abTab().nullResults().front().error.isEmpty());
                    EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 2u);
                }),
                0);

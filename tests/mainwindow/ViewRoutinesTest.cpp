@@ -265,7 +265,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.waveformResults.push_back ({});
     EXPECT_FALSE (c.hasAnyResult());
     EXPECT_FALSE (c.exportEnabled());
-    c.nullResults.push_back ({});
+    c.abTab().nullResults().push_back ({});
     EXPECT_TRUE (c.hasAnyResult());
     EXPECT_TRUE (c.exportEnabled());
 
