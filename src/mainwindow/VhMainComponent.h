@@ -44,6 +44,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhWaveformTab.h"
 #include "mainwindow/VhAbTab.h"
 #include "mainwindow/VhCompressionTab.h"
 #include "mainwindow/VhFrequencyTab.h"
@@ -115,6 +116,7 @@ public:
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
     VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
+    VhWaveformTab& waveformTab() const { return tab<VhWaveformTab>(); }
     VhAbTab& abTab() const { return tab<VhAbTab>(); }
     VhCompressionTab& compressionTab() const { return tab<VhCompressionTab>(); }
     /** The ten tab titles in tab order. */
@@ -798,9 +800,6 @@ public:
     int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
     int liveSpeed = 2;                // "m.live.speed"
     // Not persisted.
-    int waveShape = 0;                // 0 sine
-    bool waveshaperView = false;
-    int waveDelaySamples = 0;
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
     // Parameter records.
@@ -810,7 +809,6 @@ public:
 
     // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
     // its completion, which takes the records over here or into their tab.
-    std::vector<VhWaveformResult> waveformResults;
     std::vector<VhPerfResult> perfResults;
     std::vector<VhChecksResult> checksResults;
     std::vector<VhStressResult> stressResults;

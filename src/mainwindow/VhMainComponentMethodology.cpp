@@ -21,8 +21,8 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     s.request64Bit = distortionTab().harmonicsParams().doublePrecision;
     s.essKernelView = distortionTab().essKernelView();
     s.essScaleAtLevel = distortionTab().essScaleAtLevel();
-    s.waveSignal = waveShape;
-    s.waveshaperView = waveshaperView;
+    s.waveSignal = waveformTab().waveShape();
+    s.waveshaperView = waveformTab().waveshaperView();
     s.settleSeconds = compressionTab().dynamicsParams().settleSeconds;
     s.burstStartDb = compressionTab().dynamicsParams().burstLowDb;
     s.burstEndDb = compressionTab().dynamicsParams().burstDb;

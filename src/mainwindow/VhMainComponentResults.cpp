@@ -43,7 +43,7 @@ void VhMainComponent::dropStaleResults()
     removeStaleResults (frequencyTab().curveResults(), stale);
     removeStaleResults (frequencyTab().decayResults(), stale);
     removeStaleResults (compressionTab().dynamicsResults(), stale);
-    removeStaleResults (waveformResults, stale);
+    removeStaleResults (waveformTab().waveformResults(), stale);
     removeStaleResults (perfResults, stale);
     removeStaleResults (checksResults, stale);
     removeStaleResults (stressResults, stale);
@@ -90,7 +90,7 @@ void VhMainComponent::clearAllResults()
     frequencyTab().curveResults().clear();
     frequencyTab().decayResults().clear();
     compressionTab().dynamicsResults().clear();
-    waveformResults.clear();
+    waveformTab().waveformResults().clear();
     abTab().nullResults().clear();
     perfResults.clear();
     checksResults.clear();

@@ -194,9 +194,9 @@ void VhMainComponent::resetMeasurementSettings()
     distortionTab().essKernelView() = false;
     distortionTab().essScaleAtLevel() = false;
     frequencyTab().decayWaterfall() = false;
-    waveShape = 0;
-    waveshaperView = false;
-    waveDelaySamples = 0;
+    waveformTab().waveShape() = 0;
+    waveformTab().waveshaperView() = false;
+    waveformTab().waveDelaySamples() = 0;
     liveSpeed = 2;
     frequencyTab().curveMulti() = false;
     frequencyTab().curveView() = 0;

@@ -165,8 +165,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "WAVEFORM waveshaper",
           [] (C& c) {
               c.selectTab (VhTab::waveform);
-              c.waveShape = 2;
-              c.waveshaperView = true;
+              c.waveformTab().waveShape() = 2;
+              c.waveformTab().waveshaperView() = true;
           },
           "WAVE=[SINE (VIEW)] | VIEW=waveshaper | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "COMPRESSION", [] (C& c) { c.selectTab (VhTab::compression); }, "VIEW=transfer | SIDECHAIN=off | SETUP=stereo, 48 kHz" },
@@ -193,7 +193,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         m.distortionTab().harmMode() = 0;
         m.distortionTab().harmThdView() = false;
         m.distortionTab().essKernelView() = false;
-        m.waveshaperView = false;
+        m.waveformTab().waveshaperView() = false;
         m.yourAudioTab().materialSignal() = 0;
         m.frequencyTab().curveParams().levelDb = -12.0;
         m.distortionTab().harmonicsParams().frequency = 1000.0;
@@ -352,9 +352,9 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         { VhTab::frequency, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
         { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
         { VhTab::compression, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveShape = -2; }, "WAVE", "sine", "SINE" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = 1; }, "DELAY", "+1 smp", "+1 smp" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = -5; }, "DELAY", "-5 smp", "" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveShape() = -2; }, "WAVE", "sine", "SINE" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = 1; }, "DELAY", "+1 smp", "+1 smp" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = -5; }, "DELAY", "-5 smp", "" },
         { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmSpecView() = 5; }, "VIEW", "spectrum", "" },
         { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmonicsParams().frequency = 2000.0; }, "FREQ", "2 kHz", "" },
     };
@@ -375,7 +375,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     EXPECT_EQ (shown.choices.front().label, "-16 smp");
     EXPECT_EQ (shown.choices.back().label, "+16 smp");
     pick ("DELAY", "-4 smp");
-    EXPECT_EQ (component->waveDelaySamples, -4);
+    EXPECT_EQ (component->waveformTab().waveDelaySamples(), -4);
 
     showTab (VhTab::distortion);
     click ("FREQ");

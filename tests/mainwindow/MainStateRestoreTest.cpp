@@ -231,7 +231,7 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     Restored r ({ { "m.harm.mode", 3 }, { "m.channel", 4 }, { "m.sampleRate", 96000.0 }, { "m.live.speed", 0 },
                   { "m.material.key", 14 }, { "m.curve.level", -20.0 }, { "m.null.file", present.getFullPathName() },
                   { "material.file", present.getFullPathName() }, { "material.bpm", 90.0 }, { "m.tab", 6 }, { "m.tabLayout", 2 } });
-    r->waveDelaySamples = 12;
+    r->waveformTab().waveDelaySamples() = 12;
     r->heatRangeDb = 80.0;
 
     // A job that runs until the test lets it go.
@@ -253,7 +253,7 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     EXPECT_TRUE (r->yourAudioTab().keyAuto());
     EXPECT_EQ (r->yourAudioTab().keyMode(), 2);
     EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -12.0);
-    EXPECT_EQ (r->waveDelaySamples, 0);
+    EXPECT_EQ (r->waveformTab().waveDelaySamples(), 0);
     // Files, tempo, the tab and the heat map span are not measurement settings.
     EXPECT_EQ (r->abTab().nullParams().file, present);
     EXPECT_EQ (r->yourAudioTab().materialParams().file, present);

@@ -262,7 +262,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.frequencyTab().decayResults().push_back ({});
     c.distortionTab().essResults().push_back ({});
     c.distortionTab().sweepResults().push_back ({});
-    c.waveformResults.push_back ({});
+    c.waveformTab().waveformResults().push_back ({});
     EXPECT_FALSE (c.hasAnyResult());
     EXPECT_FALSE (c.exportEnabled());
     c.abTab().nullResults().push_back ({});
