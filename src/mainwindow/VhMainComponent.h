@@ -44,6 +44,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhHonestyTab.h"
 #include "mainwindow/VhWaveformTab.h"
 #include "mainwindow/VhAbTab.h"
 #include "mainwindow/VhCompressionTab.h"
@@ -116,6 +117,7 @@ public:
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
     VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
+    VhHonestyTab& honestyTab() const { return tab<VhHonestyTab>(); }
     VhWaveformTab& waveformTab() const { return tab<VhWaveformTab>(); }
     VhAbTab& abTab() const { return tab<VhAbTab>(); }
     VhCompressionTab& compressionTab() const { return tab<VhCompressionTab>(); }
@@ -804,13 +806,11 @@ public:
 
     // Parameter records.
     VhPerfAnalyzer::Params perfParams;
-    VhChecksAnalyzer::Params checksParams;
     VhStressAnalyzer::Params stressParams;
 
     // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
     // its completion, which takes the records over here or into their tab.
     std::vector<VhPerfResult> perfResults;
-    std::vector<VhChecksResult> checksResults;
     std::vector<VhStressResult> stressResults;
     std::vector<VhSoftwareResult> softwareResults;
     // Per slot (0 A, 1 B).

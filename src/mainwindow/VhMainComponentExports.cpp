@@ -108,7 +108,7 @@ juce::String VhMainComponent::buildAiReport() const
     input.curves = frequencyTab().curveLive() ? &heldCurves : &frequencyTab().curveResults();
     input.dynamics = compressionTab().dynamicsLive() ? &heldDynamics : &compressionTab().dynamicsResults();
     input.perf = &perfResults;
-    input.checks = &checksResults;
+    input.checks = &honestyTab().checksResults();
     input.stress = &stressResults;
     input.software = &softwareResults;
     input.renders = &yourAudioTab().renderResults();
@@ -166,7 +166,7 @@ void VhMainComponent::exportCheckupCard (float scale)
             continue;
         const auto index = slot->index;
         const VhCheckupResults results { findResultBySlot (distortionTab().harmonicsResults(), index), findResultBySlot (frequencyTab().curveResults(), index),
-                                         findResultBySlot (checksResults, index), findResultBySlot (stressResults, index),
+                                         findResultBySlot (honestyTab().checksResults(), index), findResultBySlot (stressResults, index),
                                          findResultBySlot (softwareResults, index) };
         rows.push_back ({ index, slot->getDisplayName(), overallGrade (results) });
     }

@@ -47,7 +47,7 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
     const auto& plan = typePlans[(size_t) slot];
     const auto* harmonics = findResultBySlot (distortionTab().harmonicsResults(), slot);
     const auto* curve = findResultBySlot (frequencyTab().curveResults(), slot);
-    const auto* checks = findResultBySlot (checksResults, slot);
+    const auto* checks = findResultBySlot (honestyTab().checksResults(), slot);
     const auto* render = findResultBySlot (yourAudioTab().renderResults(), slot);
     const auto& file = yourAudioTab().materialParams().file;
     const bool haveFile = file != juce::File() && file.existsAsFile();

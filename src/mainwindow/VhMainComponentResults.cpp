@@ -45,7 +45,7 @@ void VhMainComponent::dropStaleResults()
     removeStaleResults (compressionTab().dynamicsResults(), stale);
     removeStaleResults (waveformTab().waveformResults(), stale);
     removeStaleResults (perfResults, stale);
-    removeStaleResults (checksResults, stale);
+    removeStaleResults (honestyTab().checksResults(), stale);
     removeStaleResults (stressResults, stale);
     removeStaleResults (softwareResults, stale);
     removeStaleResults (yourAudioTab().renderResults(), stale);
@@ -93,7 +93,7 @@ void VhMainComponent::clearAllResults()
     waveformTab().waveformResults().clear();
     abTab().nullResults().clear();
     perfResults.clear();
-    checksResults.clear();
+    honestyTab().checksResults().clear();
     stressResults.clear();
     softwareResults.clear();
     yourAudioTab().renderResults().clear();
@@ -216,7 +216,7 @@ void VhMainComponent::promotePerf (std::vector<VhPerfResult> records)
 
 void VhMainComponent::promoteChecks (std::vector<VhChecksResult> records)
 {
-    checksResults = std::move (records);
+    honestyTab().checksResults() = std::move (records);
 }
 
 void VhMainComponent::promoteStress (std::vector<VhStressResult> records)

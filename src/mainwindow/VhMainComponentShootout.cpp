@@ -86,8 +86,8 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           pa == pb ? "same phase design" : "different phase - they will not sum alike in parallel",
                           VhTab::frequency });
     }
-    const auto* ka = usableOfSlot (c.checksResults, 0);
-    const auto* kb = usableOfSlot (c.checksResults, 1);
+    const auto* ka = usableOfSlot (c.honestyTab().checksResults(), 0);
+    const auto* kb = usableOfSlot (c.honestyTab().checksResults(), 1);
     if (ka != nullptr && kb != nullptr && ka->stereoTested && kb->stereoTested)
     {
         const auto la = worstStereoLeakDb (*ka), lb = worstStereoLeakDb (*kb);

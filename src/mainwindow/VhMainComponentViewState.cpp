@@ -180,7 +180,7 @@ void VhMainComponent::resetMeasurementSettings()
     frequencyTab().decayParams() = {};
     compressionTab().dynamicsParams() = {};
     perfParams = {};
-    checksParams = {};
+    honestyTab().checksParams() = {};
     stressParams = {};
     yourAudioTab().materialParams() = {};
     abTab().nullParams() = {};

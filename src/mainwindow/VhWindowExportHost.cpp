@@ -16,7 +16,7 @@ bool VhWindowExportHost::hasCurrentResult() const { return main.hasCurrentResult
 
 bool VhWindowExportHost::checkupResultsReady() const
 {
-    return ! main.distortionTab().harmonicsResults().empty() && ! main.frequencyTab().curveResults().empty() && ! main.checksResults.empty();
+    return ! main.distortionTab().harmonicsResults().empty() && ! main.frequencyTab().curveResults().empty() && ! main.honestyTab().checksResults().empty();
 }
 
 std::vector<VhMetricGroup> VhWindowExportHost::collectMetrics() const

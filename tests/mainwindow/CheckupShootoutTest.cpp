@@ -175,7 +175,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     ASSERT_NE (tone, nullptr);
     ASSERT_EQ (tone->error, "");
     EXPECT_EQ (distortionVerdict (*tone).grade, 1);
-    EXPECT_EQ (main->checksResults.size(), 2u);
+    EXPECT_EQ (main->honestyTab().checksResults().size(), 2u);
 
     // The compressor's pre-measured curve (threshold -20 dBFS, ratio 4, hard knee) becomes the
     // COMPRESSION tab's result; the plans are the checkup's.
@@ -292,7 +292,7 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     for (const auto& r : main->frequencyTab().curveResults())
         EXPECT_EQ (r.channel, "left");
     EXPECT_EQ (main->distortionTab().harmonicsResults().size(), 2u);
-    EXPECT_EQ (main->checksResults.size(), 2u);
+    EXPECT_EQ (main->honestyTab().checksResults().size(), 2u);
     ASSERT_EQ (main->abTab().nullResults().size(), 1u);
     const auto& null = main->abTab().nullResults().front();
     ASSERT_EQ (null.error, "");

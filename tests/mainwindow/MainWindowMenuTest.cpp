@@ -189,5 +189,5 @@ TEST_F (MainWindowMenu, RunCheckupStartsOrCancelsAndRunShootoutWaitsForTheRunnin
     menu->menuItemSelected (5, 2);
     ASSERT_TRUE (testsupport::waitUntil ("the shootout to end", [&] { return ! main->measurementRunning(); }));
     EXPECT_TRUE (main->abTab().nullResults().empty());
-    EXPECT_TRUE (main->checksResults.empty());
+    EXPECT_TRUE (main->honestyTab().checksResults().empty());
 }

@@ -149,7 +149,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     checks.slot = 0;
     checks.mixTested = true;
     checks.mixNotches = 3;
-    c.checksResults.push_back (checks);
+    c.honestyTab().checksResults().push_back (checks);
     cards = c.overviewCards (0);
     ASSERT_EQ (cards.size(), 4u);
     EXPECT_EQ (cards[1].text, "attack 12.3 ms, release 151 ms");
@@ -216,7 +216,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     c.typePlans[0].type = VhPluginType::Clipper;
     EXPECT_EQ (cardTitled (c.overviewCards (0), "LEVEL + CEILING").action, vhTabIndex (VhTab::honesty));
     c.typePlans[0].type = VhPluginType::EQ;
-    auto& eqChecks = c.checksResults.front();
+    auto& eqChecks = c.honestyTab().checksResults().front();
     eqChecks.linearPhaseTested = true;
     eqChecks.linearPhaseControl = "Linear";
     eqChecks.isLinear = true;
