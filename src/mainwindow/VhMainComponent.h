@@ -44,6 +44,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhStressTab.h"
 #include "mainwindow/VhHonestyTab.h"
 #include "mainwindow/VhWaveformTab.h"
 #include "mainwindow/VhAbTab.h"
@@ -117,6 +118,7 @@ public:
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
     VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
+    VhStressTab& stressTab() const { return tab<VhStressTab>(); }
     VhHonestyTab& honestyTab() const { return tab<VhHonestyTab>(); }
     VhWaveformTab& waveformTab() const { return tab<VhWaveformTab>(); }
     VhAbTab& abTab() const { return tab<VhAbTab>(); }
@@ -806,12 +808,10 @@ public:
 
     // Parameter records.
     VhPerfAnalyzer::Params perfParams;
-    VhStressAnalyzer::Params stressParams;
 
     // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
     // its completion, which takes the records over here or into their tab.
     std::vector<VhPerfResult> perfResults;
-    std::vector<VhStressResult> stressResults;
     std::vector<VhSoftwareResult> softwareResults;
     // Per slot (0 A, 1 B).
     std::array<juce::String, 2> slotKeys;

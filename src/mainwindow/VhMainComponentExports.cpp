@@ -109,7 +109,7 @@ juce::String VhMainComponent::buildAiReport() const
     input.dynamics = compressionTab().dynamicsLive() ? &heldDynamics : &compressionTab().dynamicsResults();
     input.perf = &perfResults;
     input.checks = &honestyTab().checksResults();
-    input.stress = &stressResults;
+    input.stress = &stressTab().stressResults();
     input.software = &softwareResults;
     input.renders = &yourAudioTab().renderResults();
     input.nulls = abTab().nullLive() ? &heldNulls : &abTab().nullResults();
@@ -166,7 +166,7 @@ void VhMainComponent::exportCheckupCard (float scale)
             continue;
         const auto index = slot->index;
         const VhCheckupResults results { findResultBySlot (distortionTab().harmonicsResults(), index), findResultBySlot (frequencyTab().curveResults(), index),
-                                         findResultBySlot (honestyTab().checksResults(), index), findResultBySlot (stressResults, index),
+                                         findResultBySlot (honestyTab().checksResults(), index), findResultBySlot (stressTab().stressResults(), index),
                                          findResultBySlot (softwareResults, index) };
         rows.push_back ({ index, slot->getDisplayName(), overallGrade (results) });
     }

@@ -62,7 +62,7 @@ void VhMainComponent::paintSoftwareView (juce::Graphics& g)
 
 void VhMainComponent::paintStressView (juce::Graphics& g)
 {
-    const auto results = shownResults (*this, stressResults);
+    const auto results = shownResults (*this, stressTab().stressResults());
     paintResultCards (*this, g, results, robustnessVerdict, stressFindingRows, vhStressGlossary, 5);
 }
 

@@ -206,7 +206,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     const auto* harmonics = findResultBySlot (distortionTab().harmonicsResults(), slotIndex);
     const auto* curve = findResultBySlot (frequencyTab().curveResults(), slotIndex);
     const auto* checks = findResultBySlot (honestyTab().checksResults(), slotIndex);
-    const auto* stress = findResultBySlot (stressResults, slotIndex);
+    const auto* stress = findResultBySlot (stressTab().stressResults(), slotIndex);
     const auto* software = findResultBySlot (softwareResults, slotIndex);
     const auto testType = slotTestType (slotIndex);
 

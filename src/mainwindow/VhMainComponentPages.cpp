@@ -60,7 +60,7 @@ void VhMainComponent::startCheckup (bool quick)
 
     CheckupCaptures c;
     setPageJobParams (c.tone, c.curve, c.checks);
-    c.stress = stressParams;
+    c.stress = stressTab().stressParams();
     c.stress.sampleRate = sampleRate;
     c.software.sampleRate = sampleRate;
     c.software.blockSize = 512;

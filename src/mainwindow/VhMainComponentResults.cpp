@@ -46,7 +46,7 @@ void VhMainComponent::dropStaleResults()
     removeStaleResults (waveformTab().waveformResults(), stale);
     removeStaleResults (perfResults, stale);
     removeStaleResults (honestyTab().checksResults(), stale);
-    removeStaleResults (stressResults, stale);
+    removeStaleResults (stressTab().stressResults(), stale);
     removeStaleResults (softwareResults, stale);
     removeStaleResults (yourAudioTab().renderResults(), stale);
 
@@ -94,7 +94,7 @@ void VhMainComponent::clearAllResults()
     abTab().nullResults().clear();
     perfResults.clear();
     honestyTab().checksResults().clear();
-    stressResults.clear();
+    stressTab().stressResults().clear();
     softwareResults.clear();
     yourAudioTab().renderResults().clear();
     distortionTab().heldHarmonicsResults().clear();
@@ -221,7 +221,7 @@ void VhMainComponent::promoteChecks (std::vector<VhChecksResult> records)
 
 void VhMainComponent::promoteStress (std::vector<VhStressResult> records)
 {
-    stressResults = std::move (records);
+    stressTab().stressResults() = std::move (records);
 }
 
 void VhMainComponent::promoteSoftware (std::vector<VhSoftwareResult> records)

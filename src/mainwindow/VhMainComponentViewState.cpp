@@ -181,7 +181,7 @@ void VhMainComponent::resetMeasurementSettings()
     compressionTab().dynamicsParams() = {};
     perfParams = {};
     honestyTab().checksParams() = {};
-    stressParams = {};
+    stressTab().stressParams() = {};
     yourAudioTab().materialParams() = {};
     abTab().nullParams() = {};
     yourAudioTab().materialParams().file = materialFile;

@@ -155,7 +155,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     load (1, "KeldaraTestComp");
     main->setSlotTestType (0, VhPluginType::General);
     main->setSlotTestType (1, VhPluginType::Compressor);
-    const auto stressBefore = main->stressResults.size();
+    const auto stressBefore = main->stressTab().stressResults().size();
 
     main->startCheckup (true);
     ASSERT_TRUE (main->measurementRunning());
@@ -188,7 +188,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     EXPECT_NEAR (curve.ratio, 4.0, 0.3);
 
     // A quick checkup leaves the stress and software lists alone and changes no page.
-    EXPECT_EQ (main->stressResults.size(), stressBefore);
+    EXPECT_EQ (main->stressTab().stressResults().size(), stressBefore);
     EXPECT_TRUE (main->softwareResults.empty());
     EXPECT_TRUE (main->overviewShown);
 }
@@ -233,7 +233,7 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
 
     EXPECT_EQ (main->frequencyTab().curveResults().size(), curvesBefore);
     EXPECT_EQ (main->typePlans[0].type, planBefore);
-    EXPECT_TRUE (main->stressResults.empty());
+    EXPECT_TRUE (main->stressTab().stressResults().empty());
     EXPECT_TRUE (main->softwareResults.empty());
 }
 

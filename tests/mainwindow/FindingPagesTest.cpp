@@ -231,8 +231,8 @@ TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
 {
     component->currentTab = VhTab::stress;
     component->resized();
-    component->stressResults.push_back (stress (0, -250.0));
-    component->stressResults.push_back (stress (1, -42.3));
+    component->stressTab().stressResults().push_back (stress (0, -250.0));
+    component->stressTab().stressResults().push_back (stress (1, -42.3));
     const auto image = render ("stress-two-cards");
 
     ASSERT_NE (target ("BUFFER SIZES", 0), nullptr);
@@ -252,7 +252,7 @@ TEST_F (FindingPages, StressGlossaryUnderASingleCard)
 {
     component->currentTab = VhTab::stress;
     component->resized();
-    component->stressResults.push_back (stress (0, -250.0));
+    component->stressTab().stressResults().push_back (stress (0, -250.0));
     const auto image = render ("stress-one-card");
     EXPECT_EQ (component->explainTargets.size(), 6u) << "the verdict and five rows";
     EXPECT_GT (cardpictures::pixelsNear (image, { 204, 606, 120, 190 }, dimColour, 20), 80) << "the glossary's labels";

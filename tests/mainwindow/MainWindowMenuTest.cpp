@@ -175,7 +175,7 @@ TEST_F (MainWindowMenu, RunCheckupStartsOrCancelsAndRunShootoutWaitsForTheRunnin
     menu->menuItemSelected (5, 2);
     EXPECT_TRUE (main->engine->threadShouldExit());
     ASSERT_TRUE (testsupport::waitUntil ("the checkup to end", [&] { return ! main->measurementRunning(); }));
-    EXPECT_TRUE (main->stressResults.empty()) << "cancelled before its lists became the current ones";
+    EXPECT_TRUE (main->stressTab().stressResults().empty()) << "cancelled before its lists became the current ones";
 
     // Idle with one plug-in: the shootout refuses with its toast and the page stays.
     menu->menuItemSelected (6, 2);

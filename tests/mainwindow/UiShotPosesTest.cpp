@@ -117,7 +117,7 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
         EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 1u);
         EXPECT_EQ (main.frequencyTab().curveResults().size(), 1u);
         EXPECT_EQ (main.honestyTab().checksResults().size(), 1u);
-        EXPECT_TRUE (main.stressResults.empty());
+        EXPECT_TRUE (main.stressTab().stressResults().empty());
         EXPECT_TRUE (main.softwareResults.empty());
         EXPECT_TRUE (main.overviewShown);
     });
