@@ -44,6 +44,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhSoftwareTab.h"
 #include "mainwindow/VhStressTab.h"
 #include "mainwindow/VhHonestyTab.h"
 #include "mainwindow/VhWaveformTab.h"
@@ -118,6 +119,7 @@ public:
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
     VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
+    VhSoftwareTab& softwareTab() const { return tab<VhSoftwareTab>(); }
     VhStressTab& stressTab() const { return tab<VhStressTab>(); }
     VhHonestyTab& honestyTab() const { return tab<VhHonestyTab>(); }
     VhWaveformTab& waveformTab() const { return tab<VhWaveformTab>(); }
@@ -812,7 +814,6 @@ public:
     // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
     // its completion, which takes the records over here or into their tab.
     std::vector<VhPerfResult> perfResults;
-    std::vector<VhSoftwareResult> softwareResults;
     // Per slot (0 A, 1 B).
     std::array<juce::String, 2> slotKeys;
     std::array<int, 2> slotTypes { 0, 0 };

@@ -110,7 +110,7 @@ juce::String VhMainComponent::buildAiReport() const
     input.perf = &perfResults;
     input.checks = &honestyTab().checksResults();
     input.stress = &stressTab().stressResults();
-    input.software = &softwareResults;
+    input.software = &softwareTab().softwareResults();
     input.renders = &yourAudioTab().renderResults();
     input.nulls = abTab().nullLive() ? &heldNulls : &abTab().nullResults();
     input.key = &key;
@@ -167,7 +167,7 @@ void VhMainComponent::exportCheckupCard (float scale)
         const auto index = slot->index;
         const VhCheckupResults results { findResultBySlot (distortionTab().harmonicsResults(), index), findResultBySlot (frequencyTab().curveResults(), index),
                                          findResultBySlot (honestyTab().checksResults(), index), findResultBySlot (stressTab().stressResults(), index),
-                                         findResultBySlot (softwareResults, index) };
+                                         findResultBySlot (softwareTab().softwareResults(), index) };
         rows.push_back ({ index, slot->getDisplayName(), overallGrade (results) });
     }
     exportCheckup (exportHost(), rows, sampleRate, scale);

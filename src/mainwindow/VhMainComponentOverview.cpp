@@ -207,7 +207,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     const auto* curve = findResultBySlot (frequencyTab().curveResults(), slotIndex);
     const auto* checks = findResultBySlot (honestyTab().checksResults(), slotIndex);
     const auto* stress = findResultBySlot (stressTab().stressResults(), slotIndex);
-    const auto* software = findResultBySlot (softwareResults, slotIndex);
+    const auto* software = findResultBySlot (softwareTab().softwareResults(), slotIndex);
     const auto testType = slotTestType (slotIndex);
 
     if (harmonics == nullptr && curve == nullptr && checks == nullptr && stress == nullptr && software == nullptr

@@ -28,7 +28,7 @@ bool VhMainComponent::hasAnyResult() const
 {
     return ! distortionTab().harmonicsResults().empty() || ! distortionTab().thdSweepResults().empty() || ! distortionTab().imdResults().empty() || ! frequencyTab().curveResults().empty()
            || ! compressionTab().dynamicsResults().empty() || ! perfResults.empty() || ! honestyTab().checksResults().empty() || ! stressTab().stressResults().empty()
-           || ! softwareResults.empty() || ! yourAudioTab().renderResults().empty() || ! abTab().nullResults().empty();
+           || ! softwareTab().softwareResults().empty() || ! yourAudioTab().renderResults().empty() || ! abTab().nullResults().empty();
 }
 
 bool VhMainComponent::anySlotTakesAudio() const

@@ -47,7 +47,7 @@ void VhMainComponent::dropStaleResults()
     removeStaleResults (perfResults, stale);
     removeStaleResults (honestyTab().checksResults(), stale);
     removeStaleResults (stressTab().stressResults(), stale);
-    removeStaleResults (softwareResults, stale);
+    removeStaleResults (softwareTab().softwareResults(), stale);
     removeStaleResults (yourAudioTab().renderResults(), stale);
 
     for (size_t i = 0; i < slotSettingsSnapshots.size(); ++i)
@@ -95,7 +95,7 @@ void VhMainComponent::clearAllResults()
     perfResults.clear();
     honestyTab().checksResults().clear();
     stressTab().stressResults().clear();
-    softwareResults.clear();
+    softwareTab().softwareResults().clear();
     yourAudioTab().renderResults().clear();
     distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
@@ -226,7 +226,7 @@ void VhMainComponent::promoteStress (std::vector<VhStressResult> records)
 
 void VhMainComponent::promoteSoftware (std::vector<VhSoftwareResult> records)
 {
-    softwareResults = std::move (records);
+    softwareTab().softwareResults() = std::move (records);
 }
 
 void VhMainComponent::promoteRenders (std::vector<VhMaterialResult> records)

@@ -189,7 +189,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
 
     // A quick checkup leaves the stress and software lists alone and changes no page.
     EXPECT_EQ (main->stressTab().stressResults().size(), stressBefore);
-    EXPECT_TRUE (main->softwareResults.empty());
+    EXPECT_TRUE (main->softwareTab().softwareResults().empty());
     EXPECT_TRUE (main->overviewShown);
 }
 
@@ -234,7 +234,7 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     EXPECT_EQ (main->frequencyTab().curveResults().size(), curvesBefore);
     EXPECT_EQ (main->typePlans[0].type, planBefore);
     EXPECT_TRUE (main->stressTab().stressResults().empty());
-    EXPECT_TRUE (main->softwareResults.empty());
+    EXPECT_TRUE (main->softwareTab().softwareResults().empty());
 }
 
 TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)

@@ -118,7 +118,7 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
         EXPECT_EQ (main.frequencyTab().curveResults().size(), 1u);
         EXPECT_EQ (main.honestyTab().checksResults().size(), 1u);
         EXPECT_TRUE (main.stressTab().stressResults().empty());
-        EXPECT_TRUE (main.softwareResults.empty());
+        EXPECT_TRUE (main.softwareTab().softwareResults().empty());
         EXPECT_TRUE (main.overviewShown);
     });
     EXPECT_EQ (code, 0);
