@@ -44,6 +44,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhCpuTab.h"
 #include "mainwindow/VhSoftwareTab.h"
 #include "mainwindow/VhStressTab.h"
 #include "mainwindow/VhHonestyTab.h"
@@ -119,6 +120,7 @@ public:
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
     VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
+    VhCpuTab& cpuTab() const { return tab<VhCpuTab>(); }
     VhSoftwareTab& softwareTab() const { return tab<VhSoftwareTab>(); }
     VhStressTab& stressTab() const { return tab<VhStressTab>(); }
     VhHonestyTab& honestyTab() const { return tab<VhHonestyTab>(); }
@@ -808,12 +810,6 @@ public:
     // Not persisted.
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
-    // Parameter records.
-    VhPerfAnalyzer::Params perfParams;
-
-    // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
-    // its completion, which takes the records over here or into their tab.
-    std::vector<VhPerfResult> perfResults;
     // Per slot (0 A, 1 B).
     std::array<juce::String, 2> slotKeys;
     std::array<int, 2> slotTypes { 0, 0 };

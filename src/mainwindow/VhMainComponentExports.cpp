@@ -107,7 +107,7 @@ juce::String VhMainComponent::buildAiReport() const
     input.decays = &frequencyTab().decayResults();
     input.curves = frequencyTab().curveLive() ? &heldCurves : &frequencyTab().curveResults();
     input.dynamics = compressionTab().dynamicsLive() ? &heldDynamics : &compressionTab().dynamicsResults();
-    input.perf = &perfResults;
+    input.perf = &cpuTab().perfResults();
     input.checks = &honestyTab().checksResults();
     input.stress = &stressTab().stressResults();
     input.software = &softwareTab().softwareResults();

@@ -29,7 +29,7 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     s.autoBurst = compressionTab().dynamicsParams().autoBurst;
     s.rampStartDb = compressionTab().dynamicsParams().startDb;
     s.rampEndDb = compressionTab().dynamicsParams().endDb;
-    s.cpuLevelDb = perfParams.levelDb;
+    s.cpuLevelDb = cpuTab().perfParams().levelDb;
     s.materialView = yourAudioTab().materialView();
     s.materialFile = yourAudioTab().materialParams().file.getFullPathName();
     s.materialBpm = yourAudioTab().materialParams().bpm;

@@ -27,7 +27,7 @@ void VhMainComponent::setSlotTestType (int slot, int type)
 bool VhMainComponent::hasAnyResult() const
 {
     return ! distortionTab().harmonicsResults().empty() || ! distortionTab().thdSweepResults().empty() || ! distortionTab().imdResults().empty() || ! frequencyTab().curveResults().empty()
-           || ! compressionTab().dynamicsResults().empty() || ! perfResults.empty() || ! honestyTab().checksResults().empty() || ! stressTab().stressResults().empty()
+           || ! compressionTab().dynamicsResults().empty() || ! cpuTab().perfResults().empty() || ! honestyTab().checksResults().empty() || ! stressTab().stressResults().empty()
            || ! softwareTab().softwareResults().empty() || ! yourAudioTab().renderResults().empty() || ! abTab().nullResults().empty();
 }
 

@@ -44,7 +44,7 @@ void VhMainComponent::dropStaleResults()
     removeStaleResults (frequencyTab().decayResults(), stale);
     removeStaleResults (compressionTab().dynamicsResults(), stale);
     removeStaleResults (waveformTab().waveformResults(), stale);
-    removeStaleResults (perfResults, stale);
+    removeStaleResults (cpuTab().perfResults(), stale);
     removeStaleResults (honestyTab().checksResults(), stale);
     removeStaleResults (stressTab().stressResults(), stale);
     removeStaleResults (softwareTab().softwareResults(), stale);
@@ -92,7 +92,7 @@ void VhMainComponent::clearAllResults()
     compressionTab().dynamicsResults().clear();
     waveformTab().waveformResults().clear();
     abTab().nullResults().clear();
-    perfResults.clear();
+    cpuTab().perfResults().clear();
     honestyTab().checksResults().clear();
     stressTab().stressResults().clear();
     softwareTab().softwareResults().clear();
@@ -211,7 +211,7 @@ void VhMainComponent::promoteNull (std::vector<VhNullResult> records)
 
 void VhMainComponent::promotePerf (std::vector<VhPerfResult> records)
 {
-    perfResults = std::move (records);
+    cpuTab().perfResults() = std::move (records);
 }
 
 void VhMainComponent::promoteChecks (std::vector<VhChecksResult> records)

@@ -179,7 +179,7 @@ void VhMainComponent::resetMeasurementSettings()
     frequencyTab().curveParams() = {};
     frequencyTab().decayParams() = {};
     compressionTab().dynamicsParams() = {};
-    perfParams = {};
+    cpuTab().perfParams() = {};
     honestyTab().checksParams() = {};
     stressTab().stressParams() = {};
     yourAudioTab().materialParams() = {};
