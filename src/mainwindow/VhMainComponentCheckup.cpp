@@ -177,7 +177,7 @@ void VhMainComponent::openOverviewLink (int code)
             break;
         case -48:
         case -43:
-            frequencyTab().curveView() = 0;
+            frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
             frequencyTab().curveMulti() = code == -43;
             selectTab (VhTab::frequency);
             if (code == -43)
@@ -213,7 +213,7 @@ void VhMainComponent::openOverviewLink (int code)
             break;
         case -44:
         case -30:
-            frequencyTab().curveView() = 3;
+            frequencyTab().curveView() = VhFrequencyTab::View::decay;
             frequencyTab().decayWaterfall() = code == -44;
             selectTab (VhTab::frequency);
             if (frequencyTab().decayResults().empty())
@@ -235,7 +235,7 @@ void VhMainComponent::openOverviewLink (int code)
             selectTab (VhTab::compression);
             break;
         case -33:
-            frequencyTab().curveView() = 1;
+            frequencyTab().curveView() = VhFrequencyTab::View::phase;
             selectTab (VhTab::frequency);
             break;
         case -32:

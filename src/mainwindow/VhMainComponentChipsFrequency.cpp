@@ -43,7 +43,7 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
     chips.push_back (std::move (level));
 
     static const char* const views[] = { "magnitude", "phase", "group delay", "decay (reverb)" };
-    const auto shownView = frequencyTab().curveView();
+    const auto shownView = (int) frequencyTab().curveView();
     const auto view = shownView >= 1 && shownView <= 3 ? shownView : 0;
     Chip viewChip { "VIEW", views[view] };
     viewChip.onClick = [this, view] {
@@ -53,7 +53,7 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
                             { 0, "GROUP DELAY", "how late each frequency arrives, in ms" },
                             { 0, "DECAY (REVERB)", "the tail after the sweep - its own run, MEASURE only" } },
                           view, [this] (int index) {
-                              frequencyTab().curveView() = index;
+                              frequencyTab().curveView() = static_cast<VhFrequencyTab::View> (index);
                               // The live magnitude's remembered y range goes, as on a tab switch.
                               axisSnap = true;
                               afterChipChange (followLive | followChart);
@@ -61,7 +61,7 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (viewChip));
 
-    if (frequencyTab().curveView() != 3)
+    if (frequencyTab().curveView() != VhFrequencyTab::View::decay)
         return;
 
     Chip tail { "TAIL", wholeWith (frequencyTab().decayParams().tailSeconds, " s") };

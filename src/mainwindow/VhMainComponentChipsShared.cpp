@@ -23,7 +23,7 @@ const VhHarmonicsResult* VhMainComponent::shownSingleTone() const
 const VhCurveResult* VhMainComponent::shownSingleSweep() const
 {
     const auto& frequency = frequencyTab();
-    return currentTab == VhTab::frequency && ! frequency.curveMulti() && frequency.curveView() != 3
+    return currentTab == VhTab::frequency && ! frequency.curveMulti() && frequency.curveView() != VhFrequencyTab::View::decay
                ? findShownResult (frequency.curveResults())
                : nullptr;
 }

@@ -10,7 +10,7 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     s.channel = channelMode;
     s.curveLevelDb = frequencyTab().curveParams().levelDb;
     s.curveMultiLevel = frequencyTab().curveMulti();
-    s.curveView = frequencyTab().curveView();
+    s.curveView = (int) frequencyTab().curveView();
     s.sweepSeconds = frequencyTab().curveParams().sweepSeconds;
     s.decayTailSeconds = frequencyTab().decayParams().tailSeconds;
     s.toneHz = distortionTab().harmonicsParams().frequency;

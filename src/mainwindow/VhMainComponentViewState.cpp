@@ -88,7 +88,7 @@ void VhMainComponent::restoreMainState()
     auto& frequency = frequencyTab();
     frequency.curveParams().levelDb = readDouble (file, "m.curve.level", frequency.curveParams().levelDb, minLevelDb, maxLevelDb);
     frequency.curveMulti() = readBool (file, "m.curve.multi", frequency.curveMulti());
-    frequency.curveView() = readInt (file, "m.curve.view", frequency.curveView(), 0, 3);
+    frequency.curveView() = static_cast<VhFrequencyTab::View> (readInt (file, "m.curve.view", (int) frequency.curveView(), 0, 3));
     distortionTab().harmonicsParams().frequency = readDouble (file, "m.harm.freq", distortionTab().harmonicsParams().frequency, minToneHz,
                                             maxToneShareOfRate * sampleRate);
     distortionTab().harmonicsParams().levelDb = readDouble (file, "m.harm.level", distortionTab().harmonicsParams().levelDb, minLevelDb, maxLevelDb);
@@ -141,7 +141,7 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.channel", channelMode);
     file.setValue ("m.curve.level", frequencyTab().curveParams().levelDb);
     file.setValue ("m.curve.multi", frequencyTab().curveMulti());
-    file.setValue ("m.curve.view", frequencyTab().curveView());
+    file.setValue ("m.curve.view", (int) frequencyTab().curveView());
     file.setValue ("m.harm.freq", distortionTab().harmonicsParams().frequency);
     file.setValue ("m.harm.level", distortionTab().harmonicsParams().levelDb);
     file.setValue ("m.harm.mode", distortionTab().harmMode());
@@ -199,7 +199,7 @@ void VhMainComponent::resetMeasurementSettings()
     waveformTab().waveDelaySamples() = 0;
     liveSpeed = 2;
     frequencyTab().curveMulti() = false;
-    frequencyTab().curveView() = 0;
+    frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
     compressionTab().dynScopeView() = false;
     yourAudioTab().materialView() = 0;
     yourAudioTab().materialSignal() = 0;

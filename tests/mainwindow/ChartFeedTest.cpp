@@ -64,7 +64,7 @@ TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
     EXPECT_DOUBLE_EQ (magnitude.yAxis.max, 18.0);
     EXPECT_DOUBLE_EQ (magnitude.xAxis.max, 24000.0) << "half of 96 kHz, capped at 24 kHz";
 
-    window->frequencyTab().curveView() = 2;
+    window->frequencyTab().curveView() = VhFrequencyTab::View::groupDelay;
     const auto& delay = chartOf (VhTab::frequency);
     EXPECT_DOUBLE_EQ (delay.yAxis.min, -1.25);
     EXPECT_DOUBLE_EQ (delay.yAxis.max, 1.25);

@@ -114,7 +114,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
           "MODE=multi-level | LEVEL=[SET BY MODE] | VIEW=magnitude | SETUP=stereo, 48 kHz" },
         { "FREQUENCY decay waterfall",
           [] (C& c) {
-              c.frequencyTab().curveView() = 3;
+              c.frequencyTab().curveView() = VhFrequencyTab::View::decay;
               c.frequencyTab().decayWaterfall() = true;
           },
           "MODE=single | LEVEL=-12 dBFS | VIEW=decay (reverb) | TAIL=6 s | DISPLAY=waterfall | RANGE=200 dB | SETUP=stereo, 48 kHz" },
@@ -188,7 +188,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         m.channelMode = VhChannelMode::stereo;
         m.sampleRate = 48000.0;
         m.frequencyTab().curveMulti() = false;
-        m.frequencyTab().curveView() = 0;
+        m.frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
         m.frequencyTab().decayWaterfall() = false;
         m.distortionTab().harmMode() = 0;
         m.distortionTab().harmThdView() = false;
@@ -307,7 +307,7 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
     EXPECT_EQ (chipOf ("RATE").value, "96 kHz");
 
     pick ("VIEW", "GROUP DELAY");
-    EXPECT_EQ (component->frequencyTab().curveView(), 2);
+    EXPECT_EQ (component->frequencyTab().curveView(), VhFrequencyTab::View::groupDelay);
     pick ("MODE", "MULTI-LEVEL");
     EXPECT_TRUE (component->frequencyTab().curveMulti());
     EXPECT_TRUE (chipOf ("LEVEL").isLocked());
@@ -348,7 +348,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     const Case cases[] = {
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = 7; }, "SPEED", "ultra", "ULTRA" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = -3; }, "SPEED", "realtime", "REALTIME" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = static_cast<VhFrequencyTab::View> (9); }, "VIEW", "magnitude", "MAGNITUDE" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
         { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
         { VhTab::compression, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
@@ -453,7 +453,7 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
 TEST_F (MainChips, TheHeatMapRangeChip)
 {
     showTab (VhTab::frequency);
-    component->frequencyTab().curveView() = 3;
+    component->frequencyTab().curveView() = VhFrequencyTab::View::decay;
     component->frequencyTab().decayWaterfall() = true;
     EXPECT_EQ (chipOf ("RANGE").value, "200 dB");
     click ("RANGE");

@@ -149,7 +149,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
     EXPECT_EQ (metricLabelled (groups[0], "LEVELS")->value, "3");
     EXPECT_EQ (metricLabelled (groups[1], "LEVELS"), nullptr);
 
-    component->frequencyTab().curveView() = 3;
+    component->frequencyTab().curveView() = VhFrequencyTab::View::decay;
     EXPECT_TRUE (metrics().empty()) << "the decay view reads the decay list";
 }
 

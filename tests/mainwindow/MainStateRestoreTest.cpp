@@ -92,7 +92,7 @@ TEST (MainStateRestore, ChoicesAreClampedIntoTheirRanges)
                   { "m.live.speed", 11 }, { "m.material.view", 6 }, { "m.material.signal", 4 } });
     EXPECT_EQ (r->channelMode, 4);
     EXPECT_EQ (r->distortionTab().harmMode(), 6);
-    EXPECT_EQ (r->frequencyTab().curveView(), 0);
+    EXPECT_EQ (r->frequencyTab().curveView(), VhFrequencyTab::View::magnitude);
     EXPECT_EQ (r->distortionTab().harmSpecView(), 2);
     EXPECT_EQ (r->liveSpeed, 3);
     EXPECT_EQ (r->yourAudioTab().materialView(), 5);

@@ -300,10 +300,10 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     EXPECT_TRUE (c.hasCurrentResult());
 
     c.currentTab = VhTab::frequency;
-    c.frequencyTab().curveView() = 3;
+    c.frequencyTab().curveView() = VhFrequencyTab::View::decay;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.viewRunsLive());
-    c.frequencyTab().curveView() = 0;
+    c.frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
     EXPECT_FALSE (c.hasCurrentResult());
     EXPECT_TRUE (c.viewRunsLive());
 
