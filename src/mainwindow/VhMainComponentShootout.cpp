@@ -92,8 +92,8 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           pa == pb ? "same phase design" : "different phase - they will not sum alike in parallel",
                           VhTab::frequency });
     }
-    const auto* ka = usableOfSlot (c.checksResults, 0);
-    const auto* kb = usableOfSlot (c.checksResults, 1);
+    const auto* ka = usableOfSlot (c.honestyTab().checksResults(), 0);
+    const auto* kb = usableOfSlot (c.honestyTab().checksResults(), 1);
     if (ka != nullptr && kb != nullptr && ka->stereoTested && kb->stereoTested)
     {
         const auto la = worstStereoLeakDb (*ka), lb = worstStereoLeakDb (*kb);
@@ -155,7 +155,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
     drawPageButton (g, buttons, 190, "SAVE SCOREBOARD PNG", saveScoreboardCode, false);
     drawPageButton (g, buttons, 150, "BACK TO OVERVIEW", backToOverviewCode, false);
 
-    const VhNullResult* ab = ! nullResults.empty() && nullResults.front().error.isEmpty() ? &nullResults.front() : nullptr;
+    const VhNullResult* ab = ! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty() ? &abTab().nullResults().front() : nullptr;
     const auto kind = ab != nullptr ? differenceKind (*ab) : juce::String();
 
     // The difference box.
