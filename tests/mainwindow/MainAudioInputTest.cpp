@@ -228,6 +228,13 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
 {
     testsupport::JackServer jack (512);
     ASSERT_TRUE (jack.isRunning());
+    // The window's device closes before its server ends: a server that ends under an open client
+    // makes the framework close that device from the server's thread, racing the window's own close.
+    struct DeviceClosedFirst
+    {
+        juce::AudioDeviceManager& devices;
+        ~DeviceClosedFirst() { devices.closeAudioDevice(); }
+    } deviceClosedFirst { component->auditionEngine->getDeviceManager() };
     component->settings->file->setValue ("audio.device", testsupport::jackDeviceState().replace ("\"256\"", "\"512\""));
 
     const auto wav = audiofiles::makeSoxFile (folder, "tone.wav", 48000, 1, "1.5", { "sine", "440" });
