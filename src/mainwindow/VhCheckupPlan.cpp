@@ -87,11 +87,3 @@ VhCheckupPlan planCheckup (const std::vector<VhRunSlot>& slots, const std::array
     }
     return plan;
 }
-
-VhSlotAction decodeSlotAction (int code)
-{
-    if (code > -1000)
-        return {};
-    const int rest = -code - 1000;
-    return { rest / 100, rest % 100 };
-}

@@ -28,13 +28,3 @@ juce::String followUpStageText (int type);
 
 /** The stages of a checkup over the loaded slots (a quick one leaves STRESS and SOFTWARE out). */
 VhCheckupPlan planCheckup (const std::vector<VhRunSlot>& slots, const std::array<int, 2>& types, bool quick);
-
-/** An overview slot action: code -(1000 + 100 x slot + sub). */
-struct VhSlotAction
-{
-    int slot = -1;
-    int sub = -1;
-};
-
-/** The slot and sub-code of an action code at or below -1000; slot -1 for any other code. */
-VhSlotAction decodeSlotAction (int code);

@@ -23,7 +23,7 @@ bool VhCompressionTab::startTabJob (const VhRunContext& run)
 void VhCompressionTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
 {
     const auto& params = testSettings;
-    if (scopeView)
+    if (view == View::attackRelease)
         addAttackReleaseChart (model, currentDynamics, params.burstSeconds + params.recoverySeconds, context);
     else
         addTransferChart (model, currentDynamics, params.startDb, params.endDb, context);
@@ -46,18 +46,18 @@ bool VhCompressionTab::hasCurrentResult() const
 
 bool VhCompressionTab::viewRunsLive() const
 {
-    return ! scopeView;
+    return view == View::transfer;
 }
 
 bool VhCompressionTab::startsLiveWhenShown() const
 {
-    return ! scopeView;
+    return view == View::transfer;
 }
 
 void VhCompressionTab::syncLiveSettings()
 {
     // Live shows the transfer curve; the attack and release view needs a measurement.
-    scopeView = false;
+    view = View::transfer;
     const auto& params = testSettings;
     VhLiveEngine::DynamicsSpec spec;
     spec.startDb = params.startDb;

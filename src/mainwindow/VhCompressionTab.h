@@ -12,6 +12,13 @@ class VhCompressionTab final : public VhTabView
 public:
     static constexpr VhTab id = VhTab::compression;
 
+    /** What the chart shows; saved as "m.dyn.scopeView", true for the attack and release test. */
+    enum class View
+    {
+        transfer = 0,
+        attackRelease = 1
+    };
+
     using VhTabView::VhTabView;
 
     bool startTabJob (const VhRunContext& run) override;
@@ -33,9 +40,9 @@ public:
         "m.dyn.burst" and "m.dyn.sidechain" live in them. */
     VhDynamicsAnalyzer::Params& dynamicsParams() noexcept { return testSettings; }
     const VhDynamicsAnalyzer::Params& dynamicsParams() const noexcept { return testSettings; }
-    /** "m.dyn.scopeView": the attack and release test is shown instead of the transfer curve. */
-    bool& dynScopeView() noexcept { return scopeView; }
-    bool dynScopeView() const noexcept { return scopeView; }
+    /** "m.dyn.scopeView". */
+    View& dynamicsView() noexcept { return view; }
+    View dynamicsView() const noexcept { return view; }
 
     /** The current results: the last measured ones, or live ones once they have arrived. */
     std::vector<VhDynamicsResult>& dynamicsResults() noexcept { return currentDynamics; }
@@ -49,7 +56,7 @@ public:
 
 private:
     VhDynamicsAnalyzer::Params testSettings;
-    bool scopeView = false;
+    View view = View::transfer;
     std::vector<VhDynamicsResult> currentDynamics;
     bool dynamicsAreLive = false;
     std::vector<VhDynamicsResult> heldDynamics;

@@ -19,13 +19,13 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
     const auto& tone = toneSettings;
     auto& e = *window.engine;
 
-    switch (kind)
+    switch (shownKind)
     {
-        case 1:
-        case 2:
+        case Kind::thdAgainstFrequency:
+        case Kind::thdAgainstLevel:
         {
             VhHarmonicsAnalyzer::SweepParams params;
-            params.againstLevel = kind == 2;
+            params.againstLevel = shownKind == Kind::thdAgainstLevel;
             params.levelFromDb = -60.0;
             params.levelToDb = 0.0;
             params.levelDb = tone.levelDb;
@@ -41,11 +41,11 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
                                 window.finishRun();
                             });
         }
-        case 3:
-        case 4:
+        case Kind::imdSmpte:
+        case Kind::imdCcif:
         {
             VhHarmonicsAnalyzer::ImdParams params;
-            params.ccif = kind == 4;
+            params.ccif = shownKind == Kind::imdCcif;
             params.levelDb = tone.levelDb;
             params.sampleRate = rate;
             params.blockSize = 512;
@@ -57,7 +57,7 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
                                 window.finishRun();
                             });
         }
-        case 5:
+        case Kind::exponentialSweep:
         {
             VhImpulseAnalyzer::Params params;
             params.sampleRate = rate;
@@ -72,7 +72,7 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
                                 window.finishRun();
                             });
         }
-        case 6:
+        case Kind::map2d:
         {
             auto params = mapSettings;
             params.sampleRate = rate;
@@ -84,6 +84,7 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
                                 window.finishRun();
                             });
         }
+        case Kind::singleTone:
         default:
         {
             auto params = tone;
@@ -101,7 +102,7 @@ void VhDistortionTab::addChart (VhChartModel& model, const VhChartFeedContext& c
 {
     const auto& w = window;
     addDistortionChart (model,
-                        { .kind = kind, .spectrumView = spectrumView, .harmonicLines = harmonicLines,
+                        { .kind = (int) shownKind, .spectrumView = (int) spectrumDrawing, .harmonicLines = harmonicLines,
                           .sweepKernels = sweepKernels, .kernelsAtLevel = kernelsAtLevel,
                           .mapSeconds = mapSettings.seconds, .heatRangeDb = w.heatRangeDb,
                           .tones = &tones, .thdSweeps = &thdSweeps, .intermodulation = &intermodulation,
@@ -112,18 +113,17 @@ void VhDistortionTab::addChart (VhChartModel& model, const VhChartFeedContext& c
 void VhDistortionTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
     const auto& w = window;
-    const int shownKind = kind;
-    if (shownKind == 1 || shownKind == 2)
+    if (isThdSweep (shownKind))
         addGroups (
-            w, thdSweeps, [shownKind] (const VhThdSweepResult& r) { return r.againstLevel == (shownKind == 2); },
+            w, thdSweeps, [byLevel = shownKind == Kind::thdAgainstLevel] (const VhThdSweepResult& r) { return r.againstLevel == byLevel; },
             taggedRows (thdSweeps, thdSweepMetrics), groups);
-    else if (shownKind == 3 || shownKind == 4)
+    else if (isIntermodulation (shownKind))
         addGroups (
-            w, intermodulation, [shownKind] (const VhImdResult& r) { return (shownKind == 4) == (r.standard == "CCIF"); },
+            w, intermodulation, [ccif = shownKind == Kind::imdCcif] (const VhImdResult& r) { return ccif == (r.standard == "CCIF"); },
             taggedRows (intermodulation, imdMetrics), groups);
-    else if (shownKind == 5)
+    else if (shownKind == Kind::exponentialSweep)
         addGroups (w, sweeps, taggedRows (sweeps, essMetrics), groups);
-    else if (shownKind == 0)
+    else if (shownKind == Kind::singleTone)
         addGroups (
             w, tones,
             [this] (const VhHarmonicsResult& r) { return singleToneMetrics (r, channelTag (r, tones), tones); },
@@ -133,41 +133,39 @@ void VhDistortionTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 
 void VhDistortionTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
 {
-    const int shownKind = kind;
-    if (shownKind == 0)
+    if (shownKind == Kind::singleTone)
         collectDistortionVerdicts (verdictWindow, tones, verdicts);
-    else if (shownKind == 1 || shownKind == 2)
+    else if (isThdSweep (shownKind))
         collectThdSweepVerdicts (verdictWindow, thdSweeps, verdicts);
-    else if (shownKind == 5)
+    else if (shownKind == Kind::exponentialSweep)
         collectEssSweepVerdicts (verdictWindow, sweeps, verdicts);
-    else if (shownKind == 3 || shownKind == 4)
+    else if (isIntermodulation (shownKind))
         collectImdVerdicts (verdictWindow, intermodulation, verdicts);
     // The 2D sweep has no verdict of its own.
 }
 
 bool VhDistortionTab::hasCurrentResult() const
 {
-    const int shownKind = kind;
     switch (shownKind)
     {
-        case 0: return ! tones.empty();
-        case 1:
-        case 2:
+        case Kind::singleTone: return ! tones.empty();
+        case Kind::thdAgainstFrequency:
+        case Kind::thdAgainstLevel:
             return std::any_of (thdSweeps.begin(), thdSweeps.end(),
-                                [shownKind] (const VhThdSweepResult& r) { return r.againstLevel == (shownKind == 2); });
-        case 3:
-        case 4:
+                                [byLevel = shownKind == Kind::thdAgainstLevel] (const VhThdSweepResult& r) { return r.againstLevel == byLevel; });
+        case Kind::imdSmpte:
+        case Kind::imdCcif:
             return std::any_of (intermodulation.begin(), intermodulation.end(),
-                                [shownKind] (const VhImdResult& r) { return (r.standard == "CCIF") == (shownKind == 4); });
-        case 5: return ! sweeps.empty();
-        case 6: return ! maps.empty();
+                                [ccif = shownKind == Kind::imdCcif] (const VhImdResult& r) { return (r.standard == "CCIF") == ccif; });
+        case Kind::exponentialSweep: return ! sweeps.empty();
+        case Kind::map2d: return ! maps.empty();
         default: return false;
     }
 }
 
 bool VhDistortionTab::viewRunsLive() const
 {
-    return kind == 0;
+    return shownKind == Kind::singleTone;
 }
 
 bool VhDistortionTab::startsLiveWhenShown() const
@@ -177,7 +175,7 @@ bool VhDistortionTab::startsLiveWhenShown() const
 
 void VhDistortionTab::syncLiveSettings()
 {
-    if (kind == 0)
+    if (shownKind == Kind::singleTone)
         window.liveEngine->startHarmonics (toneSettings.frequency, toneSettings.levelDb, window.sampleRate);
     else
         window.liveEngine->stop();
@@ -204,21 +202,21 @@ bool VhDistortionTab::hasSpeedChip() const
 void VhDistortionTab::addMethodologyFacts (VhMethodologyInput& in) const
 {
     auto& f = in.facts;
-    switch (kind)
+    switch (shownKind)
     {
-        case 0:
+        case Kind::singleTone:
             addChannels (f, tones);
             addLargestBits (f, tones);
             if (! tones.empty() && tones.front().error.isEmpty())
                 f.toneFftSize = tones.front().fftSize;
             in.liveShown = tonesAreLive;
             break;
-        case 1:
-        case 2:
+        case Kind::thdAgainstFrequency:
+        case Kind::thdAgainstLevel:
         {
             addChannels (f, thdSweeps);
             addLargestBits (f, thdSweeps);
-            const bool byLevel = kind == 2;
+            const bool byLevel = shownKind == Kind::thdAgainstLevel;
             if (const auto* sweep = firstUsable (thdSweeps, [byLevel] (const VhThdSweepResult& r) { return r.againstLevel == byLevel; }))
             {
                 f.sweepPoints = (int) sweep->axis.size();
@@ -226,7 +224,7 @@ void VhDistortionTab::addMethodologyFacts (VhMethodologyInput& in) const
             }
             break;
         }
-        case 5:
+        case Kind::exponentialSweep:
             addChannels (f, sweeps);
             addLargestBits (f, sweeps);
             if (const auto* ess = firstUsable (sweeps))
@@ -236,11 +234,14 @@ void VhDistortionTab::addMethodologyFacts (VhMethodologyInput& in) const
                 f.essWindow = ess->windowLength;
             }
             break;
+        case Kind::imdSmpte:
+        case Kind::imdCcif:
+        case Kind::map2d:
         default:
         {
             addChannels (f, intermodulation);
             addLargestBits (f, intermodulation);
-            const bool ccif = kind == 4;
+            const bool ccif = shownKind == Kind::imdCcif;
             if (const auto* imd = firstUsable (intermodulation, [ccif] (const VhImdResult& r) { return (r.standard == "CCIF") == ccif; }))
                 f.imdFftSize = imd->fftSize;
             break;

@@ -17,6 +17,31 @@ class VhDistortionTab final : public VhTabView
 public:
     static constexpr VhTab id = VhTab::distortion;
 
+    /** What the test plays; saved as "m.harm.mode", its number. */
+    enum class Kind
+    {
+        singleTone = 0,
+        thdAgainstFrequency = 1,
+        thdAgainstLevel = 2,
+        imdSmpte = 3,
+        imdCcif = 4,
+        exponentialSweep = 5,
+        map2d = 6
+    };
+
+    /** How the single tone's spectrum is drawn; saved as "m.harm.specView", its number. */
+    enum class SpectrumView
+    {
+        spectrum = 0,
+        spursOnly = 1,
+        mirrorAB = 2
+    };
+
+    /** The kinds that sweep THD, against frequency or against level. */
+    static constexpr bool isThdSweep (Kind k) noexcept { return k == Kind::thdAgainstFrequency || k == Kind::thdAgainstLevel; }
+    /** The two-tone intermodulation kinds, SMPTE and CCIF. */
+    static constexpr bool isIntermodulation (Kind k) noexcept { return k == Kind::imdSmpte || k == Kind::imdCcif; }
+
     using VhTabView::VhTabView;
 
     bool startTabJob (const VhRunContext& run) override;
@@ -40,13 +65,12 @@ public:
     /** The 2-D map's sweep. */
     VhSweepParams& sweepParams() noexcept { return mapSettings; }
     const VhSweepParams& sweepParams() const noexcept { return mapSettings; }
-    /** "m.harm.mode": 0 single tone, 1 THD against frequency, 2 THD against level, 3 SMPTE and
-        4 CCIF intermodulation, 5 exponential sweep, 6 2-D map. */
-    int& harmMode() noexcept { return kind; }
-    int harmMode() const noexcept { return kind; }
-    /** "m.harm.specView": 0 spectrum, 1 spurs only, 2 A up and B down. */
-    int& harmSpecView() noexcept { return spectrumView; }
-    int harmSpecView() const noexcept { return spectrumView; }
+    /** "m.harm.mode". */
+    Kind& kind() noexcept { return shownKind; }
+    Kind kind() const noexcept { return shownKind; }
+    /** "m.harm.specView". */
+    SpectrumView& spectrumView() noexcept { return spectrumDrawing; }
+    SpectrumView spectrumView() const noexcept { return spectrumDrawing; }
     /** "m.harm.thdView": the THD sweeps draw a line per harmonic. */
     bool& harmThdView() noexcept { return harmonicLines; }
     bool harmThdView() const noexcept { return harmonicLines; }
@@ -77,8 +101,8 @@ public:
 private:
     VhHarmonicsAnalyzer::Params toneSettings;
     VhSweepParams mapSettings;
-    int kind = 0;
-    int spectrumView = 0;
+    Kind shownKind = Kind::singleTone;
+    SpectrumView spectrumDrawing = SpectrumView::spectrum;
     bool harmonicLines = false;
     bool sweepKernels = false;
     bool kernelsAtLevel = false;

@@ -278,18 +278,20 @@ constexpr HelpText viewExponentialSweep { "What the chart shows",
     "One fast sweep instead of many stepped tones. 'Harmonics' shows THD and the H2..H5 overtones at every input frequency. 'Kernels' shows the Hammerstein model: the filter that follows each power of the input (G1 the linear response, G2 the square, G3 the cube...). SCALE 'absolute' is the model itself, the same at any test level; 'at level' shows each power at the level you played (at -12 dB, G3 reads 24 dB lower). It assumes a plugin that distorts the same way at every moment - for compressors and other dynamic plugins use THD VS FREQ instead." };
 constexpr HelpText viewSingleTone { "What the chart shows",
     "'Spectrum' overlays the full output spectra - the cleaner plugin is drawn on top and the gap between two floors is shaded. 'Spurs only' hides the tone and its legitimate overtones so ONLY aliasing and noise remain: a transparent plugin shows an almost empty chart. 'Mirror A|B' draws slot A upward and slot B downward from a shared midline, so two similar spectra can never cover each other." };
+constexpr HelpText viewWaveform { "What the chart shows",
+    "'Time' draws the test wave going in (grey) and what comes out (in the plugin's colour) against time, live - flattened tops are clipping, rounded corners are smoothing, and the WAVE chip picks the shape that shows it best. 'Waveshaper' plots the output against the input over one sine cycle, the plugin's transfer curve: a clean plugin draws a straight diagonal, a saturator bends its ends, a hard clipper cuts them flat. A loop instead of a line means the output is shifted in time against the input (a delay it does not report, or a filter's phase shift) - DELAY moves it back in whole samples. The waveshaper always plays a sine." };
 constexpr HelpText viewDistortionTotals { "What the chart shows",
     "'Totals' shows overall distortion (THD), distortion-plus-noise, and the worst ALIAS spur - the junk that separates a transparent design from a folding one. 'H2..H5' splits distortion into the individual overtones: even ones (H2, H4) tend to sound warm and smooth, odd ones (H3, H5) harder and more aggressive. The balance IS the sound of a saturator." };
 
 // The help of each tab: its heading is the tab's title, " - " and the subtitle. viewText is what
 // the VIEW chip's help says in the tab; DISTORTION's single tone and exponential sweep have texts
-// of their own (viewHelp).
+// of their own (viewHelp), and a tab without a VIEW chip names none.
 struct TabHelpText
 {
     VhTab tab;
     const char* subtitle;
     const char* explanation;
-    const HelpText* viewText = &viewDistortionTotals;
+    const HelpText* viewText = nullptr;
 };
 
 constexpr TabHelpText tabTexts[] = {
@@ -297,12 +299,14 @@ constexpr TabHelpText tabTexts[] = {
       "Shows which frequencies the plugin makes louder or quieter. A flat line means the tone is untouched; bumps and dips are EQ-like coloring. The VIEW chip also shows phase and group delay (timing shifts per frequency). If the response changes with the signal - dynamic EQ, de-essing, resonance suppression, or an LFO - the chart gets a TIME-VARIANT flag, because one fixed curve cannot fully describe it; read it as a snapshot.",
       &viewFrequency },
     { VhTab::distortion, "what it adds to a clean tone",
-      "Plays one clean test tone through the plugin and shows every extra frequency that comes out. The stack of peaks above the tone are overtones (harmonics) - that is the 'character' of saturation. Peaks anywhere else are aliasing: digital junk that does not belong to the note. The MODE chip switches to distortion-vs-frequency, distortion-vs-loudness, and two-tone (IMD) tests." },
+      "Plays one clean test tone through the plugin and shows every extra frequency that comes out. The stack of peaks above the tone are overtones (harmonics) - that is the 'character' of saturation. Peaks anywhere else are aliasing: digital junk that does not belong to the note. The MODE chip switches to distortion-vs-frequency, distortion-vs-loudness, and two-tone (IMD) tests.",
+      &viewDistortionTotals },
     { VhTab::compression, "what it does to level",
       "Measures what the plugin does to LEVEL. The curve shows loudness-in versus loudness-out: where it bends is the real threshold, how steep it continues is the real ratio - measured, not what the knobs claim. The attack/release view shows how fast the gain moves around a sudden loud burst.",
       &viewCompression },
     { VhTab::waveform, "the shape coming out",
-      "Watch the actual waveform: the grey trace is the clean test tone going in, the colored trace is what comes out - live, while you turn knobs. Flattened tops mean clipping; the shape of the flattening is the clipper's character." },
+      "Watch the actual waveform: the grey trace is the clean test tone going in, the colored trace is what comes out - live, while you turn knobs. Flattened tops mean clipping; the shape of the flattening is the clipper's character.",
+      &viewWaveform },
     { VhTab::ab, "are they really different?",
       "Runs the same audio through plugin A and plugin B, matches their loudness, lines them up sample-accurately and subtracts. Whatever is LEFT is the true difference. -60 dB or deeper means practically identical; the spectrum shows WHERE they differ. The LISTEN chip lets you hear A, B or the difference." },
     { VhTab::cpu, "what it really costs",
@@ -320,9 +324,6 @@ constexpr TabHelpText tabTexts[] = {
 
 static_assert (std::size (tabTexts) == (size_t) vhTabCount);
 
-constexpr int pitchViewIndex = 4;
-constexpr int singleToneKind = 0, exponentialSweepKind = 5;
-
 const TabHelpText* tabTextOf (VhTab tab)
 {
     for (const auto& text : tabTexts)
@@ -333,19 +334,19 @@ const TabHelpText* tabTextOf (VhTab tab)
 
 const HelpText& viewHelp (const VhChipHelpContext& view)
 {
-    if (view.tab == VhTab::distortion && view.distortionKind == exponentialSweepKind)
+    if (view.tab == VhTab::distortion && view.distortionKind == VhDistortionTab::Kind::exponentialSweep)
         return viewExponentialSweep;
-    if (view.tab == VhTab::distortion && view.distortionKind == singleToneKind)
+    if (view.tab == VhTab::distortion && view.distortionKind == VhDistortionTab::Kind::singleTone)
         return viewSingleTone;
     const auto* text = tabTextOf (view.tab);
-    return text != nullptr ? *text->viewText : viewDistortionTotals;
+    return text != nullptr && text->viewText != nullptr ? *text->viewText : viewDistortionTotals;
 }
 
 const HelpText& listenHelp (const VhChipHelpContext& view)
 {
     if (view.tab != VhTab::yourAudio)
         return listenComparison;
-    return view.materialView == pitchViewIndex ? listenRenders : listenYourFile;
+    return view.materialView == VhYourAudioTab::View::pitch ? listenRenders : listenYourFile;
 }
 
 } // namespace

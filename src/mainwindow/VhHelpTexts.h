@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include "charts/VhTabs.h"
+#include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhYourAudioTab.h"
 
 /** A help text: the heading and the paragraph that explains it. Both are empty for a label the
     window has no help for. */
@@ -18,8 +20,8 @@ struct VhHelpEntry
 struct VhChipHelpContext
 {
     VhTab tab = VhTab::frequency;
-    int materialView = 0;   // "m.material.view": 4 is the pitch view
-    int distortionKind = 0; // "m.harm.mode": 0 single tone, 5 exponential sweep
+    VhYourAudioTab::View materialView = VhYourAudioTab::View::beforeAfter;
+    VhDistortionTab::Kind distortionKind = VhDistortionTab::Kind::singleTone;
 };
 
 /** The help of a readout, a test row or the verdict, by its label; labels match exactly, case

@@ -35,6 +35,7 @@
 #include "mainwindow/VhLiveGradeHold.h"
 #include "mainwindow/VhMetricsStrip.h"
 #include "mainwindow/VhOverviewCard.h"
+#include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
 #include "signal/VhResultLists.h"
@@ -473,7 +474,7 @@ public:
     void showArPicker();
     void showDistortionModePicker();
     /** Switches COMPRESSION between the transfer curve and the attack/release test. */
-    void setCompressionScopeView (bool scope);
+    void setCompressionView (VhCompressionTab::View view);
     /** Writes the attack/release burst schedule of an A/R preset (1 classic, 2 fast, 3 slow, else auto). */
     void applyArPreset (int preset);
     bool slotHasPlugin (int slot) const;
@@ -525,13 +526,14 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     /** Runs the action code of a page element (tab, checkup, shootout page, slot action). */
     void runPageAction (int code);
+    void runPageCommand (VhPageCommand command);
     /** After a page change: live analysis restarts when LIVE is on, else starts where allowed;
         nothing in a self-test that did not ask for live analysis. */
     void bringLiveInLine();
     /** Where to click to reach a tab: its row in the tab strip, else its rail group's row. */
     juce::Rectangle<float> actionBounds (VhTab tab);
-    /** YOUR AUDIO with the given input source and, when view is 0 or more, that view. */
-    void showMaterialViewForTest (int source, int view);
+    /** YOUR AUDIO with the given input and, when one is given, that view. */
+    void showMaterialViewForTest (VhYourAudioTab::Signal source, std::optional<VhYourAudioTab::View> view);
 
     /** The rows of the tab strip for the rail group shown. */
     std::vector<VhTabRow> tabRows() const;
@@ -545,13 +547,13 @@ public:
     /** A click on row i of the tab strip; disabled rows ignore it. */
     void tabRowClicked (int row);
     /** Switches the YOUR AUDIO view, measuring when the new view needs what the renders lack. */
-    void setMaterialView (int view);
+    void setMaterialView (VhYourAudioTab::View view);
 
     // -- Pages, checkup and shootout
     // Audio input and key, listening, A vs B and YOUR AUDIO chip actions, file drops
     // (VhMainComponentMaterial.cpp, VhMainComponentListening.cpp, VhMainComponentDrops.cpp).
-    /** The YOUR AUDIO input: 0 the user's file, 1 pink noise, 2 white noise, 3 resonances. */
-    void setMaterialSignal (int source, bool measure);
+    /** The YOUR AUDIO input. */
+    void setMaterialSignal (VhYourAudioTab::Signal source, bool measure);
     /** Takes an existing audio file as the YOUR AUDIO material; anything else is ignored. */
     void setMaterialFile (const juce::File& file, bool measure);
     /** Opens the material file chooser; its choice goes to materialFileChosen. */
@@ -571,7 +573,7 @@ public:
     static bool renderHasAudio (const VhMaterialResult& render);
     /** The KEY chip matters: the pitch view, or a loaded slot tested as pitch correction. */
     bool keyMatters() const;
-    void loadMaterialForTest (const juce::String& path, int view);
+    void loadMaterialForTest (const juce::String& path, std::optional<VhYourAudioTab::View> view);
     /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
     void toggleListening();
     /** A vs B's SIGNAL picker, and its test-signal chooser's result handler. */
@@ -658,11 +660,11 @@ public:
     void startShootout();
     static void runShootoutJob (const VhRunContext& run, const ShootoutCaptures& captures, VhJobRecords& records);
     void finishShootout (VhJobRecords&& records);
-    /** An overview slot action (code -(1000 + 100 x slot + sub)): 20 opens the plug-in, 0..8 picks
-        the test type and re-checks, any other re-checks. */
-    void runSlotAction (int code);
-    /** A link of an overview result card (codes -49 .. -30): the tab and view that answer it. */
-    void openOverviewLink (int code);
+    /** An overview slot action: VhSlotAction::openPlugin opens the plug-in, a test type 0..8 picks
+        it and re-checks, any other re-checks. */
+    void runSlotAction (VhSlotAction action);
+    /** A link of an overview result card: the tab and view that answer it. */
+    void openOverviewLink (VhOverviewLink link);
     /** Whether the YOUR AUDIO file is set and is an existing file. */
     bool materialFileExists() const;
 

@@ -137,14 +137,13 @@ void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
     finishRun();
 }
 
-void VhMainComponent::runSlotAction (int code)
+void VhMainComponent::runSlotAction (VhSlotAction action)
 {
-    const auto action = decodeSlotAction (code);
     if (action.slot < 0 || action.slot > 1 || ! slotHasPlugin (action.slot))
         return;
     auto& slot = *slotManager->getSlot (action.slot);
 
-    if (action.sub == 20)
+    if (action.sub == VhSlotAction::openPlugin)
     {
         if (editorOpener == nullptr)
             editorOpener = std::make_unique<VhEditorOpener>();
@@ -167,61 +166,64 @@ bool VhMainComponent::materialFileExists() const
     return file != juce::File() && file.exists() && ! file.isDirectory();
 }
 
-void VhMainComponent::openOverviewLink (int code)
+void VhMainComponent::openOverviewLink (VhOverviewLink link)
 {
-    switch (code)
+    using Link = VhOverviewLink;
+    using AudioView = VhYourAudioTab::View;
+    switch (link)
     {
-        case -49:
-            distortionTab().harmMode() = 0;
+        case Link::singleTone:
+            distortionTab().kind() = VhDistortionTab::Kind::singleTone;
             selectTab (VhTab::distortion);
             break;
-        case -48:
-        case -43:
+        case Link::curve:
+        case Link::curveAtLevels:
             frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
-            frequencyTab().curveMulti() = code == -43;
+            frequencyTab().curveMulti() = link == Link::curveAtLevels;
             selectTab (VhTab::frequency);
-            if (code == -43)
+            if (link == Link::curveAtLevels)
                 measureIfIdle();
             break;
-        case -47:
-        case -46:
+        case Link::whatItAdded:
+        case Link::spectrum:
         {
             if (! materialFileExists())
             {
                 selectTab (VhTab::yourAudio);
                 break;
             }
-            yourAudioTab().materialSignal() = 0;
-            yourAudioTab().materialView() = code == -47 ? 2 : 5;
+            const bool spectrum = link == Link::spectrum;
+            yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
+            yourAudioTab().materialView() = spectrum ? AudioView::spectrum : AudioView::whatItAdded;
             selectTab (VhTab::yourAudio);
-            const bool needsRender = yourAudioTab().renderResults().empty() || (code == -46 && ! yourAudioTab().renderResults().front().hasSpectrum);
+            const bool needsRender = yourAudioTab().renderResults().empty() || (spectrum && ! yourAudioTab().renderResults().front().hasSpectrum);
             if (needsRender)
                 measureIfIdle();
             else if (! selfTest
                      && (liveOn
-                         || (code == -46 && ! measurementRunning() && ! auditionEngine->isPlaying()
+                         || (spectrum && ! measurementRunning() && ! auditionEngine->isPlaying()
                              && slotManager->loadedSlotCount() > 0)))
                 restartLive (true);
             break;
         }
-        case -45:
-            yourAudioTab().materialSignal() = 0;
-            yourAudioTab().materialView() = 0;
+        case Link::yourAudio:
+            yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
+            yourAudioTab().materialView() = AudioView::beforeAfter;
             selectTab (VhTab::yourAudio);
             if (materialFileExists() && yourAudioTab().renderResults().empty())
                 measureIfIdle();
             break;
-        case -44:
-        case -30:
+        case Link::decayWaterfall:
+        case Link::decayTail:
             frequencyTab().curveView() = VhFrequencyTab::View::decay;
-            frequencyTab().decayWaterfall() = code == -44;
+            frequencyTab().decayWaterfall() = link == Link::decayWaterfall;
             selectTab (VhTab::frequency);
             if (frequencyTab().decayResults().empty())
                 measureIfIdle();
             break;
-        case -42:
+        case Link::thdAgainstFrequency:
         {
-            distortionTab().harmMode() = 1;
+            distortionTab().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
             selectTab (VhTab::distortion);
             const bool haveSweep = std::any_of (distortionTab().thdSweepResults().begin(), distortionTab().thdSweepResults().end(),
                                                 [] (const VhThdSweepResult& r) { return ! r.againstLevel; });
@@ -229,23 +231,22 @@ void VhMainComponent::openOverviewLink (int code)
                 measureIfIdle();
             break;
         }
-        case -41:
-        case -40:
-            compressionTab().dynScopeView() = code == -41;
+        case Link::attackRelease:
+        case Link::transferCurve:
+            compressionTab().dynamicsView() = link == Link::attackRelease ? VhCompressionTab::View::attackRelease : VhCompressionTab::View::transfer;
             selectTab (VhTab::compression);
             break;
-        case -33:
+        case Link::phase:
             frequencyTab().curveView() = VhFrequencyTab::View::phase;
             selectTab (VhTab::frequency);
             break;
-        case -32:
+        case Link::resonanceTest:
             selectTab (VhTab::yourAudio);
             break;
-        case -31:
-            yourAudioTab().materialSignal() = 0;
-            yourAudioTab().materialView() = 4;
+        case Link::pitch:
+            yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
+            yourAudioTab().materialView() = AudioView::pitch;
             selectTab (VhTab::yourAudio);
             break;
-        default: break;
     }
 }

@@ -94,14 +94,16 @@ juce::String VhMainComponent::toneFrequencyText() const
 
 juce::String VhMainComponent::distortionKindName() const
 {
-    switch (distortionTab().harmMode())
+    using Kind = VhDistortionTab::Kind;
+    switch (distortionTab().kind())
     {
-        case 1: return "THD vs freq";
-        case 2: return "THD vs level";
-        case 3: return "IMD SMPTE";
-        case 4: return "IMD CCIF";
-        case 5: return "ESS sweep";
-        case 6: return "2D sweep";
+        case Kind::thdAgainstFrequency: return "THD vs freq";
+        case Kind::thdAgainstLevel: return "THD vs level";
+        case Kind::imdSmpte: return "IMD SMPTE";
+        case Kind::imdCcif: return "IMD CCIF";
+        case Kind::exponentialSweep: return "ESS sweep";
+        case Kind::map2d: return "2D sweep";
+        case Kind::singleTone:
         default: return "single tone";
     }
 }

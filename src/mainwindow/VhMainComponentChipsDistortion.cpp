@@ -22,23 +22,27 @@ void VhMainComponent::addDistortionChips (std::vector<Chip>& chips)
     mode.onClick = [this] { showDistortionModePicker(); };
     chips.push_back (std::move (mode));
 
-    if (distortionTab().harmMode() == 0)
+    using Kind = VhDistortionTab::Kind;
+    const auto kind = distortionTab().kind();
+    if (kind == Kind::singleTone)
     {
-        static const char* const views[] = { "spectrum", "spurs only", "mirror A|B" };
-        Chip view { "VIEW", views[distortionTab().harmSpecView() == 1 || distortionTab().harmSpecView() == 2 ? distortionTab().harmSpecView() : 0] };
+        using SpectrumView = VhDistortionTab::SpectrumView;
+        const auto shown = distortionTab().spectrumView();
+        Chip view { "VIEW", shown == SpectrumView::spursOnly ? "spurs only" : shown == SpectrumView::mirrorAB ? "mirror A|B" : "spectrum" };
         view.onClick = [this] {
+            // The rows are the views in their saved order.
             showChoicePicker ("HOW THE SPECTRUM IS DRAWN",
                               { { 0, "SPECTRUM", "both slots overlaid, the cleaner floor on top" },
                                 { 0, "SPURS ONLY", "only the junk is left - a clean plugin shows an empty chart" },
                                 { 0, "MIRROR A|B", "A drawn up, B drawn down - they can never cover each other" } },
-                              distortionTab().harmSpecView(), [this] (int index) {
-                                  distortionTab().harmSpecView() = index;
+                              (int) distortionTab().spectrumView(), [this] (int index) {
+                                  distortionTab().spectrumView() = static_cast<SpectrumView> (index);
                                   afterChipChange (followChart);
                               });
         };
         chips.push_back (std::move (view));
     }
-    else if (distortionTab().harmMode() == 1 || distortionTab().harmMode() == 2)
+    else if (VhDistortionTab::isThdSweep (kind))
     {
         Chip view { "VIEW", distortionTab().harmThdView() ? "H2..H5" : "totals" };
         view.onClick = [this] {
@@ -51,7 +55,7 @@ void VhMainComponent::addDistortionChips (std::vector<Chip>& chips)
         };
         chips.push_back (std::move (view));
     }
-    else if (distortionTab().harmMode() == 6)
+    else if (kind == Kind::map2d)
     {
         Chip f1 { "F1", hertz (distortionTab().sweepParams().startHz) };
         f1.onClick = [this] {
@@ -90,7 +94,7 @@ void VhMainComponent::addDistortionChips (std::vector<Chip>& chips)
 
         addHeatRangeChip (chips);
     }
-    else if (distortionTab().harmMode() == 5)
+    else if (kind == Kind::exponentialSweep)
     {
         Chip view { "VIEW", distortionTab().essKernelView() ? "kernels G1..G5" : "harmonics" };
         view.onClick = [this] {
@@ -123,6 +127,7 @@ void VhMainComponent::addDistortionChips (std::vector<Chip>& chips)
 
 void VhMainComponent::showDistortionModePicker()
 {
+    // The rows are the kinds in their saved order; a choice's id is its row plus one.
     static const std::pair<const char*, const char*> rows[] = {
         { "SINGLE TONE", "one tone, the whole spectrum it comes back with" },
         { "THD VS FREQ", "distortion across the range, low to high" },
@@ -137,13 +142,13 @@ void VhMainComponent::showDistortionModePicker()
     for (const auto& [label, explanation] : rows)
     {
         ZuPopup::Choice choice ((int) picker.choices.size() + 1, label, explanation);
-        choice.current = distortionTab().harmMode() == choice.id - 1;
+        choice.current = (int) distortionTab().kind() == choice.id - 1;
         picker.choices.push_back (std::move (choice));
     }
     openChipPicker (std::move (picker), [this] (int id) {
         if (id < 1 || id > (int) std::size (rows))
             return;
-        distortionTab().harmMode() = id - 1;
+        distortionTab().kind() = static_cast<VhDistortionTab::Kind> (id - 1);
         afterChipChange (followLive | followChart);
     });
 }
@@ -172,11 +177,13 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
     // A played tone sits on an analysis bin (999.76 Hz for 1 kHz at 48 kHz): the chip names it by
     // the nearest whole hertz, as the verdict does.
     Chip freq { "FREQ", shownTone != nullptr ? ::toneFrequencyText (std::round (shownTone->frequency)) : toneFrequencyText() };
+    using Kind = VhDistortionTab::Kind;
+    const auto kind = distortionTab().kind();
     if (distortion)
-        freq.lockedText = distortionTab().harmMode() == 3 ? "60 Hz + 7 kHz"
-                          : distortionTab().harmMode() == 4 ? "19 + 20 kHz"
-                          : distortionTab().harmMode() == 1 || distortionTab().harmMode() == 5 || distortionTab().harmMode() == 6 ? "SWEPT"
-                                                                             : "";
+        freq.lockedText = kind == Kind::imdSmpte  ? "60 Hz + 7 kHz"
+                          : kind == Kind::imdCcif ? "19 + 20 kHz"
+                          : kind == Kind::thdAgainstFrequency || kind == Kind::exponentialSweep || kind == Kind::map2d ? "SWEPT"
+                                                                                                                      : "";
     freq.onClick = [this] {
         static constexpr double tones[] = { 100, 500, 1000, 5000, 10000 };
         showPresetMenu ("WHICH PITCH THE TEST TONE HAS", "low tones show bass saturation, high ones show aliasing", tones, 5,
@@ -189,7 +196,7 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
     chips.push_back (std::move (freq));
 
     Chip level { "LEVEL", shownTone != nullptr ? resultLevelText (shownTone->levelDb) : formatDbfs (distortionTab().harmonicsParams().levelDb) };
-    if (distortion && distortionTab().harmMode() == 2)
+    if (distortion && kind == Kind::thdAgainstLevel)
         level.lockedText = "SWEPT";
     level.onClick = [this] {
         static constexpr double levels[] = { -24, -12, -6, 0 };
@@ -205,10 +212,11 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
 
 void VhMainComponent::addWaveformChips (std::vector<Chip>& chips)
 {
+    // The names and the picker's rows are the shapes in their order; a shape out of range reads as a sine.
     static const char* const shapes[] = { "sine", "square", "saw", "triangle" };
-    const auto shape = juce::jlimit (0, 3, waveformTab().waveShape());
+    const auto shape = juce::jlimit (0, 3, (int) waveformTab().waveShape());
     Chip wave { "WAVE", shapes[shape] };
-    if (waveformTab().waveshaperView())
+    if (waveformTab().waveView() == VhWaveformTab::View::waveshaper)
         wave.lockedText = "SINE (VIEW)";
     wave.onClick = [this, shape] {
         showChoicePicker ("WHAT WAVE PLAYS IN",
@@ -217,19 +225,20 @@ void VhMainComponent::addWaveformChips (std::vector<Chip>& chips)
                             { 0, "SAW", "a ramp and a jump - shows how an edge is smoothed" },
                             { 0, "TRIANGLE", "straight slopes - any bend in them is saturation" } },
                           shape, [this] (int index) {
-                              waveformTab().waveShape() = index;
+                              waveformTab().waveShape() = static_cast<VhWaveformTab::Shape> (index);
                               afterChipChange (followLive | followChart);
                           });
     };
     chips.push_back (std::move (wave));
 
-    Chip view { "VIEW", waveformTab().waveshaperView() ? "waveshaper" : "time" };
+    using WaveView = VhWaveformTab::View;
+    Chip view { "VIEW", waveformTab().waveView() == WaveView::waveshaper ? "waveshaper" : "time" };
     view.onClick = [this] {
         showChoicePicker ("HOW THE WAVE IS DRAWN",
                           { { 0, "TIME", "input and output against time" },
                             { 0, "WAVESHAPER", "output against input over one sine cycle - the transfer curve" } },
-                          waveformTab().waveshaperView() ? 1 : 0, [this] (int index) {
-                              waveformTab().waveshaperView() = index == 1;
+                          waveformTab().waveView() == WaveView::waveshaper ? 1 : 0, [this] (int index) {
+                              waveformTab().waveView() = index == 1 ? WaveView::waveshaper : WaveView::time;
                               afterChipChange (followPointer | followLive | followChart);
                           });
     };

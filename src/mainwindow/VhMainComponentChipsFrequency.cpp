@@ -96,12 +96,14 @@ void VhMainComponent::addCompressionChips (std::vector<Chip>& chips)
 {
     auto& p = compressionTab().dynamicsParams();
 
-    Chip view { "VIEW", compressionTab().dynScopeView() ? "attack/release" : "transfer" };
+    using View = VhCompressionTab::View;
+    Chip view { "VIEW", compressionTab().dynamicsView() == View::attackRelease ? "attack/release" : "transfer" };
     view.onClick = [this] {
         showChoicePicker ("WHAT THE DYNAMICS TEST SHOWS",
                           { { 0, "TRANSFER", "level out against level in - the compression curve" },
                             { 0, "ATTACK/RELEASE", "a loud burst in and out: how fast it grabs and lets go (MEASURE only)" } },
-                          compressionTab().dynScopeView() ? 1 : 0, [this] (int index) { setCompressionScopeView (index == 1); });
+                          compressionTab().dynamicsView() == View::attackRelease ? 1 : 0,
+                          [this] (int index) { setCompressionView (index == 1 ? View::attackRelease : View::transfer); });
     };
     chips.push_back (std::move (view));
 
@@ -167,12 +169,12 @@ void VhMainComponent::addCompressionChips (std::vector<Chip>& chips)
     chips.push_back (std::move (ar));
 }
 
-void VhMainComponent::setCompressionScopeView (bool scope)
+void VhMainComponent::setCompressionView (VhCompressionTab::View view)
 {
-    if (scope == compressionTab().dynScopeView())
+    if (view == compressionTab().dynamicsView())
         return;
-    compressionTab().dynScopeView() = scope;
-    if (scope)
+    compressionTab().dynamicsView() = view;
+    if (view == VhCompressionTab::View::attackRelease)
     {
         if (liveOn)
             restartLive (false);

@@ -16,7 +16,7 @@ juce::String existingFileName (const juce::File& file)
 
 const VhHarmonicsResult* VhMainComponent::shownSingleTone() const
 {
-    return currentTab == VhTab::distortion && distortionTab().harmMode() == 0 ? findShownResult (distortionTab().harmonicsResults())
+    return currentTab == VhTab::distortion && distortionTab().kind() == VhDistortionTab::Kind::singleTone ? findShownResult (distortionTab().harmonicsResults())
                                                                               : nullptr;
 }
 
@@ -173,8 +173,8 @@ void VhMainComponent::addAbChips (std::vector<Chip>& chips)
 void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
 {
     juce::String input;
-    if (yourAudioTab().materialSignal() != 0)
-        input = sourceName (yourAudioTab().materialSignal());
+    if (yourAudioTab().materialSignal() != VhYourAudioTab::Signal::yourFile)
+        input = sourceName ((int) yourAudioTab().materialSignal());
     else if (const auto file = existingFileName (yourAudioTab().materialParams().file); file.isNotEmpty())
         input = file;
     else
@@ -197,14 +197,14 @@ void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (tempo));
 
-    if (yourAudioTab().materialView() == 4)
+    if (yourAudioTab().materialView() == VhYourAudioTab::View::pitch)
     {
-        Chip key { "KEY", (yourAudioTab().keyAuto() ? "auto - " : "") + keyName ({ yourAudioTab().keyTonic(), yourAudioTab().keyMode() }) };
+        Chip key { "KEY", (yourAudioTab().keyAuto() ? "auto - " : "") + keyName (yourAudioTab().pickedKey()) };
         key.onClick = [this] { showKeyPicker(); };
         chips.push_back (std::move (key));
     }
 
-    if (yourAudioTab().materialSignal() != 0)
+    if (yourAudioTab().materialSignal() != VhYourAudioTab::Signal::yourFile)
         return;
     Chip length { "LENGTH", juce::String ((int) yourAudioTab().materialParams().maxSeconds) + " s" };
     length.onClick = [this] {

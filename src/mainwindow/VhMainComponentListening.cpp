@@ -15,7 +15,7 @@ void VhMainComponent::toggleListening()
     }
     if (measurementRunning())
         return;
-    if (slotManager->loadedSlotCount() == 0 || (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() != 0))
+    if (slotManager->loadedSlotCount() == 0 || (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() != VhYourAudioTab::Signal::yourFile))
         return;
 
     for (int slot = 0; slot < 2; ++slot)
@@ -28,7 +28,7 @@ void VhMainComponent::toggleListening()
             return;
         }
 
-    if (currentTab == VhTab::yourAudio && yourAudioTab().materialView() == 4
+    if (currentTab == VhTab::yourAudio && yourAudioTab().materialView() == VhYourAudioTab::View::pitch
         && std::any_of (yourAudioTab().renderResults().begin(), yourAudioTab().renderResults().end(), [] (const auto& r) { return renderHasAudio (r); }))
     {
         startPlayback (playheadSeconds);

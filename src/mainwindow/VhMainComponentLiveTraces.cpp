@@ -29,7 +29,7 @@ VhChartModel& VhMainComponent::addLiveTraces (VhChartModel& model)
     }
 
     auto live = buildLiveSpectrumChart (snapshot, { liveTraceLabel (0), liveColourA }, { liveTraceLabel (1), liveColourB },
-                                        yourAudioTab().materialSignal() == 3, {});
+                                        yourAudioTab().materialSignal() == VhYourAudioTab::Signal::resonances, {});
 
     // What each finished render cut, faint over the live curves, so the two passes can be compared.
     for (const auto& render : yourAudioTab().renderResults())

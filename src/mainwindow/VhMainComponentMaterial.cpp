@@ -10,15 +10,16 @@ bool isExistingFile (const juce::File& file)
 }
 } // namespace
 
-void VhMainComponent::setMaterialSignal (int source, bool measure)
+void VhMainComponent::setMaterialSignal (VhYourAudioTab::Signal source, bool measure)
 {
+    const bool testInput = source != VhYourAudioTab::Signal::yourFile;
     yourAudioTab().materialSignal() = source;
-    yourAudioTab().materialParams().source = source;
+    yourAudioTab().materialParams().source = (int) source;
     yourAudioTab().renderResults().clear();
-    if (source != 0)
+    if (testInput)
     {
         auditionEngine->stop();
-        yourAudioTab().materialView() = 5;
+        yourAudioTab().materialView() = VhYourAudioTab::View::spectrum;
     }
     currentTab = VhTab::yourAudio;
     saveMainState();
@@ -35,7 +36,7 @@ void VhMainComponent::setMaterialSignal (int source, bool measure)
     repaint();
 
     if (measure && ! measurementRunning() && slotManager->loadedSlotCount() > 0
-        && (source != 0 || isExistingFile (yourAudioTab().materialParams().file)))
+        && (testInput || isExistingFile (yourAudioTab().materialParams().file)))
         startMeasurement();
 }
 
@@ -51,11 +52,11 @@ void VhMainComponent::setMaterialFile (const juce::File& file, bool measure)
     settings->saveNowIfNeeded();
 
     yourAudioTab().renderResults().clear();
-    yourAudioTab().materialSignal() = 0;
-    yourAudioTab().materialParams().source = 0;
+    yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
+    yourAudioTab().materialParams().source = (int) VhYourAudioTab::Signal::yourFile;
     currentTab = VhTab::yourAudio;
 
-    if (yourAudioTab().materialView() != 5)
+    if (yourAudioTab().materialView() != VhYourAudioTab::View::spectrum)
     {
         // Live analysis of a file view would fight the render for the plug-ins.
         restartLive (false);
@@ -114,21 +115,24 @@ void VhMainComponent::showInputPicker()
     if (hasFile)
         choices.push_back ({ 0, "ANOTHER FILE...", "pick a different audio file" });
 
-    showChoicePicker ("WHAT GOES IN", std::move (choices), yourAudioTab().materialSignal(), [this] (int index) {
-        if (index >= 1 && index <= 3)
+    // The first rows are the inputs in their saved order; "ANOTHER FILE..." follows them.
+    using Signal = VhYourAudioTab::Signal;
+    static constexpr Signal rowSignals[] = { Signal::yourFile, Signal::pinkNoise, Signal::whiteNoise, Signal::resonances };
+    constexpr int anotherFileRow = (int) std::size (rowSignals);
+    showChoicePicker ("WHAT GOES IN", std::move (choices), (int) yourAudioTab().materialSignal(), [this] (int index) {
+        if (index < 0 || index > anotherFileRow)
+            return;
+        if (index < anotherFileRow)
         {
-            setMaterialSignal (index, true);
-            return;
+            const auto chosen = rowSignals[index];
+            if (chosen != Signal::yourFile || isExistingFile (yourAudioTab().materialParams().file))
+            {
+                setMaterialSignal (chosen, true);
+                return;
+            }
         }
-        if (index == 0 && isExistingFile (yourAudioTab().materialParams().file))
-        {
-            setMaterialSignal (0, true);
-            return;
-        }
-        if (index != 0 && index != 4)
-            return;
-        if (yourAudioTab().materialSignal() != 0)
-            setMaterialSignal (0, false);
+        if (yourAudioTab().materialSignal() != Signal::yourFile)
+            setMaterialSignal (Signal::yourFile, false);
         chooseMaterialFile();
     });
 }
@@ -144,19 +148,24 @@ void VhMainComponent::showKeyPicker()
             choices.push_back ({ 0, noteName (tonic) + (mode == 0 ? " MAJOR" : " MINOR"), {} });
     choices.push_back ({ 0, "CHROMATIC", "every note counts as a note of the key" });
 
-    const int current = yourAudioTab().keyAuto() ? 0 : yourAudioTab().keyMode() == 2 ? 25 : yourAudioTab().keyTonic() + 12 * yourAudioTab().keyMode() + 1;
+    // Rows: AUTO, the twelve major keys, the twelve minor ones, CHROMATIC.
+    using KeyScale = VhYourAudioTab::KeyScale;
+    const auto& tab = yourAudioTab();
+    const int current = tab.keyAuto()                          ? 0
+                        : tab.keyScale() == KeyScale::chromatic ? 25
+                                                                : tab.keyTonic() + 12 * (tab.keyScale() == KeyScale::minor ? 1 : 0) + 1;
     showChoicePicker ("WHAT KEY THE NOTES ARE READ IN", std::move (choices), current, [this] (int index) {
         if (index < 0 || index > 25)
             return;
         yourAudioTab().keyAuto() = index == 0;
         if (index >= 1 && index <= 24)
         {
-            yourAudioTab().keyMode() = (index - 1) / 12;
+            yourAudioTab().keyScale() = index <= 12 ? KeyScale::major : KeyScale::minor;
             yourAudioTab().keyTonic() = (index - 1) % 12;
         }
         else if (index == 25)
         {
-            yourAudioTab().keyMode() = 2;
+            yourAudioTab().keyScale() = KeyScale::chromatic;
         }
         saveMainState();
         rebuildChart();
@@ -173,7 +182,7 @@ VhKey VhMainComponent::currentMaterialKey() const
 {
     if (yourAudioTab().keyAuto())
         return autoKeyReading();
-    return { yourAudioTab().keyTonic(), yourAudioTab().keyMode(), false };
+    return yourAudioTab().pickedKey();
 }
 
 VhKey VhMainComponent::autoKeyReading() const
@@ -194,7 +203,7 @@ bool VhMainComponent::hasKeyReading() const
 
 bool VhMainComponent::keyMatters() const
 {
-    if (yourAudioTab().materialView() == 4)
+    if (yourAudioTab().materialView() == VhYourAudioTab::View::pitch)
         return true;
     for (int slot = 0; slot < 2; ++slot)
         if (const auto* s = slotManager->getSlot (slot); s != nullptr && s->memberCount() > 0 && slotTestType (slot) == 8)
@@ -202,10 +211,10 @@ bool VhMainComponent::keyMatters() const
     return false;
 }
 
-void VhMainComponent::loadMaterialForTest (const juce::String& path, int view)
+void VhMainComponent::loadMaterialForTest (const juce::String& path, std::optional<VhYourAudioTab::View> view)
 {
-    if (view >= 0)
-        yourAudioTab().materialView() = std::min (view, 5);
+    if (view.has_value())
+        yourAudioTab().materialView() = *view;
     if (juce::File::isAbsolutePath (path))
         setMaterialFile (juce::File (path), false);
     selectTab (VhTab::yourAudio);

@@ -15,14 +15,14 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     s.decayTailSeconds = frequencyTab().decayParams().tailSeconds;
     s.toneHz = distortionTab().harmonicsParams().frequency;
     s.toneLevelDb = distortionTab().harmonicsParams().levelDb;
-    s.distortionKind = distortionTab().harmMode();
+    s.distortionKind = (int) distortionTab().kind();
     s.toneFftSize = distortionTab().harmonicsParams().fftSize;
-    s.spectrumView = distortionTab().harmSpecView();
+    s.spectrumView = (int) distortionTab().spectrumView();
     s.request64Bit = distortionTab().harmonicsParams().doublePrecision;
     s.essKernelView = distortionTab().essKernelView();
     s.essScaleAtLevel = distortionTab().essScaleAtLevel();
-    s.waveSignal = waveformTab().waveShape();
-    s.waveshaperView = waveformTab().waveshaperView();
+    s.waveSignal = (int) waveformTab().waveShape();
+    s.waveshaperView = waveformTab().waveView() == VhWaveformTab::View::waveshaper;
     s.settleSeconds = compressionTab().dynamicsParams().settleSeconds;
     s.burstStartDb = compressionTab().dynamicsParams().burstLowDb;
     s.burstEndDb = compressionTab().dynamicsParams().burstDb;
@@ -30,7 +30,7 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     s.rampStartDb = compressionTab().dynamicsParams().startDb;
     s.rampEndDb = compressionTab().dynamicsParams().endDb;
     s.cpuLevelDb = cpuTab().perfParams().levelDb;
-    s.materialView = yourAudioTab().materialView();
+    s.materialView = (int) yourAudioTab().materialView();
     s.materialFile = yourAudioTab().materialParams().file.getFullPathName();
     s.materialBpm = yourAudioTab().materialParams().bpm;
 

@@ -17,8 +17,6 @@ using juce::Rectangle;
 
 namespace
 {
-constexpr int yourAudioCode = -45;
-constexpr int slotActionBase = 1000, openEditorAction = 20, measureAgainAction = 21;
 constexpr float rowGap = 6.0f;
 
 void drawPlain (juce::Graphics& g, const juce::String& text, Rectangle<float> area, float size, int weight,
@@ -165,7 +163,7 @@ void VhMainComponent::paintOverview (juce::Graphics& g)
         area.removeFromBottom (10);
         const auto* ab = abTab().nullResults().empty() ? nullptr : &abTab().nullResults().front();
         const bool haveShootout = ab != nullptr && ab->error.isEmpty();
-        pageHotspots.push_back ({ button, haveShootout ? openShootoutPageCode : runShootoutCode });
+        pageHotspots.push_back ({ button, VhPageAction::of (haveShootout ? VhPageCommand::openShootoutPage : VhPageCommand::runShootout).toCode() });
         const bool hovered = isHoverInside (button);
         ZuHouseTheme::drawTogglePill (g, button, 6.0f, 0.0f, ZuColours::accent, hovered ? 1.0f : 0.0f);
         g.setColour (ZuColours::highlight.withAlpha (hovered ? 0.8f : 0.3f));
@@ -213,7 +211,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     if (harmonics == nullptr && curve == nullptr && checks == nullptr && stress == nullptr && software == nullptr
         && testType != VhPluginType::PitchCorrection)
     {
-        pageHotspots.push_back ({ lane, fullCheckupCode });
+        pageHotspots.push_back ({ lane, VhPageAction::of (VhPageCommand::fullCheckup).toCode() });
         if (running)
             return;
         const bool hovered = isHoverInside (lane);
@@ -282,7 +280,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
         const auto width = (float) ZuHouseTheme::trackedTextWidth (ZuFonts::font (12, 700), link, 1.0f) + 4.0f;
         const auto linkBox = second.removeFromRight (width);
         const auto target = linkBox.expanded (6.0f, 4.0f);
-        pageHotspots.push_back ({ target, yourAudioCode });
+        pageHotspots.push_back ({ target, VhPageAction::of (VhOverviewLink::yourAudio).toCode() });
         drawTracked (g, link, linkBox, 12, 700, 1.0f, isHoverInside (target) ? ZuColours::text : ZuColours::textMuted,
                      Justification::centredRight);
         second.removeFromRight (12);
@@ -316,7 +314,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
         {
             const auto button = buttons.removeFromLeft (buttonWidth);
             buttons.removeFromLeft (6);
-            drawPageButton (g, button, typeButtonLabels[k], -(slotActionBase + 100 * slotIndex + typeButtonTypes[k]),
+            drawPageButton (g, button, typeButtonLabels[k], VhPageAction::of (VhSlotAction { slotIndex, typeButtonTypes[k] }).toCode(),
                             false, false);
         }
     }
@@ -331,8 +329,8 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
         buttons.removeFromRight (6);
         const auto openIt = buttons.removeFromRight (150).withSizeKeepingCentre (150, 30);
         drawPageButton (g, openIt, slot.isMemberEditorOpen (0) ? "PLUGIN IS OPEN" : "OPEN THE PLUGIN",
-                        -(slotActionBase + openEditorAction + 100 * slotIndex), false, true);
-        drawPageButton (g, measureAgain, "MEASURE AGAIN", -(slotActionBase + measureAgainAction + 100 * slotIndex), false,
+                        VhPageAction::of (VhSlotAction { slotIndex, VhSlotAction::openPlugin }).toCode(), false, true);
+        drawPageButton (g, measureAgain, "MEASURE AGAIN", VhPageAction::of (VhSlotAction { slotIndex, VhSlotAction::measureAgain }).toCode(), false,
                         false);
         inside.removeFromRight (12);
         drawTracked (g, "SET IT HOW YOU WOULD USE IT", inside.removeFromTop (18), 12, 700, 1.4f, ZuColours::text,
@@ -347,7 +345,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     job.tag = "ITS JOB";
     job.question = "DOES IT DO ITS JOB?";
     job.verdict = summary.tone;
-    job.action = vhTabIndex (VhTab::frequency);
+    job.action = VhPageAction::selecting (VhTab::frequency).toCode();
     if (! cards.empty())
     {
         job.verdict = gradedVerdict (plan.type == VhPluginType::EQ ? summary.tone.grade : vhgrade::info,
@@ -361,8 +359,8 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     if (nothingDone)
         job.verdict = infoVerdict ("Nothing to judge yet - it did nothing at these settings");
 
-    rows[1] = { "UNWANTED", "DOES IT ADD ANYTHING YOU DID NOT ASK FOR?", summary.sound, vhTabIndex (VhTab::distortion), "SEE IT >", {}, false };
-    rows[2] = { "HONESTY", "IS IT HONEST WITH YOUR DAW?", summary.honesty, vhTabIndex (VhTab::honesty), "SEE IT >", {}, false };
+    rows[1] = { "UNWANTED", "DOES IT ADD ANYTHING YOU DID NOT ASK FOR?", summary.sound, VhPageAction::selecting (VhTab::distortion).toCode(), "SEE IT >", {}, false };
+    rows[2] = { "HONESTY", "IS IT HONEST WITH YOUR DAW?", summary.honesty, VhPageAction::selecting (VhTab::honesty).toCode(), "SEE IT >", {}, false };
     auto& session = rows[3];
     session.tag = "IN A SESSION";
     session.question = "WILL IT BEHAVE IN A SESSION?";
@@ -370,18 +368,18 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     {
         session.verdict = infoVerdict ("Not tested yet - buffer sizes, sample rates, saving and reopening, two copies at once");
         session.link = "RUN IT - ABOUT A MINUTE >";
-        session.action = fullCheckupCode;
+        session.action = VhPageAction::of (VhPageCommand::fullCheckup).toCode();
     }
     else if (stress == nullptr
              || (software != nullptr && gradeSeverity (summary.software.grade) > gradeSeverity (summary.robust.grade)))
     {
         session.verdict = summary.software;
-        session.action = vhTabIndex (VhTab::software);
+        session.action = VhPageAction::selecting (VhTab::software).toCode();
     }
     else
     {
         session.verdict = summary.robust;
-        session.action = vhTabIndex (VhTab::stress);
+        session.action = VhPageAction::selecting (VhTab::stress).toCode();
     }
     session.note = cpuNote (harmonics, sampleRate);
 

@@ -2,6 +2,7 @@
 
 #include "analyzers/VhDistortionOnset.h"
 #include "core/VhPluginType.h"
+#include "mainwindow/VhPageActionCodes.h"
 #include "signal/VhNumberFormat.h"
 #include "verdicts/VhCompressorVerdict.h"
 #include "verdicts/VhDecayVerdict.h"
@@ -14,6 +15,16 @@
 
 namespace
 {
+int overviewCardCode (VhOverviewLink link)
+{
+    return VhPageAction::of (link).toCode();
+}
+
+int overviewCardCode (VhTab tab)
+{
+    return VhPageAction::selecting (tab).toCode();
+}
+
 template <typename Record>
 bool usable (const Record* record)
 {
@@ -51,16 +62,16 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
     const auto* render = findResultBySlot (yourAudioTab().renderResults(), slot);
     const auto& file = yourAudioTab().materialParams().file;
     const bool haveFile = file != juce::File() && file.existsAsFile();
-    const bool yourFileIsInput = yourAudioTab().materialSignal() == 0;
+    const bool yourFileIsInput = yourAudioTab().materialSignal() == VhYourAudioTab::Signal::yourFile;
 
     auto yourAudioCard = [&]
     {
         if (usable (render) && yourFileIsInput)
-            return VhOverviewCard { "ON YOUR AUDIO", renderVerdict (*render).headline, -45, true };
+            return VhOverviewCard { "ON YOUR AUDIO", renderVerdict (*render).headline, overviewCardCode (VhOverviewLink::yourAudio), true };
         return VhOverviewCard { "ON YOUR AUDIO",
                                 haveFile ? "play " + file.getFileNameWithoutExtension() + " through it"
                                          : juce::String ("drop a loop or a mix on the window"),
-                                -45, false };
+                                overviewCardCode (VhOverviewLink::yourAudio), false };
     };
 
     std::vector<VhOverviewCard> cards;
@@ -74,18 +85,18 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
             cards.push_back ({ "THE CURVE",
                                curveMeasured ? compressorVerdict (dynamics).headline
                                              : juce::String ("no steady curve at these settings"),
-                               -40, curveMeasured });
+                               overviewCardCode (VhOverviewLink::transferCurve), curveMeasured });
             const bool timesMeasured = curveMeasured && dynamics.attackMs >= 0.0 && dynamics.releaseMs >= 0.0;
             cards.push_back ({ "ATTACK / RELEASE",
                                timesMeasured ? "attack " + formatFixed (dynamics.attackMs, 1) + " ms, release "
                                                    + juce::String (juce::roundToInt (dynamics.releaseMs)) + " ms"
                                              : juce::String ("how fast it grabs and lets go"),
-                               -41, timesMeasured });
+                               overviewCardCode (VhOverviewLink::attackRelease), timesMeasured });
             if (usable (checks) && checks->mixTested)
                 cards.push_back ({ "ITS MIX",
                                    checks->mixNotches > 2 ? "out of time with the dry signal - it combs"
                                                           : "stays in time with the dry signal",
-                                   vhTabIndex (VhTab::honesty), true });
+                                   overviewCardCode (VhTab::honesty), true });
             cards.push_back (yourAudioCard());
             break;
         }
@@ -98,21 +109,21 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
             if (onsetFound)
                 clipText = vhIsMeasured (onset.onsetDbfs) ? "starts to distort " + describeOnsetLevel (onset)
                                                           : juce::String ("never distorted, however hard it was driven");
-            cards.push_back ({ "CLIP POINT", clipText, -49, onsetFound });
+            cards.push_back ({ "CLIP POINT", clipText, overviewCardCode (VhOverviewLink::singleTone), onsetFound });
             cards.push_back ({ "WHAT IT ADDS",
                                usable (harmonics) ? distortionVerdict (*harmonics).headline
                                                   : juce::String ("the distortion at that level"),
-                               -49, usable (harmonics) });
+                               overviewCardCode (VhOverviewLink::singleTone), usable (harmonics) });
             bool swept = false;
             for (const auto& sweep : distortionTab().thdSweepResults())
                 swept = swept || (sweep.slot == slot && ! sweep.againstLevel);
             cards.push_back ({ "HIGH NOTES",
-                               swept ? "swept - see where the junk starts" : "junk shows on high notes - sweep it", -42,
+                               swept ? "swept - see where the junk starts" : "junk shows on high notes - sweep it", overviewCardCode (VhOverviewLink::thdAgainstFrequency),
                                swept });
             cards.push_back ({ "LEVEL + CEILING",
                                usable (checks) ? honestyVerdict (*checks).headline
                                                : juce::String ("its ceiling and its loudness match"),
-                               vhTabIndex (VhTab::honesty), usable (checks) });
+                               overviewCardCode (VhTab::honesty), usable (checks) });
             break;
         }
         case VhPluginType::EQ:
@@ -120,11 +131,11 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
             cards.push_back ({ "THE CURVE",
                                usable (curve) ? responseVerdict (*curve).headline
                                               : juce::String ("which frequencies it boosts or cuts"),
-                               -48, usable (curve) });
+                               overviewCardCode (VhOverviewLink::curve), usable (curve) });
             bool phaseMeasured = false;
             const auto phaseText = eqPhaseText (checks, curve, phaseMeasured);
-            cards.push_back ({ "PHASE", phaseText, -33, phaseMeasured });
-            cards.push_back ({ "LOUD AND QUIET", "does the curve move with the level? (a dynamic EQ does)", -43, false });
+            cards.push_back ({ "PHASE", phaseText, overviewCardCode (VhOverviewLink::phase), phaseMeasured });
+            cards.push_back ({ "LOUD AND QUIET", "does the curve move with the level? (a dynamic EQ does)", overviewCardCode (VhOverviewLink::curveAtLevels), false });
             cards.push_back (yourAudioCard());
             break;
         }
@@ -134,7 +145,7 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
             if (plan.depthMeasured)
                 working = plan.didSomething ? "yes - it changes the sound at these settings"
                                             : "no - switch a band on first";
-            cards.push_back ({ "IS IT WORKING", working, -48, plan.depthMeasured });
+            cards.push_back ({ "IS IT WORKING", working, overviewCardCode (VhOverviewLink::curve), plan.depthMeasured });
             const bool scored = usable (render) && render->resonanceScored;
             juce::String test = "resonances planted at known places, scored";
             if (scored)
@@ -143,15 +154,15 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
                 test = change <= -1.0 ? "takes the planted resonances down by " + formatFixed (-change, 1) + " dB"
                                       : juce::String ("leaves the planted resonances in");
             }
-            cards.push_back ({ "RESONANCE TEST", test, -32, scored });
+            cards.push_back ({ "RESONANCE TEST", test, overviewCardCode (VhOverviewLink::resonanceTest), scored });
             cards.push_back ({ "LIVE SPECTRUM",
                                "turn its knobs, watch what it cuts - on "
                                    + juce::String (haveFile ? "your audio" : "white noise"),
-                               -46, false });
+                               overviewCardCode (VhOverviewLink::spectrum), false });
             cards.push_back ({ "WHAT IT TOOK AWAY",
                                haveFile ? "only the part it removed from your audio"
                                         : "on white noise until you drop a file",
-                               -47, false });
+                               overviewCardCode (VhOverviewLink::whatItAdded), false });
             break;
         }
         case VhPluginType::ReverbDelay:
@@ -163,8 +174,8 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
                 const auto verdict = decayVerdict (plan.decay);
                 tail = verdict.headline + (verdict.detail.isNotEmpty() ? ", " + verdict.detail : juce::String());
             }
-            cards.push_back ({ "THE TAIL", tail, -30, timed });
-            cards.push_back ({ "TAIL BY FREQUENCY", "the same tail as a map: which frequencies ring longest", -44, false });
+            cards.push_back ({ "THE TAIL", tail, overviewCardCode (VhOverviewLink::decayTail), timed });
+            cards.push_back ({ "TAIL BY FREQUENCY", "the same tail as a map: which frequencies ring longest", overviewCardCode (VhOverviewLink::decayWaterfall), false });
             cards.push_back (yourAudioCard());
             break;
         }
@@ -174,8 +185,8 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
             cards.push_back ({ "ITS TUNING",
                                tuned ? "measured on your vocal - see every note it moved"
                                      : "shows on a voice, not on test tones - drop a vocal",
-                               -31, tuned });
-            cards.push_back ({ "LISTEN", "click any note on the pitch chart to hear it from there", -31, false });
+                               overviewCardCode (VhOverviewLink::pitch), tuned });
+            cards.push_back ({ "LISTEN", "click any note on the pitch chart to hear it from there", overviewCardCode (VhOverviewLink::pitch), false });
             break;
         }
         default:

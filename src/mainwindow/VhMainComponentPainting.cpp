@@ -95,7 +95,7 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
     facts.anySlotIsInstrument = c.anySlotIsInstrument();
     facts.tabHasLiveView = c.tabHasLiveView();
     const auto fileName = c.yourAudioTab().materialParams().file.getFileName();
-    facts.materialInputName = c.yourAudioTab().materialSignal() != 0 || fileName.isEmpty() ? sourceName (c.yourAudioTab().materialSignal()) : fileName;
+    facts.materialInputName = c.yourAudioTab().materialSignal() != VhYourAudioTab::Signal::yourFile || fileName.isEmpty() ? sourceName ((int) c.yourAudioTab().materialSignal()) : fileName;
     g.setColour (ZuColours::dim);
     g.setFont (ZuFonts::font (13, 500));
     g.drawText (emptyHint (facts), Rectangle<float> (x, y0 + 82, cardWidth, 36), Justification::centredTop, true);

@@ -13,11 +13,6 @@ using juce::Rectangle;
 
 namespace
 {
-// The ranges of the overview link codes and of the slot action codes.
-constexpr int firstOverviewLinkCode = -49;
-constexpr int lastOverviewLinkCode = -30;
-constexpr int firstSlotActionCode = -1000;
-
 Rectangle<float> checkupButtonBounds (const VhMainComponent& c)
 {
     return { (float) c.getWidth() - 234.0f, 6.0f, 92.0f, 28.0f };
@@ -385,41 +380,41 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
 
 void VhMainComponent::runPageAction (int code)
 {
-    if (code >= 0)
+    const auto action = VhPageAction::fromCode (code);
+    switch (action.kind)
     {
-        selectTab (vhTabNearest (code));
-        return;
+        case VhPageAction::Kind::selectTab: selectTab (vhTabNearest (action.tabIndex)); break;
+        case VhPageAction::Kind::slotAction: runSlotAction (action.slot); break;
+        case VhPageAction::Kind::overviewLink: openOverviewLink (action.link); break;
+        case VhPageAction::Kind::command: runPageCommand (action.command); break;
+        // Codes that name nothing are swallowed.
+        case VhPageAction::Kind::none: break;
     }
-    if (code <= firstSlotActionCode)
+}
+
+void VhMainComponent::runPageCommand (VhPageCommand command)
+{
+    switch (command)
     {
-        runSlotAction (code);
-        return;
-    }
-    switch (code)
-    {
-        case fullCheckupCode:
+        case VhPageCommand::fullCheckup:
             if (! measurementRunning())
                 startCheckup (false);
             break;
-        case runShootoutCode:
+        case VhPageCommand::runShootout:
             startShootout();
             break;
-        case saveScoreboardCode:
+        case VhPageCommand::saveScoreboard:
             exportShootoutCard();
             break;
-        case openShootoutPageCode:
-        case backToOverviewCode:
-            shootoutShown = code == openShootoutPageCode;
+        case VhPageCommand::openShootoutPage:
+        case VhPageCommand::backToOverview:
+            shootoutShown = command == VhPageCommand::openShootoutPage;
             overviewShown = ! shootoutShown;
             bringLiveInLine();
             repaint();
             break;
-        default:
-            if (code >= firstOverviewLinkCode && code <= lastOverviewLinkCode)
-                openOverviewLink (code);
-            // Codes of elements whose actions are not part of this window yet, and codes that
-            // name nothing, are swallowed.
-            break;
+        // The shootout page's LISTEN button has no click action in this window yet.
+        case VhPageCommand::listen: break;
     }
 }
 

@@ -52,18 +52,18 @@ bool VhMainComponent::tabHasLiveView() const
     if (currentTab >= VhTab::cpu && currentTab <= VhTab::software)
         return false;
     if (currentTab == VhTab::yourAudio)
-        return yourAudioTab().materialView() == 5;
+        return yourAudioTab().materialView() == VhYourAudioTab::View::spectrum;
     return true;
 }
 
 bool VhMainComponent::isPitchView() const
 {
-    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == 4;
+    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == VhYourAudioTab::View::pitch;
 }
 
 bool VhMainComponent::isResonanceView() const
 {
-    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == 5;
+    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == VhYourAudioTab::View::spectrum;
 }
 
 bool VhMainComponent::isHoverInside (juce::Rectangle<float> area) const

@@ -10,8 +10,6 @@ using juce::Rectangle;
 
 namespace
 {
-constexpr int pitchView = 4, spectrumView = 5;
-
 /** The rail group drawn as chosen: COMPARE on the shootout page, none on the overview. */
 int activeRailGroup (const VhMainComponent& c)
 {
@@ -157,9 +155,9 @@ void VhMainComponent::tabRowClicked (int index)
     {
         selectTab (*row.tab);
     }
-    else if (row.view >= 0)
+    else if (row.view.has_value())
     {
-        setMaterialView (row.view);
+        setMaterialView (*row.view);
     }
     else if (row.shootout && ! shootoutShown)
     {
@@ -176,7 +174,7 @@ void VhMainComponent::tabRowClicked (int index)
     }
 }
 
-void VhMainComponent::setMaterialView (int view)
+void VhMainComponent::setMaterialView (VhYourAudioTab::View view)
 {
     if (view == yourAudioTab().materialView())
         return;
@@ -189,7 +187,8 @@ void VhMainComponent::setMaterialView (int view)
     if (! measurementRunning() && ! yourAudioTab().renderResults().empty())
     {
         // The pitch view needs the renders' audio, the spectrum view their spectra.
-        if ((view == pitchView && ! hadAudio) || (view == spectrumView && ! yourAudioTab().renderResults().front().hasSpectrum))
+        using View = VhYourAudioTab::View;
+        if ((view == View::pitch && ! hadAudio) || (view == View::spectrum && ! yourAudioTab().renderResults().front().hasSpectrum))
             startMeasurement();
     }
     if (! selfTest)
@@ -209,12 +208,12 @@ Rectangle<float> VhMainComponent::actionBounds (VhTab tab)
     return railRowBounds (vhTabEntry (tab).railGroup);
 }
 
-void VhMainComponent::showMaterialViewForTest (int source, int view)
+void VhMainComponent::showMaterialViewForTest (VhYourAudioTab::Signal source, std::optional<VhYourAudioTab::View> view)
 {
     selectTab (VhTab::yourAudio);
     yourAudioTab().materialSignal() = source;
-    yourAudioTab().materialParams().source = source;
-    if (view >= 0)
-        yourAudioTab().materialView() = std::min (view, 5);
+    yourAudioTab().materialParams().source = (int) source;
+    if (view.has_value())
+        yourAudioTab().materialView() = *view;
     rebuildChart();
 }

@@ -19,7 +19,6 @@ using juce::Rectangle;
 
 namespace
 {
-constexpr int toggleListeningCode = -20;
 const juce::Colour running { 0xff4cc4ad }, wash { 0xffffffff };
 
 void drawText (juce::Graphics& g, const juce::String& text, Rectangle<float> area, float size, int weight,
@@ -150,10 +149,10 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
     auto buttons = rest.removeFromBottom (std::min (40.0f, rest.getHeight()));
     buttons = buttons.withTrimmedTop (std::min (8.0f, buttons.getHeight()));
     const bool playing = auditionEngine->isPlaying();
-    drawPageButton (g, buttons, 190, playing ? "LISTENING - SPACE STOPS" : "LISTEN  A / B / NULL", toggleListeningCode,
+    drawPageButton (g, buttons, 190, playing ? "LISTENING - SPACE STOPS" : "LISTEN  A / B / NULL", VhPageAction::of (VhPageCommand::listen).toCode(),
                     playing);
-    drawPageButton (g, buttons, 190, "SAVE SCOREBOARD PNG", saveScoreboardCode, false);
-    drawPageButton (g, buttons, 150, "BACK TO OVERVIEW", backToOverviewCode, false);
+    drawPageButton (g, buttons, 190, "SAVE SCOREBOARD PNG", VhPageAction::of (VhPageCommand::saveScoreboard).toCode(), false);
+    drawPageButton (g, buttons, 150, "BACK TO OVERVIEW", VhPageAction::of (VhPageCommand::backToOverview).toCode(), false);
 
     const VhNullResult* ab = ! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty() ? &abTab().nullResults().front() : nullptr;
     const auto kind = ab != nullptr ? differenceKind (*ab) : juce::String();
@@ -161,7 +160,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
     // The difference box.
     const auto box = rest.removeFromTop (std::min (kind.isNotEmpty() ? 84.0f : 64.0f, rest.getHeight()));
     ZuHouseTheme::drawSunkenButton (g, box, 6.0f);
-    pageHotspots.push_back ({ box, vhTabIndex (VhTab::ab) });
+    pageHotspots.push_back ({ box, VhPageAction::selecting (VhTab::ab).toCode() });
     ZuHouseTheme::drawHoverWash (g, box.reduced (1.0f), isHoverInside (box) ? 1.0f : 0.0f, 6.0f);
     auto inner = box.reduced (20.0f, 10.0f);
     if (ab != nullptr)
@@ -222,7 +221,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
     {
         const auto& row = rows[i];
         auto line = tableInner.removeFromTop (std::min (30.0f, tableInner.getHeight()));
-        pageHotspots.push_back ({ line, vhTabIndex (row.tab) });
+        pageHotspots.push_back ({ line, VhPageAction::selecting (row.tab).toCode() });
         const bool hovered = isHoverInside (line);
         if (hovered)
         {
@@ -257,7 +256,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
 void VhMainComponent::paintResidualCard (juce::Graphics& g, Rectangle<float> card, const VhNullResult& ab)
 {
     ZuHouseTheme::drawSunkenButton (g, card, 6.0f);
-    pageHotspots.push_back ({ card, vhTabIndex (VhTab::ab) });
+    pageHotspots.push_back ({ card, VhPageAction::selecting (VhTab::ab).toCode() });
     const bool hovered = isHoverInside (card);
     const Rectangle<float> titleRow { card.getX() + 20.0f, card.getY() + 12.0f, card.getWidth() - 40.0f,
                                       std::min (16.0f, card.getHeight() - 24.0f) };

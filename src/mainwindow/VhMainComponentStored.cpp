@@ -2,6 +2,7 @@
 
 #include "charts/VhChartView.h"
 #include "charts/exports/VhMethodologyLine.h"
+#include "mainwindow/VhStoredCurveMenuId.h"
 #include "uikit/ZuPopupSkin.h"
 
 #include <algorithm>
@@ -26,10 +27,12 @@ constexpr std::array<StoredColour, 8> storedColours { {
     { "Cyan", 0xff4fd2e8 },
     { "Violet", 0xffb08cff },
 } };
+static_assert ((int) storedColours.size() <= VhStoredCurveMenuId::colourRoom);
 
-// Menu ids: 1 store, 2 delete all; set i owns 1000 + 100 i plus an offset.
-constexpr int storeItem = 1, deleteAllItem = 2, firstSetItem = 1000, setItemStride = 100;
-constexpr int showOffset = 0, renameOffset = 1, deleteOffset = 2, firstColourOffset = 10, originalColourOffset = 19;
+int storedMenuId (VhStoredCurveMenuId::Action action, int set = -1, int colour = -1)
+{
+    return VhStoredCurveMenuId { action, set, colour }.toCode();
+}
 } // namespace
 
 VhChartTrace VhMainComponent::makeStoredTrace (const VhChartTrace& source, const juce::String& prefix,
@@ -120,34 +123,34 @@ void VhMainComponent::showStoredMenu()
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("STORED CURVES - this tab");
-    menu.addItem (storeItem, "Store the current traces", hasCurrentResult());
+    using Action = VhStoredCurveMenuId::Action;
+    menu.addItem (storedMenuId (Action::store), "Store the current traces", hasCurrentResult());
     for (int i = 0; i < (int) sets.size(); ++i)
     {
         const auto& set = sets[(size_t) i];
-        const auto base = firstSetItem + setItemStride * i;
         juce::PopupMenu colours;
         for (int c = 0; c < (int) storedColours.size(); ++c)
         {
             juce::PopupMenu::Item item (storedColours[(size_t) c].name);
-            item.itemID = base + firstColourOffset + c;
+            item.itemID = storedMenuId (Action::colour, i, c);
             item.colour = juce::Colour (storedColours[(size_t) c].argb);
             item.isTicked = set.colour == storedColours[(size_t) c].argb;
             colours.addItem (std::move (item));
         }
-        colours.addItem (base + originalColourOffset, "Original colours", true, juce::Colour (set.colour).getAlpha() == 0);
+        colours.addItem (storedMenuId (Action::originalColours, i), "Original colours", true, juce::Colour (set.colour).getAlpha() == 0);
 
         juce::PopupMenu sub;
-        sub.addItem (base + showOffset, "Show", true, set.visible);
-        sub.addItem (base + renameOffset, "Rename...");
+        sub.addItem (storedMenuId (Action::toggleShown, i), "Show", true, set.visible);
+        sub.addItem (storedMenuId (Action::rename, i), "Rename...");
         sub.addSubMenu ("Colour", colours);
         sub.addSeparator();
-        sub.addItem (base + deleteOffset, "Delete");
+        sub.addItem (storedMenuId (Action::deleteSet, i), "Delete");
         menu.addSubMenu (set.visible ? set.label : set.label + "  (hidden)", sub);
     }
     if (! sets.empty())
     {
         menu.addSeparator();
-        menu.addItem (deleteAllItem, "Delete all stored curves");
+        menu.addItem (storedMenuId (Action::deleteAll), "Delete all stored curves");
     }
 
     ZuPopup::menu (ZuHouseTheme::popupSkin(), std::move (menu),
@@ -160,35 +163,36 @@ void VhMainComponent::showStoredMenu()
 
 void VhMainComponent::applyStoredCurveAction (VhTab tab, int id)
 {
-    if (id <= 0)
-        return;
+    using Action = VhStoredCurveMenuId::Action;
+    const auto choice = VhStoredCurveMenuId::fromCode (id);
     auto& sets = storedCurves[(size_t) vhTabIndex (tab)];
 
-    if (id == storeItem)
+    if (choice.action == Action::none)
+        return;
+    if (choice.action == Action::store)
     {
         storeTraces (false);
         return;
     }
-    if (id == deleteAllItem)
+    if (choice.action == Action::deleteAll)
     {
         sets.clear();
     }
     else
     {
-        const auto index = (id - firstSetItem) / setItemStride;
-        const auto offset = (id - firstSetItem) % setItemStride;
-        if (id < firstSetItem || index >= (int) sets.size())
+        const auto index = choice.set;
+        if (index >= (int) sets.size())
             return;
         auto& set = sets[(size_t) index];
-        if (offset == showOffset)
+        if (choice.action == Action::toggleShown)
             set.visible = ! set.visible;
-        else if (offset == deleteOffset)
+        else if (choice.action == Action::deleteSet)
             sets.erase (sets.begin() + index);
-        else if (offset >= firstColourOffset && offset < firstColourOffset + (int) storedColours.size())
-            set.colour = storedColours[(size_t) (offset - firstColourOffset)].argb;
-        else if (offset == originalColourOffset)
+        else if (choice.action == Action::colour && choice.colour < (int) storedColours.size())
+            set.colour = storedColours[(size_t) choice.colour].argb;
+        else if (choice.action == Action::originalColours)
             set.colour = 0;
-        else if (offset == renameOffset)
+        else if (choice.action == Action::rename)
         {
             auto* dialog = new juce::AlertWindow ("Rename stored curve", {}, juce::MessageBoxIconType::NoIcon, this);
             dialog->addTextEditor ("name", set.label);

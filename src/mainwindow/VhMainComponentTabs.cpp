@@ -33,12 +33,12 @@ void VhMainComponent::selectTab (VhTab tab)
 
     // A suppressor needs a signal with something to suppress; without a file, white noise.
     const bool usableMaterial = yourAudioTab().materialParams().file.existsAsFile();
-    if (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() == 0 && ! usableMaterial
+    if (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() == VhYourAudioTab::Signal::yourFile && ! usableMaterial
         && (slotTestType (0) == 6 || slotTestType (1) == 6))
     {
-        yourAudioTab().materialSignal() = 2;
-        yourAudioTab().materialParams().source = 2;
-        yourAudioTab().materialView() = 5;
+        yourAudioTab().materialSignal() = VhYourAudioTab::Signal::whiteNoise;
+        yourAudioTab().materialParams().source = (int) VhYourAudioTab::Signal::whiteNoise;
+        yourAudioTab().materialView() = VhYourAudioTab::View::spectrum;
     }
 
     overviewShown = false;
@@ -76,7 +76,7 @@ void VhMainComponent::toggleShortcuts()
 
 bool VhMainComponent::liveSpectrumStreaming() const
 {
-    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == 5 && liveOn && liveEngine->isActive();
+    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == VhYourAudioTab::View::spectrum && liveOn && liveEngine->isActive();
 }
 
 bool VhMainComponent::hasCurrentResult() const

@@ -30,6 +30,13 @@ double readDouble (const juce::PropertiesFile& file, const char* key, double cur
     return std::clamp (value, lowest, highest);
 }
 
+/** A view or mode saved as its number: clamped into the range of its values as every int is. */
+template <typename Choice>
+Choice readSavedChoice (const juce::PropertiesFile& file, const char* key, Choice current, Choice lowest, Choice highest)
+{
+    return static_cast<Choice> (readInt (file, key, (int) current, (int) lowest, (int) highest));
+}
+
 bool readBool (const juce::PropertiesFile& file, const char* key, bool current)
 {
     return file.getBoolValue (key, current);
@@ -88,12 +95,14 @@ void VhMainComponent::restoreMainState()
     auto& frequency = frequencyTab();
     frequency.curveParams().levelDb = readDouble (file, "m.curve.level", frequency.curveParams().levelDb, minLevelDb, maxLevelDb);
     frequency.curveMulti() = readBool (file, "m.curve.multi", frequency.curveMulti());
-    frequency.curveView() = static_cast<VhFrequencyTab::View> (readInt (file, "m.curve.view", (int) frequency.curveView(), 0, 3));
+    frequency.curveView() = readSavedChoice (file, "m.curve.view", frequency.curveView(), VhFrequencyTab::View::magnitude, VhFrequencyTab::View::decay);
     distortionTab().harmonicsParams().frequency = readDouble (file, "m.harm.freq", distortionTab().harmonicsParams().frequency, minToneHz,
                                             maxToneShareOfRate * sampleRate);
     distortionTab().harmonicsParams().levelDb = readDouble (file, "m.harm.level", distortionTab().harmonicsParams().levelDb, minLevelDb, maxLevelDb);
-    distortionTab().harmMode() = readInt (file, "m.harm.mode", distortionTab().harmMode(), 0, 6);
-    distortionTab().harmSpecView() = readInt (file, "m.harm.specView", distortionTab().harmSpecView(), 0, 2);
+    auto& distortion = distortionTab();
+    distortion.kind() = readSavedChoice (file, "m.harm.mode", distortion.kind(), VhDistortionTab::Kind::singleTone, VhDistortionTab::Kind::map2d);
+    distortion.spectrumView() = readSavedChoice (file, "m.harm.specView", distortion.spectrumView(), VhDistortionTab::SpectrumView::spectrum,
+                                                 VhDistortionTab::SpectrumView::mirrorAB);
     distortionTab().harmThdView() = readBool (file, "m.harm.thdView", distortionTab().harmThdView());
     distortionTab().harmonicsParams().doublePrecision = readBool (file, "m.harm.prec64", distortionTab().harmonicsParams().doublePrecision);
     compressionTab().dynamicsParams().settleSeconds = readDouble (file, "m.dyn.settle", compressionTab().dynamicsParams().settleSeconds, minSettle, maxSettle);
@@ -102,30 +111,34 @@ void VhMainComponent::restoreMainState()
     compressionTab().dynamicsParams().autoBurst = readBool (file, "m.dyn.autoBurst", compressionTab().dynamicsParams().autoBurst);
     compressionTab().dynamicsParams().burstDb = readDouble (file, "m.dyn.burst", compressionTab().dynamicsParams().burstDb, minLevelDb, maxLevelDb);
     compressionTab().dynamicsParams().sidechain = readBool (file, "m.dyn.sidechain", compressionTab().dynamicsParams().sidechain);
-    compressionTab().dynScopeView() = readBool (file, "m.dyn.scopeView", compressionTab().dynScopeView());
+    const bool attackRelease = readBool (file, "m.dyn.scopeView", compressionTab().dynamicsView() == VhCompressionTab::View::attackRelease);
+    compressionTab().dynamicsView() = attackRelease ? VhCompressionTab::View::attackRelease : VhCompressionTab::View::transfer;
     if (const auto nullFile = existingFile (file.getValue ("m.null.file")); nullFile != juce::File())
         abTab().nullParams().file = nullFile;
     yourAudioTab().materialParams().maxSeconds = readDouble (file, "m.material.length", yourAudioTab().materialParams().maxSeconds, minLength, maxLength);
-    yourAudioTab().materialView() = readInt (file, "m.material.view", yourAudioTab().materialView(), 0, 5);
-    yourAudioTab().materialSignal() = readInt (file, "m.material.signal", 0, 0, 3);
-    yourAudioTab().materialParams().source = yourAudioTab().materialSignal();
+    auto& yourAudio = yourAudioTab();
+    yourAudio.materialView() = readSavedChoice (file, "m.material.view", yourAudio.materialView(), VhYourAudioTab::View::beforeAfter,
+                                                VhYourAudioTab::View::spectrum);
+    yourAudio.materialSignal() = readSavedChoice (file, "m.material.signal", VhYourAudioTab::Signal::yourFile, VhYourAudioTab::Signal::yourFile,
+                                                  VhYourAudioTab::Signal::resonances);
+    yourAudio.materialParams().source = (int) yourAudio.materialSignal();
 
     const int key = file.getIntValue ("m.material.key", -1);
     if (key >= 0 && key <= 35)
     {
         yourAudioTab().keyAuto() = false;
-        yourAudioTab().keyMode() = key / 12;
+        yourAudioTab().keyScale() = static_cast<VhYourAudioTab::KeyScale> (key / 12);
         yourAudioTab().keyTonic() = key % 12;
     }
 
     // COMPRESSION opens on its transfer view.
     if (currentTab == VhTab::compression)
-        compressionTab().dynScopeView() = false;
+        compressionTab().dynamicsView() = VhCompressionTab::View::transfer;
 }
 
 int VhMainComponent::materialKeyCode() const
 {
-    return yourAudioTab().keyAuto() ? -1 : yourAudioTab().keyMode() * 12 + yourAudioTab().keyTonic();
+    return yourAudioTab().keyAuto() ? -1 : (int) yourAudioTab().keyScale() * 12 + yourAudioTab().keyTonic();
 }
 
 void VhMainComponent::saveMainState()
@@ -144,8 +157,8 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.curve.view", (int) frequencyTab().curveView());
     file.setValue ("m.harm.freq", distortionTab().harmonicsParams().frequency);
     file.setValue ("m.harm.level", distortionTab().harmonicsParams().levelDb);
-    file.setValue ("m.harm.mode", distortionTab().harmMode());
-    file.setValue ("m.harm.specView", distortionTab().harmSpecView());
+    file.setValue ("m.harm.mode", (int) distortionTab().kind());
+    file.setValue ("m.harm.specView", (int) distortionTab().spectrumView());
     file.setValue ("m.harm.thdView", distortionTab().harmThdView());
     file.setValue ("m.harm.prec64", distortionTab().harmonicsParams().doublePrecision);
     file.setValue ("m.dyn.settle", compressionTab().dynamicsParams().settleSeconds);
@@ -153,11 +166,11 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.dyn.autoBurst", compressionTab().dynamicsParams().autoBurst);
     file.setValue ("m.dyn.burst", compressionTab().dynamicsParams().burstDb);
     file.setValue ("m.dyn.sidechain", compressionTab().dynamicsParams().sidechain);
-    file.setValue ("m.dyn.scopeView", compressionTab().dynScopeView());
+    file.setValue ("m.dyn.scopeView", compressionTab().dynamicsView() == VhCompressionTab::View::attackRelease);
     file.setValue ("m.null.file", abTab().nullParams().file.getFullPathName());
     file.setValue ("m.material.length", yourAudioTab().materialParams().maxSeconds);
-    file.setValue ("m.material.view", yourAudioTab().materialView());
-    file.setValue ("m.material.signal", yourAudioTab().materialSignal());
+    file.setValue ("m.material.view", (int) yourAudioTab().materialView());
+    file.setValue ("m.material.signal", (int) yourAudioTab().materialSignal());
     file.setValue ("m.material.key", materialKeyCode());
     settings->saveNowIfNeeded();
 }
@@ -188,23 +201,23 @@ void VhMainComponent::resetMeasurementSettings()
     yourAudioTab().materialParams().bpm = tempo;
     abTab().nullParams().file = nullFile;
 
-    distortionTab().harmMode() = 0;
+    distortionTab().kind() = VhDistortionTab::Kind::singleTone;
     distortionTab().harmThdView() = false;
-    distortionTab().harmSpecView() = 0;
+    distortionTab().spectrumView() = VhDistortionTab::SpectrumView::spectrum;
     distortionTab().essKernelView() = false;
     distortionTab().essScaleAtLevel() = false;
     frequencyTab().decayWaterfall() = false;
-    waveformTab().waveShape() = 0;
-    waveformTab().waveshaperView() = false;
+    waveformTab().waveShape() = VhWaveformTab::Shape::sine;
+    waveformTab().waveView() = VhWaveformTab::View::time;
     waveformTab().waveDelaySamples() = 0;
     liveSpeed = 2;
     frequencyTab().curveMulti() = false;
     frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
-    compressionTab().dynScopeView() = false;
-    yourAudioTab().materialView() = 0;
-    yourAudioTab().materialSignal() = 0;
+    compressionTab().dynamicsView() = VhCompressionTab::View::transfer;
+    yourAudioTab().materialView() = VhYourAudioTab::View::beforeAfter;
+    yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
     yourAudioTab().keyTonic() = 0;
-    yourAudioTab().keyMode() = 2;
+    yourAudioTab().keyScale() = VhYourAudioTab::KeyScale::chromatic;
     yourAudioTab().keyAuto() = true;
     channelMode = 0;
     // A hardware insert runs at the audio interface's rate.

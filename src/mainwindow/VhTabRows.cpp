@@ -53,25 +53,25 @@ void addYourAudioRows (const VhTabRowFacts& facts, std::vector<VhTabRow>& rows)
     {
         const char* title;
         const char* hint;
-        int view;
+        VhYourAudioTab::View view;
     };
+    using View = VhYourAudioTab::View;
     static const ViewRow views[] = {
-        { "BEFORE / AFTER", "your audio and the processed one, each in its own lane", 0 },
-        { "OVERLAID", "both on one axis - compare their height directly", 1 },
-        { "WHAT IT ADDED", "only the difference between them: what the plugin added or took", 2 },
-        { "TONE CHANGE", "how the plugin moved the tone of your audio, low to high", 3 },
-        { "SPECTRUM", "the spectrum going in and coming out, and what was cut - live while you turn its knobs", 5 },
-        { "PITCH", "the singer's notes and what the plugin made of them - click the chart to listen", 4 },
+        { "BEFORE / AFTER", "your audio and the processed one, each in its own lane", View::beforeAfter },
+        { "OVERLAID", "both on one axis - compare their height directly", View::overlaid },
+        { "WHAT IT ADDED", "only the difference between them: what the plugin added or took", View::whatItAdded },
+        { "TONE CHANGE", "how the plugin moved the tone of your audio, low to high", View::toneChange },
+        { "SPECTRUM", "the spectrum going in and coming out, and what was cut - live while you turn its knobs", View::spectrum },
+        { "PITCH", "the singer's notes and what the plugin made of them - click the chart to listen", View::pitch },
     };
-    constexpr int spectrumView = 5;
     for (const auto& entry : views)
     {
         VhTabRow row;
         row.title = entry.title;
         row.hint = entry.hint;
         row.view = entry.view;
-        if (facts.materialSignal != 0 && entry.view != spectrumView)
-            row.disabledReason = "this view needs your own file - INPUT is " + sourceName (facts.materialSignal);
+        if (facts.materialSignal != VhYourAudioTab::Signal::yourFile && entry.view != View::spectrum)
+            row.disabledReason = "this view needs your own file - INPUT is " + sourceName ((int) facts.materialSignal);
         row.active = facts.materialView == entry.view && ! row.isDisabled();
         rows.push_back (row);
     }

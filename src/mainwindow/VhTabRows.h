@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "charts/VhTabs.h"
+#include "mainwindow/VhYourAudioTab.h"
 
 #include <array>
 #include <optional>
@@ -28,7 +29,7 @@ struct VhTabRow
     juce::String disabledReason; // empty when usable; else shown instead of the hint, and no click
     bool active = false;
     std::optional<VhTab> tab;    // the measuring tab it selects
-    int view = -1;               // the YOUR AUDIO view it shows, -1 for none
+    std::optional<VhYourAudioTab::View> view; // the YOUR AUDIO view it shows
     bool shootout = false;
 
     bool isDisabled() const { return disabledReason.isNotEmpty(); }
@@ -42,8 +43,8 @@ struct VhTabRowFacts
     bool shootoutShown = false;
     int loadedSlots = 0;
     bool anySlotIsInstrument = false;
-    int materialSignal = 0;     // 0 the user's file, 1 pink noise, 2 white noise, 3 resonances
-    int materialView = 0;
+    VhYourAudioTab::Signal materialSignal = VhYourAudioTab::Signal::yourFile;
+    VhYourAudioTab::View materialView = VhYourAudioTab::View::beforeAfter;
 };
 
 /** The rows of the tab strip for the shown group, left to right. */

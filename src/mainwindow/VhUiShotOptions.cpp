@@ -32,7 +32,7 @@ juce::String checkShotView (const juce::String& text)
 
 juce::String checkShotAudio (const juce::String& text)
 {
-    if (shotAudioSignal (text) > 0)
+    if (shotAudioSignal (text) != VhYourAudioTab::Signal::yourFile)
         return {};
     return checkAudioFileOption (juce::File::getCurrentWorkingDirectory().getChildFile (text));
 }
@@ -110,23 +110,27 @@ bool resolveShotTab (const juce::String& text, const juce::StringArray& names, i
     return true;
 }
 
-int shotAudioView (const juce::String& text)
+std::optional<VhYourAudioTab::View> shotAudioView (const juce::String& text)
 {
+    using View = VhYourAudioTab::View;
     if (text.isEmpty())
-        return -1;
+        return std::nullopt;
     if (text.equalsIgnoreCase ("pitch"))
-        return 4;
+        return View::pitch;
     if (text.startsWithIgnoreCase ("reson") || text.startsWithIgnoreCase ("spec"))
-        return 5;
+        return View::spectrum;
     const int number = text.getIntValue();
-    return number < 0 ? -1 : juce::jmin (number, 5);
+    if (number < 0)
+        return std::nullopt;
+    return static_cast<View> (juce::jmin (number, (int) View::spectrum));
 }
 
-int shotAudioSignal (const juce::String& text)
+VhYourAudioTab::Signal shotAudioSignal (const juce::String& text)
 {
+    using Signal = VhYourAudioTab::Signal;
     if (text.equalsIgnoreCase ("pink"))
-        return 1;
+        return Signal::pinkNoise;
     if (text.equalsIgnoreCase ("white"))
-        return 2;
-    return text.equalsIgnoreCase ("resonance") ? 3 : 0;
+        return Signal::whiteNoise;
+    return text.equalsIgnoreCase ("resonance") ? Signal::resonances : Signal::yourFile;
 }

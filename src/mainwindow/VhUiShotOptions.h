@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "mainwindow/VhYourAudioTab.h"
+
+#include <optional>
+
 // What a "--ui-shot" command line asks for: the picture, the plug-ins, the tab, the scripted
 // poses and the picture's size. Pure parsing, so the rules can be checked without a component.
 struct VhUiShotOptions
@@ -45,10 +49,11 @@ void parseShotSize (const juce::String& text, int& width, int& height);
     (without its line end) when nothing matches. */
 bool resolveShotTab (const juce::String& text, const juce::StringArray& names, int& index, juce::String& error);
 
-/** The YOUR AUDIO view a "--view" text names: -1 for none (empty, or a negative number), 4 for
-    "pitch", 5 for a word beginning "reson" or "spec", else the leading number, at most 5. */
-int shotAudioView (const juce::String& text);
+/** The YOUR AUDIO view a "--view" text names: none for an empty text or a negative number, the
+    pitch view for "pitch", the spectrum view for a word beginning "reson" or "spec", else the view
+    of the leading number (the saved "m.material.view" numbers), at most the spectrum view's 5. */
+std::optional<VhYourAudioTab::View> shotAudioView (const juce::String& text);
 
-/** The test signal an "--audio" text names: 1 "pink", 2 "white", 3 "resonance" (any case); 0 for
-    anything else, which is a file path. */
-int shotAudioSignal (const juce::String& text);
+/** The test signal an "--audio" text names: pink noise for "pink", white noise for "white", the
+    resonance test for "resonance" (any case); the user's file for anything else, which is a path. */
+VhYourAudioTab::Signal shotAudioSignal (const juce::String& text);

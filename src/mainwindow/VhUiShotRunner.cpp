@@ -300,14 +300,14 @@ void VhUiShotRunner::sendPointer (const juce::String& step, const juce::String& 
 
 void VhUiShotRunner::applyAudio()
 {
-    const int view = shotAudioView (options.view);
-    const int signal = shotAudioSignal (options.audio);
-    if (signal > 0)
+    const auto view = shotAudioView (options.view);
+    const auto signal = shotAudioSignal (options.audio);
+    if (signal != VhYourAudioTab::Signal::yourFile)
     {
         main->selectTab (VhTab::yourAudio);
         main->setMaterialSignal (signal, false);
-        if (view >= 0)
-            main->yourAudioTab().materialView() = view;
+        if (view.has_value())
+            main->yourAudioTab().materialView() = *view;
         main->rebuildChart();
         return;
     }

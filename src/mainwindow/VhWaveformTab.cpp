@@ -28,7 +28,7 @@ void VhWaveformTab::addChart (VhChartModel& model, const VhChartFeedContext& con
 {
     // The tab is live only, and its result list keeps levels without the samples, so the
     // curves come from the live engine's latest periods.
-    addWaveformChart (model, window.liveEngine->scopeResults(), shaperView, context);
+    addWaveformChart (model, window.liveEngine->scopeResults(), view == View::waveshaper, context);
 }
 
 void VhWaveformTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
@@ -59,7 +59,7 @@ bool VhWaveformTab::startsLiveWhenShown() const
 void VhWaveformTab::syncLiveSettings()
 {
     window.liveEngine->startScope (window.distortionTab().harmonicsParams().frequency, window.distortionTab().harmonicsParams().levelDb,
-                                   shaperView ? 0 : shape, delaySamples, window.sampleRate);
+                                   (int) playedShape(), delaySamples, window.sampleRate);
 }
 
 bool VhWaveformTab::pullLiveResults()

@@ -11,6 +11,22 @@ class VhWaveformTab final : public VhTabView
 public:
     static constexpr VhTab id = VhTab::waveform;
 
+    /** The wave the scope plays; its number is the live engine's scope shape. */
+    enum class Shape
+    {
+        sine = 0,
+        square = 1,
+        saw = 2,
+        triangle = 3
+    };
+
+    /** How the scope draws: against time, or output against input (which always plays a sine). */
+    enum class View
+    {
+        time = 0,
+        waveshaper = 1
+    };
+
     using VhTabView::VhTabView;
 
     bool startTabJob (const VhRunContext& run) override;
@@ -28,12 +44,13 @@ public:
 
     // -- The tab's state (message thread); none of it is saved.
 
-    /** The scope's test signal, 0 sine. */
-    int& waveShape() noexcept { return shape; }
-    int waveShape() const noexcept { return shape; }
-    /** The scope draws output against input. */
-    bool& waveshaperView() noexcept { return shaperView; }
-    bool waveshaperView() const noexcept { return shaperView; }
+    /** The scope's test signal. */
+    Shape& waveShape() noexcept { return shape; }
+    Shape waveShape() const noexcept { return shape; }
+    View& waveView() noexcept { return view; }
+    View waveView() const noexcept { return view; }
+    /** The wave the scope plays in the shown view. */
+    Shape playedShape() const noexcept { return view == View::waveshaper ? Shape::sine : shape; }
     /** How far the scope shifts the output against the input, in samples. */
     int& waveDelaySamples() noexcept { return delaySamples; }
     int waveDelaySamples() const noexcept { return delaySamples; }
@@ -43,8 +60,8 @@ public:
     const std::vector<VhWaveformResult>& waveformResults() const noexcept { return currentScopes; }
 
 private:
-    int shape = 0;
-    bool shaperView = false;
+    Shape shape = Shape::sine;
+    View view = View::time;
     int delaySamples = 0;
     std::vector<VhWaveformResult> currentScopes;
 };

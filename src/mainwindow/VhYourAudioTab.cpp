@@ -12,9 +12,9 @@ bool VhYourAudioTab::startTabJob (const VhRunContext& run)
 {
     auto params = renderSettings;
     params.sampleRate = window.sampleRate;
-    params.source = signal;
-    params.readPitch = view == 4 || window.slotTestType (0) == 8 || window.slotTestType (1) == 8;
-    params.beforeAfter = view == 5;
+    params.source = (int) signal;
+    params.readPitch = view == View::pitch || window.slotTestType (0) == 8 || window.slotTestType (1) == 8;
+    params.beforeAfter = view == View::spectrum;
     return startRecordingJob (
         *window.engine,
         [run, params] (VhJobRecords& records) {
@@ -40,7 +40,7 @@ void VhYourAudioTab::addChart (VhChartModel& model, const VhChartFeedContext& co
     for (const auto& render : currentRenders)
         if (isDrawnResult (render, context))
             renders.push_back (render);
-    model = buildSpectrumChart (renders, view, window.sampleRate, std::nullopt);
+    model = buildSpectrumChart (renders, (int) view, window.sampleRate, std::nullopt);
 }
 
 void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
@@ -50,7 +50,7 @@ void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
         w, currentRenders,
         [this, &w] (const VhMaterialResult& r)
         {
-            if (view == 5 && r.resonanceScored)
+            if (view == View::spectrum && r.resonanceScored)
                 return resonanceMetrics (r.resonance);
             if (w.isPitchView() && r.pitchRead)
             {
@@ -74,25 +74,25 @@ bool VhYourAudioTab::hasCurrentResult() const
 
 bool VhYourAudioTab::viewRunsLive() const
 {
-    return view == 5;
+    return view == View::spectrum;
 }
 
 bool VhYourAudioTab::startsLiveWhenShown() const
 {
-    return view == 5;
+    return view == View::spectrum;
 }
 
 void VhYourAudioTab::syncLiveSettings()
 {
-    if (view == 5)
-        window.liveEngine->startMaterial (signal, renderSettings.file.getFullPathName(), window.sampleRate);
+    if (view == View::spectrum)
+        window.liveEngine->startMaterial ((int) signal, renderSettings.file.getFullPathName(), window.sampleRate);
     else
         window.liveEngine->stop();
 }
 
 bool VhYourAudioTab::pullLiveResults()
 {
-    return view == 5 && window.liveEngine->latestSnapshot().analysed;
+    return view == View::spectrum && window.liveEngine->latestSnapshot().analysed;
 }
 
 void VhYourAudioTab::addChips (std::vector<VhChip>& chips)

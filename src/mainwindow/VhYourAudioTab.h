@@ -2,6 +2,7 @@
 
 #include "analyzers/VhMaterialRender.h"
 #include "mainwindow/VhTabView.h"
+#include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 
 #include <vector>
@@ -11,6 +12,35 @@ class VhYourAudioTab final : public VhTabView
 {
 public:
     static constexpr VhTab id = VhTab::yourAudio;
+
+    /** What the chart shows; saved as "m.material.view", its number. */
+    enum class View
+    {
+        beforeAfter = 0,
+        overlaid = 1,
+        whatItAdded = 2,
+        toneChange = 3,
+        pitch = 4,
+        spectrum = 5
+    };
+
+    /** What goes in: the user's file or a test input the program makes; saved as
+        "m.material.signal", its number, which is also the render's source number. */
+    enum class Signal
+    {
+        yourFile = 0,
+        pinkNoise = 1,
+        whiteNoise = 2,
+        resonances = 3
+    };
+
+    /** The scale of the key the pitch view reads in; its number is the key's mode (VhKey). */
+    enum class KeyScale
+    {
+        major = 0,
+        minor = 1,
+        chromatic = 2
+    };
 
     using VhTabView::VhTabView;
 
@@ -33,21 +63,22 @@ public:
         user's own and survive a reset. */
     VhMaterialRender::Params& materialParams() noexcept { return renderSettings; }
     const VhMaterialRender::Params& materialParams() const noexcept { return renderSettings; }
-    /** "m.material.view": 0 before / after, 1 overlaid, 2 what it added, 3 tone change, 4 pitch,
-        5 spectrum. */
-    int& materialView() noexcept { return view; }
-    int materialView() const noexcept { return view; }
-    /** "m.material.signal": 0 the user's file, 1 pink noise, 2 white noise, 3 resonances. */
-    int& materialSignal() noexcept { return signal; }
-    int materialSignal() const noexcept { return signal; }
-    /** The key of the pitch view, saved as "m.material.key": its tonic, its mode (0 major,
-        1 minor, 2 chromatic) and whether it is read from the audio instead. */
+    /** "m.material.view". */
+    View& materialView() noexcept { return view; }
+    View materialView() const noexcept { return view; }
+    /** "m.material.signal". */
+    Signal& materialSignal() noexcept { return signal; }
+    Signal materialSignal() const noexcept { return signal; }
+    /** The key of the pitch view, saved as "m.material.key": its tonic, its scale and whether it
+        is read from the audio instead. */
     int& keyTonic() noexcept { return tonic; }
     int keyTonic() const noexcept { return tonic; }
-    int& keyMode() noexcept { return scale; }
-    int keyMode() const noexcept { return scale; }
+    KeyScale& keyScale() noexcept { return scale; }
+    KeyScale keyScale() const noexcept { return scale; }
     bool& keyAuto() noexcept { return keyFromAudio; }
     bool keyAuto() const noexcept { return keyFromAudio; }
+    /** The key the user picked, whether or not it is read from the audio instead. */
+    VhKey pickedKey() const noexcept { return { tonic, (int) scale, false }; }
 
     /** The current renders. */
     std::vector<VhMaterialResult>& renderResults() noexcept { return currentRenders; }
@@ -55,10 +86,10 @@ public:
 
 private:
     VhMaterialRender::Params renderSettings;
-    int view = 0;
-    int signal = 0;
+    View view = View::beforeAfter;
+    Signal signal = Signal::yourFile;
     int tonic = 0;
-    int scale = 2;
+    KeyScale scale = KeyScale::chromatic;
     bool keyFromAudio = true;
     std::vector<VhMaterialResult> currentRenders;
 };

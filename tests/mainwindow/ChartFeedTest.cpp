@@ -92,7 +92,7 @@ TEST_F (ChartFeed, EveryDistortionKindGivesItsChart)
                                       "dB re fundamental", "dB re fundamental", "THD + H2..H5 (dB re fundamental)", "Hz" };
     for (int kind = 0; kind <= 6; ++kind)
     {
-        window->distortionTab().harmMode() = kind;
+        window->distortionTab().kind() = static_cast<VhDistortionTab::Kind> (kind);
         const auto& model = chartOf (VhTab::distortion);
         EXPECT_EQ (model.yAxis.title, yTitles[kind]) << kind;
     }
@@ -166,7 +166,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
 
 TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
 {
-    window->yourAudioTab().materialView() = 5;
+    window->yourAudioTab().materialView() = VhYourAudioTab::View::spectrum;
     window->liveOn = true;
     window->liveEngine->startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (window->liveEngine->isActive());
@@ -190,7 +190,7 @@ TEST_F (ChartFeed, LiveTraceLabelsNameOnlyDrawnSlots)
 TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
 {
     auto& slot = loadPolynomialEffect();
-    window->yourAudioTab().materialView() = 5;
+    window->yourAudioTab().materialView() = VhYourAudioTab::View::spectrum;
     window->liveOn = true;
     window->liveEngine->startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (testsupport::waitUntil ("the live spectrum's first analysis",

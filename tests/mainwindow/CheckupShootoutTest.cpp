@@ -140,7 +140,7 @@ TEST (CheckupStages, SlotActionCodesSplitIntoSlotAndSubCode)
     for (const auto& c : { Case { -1000, 0, 0 }, Case { -1008, 0, 8 }, Case { -1020, 0, 20 }, Case { -1121, 1, 21 },
                            Case { -1204, 2, 4 }, Case { -999, -1, -1 }, Case { -1, -1, -1 } })
     {
-        const auto a = decodeSlotAction (c.code);
+        const auto a = VhSlotAction::fromCode (c.code);
         EXPECT_EQ (a.slot, c.slot) << c.code;
         EXPECT_EQ (a.sub, c.sub) << c.code;
     }
@@ -323,16 +323,16 @@ TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
     load (0, "KeldaraTestEffect");
 
     // Nothing for slot B while it is empty, nor for a slot that does not exist.
-    main->runSlotAction (-1103);
-    main->runSlotAction (-1205);
+    main->runSlotAction (VhSlotAction::fromCode (-1103));
+    main->runSlotAction (VhSlotAction::fromCode (-1205));
     EXPECT_FALSE (main->measurementRunning());
 
     // A type chip sets the type and runs the quick checkup; during it, a type chip does nothing.
-    main->runSlotAction (-1005);
+    main->runSlotAction (VhSlotAction::fromCode (-1005));
     EXPECT_EQ (main->slotTestType (0), VhPluginType::EQ);
     ASSERT_TRUE (main->measurementRunning());
     EXPECT_TRUE (main->lastCheckupQuick);
-    main->runSlotAction (-1007);
+    main->runSlotAction (VhSlotAction::fromCode (-1007));
     EXPECT_EQ (main->slotTestType (0), VhPluginType::EQ);
     waitForTheJobToEnd();
     EXPECT_EQ (main->typePlans[0].type, VhPluginType::EQ);
@@ -354,7 +354,7 @@ TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
         std::unique_lock<std::mutex> lock (m);
         cv.wait (lock, [&] { return locked; });
     }
-    main->runSlotAction (-1020);
+    main->runSlotAction (VhSlotAction::fromCode (-1020));
     ASSERT_NE (main->editorOpener, nullptr);
     EXPECT_TRUE (main->editorOpener->waiting());
     {

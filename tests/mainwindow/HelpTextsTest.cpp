@@ -67,7 +67,10 @@ TEST (HelpTexts, FixedChipsIgnoreTheView)
     {
         const auto onFrequency = chipHelpFor (chip, {});
         EXPECT_TRUE (onFrequency.heading.isNotEmpty()) << chip;
-        EXPECT_EQ (chipHelpFor (chip, { .tab = VhTab::yourAudio, .materialView = 4, .distortionKind = 5 }), onFrequency) << chip;
+        EXPECT_EQ (chipHelpFor (chip, { .tab = VhTab::yourAudio, .materialView = VhYourAudioTab::View::pitch,
+                                        .distortionKind = VhDistortionTab::Kind::exponentialSweep }),
+                   onFrequency)
+            << chip;
     }
     EXPECT_EQ (chipHelpFor ("RATE", {}).heading, "Sample rate");
     EXPECT_EQ (chipHelpFor ("FILE", {}).heading, "Your audio");
@@ -82,31 +85,34 @@ TEST (HelpTexts, ChipsThatFollowTheView)
         const char* heading;
         const char* explanationStart;
     };
+    using View = VhYourAudioTab::View;
+    using Kind = VhDistortionTab::Kind;
     const Case cases[] = {
         { "LISTEN", { .tab = VhTab::ab }, "Audition the comparison", "Hear it instead" },
-        { "LISTEN", { .tab = VhTab::frequency, .materialView = 4 }, "Audition the comparison", "Hear it instead" },
-        { "LISTEN", { .tab = VhTab::yourAudio, .materialView = 4 }, "Hear the renders", "Plays the renders back" },
-        { "LISTEN", { .tab = VhTab::yourAudio, .materialView = 0 }, "Hear your file through it", "Plays your audio file" },
-        { "LISTEN", { .tab = VhTab::yourAudio, .materialView = 5 }, "Hear your file through it", "Plays your audio file" },
+        { "LISTEN", { .tab = VhTab::frequency, .materialView = View::pitch }, "Audition the comparison", "Hear it instead" },
+        { "LISTEN", { .tab = VhTab::yourAudio, .materialView = View::pitch }, "Hear the renders", "Plays the renders back" },
+        { "LISTEN", { .tab = VhTab::yourAudio, .materialView = View::beforeAfter }, "Hear your file through it", "Plays your audio file" },
+        { "LISTEN", { .tab = VhTab::yourAudio, .materialView = View::spectrum }, "Hear your file through it", "Plays your audio file" },
         { "MODE", { .tab = VhTab::frequency }, "Sweep mode", "'Single' runs" },
         { "MODE", { .tab = VhTab::distortion }, "Measurement type", "'Single tone' shows" },
         { "MODE", { .tab = VhTab::compression }, "Measurement type", "'Single tone' shows" },
         { "VIEW", { .tab = VhTab::yourAudio }, "What the chart shows", "'Before / after'" },
         { "VIEW", { .tab = VhTab::frequency }, "What the chart shows", "Magnitude =" },
         { "VIEW", { .tab = VhTab::compression }, "What the chart shows", "'Transfer'" },
-        { "VIEW", { .tab = VhTab::distortion, .distortionKind = 5 }, "What the chart shows", "One fast sweep" },
-        { "VIEW", { .tab = VhTab::distortion, .distortionKind = 0 }, "What the chart shows", "'Spectrum' overlays" },
-        { "VIEW", { .tab = VhTab::distortion, .distortionKind = 1 }, "What the chart shows", "'Totals'" },
-        { "VIEW", { .tab = VhTab::distortion, .distortionKind = 6 }, "What the chart shows", "'Totals'" },
-        // The distortion kind means nothing on another tab.
-        { "VIEW", { .tab = VhTab::waveform, .distortionKind = 5 }, "What the chart shows", "'Totals'" },
-        { "VIEW", { .tab = VhTab::ab, .distortionKind = 0 }, "What the chart shows", "'Totals'" },
+        { "VIEW", { .tab = VhTab::distortion, .distortionKind = Kind::exponentialSweep }, "What the chart shows", "One fast sweep" },
+        { "VIEW", { .tab = VhTab::distortion, .distortionKind = Kind::singleTone }, "What the chart shows", "'Spectrum' overlays" },
+        { "VIEW", { .tab = VhTab::distortion, .distortionKind = Kind::thdAgainstFrequency }, "What the chart shows", "'Totals'" },
+        { "VIEW", { .tab = VhTab::distortion, .distortionKind = Kind::map2d }, "What the chart shows", "'Totals'" },
+        // The distortion kind means nothing on another tab; WAVEFORM's VIEW chip has its own two views.
+        { "VIEW", { .tab = VhTab::waveform, .distortionKind = Kind::exponentialSweep }, "What the chart shows", "'Time' draws" },
+        { "VIEW", { .tab = VhTab::waveform, .distortionKind = Kind::singleTone }, "What the chart shows", "'Time' draws" },
+        { "VIEW", { .tab = VhTab::ab, .distortionKind = Kind::singleTone }, "What the chart shows", "'Totals'" },
     };
     for (const auto& c : cases)
     {
         const auto entry = chipHelpFor (c.chip, c.view);
         const auto where = juce::String (c.chip) + " on tab " + tabTitle (c.view.tab) + ", view "
-                         + juce::String (c.view.materialView) + ", kind " + juce::String (c.view.distortionKind);
+                         + juce::String ((int) c.view.materialView) + ", kind " + juce::String ((int) c.view.distortionKind);
         EXPECT_EQ (entry.heading, c.heading) << where;
         EXPECT_TRUE (entry.explanation.startsWith (c.explanationStart)) << where << ": " << entry.explanation;
     }

@@ -152,7 +152,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
 TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
 {
     component->selectTab (VhTab::yourAudio);
-    component->yourAudioTab().materialView() = 4;
+    component->yourAudioTab().materialView() = VhYourAudioTab::View::pitch;
     const auto& picker = click ("KEY");
     ASSERT_EQ (picker.choices.size(), 26u);
     EXPECT_EQ (picker.title, "WHAT KEY THE NOTES ARE READ IN");
@@ -200,27 +200,27 @@ TEST_F (MainAudioInput, ChooserStartsInTheMaterialFolderAndItsAnswerBecomesTheMa
 
     // Pink noise through the input picker switches to SPECTRUM; YOUR FILE returns to the file.
     component->selectTab (VhTab::yourAudio);
-    component->yourAudioTab().materialView() = 0;
+    component->yourAudioTab().materialView() = VhYourAudioTab::View::beforeAfter;
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 5u);
     EXPECT_EQ (picker.choices[0].explanation, "take.wav");
     choose (chosenId ("PINK NOISE"));
-    EXPECT_EQ (component->yourAudioTab().materialSignal(), 1);
-    EXPECT_EQ (component->yourAudioTab().materialView(), 5);
+    EXPECT_EQ (component->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::pinkNoise);
+    EXPECT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::spectrum);
     click ("INPUT");
     choose (chosenId ("YOUR FILE"));
-    EXPECT_EQ (component->yourAudioTab().materialSignal(), 0);
+    EXPECT_EQ (component->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::yourFile);
 }
 
 TEST_F (MainAudioInput, YourFileWithoutAFileOpensTheChooser)
 {
     component->selectTab (VhTab::yourAudio);
-    component->setMaterialSignal (1, false);
+    component->setMaterialSignal (VhYourAudioTab::Signal::pinkNoise, false);
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 4u);
     EXPECT_EQ (component->materialChooser, nullptr);
     choose (chosenId ("YOUR FILE"));
-    EXPECT_EQ (component->yourAudioTab().materialSignal(), 0);
+    EXPECT_EQ (component->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::yourFile);
     EXPECT_NE (component->materialChooser, nullptr);
 }
 
@@ -243,7 +243,7 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     ASSERT_TRUE (component->slotManager->getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
 
-    component->loadMaterialForTest (wav.getFullPathName(), 4);
+    component->loadMaterialForTest (wav.getFullPathName(), VhYourAudioTab::View::pitch);
     component->startMeasurement();
     ASSERT_TRUE (testsupport::waitUntil ("the render to end", [this] { return ! component->measurementRunning(); }, 120000));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());

@@ -127,39 +127,39 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "DISTORTION THD vs freq",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().harmMode() = 1;
+              c.distortionTab().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
           },
           "MODE=THD vs freq | VIEW=totals | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION THD vs level",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().harmMode() = 2;
+              c.distortionTab().kind() = VhDistortionTab::Kind::thdAgainstLevel;
               c.distortionTab().harmThdView() = true;
           },
           "MODE=THD vs level | VIEW=H2..H5 | FREQ=1 kHz | LEVEL=[SWEPT] | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD SMPTE",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().harmMode() = 3;
+              c.distortionTab().kind() = VhDistortionTab::Kind::imdSmpte;
           },
           "MODE=IMD SMPTE | FREQ=[60 Hz + 7 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD CCIF",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().harmMode() = 4;
+              c.distortionTab().kind() = VhDistortionTab::Kind::imdCcif;
           },
           "MODE=IMD CCIF | FREQ=[19 + 20 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION ESS kernels",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().harmMode() = 5;
+              c.distortionTab().kind() = VhDistortionTab::Kind::exponentialSweep;
               c.distortionTab().essKernelView() = true;
           },
           "MODE=ESS sweep | VIEW=kernels G1..G5 | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION 2D sweep",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().harmMode() = 6;
+              c.distortionTab().kind() = VhDistortionTab::Kind::map2d;
           },
           "MODE=2D sweep | F1=10 Hz | F2=Nyquist | SWEEP=exp | RANGE=200 dB | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "WAVEFORM", [] (C& c) { c.selectTab (VhTab::waveform); },
@@ -167,8 +167,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "WAVEFORM waveshaper",
           [] (C& c) {
               c.selectTab (VhTab::waveform);
-              c.waveformTab().waveShape() = 2;
-              c.waveformTab().waveshaperView() = true;
+              c.waveformTab().waveShape() = VhWaveformTab::Shape::saw;
+              c.waveformTab().waveView() = VhWaveformTab::View::waveshaper;
           },
           "WAVE=[SINE (VIEW)] | VIEW=waveshaper | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "COMPRESSION", [] (C& c) { c.selectTab (VhTab::compression); }, "VIEW=transfer | SIDECHAIN=off | SETUP=stereo, 48 kHz" },
@@ -176,7 +176,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "YOUR AUDIO with noise",
           [] (C& c) {
               c.selectTab (VhTab::yourAudio);
-              c.yourAudioTab().materialSignal() = 1;
+              c.yourAudioTab().materialSignal() = VhYourAudioTab::Signal::pinkNoise;
           },
           "INPUT=pink noise | TEMPO=120 BPM | RATE=48 kHz" },
         { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (VhTab::yourAudio); },
@@ -192,11 +192,11 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         m.frequencyTab().curveMulti() = false;
         m.frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
         m.frequencyTab().decayWaterfall() = false;
-        m.distortionTab().harmMode() = 0;
+        m.distortionTab().kind() = VhDistortionTab::Kind::singleTone;
         m.distortionTab().harmThdView() = false;
         m.distortionTab().essKernelView() = false;
-        m.waveformTab().waveshaperView() = false;
-        m.yourAudioTab().materialSignal() = 0;
+        m.waveformTab().waveView() = VhWaveformTab::View::time;
+        m.yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
         m.frequencyTab().curveParams().levelDb = -12.0;
         m.distortionTab().harmonicsParams().frequency = 1000.0;
         m.distortionTab().harmonicsParams().levelDb = -6.0;
@@ -208,7 +208,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
 TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
 {
     showTab (VhTab::distortion);
-    component->distortionTab().harmMode() = 5;
+    component->distortionTab().kind() = VhDistortionTab::Kind::exponentialSweep;
     component->distortionTab().essKernelView() = true;
     juce::StringArray rare;
     for (const auto& c : component->allChips())
@@ -243,7 +243,7 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
     const char* const kinds[] = { "single tone", "THD vs freq", "THD vs level", "IMD SMPTE", "IMD CCIF", "ESS sweep", "2D sweep", "single tone" };
     for (int kind = 0; kind < 8; ++kind)
     {
-        component->distortionTab().harmMode() = kind;
+        component->distortionTab().kind() = static_cast<VhDistortionTab::Kind> (kind);
         EXPECT_EQ (component->distortionKindName(), kinds[kind]);
     }
 }
@@ -327,7 +327,7 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
 
     showTab (VhTab::distortion);
     pick ("MODE", "THD VS LEVEL");
-    EXPECT_EQ (component->distortionTab().harmMode(), 2);
+    EXPECT_EQ (component->distortionTab().kind(), VhDistortionTab::Kind::thdAgainstLevel);
     EXPECT_FALSE (chipOf ("FREQ").isLocked());
     EXPECT_EQ (chipOf ("LEVEL").lockedText, "SWEPT");
     pick ("MODE", "IMD SMPTE");
@@ -354,10 +354,10 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         { VhTab::frequency, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
         { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
         { VhTab::compression, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveShape() = -2; }, "WAVE", "sine", "SINE" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveShape() = static_cast<VhWaveformTab::Shape> (-2); }, "WAVE", "sine", "SINE" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = 1; }, "DELAY", "+1 smp", "+1 smp" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = -5; }, "DELAY", "-5 smp", "" },
-        { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmSpecView() = 5; }, "VIEW", "spectrum", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().spectrumView() = static_cast<VhDistortionTab::SpectrumView> (5); }, "VIEW", "spectrum", "" },
         { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmonicsParams().frequency = 2000.0; }, "FREQ", "2 kHz", "" },
     };
     for (const auto& c : cases)
@@ -386,7 +386,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         labels.add (ch.label);
     EXPECT_EQ (labels.joinIntoString (","), "100 Hz,500 Hz,1 kHz,5 kHz,10 kHz");
 
-    component->distortionTab().harmMode() = 6;
+    component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
     click ("F2");
     EXPECT_EQ (shown.choices.front().label, "Nyquist");
     EXPECT_TRUE (shown.choices.front().current);
@@ -444,7 +444,7 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
     EXPECT_TRUE (component->compressionTab().dynamicsLive());
 
     pick ("VIEW", "ATTACK/RELEASE");
-    EXPECT_TRUE (component->compressionTab().dynScopeView());
+    EXPECT_EQ (component->compressionTab().dynamicsView(), VhCompressionTab::View::attackRelease);
     EXPECT_FALSE (component->compressionTab().dynamicsLive());
     ASSERT_EQ (component->compressionTab().dynamicsResults().size(), 1u);
     EXPECT_EQ (component->compressionTab().dynamicsResults()[0].pluginName, "measured");
@@ -485,7 +485,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
         for (const auto tab : { VhTab::frequency, VhTab::distortion, VhTab::compression })
         {
             showTab (tab);
-            component->distortionTab().harmMode() = 6;
+            component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
             component->resized();
             const auto layout = component->layoutChips (component->currentChips());
             EXPECT_EQ (component->chipRects, layout.rects);
@@ -546,7 +546,7 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
 TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
 {
     showTab (VhTab::distortion);
-    component->distortionTab().harmMode() = 6;
+    component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
     EXPECT_EQ (chipOf ("MAP").value, "A");
     click ("MAP");
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");
@@ -567,7 +567,7 @@ TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferS
     EXPECT_FALSE (component->compressionTab().dynamicsLive());
 
     pick ("VIEW", "TRANSFER");
-    EXPECT_FALSE (component->compressionTab().dynScopeView());
+    EXPECT_EQ (component->compressionTab().dynamicsView(), VhCompressionTab::View::transfer);
     EXPECT_TRUE (component->liveOn);
 }
 
@@ -587,28 +587,29 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameTheConditionsItWasMeasured
     component->promoteHarmonics ({ tone });
     component->promoteCurves ({ sweep });
 
-    struct Case { VhTab tab; int harmMode; const char *level, *freq, *rate; };
+    using Kind = VhDistortionTab::Kind;
+    struct Case { VhTab tab; Kind kind; const char *level, *freq, *rate; };
     const Case cases[] = {
-        { VhTab::distortion, 0, "+5.9 dBFS", "997 Hz", "96 kHz" },
+        { VhTab::distortion, Kind::singleTone, "+5.9 dBFS", "997 Hz", "96 kHz" },
         // THD against frequency shows no single-tone result: the chips show the controls.
-        { VhTab::distortion, 1, "-6 dBFS", "1 kHz", "48 kHz" },
-        { VhTab::frequency, 0, "-24 dBFS", nullptr, "96 kHz" },
+        { VhTab::distortion, Kind::thdAgainstFrequency, "-6 dBFS", "1 kHz", "48 kHz" },
+        { VhTab::frequency, Kind::singleTone, "-24 dBFS", nullptr, "96 kHz" },
     };
     for (const auto& c : cases)
     {
-        component->distortionTab().harmMode() = c.harmMode;
+        component->distortionTab().kind() = c.kind;
         showTab (c.tab);
-        EXPECT_EQ (chipOf ("LEVEL").value, c.level) << tabTitle (c.tab) << " " << c.harmMode;
+        EXPECT_EQ (chipOf ("LEVEL").value, c.level) << tabTitle (c.tab) << " " << (int) c.kind;
         if (c.freq != nullptr)
         {
-            EXPECT_EQ (chipOf ("FREQ").value, c.freq) << tabTitle (c.tab) << " " << c.harmMode;
+            EXPECT_EQ (chipOf ("FREQ").value, c.freq) << tabTitle (c.tab) << " " << (int) c.kind;
         }
-        EXPECT_EQ (chipOf ("RATE").value, c.rate) << tabTitle (c.tab) << " " << c.harmMode;
+        EXPECT_EQ (chipOf ("RATE").value, c.rate) << tabTitle (c.tab) << " " << (int) c.kind;
     }
 
     // Without a result on screen the chips show the controls again.
     component->clearAllResults();
-    component->distortionTab().harmMode() = 0;
+    component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
     showTab (VhTab::distortion);
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
     EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
@@ -625,7 +626,7 @@ TEST_F (MainChipsWithTwoSlots, TheFreqChipAndTheVerdictNameThePlayedToneAlike)
     tone.frequency = coherentBin (1000.0, 65536, 48000.0) * 48000.0 / 65536.0;
     ASSERT_NEAR (tone.frequency, 999.76, 0.01);
     component->promoteHarmonics ({ tone });
-    component->distortionTab().harmMode() = 0;
+    component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
     showTab (VhTab::distortion);
     EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
     EXPECT_TRUE (distortionVerdict (tone).detail.contains ("tone at 1000 Hz")) << distortionVerdict (tone).detail;

@@ -14,22 +14,52 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 
     component->currentTab = VhTab::yourAudio;
-    component->yourAudioTab().materialView() = 4;
-    component->distortionTab().harmMode() = 0;
+    component->yourAudioTab().materialView() = VhYourAudioTab::View::pitch;
+    component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear the renders");
-    component->yourAudioTab().materialView() = 0;
+    component->yourAudioTab().materialView() = VhYourAudioTab::View::beforeAfter;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear your file through it");
 
     component->currentTab = VhTab::distortion;
-    component->yourAudioTab().materialView() = 4;
+    component->yourAudioTab().materialView() = VhYourAudioTab::View::pitch;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Audition the comparison");
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Measurement type");
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("'Spectrum' overlays"));
-    component->distortionTab().harmMode() = 5;
+    component->distortionTab().kind() = VhDistortionTab::Kind::exponentialSweep;
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("One fast sweep"));
 
     component->currentTab = VhTab::frequency;
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Sweep mode");
     EXPECT_EQ (component->chipHelp ("RATE").heading, "Sample rate");
+    component.reset();
+}
+
+TEST (MainComponentHelp, WaveformsViewHelpExplainsEachViewItsChipShows)
+{
+    testsupport::TemporaryHome home;
+    auto component = std::make_unique<VhMainComponent>();
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    component->selectTab (VhTab::waveform);
+
+    const auto viewChipValue = [&component]
+    {
+        for (const auto& chip : component->currentChips())
+            if (chip.label == "VIEW")
+                return chip.value;
+        return juce::String();
+    };
+    for (const auto view : { VhWaveformTab::View::time, VhWaveformTab::View::waveshaper })
+    {
+        component->waveformTab().waveView() = view;
+        const auto value = viewChipValue();
+        ASSERT_TRUE (value.isNotEmpty()) << (int) view;
+        const auto help = component->chipHelp ("VIEW");
+        EXPECT_EQ (help.heading, "What the chart shows");
+        // The help names the view the chip shows, as the help of the other tabs quotes theirs.
+        EXPECT_TRUE (help.explanation.containsIgnoreCase ("'" + value + "'")) << value << ": " << help.explanation;
+        // None of DISTORTION's views.
+        for (const auto* other : { "'Totals'", "'Spectrum'", "'Harmonics'" })
+            EXPECT_FALSE (help.explanation.contains (other)) << other;
+    }
     component.reset();
 }

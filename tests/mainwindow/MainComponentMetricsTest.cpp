@@ -86,17 +86,17 @@ TEST_F (ComponentWithSlots, TwoDimensionalSweepShowsNoOtherMeasurementsNumbersOr
     smpte.standard = "SMPTE";
     component->distortionTab().imdResults() = { smpte };
 
-    component->distortionTab().harmMode() = 6;
+    component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
     EXPECT_TRUE (metrics().empty());
     EXPECT_TRUE (verdicts().empty());
 
-    component->distortionTab().harmMode() = 0;
+    component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
     EXPECT_EQ (metrics().size(), 1u) << "the single tone still shows its own numbers";
     EXPECT_EQ (verdicts().size(), 1u);
-    component->distortionTab().harmMode() = 3;
+    component->distortionTab().kind() = VhDistortionTab::Kind::imdSmpte;
     EXPECT_EQ (metrics().size(), 1u);
     EXPECT_EQ (verdicts().size(), 1u);
-    component->distortionTab().harmMode() = 4;
+    component->distortionTab().kind() = VhDistortionTab::Kind::imdCcif;
     EXPECT_TRUE (metrics().empty()) << "a SMPTE record is not shown as CCIF";
 }
 
@@ -230,7 +230,7 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     ASSERT_EQ (measured.error, "");
 
     component->currentTab = VhTab::distortion;
-    component->distortionTab().harmMode() = 0;
+    component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
     component->distortionTab().harmonicsResults() = { measured };
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 1u);
@@ -251,7 +251,7 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     EXPECT_TRUE (component->metricsBand.expanded (1.0f).contains (ink.toFloat())) << "the strip draws only in its band";
     kitprobes::savePng (image.getClippedImage (component->metricsBand.toNearestInt().expanded (4)), "metrics-strip-component");
 
-    component->distortionTab().harmMode() = 6;
+    component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
     juce::Graphics g (image);
     component->paintMetricsStrip (g);
     EXPECT_TRUE (component->metricsStripTargets.empty()) << "nothing to click under the 2D map";

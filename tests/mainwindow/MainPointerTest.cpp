@@ -155,12 +155,14 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
 
 TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSpectrum)
 {
-    component->showMaterialViewForTest (0, 0);
+    component->showMaterialViewForTest (VhYourAudioTab::Signal::yourFile, VhYourAudioTab::View::beforeAfter);
     ASSERT_EQ (component->currentTab, VhTab::yourAudio);
-    ASSERT_EQ (component->yourAudioTab().materialView(), 0);
+    ASSERT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::beforeAfter);
 
-    const std::pair<const char*, int> rows[] = { { "OVERLAID", 1 }, { "WHAT IT ADDED", 2 }, { "TONE CHANGE", 3 },
-                                                 { "SPECTRUM", 5 },  { "PITCH", 4 },         { "BEFORE / AFTER", 0 } };
+    using View = VhYourAudioTab::View;
+    const std::pair<const char*, View> rows[] = { { "OVERLAID", View::overlaid }, { "WHAT IT ADDED", View::whatItAdded },
+                                                  { "TONE CHANGE", View::toneChange }, { "SPECTRUM", View::spectrum },
+                                                  { "PITCH", View::pitch }, { "BEFORE / AFTER", View::beforeAfter } };
     for (const auto& [title, view] : rows)
     {
         click (stripRow (title).getCentre());
@@ -170,12 +172,12 @@ TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSp
     render ("pointer-your-audio-strip");
 
     // Pink noise as input: the file views refuse the click; the spectrum takes it.
-    component->showMaterialViewForTest (1, 0);
-    ASSERT_EQ (component->yourAudioTab().materialSignal(), 1);
+    component->showMaterialViewForTest (VhYourAudioTab::Signal::pinkNoise, VhYourAudioTab::View::beforeAfter);
+    ASSERT_EQ (component->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::pinkNoise);
     click (stripRow ("OVERLAID").getCentre());
-    EXPECT_EQ (component->yourAudioTab().materialView(), 0);
+    EXPECT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::beforeAfter);
     click (stripRow ("SPECTRUM").getCentre());
-    EXPECT_EQ (component->yourAudioTab().materialView(), 5);
+    EXPECT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::spectrum);
 
     // Hovering a refused row puts its reason where the chosen row's line stood.
     component->mouseExit (eventAt ({ -5, -5 }));

@@ -91,12 +91,12 @@ TEST (MainStateRestore, ChoicesAreClampedIntoTheirRanges)
     Restored r ({ { "m.channel", 7 }, { "m.harm.mode", 9 }, { "m.curve.view", -2 }, { "m.harm.specView", 5 },
                   { "m.live.speed", 11 }, { "m.material.view", 6 }, { "m.material.signal", 4 } });
     EXPECT_EQ (r->channelMode, 4);
-    EXPECT_EQ (r->distortionTab().harmMode(), 6);
+    EXPECT_EQ (r->distortionTab().kind(), VhDistortionTab::Kind::map2d);
     EXPECT_EQ (r->frequencyTab().curveView(), VhFrequencyTab::View::magnitude);
-    EXPECT_EQ (r->distortionTab().harmSpecView(), 2);
+    EXPECT_EQ (r->distortionTab().spectrumView(), VhDistortionTab::SpectrumView::mirrorAB);
     EXPECT_EQ (r->liveSpeed, 3);
-    EXPECT_EQ (r->yourAudioTab().materialView(), 5);
-    EXPECT_EQ (r->yourAudioTab().materialSignal(), 3);
+    EXPECT_EQ (r->yourAudioTab().materialView(), VhYourAudioTab::View::spectrum);
+    EXPECT_EQ (r->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::resonances);
     EXPECT_EQ (r->yourAudioTab().materialParams().source, 3);
 }
 
@@ -133,7 +133,7 @@ TEST (MainStateRestore, KeyOfThePitchView)
 {
     Restored dMinor ({ { "m.material.key", 14 } });
     EXPECT_FALSE (dMinor->yourAudioTab().keyAuto());
-    EXPECT_EQ (dMinor->yourAudioTab().keyMode(), 1);
+    EXPECT_EQ (dMinor->yourAudioTab().keyScale(), VhYourAudioTab::KeyScale::minor);
     EXPECT_EQ (dMinor->yourAudioTab().keyTonic(), 2);
     EXPECT_EQ (dMinor->materialKeyCode(), 14);
 
@@ -165,9 +165,9 @@ TEST (MainStateRestore, FilesAreTakenOnlyWhenTheyExist)
 TEST (MainStateRestore, CompressionOpensOnItsTransferViewAndOtherTabsKeepTheScope)
 {
     Restored compression ({ { "m.tab", 2 }, { "m.tabLayout", 2 }, { "m.dyn.scopeView", true } });
-    EXPECT_FALSE (compression->compressionTab().dynScopeView());
+    EXPECT_EQ (compression->compressionTab().dynamicsView(), VhCompressionTab::View::transfer);
     Restored frequency ({ { "m.tab", 0 }, { "m.tabLayout", 2 }, { "m.dyn.scopeView", true } });
-    EXPECT_TRUE (frequency->compressionTab().dynScopeView());
+    EXPECT_EQ (frequency->compressionTab().dynamicsView(), VhCompressionTab::View::attackRelease);
 }
 
 TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
@@ -177,7 +177,7 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     r->overviewShown = false;
     r->shootoutShown = true;
     r->yourAudioTab().keyAuto() = false;
-    r->yourAudioTab().keyMode() = 0;
+    r->yourAudioTab().keyScale() = VhYourAudioTab::KeyScale::major;
     r->yourAudioTab().keyTonic() = 7;
     r->distortionTab().harmonicsParams().frequency = 3150.0;
     r->saveMainState();
@@ -239,19 +239,19 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     ASSERT_TRUE (r->engine->start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "A measurement is running");
-    EXPECT_EQ (r->distortionTab().harmMode(), 3);
+    EXPECT_EQ (r->distortionTab().kind(), VhDistortionTab::Kind::imdSmpte);
     EXPECT_EQ (r->sampleRate, 96000.0);
     release = true;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! r->measurementRunning(); }));
 
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "Settings reset");
-    EXPECT_EQ (r->distortionTab().harmMode(), 0);
+    EXPECT_EQ (r->distortionTab().kind(), VhDistortionTab::Kind::singleTone);
     EXPECT_EQ (r->channelMode, 0);
     EXPECT_EQ (r->sampleRate, 48000.0);
     EXPECT_EQ (r->liveSpeed, 2);
     EXPECT_TRUE (r->yourAudioTab().keyAuto());
-    EXPECT_EQ (r->yourAudioTab().keyMode(), 2);
+    EXPECT_EQ (r->yourAudioTab().keyScale(), VhYourAudioTab::KeyScale::chromatic);
     EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -12.0);
     EXPECT_EQ (r->waveformTab().waveDelaySamples(), 0);
     // Files, tempo, the tab and the heat map span are not measurement settings.

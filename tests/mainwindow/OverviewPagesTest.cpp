@@ -170,11 +170,11 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     VhMaterialResult render;
     render.slot = 0;
     c.yourAudioTab().renderResults().push_back (render);
-    c.yourAudioTab().materialSignal() = 1;
+    c.yourAudioTab().materialSignal() = VhYourAudioTab::Signal::pinkNoise;
     auto yours = cardTitled (c.overviewCards (0), "ON YOUR AUDIO");
     EXPECT_EQ (yours.text, "play my.loop through it");
     EXPECT_FALSE (yours.measured);
-    c.yourAudioTab().materialSignal() = 0;
+    c.yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
     EXPECT_TRUE (cardTitled (c.overviewCards (0), "ON YOUR AUDIO").measured);
     folder.deleteRecursively();
     loop.deleteFile();

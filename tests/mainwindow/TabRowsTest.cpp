@@ -111,10 +111,11 @@ TEST (TabRows, TheShootoutRowSaysWhyItCannotRun)
 TEST (TabRows, YourAudioViewsNeedTheUsersOwnFileExceptTheSpectrum)
 {
     auto file = factsFor (3);
-    file.materialView = 5;
+    using View = VhYourAudioTab::View;
+    file.materialView = View::spectrum;
     const auto rows = buildTabRows (file);
     const std::vector<juce::String> titles { "BEFORE / AFTER", "OVERLAID", "WHAT IT ADDED", "TONE CHANGE", "SPECTRUM", "PITCH" };
-    const std::vector<int> views { 0, 1, 2, 3, 5, 4 };
+    const std::vector<View> views { View::beforeAfter, View::overlaid, View::whatItAdded, View::toneChange, View::spectrum, View::pitch };
     ASSERT_EQ (rows.size(), titles.size());
     for (size_t i = 0; i < rows.size(); ++i)
     {
@@ -122,18 +123,20 @@ TEST (TabRows, YourAudioViewsNeedTheUsersOwnFileExceptTheSpectrum)
         EXPECT_EQ (rows[i].view, views[i]);
         EXPECT_FALSE (rows[i].tab.has_value());
         EXPECT_FALSE (rows[i].isDisabled());
-        EXPECT_EQ (rows[i].active, views[i] == 5) << i;
+        EXPECT_EQ (rows[i].active, views[i] == View::spectrum) << i;
     }
 
-    const std::pair<int, const char*> signals[] = { { 1, "pink noise" }, { 2, "white noise" }, { 3, "resonances" } };
+    using Signal = VhYourAudioTab::Signal;
+    const std::pair<Signal, const char*> signals[] = { { Signal::pinkNoise, "pink noise" }, { Signal::whiteNoise, "white noise" },
+                                                       { Signal::resonances, "resonances" } };
     for (const auto& [signal, name] : signals)
     {
         auto facts = factsFor (3);
         facts.materialSignal = signal;
-        facts.materialView = 0; // a view the input cannot show is not drawn as chosen
+        facts.materialView = View::beforeAfter; // a view the input cannot show is not drawn as chosen
         for (const auto& row : buildTabRows (facts))
         {
-            if (row.view == 5)
+            if (row.view == View::spectrum)
             {
                 EXPECT_FALSE (row.isDisabled());
             }

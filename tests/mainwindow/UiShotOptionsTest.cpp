@@ -77,14 +77,19 @@ TEST (UiShotOptions, TabTextsResolveByNumberPrefixOrBlanklessNameAndTheLastMatch
 
 TEST (UiShotOptions, AudioTextsNameATestSignalOrAFileAndViewTextsAView)
 {
-    const std::pair<const char*, int> signals[] = { { "pink", 1 },  { "WHITE", 2 },        { "Resonance", 3 },
-                                                    { "reson", 0 }, { "pink.wav", 0 },     { "/tmp/white", 0 } };
+    using Signal = VhYourAudioTab::Signal;
+    const std::pair<const char*, Signal> signals[] = { { "pink", Signal::pinkNoise },  { "WHITE", Signal::whiteNoise },
+                                                       { "Resonance", Signal::resonances }, { "reson", Signal::yourFile },
+                                                       { "pink.wav", Signal::yourFile }, { "/tmp/white", Signal::yourFile } };
     for (const auto& [text, signal] : signals)
         EXPECT_EQ (shotAudioSignal (text), signal) << text;
 
-    const std::pair<const char*, int> views[] = { { "", -1 },         { "PITCH", 4 },  { "pitches", 0 }, { "resonances", 5 },
-                                                  { "Spectrum", 5 },  { "spec", 5 },   { "3", 3 },       { "9", 5 },
-                                                  { "2nd", 2 },       { "-1", -1 },    { "wave", 0 } };
+    using View = VhYourAudioTab::View;
+    const std::pair<const char*, std::optional<View>> views[] = {
+        { "", std::nullopt },        { "PITCH", View::pitch },  { "pitches", View::beforeAfter }, { "resonances", View::spectrum },
+        { "Spectrum", View::spectrum }, { "spec", View::spectrum }, { "3", View::toneChange },     { "9", View::spectrum },
+        { "2nd", View::whatItAdded },  { "-1", std::nullopt },  { "wave", View::beforeAfter }
+    };
     for (const auto& [text, view] : views)
         EXPECT_EQ (shotAudioView (text), view) << text;
 }

@@ -48,16 +48,19 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     struct Case
     {
         juce::String audio, view;
-        int signal, materialView;
+        VhYourAudioTab::Signal signal;
+        VhYourAudioTab::View materialView;
         bool fileSet;
     };
+    using Signal = VhYourAudioTab::Signal;
+    using View = VhYourAudioTab::View;
     const Case cases[] = {
-        { "pink", "", 1, 5, false },          // a test signal shows the spectrum
-        { "WHITE", "3", 2, 3, false },
-        { "Resonance", "pitch", 3, 4, false },
-        { "pink", "-2", 1, 5, false },        // a negative view leaves the view alone
-        { tone.getFullPathName(), "9", 0, 5, true },
-        { tone.getFullPathName(), "", 0, 0, true },
+        { "pink", "", Signal::pinkNoise, View::spectrum, false },          // a test signal shows the spectrum
+        { "WHITE", "3", Signal::whiteNoise, View::toneChange, false },
+        { "Resonance", "pitch", Signal::resonances, View::pitch, false },
+        { "pink", "-2", Signal::pinkNoise, View::spectrum, false },        // a negative view leaves the view alone
+        { tone.getFullPathName(), "9", Signal::yourFile, View::spectrum, true },
+        { tone.getFullPathName(), "", Signal::yourFile, View::beforeAfter, true },
     };
     for (const auto& c : cases)
     {
@@ -68,7 +71,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
             EXPECT_EQ (main.currentTab, VhTab::yourAudio) << c.audio;
             EXPECT_FALSE (main.overviewShown) << c.audio;
             EXPECT_EQ (main.yourAudioTab().materialSignal(), c.signal) << c.audio << " " << c.view;
-            EXPECT_EQ (main.yourAudioTab().materialParams().source, c.signal) << c.audio;
+            EXPECT_EQ (main.yourAudioTab().materialParams().source, (int) c.signal) << c.audio;
             EXPECT_EQ (main.yourAudioTab().materialView(), c.materialView) << c.audio << " " << c.view;
             EXPECT_EQ (main.yourAudioTab().materialParams().file == tone, c.fileSet) << c.audio;
         });
@@ -80,7 +83,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     viewAlone.view = "pitch";
     EXPECT_EQ (runPosedShot (home, viewAlone, [] (VhMainComponent& main) {
                    EXPECT_TRUE (main.overviewShown);
-                   EXPECT_EQ (main.yourAudioTab().materialView(), 0);
+                   EXPECT_EQ (main.yourAudioTab().materialView(), VhYourAudioTab::View::beforeAfter);
                }),
                0);
 

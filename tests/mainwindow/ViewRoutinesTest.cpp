@@ -271,32 +271,35 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
 
     struct Case
     {
-        int tab, materialView;
+        int tab;
+        VhYourAudioTab::View materialView;
         bool liveView;
     };
-    for (const auto& k : { Case { 0, 0, true }, Case { 3, 0, true }, Case { 4, 0, true }, Case { 5, 0, false }, Case { 8, 0, false },
-                           Case { 9, 4, false }, Case { 9, 5, true } })
+    using View = VhYourAudioTab::View;
+    for (const auto& k : { Case { 0, View::beforeAfter, true }, Case { 3, View::beforeAfter, true }, Case { 4, View::beforeAfter, true },
+                           Case { 5, View::beforeAfter, false }, Case { 8, View::beforeAfter, false }, Case { 9, View::pitch, false },
+                           Case { 9, View::spectrum, true } })
     {
         c.currentTab = *vhTabAt (k.tab);
         c.yourAudioTab().materialView() = k.materialView;
         EXPECT_EQ (c.tabHasLiveView(), k.liveView) << "tab " << k.tab;
-        EXPECT_EQ (c.isPitchView(), k.tab == 9 && k.materialView == 4);
+        EXPECT_EQ (c.isPitchView(), k.tab == 9 && k.materialView == View::pitch);
     }
 
     c.currentTab = VhTab::distortion;
-    c.distortionTab().harmMode() = 2;
+    c.distortionTab().kind() = VhDistortionTab::Kind::thdAgainstLevel;
     VhThdSweepResult byFrequency;
     c.distortionTab().thdSweepResults() = { byFrequency };
     EXPECT_FALSE (c.hasCurrentResult());
-    c.distortionTab().harmMode() = 1;
+    c.distortionTab().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
     EXPECT_TRUE (c.hasCurrentResult());
     EXPECT_FALSE (c.viewRunsLive());
-    c.distortionTab().harmMode() = 4;
+    c.distortionTab().kind() = VhDistortionTab::Kind::imdCcif;
     VhImdResult smpte;
     smpte.standard = "SMPTE";
     c.distortionTab().imdResults() = { smpte };
     EXPECT_FALSE (c.hasCurrentResult());
-    c.distortionTab().harmMode() = 3;
+    c.distortionTab().kind() = VhDistortionTab::Kind::imdSmpte;
     EXPECT_TRUE (c.hasCurrentResult());
 
     c.currentTab = VhTab::frequency;
