@@ -9,16 +9,17 @@ constexpr int slotActionBase = 1000, slotActionStride = 100;
 // No element registers it, so that it reads back as naming nothing.
 constexpr int codeOfNoAction = -2;
 
-constexpr VhPageCommand allPageCommands[] = { VhPageCommand::fullCheckup,      VhPageCommand::runShootout,
-                                              VhPageCommand::openShootoutPage, VhPageCommand::listen,
-                                              VhPageCommand::saveScoreboard,   VhPageCommand::backToOverview };
+constexpr VhPageCommand allPageCommands[] = {
+    VhPageCommand::fullCheckup, VhPageCommand::runShootout,    VhPageCommand::openShootoutPage,
+    VhPageCommand::listen,      VhPageCommand::saveScoreboard, VhPageCommand::backToOverview,
+};
 
 constexpr VhOverviewLink allOverviewLinks[] = {
-    VhOverviewLink::decayTail,      VhOverviewLink::pitch,         VhOverviewLink::resonanceTest,
-    VhOverviewLink::phase,          VhOverviewLink::transferCurve, VhOverviewLink::attackRelease,
+    VhOverviewLink::decayTail,     VhOverviewLink::pitch,         VhOverviewLink::resonanceTest,
+    VhOverviewLink::phase,         VhOverviewLink::transferCurve, VhOverviewLink::attackRelease,
     VhOverviewLink::thdAgainstFrequency, VhOverviewLink::curveAtLevels, VhOverviewLink::decayWaterfall,
-    VhOverviewLink::yourAudio,      VhOverviewLink::spectrum,      VhOverviewLink::whatItAdded,
-    VhOverviewLink::curve,          VhOverviewLink::singleTone
+    VhOverviewLink::yourAudio,     VhOverviewLink::spectrum,      VhOverviewLink::whatItAdded,
+    VhOverviewLink::curve,         VhOverviewLink::singleTone,
 };
 
 template <typename Enum, size_t count>
