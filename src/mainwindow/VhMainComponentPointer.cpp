@@ -413,8 +413,9 @@ void VhMainComponent::runPageCommand (VhPageCommand command)
             bringLiveInLine();
             repaint();
             break;
-        // The shootout page's LISTEN button has no click action in this window yet.
-        case VhPageCommand::listen: break;
+        case VhPageCommand::listen:
+            toggleListening();
+            break;
     }
 }
 

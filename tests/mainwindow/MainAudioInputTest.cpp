@@ -3,6 +3,7 @@
 // a JACK server of the test's own.
 #include "mainwindow/VhDroppedFiles.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhPageActionCodes.h"
 #include "panels/VhMessage.h"
 #include "support/AutomaticCheckup.h"
 #include "support/AudioFiles.h"
@@ -274,6 +275,14 @@ TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
     component->toggleListening();
     EXPECT_FALSE (component->auditionEngine->isPlaying());
     EXPECT_TRUE (toastTitles().contains ("Could not start playback")) << toastTitles().joinIntoString (", ");
+
+    // The shootout page's LISTEN button is the same toggle: it tries again and says why again.
+    component->runPageCommand (VhPageCommand::openShootoutPage);
+    component->runPageAction (VhPageAction::of (VhPageCommand::listen).toCode());
+    EXPECT_FALSE (component->auditionEngine->isPlaying());
+    auto titles = toastTitles();
+    titles.removeString ("Could not start playback");
+    EXPECT_EQ (toastTitles().size() - titles.size(), 2) << "the shootout page's LISTEN button";
     if (old != nullptr)
         setenv ("JACK_DEFAULT_SERVER", saved.c_str(), 1);
     else
