@@ -3,6 +3,7 @@
 #include "analyzers/VhDistortionOnset.h"
 #include "core/VhPluginType.h"
 #include "signal/VhNumberFormat.h"
+#include "signal/VhResultLists.h"
 #include "verdicts/VhCompressorVerdict.h"
 #include "verdicts/VhDecayVerdict.h"
 #include "verdicts/VhDistortionVerdict.h"

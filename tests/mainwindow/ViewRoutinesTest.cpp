@@ -277,13 +277,13 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     for (const auto& k : { Case { 0, 0, true }, Case { 3, 0, true }, Case { 4, 0, true }, Case { 5, 0, false }, Case { 8, 0, false },
                            Case { 9, 4, false }, Case { 9, 5, true } })
     {
-        c.currentTab = *vhTabAt (k.tab);
+        c.setCurrentTab (*vhTabAt (k.tab));
         c.yourAudioTab().materialView() = k.materialView;
         EXPECT_EQ (c.tabHasLiveView(), k.liveView) << "tab " << k.tab;
         EXPECT_EQ (c.isPitchView(), k.tab == 9 && k.materialView == 4);
     }
 
-    c.currentTab = VhTab::distortion;
+    c.setCurrentTab (VhTab::distortion);
     c.distortionTab().harmMode() = 2;
     VhThdSweepResult byFrequency;
     c.distortionTab().thdSweepResults() = { byFrequency };
@@ -299,7 +299,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.distortionTab().harmMode() = 3;
     EXPECT_TRUE (c.hasCurrentResult());
 
-    c.currentTab = VhTab::frequency;
+    c.setCurrentTab (VhTab::frequency);
     c.frequencyTab().curveView() = VhFrequencyTab::View::decay;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.viewRunsLive());
@@ -307,10 +307,9 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     EXPECT_FALSE (c.hasCurrentResult());
     EXPECT_TRUE (c.viewRunsLive());
 
-    c.hoverValid = true;
-    c.hoverPos = { 10.0f, 10.0f };
+    c.setHoverPoint ({ 10.0f, 10.0f });
     EXPECT_TRUE (c.isHoverInside ({ 10.0f, 10.0f, 1.0f, 1.0f }));
     EXPECT_FALSE (c.isHoverInside ({ 0.0f, 0.0f, 10.0f, 10.0f }));
-    c.hoverValid = false;
+    c.clearHoverPoint();
     EXPECT_FALSE (c.isHoverInside ({ 10.0f, 10.0f, 1.0f, 1.0f }));
 }
