@@ -26,12 +26,12 @@ void addNullGroups (const std::vector<VhNullResult>& list, std::vector<VhMetricG
 bool VhAbTab::startTabJob (const VhRunContext& run)
 {
     auto params = nullSettings;
-    params.sampleRate = window.sampleRate;
-    const int channel = window.channelMode;
-    auto* a = window.slotManager->getSlot (0);
-    auto* b = window.slotManager->getSlot (1);
+    params.sampleRate = window.getSampleRate();
+    const int channel = window.getChannelMode();
+    auto* a = window.pluginSlots().getSlot (0);
+    auto* b = window.pluginSlots().getSlot (1);
     return startRecordingJob (
-        *window.engine,
+        window.measurementEngine(),
         [run, params, channel, a, b] (VhJobRecords& records) {
             runNullPasses (run, channel, [&] (int pass) {
                 auto p = params;
@@ -83,12 +83,12 @@ bool VhAbTab::startsLiveWhenShown() const
 
 void VhAbTab::syncLiveSettings()
 {
-    window.liveEngine->startNull (nullSettings.file.getFullPathName(), window.sampleRate);
+    window.liveAnalysisEngine().startNull (nullSettings.file.getFullPathName(), window.getSampleRate());
 }
 
 bool VhAbTab::pullLiveResults()
 {
-    return takeLive (window.liveEngine->nullResults(), currentNulls, heldNulls, nullsAreLive);
+    return takeLive (window.liveAnalysisEngine().nullResults(), currentNulls, heldNulls, nullsAreLive);
 }
 
 void VhAbTab::addChips (std::vector<VhChip>& chips)

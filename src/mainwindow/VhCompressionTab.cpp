@@ -11,9 +11,9 @@
 bool VhCompressionTab::startTabJob (const VhRunContext& run)
 {
     auto params = testSettings;
-    params.sampleRate = window.sampleRate;
-    return startRecordingJob (*window.engine,
-                              perPassJob (run, params, window.channelMode, &VhJobRecords::dynamics, &VhDynamicsAnalyzer::run),
+    params.sampleRate = window.getSampleRate();
+    return startRecordingJob (window.measurementEngine(),
+                              perPassJob (run, params, window.getChannelMode(), &VhJobRecords::dynamics, &VhDynamicsAnalyzer::run),
                               [this] (VhJobRecords&& records) {
                                   window.promoteDynamics (std::move (records.dynamics));
                                   window.finishRun();
@@ -65,13 +65,13 @@ void VhCompressionTab::syncLiveSettings()
     spec.settleSeconds = params.settleSeconds;
     spec.detector = params.detector;
     spec.upAndDown = params.upAndDown;
-    spec.sampleRate = window.sampleRate;
-    window.liveEngine->startDynamics (spec);
+    spec.sampleRate = window.getSampleRate();
+    window.liveAnalysisEngine().startDynamics (spec);
 }
 
 bool VhCompressionTab::pullLiveResults()
 {
-    return takeLive (window.liveEngine->dynamicsResults(), currentDynamics, heldDynamics,
+    return takeLive (window.liveAnalysisEngine().dynamicsResults(), currentDynamics, heldDynamics,
                      dynamicsAreLive);
 }
 

@@ -9,10 +9,10 @@
 bool VhCpuTab::startTabJob (const VhRunContext& run)
 {
     auto params = loadSettings;
-    params.sampleRate = window.sampleRate;
-    params.channelMode = window.channelMode;
+    params.sampleRate = window.getSampleRate();
+    params.channelMode = window.getChannelMode();
     return startRecordingJob (
-        *window.engine,
+        window.measurementEngine(),
         [run, params] (VhJobRecords& records) {
             runEachSlotOnce (run, true, [&] (const VhRunSlot& slot) {
                 records.perf.push_back (
@@ -57,7 +57,7 @@ bool VhCpuTab::startsLiveWhenShown() const
 
 void VhCpuTab::syncLiveSettings()
 {
-    window.liveEngine->stop();
+    window.liveAnalysisEngine().stop();
 }
 
 bool VhCpuTab::pullLiveResults()

@@ -8,16 +8,17 @@
 #include "mainwindow/VhMetricGroupFill.h"
 #include "mainwindow/VhPerPassJob.h"
 #include "mainwindow/VhTabMetrics.h"
+#include "signal/VhResultLists.h"
 #include "verdicts/VhLaneCollectors.h"
 
 #include <algorithm>
 
 bool VhDistortionTab::startTabJob (const VhRunContext& run)
 {
-    const double rate = window.sampleRate;
-    const int channel = window.channelMode;
+    const double rate = window.getSampleRate();
+    const int channel = window.getChannelMode();
     const auto& tone = toneSettings;
-    auto& e = *window.engine;
+    auto& e = window.measurementEngine();
 
     switch (shownKind)
     {
@@ -80,7 +81,7 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
             return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::sweeps, &measureSweepResponse),
                             [this] (VhJobRecords&& records) {
                                 window.promoteSweeps (std::move (records.sweeps));
-                                window.chartView->clearPointerState();
+                                window.chart().clearPointerState();
                                 window.finishRun();
                             });
         }
@@ -104,7 +105,7 @@ void VhDistortionTab::addChart (VhChartModel& model, const VhChartFeedContext& c
     addDistortionChart (model,
                         { .kind = (int) shownKind, .spectrumView = (int) spectrumDrawing, .harmonicLines = harmonicLines,
                           .sweepKernels = sweepKernels, .kernelsAtLevel = kernelsAtLevel,
-                          .mapSeconds = mapSettings.seconds, .heatRangeDb = w.heatRangeDb,
+                          .mapSeconds = mapSettings.seconds, .heatRangeDb = w.getHeatRangeDb(),
                           .tones = &tones, .thdSweeps = &thdSweeps, .intermodulation = &intermodulation,
                           .sweeps = &sweeps, .shownMap = w.findShownResult (maps) },
                         context);
@@ -176,14 +177,14 @@ bool VhDistortionTab::startsLiveWhenShown() const
 void VhDistortionTab::syncLiveSettings()
 {
     if (shownKind == Kind::singleTone)
-        window.liveEngine->startHarmonics (toneSettings.frequency, toneSettings.levelDb, window.sampleRate);
+        window.liveAnalysisEngine().startHarmonics (toneSettings.frequency, toneSettings.levelDb, window.getSampleRate());
     else
-        window.liveEngine->stop();
+        window.liveAnalysisEngine().stop();
 }
 
 bool VhDistortionTab::pullLiveResults()
 {
-    return takeLive (window.liveEngine->harmonicsResults(), tones, heldTones, tonesAreLive);
+    return takeLive (window.liveAnalysisEngine().harmonicsResults(), tones, heldTones, tonesAreLive);
 }
 
 void VhDistortionTab::addChips (std::vector<VhChip>& chips)

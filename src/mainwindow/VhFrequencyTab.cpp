@@ -6,6 +6,7 @@
 #include "mainwindow/VhMetricGroupFill.h"
 #include "mainwindow/VhPerPassJob.h"
 #include "mainwindow/VhTabMetrics.h"
+#include "signal/VhResultLists.h"
 #include "verdicts/VhLaneCollectors.h"
 
 namespace
@@ -32,9 +33,9 @@ void addCurveGroups (const VhMainComponent& component, const std::vector<VhCurve
 
 bool VhFrequencyTab::startTabJob (const VhRunContext& run)
 {
-    const double rate = window.sampleRate;
-    const int channel = window.channelMode;
-    auto& e = *window.engine;
+    const double rate = window.getSampleRate();
+    const int channel = window.getChannelMode();
+    auto& e = window.measurementEngine();
 
     if (view == View::decay)
     {
@@ -72,11 +73,11 @@ bool VhFrequencyTab::startTabJob (const VhRunContext& run)
 void VhFrequencyTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
 {
     if (view == View::decay && waterfall)
-        addDecayWaterfallChart (model, window.findShownResult (decays), window.heatRangeDb, window.sampleRate);
+        addDecayWaterfallChart (model, window.findShownResult (decays), window.getHeatRangeDb(), window.getSampleRate());
     else if (view == View::decay)
         addDecayLinesChart (model, decays, context);
     else
-        addResponseChart (model, curves, (int) view, context, curvesAreLive, window.liveMagnitudeRange);
+        addResponseChart (model, curves, (int) view, context, curvesAreLive, window.liveMagnitudeRangeHold());
 }
 
 void VhFrequencyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
@@ -113,14 +114,14 @@ bool VhFrequencyTab::startsLiveWhenShown() const
 void VhFrequencyTab::syncLiveSettings()
 {
     if (view == View::decay)
-        window.liveEngine->stop();
+        window.liveAnalysisEngine().stop();
     else
-        window.liveEngine->startCurve (sweepSettings.levelDb, window.sampleRate);
+        window.liveAnalysisEngine().startCurve (sweepSettings.levelDb, window.getSampleRate());
 }
 
 bool VhFrequencyTab::pullLiveResults()
 {
-    return takeLive (window.liveEngine->curveResults(), curves, heldCurves, curvesAreLive);
+    return takeLive (window.liveAnalysisEngine().curveResults(), curves, heldCurves, curvesAreLive);
 }
 
 void VhFrequencyTab::addChips (std::vector<VhChip>& chips)

@@ -10,9 +10,9 @@
 bool VhHonestyTab::startTabJob (const VhRunContext& run)
 {
     auto params = checkSettings;
-    params.sampleRate = window.sampleRate;
-    return startRecordingJob (*window.engine,
-                              perPassJob (run, params, window.channelMode, &VhJobRecords::checks, &VhChecksAnalyzer::run),
+    params.sampleRate = window.getSampleRate();
+    return startRecordingJob (window.measurementEngine(),
+                              perPassJob (run, params, window.getChannelMode(), &VhJobRecords::checks, &VhChecksAnalyzer::run),
                               [this] (VhJobRecords&& records) {
                                   window.promoteChecks (std::move (records.checks));
                                   window.finishRun();
@@ -51,7 +51,7 @@ bool VhHonestyTab::startsLiveWhenShown() const
 
 void VhHonestyTab::syncLiveSettings()
 {
-    window.liveEngine->stop();
+    window.liveAnalysisEngine().stop();
 }
 
 bool VhHonestyTab::pullLiveResults()

@@ -123,8 +123,8 @@ VhMainComponent::~VhMainComponent()
     audioPanel.reset();
     auditionEngine->stop();
 
-    for (auto& sets : storedCurves)
-        sets.clear();
+    for (auto& view : tabViews)
+        view->storedCurves().clear();
     distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
     compressionTab().heldDynamicsResults().clear();

@@ -4,13 +4,9 @@
 
 #include "analyzers/VhChecksAnalyzer.h"
 #include "analyzers/VhCurveAnalyzer.h"
-#include "analyzers/VhDecayAnalyzer.h"
-#include "analyzers/VhDynamicsAnalyzer.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "analyzers/VhLiveEngine.h"
-#include "analyzers/VhMaterialRender.h"
 #include "analyzers/VhNullAnalyzer.h"
-#include "analyzers/VhPerfAnalyzer.h"
 #include "analyzers/VhStressAnalyzer.h"
 #include "analyzers/VhTypePlan.h"
 #include "charts/VhChartView.h"
@@ -28,7 +24,6 @@
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhFindingRows.h"
 #include "mainwindow/VhHelpTexts.h"
-#include "signal/VhResultLists.h"
 #include "charts/VhTabCharts.h"
 #include "mainwindow/VhHotspot.h"
 #include "mainwindow/VhJobRecords.h"
@@ -38,12 +33,9 @@
 #include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
-#include "signal/VhResultLists.h"
 #include "mainwindow/VhRunJobs.h"
-#include "charts/VhTabCharts.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhSettingsSnapshot.h"
-#include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhDistortionTab.h"
 #include "mainwindow/VhCpuTab.h"
 #include "mainwindow/VhSoftwareTab.h"
@@ -74,17 +66,17 @@
 #include "signal/VhNullResult.h"
 #include "signal/VhPerfResult.h"
 #include "signal/VhStressResult.h"
-#include "signal/VhSweepResponse.h"
 #include "signal/VhSweepResult.h"
 #include "signal/VhThdSweepResult.h"
-#include "signal/VhWaveformResult.h"
 #include "uikit/ZuPopup.h"
 #include "verdicts/VhReportRecords.h"
 #include "softwaretests/VhSoftwareAnalyzer.h"
 #include "verdicts/VhSoftwareResult.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The whole content of the main window: it owns the settings store, the slots, the measurement,
@@ -265,7 +257,6 @@ public:
     juce::Rectangle<float> exportButtonBounds() const;
     juce::Rectangle<float> overviewRowBounds() const;
     juce::Rectangle<float> railRowBounds (int group) const;
-    static constexpr int railRowHeight = 56;
     int chipBandHeight() const;
 
     // -- Called by the parts above, built with their own areas (bodies in the area's file)
@@ -369,9 +360,10 @@ public:
     /** A self-test that asks for live analysis gets it (the "live:" screenshot step); everything
         else of the self-test stays, the settings above all. */
     void allowLiveInSelfTest() noexcept { liveInSelfTest = true; }
+    /** Live analysis no longer starts on its own in this self-test (one that runs keeps running). */
+    void withdrawLiveInSelfTest() noexcept { liveInSelfTest = false; }
     /** Whether live analysis may start on its own: outside the self-tests, or once allowed. */
     bool liveMayStart() const noexcept { return ! selfTest || liveInSelfTest; }
-    bool liveInSelfTest = false;
     /** View > Run Checkup and the screenshot runner's "--checkup": cancels a running job, whatever
         it is, else starts the full checkup. */
     void runOrCancelCheckup();
@@ -388,8 +380,6 @@ public:
     /** "A  name" for a slot whose live curves are drawn; empty for no slot, an empty or hidden
         slot, and slot B while it is part of A minus B. */
     juce::String liveTraceLabel (int slot) const;
-    /** The live magnitude view's y range between rebuilds; dropped when the axis snap flag is set. */
-    VhStickyRange liveMagnitudeRange;
 
     // -- Metrics and verdicts
 
@@ -403,9 +393,6 @@ public:
     VhVerdict pitchSummary (const VhMaterialResult& result) const;
     /** Draws the metrics strip into metricsBand and replaces metricsStripTargets. */
     void paintMetricsStrip (juce::Graphics& g);
-
-    // The labelled cells of the metrics strip as last painted, for the explanations.
-    std::vector<VhStripTarget> metricsStripTargets;
 
     // -- Setting chips and pickers
 
@@ -482,6 +469,9 @@ public:
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
     void paintOverChildren (juce::Graphics& g) override;
+    /** The chart frame's content: the page, the chart with its metrics strip and verdicts, or the
+        empty state; registers the explanation targets and page hotspots it paints. */
+    void paintChartPage (juce::Graphics& g);
     /** The card of a running job over the chart (only while the engine has a stage text). */
     void paintProgressCard (juce::Graphics& g);
     /** The progress card's box: up to 560 x 92, centred in the chart frame. */
@@ -760,9 +750,209 @@ public:
     /** The window as the exporters see it. */
     VhExportHost& exportHost();
 
+    // -- Window state for the self-test runners and the tests: what they read, and the changes
+    //    they make without going through the pointer or a menu
+
+    // Owned objects the runners and the tests drive.
+    VhMeasurementEngine& measurementEngine() const noexcept { return *engine; }
+    VhLiveEngine& liveAnalysisEngine() const noexcept { return *liveEngine; }
+    VhAuditionEngine& auditionPlayer() const noexcept { return *auditionEngine; }
+    VhSettings& settingsStore() const noexcept { return *settings; }
+    VhSlotManager& pluginSlots() const noexcept { return *slotManager; }
+    VhChartView& chart() const noexcept { return *chartView; }
+    VhSlotStrip& slotStripPanel() const noexcept { return *slotStrip; }
+    const VhParamDeck& parameterDeck() const noexcept { return *paramDeck; }
+    VhIdlePump& idlePumpThread() const noexcept { return *idlePump; }
+    /** The tooltip's dwell record. */
+    VhTipTracker& tipDwell() noexcept { return tipTracker; }
+    /** The smoothing behind the shown progress. */
+    VhProgressSmoothing& progressSmoothing() noexcept { return progress; }
+    /** The live magnitude view's y range between rebuilds. */
+    VhStickyRange& liveMagnitudeRangeHold() noexcept { return liveMagnitudeRange; }
+    // Owned objects that exist only at times: null when absent.
+    const VhUpdateBanner* getUpdateBanner() const noexcept { return updateBanner.get(); }
+    const VhUpdateCheck* getUpdateCheck() const noexcept { return updateCheck.get(); }
+    const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
+    const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
+    const juce::FileChooser* getMaterialChooser() const noexcept { return materialChooser.get(); }
+
+    // View state.
+    VhTab getCurrentTab() const noexcept { return currentTab; }
+    bool isOverviewShown() const noexcept { return overviewShown; }
+    bool isShootoutShown() const noexcept { return shootoutShown; }
+    bool isDeckShown() const noexcept { return deckShown; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getChannelMode() const noexcept { return channelMode; }
+    int getLiveSpeed() const noexcept { return liveSpeed; }
+    double getHeatRangeDb() const noexcept { return heatRangeDb; }
+    int getHeatSlot() const noexcept { return heatSlot; }
+    int getSelectedSlot() const noexcept { return selectedSlot; }
+    const std::array<VhTab, 4>& getRailGroupTab() const noexcept { return railGroupTab; }
+    bool isAxisSnapOn() const noexcept { return axisSnap; }
+    double getPlayheadSeconds() const noexcept { return playheadSeconds; }
+    bool isLiveOn() const noexcept { return liveOn; }
+    bool isOnboardSeen() const noexcept { return onboardSeen; }
+    bool isCheckupPending() const noexcept { return pendingCheckup; }
+    bool wasLastCheckupQuick() const noexcept { return lastCheckupQuick; }
+    const juce::String& getRunTitle() const noexcept { return runTitle; }
+    const std::array<int, 2>& getHardwareLatency() const noexcept { return hardwareLatency; }
+
+    // Per slot.
+    const std::array<juce::String, 2>& getSlotKeys() const noexcept { return slotKeys; }
+    const std::array<int, 2>& getSlotTypes() const noexcept { return slotTypes; }
+    const std::array<bool, 2>& getSlotTypeSet() const noexcept { return slotTypeSet; }
+    const std::array<VhTypePlan, 2>& getTypePlans() const noexcept { return typePlans; }
+    const std::vector<std::vector<VhSettingsSnapshot>>& getSlotSettingsSnapshots() const noexcept
+    {
+        return slotSettingsSnapshots;
+    }
+
+    // Layout as the last resized() left it.
+    juce::Rectangle<int> getTopArea() const noexcept { return topArea; }
+    juce::Rectangle<int> getChipBand() const noexcept { return chipBand; }
+    juce::Rectangle<int> getRailColumn() const noexcept { return railColumn; }
+    juce::Rectangle<int> getChartFrame() const noexcept { return chartFrame; }
+    juce::Rectangle<float> getChipStrip() const noexcept { return chipStrip; }
+    juce::Rectangle<float> getTabStrip() const noexcept { return tabStrip; }
+    juce::Rectangle<float> getChartFrameF() const noexcept { return chartFrameF; }
+    juce::Rectangle<float> getVerdictRow() const noexcept { return verdictRow; }
+    juce::Rectangle<float> getMetricsBand() const noexcept { return metricsBand; }
+    int getMetricsBandHeight() const noexcept { return metricsBandHeight; }
+    int getChipRows() const noexcept { return chipRows; }
+    const std::vector<juce::Rectangle<float>>& getChipRects() const noexcept { return chipRects; }
+
+    // What the painters and the pointer left behind.
+    const std::vector<VhExplainTarget>& getExplainTargets() const noexcept { return explainTargets; }
+    bool isExplanationOpen() const noexcept { return explanationOpen; }
+    const VhExplainTarget& getOpenExplanation() const noexcept { return openExplanation; }
+    const juce::String& getRingLabel() const noexcept { return ringLabel; }
+    const std::vector<VhStripTarget>& getMetricsStripTargets() const noexcept { return metricsStripTargets; }
+    const std::vector<VhHotspot>& getPageHotspots() const noexcept { return pageHotspots; }
+    juce::Point<float> getHoverPos() const noexcept { return hoverPos; }
+    bool isHoverValid() const noexcept { return hoverValid; }
+    int getOpenChipIndex() const noexcept { return openChipIndex; }
+    bool areShortcutsShown() const noexcept { return shortcutsShown; }
+    float getOverlayFade() const noexcept { return overlayFade; }
+    bool dragCarriesAudio() const noexcept { return dragHasAudio; }
+    bool dragCarriesPlugin() const noexcept { return dragHasPlugin; }
+
+    // Tooltips.
+    bool isTipVisible() const noexcept { return tipVisible; }
+    const VhHelpEntry& getShownTip() const noexcept { return shownTip; }
+    juce::Rectangle<float> getTipArea() const noexcept { return tipArea; }
+    float getTipProgress() const noexcept { return tipProgress; }
+    bool tipClockRunning() const { return tipClock->isTimerRunning(); }
+
+    // Updates and exports.
+    const VhUpdateCheck::Result& getUpdateResult() const noexcept { return updateResult; }
+    bool isUpdateForced() const noexcept { return updateForced; }
+    const juce::String& getLastExportPath() const noexcept { return lastExportPath; }
+    juce::uint32 getCopiedUntil() const noexcept { return copiedUntil; }
+    juce::uint32 getReportCopiedUntil() const noexcept { return reportCopiedUntil; }
+    const VhProcessRunner& getExportProcessRunner() const noexcept { return exportProcessRunner; }
+
+    // -- Changes for the self-test runners and the tests: each sets its state alone, without
+    //    what the user's way there also does (selectTab, showOverviewPage, a chip's picker, ...)
+
+    /** Makes the tab the current one; the pages, live analysis and the saved state stay. */
+    void setCurrentTab (VhTab tab) noexcept { currentTab = tab; }
+    void setOverviewShown (bool shown) noexcept { overviewShown = shown; }
+    void setShootoutShown (bool shown) noexcept { shootoutShown = shown; }
+    void setDeckShown (bool shown) noexcept { deckShown = shown; }
+    void setSampleRate (double rate) noexcept { sampleRate = rate; }
+    void setChannelMode (int mode) noexcept { channelMode = mode; }
+    void setLiveSpeed (int speed) noexcept { liveSpeed = speed; }
+    void setHeatRangeDb (double range) noexcept { heatRangeDb = range; }
+    void setArPreset (int preset) noexcept { arPreset = preset; }
+    void setSelectedSlot (int slot) noexcept { selectedSlot = slot; }
+    /** The LIVE flag alone: no engine starts or stops. */
+    void setLiveOn (bool on) noexcept { liveOn = on; }
+    /** As once the first-run welcome card has been seen. */
+    void markOnboardSeen() noexcept { onboardSeen = true; }
+    /** The automatic checkup that waits for the slots to settle no longer waits. */
+    void dropPendingCheckup() noexcept { pendingCheckup = false; }
+    void setHardwareLatency (const std::array<int, 2>& samples) noexcept { hardwareLatency = samples; }
+    /** Forgets the settings each slot's tabs were measured under. */
+    void dropSettingsSnapshots()
+    {
+        for (auto& records : slotSettingsSnapshots)
+            records.clear();
+    }
+    /** Whether a slot's test type counts as chosen (by the user or a checkup). */
+    void setSlotTypeChosen (int slot, bool chosen) { slotTypeSet.at ((size_t) slot) = chosen; }
+    void setMetricsBandHeight (int height) noexcept { metricsBandHeight = height; }
+    /** The chip strip and its row count, until the next layout. */
+    void setChipLayout (juce::Rectangle<float> strip, int rows) noexcept
+    {
+        chipStrip = strip;
+        chipRows = rows;
+    }
+    void setOpenChipIndex (int index) noexcept { openChipIndex = index; }
+    /** Every chip hands this its picker and the picker's id handler instead of opening it. */
+    void setChipPickerSeam (std::function<void (const ZuPopup::Picker&, std::function<void (int)>)> seam)
+    {
+        chipPickerSeam = std::move (seam);
+    }
+    void setShortcutsShown (bool shown) noexcept { shortcutsShown = shown; }
+    void setOverlayFade (float fade) noexcept { overlayFade = fade; }
+    /** The explanation flag alone: no card is built and no markers ring. */
+    void setExplanationOpen (bool open) noexcept { explanationOpen = open; }
+    void setRingLabel (const juce::String& label) { ringLabel = label; }
+    void setExplainTargets (std::vector<VhExplainTarget> targets) { explainTargets = std::move (targets); }
+    void setPageHotspots (std::vector<VhHotspot> hotspots) { pageHotspots = std::move (hotspots); }
+    /** The pointer as the hover state last recorded it. */
+    void setHoverPoint (juce::Point<float> point) noexcept
+    {
+        hoverPos = point;
+        hoverValid = true;
+    }
+    void clearHoverPoint() noexcept { hoverValid = false; }
+    /** As if the shown tip had started to fade in this many milliseconds earlier. */
+    void backdateTipStart (double milliseconds) noexcept { tipStart -= milliseconds; }
+    /** The update banner goes at once and a later offer is judged as at start (not asked for). */
+    void resetUpdateOffer()
+    {
+        updateBanner.reset();
+        updateForced = false;
+    }
+    /** The program runner the clipboard copy and the file manager go through. */
+    void setExportProcessRunner (VhProcessRunner runner) { exportProcessRunner = std::move (runner); }
+    /** The file an export wrote last. */
+    void noteExportWritten (const juce::File& file) { lastExportPath = file.getFullPathName(); }
+    /** Millisecond counters until which EXPORT and the chart's copy show "COPIED". */
+    void setCopiedDeadlines (juce::uint32 reportCopied, juce::uint32 chartCopied) noexcept
+    {
+        reportCopiedUntil = reportCopied;
+        copiedUntil = chartCopied;
+    }
+
+    // -- Pointer hits
+    /** The pointer is over one of the window's own buttons. */
+    struct HoveredButtons
+    {
+        bool measure = false, exportButton = false, checkup = false, store = false, live = false, help = false,
+             home = false, deck = false;
+        bool operator== (const HoveredButtons&) const = default;
+    };
+    /** What of the window's own surface lies under a point: the controls the hover state and a
+        click look at, -1 or empty for none. */
+    struct PointerHit
+    {
+        int railGroup = -1, groupTab = -1, chip = -1, hotspot = -1, readout = -1;
+        std::optional<VhTab> tab;
+        bool groupTabEnabled = false;
+        HoveredButtons buttons;
+        bool operator== (const PointerHit&) const = default;
+    };
+    PointerHit hitAt (juce::Point<float> point);
+    /** The hover state the window paints now. */
+    PointerHit hoveredHit() const;
+    /** Repaints the areas whose look follows the hover state of the hit. */
+    void repaintHoverOf (const PointerHit& hit);
+
+private:
     // =====================================================================================
-    // Data. Public so that the area files, the self-test runners and the tests reach it; the
-    // message thread owns all of it unless a comment says otherwise.
+    // Data. The message thread owns all of it unless a comment says otherwise.
 
     const bool selfTest;
 
@@ -836,8 +1026,6 @@ public:
     int hoveredRailGroup = -1;
     std::optional<VhTab> hoveredTab;
     bool railHover = false, tabStripHover = false;
-    std::array<std::vector<VhStoredCurveSet>, vhTabCount> storedCurves;
-    std::array<int, vhTabCount> storedCurveCounters {};
     juce::uint32 copiedUntil = 0;
     std::unique_ptr<VhPluginScanner> scanner;
     std::unique_ptr<VhSlotStrip> slotStrip;
@@ -872,29 +1060,7 @@ public:
     std::vector<VhHotspot> pageHotspots; // filled by the page painters, in registration order
     int hoveredReadout = -1, hoveredHotspot = -1, hoveredGroupTab = -1, hoveredChip = -1;
     bool hoveredGroupTabEnabled = false;
-    /** The pointer is over one of the window's own buttons. */
-    struct HoveredButtons
-    {
-        bool measure = false, exportButton = false, checkup = false, store = false, live = false, help = false,
-             home = false, deck = false;
-        bool operator== (const HoveredButtons&) const = default;
-    };
     HoveredButtons hoveredButtons;
-    /** What of the window's own surface lies under a point: the controls the hover state and a
-        click look at, -1 or empty for none. */
-    struct PointerHit
-    {
-        int railGroup = -1, groupTab = -1, chip = -1, hotspot = -1, readout = -1;
-        std::optional<VhTab> tab;
-        bool groupTabEnabled = false;
-        HoveredButtons buttons;
-        bool operator== (const PointerHit&) const = default;
-    };
-    PointerHit hitAt (juce::Point<float> point);
-    /** The hover state the window paints now. */
-    PointerHit hoveredHit() const;
-    /** Repaints the areas whose look follows the hover state of the hit. */
-    void repaintHoverOf (const PointerHit& hit);
     std::optional<PointerHit> pressHit; // what the press of the click now under way fell on
 
     // -- data: pages
@@ -916,7 +1082,14 @@ public:
     std::unique_ptr<VhExportHost> exportHostAdapter;
     VhProcessRunner exportProcessRunner = systemProcessRunner();
 
-private:
+    // -- data: layout constant, self-test, live magnitude view and metrics strip
+    static constexpr int railRowHeight = 56;
+    bool liveInSelfTest = false;
+    /** The live magnitude view's y range between rebuilds; dropped when the axis snap flag is set. */
+    VhStickyRange liveMagnitudeRange;
+    // The labelled cells of the metrics strip as last painted, for the explanations.
+    std::vector<VhStripTarget> metricsStripTargets;
+
     /** Ends the worker threads before anything they touch goes; see the destructor. */
     void stopWorkerThreads();
     void wireChildren();

@@ -21,7 +21,7 @@ void drawTrackedLabel (juce::Graphics& g, const juce::String& text, Rectangle<fl
 
 bool isMeasuringTab (const VhMainComponent& c)
 {
-    return ! c.overviewShown && ! c.shootoutShown;
+    return ! c.isOverviewShown() && ! c.isShootoutShown();
 }
 
 constexpr int chipPopupKeyBase = 1000;
@@ -44,7 +44,7 @@ void paintChips (VhMainComponent& c, juce::Graphics& g)
     }
 
     // The hovered chip's help title beside the chips, when one row leaves room for it.
-    if (hoveredChip < 0 || c.chipRows != 1 || layout.rects.empty())
+    if (hoveredChip < 0 || c.getChipRows() != 1 || layout.rects.empty())
         return;
     const auto& chip = chips[(size_t) hoveredChip];
     const auto title = c.chipHelp (chip.label).heading;
@@ -55,19 +55,19 @@ void paintChips (VhMainComponent& c, juce::Graphics& g)
     g.setColour (ZuColours::dim);
     g.setFont (ZuFonts::font (12, 500));
     g.drawText (title + (chip.kind == 1 ? " - click to toggle" : " - click to change"),
-                Rectangle<float> (left, c.chipStrip.getY(), right - left, c.chipStrip.getHeight()),
+                Rectangle<float> (left, c.getChipStrip().getY(), right - left, c.getChipStrip().getHeight()),
                 Justification::centredLeft, true);
 }
 
 void paintLiveButton (VhMainComponent& c, juce::Graphics& g)
 {
     const auto box = c.liveButtonBounds();
-    const auto tab = c.currentTab;
+    const auto tab = c.getCurrentTab();
     const auto applicable = isMeasuringTab (c) && tab != VhTab::cpu && tab != VhTab::honesty
                             && tab != VhTab::stress && tab != VhTab::software
                             && (tab != VhTab::yourAudio || c.yourAudioTab().materialView() == VhYourAudioTab::View::spectrum)
-                            && c.slotManager->loadedSlotCount() > 0;
-    const auto running = c.liveOn && applicable && c.viewRunsLive();
+                            && c.pluginSlots().loadedSlotCount() > 0;
+    const auto running = c.isLiveOn() && applicable && c.viewRunsLive();
 
     if (running)
     {
@@ -89,7 +89,7 @@ void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, float progress)
 {
     const auto box = c.primaryButtonBounds();
     const auto hovered = c.isHoverInside (box);
-    const auto loaded = c.slotManager->loadedSlotCount();
+    const auto loaded = c.pluginSlots().loadedSlotCount();
 
     if (c.measurementRunning())
     {
@@ -103,9 +103,9 @@ void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, float progress)
         return;
     }
 
-    const auto label = c.overviewShown ? "CHECKUP" : (c.shootoutShown ? "RE-RUN" : "MEASURE");
-    const auto enabled = c.shootoutShown ? loaded >= 2
-                                         : loaded >= 1 && (c.overviewShown || c.currentTab != VhTab::waveform);
+    const auto label = c.isOverviewShown() ? "CHECKUP" : (c.isShootoutShown() ? "RE-RUN" : "MEASURE");
+    const auto enabled = c.isShootoutShown() ? loaded >= 2
+                                         : loaded >= 1 && (c.isOverviewShown() || c.getCurrentTab() != VhTab::waveform);
     ZuHouseTheme::drawAccentButton (g, box, enabled, enabled && hovered ? 1.0f : 0.0f, ZuColours::accent);
     drawTrackedLabel (g, label, box, 13, 1.6f, enabled ? ZuColours::text : ZuColours::dim);
 }
@@ -128,7 +128,7 @@ void VhMainComponent::paintActionBar (juce::Graphics& g)
     const auto params = paramsButtonBounds();
     drawBarButton (g, params, "PARAMS", deckShown, loaded > 0 || deckShown, isHoverInside (params));
 
-    const auto stored = (int) storedCurves[(size_t) vhTabIndex (currentTab)].size();
+    const auto stored = (int) shownTab().storedCurves().size();
     const auto store = storeButtonBounds();
     const auto storeEnabled = isMeasuringTab (*this) && currentTab != VhTab::stress && currentTab != VhTab::software
                               && (stored > 0 || hasCurrentResult());

@@ -10,6 +10,7 @@
 #include "mainwindow/VhExportMenuKey.h"
 #include "mainwindow/VhWindowExportHost.h"
 #include "panels/VhMessage.h"
+#include "signal/VhResultLists.h"
 #include "uikit/ZuPopupSkin.h"
 #include "verdicts/VhCheckupSummary.h"
 #include "verdicts/report/VhAiReport.h"

@@ -39,7 +39,7 @@ void paintResultCards (VhMainComponent& c, juce::Graphics& g, const std::vector<
 {
     if (results.empty())
         return;
-    auto column = resultCardColumn (c.chartFrameF, (int) results.size());
+    auto column = resultCardColumn (c.getChartFrameF(), (int) results.size());
     for (size_t i = 0; i < results.size(); ++i)
     {
         const auto& result = *results[i];

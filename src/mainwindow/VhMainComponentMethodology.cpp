@@ -36,7 +36,7 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
 
     shownTab().addMethodologyFacts (in);
 
-    for (const auto& set : storedCurves[(size_t) vhTabIndex (currentTab)])
+    for (const auto& set : shownTab().storedCurves())
         if (set.visible)
             ++in.shownStoredCurves;
     return in;

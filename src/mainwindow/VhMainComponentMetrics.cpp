@@ -12,7 +12,7 @@ class WindowForVerdicts : public VhVerdictWindow
 public:
     explicit WindowForVerdicts (const VhMainComponent& c) : component (c) {}
 
-    int slotCount() const override { return (int) component.slotManager->slots.size(); }
+    int slotCount() const override { return (int) component.pluginSlots().slots.size(); }
     bool isSlotShown (int slot) const override { return component.isSlotShown (slot); }
     VhVerdict pitchSummary (const VhMaterialResult& result) const override { return component.pitchSummary (result); }
 

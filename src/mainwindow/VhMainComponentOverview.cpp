@@ -3,6 +3,7 @@
 #include "core/VhPluginType.h"
 #include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhTrackedText.h"
+#include "signal/VhResultLists.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"

@@ -4,6 +4,7 @@
 #include "core/VhPluginType.h"
 #include "mainwindow/VhPageActionCodes.h"
 #include "signal/VhNumberFormat.h"
+#include "signal/VhResultLists.h"
 #include "verdicts/VhCompressorVerdict.h"
 #include "verdicts/VhDecayVerdict.h"
 #include "verdicts/VhDistortionVerdict.h"

@@ -40,7 +40,7 @@ void paintHeader (VhMainComponent& c, juce::Graphics& g)
 
     // EXPORT, or its "COPIED" flash after the report went to the clipboard.
     const auto exportBox = c.exportButtonBounds();
-    const auto reportCopied = timeLiesAhead (c.reportCopiedUntil);
+    const auto reportCopied = timeLiesAhead (c.getReportCopiedUntil());
     const auto exportOn = ZuPopup::isOpen (ZuPopup::Opener (&c, exportMenuKey)) || reportCopied;
     const auto exportEnabled = c.exportEnabled();
     const auto exportHover = c.isHoverInside (exportBox);
@@ -57,10 +57,10 @@ void paintHeader (VhMainComponent& c, juce::Graphics& g)
         drawTracked (g, "EXPORT", exportBox, 12, 700, 1.4f, exportText);
     }
 
-    if (! c.overviewShown && ! c.shootoutShown)
+    if (! c.isOverviewShown() && ! c.isShootoutShown())
     {
         const Rectangle<float> checkup { W - 234, 6, 92, 28 };
-        const auto enabled = c.slotManager->loadedSlotCount() > 0 && ! c.measurementRunning();
+        const auto enabled = c.pluginSlots().loadedSlotCount() > 0 && ! c.measurementRunning();
         const auto hovered = c.isHoverInside (checkup);
         ZuHouseTheme::drawTogglePill (g, checkup, 5, 0.0f, ZuColours::accent, enabled && hovered ? 1.0f : 0.0f);
         drawTracked (g, "CHECKUP", checkup, 12, 700, 1.4f, buttonTextColour (false, enabled, hovered));
@@ -68,29 +68,29 @@ void paintHeader (VhMainComponent& c, juce::Graphics& g)
 
     const auto help = c.helpButtonBounds();
     const auto helpHover = c.isHoverInside (help);
-    ZuHouseTheme::drawTogglePill (g, help, 5, c.shortcutsShown ? 1.0f : 0.0f, ZuColours::accent, helpHover ? 1.0f : 0.0f);
-    g.setColour (c.shortcutsShown || helpHover ? ZuColours::text : ZuColours::textMuted);
+    ZuHouseTheme::drawTogglePill (g, help, 5, c.areShortcutsShown() ? 1.0f : 0.0f, ZuColours::accent, helpHover ? 1.0f : 0.0f);
+    g.setColour (c.areShortcutsShown() || helpHover ? ZuColours::text : ZuColours::textMuted);
     g.setFont (ZuFonts::font (13, 700));
     g.drawText ("?", help, Justification::centred, false);
 }
 
 void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
 {
-    const auto frame = c.chartFrameF;
+    const auto frame = c.getChartFrameF();
     const auto cardWidth = std::min (frame.getWidth() - 80.0f, 560.0f);
     const auto x = frame.getCentreX() - cardWidth / 2.0f;
     const auto y0 = frame.getY() + (frame.getHeight() - 118.0f) / 2.0f;
 
-    ZuIcons::draw (g, vhTabEntry (c.currentTab).icon, frame.getCentreX() - 14.0f, y0, 28, ZuColours::dim);
+    ZuIcons::draw (g, vhTabEntry (c.getCurrentTab()).icon, frame.getCentreX() - 14.0f, y0, 28, ZuColours::dim);
 
     g.setColour (ZuColours::textMuted);
     g.setFont (ZuFonts::font (13, 700));
-    g.drawFittedText (tabQuestion (c.currentTab), Rectangle<float> (x, y0 + 40, cardWidth, 36).toNearestInt(),
+    g.drawFittedText (tabQuestion (c.getCurrentTab()), Rectangle<float> (x, y0 + 40, cardWidth, 36).toNearestInt(),
                       Justification::centred, 2, 1.0f);
 
     VhEmptyHintFacts facts;
-    facts.tab = c.currentTab;
-    facts.loadedSlots = c.slotManager->loadedSlotCount();
+    facts.tab = c.getCurrentTab();
+    facts.loadedSlots = c.pluginSlots().loadedSlotCount();
     facts.anySlotTakesAudio = c.anySlotTakesAudio();
     facts.anySlotIsInstrument = c.anySlotIsInstrument();
     facts.tabHasLiveView = c.tabHasLiveView();
@@ -103,7 +103,7 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
 
 void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
 {
-    const auto frame = c.chartFrameF;
+    const auto frame = c.getChartFrameF();
     const auto top = frame.getY() + (frame.getHeight() - 60.0f) / 2.0f;
     const auto row = [&] (float y, float height) { return Rectangle<float> (frame.getX(), y, frame.getWidth(), height); };
     const auto secondLine = [&] (const juce::String& text)
@@ -113,7 +113,7 @@ void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
         g.drawText (text, row (top + 30, 30), Justification::centred, true);
     };
 
-    if (c.slotManager->loadedSlotCount() == 0)
+    if (c.pluginSlots().loadedSlotCount() == 0)
     {
         drawTracked (g, "DROP A PLUGIN TO START", row (top, 30), 13, 700, 2.0f, ZuColours::textMuted);
         secondLine ("drag a .vst3 or .component onto a slot above - measurements land here");
@@ -122,7 +122,7 @@ void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
     {
         drawTracked (g, "MEASURING...", row (top, 60), 13, 700, 1.6f, ZuColours::teal);
     }
-    else if (c.liveOn && c.liveEngine->isActive())
+    else if (c.isLiveOn() && c.liveAnalysisEngine().isActive())
     {
         drawTracked (g, "LIVE PREVIEW STARTING...", row (top, 30), 13, 700, 1.6f, ZuColours::teal);
         secondLine ("tweak the plugin and watch - hit MEASURE for a precision pass");
@@ -133,68 +133,11 @@ void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
     }
 }
 
-void paintChartPage (VhMainComponent& c, juce::Graphics& g)
-{
-    enum class Page { overview, shootout, resultView, chart, empty };
-    const auto tab = c.currentTab;
-    auto page = Page::empty;
-    if (c.overviewShown)
-        page = Page::overview;
-    else if (c.shootoutShown)
-        page = Page::shootout;
-    else if ((tab == VhTab::stress || tab == VhTab::software) && c.hasCurrentResult())
-        page = Page::resultView;
-    else if (c.hasCurrentResult() || c.liveSpectrumStreaming())
-        page = Page::chart;
-
-    if (page == Page::chart || page == Page::empty)
-        ZuHouseTheme::drawWell (g, c.chartFrameF, 8);
-    else
-        ZuHouseTheme::drawRaisedButton (g, c.chartFrameF, 8);
-
-    c.chartView->setVisible (page == Page::chart);
-    switch (page)
-    {
-        case Page::chart:
-            c.explainTargets.clear();
-            c.paintMetricsStrip (g);
-            for (const auto& cell : c.metricsStripTargets)
-            {
-                VhExplainTarget target;
-                target.area = cell.area;
-                target.title = cell.title;
-                target.value = cell.value;
-                target.detail = cell.detail;
-                target.grade = cell.grade;
-                target.slot = cell.slot;
-                c.explainTargets.push_back (target);
-            }
-            c.paintVerdictBox (g);
-            break;
-        case Page::overview:
-        case Page::shootout:
-        case Page::resultView:
-            // The overview, shootout, STRESS and SOFTWARE pages have painters of their own.
-            c.explainTargets.clear();
-            c.pageHotspots.clear();
-            if (page == Page::overview)
-                c.paintOverview (g);
-            if (page == Page::shootout)
-                c.paintShootout (g);
-            if (page == Page::resultView)
-                tab == VhTab::stress ? c.paintStressView (g) : c.paintSoftwareView (g);
-            break;
-        case Page::empty:
-            paintEmptyState (c, g);
-            break;
-    }
-}
-
 void paintLiveBadge (VhMainComponent& c, juce::Graphics& g)
 {
-    if (c.overviewShown || c.shootoutShown || ! c.liveOn || ! c.liveEngine->isActive())
+    if (c.isOverviewShown() || c.isShootoutShown() || ! c.isLiveOn() || ! c.liveAnalysisEngine().isActive())
         return;
-    const Rectangle<float> pill { c.chartFrameF.getRight() - 90.0f, c.verdictRow.getCentreY() - 12.0f, 80, 24 };
+    const Rectangle<float> pill { c.getChartFrameF().getRight() - 90.0f, c.getVerdictRow().getCentreY() - 12.0f, 80, 24 };
     ZuHouseTheme::drawTogglePill (g, pill, 12, 1.0f, ZuColours::accent, 0.0f);
     const Rectangle<float> dot { pill.getX() + 10.0f, pill.getCentreY() - 3.5f, 7, 7 };
     g.setColour (ZuColours::text.withAlpha (0.3f));
@@ -206,9 +149,9 @@ void paintLiveBadge (VhMainComponent& c, juce::Graphics& g)
 
 void paintListeningBadge (VhMainComponent& c, juce::Graphics& g)
 {
-    if (! c.auditionEngine->isPlaying())
+    if (! c.auditionPlayer().isPlaying())
         return;
-    const auto source = c.auditionEngine->getSource();
+    const auto source = c.auditionPlayer().getSource();
     juce::String word { "BYPASS" };
     auto colour = ZuColours::textMuted;
     if (source == 1)
@@ -218,7 +161,7 @@ void paintListeningBadge (VhMainComponent& c, juce::Graphics& g)
     else if (source == 3)
         word = "NULL", colour = ZuColours::danger;
 
-    const Rectangle<float> box { c.chartFrameF.getRight() - 150.0f, c.chartFrameF.getBottom() - 64.0f, 138, 52 };
+    const Rectangle<float> box { c.getChartFrameF().getRight() - 150.0f, c.getChartFrameF().getBottom() - 64.0f, 138, 52 };
     ZuHouseTheme::drawShadowedPanel (g, box, 10);
     g.setColour (colour.withAlpha (0.14f));
     g.fillRoundedRectangle (box, 10);
@@ -232,13 +175,70 @@ void paintListeningBadge (VhMainComponent& c, juce::Graphics& g)
 
 void paintChartCopiedFlash (VhMainComponent& c, juce::Graphics& g)
 {
-    if (! timeLiesAhead (c.copiedUntil))
+    if (! timeLiesAhead (c.getCopiedUntil()))
         return;
     const auto box = c.exportButtonBounds();
     ZuHouseTheme::drawTogglePill (g, box, 14, 1.0f, ZuColours::accent, 0.0f);
     drawTracked (g, "COPIED", box, 12, 700, 1.4f, ZuColours::text);
 }
 } // namespace
+
+void VhMainComponent::paintChartPage (juce::Graphics& g)
+{
+    enum class Page { overview, shootout, resultView, chart, empty };
+    const auto tab = currentTab;
+    auto page = Page::empty;
+    if (overviewShown)
+        page = Page::overview;
+    else if (shootoutShown)
+        page = Page::shootout;
+    else if ((tab == VhTab::stress || tab == VhTab::software) && hasCurrentResult())
+        page = Page::resultView;
+    else if (hasCurrentResult() || liveSpectrumStreaming())
+        page = Page::chart;
+
+    if (page == Page::chart || page == Page::empty)
+        ZuHouseTheme::drawWell (g, chartFrameF, 8);
+    else
+        ZuHouseTheme::drawRaisedButton (g, chartFrameF, 8);
+
+    chartView->setVisible (page == Page::chart);
+    switch (page)
+    {
+        case Page::chart:
+            explainTargets.clear();
+            paintMetricsStrip (g);
+            for (const auto& cell : metricsStripTargets)
+            {
+                VhExplainTarget target;
+                target.area = cell.area;
+                target.title = cell.title;
+                target.value = cell.value;
+                target.detail = cell.detail;
+                target.grade = cell.grade;
+                target.slot = cell.slot;
+                explainTargets.push_back (target);
+            }
+            paintVerdictBox (g);
+            break;
+        case Page::overview:
+        case Page::shootout:
+        case Page::resultView:
+            // The overview, shootout, STRESS and SOFTWARE pages have painters of their own.
+            explainTargets.clear();
+            pageHotspots.clear();
+            if (page == Page::overview)
+                paintOverview (g);
+            if (page == Page::shootout)
+                paintShootout (g);
+            if (page == Page::resultView)
+                tab == VhTab::stress ? paintStressView (g) : paintSoftwareView (g);
+            break;
+        case Page::empty:
+            paintEmptyState (*this, g);
+            break;
+    }
+}
 
 void VhMainComponent::paint (juce::Graphics& g)
 {
@@ -254,7 +254,7 @@ void VhMainComponent::paint (juce::Graphics& g)
     g.fillRect (Rectangle<float> (22, 166, 128, 1));
     paintNavigation (g);
 
-    paintChartPage (*this, g);
+    paintChartPage (g);
     paintLiveBadge (*this, g);
     paintListeningBadge (*this, g);
     paintActionBar (g);

@@ -20,7 +20,7 @@ Rectangle<float> checkupButtonBounds (const VhMainComponent& c)
 
 bool pageShown (const VhMainComponent& c)
 {
-    return c.overviewShown || c.shootoutShown;
+    return c.isOverviewShown() || c.isShootoutShown();
 }
 } // namespace
 
@@ -350,7 +350,7 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
     {
         if (! pageShown (*this) && currentTab != VhTab::stress && currentTab != VhTab::software)
         {
-            if (storedCurves[(size_t) vhTabIndex (currentTab)].empty())
+            if (shownTab().storedCurves().empty())
                 holdReference();
             else
                 showStoredMenu();

@@ -13,11 +13,11 @@ namespace
 /** The rail group drawn as chosen: COMPARE on the shootout page, none on the overview. */
 int activeRailGroup (const VhMainComponent& c)
 {
-    if (c.shootoutShown)
+    if (c.isShootoutShown())
         return 2;
-    if (c.overviewShown)
+    if (c.isOverviewShown())
         return -1;
-    return vhTabEntry (c.currentTab).railGroup;
+    return vhTabEntry (c.getCurrentTab()).railGroup;
 }
 
 bool hasRenderWithAudio (const std::vector<VhMaterialResult>& renders)

@@ -1,6 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "core/VhPluginType.h"
+#include "signal/VhResultLists.h"
 
 namespace
 {
@@ -105,9 +106,8 @@ void VhMainComponent::clearAllResults()
     distortionTab().harmonicsLive() = false;
     frequencyTab().curveLive() = false;
 
-    for (auto& sets : storedCurves)
-        sets.clear();
-    storedCurveCounters.fill (0);
+    for (auto& view : tabViews)
+        view->clearStoredCurves();
     for (auto& records : slotSettingsSnapshots)
         records.clear();
     hardwareLatency = { -1, -1 };

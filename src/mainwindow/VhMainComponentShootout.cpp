@@ -5,6 +5,7 @@
 #include "mainwindow/VhTrackedText.h"
 #include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
+#include "signal/VhResultLists.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"

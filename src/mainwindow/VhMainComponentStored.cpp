@@ -3,6 +3,7 @@
 #include "charts/VhChartView.h"
 #include "charts/exports/VhMethodologyLine.h"
 #include "mainwindow/VhStoredCurveMenuId.h"
+#include "mainwindow/VhStoredCurveSet.h"
 #include "uikit/ZuPopupSkin.h"
 
 #include <algorithm>
@@ -53,12 +54,11 @@ VhChartTrace VhMainComponent::makeStoredTrace (const VhChartTrace& source, const
 
 bool VhMainComponent::storeTraces (bool measured)
 {
-    const auto tab = (size_t) vhTabIndex (currentTab);
-    auto& sets = storedCurves[tab];
+    auto& sets = shownTab().storedCurves();
     const auto& shown = chartView->getModel();
 
     VhStoredCurveSet set;
-    set.label = measured ? juce::String ("MEASURED") : "STORED " + juce::String (++storedCurveCounters[tab]);
+    set.label = measured ? juce::String ("MEASURED") : "STORED " + juce::String (shownTab().nextStoredCurveNumber());
     set.measured = measured;
     set.xTitle = shown.xAxis.title;
     set.yTitle = shown.yAxis.title;
@@ -102,7 +102,7 @@ void VhMainComponent::storeMeasuredTraces()
 
 void VhMainComponent::addStoredCurves (VhChartModel& model) const
 {
-    for (const auto& set : storedCurves[(size_t) vhTabIndex (currentTab)])
+    for (const auto& set : shownTab().storedCurves())
     {
         if (! set.visible || set.xTitle != model.xAxis.title || set.yTitle != model.yAxis.title)
             continue;
@@ -119,7 +119,7 @@ void VhMainComponent::addStoredCurves (VhChartModel& model) const
 void VhMainComponent::showStoredMenu()
 {
     const auto tab = currentTab;
-    const auto& sets = storedCurves[(size_t) vhTabIndex (tab)];
+    const auto& sets = shownTab().storedCurves();
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("STORED CURVES - this tab");
@@ -165,7 +165,7 @@ void VhMainComponent::applyStoredCurveAction (VhTab tab, int id)
 {
     using Action = VhStoredCurveMenuId::Action;
     const auto choice = VhStoredCurveMenuId::fromCode (id);
-    auto& sets = storedCurves[(size_t) vhTabIndex (tab)];
+    auto& sets = tabViews[(size_t) vhTabIndex (tab)]->storedCurves();
 
     if (choice.action == Action::none)
         return;
@@ -223,7 +223,7 @@ void VhMainComponent::applyStoredCurveAction (VhTab tab, int id)
 void VhMainComponent::renameStoredCurve (VhTab tab, int set, const juce::String& name)
 {
     const auto trimmed = name.trim();
-    auto& sets = storedCurves[(size_t) vhTabIndex (tab)];
+    auto& sets = tabViews[(size_t) vhTabIndex (tab)]->storedCurves();
     if (trimmed.isEmpty() || set < 0 || set >= (int) sets.size())
         return;
     sets[(size_t) set].label = trimmed;

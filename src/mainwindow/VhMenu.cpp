@@ -44,7 +44,7 @@ juce::PopupMenu VhMenu::programMenu() const
 juce::PopupMenu VhMenu::fileMenu() const
 {
     juce::PopupMenu menu;
-    const bool pageShown = main.overviewShown || main.shootoutShown;
+    const bool pageShown = main.isOverviewShown() || main.isShootoutShown();
     menu.addItem (exportResults, "Export...", main.exportEnabled());
     menu.addItem (copyCard, "Copy Card to Clipboard", ! pageShown && main.hasCurrentResult());
     menu.addSeparator();
@@ -54,18 +54,18 @@ juce::PopupMenu VhMenu::fileMenu() const
 
 juce::PopupMenu VhMenu::viewMenu() const
 {
-    const bool pageShown = main.overviewShown || main.shootoutShown;
+    const bool pageShown = main.isOverviewShown() || main.isShootoutShown();
     juce::PopupMenu menu;
     menu.addItem (overview, "Overview", true, pageShown);
     for (const auto& entry : vhTabTable())
-        menu.addItem (firstTab + vhTabIndex (entry.tab), entry.title, true, entry.tab == main.currentTab && ! pageShown);
+        menu.addItem (firstTab + vhTabIndex (entry.tab), entry.title, true, entry.tab == main.getCurrentTab() && ! pageShown);
     menu.addSeparator();
     menu.addItem (measure, "Measure");
     menu.addItem (runCheckup, "Run Checkup");
     menu.addItem (runShootout, "Run Shootout (A vs B)");
     menu.addItem (holdReference, "Hold as Reference", true);
     menu.addSeparator();
-    menu.addItem (parameterDeck, "Parameter Deck", true, main.deckShown);
+    menu.addItem (parameterDeck, "Parameter Deck", true, main.isDeckShown());
     return menu;
 }
 
@@ -104,7 +104,7 @@ void VhMenu::menuItemSelected (int menuItemID, int)
         case audioOutput:       main.showAudioSettings(); break;
         case exportResults:     main.exportIfAnything(); break;
         case copyCard:
-            if (! main.overviewShown && ! main.shootoutShown)
+            if (! main.isOverviewShown() && ! main.isShootoutShown())
                 main.copyChartToClipboard();
             break;
         case revealExports:     main.revealExportsFolder(); break;

@@ -3,6 +3,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhTabMetrics.h"
 #include "signal/VhKey.h"
+#include "signal/VhResultLists.h"
 
 /** One group per record of the list whose slot is shown and that `keep` accepts: the record's
     error alone, or the rows `rowsOf` builds for it. */

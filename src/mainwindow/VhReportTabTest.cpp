@@ -78,7 +78,7 @@ void VhReportTabTest::startRun()
     setPhase (Phase::settling);
     runStart = phaseStart;
     benchPrint ("run " + juce::String (runIndex + 1) + "/" + juce::String (runCount) + " " + run.name
-                + (main->liveOn ? " (LIVE streaming)" : " (no stream here)") + "\n");
+                + (main->isLiveOn() ? " (LIVE streaming)" : " (no stream here)") + "\n");
 }
 
 void VhReportTabTest::startLiveWhereAllowed()
@@ -86,7 +86,7 @@ void VhReportTabTest::startLiveWhereAllowed()
     // Live analysis starts here only when asked; everything else of the self-test stays.
     main->allowLiveInSelfTest();
     main->maybeStartLive();
-    main->liveInSelfTest = false;
+    main->withdrawLiveInSelfTest();
 }
 
 void VhReportTabTest::setPhase (Phase next)

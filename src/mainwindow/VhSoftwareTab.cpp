@@ -7,11 +7,11 @@
 bool VhSoftwareTab::startTabJob (const VhRunContext& run)
 {
     VhSoftwareAnalyzer::Params params;
-    params.sampleRate = window.sampleRate;
+    params.sampleRate = window.getSampleRate();
     params.blockSize = 512;
     params.parameterLimit = 12;
     return startRecordingJob (
-        *window.engine,
+        window.measurementEngine(),
         [run, params] (VhJobRecords& records) {
             runEachSlotOnce (run, false, [&] (const VhRunSlot& slot) {
                 records.software.push_back (VhSoftwareAnalyzer::runIsolated (
@@ -55,7 +55,7 @@ bool VhSoftwareTab::startsLiveWhenShown() const
 
 void VhSoftwareTab::syncLiveSettings()
 {
-    window.liveEngine->stop();
+    window.liveAnalysisEngine().stop();
 }
 
 bool VhSoftwareTab::pullLiveResults()

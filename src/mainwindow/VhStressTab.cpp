@@ -6,9 +6,9 @@
 bool VhStressTab::startTabJob (const VhRunContext& run)
 {
     auto params = stressSettings;
-    params.sampleRate = window.sampleRate;
+    params.sampleRate = window.getSampleRate();
     return startRecordingJob (
-        *window.engine,
+        window.measurementEngine(),
         [run, params] (VhJobRecords& records) {
             runEachSlotOnce (run, true, [&] (const VhRunSlot& slot) {
                 records.stress.push_back (VhStressAnalyzer::run (*slot.slot, params, run.engine->stageProgressOutput(),
@@ -52,7 +52,7 @@ bool VhStressTab::startsLiveWhenShown() const
 
 void VhStressTab::syncLiveSettings()
 {
-    window.liveEngine->stop();
+    window.liveAnalysisEngine().stop();
 }
 
 bool VhStressTab::pullLiveResults()

@@ -2,6 +2,7 @@
 
 #include "charts/VhTabs.h"
 #include "mainwindow/VhChip.h"
+#include "mainwindow/VhStoredCurveSet.h"
 
 #include <vector>
 
@@ -51,8 +52,26 @@ public:
     /** Fills in the facts of the shown view's results that its methodology line names. */
     virtual void addMethodologyFacts (VhMethodologyInput& in) const = 0;
 
+    /** The sets of traces the user stored on this tab's chart, in the order stored. */
+    std::vector<VhStoredCurveSet>& storedCurves() noexcept { return storedSets; }
+    const std::vector<VhStoredCurveSet>& storedCurves() const noexcept { return storedSets; }
+    /** Numbers a new "STORED n" set: one more than the last number given since the last clear. */
+    int nextStoredCurveNumber() noexcept { return ++storedCurveCounter; }
+    /** The last "STORED n" number given since the last clear, 0 for none. */
+    int lastStoredCurveNumber() const noexcept { return storedCurveCounter; }
+    /** Drops every stored set and starts the numbering again. */
+    void clearStoredCurves() noexcept
+    {
+        storedSets.clear();
+        storedCurveCounter = 0;
+    }
+
 protected:
     VhMainComponent& window;
+
+private:
+    std::vector<VhStoredCurveSet> storedSets;
+    int storedCurveCounter = 0;
 
     JUCE_DECLARE_NON_COPYABLE (VhTabView)
 };

@@ -136,7 +136,7 @@ void VhTipTest::report (bool pass, const juce::String& detail)
     auto line = juce::String (pass ? "  PASS  " : "  FAIL  ") + label + " -> " + detail;
     if (! pass)
     {
-        line << "   [target '" << main->tipTracker.hoverText << "', popup " << (popupOpen() ? 1 : 0) << ", modal "
+        line << "   [target '" << main->tipDwell().hoverText << "', popup " << (popupOpen() ? 1 : 0) << ", modal "
              << juce::ModalComponentManager::getInstance()->getNumModalComponents() << ", real cursor "
              << (cursorMoved ? "MOVED" : "still") << "]";
         ++failRows;
@@ -155,7 +155,7 @@ void VhTipTest::begin (const juce::String& text)
 {
     addStep (0.0, [this, text] {
         label = text;
-        shownAtLabel = main->tipTracker.shownCount;
+        shownAtLabel = main->tipDwell().shownCount;
         cursorAtLabel = juce::Desktop::getMousePosition();
         cursorMoved = false;
         // Judged now rather than cleared: a check at the label's own moment must not miss it.
@@ -226,13 +226,13 @@ void VhTipTest::check (double delay, const juce::String& detail, std::function<b
 
 void VhTipTest::expectVisible (bool expected)
 {
-    check (0.0, expected ? "tip on screen" : "tip gone", [this, expected] { return main->tipVisible == expected; });
+    check (0.0, expected ? "tip on screen" : "tip gone", [this, expected] { return main->isTipVisible() == expected; });
 }
 
 void VhTipTest::expectShows (bool expected)
 {
     check (0.0, expected ? "a tip appears" : "no tip, not even for a frame",
-           [this, expected] { return (main->tipTracker.shownCount != shownAtLabel) == expected; });
+           [this, expected] { return (main->tipDwell().shownCount != shownAtLabel) == expected; });
 }
 
 void VhTipTest::reset()
@@ -273,7 +273,7 @@ VhTipTest::Target VhTipTest::chip (int index)
 VhTipTest::Target VhTipTest::measure()
 {
     // The bar along the bottom that holds MEASURE.
-    return [this] { return juce::Point<float> (main->chipStrip.getRight() - 80.0f, main->chipStrip.getY() + 24.0f); };
+    return [this] { return juce::Point<float> (main->getChipStrip().getRight() - 80.0f, main->getChipStrip().getY() + 24.0f); };
 }
 
 VhTipTest::Target VhTipTest::restPoint()
@@ -328,11 +328,11 @@ void VhTipTest::buildScript()
     move (0.0, tab (2));
     // A tick that comes late may find the tip up; it passes when the tip came no sooner than 500 ms.
     check (500.0, "not yet after 500 ms",
-           [this] { return ! main->tipVisible || main->tipTracker.shownTime - pointerArrived >= 500.0; });
+           [this] { return ! main->isTipVisible() || main->tipDwell().shownTime - pointerArrived >= 500.0; });
     wait (600.0);
     expectVisible (true);
     check (0.0, "sits beside the rail, off the other tabs",
-           [this] { return main->tipArea.getX() >= main->actionBounds (VhTab::compression).getCentreX(); });
+           [this] { return main->getTipArea().getX() >= main->actionBounds (VhTab::compression).getCentreX(); });
 
     begin ("press while a tip is up");
     press (0.0);

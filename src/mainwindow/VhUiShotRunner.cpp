@@ -91,7 +91,7 @@ bool VhUiShotRunner::begin()
         steps.push_back ([this] { loadSlot (1, options.slotBPath); });
     if (slotA && ! options.paramAssignments.isEmpty())
         steps.push_back ([this] {
-            if (auto* slot = main->slotManager->getSlot (0))
+            if (auto* slot = main->pluginSlots().getSlot (0))
                 if (auto problem = applyParamArgs (*slot, options.paramAssignments); problem.isNotEmpty())
                     fail ("error: " + problem);
         });
@@ -197,7 +197,7 @@ void VhUiShotRunner::runStep (const juce::String& step)
     }
     else if (step.equalsIgnoreCase ("unloada"))
     {
-        if (auto* slot = main->slotManager->getSlot (0))
+        if (auto* slot = main->pluginSlots().getSlot (0))
             slot->clear();
         nextWait = 20;
     }
@@ -241,7 +241,7 @@ void VhUiShotRunner::loadSlot (int slot, const juce::String& path)
 
 void VhUiShotRunner::setParameterPose (const juce::String& argument)
 {
-    auto* slot = main->slotManager->getSlot (0);
+    auto* slot = main->pluginSlots().getSlot (0);
     auto* plugin = slot != nullptr ? slot->firstPlugin() : nullptr;
     if (plugin == nullptr)
         return;
@@ -319,7 +319,7 @@ void VhUiShotRunner::applyZoom()
     const auto low = options.zoom.upToFirstOccurrenceOf (",", false, false).getDoubleValue();
     const auto high = options.zoom.containsChar (',') ? options.zoom.fromFirstOccurrenceOf (",", false, false).getDoubleValue() : 0.0;
     if (high > low)
-        main->chartView->setXZoom ({ low, high });
+        main->chart().setXZoom ({ low, high });
 }
 
 void VhUiShotRunner::writeShot()

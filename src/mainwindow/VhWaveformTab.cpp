@@ -28,7 +28,7 @@ void VhWaveformTab::addChart (VhChartModel& model, const VhChartFeedContext& con
 {
     // The tab is live only, and its result list keeps levels without the samples, so the
     // curves come from the live engine's latest periods.
-    addWaveformChart (model, window.liveEngine->scopeResults(), view == View::waveshaper, context);
+    addWaveformChart (model, window.liveAnalysisEngine().scopeResults(), view == View::waveshaper, context);
 }
 
 void VhWaveformTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
@@ -58,13 +58,13 @@ bool VhWaveformTab::startsLiveWhenShown() const
 
 void VhWaveformTab::syncLiveSettings()
 {
-    window.liveEngine->startScope (window.distortionTab().harmonicsParams().frequency, window.distortionTab().harmonicsParams().levelDb,
-                                   (int) playedShape(), delaySamples, window.sampleRate);
+    window.liveAnalysisEngine().startScope (window.distortionTab().harmonicsParams().frequency, window.distortionTab().harmonicsParams().levelDb,
+                                   (int) playedShape(), delaySamples, window.getSampleRate());
 }
 
 bool VhWaveformTab::pullLiveResults()
 {
-    const auto live = window.liveEngine->scopeResults();
+    const auto live = window.liveAnalysisEngine().scopeResults();
     if (live.empty())
         return false;
     currentScopes.clear();

@@ -6,11 +6,11 @@
 
 VhWindowExportHost::VhWindowExportHost (VhMainComponent& component) : main (component) {}
 
-VhTab VhWindowExportHost::currentTab() const { return main.currentTab; }
-bool VhWindowExportHost::summaryPageShown() const { return main.overviewShown || main.shootoutShown; }
+VhTab VhWindowExportHost::currentTab() const { return main.getCurrentTab(); }
+bool VhWindowExportHost::summaryPageShown() const { return main.isOverviewShown() || main.isShootoutShown(); }
 bool VhWindowExportHost::measurementRunning() const { return main.measurementRunning(); }
 juce::StringArray VhWindowExportHost::loadedSlotNames() const { return main.loadedSlotNames(); }
-const VhChartModel& VhWindowExportHost::chartModel() const { return main.chartView->getModel(); }
+const VhChartModel& VhWindowExportHost::chartModel() const { return main.chart().getModel(); }
 bool VhWindowExportHost::hasAnyResult() const { return main.hasAnyResult(); }
 bool VhWindowExportHost::hasCurrentResult() const { return main.hasCurrentResult(); }
 
@@ -44,8 +44,8 @@ juce::File VhWindowExportHost::exportsFolder() const { return main.exportsFolder
 
 void VhWindowExportHost::showWrittenFile (const juce::File& file)
 {
-    main.lastExportPath = file.getFullPathName();
-    revealInFileManager (file, main.exportProcessRunner);
+    main.noteExportWritten (file);
+    revealInFileManager (file, main.getExportProcessRunner());
 }
 
 void VhWindowExportHost::showMessage (const juce::String& title, const juce::String& body, bool isError)
@@ -58,8 +58,7 @@ VhCopyDeadlines& VhWindowExportHost::copyDeadlines() { return deadlines; }
 void VhWindowExportHost::repaintNow()
 {
     // The exporters set a deadline and then ask for this repaint: the painter reads the copies.
-    main.reportCopiedUntil = static_cast<juce::uint32> (deadlines.reportCopied);
-    main.copiedUntil = static_cast<juce::uint32> (deadlines.chartCopied);
+    main.setCopiedDeadlines (static_cast<juce::uint32> (deadlines.reportCopied), static_cast<juce::uint32> (deadlines.chartCopied));
     main.repaint();
 }
 

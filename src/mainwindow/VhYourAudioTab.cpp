@@ -11,12 +11,12 @@
 bool VhYourAudioTab::startTabJob (const VhRunContext& run)
 {
     auto params = renderSettings;
-    params.sampleRate = window.sampleRate;
+    params.sampleRate = window.getSampleRate();
     params.source = (int) signal;
     params.readPitch = view == View::pitch || window.slotTestType (0) == 8 || window.slotTestType (1) == 8;
     params.beforeAfter = view == View::spectrum;
     return startRecordingJob (
-        *window.engine,
+        window.measurementEngine(),
         [run, params] (VhJobRecords& records) {
             runEachSlotOnce (run, true, [&] (const VhRunSlot& slot) {
                 records.renders.push_back (
@@ -40,7 +40,7 @@ void VhYourAudioTab::addChart (VhChartModel& model, const VhChartFeedContext& co
     for (const auto& render : currentRenders)
         if (isDrawnResult (render, context))
             renders.push_back (render);
-    model = buildSpectrumChart (renders, (int) view, window.sampleRate, std::nullopt);
+    model = buildSpectrumChart (renders, (int) view, window.getSampleRate(), std::nullopt);
 }
 
 void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
@@ -54,7 +54,7 @@ void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
                 return resonanceMetrics (r.resonance);
             if (w.isPitchView() && r.pitchRead)
             {
-                const auto* slot = r.slot == 0 || r.slot == 1 ? w.slotManager->getSlot (r.slot) : nullptr;
+                const auto* slot = r.slot == 0 || r.slot == 1 ? w.pluginSlots().getSlot (r.slot) : nullptr;
                 return pitchMetrics (r, viewKey (w), slot != nullptr ? slot->firstPlugin() : nullptr);
             }
             return programmeMetrics (r);
@@ -85,14 +85,14 @@ bool VhYourAudioTab::startsLiveWhenShown() const
 void VhYourAudioTab::syncLiveSettings()
 {
     if (view == View::spectrum)
-        window.liveEngine->startMaterial ((int) signal, renderSettings.file.getFullPathName(), window.sampleRate);
+        window.liveAnalysisEngine().startMaterial ((int) signal, renderSettings.file.getFullPathName(), window.getSampleRate());
     else
-        window.liveEngine->stop();
+        window.liveAnalysisEngine().stop();
 }
 
 bool VhYourAudioTab::pullLiveResults()
 {
-    return view == View::spectrum && window.liveEngine->latestSnapshot().analysed;
+    return view == View::spectrum && window.liveAnalysisEngine().latestSnapshot().analysed;
 }
 
 void VhYourAudioTab::addChips (std::vector<VhChip>& chips)

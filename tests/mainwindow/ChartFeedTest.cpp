@@ -22,22 +22,22 @@ struct ChartFeed : ::testing::Test
 
     ~ChartFeed() override
     {
-        window->liveEngine->stop();
+        window->liveAnalysisEngine().stop();
         EXPECT_TRUE (testsupport::deliverQueuedMessages());
         window.reset();
     }
 
     const VhChartModel& chartOf (VhTab tab)
     {
-        window->overviewShown = false;
-        window->currentTab = tab;
+        window->setOverviewShown (false);
+        window->setCurrentTab (tab);
         window->rebuildChart();
-        return window->chartView->getModel();
+        return window->chart().getModel();
     }
 
     VhPluginSlot& loadPolynomialEffect()
     {
-        auto& slot = *window->slotManager->getSlot (0);
+        auto& slot = *window->pluginSlots().getSlot (0);
         slot.prepare (48000.0, 512);
         juce::String error;
         EXPECT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
@@ -57,7 +57,7 @@ struct ChartFeed : ::testing::Test
 
 TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
 {
-    window->sampleRate = 96000.0;
+    window->setSampleRate (96000.0);
     const auto& magnitude = chartOf (VhTab::frequency);
     EXPECT_EQ (magnitude.yAxis.title, "dB");
     EXPECT_DOUBLE_EQ (magnitude.yAxis.min, -18.0);
@@ -83,7 +83,7 @@ TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
         EXPECT_TRUE (model.yAxis.title.isEmpty());
         EXPECT_TRUE (model.traces.empty());
     }
-    EXPECT_EQ (window->metricsBandHeight, 26) << "one empty row";
+    EXPECT_EQ (window->getMetricsBandHeight(), 26) << "one empty row";
 }
 
 TEST_F (ChartFeed, EveryDistortionKindGivesItsChart)
@@ -114,7 +114,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     ASSERT_TRUE (result.error.isEmpty()) << result.error;
     const auto amplitude = std::pow (10.0, params.levelDb / 20.0);
 
-    window->metricsBandHeight = 999;
+    window->setMetricsBandHeight (999);
     const auto& model = chartOf (VhTab::distortion);
     ASSERT_EQ (model.traces.size(), 1u);
     EXPECT_EQ (model.traces[0].label, "A  " + slot.getDisplayName());
@@ -123,14 +123,14 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     ASSERT_NE (h2, model.markers.end());
     EXPECT_NEAR (h2->x, 2000.0, result.binHz);
     EXPECT_NEAR (h2->y, 20.0 * std::log10 (0.1 * amplitude / 2.0), 0.3);
-    EXPECT_EQ (window->metricsBandHeight, expectedStripHeight()) << "sized from the metric groups";
+    EXPECT_EQ (window->getMetricsBandHeight(), expectedStripHeight()) << "sized from the metric groups";
 
     // Render the component with its chart; the trace's colour must reach the screen.
-    window->chartView->setVisible (true);
+    window->chart().setVisible (true);
     window->resized();
     const auto shot = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
     kitprobes::savePng (shot, "chart-feed-distortion");
-    const auto frame = window->chartView->getBounds();
+    const auto frame = window->chart().getBounds();
     int traceColoured = 0;
     const auto traceColour = juce::Colour (traceColourPair (4, 0));
     for (int y = frame.getY(); y < frame.getBottom(); y += 2)
@@ -146,12 +146,12 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     // the aliasing of a clean tone.
     const auto ringed = [&] (const juce::String& readout)
     {
-        window->ringLabel = readout;
+        window->setRingLabel (readout);
         juce::StringArray labels;
         for (const auto& marker : chartOf (VhTab::distortion).markers)
             if (marker.ring)
                 labels.add (marker.label);
-        window->ringLabel.clear();
+        window->setRingLabel ({});
         return labels;
     };
     EXPECT_TRUE (ringed ("WORST THD").contains ("H2"));
@@ -167,13 +167,13 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
 TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
 {
     window->yourAudioTab().materialView() = VhYourAudioTab::View::spectrum;
-    window->liveOn = true;
-    window->liveEngine->startMaterial (1, {}, 48000.0);
-    ASSERT_TRUE (window->liveEngine->isActive());
+    window->setLiveOn (true);
+    window->liveAnalysisEngine().startMaterial (1, {}, 48000.0);
+    ASSERT_TRUE (window->liveAnalysisEngine().isActive());
     const auto& model = chartOf (VhTab::yourAudio);
     EXPECT_EQ (model.notice, "LIVE STARTING") << "no slot runs, so nothing is analysed";
 
-    window->liveOn = false;
+    window->setLiveOn (false);
     EXPECT_NE (chartOf (VhTab::yourAudio).notice, "LIVE STARTING");
 }
 
@@ -191,10 +191,10 @@ TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
 {
     auto& slot = loadPolynomialEffect();
     window->yourAudioTab().materialView() = VhYourAudioTab::View::spectrum;
-    window->liveOn = true;
-    window->liveEngine->startMaterial (1, {}, 48000.0);
+    window->setLiveOn (true);
+    window->liveAnalysisEngine().startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (testsupport::waitUntil ("the live spectrum's first analysis",
-                                         [&] { return window->liveEngine->latestSnapshot().analysed; }));
+                                         [&] { return window->liveAnalysisEngine().latestSnapshot().analysed; }));
 
     VhMaterialResult render;
     render.pluginName = slot.getDisplayName();
@@ -229,8 +229,8 @@ TEST_F (ChartFeed, WaveformDrawsTheLivePeriodsOfTheCurvedSine)
 {
     // y = x + 0.1 x^2 at -6 dBFS: the crest reaches A + 0.1 A^2, the trough -A + 0.1 A^2.
     auto& slot = loadPolynomialEffect();
-    window->liveEngine->startScope (1000.0, -6.0, 0, 0, 48000.0);
-    ASSERT_TRUE (testsupport::waitUntil ("the first live periods", [&] { return ! window->liveEngine->scopeResults().empty(); }));
+    window->liveAnalysisEngine().startScope (1000.0, -6.0, 0, 0, 48000.0);
+    ASSERT_TRUE (testsupport::waitUntil ("the first live periods", [&] { return ! window->liveAnalysisEngine().scopeResults().empty(); }));
 
     const auto& model = chartOf (VhTab::waveform);
     EXPECT_EQ (model.xAxis.title, "ms");

@@ -45,7 +45,7 @@ struct Checkup : ::testing::Test
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
     }
 
-    VhPluginSlot& slot (int i) { return *main->slotManager->getSlot (i); }
+    VhPluginSlot& slot (int i) { return *main->pluginSlots().getSlot (i); }
 
     void load (int i, const juce::String& bundle)
     {
@@ -162,9 +162,9 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     waitForTheJobToEnd();
 
     // A: DISTORTION, FREQUENCY, HONESTY; B: COMPRESSION, the same three and MIX.
-    EXPECT_EQ (main->engine->getStatus().stageCount, 8);
-    EXPECT_EQ (main->engine->getStatus().stageIndex, 8);
-    EXPECT_FLOAT_EQ (main->engine->stageEndProgress(), 1.0f);
+    EXPECT_EQ (main->measurementEngine().getStatus().stageCount, 8);
+    EXPECT_EQ (main->measurementEngine().getStatus().stageIndex, 8);
+    EXPECT_FLOAT_EQ (main->measurementEngine().stageEndProgress(), 1.0f);
 
     // A gain of g is 20 log10 g at every frequency and adds no harmonics: graded good.
     EXPECT_NEAR (gainAt1k (0), -6.0, 0.05);
@@ -179,8 +179,8 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
 
     // The compressor's pre-measured curve (threshold -20 dBFS, ratio 4, hard knee) becomes the
     // COMPRESSION tab's result; the plans are the checkup's.
-    EXPECT_EQ (main->typePlans[0].type, VhPluginType::General);
-    EXPECT_EQ (main->typePlans[1].type, VhPluginType::Compressor);
+    EXPECT_EQ (main->getTypePlans()[0].type, VhPluginType::General);
+    EXPECT_EQ (main->getTypePlans()[1].type, VhPluginType::Compressor);
     ASSERT_EQ (main->compressionTab().dynamicsResults().size(), 1u);
     const auto& curve = main->compressionTab().dynamicsResults().front();
     EXPECT_EQ (curve.slot, 1);
@@ -190,7 +190,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     // A quick checkup leaves the stress and software lists alone and changes no page.
     EXPECT_EQ (main->stressTab().stressResults().size(), stressBefore);
     EXPECT_TRUE (main->softwareTab().softwareResults().empty());
-    EXPECT_TRUE (main->overviewShown);
+    EXPECT_TRUE (main->isOverviewShown());
 }
 
 TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
@@ -201,15 +201,15 @@ TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
     main->setSlotTestType (0, VhPluginType::ReverbDelay);
     main->startCheckup (true);
     ASSERT_TRUE (testsupport::waitUntil ("the tail stage", [this] {
-        return main->engine->getStatus().stageText == "REVERB TAIL" || ! main->measurementRunning();
+        return main->measurementEngine().getStatus().stageText == "REVERB TAIL" || ! main->measurementRunning();
     }, 120000));
-    EXPECT_EQ (main->engine->getStatus().stageCount, 4);
+    EXPECT_EQ (main->measurementEngine().getStatus().stageCount, 4);
     waitForTheJobToEnd();
 
     ASSERT_EQ (main->frequencyTab().decayResults().size(), 1u);
     EXPECT_EQ (main->frequencyTab().decayResults().front().error, "");
     EXPECT_GT (main->frequencyTab().decayResults().front().t30Seconds, 0.0);
-    EXPECT_EQ (main->typePlans[0].type, VhPluginType::ReverbDelay);
+    EXPECT_EQ (main->getTypePlans()[0].type, VhPluginType::ReverbDelay);
 }
 
 TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStartsAFullOne)
@@ -219,7 +219,7 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     main->startCheckup (true);
     waitForTheJobToEnd();
     const auto curvesBefore = main->frequencyTab().curveResults().size();
-    const int planBefore = main->typePlans[0].type;
+    const int planBefore = main->getTypePlans()[0].type;
     ASSERT_EQ (curvesBefore, 1u);
 
     // MEASURE on the overview page starts the full checkup; MEASURE again cancels it.
@@ -227,12 +227,12 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     main->showOverviewPage();
     main->runPrimaryAction();
     ASSERT_TRUE (main->measurementRunning());
-    EXPECT_FALSE (main->lastCheckupQuick);
+    EXPECT_FALSE (main->wasLastCheckupQuick());
     main->runPrimaryAction();
     waitForTheJobToEnd();
 
     EXPECT_EQ (main->frequencyTab().curveResults().size(), curvesBefore);
-    EXPECT_EQ (main->typePlans[0].type, planBefore);
+    EXPECT_EQ (main->getTypePlans()[0].type, planBefore);
     EXPECT_TRUE (main->stressTab().stressResults().empty());
     EXPECT_TRUE (main->softwareTab().softwareResults().empty());
 }
@@ -244,25 +244,25 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
     auto holdA = std::make_unique<VhPluginSlot::Access> (slot (0));
     load (0, "KeldaraTestEffect");
     ASSERT_TRUE (testsupport::waitUntil ("the automatic checkup's first stage", [this] {
-        return main->measurementRunning() && main->engine->getStatus().stageIndex >= 1;
+        return main->measurementRunning() && main->measurementEngine().getStatus().stageIndex >= 1;
     }));
-    const int firstRun = main->engine->runCount();
-    EXPECT_EQ (main->engine->getStatus().stageCount, 3) << "planned for slot A alone";
+    const int firstRun = main->measurementEngine().runCount();
+    EXPECT_EQ (main->measurementEngine().getStatus().stageCount, 3) << "planned for slot A alone";
 
     load (1, "KeldaraTestEffect");
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    EXPECT_TRUE (main->pendingCheckup);
+    EXPECT_TRUE (main->isCheckupPending());
     holdA.reset();
 
     ASSERT_TRUE (testsupport::waitUntil ("the waiting checkup to run and end", [&] {
-        return main->engine->runCount() == firstRun + 1 && ! main->measurementRunning()
+        return main->measurementEngine().runCount() == firstRun + 1 && ! main->measurementRunning()
                && main->distortionTab().harmonicsResults().size() == 2;
     }, 120000));
     std::set<int> slots;
     for (const auto& r : main->distortionTab().harmonicsResults())
         slots.insert (r.slot);
     EXPECT_EQ (slots, (std::set<int> { 0, 1 }));
-    EXPECT_FALSE (main->pendingCheckup);
+    EXPECT_FALSE (main->isCheckupPending());
 }
 
 TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
@@ -274,18 +274,18 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     set (1, "Mode", "Gain");
     set (0, "Gain", "0");
     set (1, "Gain", "-1");
-    main->channelMode = 4; // the shootout measures the left channel whatever this says
+    main->setChannelMode (4); // the shootout measures the left channel whatever this says
 
     main->startShootout();
     ASSERT_TRUE (main->measurementRunning());
-    EXPECT_TRUE (main->shootoutShown);
-    EXPECT_FALSE (main->overviewShown);
+    EXPECT_TRUE (main->isShootoutShown());
+    EXPECT_FALSE (main->isOverviewShown());
     waitForTheJobToEnd();
 
     // Stages 0.3, 0.6, 0.6 per slot and 1.0 for the null: 4.0 in all, the last ends at 1.
-    EXPECT_EQ (main->engine->getStatus().stageIndex, 7);
-    EXPECT_DOUBLE_EQ (main->engine->begunWeight(), 4.0);
-    EXPECT_FLOAT_EQ (main->engine->stageEndProgress(), 1.0f);
+    EXPECT_EQ (main->measurementEngine().getStatus().stageIndex, 7);
+    EXPECT_DOUBLE_EQ (main->measurementEngine().begunWeight(), 4.0);
+    EXPECT_FLOAT_EQ (main->measurementEngine().stageEndProgress(), 1.0f);
 
     EXPECT_NEAR (gainAt1k (0), 0.0, 0.05);
     EXPECT_NEAR (gainAt1k (1), -1.0, 0.05);
@@ -299,7 +299,7 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     // The null is level-matched: two clean gains differ by nothing but level.
     EXPECT_LT (null.nullDepthDb(), -60.0);
     EXPECT_NEAR (null.gainMatchDb, 1.0, 0.02);
-    EXPECT_TRUE (main->shootoutShown);
+    EXPECT_TRUE (main->isShootoutShown());
 }
 
 TEST_F (Checkup, ShootoutRefusesOnePluginAndAnInstrumentWithAToast)
@@ -314,7 +314,7 @@ TEST_F (Checkup, ShootoutRefusesOnePluginAndAnInstrumentWithAToast)
     main->startShootout();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "Shootout");
-    EXPECT_FALSE (main->shootoutShown);
+    EXPECT_FALSE (main->isShootoutShown());
 }
 
 TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
@@ -331,11 +331,11 @@ TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
     main->runSlotAction (VhSlotAction::fromCode (-1005));
     EXPECT_EQ (main->slotTestType (0), VhPluginType::EQ);
     ASSERT_TRUE (main->measurementRunning());
-    EXPECT_TRUE (main->lastCheckupQuick);
+    EXPECT_TRUE (main->wasLastCheckupQuick());
     main->runSlotAction (VhSlotAction::fromCode (-1007));
     EXPECT_EQ (main->slotTestType (0), VhPluginType::EQ);
     waitForTheJobToEnd();
-    EXPECT_EQ (main->typePlans[0].type, VhPluginType::EQ);
+    EXPECT_EQ (main->getTypePlans()[0].type, VhPluginType::EQ);
 
     // A render holds the slot lock on another thread; OPEN THE PLUGIN returns at once and opens
     // the editor once the lock is free. The holder lets go when told, or after a limit that only
@@ -355,8 +355,8 @@ TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
         cv.wait (lock, [&] { return locked; });
     }
     main->runSlotAction (VhSlotAction::fromCode (-1020));
-    ASSERT_NE (main->editorOpener, nullptr);
-    EXPECT_TRUE (main->editorOpener->waiting());
+    ASSERT_NE (main->getEditorOpener(), nullptr);
+    EXPECT_TRUE (main->getEditorOpener()->waiting());
     {
         const std::lock_guard<std::mutex> lock (m);
         release = true;
@@ -365,5 +365,5 @@ TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
     holder.join();
     EXPECT_FALSE (releasedByLimit);
     EXPECT_TRUE (testsupport::waitUntil ("the editor request to go through",
-                                         [this] { return ! main->editorOpener->waiting(); }));
+                                         [this] { return ! main->getEditorOpener()->waiting(); }));
 }

@@ -17,13 +17,13 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     component->addToDesktop (0);
     component->setVisible (true);
     component->selectTab (VhTab::frequency);
-    component->overviewShown = false;
+    component->setOverviewShown (false);
     component->frequencyTab().curveMulti() = false;
     component->resized();
 
     const auto chips = component->currentChips();
     ASSERT_EQ (chips[0].label, "MODE");
-    component->openChipIndex = 0;
+    component->setOpenChipIndex (0);
     chips[0].onClick();
 
     ASSERT_TRUE (ZuPopup::isOpen ({ component.get(), 1000 }));

@@ -72,19 +72,19 @@ struct FindingPages : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->onboardSeen = true;
+        component->markOnboardSeen();
         for (int slot : { 0, 1 })
         {
             juce::String error;
-            ASSERT_TRUE (component->slotManager->slots[(size_t) slot]->loadFromPath (
+            ASSERT_TRUE (component->pluginSlots().slots[(size_t) slot]->loadFromPath (
                 testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
                 << error;
         }
         component->onSlotsChanged();
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
-        component->overviewShown = false;
-        component->liveOn = false;
-        component->currentTab = VhTab::software;
+        component->setOverviewShown (false);
+        component->setLiveOn (false);
+        component->setCurrentTab (VhTab::software);
         component->resized();
     }
 
@@ -100,7 +100,7 @@ struct FindingPages : ::testing::Test
 
     const VhExplainTarget* target (const juce::String& title, int slot = 0) const
     {
-        for (const auto& t : component->explainTargets)
+        for (const auto& t : component->getExplainTargets())
             if (t.title == title && t.slot == slot)
                 return &t;
         return nullptr;
@@ -188,8 +188,8 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     ASSERT_NE (clicked, nullptr);
     component->showExplanation (*clicked);
     render ("software-one-card-explained");
-    EXPECT_TRUE (component->explanationOpen);
-    EXPECT_EQ (component->openExplanation.title, "BIG BUFFERS");
+    EXPECT_TRUE (component->isExplanationOpen());
+    EXPECT_EQ (component->getOpenExplanation().title, "BIG BUFFERS");
 }
 
 TEST_F (FindingPages, HoverBrightensARowAndTwoCardsLeaveNoGlossary)
@@ -212,24 +212,23 @@ TEST_F (FindingPages, HoverBrightensARowAndTwoCardsLeaveNoGlossary)
     const auto row = target ("AUTOSAVE")->area;
     const FRect label { row.getX() + 24, row.getY() + 2, 120, row.getHeight() - 4 };
     const auto whiteBefore = cardpictures::pixelsNear (image, label, juce::Colours::white, 20);
-    component->hoverValid = true;
-    component->hoverPos = row.getCentre();
+    component->setHoverPoint (row.getCentre());
     image = render ("software-two-cards-hover");
     EXPECT_GT (cardpictures::pixelsNear (image, label, juce::Colours::white, 20), whiteBefore + 20);
 }
 
 TEST_F (FindingPages, ResultsOfHiddenSlotsLeaveThePageEmpty)
 {
-    component->slotManager->slots[1]->clear();
+    component->pluginSlots().slots[1]->clear();
     component->onSlotsChanged();
     component->softwareTab().softwareResults().push_back (cleanSoftware (1, "Gone"));
     render ("software-hidden-slot");
-    EXPECT_TRUE (component->explainTargets.empty());
+    EXPECT_TRUE (component->getExplainTargets().empty());
 }
 
 TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
 {
-    component->currentTab = VhTab::stress;
+    component->setCurrentTab (VhTab::stress);
     component->resized();
     component->stressTab().stressResults().push_back (stress (0, -250.0));
     component->stressTab().stressResults().push_back (stress (1, -42.3));
@@ -250,11 +249,11 @@ TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
 
 TEST_F (FindingPages, StressGlossaryUnderASingleCard)
 {
-    component->currentTab = VhTab::stress;
+    component->setCurrentTab (VhTab::stress);
     component->resized();
     component->stressTab().stressResults().push_back (stress (0, -250.0));
     const auto image = render ("stress-one-card");
-    EXPECT_EQ (component->explainTargets.size(), 6u) << "the verdict and five rows";
+    EXPECT_EQ (component->getExplainTargets().size(), 6u) << "the verdict and five rows";
     EXPECT_GT (cardpictures::pixelsNear (image, { 204, 606, 120, 190 }, dimColour, 20), 80) << "the glossary's labels";
 }
 
@@ -275,7 +274,7 @@ TEST_P (FindingPagesRealRun, BigBuffersRowNamesTheFault)
 {
     const auto& c = GetParam();
     const Behaviour behaviour (c.behaviour);
-    auto& slot = *component->slotManager->slots[0];
+    auto& slot = *component->pluginSlots().slots[0];
     slot.clear();
     juce::String error;
     ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestSoftware").getFullPathName(), error, -1)) << error;

@@ -22,12 +22,12 @@ protected:
     {
         VhSelfTestFlag::set (true);
         main = std::make_unique<VhMainComponent>();
-        main->settings->file->setValue ("audio.device", testsupport::jackDeviceState());
+        main->settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState());
     }
 
     ~HardwareInsertWindow() override
     {
-        main->engine->endThread (20000);
+        main->measurementEngine().endThread (20000);
         main.reset();
     }
 
@@ -63,11 +63,11 @@ protected:
     // meets an open device. What the insert then does is the test's subject.
     ::testing::AssertionResult openTheServer()
     {
-        auto& devices = main->auditionEngine->getDeviceManager();
+        auto& devices = main->auditionPlayer().getDeviceManager();
         juce::String lastError;
         auto opened = testsupport::waitUntil ("the program to join the JACK server", [&]
         {
-            lastError = main->auditionEngine->openDevice();
+            lastError = main->auditionPlayer().openDevice();
             if (lastError.isEmpty() && devices.getCurrentAudioDeviceType() == "JACK")
                 return true;
             devices.closeAudioDevice();
@@ -84,7 +84,7 @@ protected:
     {
         if (auto opened = openTheServer(); ! opened)
             return opened;
-        main->addHardwareInsert (*main->slotManager->getSlot (0));
+        main->addHardwareInsert (*main->pluginSlots().getSlot (0));
         if (insertOf (0) == nullptr)
             return ::testing::AssertionFailure() << "no insert; the window said: " << toastTitles().joinIntoString (", ");
         return ::testing::AssertionSuccess();
@@ -92,7 +92,7 @@ protected:
 
     VhHardwareProcessor* insertOf (int slot)
     {
-        return dynamic_cast<VhHardwareProcessor*> (main->slotManager->getSlot (slot)->firstPlugin());
+        return dynamic_cast<VhHardwareProcessor*> (main->pluginSlots().getSlot (slot)->firstPlugin());
     }
 
     testsupport::TemporaryHome home;
@@ -104,15 +104,15 @@ protected:
 TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWholePeriodsAndRepeats)
 {
     ASSERT_TRUE (server.isRunning());
-    main->sampleRate = 44100.0;
+    main->setSampleRate (44100.0);
     ASSERT_TRUE (addTheInsert());
     // The interface runs at 48 kHz and the insert cannot resample.
-    EXPECT_EQ (main->sampleRate, 48000.0);
+    EXPECT_EQ (main->getSampleRate(), 48000.0);
     EXPECT_EQ (chipValue ("RATE"), "SET BY INTERFACE");
 
     ASSERT_TRUE (waitForTheProbe());
-    main->overviewShown = false; // the chips of a tab
-    EXPECT_EQ (main->hardwareLatency[0], -1);
+    main->setOverviewShown (false); // the chips of a tab
+    EXPECT_EQ (main->getHardwareLatency()[0], -1);
     EXPECT_EQ (toastTitles(), juce::StringArray ("Hardware loop not found"));
     EXPECT_EQ (chipValue ("HW LATENCY"), "measure");
 
@@ -128,7 +128,7 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
         ASSERT_TRUE (main->measurementRunning());
         ASSERT_TRUE (waitForTheProbe());
         EXPECT_TRUE (toastTitles().isEmpty());
-        trip = main->hardwareLatency[0];
+        trip = main->getHardwareLatency()[0];
     }
     // Past the insert's own lead of silence, JACK hands a port's output to an input whole periods
     // later, at least one.
@@ -138,7 +138,7 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
     EXPECT_NEAR (trips[1], trips[0], 1);
     // The chip shows the gear's loop, without the lead of silence the insert queues ahead.
     EXPECT_EQ (chipValue ("HW LATENCY"), juce::String (trips[1] - VhHardwareProcessor::preRollFrames) + " smp");
-    EXPECT_EQ (main->hardwareLatency[1], -1);
+    EXPECT_EQ (main->getHardwareLatency()[1], -1);
 }
 
 TEST_F (HardwareInsertWindow, ACancelledProbeEndsAtOnceAndLeavesTheLatencyAsItWas)
@@ -151,12 +151,12 @@ TEST_F (HardwareInsertWindow, ACancelledProbeEndsAtOnceAndLeavesTheLatencyAsItWa
     // A frozen server would hold every block until its deadline: only the cancel can end the probe.
     insertOf (0)->setGiveUpMs (24 * 3600 * 1000);
     server.pause();
-    main->hardwareLatency[0] = 777;
+    main->setHardwareLatency ({ 777, main->getHardwareLatency()[1] });
     main->measureHardwareLatency();
     ASSERT_TRUE (main->measurementRunning());
-    main->engine->signalThreadShouldExit();
+    main->measurementEngine().signalThreadShouldExit();
     ASSERT_TRUE (waitForTheProbe());
     server.resume();
-    EXPECT_EQ (main->hardwareLatency[0], 777);
+    EXPECT_EQ (main->getHardwareLatency()[0], 777);
     EXPECT_TRUE (toastTitles().isEmpty());
 }

@@ -23,10 +23,10 @@ struct MainAudioInput : ::testing::Test
     {
         component = std::make_unique<VhMainComponent>();
         EXPECT_TRUE (testsupport::deliverQueuedMessages());
-        component->chipPickerSeam = [this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
+        component->setChipPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
             shown = picker;
             choose = std::move (chosen);
-        };
+        });
     }
 
     ~MainAudioInput() override
@@ -37,7 +37,7 @@ struct MainAudioInput : ::testing::Test
 
     juce::String effectPath() const { return testplugins::ours ("KeldaraTestEffect").getFullPathName(); }
 
-    bool slotLoaded (int slot) const { return component->slotManager->getSlot (slot)->memberCount() > 0; }
+    bool slotLoaded (int slot) const { return component->pluginSlots().getSlot (slot)->memberCount() > 0; }
 
     juce::StringArray toastTitles() const
     {
@@ -110,12 +110,12 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     const juce::StringArray both { effectPath(), wav.getFullPathName() };
     EXPECT_TRUE (component->isInterestedInFileDrag (both));
     component->fileDragEnter (both, 10, 10);
-    EXPECT_TRUE (component->dragHasAudio);
-    EXPECT_TRUE (component->dragHasPlugin);
+    EXPECT_TRUE (component->dragCarriesAudio());
+    EXPECT_TRUE (component->dragCarriesPlugin());
     component->filesDropped (both, 10, 10);
-    EXPECT_FALSE (component->dragHasAudio || component->dragHasPlugin);
+    EXPECT_FALSE (component->dragCarriesAudio() || component->dragCarriesPlugin());
     EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
-    EXPECT_EQ (component->currentTab, VhTab::yourAudio);
+    EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
     EXPECT_FALSE (slotLoaded (0) || slotLoaded (1));
 
     // Two plug-ins: only the first, into A.
@@ -138,16 +138,16 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     ASSERT_TRUE (slotLoaded (1));
     EXPECT_FALSE (component->isInterestedInFileDrag ({ effectPath() }));
     component->fileDragEnter ({ effectPath() }, 10, 10);
-    EXPECT_FALSE (component->dragHasPlugin);
+    EXPECT_FALSE (component->dragCarriesPlugin());
     EXPECT_TRUE (component->isInterestedInFileDrag ({ wav.getFullPathName() }));
 
     // A vanished audio path is ignored; a leaving drag clears the veil.
     component->filesDropped ({ folder.file ("gone.wav").getFullPathName() }, 10, 10);
     EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
     component->fileDragEnter ({ wav.getFullPathName() }, 10, 10);
-    EXPECT_TRUE (component->dragHasAudio);
+    EXPECT_TRUE (component->dragCarriesAudio());
     component->fileDragExit ({ wav.getFullPathName() });
-    EXPECT_FALSE (component->dragHasAudio || component->dragHasPlugin);
+    EXPECT_FALSE (component->dragCarriesAudio() || component->dragCarriesPlugin());
 }
 
 TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
@@ -163,7 +163,7 @@ TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
     EXPECT_EQ (picker.choices[24].label, "B MINOR");
     EXPECT_EQ (picker.choices[25].label, "CHROMATIC");
 
-    const auto savedKey = [this] { return component->settings->file->getIntValue ("m.material.key", -99); };
+    const auto savedKey = [this] { return component->settingsStore().file->getIntValue ("m.material.key", -99); };
     choose (chosenId ("B MINOR"));
     EXPECT_EQ (savedKey(), 1 * 12 + 11);
     click ("KEY");
@@ -190,8 +190,8 @@ TEST_F (MainAudioInput, ChooserStartsInTheMaterialFolderAndItsAnswerBecomesTheMa
     const auto wav = audiofiles::makeToneFile (folder, "take.wav", 48000, 2);
     ASSERT_TRUE (wav.existsAsFile());
     component->materialFileChosen (wav);
-    EXPECT_EQ (component->settings->file->getValue ("material.file"), wav.getFullPathName());
-    EXPECT_EQ (component->settings->file->getValue ("material.dir"), folder.folder.getFullPathName());
+    EXPECT_EQ (component->settingsStore().file->getValue ("material.file"), wav.getFullPathName());
+    EXPECT_EQ (component->settingsStore().file->getValue ("material.dir"), folder.folder.getFullPathName());
     EXPECT_EQ (component->materialChooserFolder(), folder.folder);
     EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
 
@@ -219,10 +219,10 @@ TEST_F (MainAudioInput, YourFileWithoutAFileOpensTheChooser)
     component->setMaterialSignal (VhYourAudioTab::Signal::pinkNoise, false);
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 4u);
-    EXPECT_EQ (component->materialChooser, nullptr);
+    EXPECT_EQ (component->getMaterialChooser(), nullptr);
     choose (chosenId ("YOUR FILE"));
     EXPECT_EQ (component->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::yourFile);
-    EXPECT_NE (component->materialChooser, nullptr);
+    EXPECT_NE (component->getMaterialChooser(), nullptr);
 }
 
 TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
@@ -235,13 +235,13 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     {
         juce::AudioDeviceManager& devices;
         ~DeviceClosedFirst() { devices.closeAudioDevice(); }
-    } deviceClosedFirst { component->auditionEngine->getDeviceManager() };
-    component->settings->file->setValue ("audio.device", testsupport::jackDeviceState().replace ("\"256\"", "\"512\""));
+    } deviceClosedFirst { component->auditionPlayer().getDeviceManager() };
+    component->settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState().replace ("\"256\"", "\"512\""));
 
     const auto wav = audiofiles::makeSoxFile (folder, "tone.wav", 48000, 1, "1.5", { "sine", "440" });
     ASSERT_TRUE (wav.existsAsFile());
     juce::String error;
-    ASSERT_TRUE (component->slotManager->getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
+    ASSERT_TRUE (component->pluginSlots().getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
 
     component->loadMaterialForTest (wav.getFullPathName(), VhYourAudioTab::View::pitch);
@@ -252,34 +252,34 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
                                                                                       : component->yourAudioTab().renderResults()[0].error);
 
     component->toggleListening();
-    ASSERT_TRUE (component->auditionEngine->isPlayingRender()) << toastTitles().joinIntoString (", ");
-    EXPECT_EQ (component->auditionEngine->getSource(), 1) << "the render of A plays";
+    ASSERT_TRUE (component->auditionPlayer().isPlayingRender()) << toastTitles().joinIntoString (", ");
+    EXPECT_EQ (component->auditionPlayer().getSource(), 1) << "the render of A plays";
     ASSERT_TRUE (testsupport::waitUntil ("the play head to move", [this] {
-        const auto t = component->auditionEngine->playPosition();
+        const auto t = component->auditionPlayer().playPosition();
         return std::isfinite (t) && t > 0.1;
     }));
-    ASSERT_TRUE (testsupport::waitUntil ("playback to stop at the end", [this] { return ! component->auditionEngine->isPlaying(); },
+    ASSERT_TRUE (testsupport::waitUntil ("playback to stop at the end", [this] { return ! component->auditionPlayer().isPlaying(); },
                                          20000));
-    EXPECT_EQ (component->playheadSeconds, 0.0);
+    EXPECT_EQ (component->getPlayheadSeconds(), 0.0);
 }
 
 TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
 {
     juce::String error;
-    ASSERT_TRUE (component->slotManager->getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
+    ASSERT_TRUE (component->pluginSlots().getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
     const char* old = std::getenv ("JACK_DEFAULT_SERVER");
     const std::string saved = old != nullptr ? old : "";
     setenv ("JACK_DEFAULT_SERVER", ("keldara_nobody_" + std::to_string (getpid())).c_str(), 1);
-    component->settings->file->setValue ("audio.device", testsupport::jackDeviceState());
+    component->settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState());
     component->selectTab (VhTab::ab);
     component->toggleListening();
-    EXPECT_FALSE (component->auditionEngine->isPlaying());
+    EXPECT_FALSE (component->auditionPlayer().isPlaying());
     EXPECT_TRUE (toastTitles().contains ("Could not start playback")) << toastTitles().joinIntoString (", ");
 
     // The shootout page's LISTEN button is the same toggle: it tries again and says why again.
     component->runPageCommand (VhPageCommand::openShootoutPage);
     component->runPageAction (VhPageAction::of (VhPageCommand::listen).toCode());
-    EXPECT_FALSE (component->auditionEngine->isPlaying());
+    EXPECT_FALSE (component->auditionPlayer().isPlaying());
     auto titles = toastTitles();
     titles.removeString ("Could not start playback");
     EXPECT_EQ (toastTitles().size() - titles.size(), 2) << "the shootout page's LISTEN button";
@@ -291,9 +291,9 @@ TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
 
 TEST_F (MainAudioInput, DropVeilCoversTheChartAndSaysWhatADropDoes)
 {
-    component->overviewShown = false;
-    component->onboardSeen = true; // the welcome card would cover the veil's texts
-    const auto frame = component->chartFrameF;
+    component->setOverviewShown (false);
+    component->markOnboardSeen(); // the welcome card would cover the veil's texts
+    const auto frame = component->getChartFrameF();
     ASSERT_FALSE (frame.isEmpty());
     const auto probe = frame.getCentre().translated (0.0f, frame.getHeight() / 4.0f).toInt();
     component->fileDragEnter ({ "/music/loop.wav" }, 10, 10);

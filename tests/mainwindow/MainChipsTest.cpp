@@ -21,11 +21,11 @@ struct MainChips : ::testing::Test
     {
         component = std::make_unique<VhMainComponent>();
         EXPECT_TRUE (testsupport::deliverQueuedMessages());
-        component->chipPickerSeam = [this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
+        component->setChipPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
             shown = picker;
             choose = std::move (chosen);
             ++pickersShown;
-        };
+        });
     }
 
     ~MainChips() override
@@ -38,8 +38,8 @@ struct MainChips : ::testing::Test
     void showTab (VhTab tab)
     {
         component->selectTab (tab);
-        component->overviewShown = false;
-        component->shootoutShown = false;
+        component->setOverviewShown (false);
+        component->setShootoutShown (false);
     }
 
     /** The drawn chips as LABEL=value, a locked chip as LABEL=[locked text]. */
@@ -110,7 +110,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         const char* chips;
     };
     const Case cases[] = {
-        { "overview", [] (C& c) { c.overviewShown = true; }, "RATE=48 kHz" },
+        { "overview", [] (C& c) { c.setOverviewShown (true); }, "RATE=48 kHz" },
         { "FREQUENCY", [] (C&) {}, "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | SETUP=stereo, 48 kHz" },
         { "FREQUENCY multi-level", [] (C& c) { c.frequencyTab().curveMulti() = true; },
           "MODE=multi-level | LEVEL=[SET BY MODE] | VIEW=magnitude | SETUP=stereo, 48 kHz" },
@@ -187,8 +187,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         SCOPED_TRACE (c.name);
         showTab (VhTab::frequency);
         auto& m = *component;
-        m.channelMode = VhChannelMode::stereo;
-        m.sampleRate = 48000.0;
+        m.setChannelMode (VhChannelMode::stereo);
+        m.setSampleRate (48000.0);
         m.frequencyTab().curveMulti() = false;
         m.frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
         m.frequencyTab().decayWaterfall() = false;
@@ -251,7 +251,7 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
 TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 {
     showTab (VhTab::frequency);
-    component->channelMode = VhChannelMode::mid;
+    component->setChannelMode (VhChannelMode::mid);
     const auto chips = component->currentChips();
     ASSERT_EQ (chips.back().label, "SETUP");
     chips.back().onClick();
@@ -266,12 +266,12 @@ TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
     choose (0);
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_EQ (pickersShown, 1);
-    component->openChipIndex = -1;
+    component->setOpenChipIndex (-1);
     choose (2);
     EXPECT_EQ (pickersShown, 1);
     ASSERT_TRUE (testsupport::waitUntil ("the RATE picker", [this] { return pickersShown == 2; }));
     EXPECT_EQ (shown.title, "WHICH RATE THE PLUGIN RUNS AT");
-    EXPECT_EQ (component->openChipIndex, (int) chips.size() - 1);
+    EXPECT_EQ (component->getOpenChipIndex(), (int) chips.size() - 1);
 }
 
 TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
@@ -289,23 +289,23 @@ TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
 {
     showTab (VhTab::frequency);
-    const auto generation = component->liveEngine->workGeneration();
+    const auto generation = component->liveAnalysisEngine().workGeneration();
 
     pick ("SPEED", "FASTER");
-    EXPECT_EQ (component->liveSpeed, 1);
+    EXPECT_EQ (component->getLiveSpeed(), 1);
     EXPECT_EQ (chipOf ("SPEED").value, "faster");
     // SPEED saves the view state at once; read the file back from the temporary home.
-    const auto xml = juce::parseXML (component->settings->file->getFile());
+    const auto xml = juce::parseXML (component->settingsStore().file->getFile());
     ASSERT_NE (xml, nullptr);
     juce::String savedSpeed;
     for (auto* value : xml->getChildIterator())
         if (value->getStringAttribute ("name") == "m.live.speed")
             savedSpeed = value->getStringAttribute ("val");
     EXPECT_EQ (savedSpeed, "1");
-    EXPECT_EQ (component->liveEngine->workGeneration(), generation); // pacing changes, nothing restarts
+    EXPECT_EQ (component->liveAnalysisEngine().workGeneration(), generation); // pacing changes, nothing restarts
 
     pick ("RATE", "96 kHz");
-    EXPECT_EQ (component->sampleRate, 96000.0);
+    EXPECT_EQ (component->getSampleRate(), 96000.0);
     EXPECT_EQ (chipOf ("RATE").value, "96 kHz");
 
     pick ("VIEW", "GROUP DELAY");
@@ -315,15 +315,15 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
     EXPECT_TRUE (chipOf ("LEVEL").isLocked());
 
     // CHANNEL hands MID to the live engine at once, without a restart; the same mode again is no change.
-    component->channelMode = VhChannelMode::stereo;
+    component->setChannelMode (VhChannelMode::stereo);
     click ("CHANNEL");
     EXPECT_EQ (currentEntries(), "STEREO");
-    const auto beforeMid = component->liveEngine->workGeneration();
+    const auto beforeMid = component->liveAnalysisEngine().workGeneration();
     pick ("CHANNEL", "MID");
-    EXPECT_EQ (component->channelMode, VhChannelMode::mid);
-    EXPECT_EQ (component->liveEngine->workGeneration(), beforeMid + 1);
+    EXPECT_EQ (component->getChannelMode(), VhChannelMode::mid);
+    EXPECT_EQ (component->liveAnalysisEngine().workGeneration(), beforeMid + 1);
     pick ("CHANNEL", "MID");
-    EXPECT_EQ (component->liveEngine->workGeneration(), beforeMid + 1);
+    EXPECT_EQ (component->liveAnalysisEngine().workGeneration(), beforeMid + 1);
 
     showTab (VhTab::distortion);
     pick ("MODE", "THD VS LEVEL");
@@ -348,12 +348,12 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         const char* current;
     };
     const Case cases[] = {
-        { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = 7; }, "SPEED", "ultra", "ULTRA" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = -3; }, "SPEED", "realtime", "REALTIME" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.setLiveSpeed (7); }, "SPEED", "ultra", "ULTRA" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.setLiveSpeed (-3); }, "SPEED", "realtime", "REALTIME" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = static_cast<VhFrequencyTab::View> (9); }, "VIEW", "magnitude", "MAGNITUDE" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.setSampleRate (50000.0); }, "RATE", "50 kHz", "" },
         { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
-        { VhTab::compression, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
+        { VhTab::compression, [] (VhMainComponent& c) { c.setArPreset (7); }, "A/R", "auto", "" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveShape() = static_cast<VhWaveformTab::Shape> (-2); }, "WAVE", "sine", "SINE" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = 1; }, "DELAY", "+1 smp", "+1 smp" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = -5; }, "DELAY", "-5 smp", "" },
@@ -463,7 +463,7 @@ TEST_F (MainChips, TheHeatMapRangeChip)
     EXPECT_EQ (shown.columns, 4);
     EXPECT_EQ (currentEntries(), "200 dB");
     pick ("RANGE", "140 dB");
-    EXPECT_EQ (component->heatRangeDb, 140.0);
+    EXPECT_EQ (component->getHeatRangeDb(), 140.0);
     EXPECT_EQ (chipOf ("RANGE").value, "140 dB");
     for (const auto& c : component->allChips())
         EXPECT_NE (c.label, "MAP"); // one slot or none: no MAP
@@ -474,7 +474,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
     // Too narrow for one row: the layout takes a second row and the chip band grows.
     showTab (VhTab::compression);
     component->setSize (800, 900);
-    EXPECT_EQ (component->chipRows, 2);
+    EXPECT_EQ (component->getChipRows(), 2);
     EXPECT_EQ (component->chipBandHeight(), 104);
     EXPECT_EQ (component->currentChips().back().label, "SETUP");
     EXPECT_TRUE (component->layoutChips (component->currentChips()).fits);
@@ -488,11 +488,11 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
             component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
             component->resized();
             const auto layout = component->layoutChips (component->currentChips());
-            EXPECT_EQ (component->chipRects, layout.rects);
-            EXPECT_EQ (component->chipRows, layout.rows);
+            EXPECT_EQ (component->getChipRects(), layout.rects);
+            EXPECT_EQ (component->getChipRows(), layout.rows);
             EXPECT_TRUE (layout.fits);
             for (const auto& r : layout.rects)
-                EXPECT_TRUE (component->chipStrip.contains (r)) << width << " " << tabTitle (tab);
+                EXPECT_TRUE (component->getChipStrip().contains (r)) << width << " " << tabTitle (tab);
         }
     }
 }
@@ -506,7 +506,7 @@ struct MainChipsWithTwoSlots : MainChips
         for (int slot = 0; slot < 2; ++slot)
         {
             juce::String error;
-            EXPECT_TRUE (component->slotManager->getSlot (slot)->loadFromPath (
+            EXPECT_TRUE (component->pluginSlots().getSlot (slot)->loadFromPath (
                 testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
                 << error;
         }
@@ -521,22 +521,22 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
     EXPECT_EQ (drawn(), "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | CHAINS=A | B | SETUP=left, 48 kHz");
 
     pick ("CHAINS", "A | B"); // the mode it already has: nothing
-    EXPECT_FALSE (component->slotManager->differenceMode);
+    EXPECT_FALSE (component->pluginSlots().differenceMode);
     pick ("CHAINS", "A - B");
-    EXPECT_TRUE (component->slotManager->differenceMode);
+    EXPECT_TRUE (component->pluginSlots().differenceMode);
     EXPECT_EQ (chipOf ("CHAINS").value, "A - B");
     click ("CHAINS");
     EXPECT_EQ (currentEntries(), "A - B");
 
     // While a job runs the chip is locked, and a choice made in a picker opened before does nothing.
     std::atomic<bool> release { false };
-    ASSERT_TRUE (component->engine->start ([&release] {
+    ASSERT_TRUE (component->measurementEngine().start ([&release] {
         while (! release.load())
             juce::Thread::sleep (1);
     }, {}));
     EXPECT_EQ (chipOf ("CHAINS").lockedText, "MEASURING");
     choose (1);
-    EXPECT_TRUE (component->slotManager->differenceMode);
+    EXPECT_TRUE (component->pluginSlots().differenceMode);
     release = true;
     // The switch to A - B changed slot A's chain, so a quick checkup waited for the job: end it too.
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
@@ -552,7 +552,7 @@ TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");
     EXPECT_EQ (currentEntries(), "A");
     pick ("MAP", "B");
-    EXPECT_EQ (component->heatSlot, 1);
+    EXPECT_EQ (component->getHeatSlot(), 1);
     EXPECT_EQ (chipOf ("MAP").value, "B");
 }
 
@@ -560,15 +560,15 @@ TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferS
 {
     showTab (VhTab::compression);
     component->maybeStartLive();
-    ASSERT_TRUE (component->liveOn);
+    ASSERT_TRUE (component->isLiveOn());
 
     pick ("VIEW", "ATTACK/RELEASE");
-    EXPECT_FALSE (component->liveOn);
+    EXPECT_FALSE (component->isLiveOn());
     EXPECT_FALSE (component->compressionTab().dynamicsLive());
 
     pick ("VIEW", "TRANSFER");
     EXPECT_EQ (component->compressionTab().dynamicsView(), VhCompressionTab::View::transfer);
-    EXPECT_TRUE (component->liveOn);
+    EXPECT_TRUE (component->isLiveOn());
 }
 
 TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameTheConditionsItWasMeasuredAt)

@@ -13,14 +13,14 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     auto component = std::make_unique<VhMainComponent>();
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 
-    component->currentTab = VhTab::yourAudio;
+    component->setCurrentTab (VhTab::yourAudio);
     component->yourAudioTab().materialView() = VhYourAudioTab::View::pitch;
     component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear the renders");
     component->yourAudioTab().materialView() = VhYourAudioTab::View::beforeAfter;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear your file through it");
 
-    component->currentTab = VhTab::distortion;
+    component->setCurrentTab (VhTab::distortion);
     component->yourAudioTab().materialView() = VhYourAudioTab::View::pitch;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Audition the comparison");
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Measurement type");
@@ -28,7 +28,7 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     component->distortionTab().kind() = VhDistortionTab::Kind::exponentialSweep;
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("One fast sweep"));
 
-    component->currentTab = VhTab::frequency;
+    component->setCurrentTab (VhTab::frequency);
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Sweep mode");
     EXPECT_EQ (component->chipHelp ("RATE").heading, "Sample rate");
     component.reset();

@@ -36,12 +36,12 @@ TEST_F (Component, BuildsAtItsSizeWithTenTabsOnTheOverview)
     EXPECT_EQ (c.tabNames(),
                juce::StringArray ({ "FREQUENCY", "DISTORTION", "COMPRESSION", "WAVEFORM", "A vs B", "CPU", "HONESTY", "STRESS",
                                     "SOFTWARE", "YOUR AUDIO" }));
-    EXPECT_TRUE (c.overviewShown);
+    EXPECT_TRUE (c.isOverviewShown());
     EXPECT_FALSE (c.measurementRunning());
-    EXPECT_TRUE (c.slotStrip->isVisible());
-    EXPECT_FALSE (c.chartView->isVisible());
-    EXPECT_FALSE (c.paramDeck->isVisible());
-    EXPECT_EQ (c.railGroupTab, (std::array<VhTab, 4> { VhTab::frequency, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
+    EXPECT_TRUE (c.slotStripPanel().isVisible());
+    EXPECT_FALSE (c.chart().isVisible());
+    EXPECT_FALSE (c.parameterDeck().isVisible());
+    EXPECT_EQ (c.getRailGroupTab(), (std::array<VhTab, 4> { VhTab::frequency, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
 }
 
 TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
@@ -55,18 +55,18 @@ TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
     for (const auto& k : { Case { -5, VhTab::frequency, 0 }, Case { 12, VhTab::yourAudio, 3 }, Case { 6, VhTab::honesty, 1 },
                            Case { 4, VhTab::ab, 2 }, Case { 2, VhTab::compression, 0 } })
     {
-        c.overviewShown = true;
-        c.shootoutShown = true;
-        c.liveMagnitudeRange.follow (-30.0, 6.0, true);
+        c.setOverviewShown (true);
+        c.setShootoutShown (true);
+        c.liveMagnitudeRangeHold().follow (-30.0, 6.0, true);
         c.selectTab (vhTabNearest (k.asked));
-        EXPECT_EQ (c.currentTab, k.shown) << k.asked;
-        EXPECT_EQ (c.railGroupTab[(size_t) k.group], k.shown) << k.asked;
-        EXPECT_FALSE (c.overviewShown);
-        EXPECT_FALSE (c.shootoutShown);
+        EXPECT_EQ (c.getCurrentTab(), k.shown) << k.asked;
+        EXPECT_EQ (c.getRailGroupTab()[(size_t) k.group], k.shown) << k.asked;
+        EXPECT_FALSE (c.isOverviewShown());
+        EXPECT_FALSE (c.isShootoutShown());
         // The switch asks for snapped axes, and the chart rebuilt for the new tab has taken the request.
-        EXPECT_FALSE (c.axisSnap) << k.asked;
+        EXPECT_FALSE (c.isAxisSnapOn()) << k.asked;
     }
-    EXPECT_EQ (c.railGroupTab, (std::array<VhTab, 4> { VhTab::compression, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
+    EXPECT_EQ (c.getRailGroupTab(), (std::array<VhTab, 4> { VhTab::compression, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
     VhSettings reread;
     EXPECT_EQ (reread.file->getIntValue ("m.tab"), 2);
 }
@@ -93,12 +93,12 @@ TEST_F (Component, YourAudioWithoutAFileFeedsASuppressorWhiteNoise)
 TEST_F (Component, TheShortcutsOverlayFadesInOnTheFastTimer)
 {
     c.toggleShortcuts();
-    EXPECT_TRUE (c.shortcutsShown);
-    EXPECT_EQ (c.overlayFade, 0.0f);
+    EXPECT_TRUE (c.areShortcutsShown());
+    EXPECT_EQ (c.getOverlayFade(), 0.0f);
     EXPECT_TRUE (c.isTimerRunning());
     EXPECT_EQ (c.getTimerInterval(), 16);
     c.toggleShortcuts();
-    EXPECT_FALSE (c.shortcutsShown);
+    EXPECT_FALSE (c.areShortcutsShown());
 }
 
 TEST (ComponentPose, OnlyTheExactPoseWordActs)
@@ -114,7 +114,7 @@ TEST (ComponentPose, OnlyTheExactPoseWordActs)
         Pose pose (k.pose);
         VhMainComponent c;
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
-        EXPECT_EQ (c.shortcutsShown, k.shortcuts) << "'" << k.pose << "'";
+        EXPECT_EQ (c.areShortcutsShown(), k.shortcuts) << "'" << k.pose << "'";
     }
 }
 
@@ -127,12 +127,12 @@ TEST (ComponentTeardownDeathTest, AJobStuckInAPluginEndsTheProcessInsteadOfTheCo
     {
         testsupport::TemporaryHome home;
         auto component = std::make_unique<VhMainComponent>();
-        auto& slot = *component->slotManager->getSlot (0);
+        auto& slot = *component->pluginSlots().getSlot (0);
         juce::String error;
         if (! slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
             std::_Exit (3);
         // The idle pump plays blocks too: it is ended first, so that the hang is the job's.
-        if (! component->idlePump->endThread (2000))
+        if (! component->idlePumpThread().endThread (2000))
             std::_Exit (6);
         auto& plugin = *slot.firstPlugin();
         testplugins::setByText (plugin, "Trigger Block", "0");
@@ -140,7 +140,7 @@ TEST (ComponentTeardownDeathTest, AJobStuckInAPluginEndsTheProcessInsteadOfTheCo
         testplugins::setByText (plugin, "Mode", "Hang");
 
         std::atomic<bool> entered { false };
-        component->engine->start (
+        component->measurementEngine().start (
             [&]
             {
                 VhPluginSlot::Access access (slot);

@@ -25,12 +25,12 @@ struct ComponentWithSlots : ::testing::Test
         for (int i = 0; i < 2; ++i)
         {
             juce::String error;
-            ASSERT_TRUE (component->slotManager->getSlot (i)->loadFromPath (
+            ASSERT_TRUE (component->pluginSlots().getSlot (i)->loadFromPath (
                 testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
                 << error;
         }
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
-        component->overviewShown = false;
+        component->setOverviewShown (false);
     }
 
     void TearDown() override
@@ -80,7 +80,7 @@ const VhMetric* metricLabelled (const VhMetricGroup& group, const juce::String& 
 
 TEST_F (ComponentWithSlots, TwoDimensionalSweepShowsNoOtherMeasurementsNumbersOrVerdicts)
 {
-    component->currentTab = VhTab::distortion;
+    component->setCurrentTab (VhTab::distortion);
     component->distortionTab().harmonicsResults() = { toneWithThd (0, -40.0) };
     auto smpte = metricsRecord<VhImdResult> (0);
     smpte.standard = "SMPTE";
@@ -102,12 +102,12 @@ TEST_F (ComponentWithSlots, TwoDimensionalSweepShowsNoOtherMeasurementsNumbersOr
 
 TEST_F (ComponentWithSlots, HiddenSlotGivesNoGroupAndNoVerdict)
 {
-    component->currentTab = VhTab::distortion;
+    component->setCurrentTab (VhTab::distortion);
     component->distortionTab().harmonicsResults() = { toneWithThd (0, -40.0), toneWithThd (1, -30.0) };
     ASSERT_EQ (metrics().size(), 2u);
     ASSERT_EQ (verdicts().size(), 2u);
 
-    component->slotManager->getSlot (1)->setVisible (false);
+    component->pluginSlots().getSlot (1)->setVisible (false);
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 1u);
     EXPECT_EQ (groups[0].slot, 0);
@@ -118,7 +118,7 @@ TEST_F (ComponentWithSlots, HiddenSlotGivesNoGroupAndNoVerdict)
 
 TEST_F (ComponentWithSlots, StereoRecordsCarryTheirChannelAndFailuresTheirError)
 {
-    component->currentTab = VhTab::distortion;
+    component->setCurrentTab (VhTab::distortion);
     auto failed = toneWithThd (1, -30.0);
     failed.error = "plugin produced non-finite output (NaN/inf)";
     auto right = toneWithThd (0, -46.0);
@@ -135,7 +135,7 @@ TEST_F (ComponentWithSlots, StereoRecordsCarryTheirChannelAndFailuresTheirError)
 
 TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
 {
-    component->currentTab = VhTab::frequency;
+    component->setCurrentTab (VhTab::frequency);
     auto a = metricsRecord<VhCurveResult> (0);
     auto b = metricsRecord<VhCurveResult> (1);
     auto a2 = a, a3 = a;
@@ -155,7 +155,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
 
 TEST_F (ComponentWithSlots, EachSlotKeepsItsFirstMostSevereVerdict)
 {
-    component->currentTab = VhTab::distortion;
+    component->setCurrentTab (VhTab::distortion);
     auto colours = toneWithThd (0, -30.0);
     auto highNotes = toneWithThd (0, -70.0);
     highNotes.aliasSpurDb = -40.0;
@@ -179,7 +179,7 @@ TEST_F (ComponentWithSlots, EachSlotKeepsItsFirstMostSevereVerdict)
 
 TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
 {
-    component->currentTab = VhTab::ab;
+    component->setCurrentTab (VhTab::ab);
     VhNullResult failed;
     failed.error = "aborted";
     VhNullResult usable;
@@ -191,7 +191,7 @@ TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
     EXPECT_EQ (list[0].slot, -1);
     EXPECT_EQ (list[0].verdict.headline, compareVerdict (usable).headline);
 
-    component->slotManager->getSlot (1)->setVisible (false);
+    component->pluginSlots().getSlot (1)->setVisible (false);
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 2u) << "the comparison does not ask which slots are shown";
     EXPECT_EQ (groups[0].slot, -1);
@@ -209,7 +209,7 @@ TEST_F (ComponentWithSlots, StressAndSoftwareHaveNoHeadlineNumbers)
     component->frequencyTab().curveResults() = { metricsRecord<VhCurveResult> (0) };
     for (const auto tab : { VhTab::stress, VhTab::software })
     {
-        component->currentTab = tab;
+        component->setCurrentTab (tab);
         EXPECT_TRUE (metrics().empty()) << tabTitle (tab);
         EXPECT_TRUE (verdicts().empty()) << tabTitle (tab);
     }
@@ -218,7 +218,7 @@ TEST_F (ComponentWithSlots, StressAndSoftwareHaveNoHeadlineNumbers)
 TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
 {
     // Our effect as y = x + 0.1 x^2 at -6 dBFS: H2 = 0.05 A of the fundamental, -32.0 dB.
-    auto& slot = *component->slotManager->getSlot (0);
+    auto& slot = *component->pluginSlots().getSlot (0);
     auto* effect = slot.firstPlugin();
     ASSERT_NE (effect, nullptr);
     ASSERT_TRUE (testplugins::setByText (*effect, "Mode", "Polynomial"));
@@ -229,7 +229,7 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     const auto measured = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
     ASSERT_EQ (measured.error, "");
 
-    component->currentTab = VhTab::distortion;
+    component->setCurrentTab (VhTab::distortion);
     component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
     component->distortionTab().harmonicsResults() = { measured };
     const auto groups = metrics();
@@ -243,16 +243,16 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
         juce::Graphics g (image);
         component->paintMetricsStrip (g);
     }
-    ASSERT_FALSE (component->metricsStripTargets.empty());
-    EXPECT_EQ (component->metricsStripTargets[0].title, "THD");
-    for (const auto& target : component->metricsStripTargets)
-        EXPECT_TRUE (component->metricsBand.contains (target.area.getCentre())) << target.title;
+    ASSERT_FALSE (component->getMetricsStripTargets().empty());
+    EXPECT_EQ (component->getMetricsStripTargets()[0].title, "THD");
+    for (const auto& target : component->getMetricsStripTargets())
+        EXPECT_TRUE (component->getMetricsBand().contains (target.area.getCentre())) << target.title;
     const auto ink = kitprobes::boundsOfPixelsUnlike (image, juce::Colour (0xff1b1b1b));
-    EXPECT_TRUE (component->metricsBand.expanded (1.0f).contains (ink.toFloat())) << "the strip draws only in its band";
-    kitprobes::savePng (image.getClippedImage (component->metricsBand.toNearestInt().expanded (4)), "metrics-strip-component");
+    EXPECT_TRUE (component->getMetricsBand().expanded (1.0f).contains (ink.toFloat())) << "the strip draws only in its band";
+    kitprobes::savePng (image.getClippedImage (component->getMetricsBand().toNearestInt().expanded (4)), "metrics-strip-component");
 
     component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
     juce::Graphics g (image);
     component->paintMetricsStrip (g);
-    EXPECT_TRUE (component->metricsStripTargets.empty()) << "nothing to click under the 2D map";
+    EXPECT_TRUE (component->getMetricsStripTargets().empty()) << "nothing to click under the 2D map";
 }

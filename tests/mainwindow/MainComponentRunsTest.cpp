@@ -36,7 +36,7 @@ struct MainRuns : ::testing::Test
         main->frequencyTab().curveParams().tailSeconds = 0.5;
     }
 
-    VhPluginSlot& slot (int i) { return *main->slotManager->getSlot (i); }
+    VhPluginSlot& slot (int i) { return *main->pluginSlots().getSlot (i); }
 
     void load (int i, const juce::File& bundle)
     {
@@ -109,7 +109,7 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
     load (1, testplugins::ours ("KeldaraTestEffect"));
-    main->channelMode = 4;
+    main->setChannelMode (4);
     main->selectTab (VhTab::distortion);
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
@@ -117,7 +117,7 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
     const auto nameA = slot (0).getDisplayName(), nameB = slot (1).getDisplayName();
     const juce::String details[] = { nameA + " - left channel", nameA + " - right channel", nameB + " - left channel",
                                      nameB + " - right channel" };
-    auto& engine = *main->engine;
+    auto& engine = main->measurementEngine();
     float lastShown = 0.0f;
     int stagesSeen = 0;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] {
@@ -161,7 +161,7 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
     load (1, testplugins::ours ("KeldaraTestInstrument"));
-    main->channelMode = 4;
+    main->setChannelMode (4);
     main->frequencyTab().curveMulti() = true;
     measure (VhTab::frequency);
 
@@ -205,7 +205,7 @@ TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
     main->startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
-    EXPECT_TRUE (main->runTitle.isEmpty());
+    EXPECT_TRUE (main->getRunTitle().isEmpty());
 }
 
 TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
@@ -232,7 +232,7 @@ TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
     const bool checked = main->measurementRunning();
     const auto checkupToast = takeToast();
     main->restartLive (true);
-    const bool live = main->liveOn;
+    const bool live = main->isLiveOn();
     returned = true;
     stuck.join();
 
@@ -260,10 +260,10 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
     ASSERT_TRUE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "");
     ASSERT_TRUE (testsupport::waitUntil ("the instrument's stage", [this] {
-        const auto status = main->engine->getStatus();
+        const auto status = main->measurementEngine().getStatus();
         return status.stageIndex == 1 || ! main->measurementRunning();
     }));
-    const auto status = main->engine->getStatus();
+    const auto status = main->measurementEngine().getStatus();
     EXPECT_EQ (status.stageText, "SOFTWARE");
     EXPECT_EQ (status.stageCount, 1);
 
@@ -297,19 +297,19 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
     main->frequencyTab().curveMulti() = true;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
-    ASSERT_FALSE (main->liveOn);
+    ASSERT_FALSE (main->isLiveOn());
 
     main->selectTab (VhTab::waveform);
     EXPECT_TRUE (main->measurementRunning());
-    EXPECT_FALSE (main->liveOn);
-    EXPECT_FALSE (main->liveEngine->isActive());
+    EXPECT_FALSE (main->isLiveOn());
+    EXPECT_FALSE (main->liveAnalysisEngine().isActive());
 
     // Once the job has ended, live analysis starts on the waveform.
     main->runPrimaryAction();
-    main->pendingCheckup = false;
+    main->dropPendingCheckup();
     waitForTheJobToEnd();
-    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start", [this] { return main->liveOn; }));
-    EXPECT_TRUE (main->liveEngine->isActive());
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start", [this] { return main->isLiveOn(); }));
+    EXPECT_TRUE (main->liveAnalysisEngine().isActive());
 }
 
 TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
@@ -340,7 +340,7 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     main->selectTab (VhTab::frequency);
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
-    main->pendingCheckup = false;
+    main->dropPendingCheckup();
     waitForTheJobToEnd();
     ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
     const auto measuredLevel = main->frequencyTab().curveResults().front().levelDb;
@@ -401,24 +401,24 @@ TEST_F (MainRuns, TheMeasuredCurvesStayAsMeasuredWhileLiveCurvesFollowAKnob)
 TEST_F (MainRuns, TheTimerFadesTheShortcutsInAndThenStopsWhenNothingElseRuns)
 {
     build();
-    main->shortcutsShown = true;
-    main->overlayFade = 0.0f;
+    main->setShortcutsShown (true);
+    main->setOverlayFade (0.0f);
     main->startTimer (16);
     ASSERT_TRUE (testsupport::waitUntil ("the timer to stop", [this] { return ! main->isTimerRunning(); }));
-    EXPECT_EQ (main->overlayFade, 1.0f);
+    EXPECT_EQ (main->getOverlayFade(), 1.0f);
 }
 
 TEST_F (MainRuns, TheTipClockRunsWhileATipWaitsOrShowsAndAPressHidesIt)
 {
     build();
-    EXPECT_FALSE (main->tipClock->isTimerRunning());
-    main->tipTracker.noteHover ("measure", { 10.0f, 10.0f }, juce::Time::getMillisecondCounterHiRes());
+    EXPECT_FALSE (main->tipClockRunning());
+    main->tipDwell().noteHover ("measure", { 10.0f, 10.0f }, juce::Time::getMillisecondCounterHiRes());
     main->refreshTip();
-    EXPECT_TRUE (main->tipClock->isTimerRunning());
-    ASSERT_TRUE (testsupport::waitUntil ("the tip to show", [this] { return main->tipTracker.shown; }));
+    EXPECT_TRUE (main->tipClockRunning());
+    ASSERT_TRUE (testsupport::waitUntil ("the tip to show", [this] { return main->tipDwell().shown; }));
 
     main->hideTip();
-    EXPECT_FALSE (main->tipTracker.shown);
-    EXPECT_EQ (main->tipTracker.dismissedText, "measure");
-    EXPECT_FALSE (main->tipClock->isTimerRunning());
+    EXPECT_FALSE (main->tipDwell().shown);
+    EXPECT_EQ (main->tipDwell().dismissedText, "measure");
+    EXPECT_FALSE (main->tipClockRunning());
 }

@@ -61,12 +61,12 @@ struct MainExports : ::testing::Test
         main = std::make_unique<VhMainComponent>();
         VhSelfTestFlag::set (false);
         // The clipboard goes through the real xclip; the file manager is only noted.
-        main->exportProcessRunner = [this, real = systemProcessRunner()] (const juce::StringArray& args, int waitMs) {
+        main->setExportProcessRunner ([this, real = systemProcessRunner()] (const juce::StringArray& args, int waitMs) {
             if (args[0] == "xclip")
                 return real (args, waitMs);
             started.add (args.joinIntoString (" "));
             return true;
-        };
+        });
         main->frequencyTab().curveParams().sweepSeconds = 1.0;
         main->frequencyTab().curveParams().tailSeconds = 0.5;
     }
@@ -76,7 +76,7 @@ struct MainExports : ::testing::Test
     void loadEffectAtPlus6Db()
     {
         juce::String error;
-        auto& slot = *main->slotManager->getSlot (0);
+        auto& slot = *main->pluginSlots().getSlot (0);
         ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
         ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Gain"));
         ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Gain", "6"));
@@ -99,7 +99,7 @@ struct MainExports : ::testing::Test
         const auto before = started.size();
         handleExportChoice (main->exportHost(), id);
         EXPECT_EQ (started.size(), before + 1) << "the written file is shown in the file manager";
-        return juce::File (main->lastExportPath);
+        return juce::File (main->getLastExportPath());
     }
 
     /** The clipboard's text, once the program's copy has reached the display server. */
@@ -115,7 +115,7 @@ struct MainExports : ::testing::Test
 
 TEST_F (MainExports, WithoutAResultTheMenuOffersNothingAndTheKeysDoNothing)
 {
-    main->overviewShown = false;
+    main->setOverviewShown (false);
     main->selectTab (VhTab::frequency);
     EXPECT_EQ (entryLines (buildExportMenu (main->exportHost())),
                (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14 (off)", "13 (off)", "--", "8 (off)" }));
@@ -130,8 +130,8 @@ TEST_F (MainExports, WithoutAResultTheMenuOffersNothingAndTheKeysDoNothing)
     EXPECT_FALSE (ZuPopup::isOpen ({ main.get(), 900 }));
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl), 0x03)));
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
-    EXPECT_EQ (main->copiedUntil, 0u) << "no flash without a card";
-    EXPECT_EQ (main->reportCopiedUntil, 0u);
+    EXPECT_EQ (main->getCopiedUntil(), 0u) << "no flash without a card";
+    EXPECT_EQ (main->getReportCopiedUntil(), 0u);
     EXPECT_TRUE (started.isEmpty());
 }
 
@@ -141,7 +141,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     stress.pluginName = "Fabricated";
     main->stressTab().stressResults().push_back (stress);
     main->selectTab (VhTab::stress);
-    main->overviewShown = false;
+    main->setOverviewShown (false);
 
     // STRESS names its section but has no picture or data exports.
     EXPECT_EQ (entryLines (buildExportMenu (main->exportHost())),
@@ -151,26 +151,26 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     EXPECT_TRUE (fileItemEnabled (menu, VhMenu::copyCard));
 
     // On a page nothing is copied as a card, but the results still export.
-    main->overviewShown = true;
+    main->setOverviewShown (true);
     EXPECT_TRUE (fileItemEnabled (menu, VhMenu::exportResults));
     EXPECT_FALSE (fileItemEnabled (menu, VhMenu::copyCard));
     menu.menuItemSelected (VhMenu::copyCard, 1);
-    EXPECT_EQ (main->copiedUntil, 0u);
+    EXPECT_EQ (main->getCopiedUntil(), 0u);
 
     // A failed null test leaves its residual out.
     VhNullResult failed;
     failed.error = "could not align";
     main->abTab().nullResults().push_back (failed);
     main->selectTab (VhTab::ab);
-    main->overviewShown = false;
+    main->setOverviewShown (false);
     EXPECT_TRUE (entryLines (buildExportMenu (main->exportHost())).contains ("7 (off)"));
 
     // While a job runs the report is not copied.
     std::atomic<bool> release { false };
-    ASSERT_TRUE (main->engine->start ([&] { while (! release && ! main->engine->threadShouldExit()) juce::Thread::sleep (2); }, [] {}));
+    ASSERT_TRUE (main->measurementEngine().start ([&] { while (! release && ! main->measurementEngine().threadShouldExit()) juce::Thread::sleep (2); }, [] {}));
     EXPECT_TRUE (entryLines (buildExportMenu (main->exportHost())).contains ("14 (off)"));
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
-    EXPECT_EQ (main->reportCopiedUntil, 0u);
+    EXPECT_EQ (main->getReportCopiedUntil(), 0u);
     release = true;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }));
 }
@@ -179,7 +179,7 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
 {
     loadEffectAtPlus6Db();
     measureFrequency();
-    const auto name = main->slotManager->getSlot (0)->getDisplayName();
+    const auto name = main->pluginSlots().getSlot (0)->getDisplayName();
 
     // The report: the plug-in's section and its measured gain.
     const auto report = main->buildAiReport();
@@ -249,10 +249,10 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
         GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
 
     // Ctrl+C: the card of the tab on the clipboard as a 1920 x 1080 PNG, and the flash.
-    main->overviewShown = false;
+    main->setOverviewShown (false);
     const auto before = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl), 0x03)));
-    EXPECT_GE (main->copiedUntil, before + 1400);
+    EXPECT_GE (main->getCopiedUntil(), before + 1400);
     EXPECT_TRUE (testsupport::readClipboard ("TARGETS").toString().contains ("image/png"));
     const auto pngBytes = testsupport::readClipboard ("image/png");
     const auto pasted = juce::ImageFileFormat::loadFrom (pngBytes.getData(), pngBytes.getSize());
@@ -262,7 +262,7 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
 
     // Ctrl+Shift+C: the report as text, with its own flash.
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
-    EXPECT_GT (main->reportCopiedUntil, before);
+    EXPECT_GT (main->getReportCopiedUntil(), before);
     EXPECT_EQ (clipboardTextOnceItIs (report), report);
 }
 
@@ -317,7 +317,7 @@ TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
         GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
     main->stressTab().stressResults().push_back ({});
     main->copyAiReport();
-    const auto flashEnds = main->reportCopiedUntil;
+    const auto flashEnds = main->getReportCopiedUntil();
     EXPECT_GE (flashEnds, juce::Time::getMillisecondCounter() + 1500);
     main.reset();
     // The delayed repaint comes 100 ms after the flash's end and finds no window.
@@ -329,11 +329,11 @@ TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
 
 TEST_F (MainExports, SaveScoreboardOnTheShootoutPageWritesTheShootoutCard)
 {
-    main->overviewShown = false;
-    main->shootoutShown = true;
+    main->setOverviewShown (false);
+    main->setShootoutShown (true);
     main->runPageAction (-21);
     ASSERT_EQ (started.size(), 1) << "the written file is shown";
-    const juce::File card (main->lastExportPath);
+    const juce::File card (main->getLastExportPath());
     EXPECT_TRUE (card.getFileName().endsWith ("_shootout.png")) << card.getFullPathName();
     const auto image = juce::ImageFileFormat::loadFrom (card);
     ASSERT_TRUE (image.isValid());

@@ -34,11 +34,11 @@ protected:
 
 TEST_F (MainKeys, PTogglesTheDeckAndPlainCIsNotHandled)
 {
-    const bool before = main->deckShown;
+    const bool before = main->isDeckShown();
     EXPECT_TRUE (main->keyPressed (typedKey ('p', 0, 'p')));
-    EXPECT_NE (main->deckShown, before);
+    EXPECT_NE (main->isDeckShown(), before);
     EXPECT_TRUE (main->keyPressed (typedKey ('P', juce::ModifierKeys::shiftModifier, 'P')));
-    EXPECT_EQ (main->deckShown, before);
+    EXPECT_EQ (main->isDeckShown(), before);
 
     EXPECT_FALSE (main->keyPressed (typedKey ('c', 0, 'c')));
     EXPECT_FALSE (main->keyPressed (typedKey ('x', 0, 'x')));
@@ -48,24 +48,24 @@ TEST_F (MainKeys, PTogglesTheDeckAndPlainCIsNotHandled)
 
 TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootoutPage)
 {
-    main->overviewShown = false;
-    main->shootoutShown = true;
-    main->shortcutsShown = true;
-    main->explanationOpen = true;
+    main->setOverviewShown (false);
+    main->setShootoutShown (true);
+    main->setShortcutsShown (true);
+    main->setExplanationOpen (true);
     const auto esc = typedKey (juce::KeyPress::escapeKey, 0, 0x1b);
 
     EXPECT_TRUE (main->keyPressed (esc));
-    EXPECT_FALSE (main->shortcutsShown);
-    EXPECT_TRUE (main->explanationOpen);
-    EXPECT_TRUE (main->shootoutShown);
+    EXPECT_FALSE (main->areShortcutsShown());
+    EXPECT_TRUE (main->isExplanationOpen());
+    EXPECT_TRUE (main->isShootoutShown());
 
     EXPECT_TRUE (main->keyPressed (esc));
-    EXPECT_FALSE (main->explanationOpen);
-    EXPECT_TRUE (main->shootoutShown);
+    EXPECT_FALSE (main->isExplanationOpen());
+    EXPECT_TRUE (main->isShootoutShown());
 
     EXPECT_TRUE (main->keyPressed (esc));
-    EXPECT_FALSE (main->shootoutShown);
-    EXPECT_TRUE (main->overviewShown);
+    EXPECT_FALSE (main->isShootoutShown());
+    EXPECT_TRUE (main->isOverviewShown());
 
     EXPECT_FALSE (main->keyPressed (esc));
 }
@@ -73,15 +73,15 @@ TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootou
 TEST_F (MainKeys, EnterCancelsARunningJob)
 {
     std::atomic<bool> started { false };
-    ASSERT_TRUE (main->engine->start (
+    ASSERT_TRUE (main->measurementEngine().start (
         [&] {
             started = true;
-            while (! main->engine->threadShouldExit())
+            while (! main->measurementEngine().threadShouldExit())
                 juce::Thread::sleep (1);
         },
         [] {}));
     ASSERT_TRUE (testsupport::waitUntil ("the job to start", [&] { return started.load(); }));
 
     EXPECT_TRUE (main->keyPressed (typedKey (juce::KeyPress::returnKey, 0, '\r')));
-    EXPECT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! main->engine->isThreadRunning(); }));
+    EXPECT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! main->measurementEngine().isThreadRunning(); }));
 }

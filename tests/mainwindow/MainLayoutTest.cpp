@@ -19,8 +19,8 @@ struct Layout : ::testing::Test
 
     void show (bool onTab, bool deck, int w, int h)
     {
-        c.overviewShown = ! onTab;
-        c.deckShown = deck;
+        c.setOverviewShown (! onTab);
+        c.setDeckShown (deck);
         c.setSize (w, h);
         c.resized();
     }
@@ -30,30 +30,30 @@ struct Layout : ::testing::Test
 TEST_F (Layout, DefaultSizeOnTheOverviewAndOnATab)
 {
     show (false, false, 1440, 900);
-    EXPECT_EQ (c.topArea, IRect (0, 0, 1440, 104));
-    EXPECT_EQ (c.chipBand, IRect (0, 840, 1440, 60));
-    EXPECT_EQ (c.chipStrip, FRect (12, 840, 1416, 48));
-    EXPECT_EQ (c.railColumn, IRect (12, 104, 148, 728));
-    EXPECT_TRUE (c.tabStrip.isEmpty());
-    EXPECT_EQ (c.chartFrame, IRect (168, 104, 1260, 728));
-    EXPECT_EQ (c.slotStrip->getBounds(), IRect (12, 50, 1416, 44));
-    EXPECT_FALSE (c.paramDeck->isVisible());
+    EXPECT_EQ (c.getTopArea(), IRect (0, 0, 1440, 104));
+    EXPECT_EQ (c.getChipBand(), IRect (0, 840, 1440, 60));
+    EXPECT_EQ (c.getChipStrip(), FRect (12, 840, 1416, 48));
+    EXPECT_EQ (c.getRailColumn(), IRect (12, 104, 148, 728));
+    EXPECT_TRUE (c.getTabStrip().isEmpty());
+    EXPECT_EQ (c.getChartFrame(), IRect (168, 104, 1260, 728));
+    EXPECT_EQ (c.slotStripPanel().getBounds(), IRect (12, 50, 1416, 44));
+    EXPECT_FALSE (c.parameterDeck().isVisible());
 
     show (true, false, 1440, 900);
-    EXPECT_EQ (c.tabStrip, FRect (168, 104, 1260, 30));
-    EXPECT_EQ (c.chartFrame, IRect (168, 142, 1260, 690));
-    EXPECT_EQ (c.chartFrameF, c.chartFrame.toFloat());
+    EXPECT_EQ (c.getTabStrip(), FRect (168, 104, 1260, 30));
+    EXPECT_EQ (c.getChartFrame(), IRect (168, 142, 1260, 690));
+    EXPECT_EQ (c.getChartFrameF(), c.getChartFrame().toFloat());
     // Inside the frame: 8 px in, the verdict row, a 4 px gap, the metrics band, then the chart.
-    EXPECT_EQ (c.verdictRow, FRect (178, 150, 1240, 36));
-    EXPECT_EQ (c.metricsBand, FRect (178, 190, 1240, 48));
-    EXPECT_EQ (c.chartView->getBounds(), IRect (178, 238, 1240, 690 - 16 - 36 - 4 - 48));
+    EXPECT_EQ (c.getVerdictRow(), FRect (178, 150, 1240, 36));
+    EXPECT_EQ (c.getMetricsBand(), FRect (178, 190, 1240, 48));
+    EXPECT_EQ (c.chart().getBounds(), IRect (178, 238, 1240, 690 - 16 - 36 - 4 - 48));
 
     EXPECT_EQ (c.primaryButtonBounds(), FRect (1278, 848, 140, 32));
     EXPECT_EQ (c.liveButtonBounds(), FRect (1188, 849, 76, 30));
     EXPECT_EQ (c.storeButtonBounds(), FRect (1114, 849, 70, 30));
     EXPECT_EQ (c.paramsButtonBounds(), FRect (1026, 849, 84, 30));
     // The action bar's buttons: 10 px from its end, 14 px and then 4 px apart.
-    EXPECT_EQ (c.chipStrip.getRight() - c.primaryButtonBounds().getRight(), 10.0f);
+    EXPECT_EQ (c.getChipStrip().getRight() - c.primaryButtonBounds().getRight(), 10.0f);
     EXPECT_EQ (c.primaryButtonBounds().getX() - c.liveButtonBounds().getRight(), 14.0f);
     EXPECT_EQ (c.liveButtonBounds().getX() - c.storeButtonBounds().getRight(), 4.0f);
     EXPECT_EQ (c.storeButtonBounds().getX() - c.paramsButtonBounds().getRight(), 4.0f);
@@ -67,34 +67,38 @@ TEST_F (Layout, DefaultSizeOnTheOverviewAndOnATab)
 TEST_F (Layout, SmallestWindowWithTheDeck)
 {
     show (true, true, 1100, 800);
-    EXPECT_EQ (c.chartFrame, IRect (168, 142, 640, 590));
-    EXPECT_EQ (c.paramDeck->getBounds(), IRect (816, 104, 272, 628));
-    EXPECT_TRUE (c.paramDeck->isVisible());
+    EXPECT_EQ (c.getChartFrame(), IRect (168, 142, 640, 590));
+    EXPECT_EQ (c.parameterDeck().getBounds(), IRect (816, 104, 272, 628));
+    EXPECT_TRUE (c.parameterDeck().isVisible());
 
     c.toggleParamDeck();
-    EXPECT_FALSE (c.deckShown);
-    EXPECT_FALSE (c.paramDeck->isVisible());
-    EXPECT_EQ (c.chartFrame, IRect (168, 142, 920, 590));
+    EXPECT_FALSE (c.isDeckShown());
+    EXPECT_FALSE (c.parameterDeck().isVisible());
+    EXPECT_EQ (c.getChartFrame(), IRect (168, 142, 920, 590));
 }
 
 TEST_F (Layout, ATallMetricsBandLeavesTheChartNoRoomButNeverLessAndTheBannerSitsOnTheFrameCorner)
 {
-    c.metricsBandHeight = 5000;
+    c.setMetricsBandHeight (5000);
     show (true, false, 1440, 900);
-    EXPECT_EQ (c.chartView->getHeight(), 0);
-    EXPECT_EQ (c.metricsBand.getBottom(), (float) (c.chartFrame.getBottom() - 8));
+    EXPECT_EQ (c.chart().getHeight(), 0);
+    EXPECT_EQ (c.getMetricsBand().getBottom(), (float) (c.getChartFrame().getBottom() - 8));
 
-    c.updateBanner = std::make_unique<VhUpdateBanner> ("2.0.0", "1.3.0", "");
-    c.addAndMakeVisible (*c.updateBanner);
-    c.layoutUpdateBanner();
-    EXPECT_EQ (c.updateBanner->getBounds(), IRect (1428 - 478, 900 - 60 - 94, 480, 96));
+    VhUpdateCheck::Result offer;
+    offer.replied = true;
+    offer.updateAvailable = true;
+    offer.latest = parseVersionNumber ("2.0.0");
+    offer.latestText = "2.0.0";
+    c.onUpdateResult (offer); // lays the banner out
+    ASSERT_NE (c.getUpdateBanner(), nullptr);
+    EXPECT_EQ (c.getUpdateBanner()->getBounds(), IRect (1428 - 478, 900 - 60 - 94, 480, 96));
 }
 
 TEST_F (Layout, ChipBoundsOutsideTheChipsAreEmpty)
 {
     show (true, false, 1440, 900);
     EXPECT_TRUE (c.chipBounds (-1).isEmpty());
-    EXPECT_TRUE (c.chipBounds ((int) c.chipRects.size()).isEmpty());
+    EXPECT_TRUE (c.chipBounds ((int) c.getChipRects().size()).isEmpty());
     EXPECT_EQ (vhTabEntry (VhTab::waveform).railGroup, 0);
     EXPECT_EQ (vhTabEntry (VhTab::ab).railGroup, 2);
     EXPECT_EQ (vhTabEntry (VhTab::software).railGroup, 1);

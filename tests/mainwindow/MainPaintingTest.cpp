@@ -31,9 +31,9 @@ struct MainPainting : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->overviewShown = false;
-        component->currentTab = VhTab::frequency;
-        component->onboardSeen = true; // the first-run welcome card stays away
+        component->setOverviewShown (false);
+        component->setCurrentTab (VhTab::frequency);
+        component->markOnboardSeen(); // the first-run welcome card stays away
         component->resized();
     }
 
@@ -53,12 +53,12 @@ struct MainPainting : ::testing::Test
     void loadOurEffect()
     {
         juce::String error;
-        ASSERT_TRUE (component->slotManager->slots[0]->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(),
+        ASSERT_TRUE (component->pluginSlots().slots[0]->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(),
                                                                     error, -1))
             << error;
         component->onSlotsChanged();
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
-        component->overviewShown = false;
+        component->setOverviewShown (false);
         component->resized();
     }
 
@@ -100,14 +100,14 @@ TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
 {
     loadOurEffect();
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to start",
-                                         [&] { return component->liveOn && component->liveEngine->isActive(); }));
+                                         [&] { return component->isLiveOn() && component->liveAnalysisEngine().isActive(); }));
     auto image = render ("main-live-starting");
     // LIVE on and running, no result yet: the teal starting line on the 30 px row at 457, and
     // the badge at (chart right - 90, verdict row centre - 12, 80, 24) with its white dot.
     EXPECT_GT (cardpictures::pixelsNear (image, { 600, 457, 400, 30 }, teal, 20), 20);
     EXPECT_GT (cardpictures::pixelsNear (image, { 1338 + 10, 168 - 3.5f, 7, 7 }, white, 20), 20);
 
-    component->liveOn = false;
+    component->setLiveOn (false);
     image = render ("main-question-frequency");
     EXPECT_EQ (cardpictures::pixelsNear (image, { 1338, 156, 80, 24 }, white, 20), 0);
     // The question card: the tab's icon at the frame's centre - 14 and y0 = 142 + (690 - 118) / 2.
@@ -117,7 +117,7 @@ TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
     EXPECT_GT (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 10);
 
     // WAVEFORM measures only live: MEASURE is faint there.
-    component->currentTab = VhTab::waveform;
+    component->setCurrentTab (VhTab::waveform);
     image = render ("main-question-waveform");
     EXPECT_EQ (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 0);
 }
@@ -126,17 +126,17 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
 {
     loadOurEffect();
     addCurveResult();
-    component->liveOn = false;
+    component->setLiveOn (false);
     auto shown = render ("main-with-results");
-    EXPECT_TRUE (component->chartView->isVisible());
+    EXPECT_TRUE (component->chart().isVisible());
 
     // The tab's own verdict fills the verdict row, its grade dot at x 178 + 10 + 22 + 10; the
     // metrics strip's cells and then the verdict cell are the readouts a click can open.
     EXPECT_GT (cardpictures::pixelsNear (shown, { 220, 164, 8, 8 }, gradeGood, 16), 20);
-    ASSERT_FALSE (component->explainTargets.empty());
-    EXPECT_EQ (component->explainTargets.back().title, "VERDICT");
-    EXPECT_EQ (component->explainTargets.back().area, FRect (178, 150, 1240, 36));
-    EXPECT_GE (component->explainTargets.front().area.getY(), 190.0f);
+    ASSERT_FALSE (component->getExplainTargets().empty());
+    EXPECT_EQ (component->getExplainTargets().back().title, "VERDICT");
+    EXPECT_EQ (component->getExplainTargets().back().area, FRect (178, 150, 1240, 36));
+    EXPECT_GE (component->getExplainTargets().front().area.getY(), 190.0f);
     EXPECT_NE (component->explainTargetAt ({ 180, 152 }), nullptr);
 
     {
@@ -144,8 +144,8 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
         component->showPoseReadout ("measured");
         EXPECT_EQ (out.text(), "");
     }
-    ASSERT_TRUE (component->explanationOpen);
-    EXPECT_EQ (component->openExplanation.title, "MEASURED");
+    ASSERT_TRUE (component->isExplanationOpen());
+    EXPECT_EQ (component->getOpenExplanation().title, "MEASURED");
     render ("explanation-measured");
     component->closeExplanation();
 
@@ -155,35 +155,35 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
     auto image = kitprobes::blankImage (1440, 900, juce::Colours::black);
     {
         juce::Graphics g (image);
-        component->explainTargets.clear();
+        component->setExplainTargets ({});
         component->paintVerdictCells (g, { a });
     }
     kitprobes::savePng (image, "verdict-box-one");
-    ASSERT_EQ (component->explainTargets.size(), 1u);
-    EXPECT_EQ (component->explainTargets[0].area, FRect (178, 150, 1240, 36));
-    EXPECT_EQ (component->explainTargets[0].value, "Flat  -  within 0.1 dB");
+    ASSERT_EQ (component->getExplainTargets().size(), 1u);
+    EXPECT_EQ (component->getExplainTargets()[0].area, FRect (178, 150, 1240, 36));
+    EXPECT_EQ (component->getExplainTargets()[0].value, "Flat  -  within 0.1 dB");
     // Badge from x 188 (22 wide, slot A's colour), then 10 px, the grade dot 8 x 8 at x 220.
     EXPECT_GT (cardpictures::pixelsNear (image, { 220, 164, 8, 8 }, gradeGood, 16), 20);
     EXPECT_GT (cardpictures::pixelsNear (image, { 188, 159, 22, 18 }, slotA, 60), 10);
 
-    component->explainTargets.clear();
+    component->setExplainTargets ({});
     {
         juce::Graphics g (image);
         component->paintVerdictCells (g, { a, b });
     }
-    ASSERT_EQ (component->explainTargets.size(), 2u);
-    EXPECT_EQ (component->explainTargets[1].area, FRect (178 + 616 + 8, 150, 616, 36));
-    EXPECT_EQ (component->explainTargets[1].slot, 1);
+    ASSERT_EQ (component->getExplainTargets().size(), 2u);
+    EXPECT_EQ (component->getExplainTargets()[1].area, FRect (178 + 616 + 8, 150, 616, 36));
+    EXPECT_EQ (component->getExplainTargets()[1].slot, 1);
 
     // With LIVE running, 92 px at the right stay free for the badge.
-    component->liveOn = true;
-    if (component->liveEngine->isActive())
+    component->setLiveOn (true);
+    if (component->liveAnalysisEngine().isActive())
     {
-        component->explainTargets.clear();
+        component->setExplainTargets ({});
         juce::Graphics g (image);
         component->paintVerdictCells (g, { a, b });
-        ASSERT_EQ (component->explainTargets.size(), 2u);
-        EXPECT_EQ (component->explainTargets[1].area, FRect (178 + 570 + 8, 150, 570, 36));
+        ASSERT_EQ (component->getExplainTargets().size(), 2u);
+        EXPECT_EQ (component->getExplainTargets()[1].area, FRect (178 + 570 + 8, 150, 570, 36));
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
 {
     loadOurEffect();
     std::atomic<bool> release { false };
-    auto& engine = *component->engine;
+    auto& engine = component->measurementEngine();
     ASSERT_TRUE (engine.start (
         [&]
         {
@@ -206,8 +206,8 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
                                          [&] { return engine.getStatus().stageText == "SWEEPING"; }));
 
     // What the main timer's smoothing would show half way through.
-    component->progress.jobSeen = engine.runCount();
-    component->progress.smoothed = 0.5f;
+    component->progressSmoothing().jobSeen = engine.runCount();
+    component->progressSmoothing().smoothed = 0.5f;
 
     const auto card = component->progressCardBounds();
     EXPECT_EQ (card, FRect (518, 441, 560, 92));
@@ -234,9 +234,9 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     thd.area = { 400, 190, 120, 22 };
     thd.title = "THD dB";
     thd.value = "-32.0 dB";
-    component->explainTargets = { thd };
+    component->setExplainTargets ({ thd });
 
-    EXPECT_EQ (component->explainTargetAt ({ 400, 190 }), &component->explainTargets[0]);
+    EXPECT_EQ (component->explainTargetAt ({ 400, 190 }), &component->getExplainTargets()[0]);
     EXPECT_EQ (component->explainTargetAt ({ 520, 190 }), nullptr);
 
     {
@@ -244,8 +244,8 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
         component->showPoseReadout ("thd DB");
         EXPECT_EQ (out.text(), "");
     }
-    EXPECT_TRUE (component->explanationOpen);
-    EXPECT_EQ (component->ringLabel, "THD dB");
+    EXPECT_TRUE (component->isExplanationOpen());
+    EXPECT_EQ (component->getRingLabel(), "THD dB");
 
     // paint registers the tab's targets anew; the card stays and hangs below its anchor.
     auto image = render ("explanation-thd");
@@ -253,8 +253,8 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     EXPECT_GT (cardpictures::pixelsNear (image, { 416, 250, 300, 30 }, juce::Colour (0xffedcc8b), 30), 20); // the value in gold
 
     component->closeExplanation();
-    EXPECT_FALSE (component->explanationOpen);
-    EXPECT_TRUE (component->ringLabel.isEmpty());
+    EXPECT_FALSE (component->isExplanationOpen());
+    EXPECT_TRUE (component->getRingLabel().isEmpty());
 
     // A verdict anchored near the bottom opens its card above the anchor.
     VhExplainTarget verdict;
@@ -269,23 +269,22 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     component->closeExplanation();
 
     CaptureStdout out;
-    component->explainTargets = { thd, thd };
+    component->setExplainTargets ({ thd, thd });
     component->showPoseReadout ("KNEE");
     EXPECT_EQ (out.text(), "  (pose: no readout labelled 'KNEE' on this tab; available: THD dB)\n");
-    EXPECT_FALSE (component->explanationOpen);
+    EXPECT_FALSE (component->isExplanationOpen());
 }
 
 TEST_F (MainPainting, PaintingLaysTheChipsOutAgainWhenTheirRowCountChanged)
 {
     // A layout of two chip rows that the chips no longer need (as after a tab switch).
-    component->chipRows = 2;
-    component->chipStrip = { 12, 796, 1416, 92 };
+    component->setChipLayout ({ 12, 796, 1416, 92 }, 2);
     render ("main-after-row-change");
     // The chips found by paint fill one row: the band is back to 48 and stays.
-    EXPECT_EQ (component->chipRows, 1);
-    EXPECT_EQ (component->chipStrip, FRect (12, 840, 1416, 48));
+    EXPECT_EQ (component->getChipRows(), 1);
+    EXPECT_EQ (component->getChipStrip(), FRect (12, 840, 1416, 48));
     render ("main-after-row-change-again");
-    EXPECT_EQ (component->chipStrip, FRect (12, 840, 1416, 48));
+    EXPECT_EQ (component->getChipStrip(), FRect (12, 840, 1416, 48));
 }
 
 TEST (FittedLabel, NarrowsTheSpacingThenTheWeight)

@@ -55,7 +55,7 @@ struct MainPointer : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->onboardSeen = true; // the welcome card has a test of its own
+        component->markOnboardSeen(); // the welcome card has a test of its own
         component->resized();
     }
 
@@ -112,7 +112,7 @@ struct MainPointer : ::testing::Test
 
 TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
 {
-    ASSERT_TRUE (component->overviewShown);
+    ASSERT_TRUE (component->isOverviewShown());
     // From the overview, a tab's way in is its rail row.
     EXPECT_EQ (component->actionBounds (VhTab::honesty), FRect (12, 228, 148, 56));
 
@@ -138,8 +138,8 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
     {
         const auto area = step.railGroup >= 0 ? component->railRowBounds (step.railGroup) : stripRow (step.stripTitle);
         click (area.getCentre());
-        EXPECT_EQ (component->currentTab, step.tabAfter) << step.what;
-        EXPECT_FALSE (component->overviewShown) << step.what;
+        EXPECT_EQ (component->getCurrentTab(), step.tabAfter) << step.what;
+        EXPECT_FALSE (component->isOverviewShown()) << step.what;
         // On a tab, the place a script clicks to reach a measuring tab is its strip row.
         if (step.tabAfter != VhTab::yourAudio)
         {
@@ -149,14 +149,14 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
 
     // The OVERVIEW entry returns to the overview page.
     click (component->overviewRowBounds().getCentre());
-    EXPECT_TRUE (component->overviewShown);
-    EXPECT_EQ (component->currentTab, VhTab::distortion);
+    EXPECT_TRUE (component->isOverviewShown());
+    EXPECT_EQ (component->getCurrentTab(), VhTab::distortion);
 }
 
 TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSpectrum)
 {
     component->showMaterialViewForTest (VhYourAudioTab::Signal::yourFile, VhYourAudioTab::View::beforeAfter);
-    ASSERT_EQ (component->currentTab, VhTab::yourAudio);
+    ASSERT_EQ (component->getCurrentTab(), VhTab::yourAudio);
     ASSERT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::beforeAfter);
 
     using View = VhYourAudioTab::View;
@@ -167,7 +167,7 @@ TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSp
     {
         click (stripRow (title).getCentre());
         EXPECT_EQ (component->yourAudioTab().materialView(), view) << title;
-        EXPECT_EQ (component->currentTab, VhTab::yourAudio);
+        EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
     }
     render ("pointer-your-audio-strip");
 
@@ -183,12 +183,12 @@ TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSp
     component->mouseExit (eventAt ({ -5, -5 }));
     const auto chosen = render ("pointer-your-audio-pink-noise");
     hover (stripRow ("PITCH").getCentre());
-    EXPECT_FALSE (component->hoveredTab.has_value());
-    EXPECT_GE (component->hoveredGroupTab, 0);
+    EXPECT_FALSE (component->hoveredHit().tab.has_value());
+    EXPECT_GE (component->hoveredHit().groupTab, 0);
     const auto refused = render ("pointer-your-audio-pink-noise-hover");
     const auto rowsEnd = stripRow ("PITCH").getRight();
-    const FRect hintSpace { rowsEnd + 14.0f, component->tabStrip.getY(), component->tabStrip.getRight() - rowsEnd - 18.0f,
-                            component->tabStrip.getHeight() };
+    const FRect hintSpace { rowsEnd + 14.0f, component->getTabStrip().getY(), component->getTabStrip().getRight() - rowsEnd - 18.0f,
+                            component->getTabStrip().getHeight() };
     EXPECT_GT (differingPixels (chosen, refused, hintSpace), 50);
     EXPECT_EQ (differingPixels (chosen, refused, stripRow ("PITCH")), 0); // a refused row does not light up
 }
@@ -208,7 +208,7 @@ TEST_F (MainPointer, HoverStatesChangeWhatIsPainted)
     EXPECT_EQ (cardpictures::pixelsNear (plain, trustTitle, whiteColour, 40), 0);
 
     hover (trust.getCentre());
-    EXPECT_EQ (component->hoveredRailGroup, 1);
+    EXPECT_EQ (component->hoveredHit().railGroup, 1);
     EXPECT_EQ (component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     const auto railHovered = render ("pointer-hover-rail");
     EXPECT_GT (cardpictures::pixelsNear (railHovered, trustTitle, whiteColour, 40), 10);
@@ -217,17 +217,17 @@ TEST_F (MainPointer, HoverStatesChangeWhatIsPainted)
     // A strip row lights up under the pointer and its line replaces the chosen row's.
     const auto distortion = stripRow ("DISTORTION");
     hover (distortion.getCentre());
-    EXPECT_EQ (component->hoveredTab, VhTab::distortion);
+    EXPECT_EQ (component->hoveredHit().tab, VhTab::distortion);
     const auto rowHovered = render ("pointer-hover-strip");
     EXPECT_GT (cardpictures::pixelsNear (rowHovered, distortion, whiteColour, 40), cardpictures::pixelsNear (plain, distortion, whiteColour, 40) + 20);
     const auto rowsEnd = stripRow ("WAVEFORM").getRight();
-    const FRect hintSpace { rowsEnd + 14.0f, component->tabStrip.getY(), 300, component->tabStrip.getHeight() };
+    const FRect hintSpace { rowsEnd + 14.0f, component->getTabStrip().getY(), 300, component->getTabStrip().getHeight() };
     EXPECT_GT (differingPixels (plain, rowHovered, hintSpace), 50);
 
     // Leaving the window puts every hover back.
     component->mouseExit (eventAt ({ -5, -5 }));
-    EXPECT_EQ (component->hoveredGroupTab, -1);
-    EXPECT_FALSE (component->hoverValid);
+    EXPECT_EQ (component->hoveredHit().groupTab, -1);
+    EXPECT_FALSE (component->isHoverValid());
     const auto left = render ("pointer-hover-left");
     EXPECT_EQ (differingPixels (plain, left, left.getBounds().toFloat()), 0);
 }
@@ -293,9 +293,9 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
 
     // The overview page's elements, as its painter registered them.
     click (component->overviewRowBounds().getCentre());
-    ASSERT_TRUE (component->overviewShown);
+    ASSERT_TRUE (component->isOverviewShown());
     snapshot();
-    const auto elements = component->pageHotspots;
+    const auto elements = component->getPageHotspots();
     ASSERT_FALSE (elements.empty());
     // Each hover change repaints the element left and the one entered, with a few pixels around.
     const auto pixelsAround = [] (FRect area) {
@@ -326,7 +326,7 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
     ZuFonts::load();
     auto component = std::make_unique<VhMainComponent>();
     component->resized();
-    ASSERT_FALSE (component->onboardSeen);
+    ASSERT_FALSE (component->isOnboardSeen());
 
     const auto snapshot = [&] (const juce::String& name)
     {
@@ -336,7 +336,7 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
         return image;
     };
     const auto welcome = snapshot ("pointer-welcome");
-    EXPECT_GT (cardpictures::pixelsNear (welcome, component->chartFrameF, goldColour, 20), 5);
+    EXPECT_GT (cardpictures::pixelsNear (welcome, component->getChartFrameF(), goldColour, 20), 5);
 
     const auto trust = component->railRowBounds (1).getCentre();
     const auto now = juce::Time::getCurrentTime();
@@ -347,10 +347,10 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
                                   false);
     component->mouseUp (event);
 
-    EXPECT_TRUE (component->onboardSeen);
-    EXPECT_EQ (component->currentTab, VhTab::honesty); // the click acted too
+    EXPECT_TRUE (component->isOnboardSeen());
+    EXPECT_EQ (component->getCurrentTab(), VhTab::honesty); // the click acted too
     const auto after = snapshot ("pointer-welcome-dismissed");
-    EXPECT_EQ (cardpictures::pixelsNear (after, component->chartFrameF, goldColour, 20), 0);
+    EXPECT_EQ (cardpictures::pixelsNear (after, component->getChartFrameF(), goldColour, 20), 0);
 
     // Stored on disk, not only in memory.
     component.reset();
@@ -361,110 +361,110 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
 TEST_F (MainPointer, ClicksAreTakenInOrderShortcutsFirstThenReadoutsThenTheWindow)
 {
     // While the shortcut card is up, a click on MEASURE only closes it.
-    component->overviewShown = false;
+    component->setOverviewShown (false);
     component->resized();
     component->toggleShortcuts();
-    ASSERT_TRUE (component->shortcutsShown);
+    ASSERT_TRUE (component->areShortcutsShown());
     click (component->primaryButtonBounds().getCentre());
-    EXPECT_FALSE (component->shortcutsShown);
+    EXPECT_FALSE (component->areShortcutsShown());
     EXPECT_FALSE (component->measurementRunning());
 
     // The help button brings it back.
     click (component->helpButtonBounds().getCentre());
-    EXPECT_TRUE (component->shortcutsShown);
+    EXPECT_TRUE (component->areShortcutsShown());
     click ({ 700, 20 });
-    EXPECT_FALSE (component->shortcutsShown);
+    EXPECT_FALSE (component->areShortcutsShown());
 
     // The deck button shows and hides the parameter deck.
-    const auto deckBefore = component->deckShown;
+    const auto deckBefore = component->isDeckShown();
     click (component->paramsButtonBounds().getCentre());
-    EXPECT_NE (component->deckShown, deckBefore);
+    EXPECT_NE (component->isDeckShown(), deckBefore);
     click (component->paramsButtonBounds().getCentre());
-    EXPECT_EQ (component->deckShown, deckBefore);
+    EXPECT_EQ (component->isDeckShown(), deckBefore);
 }
 
 TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
 {
-    ASSERT_TRUE (component->overviewShown);
-    component->pageHotspots = { { FRect (600, 300, 50, 50), vhTabIndex (VhTab::compression) },
-                                { FRect (620, 320, 50, 50), vhTabIndex (VhTab::cpu) } };
+    ASSERT_TRUE (component->isOverviewShown());
+    component->setPageHotspots ({ { FRect (600, 300, 50, 50), vhTabIndex (VhTab::compression) },
+                                  { FRect (620, 320, 50, 50), vhTabIndex (VhTab::cpu) } });
 
     hover ({ 630, 330 });
-    EXPECT_EQ (component->hoveredHotspot, 1);
+    EXPECT_EQ (component->hoveredHit().hotspot, 1);
     EXPECT_EQ (component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
     // The right and bottom edges lie outside, the left and top ones inside.
     click ({ 650, 310 });
-    EXPECT_TRUE (component->overviewShown);
+    EXPECT_TRUE (component->isOverviewShown());
     click ({ 610, 350 });
-    EXPECT_TRUE (component->overviewShown);
+    EXPECT_TRUE (component->isOverviewShown());
 
     click ({ 630, 330 });
-    EXPECT_FALSE (component->overviewShown);
-    EXPECT_EQ (component->currentTab, VhTab::compression);
+    EXPECT_FALSE (component->isOverviewShown());
+    EXPECT_EQ (component->getCurrentTab(), VhTab::compression);
 
-    component->overviewShown = true;
+    component->setOverviewShown (true);
     click ({ 620, 320 }); // the second one's top-left corner, inside the first as well
-    EXPECT_EQ (component->currentTab, VhTab::compression);
-    component->overviewShown = true;
+    EXPECT_EQ (component->getCurrentTab(), VhTab::compression);
+    component->setOverviewShown (true);
     click ({ 669, 369 });
-    EXPECT_EQ (component->currentTab, VhTab::cpu);
+    EXPECT_EQ (component->getCurrentTab(), VhTab::cpu);
 }
 
 TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
 {
     loadOurEffect (0);
-    ASSERT_TRUE (component->overviewShown);
-    component->pageHotspots = { { FRect (600, 300, 50, 50), -1 } }; // the overview's full checkup
+    ASSERT_TRUE (component->isOverviewShown());
+    component->setPageHotspots ({ { FRect (600, 300, 50, 50), -1 } }); // the overview's full checkup
 
     // Pressed on MEASURE, let go on the checkup's element: neither acts.
     component->mouseDown (eventAt (component->primaryButtonBounds().getCentre()));
     component->mouseUp (eventAt ({ 620, 320 }));
     EXPECT_FALSE (component->measurementRunning());
-    EXPECT_TRUE (component->overviewShown);
+    EXPECT_TRUE (component->isOverviewShown());
 
     // Pressed and let go on the rail's TRUST row, wherever inside it: a click.
     const auto trust = component->railRowBounds (1);
     component->mouseDown (eventAt (trust.getTopLeft().translated (2, 2)));
     component->mouseUp (eventAt (trust.getCentre()));
-    EXPECT_FALSE (component->overviewShown);
+    EXPECT_FALSE (component->isOverviewShown());
 }
 
 TEST_F (MainPointer, ShootoutPageCodesAndSlotActions)
 {
     component->runPageAction (-11);
-    EXPECT_TRUE (component->shootoutShown);
-    EXPECT_FALSE (component->overviewShown);
+    EXPECT_TRUE (component->isShootoutShown());
+    EXPECT_FALSE (component->isOverviewShown());
     click (component->overviewRowBounds().getCentre()); // the home entry does nothing on a page
-    EXPECT_TRUE (component->shootoutShown);
+    EXPECT_TRUE (component->isShootoutShown());
     component->runPageAction (-22);
-    EXPECT_FALSE (component->shootoutShown);
-    EXPECT_TRUE (component->overviewShown);
+    EXPECT_FALSE (component->isShootoutShown());
+    EXPECT_TRUE (component->isOverviewShown());
 
     // Codes that name nothing are swallowed.
     for (const auto code : { -2, -9, -12, -19, -23, -29, -50, -999 })
         component->runPageAction (code);
-    EXPECT_TRUE (component->overviewShown);
+    EXPECT_TRUE (component->isOverviewShown());
 
     const auto typeChip = [] (int slot, int type) { return -(1000 + 100 * slot + type); };
-    const auto typesBefore = component->slotTypes;
+    const auto typesBefore = component->getSlotTypes();
     component->runPageAction (typeChip (0, 3)); // slot A is empty
     component->runPageAction (typeChip (2, 3)); // there is no slot C
-    EXPECT_EQ (component->slotTypes, typesBefore);
+    EXPECT_EQ (component->getSlotTypes(), typesBefore);
 
     loadOurEffect (0);
-    component->slotTypeSet[0] = false;
+    component->setSlotTypeChosen (0, false);
     component->runPageAction (typeChip (0, 3));
-    EXPECT_EQ (component->slotTypes[0], 3);
-    EXPECT_TRUE (component->slotTypeSet[0]);
+    EXPECT_EQ (component->getSlotTypes()[0], 3);
+    EXPECT_TRUE (component->getSlotTypeSet()[0]);
     component->runPageAction (typeChip (1, 3)); // slot B is still empty
-    EXPECT_EQ (component->slotTypes[1], typesBefore[1]);
+    EXPECT_EQ (component->getSlotTypes()[1], typesBefore[1]);
 }
 
 TEST_F (MainPointer, OpeningThePluginWhileARenderHoldsItsSlotReturnsAtOnce)
 {
     loadOurEffect (0);
-    auto* slot = component->slotManager->getSlot (0);
+    auto* slot = component->pluginSlots().getSlot (0);
     std::atomic<bool> holding { false }, returned { false }, heldToTheLimit { false };
     std::thread render ([&]
                         {

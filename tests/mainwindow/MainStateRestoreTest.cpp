@@ -82,7 +82,7 @@ TEST (MainStateRestore, TabMigratesFromTheNineTabNumberingAndIsClamped)
         if (! c.layout.isVoid())
             values["m.tabLayout"] = c.layout;
         Restored r (values);
-        EXPECT_EQ (vhTabIndex (r->currentTab), c.shown) << "m.tab " << c.tab.toString() << ", layout " << c.layout.toString();
+        EXPECT_EQ (vhTabIndex (r->getCurrentTab()), c.shown) << "m.tab " << c.tab.toString() << ", layout " << c.layout.toString();
     }
 }
 
@@ -90,11 +90,11 @@ TEST (MainStateRestore, ChoicesAreClampedIntoTheirRanges)
 {
     Restored r ({ { "m.channel", 7 }, { "m.harm.mode", 9 }, { "m.curve.view", -2 }, { "m.harm.specView", 5 },
                   { "m.live.speed", 11 }, { "m.material.view", 6 }, { "m.material.signal", 4 } });
-    EXPECT_EQ (r->channelMode, 4);
+    EXPECT_EQ (r->getChannelMode(), 4);
     EXPECT_EQ (r->distortionTab().kind(), VhDistortionTab::Kind::map2d);
     EXPECT_EQ (r->frequencyTab().curveView(), VhFrequencyTab::View::magnitude);
     EXPECT_EQ (r->distortionTab().spectrumView(), VhDistortionTab::SpectrumView::mirrorAB);
-    EXPECT_EQ (r->liveSpeed, 3);
+    EXPECT_EQ (r->getLiveSpeed(), 3);
     EXPECT_EQ (r->yourAudioTab().materialView(), VhYourAudioTab::View::spectrum);
     EXPECT_EQ (r->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::resonances);
     EXPECT_EQ (r->yourAudioTab().materialParams().source, 3);
@@ -112,7 +112,7 @@ TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasur
                            Case { 100.0, 8000.0 }, Case { 44100.0, 44100.0 } })
     {
         Restored r ({ { "m.sampleRate", c.stored } });
-        EXPECT_EQ (r->sampleRate, c.expected) << "stored " << c.stored.toString();
+        EXPECT_EQ (r->getSampleRate(), c.expected) << "stored " << c.stored.toString();
     }
 
     Restored r ({ { "m.sampleRate", 44100.0 }, { "m.harm.freq", 30000.0 }, { "m.harm.level", 40.0 },
@@ -173,9 +173,9 @@ TEST (MainStateRestore, CompressionOpensOnItsTransferViewAndOtherTabsKeepTheScop
 TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
 {
     Restored r ({});
-    r->currentTab = VhTab::yourAudio;
-    r->overviewShown = false;
-    r->shootoutShown = true;
+    r->setCurrentTab (VhTab::yourAudio);
+    r->setOverviewShown (false);
+    r->setShootoutShown (true);
     r->yourAudioTab().keyAuto() = false;
     r->yourAudioTab().keyScale() = VhYourAudioTab::KeyScale::major;
     r->yourAudioTab().keyTonic() = 7;
@@ -192,9 +192,9 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     // ... and reading it back restores the same state, on the overview page.
     r.component = std::make_unique<VhMainComponent>();
     auto& again = r;
-    EXPECT_EQ (again->currentTab, VhTab::yourAudio);
-    EXPECT_TRUE (again->overviewShown);
-    EXPECT_FALSE (again->shootoutShown);
+    EXPECT_EQ (again->getCurrentTab(), VhTab::yourAudio);
+    EXPECT_TRUE (again->isOverviewShown());
+    EXPECT_FALSE (again->isShootoutShown());
     EXPECT_EQ (again->materialKeyCode(), 7);
 }
 
@@ -213,11 +213,11 @@ TEST (MainStateRestore, ASelfTestLeavesTheSettingsFileAsItWas)
     VhSelfTestFlag::set (true);
     {
         VhMainComponent component;
-        EXPECT_EQ (component.currentTab, VhTab::frequency); // not restored
+        EXPECT_EQ (component.getCurrentTab(), VhTab::frequency); // not restored
         component.selectTab (VhTab::waveform);
         component.saveMainState();
-        component.settings->file->setValue ("onboard.seen", true);
-        component.settings->saveNowIfNeeded();
+        component.settingsStore().file->setValue ("onboard.seen", true);
+        component.settingsStore().saveNowIfNeeded();
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
     }
     VhSelfTestFlag::set (false);
@@ -232,24 +232,24 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
                   { "m.material.key", 14 }, { "m.curve.level", -20.0 }, { "m.null.file", present.getFullPathName() },
                   { "material.file", present.getFullPathName() }, { "material.bpm", 90.0 }, { "m.tab", 6 }, { "m.tabLayout", 2 } });
     r->waveformTab().waveDelaySamples() = 12;
-    r->heatRangeDb = 80.0;
+    r->setHeatRangeDb (80.0);
 
     // A job that runs until the test lets it go.
     std::atomic<bool> release { false };
-    ASSERT_TRUE (r->engine->start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
+    ASSERT_TRUE (r->measurementEngine().start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "A measurement is running");
     EXPECT_EQ (r->distortionTab().kind(), VhDistortionTab::Kind::imdSmpte);
-    EXPECT_EQ (r->sampleRate, 96000.0);
+    EXPECT_EQ (r->getSampleRate(), 96000.0);
     release = true;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! r->measurementRunning(); }));
 
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "Settings reset");
     EXPECT_EQ (r->distortionTab().kind(), VhDistortionTab::Kind::singleTone);
-    EXPECT_EQ (r->channelMode, 0);
-    EXPECT_EQ (r->sampleRate, 48000.0);
-    EXPECT_EQ (r->liveSpeed, 2);
+    EXPECT_EQ (r->getChannelMode(), 0);
+    EXPECT_EQ (r->getSampleRate(), 48000.0);
+    EXPECT_EQ (r->getLiveSpeed(), 2);
     EXPECT_TRUE (r->yourAudioTab().keyAuto());
     EXPECT_EQ (r->yourAudioTab().keyScale(), VhYourAudioTab::KeyScale::chromatic);
     EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -12.0);
@@ -258,8 +258,8 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     EXPECT_EQ (r->abTab().nullParams().file, present);
     EXPECT_EQ (r->yourAudioTab().materialParams().file, present);
     EXPECT_EQ (r->yourAudioTab().materialParams().bpm, 90.0);
-    EXPECT_EQ (r->currentTab, VhTab::honesty);
-    EXPECT_EQ (r->heatRangeDb, 80.0);
+    EXPECT_EQ (r->getCurrentTab(), VhTab::honesty);
+    EXPECT_EQ (r->getHeatRangeDb(), 80.0);
     // ... and the reset is saved.
     VhSettings reread;
     EXPECT_EQ (reread.file->getIntValue ("m.harm.mode"), 0);

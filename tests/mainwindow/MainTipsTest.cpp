@@ -22,7 +22,7 @@ struct MainTips : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->onboardSeen = true;
+        component->markOnboardSeen();
         component->setSize (1440, 900);
         component->selectTab (VhTab::frequency);
         component->resized();
@@ -45,25 +45,25 @@ struct MainTips : ::testing::Test
     void restedFor (double ms)
     {
         const auto now = juce::Time::getMillisecondCounterHiRes();
-        component->tipTracker.moveTime = now - ms;
-        component->tipTracker.hoverStart = now - ms;
+        component->tipDwell().moveTime = now - ms;
+        component->tipDwell().hoverStart = now - ms;
         component->refreshTip();
     }
 
     /** Lets the fade run to its end. */
     void fadeDone()
     {
-        component->tipStart -= 1000.0;
+        component->backdateTipStart (1000.0);
         component->refreshTip();
-        ASSERT_FLOAT_EQ (component->tipProgress, 1.0f);
+        ASSERT_FLOAT_EQ (component->getTipProgress(), 1.0f);
     }
 
     FRect shownTipFor (FPoint point)
     {
         hover (point);
         restedFor (1000.0);
-        EXPECT_TRUE (component->tipVisible);
-        return component->tipArea;
+        EXPECT_TRUE (component->isTipVisible());
+        return component->getTipArea();
     }
 };
 } // namespace
@@ -77,16 +77,16 @@ TEST_F (MainTips, AChipShowsItsHelpAfterTheDwellAndPaintsItInsideTheWindow)
     ASSERT_TRUE (help.explanation.isNotEmpty()) << chips[0].label;
 
     hover (chip.getCentre());
-    EXPECT_FALSE (component->tipVisible);
+    EXPECT_FALSE (component->isTipVisible());
     restedFor (850.0);
-    EXPECT_FALSE (component->tipVisible) << "the dwell is 900 ms";
+    EXPECT_FALSE (component->isTipVisible()) << "the dwell is 900 ms";
     restedFor (950.0);
-    ASSERT_TRUE (component->tipVisible);
-    EXPECT_EQ (component->shownTip.heading, help.heading);
+    ASSERT_TRUE (component->isTipVisible());
+    EXPECT_EQ (component->getShownTip().heading, help.heading);
     fadeDone();
 
     // Below the chip, or above it when the window's bottom leaves no room; always inside the window.
-    const auto tip = component->tipArea;
+    const auto tip = component->getTipArea();
     EXPECT_TRUE (component->getLocalBounds().toFloat().reduced (6.0f).contains (tip)) << tip.toString();
     EXPECT_TRUE (tip.getY() >= chip.getBottom() + 8.0f - 0.01f || tip.getBottom() <= chip.getY() - 8.0f + 0.01f);
 
@@ -122,20 +122,20 @@ TEST_F (MainTips, JitterKeepsTheDwellAndTheNextChipIsQuick)
     const auto first = component->chipBounds (0).getCentre();
     hover (first);
     restedFor (500.0);
-    const auto moved = component->tipTracker.moveTime;
+    const auto moved = component->tipDwell().moveTime;
     hover (first + FPoint (3.0f, 0.0f));
-    EXPECT_EQ (component->tipTracker.moveTime, moved) << "3 px is jitter";
+    EXPECT_EQ (component->tipDwell().moveTime, moved) << "3 px is jitter";
     hover (first + FPoint (0.0f, 0.0f));
     restedFor (1000.0);
-    ASSERT_TRUE (component->tipVisible);
+    ASSERT_TRUE (component->isTipVisible());
 
     // Straight on to the neighbour: the first tip hides and the next needs only 200 ms.
     hover (component->chipBounds (1).getCentre());
     component->refreshTip();
-    EXPECT_FALSE (component->tipVisible);
+    EXPECT_FALSE (component->isTipVisible());
     restedFor (250.0);
-    EXPECT_TRUE (component->tipVisible);
-    EXPECT_EQ (component->shownTip.heading, component->chipHelp (chips[1].label).heading);
+    EXPECT_TRUE (component->isTipVisible());
+    EXPECT_EQ (component->getShownTip().heading, component->chipHelp (chips[1].label).heading);
 }
 
 TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
@@ -150,19 +150,19 @@ TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
     const auto tabTip = shownTipFor (bounds[row].getCentre());
     EXPECT_FLOAT_EQ (tabTip.getX(), bounds[row].getRight() + 10.0f);
     EXPECT_FLOAT_EQ (tabTip.getY(), bounds[row].getY());
-    EXPECT_EQ (component->shownTip.heading, tabHelp (*rows[row].tab).heading);
+    EXPECT_EQ (component->getShownTip().heading, tabHelp (*rows[row].tab).heading);
 
     // MEASURE sits in the bar along the bottom: its tip opens above it.
     hover ({ 700.0f, 500.0f });
-    component->tipTracker.clear (juce::Time::getMillisecondCounterHiRes());
+    component->tipDwell().clear (juce::Time::getMillisecondCounterHiRes());
     const auto measure = component->primaryButtonBounds();
     const auto measureTip = shownTipFor (measure.getCentre());
-    EXPECT_EQ (component->shownTip.heading, "MEASURE");
+    EXPECT_EQ (component->getShownTip().heading, "MEASURE");
     EXPECT_FLOAT_EQ (measureTip.getBottom(), measure.getY() - 8.0f);
 
     // EXPORT is near the right edge: its tip ends 6 px inside the window.
     const auto exportTip = shownTipFor (component->exportButtonBounds().getCentre());
-    EXPECT_EQ (component->shownTip.heading, "EXPORT");
+    EXPECT_EQ (component->getShownTip().heading, "EXPORT");
     EXPECT_FLOAT_EQ (exportTip.getRight(), 1440.0f - 6.0f);
 }
 
@@ -171,16 +171,16 @@ TEST_F (MainTips, APressHidesTheTipUntilThePointerMovesToAnotherElement)
     const auto chip = component->chipBounds (0).getCentre();
     shownTipFor (chip);
     component->hideTip();
-    EXPECT_FALSE (component->tipVisible);
+    EXPECT_FALSE (component->isTipVisible());
     restedFor (2000.0);
-    EXPECT_FALSE (component->tipVisible) << "still resting on the same chip";
+    EXPECT_FALSE (component->isTipVisible()) << "still resting on the same chip";
 
     hover ({ 700.0f, 500.0f });
     hover (chip);
     restedFor (1000.0);
-    EXPECT_TRUE (component->tipVisible);
+    EXPECT_TRUE (component->isTipVisible());
 
     // The end of the hover takes the tip away.
     component->setHoverTip ({}, {}, {}, {}, {}, false);
-    EXPECT_FALSE (component->tipVisible);
+    EXPECT_FALSE (component->isTipVisible());
 }

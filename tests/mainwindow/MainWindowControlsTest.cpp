@@ -86,7 +86,7 @@ struct MainWindowControls : ::testing::Test
 
     const std::vector<VhStoredCurveSet>& frequencySets() const
     {
-        return main->storedCurves[(size_t) vhTabIndex (VhTab::frequency)];
+        return main->frequencyTab().storedCurves();
     }
 
     static int messagesOver (juce::Component& window)
@@ -101,22 +101,22 @@ struct MainWindowControls : ::testing::Test
 
 TEST_F (MainWindowControls, LiveSwitchesOffAndOnAtOnceByItsButtonAndByItsKey)
 {
-    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->liveOn; }));
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->isLiveOn(); }));
 
     click (main->liveButtonBounds().getCentre());
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->liveOn; }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->isLiveOn(); }));
     // Switched off by hand, it stays off where it would otherwise start by itself.
     main->selectTab (VhTab::waveform);
     main->selectTab (VhTab::frequency);
-    EXPECT_FALSE (main->liveOn);
+    EXPECT_FALSE (main->isLiveOn());
 
     click (main->liveButtonBounds().getCentre());
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it on", [this] { return main->liveOn; }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it on", [this] { return main->isLiveOn(); }));
 
     keys ({ "l" });
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE off", [this] { return ! main->liveOn; }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE off", [this] { return ! main->isLiveOn(); }));
     keys ({ "L" });
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE on", [this] { return main->liveOn; }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE on", [this] { return main->isLiveOn(); }));
 }
 
 TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
@@ -175,5 +175,5 @@ TEST_F (MainWindowControls, AKeyWhileAMessageIsUpReachesOnlyTheMessage)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_EQ (messagesOver (window), 0);
     EXPECT_FALSE (main->measurementRunning());
-    EXPECT_FALSE (main->shootoutShown);
+    EXPECT_FALSE (main->isShootoutShown());
 }

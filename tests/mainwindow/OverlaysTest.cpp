@@ -104,8 +104,8 @@ void expectWelcomeCard (const juce::Image& image, juce::Rectangle<float> frame)
 TEST_F (Overlays, WelcomeCardVeilsTheChartOnAFirstStart)
 {
     build();
-    ASSERT_FALSE (component->onboardSeen);
-    const auto frame = component->chartFrame.toFloat();
+    ASSERT_FALSE (component->isOnboardSeen());
+    const auto frame = component->getChartFrame().toFloat();
     ASSERT_GT (frame.getWidth() - 40.0f, 540.0f);
     expectWelcomeCard (paintedBy (*component, &VhMainComponent::paintWelcome), frame);
 }
@@ -114,7 +114,7 @@ TEST_F (Overlays, WelcomeCardNarrowsWithANarrowChart)
 {
     build();
     component->setSize (700, 900);
-    const auto frame = component->chartFrame.toFloat();
+    const auto frame = component->getChartFrame().toFloat();
     ASSERT_LT (frame.getWidth() - 40.0f, 540.0f);
     expectWelcomeCard (paintedBy (*component, &VhMainComponent::paintWelcome), frame);
 }
@@ -127,7 +127,7 @@ TEST_F (Overlays, WelcomeCardStaysAwayOnceSeen)
         settings.saveNowIfNeeded();
     }
     build();
-    EXPECT_TRUE (component->onboardSeen);
+    EXPECT_TRUE (component->isOnboardSeen());
     EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintWelcome)).isEmpty());
 }
 
@@ -136,9 +136,9 @@ TEST_F (Overlays, WelcomeCardGoesWhenAPluginIsLoaded)
     build();
     ASSERT_FALSE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintWelcome)).isEmpty());
     juce::String error;
-    ASSERT_TRUE (component->slotManager->getSlot (1)->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
+    ASSERT_TRUE (component->pluginSlots().getSlot (1)->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
         << error;
-    EXPECT_FALSE (component->onboardSeen);
+    EXPECT_FALSE (component->isOnboardSeen());
     EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintWelcome)).isEmpty());
 }
 
@@ -147,12 +147,12 @@ TEST_F (Overlays, ShortcutCardFollowsItsFlagAndFade)
     build();
     EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintShortcuts)).isEmpty());
 
-    component->shortcutsShown = true;
+    component->setShortcutsShown (true);
     const auto card = juce::Rectangle<float> (580.0f, 508.0f).withCentre (component->getLocalBounds().toFloat().getCentre());
     const juce::Point<float> corner { 3.0f, 3.0f }, besideCard { card.getX() - 12.0f, card.getCentreY() },
         inCard { card.getCentreX(), card.getBottom() - 6.0f };
 
-    component->overlayFade = 1.0f;
+    component->setOverlayFade (1.0f);
     const auto shown = paintedBy (*component, &VhMainComponent::paintShortcuts);
     const auto veil = juce::Colours::black.withAlpha (0.55f);
     EXPECT_TRUE (isColour (at (shown, corner), veil));
@@ -162,7 +162,7 @@ TEST_F (Overlays, ShortcutCardFollowsItsFlagAndFade)
 
     // Half-way the ease has reached 1 - 0.5^3: the veil is 0.55 of that, and the opaque card
     // drawn at that opacity over the veil keeps its colour, diluted by the black beneath.
-    component->overlayFade = 0.5f;
+    component->setOverlayFade (0.5f);
     const auto halfway = paintedBy (*component, &VhMainComponent::paintShortcuts);
     const float e = 0.875f;
     EXPECT_TRUE (isColour (at (halfway, corner), juce::Colours::black.withAlpha (0.55f * e)));
@@ -171,7 +171,7 @@ TEST_F (Overlays, ShortcutCardFollowsItsFlagAndFade)
                                                       face.getFloatBlue() * e / cardAlpha, cardAlpha);
     EXPECT_TRUE (isColour (at (halfway, inCard), diluted, 2));
 
-    component->overlayFade = 0.0f;
+    component->setOverlayFade (0.0f);
     EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintShortcuts)).isEmpty());
 }
 
@@ -187,8 +187,8 @@ juce::Rectangle<float> keyCapOfRow (juce::Rectangle<float> card, int i)
 TEST_F (Overlays, ShortcutRowsAreKeysUnderThreeHeadings)
 {
     build();
-    component->shortcutsShown = true;
-    component->overlayFade = 1.0f;
+    component->setShortcutsShown (true);
+    component->setOverlayFade (1.0f);
     const auto image = paintedBy (*component, &VhMainComponent::paintShortcuts);
     const auto card = juce::Rectangle<float> (580.0f, 534.0f).withCentre (component->getLocalBounds().toFloat().getCentre());
 
@@ -206,8 +206,8 @@ TEST_F (Overlays, ShortCardKeepsTheRowsThatFit)
 {
     build();
     component->setSize (1200, 300);
-    component->shortcutsShown = true;
-    component->overlayFade = 1.0f;
+    component->setShortcutsShown (true);
+    component->setOverlayFade (1.0f);
     const auto image = paintedBy (*component, &VhMainComponent::paintShortcuts);
 
     // 300 - 80 high: the list's 176 pixels hold six whole rows and 20 pixels of the seventh.

@@ -41,8 +41,8 @@ struct OverviewPages : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->onboardSeen = true;
-        component->overviewShown = true;
+        component->markOnboardSeen();
+        component->setOverviewShown (true);
         component->setSize (1440, 900);
         component->resized();
     }
@@ -51,7 +51,7 @@ struct OverviewPages : ::testing::Test
 
     juce::Image render (const juce::String& name)
     {
-        component->liveOn = false;
+        component->setLiveOn (false);
         auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f)
                          .convertedToFormat (juce::Image::ARGB);
         kitprobes::savePng (image, name);
@@ -61,19 +61,19 @@ struct OverviewPages : ::testing::Test
     void loadOurEffect (int slot)
     {
         juce::String error;
-        ASSERT_TRUE (component->slotManager->slots[(size_t) slot]->loadFromPath (
+        ASSERT_TRUE (component->pluginSlots().slots[(size_t) slot]->loadFromPath (
             testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
             << error;
         component->onSlotsChanged();
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
-        component->overviewShown = true;
+        component->setOverviewShown (true);
         component->resized();
     }
 
     std::vector<int> actions() const
     {
         std::vector<int> codes;
-        for (const auto& spot : component->pageHotspots)
+        for (const auto& spot : component->getPageHotspots())
             codes.push_back (spot.action);
         return codes;
     }
@@ -86,7 +86,7 @@ struct OverviewPages : ::testing::Test
 
     const VhHotspot* hotspot (int code) const
     {
-        for (const auto& spot : component->pageHotspots)
+        for (const auto& spot : component->getPageHotspots())
             if (spot.action == code)
                 return &spot;
         return nullptr;
@@ -97,7 +97,7 @@ struct OverviewPages : ::testing::Test
     {
         VhCurveResult curve;
         curve.slot = s;
-        curve.pluginName = component->slotManager->getSlot (s)->getDisplayName();
+        curve.pluginName = component->pluginSlots().getSlot (s)->getDisplayName();
         curve.gainAt1kDb = gainAt1kDb;
         component->frequencyTab().curveResults().push_back (curve);
         VhHarmonicsResult harmonics;
@@ -127,12 +127,14 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     EXPECT_TRUE (c.overviewCards (2).empty());
 
     // A compressor whose curve was measured but whose attack was not.
-    c.typePlans[0].type = VhPluginType::Compressor;
-    c.typePlans[0].dynamics.inDb = { -40.0f, -20.0f, 0.0f };
-    c.typePlans[0].dynamics.outDb = { -40.0f, -22.0f, -10.0f };
-    c.typePlans[0].dynamics.ratio = 4.0;
-    c.typePlans[0].dynamics.attackMs = -1.0;
-    c.typePlans[0].dynamics.releaseMs = 120.0;
+    auto plans = c.getTypePlans();
+    plans[0].type = VhPluginType::Compressor;
+    plans[0].dynamics.inDb = { -40.0f, -20.0f, 0.0f };
+    plans[0].dynamics.outDb = { -40.0f, -22.0f, -10.0f };
+    plans[0].dynamics.ratio = 4.0;
+    plans[0].dynamics.attackMs = -1.0;
+    plans[0].dynamics.releaseMs = 120.0;
+    c.promoteTypePlans (plans);
     auto cards = c.overviewCards (0);
     ASSERT_EQ (cards.size(), 3u);
     EXPECT_EQ (cards[0].title, "THE CURVE");
@@ -143,8 +145,9 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     EXPECT_EQ (cards[1].text, "how fast it grabs and lets go");
     EXPECT_EQ (cards[2].text, "drop a loop or a mix on the window");
 
-    c.typePlans[0].dynamics.attackMs = 12.34;
-    c.typePlans[0].dynamics.releaseMs = 150.6;
+    plans[0].dynamics.attackMs = 12.34;
+    plans[0].dynamics.releaseMs = 150.6;
+    c.promoteTypePlans (plans);
     VhChecksResult checks;
     checks.slot = 0;
     checks.mixTested = true;
@@ -201,9 +204,11 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.text);
-        c.typePlans[0] = {};
-        c.typePlans[0].type = testCase.type;
-        c.typePlans[0].decay.error = "no tail";
+        plans = c.getTypePlans();
+        plans[0] = {};
+        plans[0].type = testCase.type;
+        plans[0].decay.error = "no tail";
+        c.promoteTypePlans (plans);
         c.yourAudioTab().renderResults().front().resonanceScored = true;
         c.yourAudioTab().renderResults().front().resonance.plantedTogetherDb = testCase.planted;
         const auto card = cardTitled (c.overviewCards (0), testCase.title);
@@ -213,9 +218,12 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     }
 
     // The clipper's LEVEL + CEILING card selects the HONESTY tab; an EQ's linear-phase switch.
-    c.typePlans[0].type = VhPluginType::Clipper;
+    plans = c.getTypePlans();
+    plans[0].type = VhPluginType::Clipper;
+    c.promoteTypePlans (plans);
     EXPECT_EQ (cardTitled (c.overviewCards (0), "LEVEL + CEILING").action, vhTabIndex (VhTab::honesty));
-    c.typePlans[0].type = VhPluginType::EQ;
+    plans[0].type = VhPluginType::EQ;
+    c.promoteTypePlans (plans);
     auto& eqChecks = c.honestyTab().checksResults().front();
     eqChecks.linearPhaseTested = true;
     eqChecks.linearPhaseControl = "Linear";
@@ -229,12 +237,12 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
 TEST_F (OverviewPages, HomeScreenWithNothingLoaded)
 {
     const auto image = render ("overview-home");
-    const auto frame = component->chartFrameF;
+    const auto frame = component->getChartFrameF();
     const auto box = frame.withSizeKeepingCentre (std::min (frame.getWidth() - 80.0f, 720.0f),
                                                   std::min (frame.getHeight() - 60.0f, 330.0f));
     EXPECT_EQ (box.getWidth(), 720.0f);
     EXPECT_EQ (box, FRect (438, 303, 720, 330));
-    EXPECT_TRUE (component->pageHotspots.empty());
+    EXPECT_TRUE (component->getPageHotspots().empty());
     // The white title in the top 24 px band, the dashed drop box from 46 px down (132 high) and
     // the gold step numbers 22 px under it; the dashes are dim at partial alpha over the panel.
     EXPECT_GT (overviewPixelsNear (image, box.withHeight (24), pureWhite), 30);
@@ -248,15 +256,15 @@ TEST_F (OverviewPages, LanesOfOurEffect)
 {
     loadOurEffect (0);
     auto image = render ("overview-not-measured");
-    const auto area = component->chartFrameF.reduced (16.0f, 14.0f).withTrimmedTop (30.0f);
+    const auto area = component->getChartFrameF().reduced (16.0f, 14.0f).withTrimmedTop (30.0f);
     const auto lane = area.withHeight (std::min (area.getHeight(), 470.0f));
-    ASSERT_EQ (component->pageHotspots.size(), 1u);
-    EXPECT_EQ (component->pageHotspots[0].action, -1);
-    EXPECT_EQ (component->pageHotspots[0].area, lane);
+    ASSERT_EQ (component->getPageHotspots().size(), 1u);
+    EXPECT_EQ (component->getPageHotspots()[0].action, -1);
+    EXPECT_EQ (component->getPageHotspots()[0].area, lane);
 
     // Measured, type neither detected nor chosen: the type question with its nine buttons.
     addUntouchedResults (0);
-    component->slotTypeSet[0] = false;
+    component->setSlotTypeChosen (0, false);
     image = render ("overview-type-question");
     for (int type = 0; type <= 8; ++type)
         EXPECT_TRUE (hasAction (-(1000 + type))) << type;
@@ -269,14 +277,14 @@ TEST_F (OverviewPages, LanesOfOurEffect)
 
     // Typed General and flat and clean: it did nothing, the set-up box offers its two buttons and
     // IN A SESSION offers the checkup; a 2000 ns/sample load at 50 kHz is exactly 10 per cent.
-    component->slotTypeSet[0] = true;
-    component->sampleRate = 50000.0;
+    component->setSlotTypeChosen (0, true);
+    component->setSampleRate (50000.0);
     image = render ("overview-did-nothing");
     ASSERT_NE (hotspot (-1020), nullptr);
     ASSERT_NE (hotspot (-1021), nullptr);
     EXPECT_EQ (hotspot (-1020)->area.getWidth(), 150.0f);
     EXPECT_EQ (hotspot (-1021)->area.getHeight(), 30.0f);
-    EXPECT_EQ (component->pageHotspots.back().action, -1); // the IN A SESSION row, registered last
+    EXPECT_EQ (component->getPageHotspots().back().action, -1); // the IN A SESSION row, registered last
     EXPECT_TRUE (hasAction (-45));
     EXPECT_TRUE (hasAction (vhTabIndex (VhTab::distortion)));
     EXPECT_TRUE (hasAction (vhTabIndex (VhTab::honesty)));
@@ -289,13 +297,15 @@ TEST_F (OverviewPages, LanesOfOurEffect)
 
     // A compressor's lane: its cards sit in a strip of the ITS JOB row, registered before the row
     // so that a click on a card opens the card's view.
-    auto& plan = component->typePlans[0];
+    auto plans = component->getTypePlans();
+    auto& plan = plans[0];
     plan.type = VhPluginType::Compressor;
     plan.dynamics.inDb = { -40.0f, -20.0f, 0.0f };
     plan.dynamics.outDb = { -40.0f, -22.0f, -10.0f };
     plan.dynamics.ratio = 4.0;
     plan.dynamics.attackMs = 5.0;
     plan.dynamics.releaseMs = 80.0;
+    component->promoteTypePlans (plans);
     render ("overview-compressor-cards");
     const auto codes = actions();
     const auto curveCard = std::find (codes.begin(), codes.end(), -40);
@@ -303,8 +313,8 @@ TEST_F (OverviewPages, LanesOfOurEffect)
     EXPECT_EQ (*(curveCard + 1), -41);
     EXPECT_EQ (*(curveCard + 2), -45);
     EXPECT_EQ (*(curveCard + 3), -40); // the row itself opens its first card's view
-    const auto cardArea = component->pageHotspots[(size_t) (curveCard - codes.begin())].area;
-    const auto rowArea = component->pageHotspots[(size_t) (curveCard - codes.begin() + 3)].area;
+    const auto cardArea = component->getPageHotspots()[(size_t) (curveCard - codes.begin())].area;
+    const auto rowArea = component->getPageHotspots()[(size_t) (curveCard - codes.begin() + 3)].area;
     EXPECT_TRUE (rowArea.contains (cardArea));
     EXPECT_FLOAT_EQ (cardArea.getX(), rowArea.getX() + 38.0f);
 }
@@ -317,7 +327,7 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     addUntouchedResults (1, -1.0);
     render ("overview-two-lanes");
     ASSERT_NE (hotspot (-10), nullptr);
-    const auto area = component->chartFrameF.reduced (16.0f, 14.0f);
+    const auto area = component->getChartFrameF().reduced (16.0f, 14.0f);
     EXPECT_EQ (hotspot (-10)->area, area.withTrimmedTop (area.getHeight() - 44.0f));
 
     VhNullResult ab;
@@ -332,11 +342,11 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     render ("overview-shootout-ready");
     EXPECT_TRUE (hasAction (-11));
 
-    component->overviewShown = false;
-    component->shootoutShown = true;
+    component->setOverviewShown (false);
+    component->setShootoutShown (true);
     component->resized();
     const auto image = render ("shootout-page");
-    const auto frame = component->chartFrameF;
+    const auto frame = component->getChartFrameF();
     const auto buttonsTop = frame.getBottom() - 12.0f - 40.0f + 8.0f;
     const auto* listen = hotspot (-20);
     ASSERT_NE (listen, nullptr);
@@ -351,7 +361,7 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     EXPECT_EQ (std::count (codes.begin(), codes.end(), vhTabIndex (VhTab::frequency)), 4);
     EXPECT_EQ (std::count (codes.begin(), codes.end(), vhTabIndex (VhTab::cpu)), 1);
     // The residual trace (white) inside the spectrum card at the bottom.
-    const auto* spectrum = &component->pageHotspots.back();
+    const auto* spectrum = &component->getPageHotspots().back();
     EXPECT_EQ (spectrum->action, vhTabIndex (VhTab::ab));
     EXPECT_GT (overviewPixelsNear (image, spectrum->area.reduced (30.0f, 40.0f), pureWhite, 40), 50);
 }

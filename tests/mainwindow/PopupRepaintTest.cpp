@@ -36,9 +36,9 @@ TEST (PopupRepaint, OpeningAndClosingAPickerOrAMenuRepaintsWhatItChangesAndNotTh
     testsupport::TemporaryHome home;
     ZuFonts::load();
     auto component = std::make_unique<VhMainComponent>();
-    component->onboardSeen = true;
+    component->markOnboardSeen();
     component->selectTab (VhTab::frequency);
-    component->overviewShown = false;
+    component->setOverviewShown (false);
     component->resized();
     component->setVisible (true); // an invisible component asks for no repaints
     auto* recorder = new testsupport::RepaintRecorder();
@@ -63,13 +63,13 @@ TEST (PopupRepaint, OpeningAndClosingAPickerOrAMenuRepaintsWhatItChangesAndNotTh
     const Case cases[] = {
         { "the first chip's picker",
           [&component] {
-              component->openChipIndex = 0;
+              component->setOpenChipIndex (0);
               component->currentChips()[0].onClick();
           },
           component->chipBounds (0).getSmallestIntegerContainer(), 1000 },
         { "the second chip's picker",
           [&component] {
-              component->openChipIndex = 1;
+              component->setOpenChipIndex (1);
               component->currentChips()[1].onClick();
           },
           component->chipBounds (1).getSmallestIntegerContainer(), 1001 },

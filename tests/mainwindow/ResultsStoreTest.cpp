@@ -47,7 +47,7 @@ struct LoadedStore : ::testing::Test
     }
     void TearDown() override { component.reset(); }
 
-    VhPluginSlot& slot (int i) { return *c.slotManager->getSlot (i); }
+    VhPluginSlot& slot (int i) { return *c.pluginSlots().getSlot (i); }
     juce::String name (int i) { return slot (i).getDisplayName(); }
 
     // position -1 loads into an emptied slot; 0 replaces the first member in place.
@@ -73,7 +73,9 @@ struct LoadedStore : ::testing::Test
         null.nameA = name (0);
         null.nameB = name (1);
         c.abTab().nullResults().push_back (null);
-        c.typePlans[1].type = VhPluginType::Limiter;
+        auto plans = c.getTypePlans();
+        plans[1].type = VhPluginType::Limiter;
+        c.promoteTypePlans (plans);
     }
 };
 } // namespace
@@ -128,7 +130,7 @@ TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
     EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0 }));
     EXPECT_EQ (slotsOf (c.distortionTab().sweepResults()), (std::vector<int> { 0, 0 }));
     EXPECT_TRUE (c.abTab().nullResults().empty());
-    EXPECT_EQ (c.typePlans[1].type, VhPluginType::General); // reset with the new key
+    EXPECT_EQ (c.getTypePlans()[1].type, VhPluginType::General); // reset with the new key
 }
 
 TEST_F (LoadedStore, TheSamePluginLoadedAgainKeepsItsResultsButNotItsTypePlanOrTimeFrequencyMap)
@@ -139,25 +141,25 @@ TEST_F (LoadedStore, TheSamePluginLoadedAgainKeepsItsResultsButNotItsTypePlanOrT
     EXPECT_EQ (slotsOf (c.distortionTab().harmonicsResults()), (std::vector<int> { 0, 0, 1, 1 }));
     EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0, 1, 1 }));
     EXPECT_EQ (c.abTab().nullResults().size(), 1u);
-    EXPECT_EQ (c.typePlans[1].type, VhPluginType::General);
+    EXPECT_EQ (c.getTypePlans()[1].type, VhPluginType::General);
     // The map of the old instance cannot be told from one of the new by its name.
     EXPECT_EQ (slotsOf (c.distortionTab().sweepResults()), (std::vector<int> { 0, 0 }));
 }
 
 TEST_F (LoadedStore, TypesAreDetectedWhenTheKeyChangesAndAUsersChoiceLastsUntilThen)
 {
-    const auto keyA = c.slotKeys[0];
+    const auto keyA = c.getSlotKeys()[0];
     EXPECT_TRUE (keyA.endsWith ("|" + name (0)));
     c.setSlotTestType (0, VhPluginType::Compressor);
     slot (0).setBypassed (0, true); // a change that keeps the plug-in
-    EXPECT_EQ (c.slotKeys[0], keyA);
+    EXPECT_EQ (c.getSlotKeys()[0], keyA);
     EXPECT_EQ (c.slotTestType (0), VhPluginType::Compressor);
-    EXPECT_TRUE (c.slotTypeSet[0]);
+    EXPECT_TRUE (c.getSlotTypeSet()[0]);
 
     load (0, "KeldaraTestEQ", 0);
-    EXPECT_NE (c.slotKeys[0], keyA);
+    EXPECT_NE (c.getSlotKeys()[0], keyA);
     EXPECT_EQ (c.slotTestType (0), detectPluginType (*slot (0).firstPlugin()));
-    EXPECT_EQ (c.slotTypeSet[0], c.slotTestType (0) != VhPluginType::General);
+    EXPECT_EQ (c.getSlotTypeSet()[0], c.slotTestType (0) != VhPluginType::General);
 
     EXPECT_EQ (c.slotTestType (2), VhPluginType::General);
     c.setSlotTestType (2, VhPluginType::EQ); // ignored
@@ -170,9 +172,10 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
     c.selectTab (VhTab::honesty);
     c.frequencyTab().curveLive() = true;
     c.frequencyTab().heldCurveResults() = c.frequencyTab().curveResults();
-    c.storedCurves[0].push_back ({});
-    c.storedCurveCounters[0] = 3;
-    c.hardwareLatency = { 120, 130 };
+    c.frequencyTab().storedCurves().push_back ({});
+    for (int stored = 0; stored < 3; ++stored)
+        c.frequencyTab().nextStoredCurveNumber();
+    c.setHardwareLatency ({ 120, 130 });
 
     slot (0).clear();
     EXPECT_FALSE (c.distortionTab().harmonicsResults().empty()); // B still holds a plug-in
@@ -183,11 +186,11 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
     EXPECT_TRUE (c.distortionTab().sweepResults().empty());
     EXPECT_TRUE (c.frequencyTab().heldCurveResults().empty());
     EXPECT_FALSE (c.frequencyTab().curveLive());
-    EXPECT_TRUE (c.storedCurves[0].empty());
-    EXPECT_EQ (c.storedCurveCounters[0], 0);
-    EXPECT_EQ (c.hardwareLatency, (std::array<int, 2> { -1, -1 }));
-    EXPECT_TRUE (c.overviewShown);
-    EXPECT_EQ (c.currentTab, VhTab::frequency);
+    EXPECT_TRUE (c.frequencyTab().storedCurves().empty());
+    EXPECT_EQ (c.frequencyTab().lastStoredCurveNumber(), 0);
+    EXPECT_EQ (c.getHardwareLatency(), (std::array<int, 2> { -1, -1 }));
+    EXPECT_TRUE (c.isOverviewShown());
+    EXPECT_EQ (c.getCurrentTab(), VhTab::frequency);
 }
 
 TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
@@ -215,23 +218,23 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
     failedA.error = "aborted";
     c.frequencyTab().decayResults() = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
 
-    c.selectedSlot = -1;
+    c.setSelectedSlot (-1);
     EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[1]);
-    c.selectedSlot = 1;
+    c.setSelectedSlot (1);
     EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[2]);
 
-    c.slotManager->differenceMode = true;
-    c.slotManager->rebuildDifference();
+    c.pluginSlots().differenceMode = true;
+    c.pluginSlots().rebuildDifference();
     ASSERT_TRUE (slot (0).hasOverride());
     EXPECT_FALSE (c.isSlotShown (1));
     EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[1]);
 
     // With no slot picked, a result of A minus B itself is taken at once.
-    c.selectedSlot = -1;
+    c.setSelectedSlot (-1);
     std::vector<VhDecayResult> withDifference { storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (-1, "A - B") };
     EXPECT_EQ (c.findShownResult (withDifference), &withDifference[1]);
-    c.slotManager->differenceMode = false;
-    c.slotManager->rebuildDifference();
+    c.pluginSlots().differenceMode = false;
+    c.pluginSlots().rebuildDifference();
 
     std::vector<VhDecayResult> onlyFailed { failedA };
     EXPECT_EQ (c.findShownResult (onlyFailed), nullptr);
@@ -240,13 +243,12 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
 TEST_F (LoadedStore, SettingsSnapshotsFollowTheKnobsBetweenRuns)
 {
     auto& plugin = *slot (0).firstPlugin();
-    for (auto& records : c.slotSettingsSnapshots) // what the cancelled automatic checkup recorded
-        records.clear();
+    c.dropSettingsSnapshots(); // what the cancelled automatic checkup recorded
     c.snapshotSlotParameters ({ "FREQUENCY" });
     ASSERT_TRUE (testplugins::setByText (plugin, "Gain", "-6"));
     c.snapshotSlotParameters ({ "DISTORTION" });
 
-    const auto& records = c.slotSettingsSnapshots[0];
+    const auto& records = c.getSlotSettingsSnapshots()[0];
     ASSERT_EQ (records.size(), 2u);
     EXPECT_EQ (records[0].keys, juce::StringArray ({ "FREQUENCY" }));
     EXPECT_EQ (records[1].keys, juce::StringArray ({ "DISTORTION" }));
@@ -255,27 +257,27 @@ TEST_F (LoadedStore, SettingsSnapshotsFollowTheKnobsBetweenRuns)
 
     // FREQUENCY measured again under the new settings leaves the old record without tabs.
     c.snapshotSlotParameters ({ "FREQUENCY" });
-    ASSERT_EQ (c.slotSettingsSnapshots[0].size(), 1u);
-    EXPECT_EQ (c.slotSettingsSnapshots[0][0].keys, juce::StringArray ({ "DISTORTION", "FREQUENCY" }));
+    ASSERT_EQ (c.getSlotSettingsSnapshots()[0].size(), 1u);
+    EXPECT_EQ (c.getSlotSettingsSnapshots()[0][0].keys, juce::StringArray ({ "DISTORTION", "FREQUENCY" }));
 
     // An emptied slot's list is emptied at the next run.
     slot (1).clear();
     c.snapshotSlotParameters ({ "CPU" });
-    EXPECT_TRUE (c.slotSettingsSnapshots[1].empty());
+    EXPECT_TRUE (c.getSlotSettingsSnapshots()[1].empty());
 }
 
 TEST_F (LoadedStore, APluginLoadedDuringAJobWaitsForItToEnd)
 {
     std::atomic<bool> release { false };
-    ASSERT_TRUE (c.engine->start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
+    ASSERT_TRUE (c.measurementEngine().start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
     load (1, "KeldaraTestEQ", 0);
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    EXPECT_TRUE (c.pendingCheckup);
+    EXPECT_TRUE (c.isCheckupPending());
 
     // The job's completion takes the waiting checkup and posts it; the checkup then runs at once,
     // so "no job running" may never be seen between the two.
     release = true;
-    ASSERT_TRUE (testsupport::waitUntil ("the job's completion", [&] { return ! c.pendingCheckup; }));
+    ASSERT_TRUE (testsupport::waitUntil ("the job's completion", [&] { return ! c.isCheckupPending(); }));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_TRUE (c.measurementRunning()) << "the checkup of the plug-in loaded meanwhile started";
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (c));

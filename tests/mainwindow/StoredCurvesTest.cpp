@@ -33,7 +33,7 @@ struct StoredCurves : ::testing::Test
 
     void loadGainEffect (const juce::String& gainDb)
     {
-        auto& slot = *main->slotManager->getSlot (0);
+        auto& slot = *main->pluginSlots().getSlot (0);
         juce::String error;
         ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
         ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Gain"));
@@ -46,7 +46,7 @@ struct StoredCurves : ::testing::Test
         main->selectTab (VhTab::frequency);
         main->startMeasurement();
         ASSERT_TRUE (main->measurementRunning());
-        main->pendingCheckup = false;
+        main->dropPendingCheckup();
     }
 
     void waitForTheJobToEnd()
@@ -57,14 +57,14 @@ struct StoredCurves : ::testing::Test
 
     const std::vector<VhStoredCurveSet>& frequencySets() const
     {
-        return main->storedCurves[(size_t) vhTabIndex (VhTab::frequency)];
+        return main->frequencyTab().storedCurves();
     }
 
     /** The chart's traces whose labels begin with the prefix. */
     std::vector<VhChartTrace> chartTracesStartingWith (const juce::String& prefix) const
     {
         std::vector<VhChartTrace> found;
-        for (const auto& trace : main->chartView->getModel().traces)
+        for (const auto& trace : main->chart().getModel().traces)
             if (trace.label.startsWith (prefix))
                 found.push_back (trace);
         return found;
@@ -94,15 +94,16 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return ! frequencySets().empty(); }));
     ASSERT_EQ (frequencySets().size(), 1u);
     EXPECT_EQ (frequencySets()[0].label, "MEASURED");
-    main->storedCurves[(size_t) vhTabIndex (VhTab::frequency)].clear();
+    main->frequencyTab().storedCurves().clear();
     main->rebuildChart();
 
     // A page shows no chart, so there is nothing to hold there.
-    for (auto* page : { &main->overviewShown, &main->shootoutShown })
+    using PageSwitch = void (VhMainComponent::*) (bool) noexcept;
+    for (const PageSwitch showPage : { &VhMainComponent::setOverviewShown, &VhMainComponent::setShootoutShown })
     {
-        *page = true;
+        (main.get()->*showPage) (true);
         main->holdReference();
-        *page = false;
+        (main.get()->*showPage) (false);
     }
     EXPECT_TRUE (frequencySets().empty());
 
@@ -178,18 +179,18 @@ TEST_F (StoredCurves, OnlyAnHzAxisAddsTheRateAndStressStoresNothing)
 
     main->selectTab (VhTab::stress);
     main->holdReference();
-    EXPECT_TRUE (main->storedCurves[(size_t) vhTabIndex (VhTab::stress)].empty());
-    EXPECT_EQ (main->storedCurveCounters[(size_t) vhTabIndex (VhTab::stress)], 0);
+    EXPECT_TRUE (main->stressTab().storedCurves().empty());
+    EXPECT_EQ (main->stressTab().lastStoredCurveNumber(), 0);
 }
 
 TEST_F (StoredCurves, AFinishedRunWithLiveAllowedKeepsMeasuredAndACancelledOneDoesNot)
 {
     build (false);
     loadGainEffect ("-6");
-    main->liveOn = true;
+    main->setLiveOn (true);
 
     startFrequencyRun();
-    main->engine->signalThreadShouldExit();
+    main->measurementEngine().signalThreadShouldExit();
     waitForTheJobToEnd();
     EXPECT_TRUE (frequencySets().empty());
 

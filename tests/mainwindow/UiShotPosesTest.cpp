@@ -68,8 +68,8 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
         options.audio = c.audio;
         options.view = c.view;
         const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
-            EXPECT_EQ (main.currentTab, VhTab::yourAudio) << c.audio;
-            EXPECT_FALSE (main.overviewShown) << c.audio;
+            EXPECT_EQ (main.getCurrentTab(), VhTab::yourAudio) << c.audio;
+            EXPECT_FALSE (main.isOverviewShown()) << c.audio;
             EXPECT_EQ (main.yourAudioTab().materialSignal(), c.signal) << c.audio << " " << c.view;
             EXPECT_EQ (main.yourAudioTab().materialParams().source, (int) c.signal) << c.audio;
             EXPECT_EQ (main.yourAudioTab().materialView(), c.materialView) << c.audio << " " << c.view;
@@ -82,7 +82,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     VhUiShotOptions viewAlone;
     viewAlone.view = "pitch";
     EXPECT_EQ (runPosedShot (home, viewAlone, [] (VhMainComponent& main) {
-                   EXPECT_TRUE (main.overviewShown);
+                   EXPECT_TRUE (main.isOverviewShown());
                    EXPECT_EQ (main.yourAudioTab().materialView(), VhYourAudioTab::View::beforeAfter);
                }),
                0);
@@ -102,8 +102,8 @@ TEST (UiShotPoses, ListenPlacesThePlayheadWithoutPlaying)
     VhUiShotOptions options;
     options.listenSeconds = 1.5;
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
-                   EXPECT_DOUBLE_EQ (main.playheadSeconds, 1.5);
-                   EXPECT_FALSE (main.auditionEngine->isPlaying());
+                   EXPECT_DOUBLE_EQ (main.getPlayheadSeconds(), 1.5);
+                   EXPECT_FALSE (main.auditionPlayer().isPlaying());
                }),
                0);
 }
@@ -116,13 +116,13 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
     options.slotAPath = posesEffectPath();
     options.quick = true;
     const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
-        EXPECT_TRUE (main.lastCheckupQuick);
+        EXPECT_TRUE (main.wasLastCheckupQuick());
         EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 1u);
         EXPECT_EQ (main.frequencyTab().curveResults().size(), 1u);
         EXPECT_EQ (main.honestyTab().checksResults().size(), 1u);
         EXPECT_TRUE (main.stressTab().stressResults().empty());
         EXPECT_TRUE (main.softwareTab().softwareResults().empty());
-        EXPECT_TRUE (main.overviewShown);
+        EXPECT_TRUE (main.isOverviewShown());
     });
     EXPECT_EQ (code, 0);
 }
@@ -134,7 +134,7 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     options.slotAPath = posesEffectPath();
     options.poses = { "shootout" };
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
-                   EXPECT_FALSE (main.shootoutShown);
+                   EXPECT_FALSE (main.isShootoutShown());
                    EXPECT_TRUE (main.abTab().nullResults().empty());
                }),
                0);
@@ -142,8 +142,8 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     options.slotBPath = posesEffectPath();
     options.poses = { "SHOOTOUT", "home" }; // the overview stays away while the shootout page is up
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
-                   EXPECT_TRUE (main.shootoutShown);
-                   EXPECT_FALSE (main.overviewShown);
+                   EXPECT_TRUE (main.isShootoutShown());
+                   EXPECT_FALSE (main.isOverviewShown());
                    ASSERT_EQ (main.abTab().nullResults().size(), 1u);
                    EXPECT_TRUE (main.abTab().nullResults().front().error.isEmpty());
                    EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 2u);

@@ -30,8 +30,8 @@ Finished runShot (const testsupport::TemporaryHome& home, VhUiShotOptions option
     bool ended = false;
     runner.onFinished = [&] (int exitCode) {
         finished.exitCode = exitCode;
-        finished.currentTab = runner.component()->currentTab;
-        finished.deckShown = runner.component()->deckShown;
+        finished.currentTab = runner.component()->getCurrentTab();
+        finished.deckShown = runner.component()->isDeckShown();
         ended = true;
     };
     EXPECT_TRUE (runner.begin());

@@ -62,61 +62,59 @@ protected:
 
 TEST_F (UpdatesAndAudioDialog, AForcedVersionShowsTheBannerOverTheChartCornerAndDismissingRemembersIt)
 {
-    main->settings->file->setValue ("update.skippedVersion", 999);
+    main->settingsStore().file->setValue ("update.skippedVersion", 999);
     ASSERT_EQ (setenv ("KELDARA_FORCE_UPDATE", "9.9.9", 1), 0);
     main->startUpdateCheck();
     unsetenv ("KELDARA_FORCE_UPDATE");
 
-    ASSERT_NE (main->updateBanner, nullptr);
-    EXPECT_TRUE (main->updateBanner->isVisible());
-    EXPECT_EQ (main->updateBanner->getBounds(), juce::Rectangle<int> (950, 746, 480, 96));
-    EXPECT_EQ (main->updateResult.latest, parseVersionNumber ("9.9.9"));
+    ASSERT_NE (main->getUpdateBanner(), nullptr);
+    EXPECT_TRUE (main->getUpdateBanner()->isVisible());
+    EXPECT_EQ (main->getUpdateBanner()->getBounds(), juce::Rectangle<int> (950, 746, 480, 96));
+    EXPECT_EQ (main->getUpdateResult().latest, parseVersionNumber ("9.9.9"));
 
     // A second result does not add a second banner.
-    auto* first = main->updateBanner.get();
+    auto* first = main->getUpdateBanner();
     main->onUpdateResult (offered ("9.9.9"));
-    EXPECT_EQ (main->updateBanner.get(), first);
+    EXPECT_EQ (main->getUpdateBanner(), first);
 
-    main->settings->file->setValue ("update.skippedVersion", juce::var (0));
-    main->updateBanner->onDismiss();
-    EXPECT_EQ (main->settings->file->getIntValue ("update.skippedVersion"), parseVersionNumber ("9.9.9"));
+    main->settingsStore().file->setValue ("update.skippedVersion", juce::var (0));
+    main->getUpdateBanner()->onDismiss();
+    EXPECT_EQ (main->settingsStore().file->getIntValue ("update.skippedVersion"), parseVersionNumber ("9.9.9"));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    EXPECT_EQ (main->updateBanner, nullptr);
+    EXPECT_EQ (main->getUpdateBanner(), nullptr);
 }
 
 TEST_F (UpdatesAndAudioDialog, ASkippedVersionStaysQuietAtStartButTheMenuCheckOffersIt)
 {
-    main->settings->file->setValue ("update.skippedVersion", 140);
+    main->settingsStore().file->setValue ("update.skippedVersion", 140);
     main->onUpdateResult (offered ("1.4.0"));
-    EXPECT_EQ (main->updateBanner, nullptr);
+    EXPECT_EQ (main->getUpdateBanner(), nullptr);
     main->onUpdateResult (offered ("1.4.1"));
-    ASSERT_NE (main->updateBanner, nullptr);
-    main->updateBanner.reset();
-
-    main->updateForced = false;
+    ASSERT_NE (main->getUpdateBanner(), nullptr);
+    main->resetUpdateOffer();
     main->showUpdateResult (offered ("1.4.0"), "1.3.0");
-    EXPECT_NE (main->updateBanner, nullptr);
+    EXPECT_NE (main->getUpdateBanner(), nullptr);
     EXPECT_TRUE (toasts().empty());
 }
 
 TEST_F (UpdatesAndAudioDialog, ADismissedVersionHidesNoNewerOneWhosePartsHaveMoreDigits)
 {
-    main->settings->file->setValue ("update.skippedVersion", parseVersionNumber ("1.10.0"));
+    main->settingsStore().file->setValue ("update.skippedVersion", parseVersionNumber ("1.10.0"));
     main->onUpdateResult (offered ("1.9.9"));
-    EXPECT_EQ (main->updateBanner, nullptr);
+    EXPECT_EQ (main->getUpdateBanner(), nullptr);
     main->onUpdateResult (offered ("1.10.0"));
-    EXPECT_EQ (main->updateBanner, nullptr);
+    EXPECT_EQ (main->getUpdateBanner(), nullptr);
     main->onUpdateResult (offered ("2.0.0"));
-    EXPECT_NE (main->updateBanner, nullptr);
+    EXPECT_NE (main->getUpdateBanner(), nullptr);
 }
 
 TEST_F (UpdatesAndAudioDialog, OnlyAnUnderstoodReplySaysUpToDate)
 {
     // No service configured: no request, and the answer is an error, not "up to date".
-    main->settings->file->setValue (VhUpdateCheck::endpointKey, "");
+    main->settingsStore().file->setValue (VhUpdateCheck::endpointKey, "");
     main->checkForUpdatesNow();
-    ASSERT_NE (main->updateCheck, nullptr);
-    EXPECT_FALSE (main->updateCheck->isRunning());
+    ASSERT_NE (main->getUpdateCheck(), nullptr);
+    EXPECT_FALSE (main->getUpdateCheck()->isRunning());
     EXPECT_EQ (takeToast(), std::make_pair (juce::String ("Could not check for updates"), true));
 
     main->showUpdateResult ({}, "1.3.0");
@@ -131,7 +129,7 @@ TEST_F (UpdatesAndAudioDialog, OnlyAnUnderstoodReplySaysUpToDate)
     ASSERT_EQ (shown.size(), 1u);
     EXPECT_EQ (shown.front()->bodyText(), "KELDARA 1.3.0 is the current version.");
     EXPECT_EQ (takeToast(), std::make_pair (juce::String ("You are up to date"), false));
-    EXPECT_EQ (main->updateBanner, nullptr);
+    EXPECT_EQ (main->getUpdateBanner(), nullptr);
 
     main->showAbout();
     const auto about = toasts();
@@ -152,23 +150,23 @@ TEST_F (UpdatesAndAudioDialog, OnlyAnUnderstoodReplySaysUpToDate)
 TEST_F (UpdatesAndAudioDialog, CtrlCommaOpensOneOverlayOverTheWindowAndClosingSavesTheDevice)
 {
     EXPECT_TRUE (main->keyPressed (juce::KeyPress (',', juce::ModifierKeys (testsupport::ctrl), ',')));
-    ASSERT_NE (main->audioPanel, nullptr);
-    auto* panel = main->audioPanel.get();
+    ASSERT_NE (main->getAudioPanel(), nullptr);
+    auto* panel = main->getAudioPanel();
     EXPECT_TRUE (panel->isVisible());
     EXPECT_EQ (panel->getBounds(), main->getLocalBounds());
     EXPECT_TRUE (main->keyPressed (juce::KeyPress (',', juce::ModifierKeys (testsupport::ctrl), ',')));
-    EXPECT_EQ (main->audioPanel.get(), panel);
+    EXPECT_EQ (main->getAudioPanel(), panel);
     takeToast(); // a machine without an output device says so over the overlay
 
     panel->onGainChanged (-6.0);
-    EXPECT_DOUBLE_EQ (main->settings->file->getDoubleValue ("audio.outputGainDb"), -6.0);
+    EXPECT_DOUBLE_EQ (main->settingsStore().file->getDoubleValue ("audio.outputGainDb"), -6.0);
 
     panel->onClose();
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    EXPECT_EQ (main->audioPanel, nullptr);
+    EXPECT_EQ (main->getAudioPanel(), nullptr);
 
     main->showAudioSettings();
-    ASSERT_NE (main->audioPanel, nullptr);
-    EXPECT_DOUBLE_EQ (main->audioPanel->getGain(), -6.0);
+    ASSERT_NE (main->getAudioPanel(), nullptr);
+    EXPECT_DOUBLE_EQ (main->getAudioPanel()->getGain(), -6.0);
     takeToast();
 }

@@ -280,13 +280,13 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
                            Case { 5, View::beforeAfter, false }, Case { 8, View::beforeAfter, false }, Case { 9, View::pitch, false },
                            Case { 9, View::spectrum, true } })
     {
-        c.currentTab = *vhTabAt (k.tab);
+        c.setCurrentTab (*vhTabAt (k.tab));
         c.yourAudioTab().materialView() = k.materialView;
         EXPECT_EQ (c.tabHasLiveView(), k.liveView) << "tab " << k.tab;
         EXPECT_EQ (c.isPitchView(), k.tab == 9 && k.materialView == View::pitch);
     }
 
-    c.currentTab = VhTab::distortion;
+    c.setCurrentTab (VhTab::distortion);
     c.distortionTab().kind() = VhDistortionTab::Kind::thdAgainstLevel;
     VhThdSweepResult byFrequency;
     c.distortionTab().thdSweepResults() = { byFrequency };
@@ -302,7 +302,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.distortionTab().kind() = VhDistortionTab::Kind::imdSmpte;
     EXPECT_TRUE (c.hasCurrentResult());
 
-    c.currentTab = VhTab::frequency;
+    c.setCurrentTab (VhTab::frequency);
     c.frequencyTab().curveView() = VhFrequencyTab::View::decay;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.viewRunsLive());
@@ -310,10 +310,9 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     EXPECT_FALSE (c.hasCurrentResult());
     EXPECT_TRUE (c.viewRunsLive());
 
-    c.hoverValid = true;
-    c.hoverPos = { 10.0f, 10.0f };
+    c.setHoverPoint ({ 10.0f, 10.0f });
     EXPECT_TRUE (c.isHoverInside ({ 10.0f, 10.0f, 1.0f, 1.0f }));
     EXPECT_FALSE (c.isHoverInside ({ 0.0f, 0.0f, 10.0f, 10.0f }));
-    c.hoverValid = false;
+    c.clearHoverPoint();
     EXPECT_FALSE (c.isHoverInside ({ 10.0f, 10.0f, 1.0f, 1.0f }));
 }

@@ -15,14 +15,14 @@ namespace testsupport
     {
         if (auto delivered = deliverQueuedMessages(); ! delivered)
             return delivered;
-        if (! window.measurementRunning() && ! window.pendingCheckup)
+        if (! window.measurementRunning() && ! window.isCheckupPending())
         {
             if (++quietRounds == 2)
                 return ::testing::AssertionSuccess();
             continue;
         }
         quietRounds = 0;
-        window.engine->signalThreadShouldExit();
+        window.measurementEngine().signalThreadShouldExit();
         if (auto ended = waitUntil ("the automatic checkup to end", [&] { return ! window.measurementRunning(); }, 120000);
             ! ended)
             return ended;
