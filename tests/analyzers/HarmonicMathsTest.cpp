@@ -283,9 +283,8 @@ TEST (HarmonicMaths, SpectrumIntoKeptStorageHoldsOnlyItsOwnBins)
 
 TEST (HarmonicMaths, OtherChannelReadsTheHarmonicsTheWholeToneSpectrumHolds)
 {
-    // The other channel's THD takes only the bins it reads; they must be the whole spectrum's,
-    // the halved last bin too (k = 16 of 64 puts a harmonic on it), and at a length that is no
-    // power of two.
+    // The other channel's THD is the one its whole tone spectrum holds: the halved last bin too
+    // (k = 16 of 64 puts a harmonic on it), and at a length that is no power of two.
     std::mt19937_64 random (11);
     std::uniform_real_distribution<double> noise (-0.5, 0.5);
     struct Case

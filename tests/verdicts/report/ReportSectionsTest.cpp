@@ -77,23 +77,32 @@ TEST (ReportSections, HarmonicLadderRunsFromH2ToH10BelowTheSpectrumsEnd)
 {
     struct Case
     {
+        const char* what;
         int toneBin;
+        std::vector<double> lineDb; // the height each harmonic must pass to stand clear of its noise
         const char* ladder;
     };
-    // A spectrum of 32769 bins with harmonic i at -20 i dB: the ladder reads each peak, and the
-    // even and odd sums follow from them.
+    // A spectrum of 32769 bins with harmonic i at -20 i dB: the ladder reads each peak that stands
+    // clear of the noise around it and above the float tone's floor (-140 dB), and names the floor
+    // of the rest; the even and odd sums follow from the peaks it reads.
     const Case cases[] {
-        { 1365, "- Harmonic ladder (dB re tone): H2 -40.0, H3 -60.0, H4 -80.0, H5 -100.0, H6 -120.0, H7 -140.0, "
-                "H8 -160.0, H9 -180.0, H10 -200.0" },
-        { 16384, "- Harmonic ladder (dB re tone): none below Nyquist" },
+        { "no noise", 1365, {},
+          "- Harmonic ladder (dB re tone): H2 -40.0, H3 -60.0, H4 -80.0, H5 -100.0, H6 -120.0, H7 <-140, "
+          "H8 <-140, H9 <-140, H10 <-140" },
+        { "noise 12 dB under -110.4 dB", 1365, std::vector<double> (9, -110.4),
+          "- Harmonic ladder (dB re tone): H2 -40.0, H3 -60.0, H4 -80.0, H5 -100.0, H6 <-110, H7 <-110, "
+          "H8 <-110, H9 <-110, H10 <-110" },
+        { "no harmonic below Nyquist", 16384, {}, "- Harmonic ladder (dB re tone): none below Nyquist" },
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.what);
         std::vector<VhHarmonicsResult> h (1);
         h[0].fundamentalBin = c.toneBin;
         h[0].spectrumDb.assign (32769, -300.0f);
         for (int i = 1; i <= 10 && i * c.toneBin < 32769; ++i)
             h[0].spectrumDb[(size_t) (i * c.toneBin)] = (float) (-20.0 * (i - 1) - (i > 1 ? 20.0 : 0.0));
+        h[0].harmonicLineDb = c.lineDb;
         h[0].floorDb = -250.0;
         VhReportInput input;
         input.harmonics = &h;
