@@ -118,10 +118,32 @@ std::optional<double> localNoiseMagnitude (const std::vector<double>& x, int cen
     return nthSmallest (around, around.size() / 2);
 }
 
+namespace
+{
+/** The median of the bins within `reach` of bin `centre` that are no multiple of bin k: the noise
+    around a harmonic of a tone so low that every bin near it lies within tolerance of some
+    harmonic. The tone sits on its bin exactly, so the bins between its multiples hold noise. */
+std::optional<double> nonHarmonicBinsMedian (const std::vector<double>& x, int centre, int k, int reach)
+{
+    const int last = (int) x.size() - 1;
+    std::vector<double> around;
+    for (int i = std::max (1, centre - reach); i <= std::min (last, centre + reach); ++i)
+        if (i % k != 0)
+            around.push_back (x[(size_t) i]);
+    if (around.empty())
+        return std::nullopt;
+    return nthSmallest (around, around.size() / 2);
+}
+} // namespace
+
 double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
 {
     const double factor = std::pow (10.0, lineAboveNoiseDb / 20.0);
-    return factor * localNoiseMagnitude (x, bin, k, localNoiseReach (k), localNoiseExclusion (k)).value_or (0.0);
+    const int reach = localNoiseReach (k);
+    auto noise = localNoiseMagnitude (x, bin, k, reach, localNoiseExclusion (k));
+    if (! noise && k > 0)
+        noise = nonHarmonicBinsMedian (x, bin, k, reach);
+    return factor * noise.value_or (0.0);
 }
 
 VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k)

@@ -50,7 +50,9 @@ int localNoiseReach (int toneBin);
 int localNoiseExclusion (int toneBin);
 
 /** The magnitude harmonic bin `bin` of bin k must pass to stand lineAboveNoiseDb above the noise
-    around it (localNoiseMagnitude); 0 where there is no noise to read or it reads 0. */
+    around it (localNoiseMagnitude; for a tone so low that every bin around lies near some harmonic,
+    the median of the bins around that are no multiple of k); 0 where there is no noise to read or
+    it reads 0. */
 double harmonicLineLimit (const std::vector<double>& magnitudes, int toneBin, int bin);
 
 struct VhHarmonicsAboveNoise

@@ -242,6 +242,24 @@ TEST (DistortionBenchModes, ThdSweepCellsReadHarmonicsThatStandClearAndTheFloorO
             }
         }
     }
+
+    // The lowest tone of a frequency sweep, 20.5 Hz on bin 7 at -6 dBFS, has 1169 harmonics below
+    // Nyquist, and every bin but 1 .. 3 lies within the tolerance of one: past those, the noise
+    // between the multiples of 7 is what they must stand above. H2 .. H5 read the three bins
+    // below the tone, too few for a median to hold to a dB: they are only below a floor.
+    std::vector<std::string> args { "--bench-thd", testplugins::oursPath ("KeldaraTestEffect"), "--points", "2" };
+    args.insert (args.end(), noise.begin(), noise.end());
+    const auto lines = runApp (args);
+    ASSERT_EQ (lines.size(), 2 + 3 + 2) << lines.joinIntoString ("\n");
+    auto cells = juce::StringArray::fromTokens (lines[5], " ", "");
+    cells.removeEmptyStrings();
+    ASSERT_EQ (cells[0], "20.5078") << lines[5];
+    const double a = std::pow (10.0, -6.0 / 20.0);
+    const double lineDb = 12.0 + 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0));
+    ASSERT_TRUE (cells[1].startsWith ("<")) << lines[5];
+    EXPECT_NEAR (cells[1].substring (1).getDoubleValue(), 10.0 * std::log10 (1169.0) + lineDb, 1.0) << lines[5];
+    for (int h = 4; h < 8; ++h)
+        EXPECT_TRUE (cells[h].startsWith ("<")) << lines[5];
 }
 
 TEST (DistortionBenchModes, ImdOfOurPolynomial)
