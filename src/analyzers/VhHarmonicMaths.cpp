@@ -118,24 +118,68 @@ std::optional<double> localNoiseMagnitude (const std::vector<double>& x, int cen
     return nthSmallest (around, around.size() / 2);
 }
 
+namespace
+{
+/** The median of the bins within `reach` of bin `centre` that are no multiple of bin k: the noise
+    around a harmonic of a tone so low that every bin near it lies within tolerance of some
+    harmonic. The tone sits on its bin exactly, so the bins between its multiples hold noise. */
+std::optional<double> nonHarmonicBinsMedian (const std::vector<double>& x, int centre, int k, int reach)
+{
+    const int last = (int) x.size() - 1;
+    std::vector<double> around;
+    for (int i = std::max (1, centre - reach); i <= std::min (last, centre + reach); ++i)
+        if (i % k != 0)
+            around.push_back (x[(size_t) i]);
+    if (around.empty())
+        return std::nullopt;
+    return nthSmallest (around, around.size() / 2);
+}
+} // namespace
+
+double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
+{
+    const double factor = std::pow (10.0, lineAboveNoiseDb / 20.0);
+    const int reach = localNoiseReach (k);
+    auto noise = localNoiseMagnitude (x, bin, k, reach, localNoiseExclusion (k));
+    if (! noise && k > 0)
+        noise = nonHarmonicBinsMedian (x, bin, k, reach);
+    return factor * noise.value_or (0.0);
+}
+
 VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k)
 {
     VhHarmonicsAboveNoise found;
     const int n = (int) x.size();
     if (k <= 0 || k >= n)
         return found;
-    const double factor = std::pow (10.0, lineAboveNoiseDb / 20.0);
-    const int reach = localNoiseReach (k), exclusion = localNoiseExclusion (k);
     for (long long h = 2; h * k < n; ++h)
     {
         const int bin = (int) (h * k);
-        const double noise = localNoiseMagnitude (x, bin, k, reach, exclusion).value_or (0.0);
-        const double limit = factor * noise;
-        if (noise <= 0.0 ? x[(size_t) bin] > 0.0 : x[(size_t) bin] > limit)
+        const double limit = harmonicLineLimit (x, k, bin);
+        if (limit <= 0.0 ? x[(size_t) bin] > 0.0 : x[(size_t) bin] > limit)
             found.anyAboveNoise = true;
         found.limitPower += limit * limit;
     }
     return found;
+}
+
+std::optional<double> thdNoiseLimitDb (const std::vector<double>& x, int k, double fundamental)
+{
+    if (k <= 0 || 2LL * k >= (long long) x.size())
+        return std::nullopt;
+    const auto lines = harmonicsAboveNoise (x, k);
+    if (lines.anyAboveNoise)
+        return std::nullopt;
+    return 10.0 * std::log10 (std::max (1e-24, lines.limitPower) / (fundamental * fundamental));
+}
+
+std::vector<double> harmonicLinesDb (const std::vector<double>& x, int k, int highest, double fundamental)
+{
+    std::vector<double> lines;
+    const int n = (int) x.size();
+    for (long long h = 2; k > 0 && h <= highest && h * k < n; ++h)
+        lines.push_back (20.0 * std::log10 (std::max (1e-12, harmonicLineLimit (x, k, (int) (h * k))) / fundamental));
+    return lines;
 }
 
 namespace
@@ -339,53 +383,19 @@ bool isSteady (const VhWindowChange& change)
     return change.levelDb <= 0.25 && change.thdnDb <= 3.0;
 }
 
-namespace
-{
-/** What toneSpectrum (samples, 0, fftSize) holds at bins k, 2 k, 3 k, ... up to N/2, the tone's
-    bin first: from a transform of a power-of-two length only those bins' magnitudes are taken. */
-std::vector<double> toneAndHarmonics (const std::vector<double>& samples, int fftSize, int k)
-{
-    std::vector<double> x;
-    const int last = fftSize / 2;
-    const auto take = [&] (const auto& magnitudeAt)
-    {
-        x.push_back (magnitudeAt (k));
-        for (long long b = 2LL * k; k > 0 && b <= last; b += k)
-            x.push_back (magnitudeAt (b));
-    };
-    if (! isPowerOfTwo (fftSize))
-    {
-        const auto spectrum = toneSpectrum (samples, 0, fftSize);
-        take ([&] (long long b) { return spectrum[(size_t) b]; });
-        return x;
-    }
-    auto& half = threadHalfSpectrum();
-    realHalfSpectrum (samples.data(), (size_t) fftSize, fftSize, half);
-    std::vector<double> one;
-    take ([&] (long long b)
-          {
-              binMagnitudes ({ &half[(size_t) b], 1 }, one);
-              return b == 0 || b == last ? 0.5 * one[0] : one[0];
-          });
-    return x;
-}
-} // namespace
-
 VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int fftSize, double mainFundamental)
 {
     if ((int) other.size() < fftSize)
         return {};
-    const auto x = toneAndHarmonics (other, fftSize, k);
-    const double b = std::max (1e-12, x[0]);
-    VhHarmonicPower harmonics;
-    for (size_t h = 1; h < x.size(); ++h)
-    {
-        harmonics.power += x[h] * x[h];
-        ++harmonics.count;
-    }
+    const auto x = toneSpectrum (other, 0, fftSize);
+    const double b = k > 0 && k < (int) x.size() ? std::max (1e-12, x[(size_t) k]) : 1e-12;
+    const auto harmonics = harmonicPower (x, k);
     VhOtherChannelThd result;
     if (harmonics.count >= 1)
+    {
         result.thdDb = 10.0 * std::log10 (std::max (1e-24, harmonics.power) / (b * b));
+        result.noiseLimitDb = thdNoiseLimitDb (x, k, b).value_or (vhNotMeasured);
+    }
     result.levelDiffDb = std::abs (20.0 * std::log10 (b / std::max (1e-12, mainFundamental)));
     return result;
 }

@@ -49,6 +49,12 @@ std::optional<double> localNoiseMagnitude (const std::vector<double>& magnitudes
 int localNoiseReach (int toneBin);
 int localNoiseExclusion (int toneBin);
 
+/** The magnitude harmonic bin `bin` of bin k must pass to stand lineAboveNoiseDb above the noise
+    around it (localNoiseMagnitude; for a tone so low that every bin around lies near some harmonic,
+    the median of the bins around that are no multiple of k); 0 where there is no noise to read or
+    it reads 0. */
+double harmonicLineLimit (const std::vector<double>& magnitudes, int toneBin, int bin);
+
 struct VhHarmonicsAboveNoise
 {
     bool anyAboveNoise = false; // some harmonic's bin stands lineAboveNoiseDb above its local noise
@@ -58,6 +64,15 @@ struct VhHarmonicsAboveNoise
 /** Each harmonic of bin k (H2 up, below the spectrum's end) against the noise around it. Where
     there is no noise to read, or it reads 0, a harmonic stands above it unless its own bin is 0. */
 VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& magnitudes, int toneBin);
+
+/** When no harmonic of bin k stands above the noise around it: the THD of harmonics just at that
+    height, in dB re `fundamental` (the tone's magnitude), all a THD read from this spectrum can be
+    said to lie under. None when some harmonic stands clear, or none lies below the end. */
+std::optional<double> thdNoiseLimitDb (const std::vector<double>& magnitudes, int toneBin, double fundamental);
+
+/** Harmonics 2 .. `highest` of bin k below the spectrum's end: the height each must pass to stand
+    above the noise around it (harmonicLineLimit), in dB re `fundamental`. */
+std::vector<double> harmonicLinesDb (const std::vector<double>& magnitudes, int toneBin, int highest, double fundamental);
 
 struct VhHarmonicSummary
 {
@@ -115,10 +130,12 @@ bool isSteady (const VhWindowChange& change);
 struct VhOtherChannelThd
 {
     double thdDb = vhNotMeasured;
+    double noiseLimitDb = vhNotMeasured; // set when no harmonic stands above its noise (thdNoiseLimitDb)
     double levelDiffDb = 0.0;
 };
 
-/** THD of the channel that was not measured, and how far its tone lies from the main one's. */
+/** THD of the channel that was not measured, the noise's limit on it, and how far its tone lies
+    from the main one's. */
 VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin, int fftSize,
                                    double mainFundamental);
 

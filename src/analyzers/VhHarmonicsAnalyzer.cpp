@@ -198,6 +198,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     {
         const auto o = otherChannelThd (other, k, n, f);
         r.otherChannelThdDb = o.thdDb;
+        r.otherChannelThdNoiseLimitDb = o.noiseLimitDb;
         r.otherChannelLevelDiffDb = o.levelDiffDb;
     }
 
@@ -208,8 +209,8 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         {
             r.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (f * f));
             r.thdPercent = 100.0 * std::pow (10.0, r.thdDb / 20.0);
-            if (const auto lines = harmonicsAboveNoise (x, k); ! lines.anyAboveNoise)
-                r.thdNoiseLimitDb = 10.0 * std::log10 (std::max (1e-24, lines.limitPower) / (f * f));
+            r.thdNoiseLimitDb = thdNoiseLimitDb (x, k, f).value_or (vhNotMeasured);
+            r.harmonicLineDb = harmonicLinesDb (x, k, VhHarmonicsResult::highestListedHarmonic, f);
         }
         else
         {
@@ -220,7 +221,10 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     r.worstSpurDb = dbRatio (s.worstSpur, f);
     r.dcDb = dbRatio (x[0], f);
     if (s.floorBins > 0)
+    {
         r.floorDb = dbRatio (s.floorMedian, f);
+        r.floorLimitDb = medianBinFloorDb (vhfloor::toneFloorDb (r.precisionBits), s.floorBins);
+    }
 
     if (r.worstSpurBin > 0)
         if (const auto noise = localNoiseMagnitude (x, r.worstSpurBin, k, localNoiseReach (k), localNoiseExclusion (k)))

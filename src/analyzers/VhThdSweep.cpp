@@ -1,10 +1,12 @@
 #include "analyzers/VhHarmonicMaths.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhSlotRender.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -26,6 +28,28 @@ SweepPoint sweepPoint (const VhHarmonicsAnalyzer::SweepParams& params, double le
     return { 20.0 * std::pow (top / 20.0, position), params.levelDb };
 }
 
+/** Takes one point's reading of the other channel into the largest so far: a point that resolved
+    it outweighs every point that did not; among points that did not, the largest THD is kept with
+    the highest noise limit, which lies above each of them. */
+void takeOtherChannelPoint (VhThdSweepResult& result, const VhOtherChannelThd& other)
+{
+    if (! vhIsMeasured (other.thdDb))
+        return;
+    const bool pointBelow = thdBelowFloor (other.thdDb, other.noiseLimitDb, result.precisionBits);
+    const bool keptBelow = ! vhIsMeasured (result.otherChannelThdDb) || result.otherChannelThdBelowFloor();
+    if (pointBelow && ! keptBelow)
+        return;
+    if (! pointBelow && keptBelow)
+    {
+        result.otherChannelThdDb = other.thdDb;
+        result.otherChannelThdNoiseLimitDb = vhNotMeasured;
+        return;
+    }
+    result.otherChannelThdDb = std::max (result.otherChannelThdDb, other.thdDb);
+    if (pointBelow)
+        result.otherChannelThdNoiseLimitDb = std::max (result.otherChannelThdNoiseLimitDb, other.noiseLimitDb);
+}
+
 /** Reads one point's spectrum into the result's per-point lists. */
 void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k, int n, double amplitude,
                   float axisValue, const std::vector<double>* otherChannel)
@@ -39,20 +63,27 @@ void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k,
     if (otherChannel != nullptr && valid)
     {
         const auto other = otherChannelThd (*otherChannel, k, n, fundamental);
-        result.otherChannelThdDb = std::max (result.otherChannelThdDb, other.thdDb);
+        takeOtherChannelPoint (result, other);
         result.otherChannelLevelDiffDb = std::max (result.otherChannelLevelDiffDb, other.levelDiffDb);
     }
 
+    const bool thdRead = valid && s.harmonicCount > 0;
     result.axis.push_back (axisValue);
-    result.thdDb.push_back (valid && s.harmonicCount > 0
-                                ? (float) (10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / f2)) : invalidPointDb);
+    result.thdDb.push_back (thdRead ? (float) (10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / f2)) : invalidPointDb);
+    const auto noiseLimit = thdRead ? thdNoiseLimitDb (X, k, fundamental) : std::nullopt;
+    result.thdNoiseLimitDb.push_back (noiseLimit ? (float) *noiseLimit : invalidPointDb);
+    const auto lines = valid ? harmonicLinesDb (X, k, 5, fundamental) : std::vector<double>();
     result.thdnDb.push_back (valid ? (float) (10.0 * std::log10 (std::max (1e-24, s.otherPower) / f2)) : invalidPointDb);
     result.worstSpurDb.push_back (valid ? (float) (20.0 * std::log10 (std::max (1e-12, s.worstSpur) / fundamental))
                                         : invalidPointDb);
     for (int h = 2; h <= 5; ++h)
-        result.harmonicDb[(size_t) (h - 2)].push_back (
+    {
+        const auto j = (size_t) (h - 2);
+        result.harmonicDb[j].push_back (
             valid && h * k <= n / 2 ? (float) (20.0 * std::log10 (std::max (1e-12, X[(size_t) (h * k)]) / fundamental))
                                     : invalidPointDb);
+        result.harmonicLineDb[j].push_back (j < lines.size() ? (float) lines[j] : invalidPointDb);
+    }
 }
 } // namespace
 

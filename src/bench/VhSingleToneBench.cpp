@@ -23,6 +23,24 @@ juce::String thdText (const VhHarmonicsResult& r)
     return formatFixed (r.thdDb, 2) + " dB (" + formatFixed (r.thdPercent, 4) + " %)";
 }
 
+juce::String otherChannelText (const VhHarmonicsResult& r)
+{
+    if (r.otherChannelThdBelowFloor())
+        return belowFloorText (r.otherChannelThdFloorDb());
+    return flooredDbText (r.otherChannelThdDb, r.otherChannelThdFloorDb(), 2);
+}
+
+/** The median bin between the harmonics: one bin's level, which an FFT twice as long puts 3 dB
+    lower for the same noise, so the line says so. */
+juce::String noiseFloorText (const VhHarmonicsResult& r)
+{
+    if (! vhIsMeasured (r.floorDb))
+        return notMeasuredText;
+    if (isBelowFloor (r.floorDb, r.floorLimitDb))
+        return belowFloorText (r.floorLimitDb) + " per bin";
+    return formatFixed (r.floorDb, 2) + " dB per bin (median)";
+}
+
 void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
 {
     const auto aliasNote = r.spurIsReal() ? juce::String() : juce::String ("  (max noise bin, not a real spur)");
@@ -35,14 +53,13 @@ void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
     benchPrint ("THD:         " + thdText (r) + "\n");
     const double toneFloor = vhfloor::toneFloorDb (r.precisionBits);
     benchPrint ("THD+N:       " + flooredDbText (r.thdnDb, toneFloor, 2) + "\n");
-    benchPrint ("other chan:  THD " + flooredDbText (r.otherChannelThdDb, toneFloor, 2) + ", "
-                + formatFixed (r.otherChannelLevelDiffDb, 2) + " dB apart\n");
+    benchPrint ("other chan:  THD " + otherChannelText (r) + ", " + formatFixed (r.otherChannelLevelDiffDb, 2) + " dB apart\n");
     benchPrint ("alias peak:  "
                 + (isBelowFloor (r.worstSpurDb, toneFloor)
                        ? belowFloorText (toneFloor)
                        : formatFixed (r.worstSpurDb, 2) + " dB @ " + formatFixed (r.worstSpurBin * r.binHz, 1) + " Hz" + aliasNote)
                 + "\n");
-    benchPrint ("noise floor: " + flooredDbText (r.floorDb, toneFloor, 2) + "\n");
+    benchPrint ("noise floor: " + noiseFloorText (r) + "\n");
     benchPrint ("DC:          " + flooredDbText (r.dcDb, toneFloor, 2) + "\n");
     benchPrint ("true peak:   " + formatFixed (r.truePeakDb, 2) + " dBTP\n");
     benchPrint ("repeat:      " + formatFixed (r.instabilityDb, 4) + " dB" + timeVariantNote + "\n");

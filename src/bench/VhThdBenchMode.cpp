@@ -16,14 +16,20 @@
 
 namespace
 {
-/** A reading under the floor of the render's precision is arithmetic at most: "<-140", one word
-    like every other cell. */
+/** A reading below what its method resolves (the render's precision, or the noise around a
+    harmonic) is no number: "<-140", one word like every other cell. */
+juce::String thdTableCell (float value, bool belowFloor, double floorDb)
+{
+    const auto text = ! std::isfinite (value) ? juce::String ("-")
+                      : belowFloor            ? "<" + wholeText (floorDb)
+                                              : formatFixed (value, 2);
+    return text.paddedLeft (' ', 9);
+}
+
+/** The same for a reading whose floor is the render's precision alone. */
 juce::String thdTableCell (float value, double floorDb)
 {
-    const auto text = ! std::isfinite (value)         ? juce::String ("-")
-                      : isBelowFloor (value, floorDb) ? "<" + wholeText (floorDb)
-                                                      : formatFixed (value, 2);
-    return text.paddedLeft (' ', 9);
+    return thdTableCell (value, isBelowFloor (value, floorDb), floorDb);
 }
 } // namespace
 
@@ -41,10 +47,11 @@ void printThdSweepReport (const VhThdSweepResult& r, const juce::String& formatN
     for (size_t i = 0; i < r.axis.size(); ++i)
     {
         const auto x = r.againstLevel ? formatFixed (r.axis[i], 1) : generalText (r.axis[i]);
-        auto row = "  " + x.paddedLeft (' ', 7) + "  " + thdTableCell (r.thdDb[i], floor) + "  "
-                   + thdTableCell (r.thdnDb[i], floor) + "    " + thdTableCell (aliasColumn ? r.worstSpurDb[i] : NAN, floor);
-        for (const auto& harmonic : r.harmonicDb)
-            row << "  " << thdTableCell (harmonic[i], floor);
+        auto row = "  " + x.paddedLeft (' ', 7) + "  " + thdTableCell (r.thdDb[i], r.thdBelowFloorAt (i), r.thdFloorDbAt (i))
+                   + "  " + thdTableCell (r.thdnDb[i], floor) + "    "
+                   + thdTableCell (aliasColumn ? r.worstSpurDb[i] : NAN, floor);
+        for (size_t j = 0; j < r.harmonicDb.size(); ++j)
+            row << "  " << thdTableCell (r.harmonicDb[j][i], r.harmonicBelowFloorAt (j, i), r.harmonicFloorDbAt (j, i));
         benchPrint (row + "\n");
     }
 }

@@ -46,10 +46,11 @@ void addHarmonicMarkers (VhChartModel& model, const VhHarmonicsResult& tone, con
     const auto fundamental = static_cast<size_t> (tone.fundamentalBin);
     if (fundamental == 0)
         return;
-    for (size_t k = 2; k <= 10 && k * fundamental < tone.spectrumDb.size(); ++k)
+    for (size_t k = 2; k <= VhHarmonicsResult::highestListedHarmonic && k * fundamental < tone.spectrumDb.size(); ++k)
     {
+        // A harmonic that does not stand clear of the noise around it is not marked as one.
         const auto level = static_cast<double> (tone.spectrumDb[k * fundamental]);
-        if (level >= -140.0)
+        if (! tone.harmonicBelowFloor (static_cast<int> (k)))
             model.markers.push_back ({ .x = static_cast<double> (k * fundamental) * tone.binHz,
                                        .y = levels.place (level, tone.slot),
                                        .label = labelled ? "H" + juce::String (k) : juce::String(),

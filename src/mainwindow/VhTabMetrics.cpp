@@ -270,8 +270,10 @@ VhMetricRows singleToneMetrics (const VhHarmonicsResult& r, const juce::String& 
     const bool audibleSpur = r.spurIsReal() && r.worstSpurDb > -60.0;
     addRow (rows, "ALIAS", compactFlooredDbText (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1), audibleSpur ? 3 : 0, aliasDetail (r));
 
-    if (otherChannelWorthNoting (r.thdDb, r.otherChannelThdDb, r.otherChannelLevelDiffDb))
-        addRow (rows, "OTHER CH", "THD " + dbText (r.otherChannelThdDb, 1), 3, "set CHANNEL to stereo");
+    if (otherChannelWorthNoting (resolvedThd (r), resolvedOtherChannelThd (r), r.otherChannelLevelDiffDb))
+        addRow (rows, "OTHER CH",
+                "THD " + (r.otherChannelThdBelowFloor() ? compactBelowFloorText (r.otherChannelThdFloorDb()) : dbText (r.otherChannelThdDb, 1)),
+                3, "set CHANNEL to stereo");
 
     addRow (rows, "TP", r.truePeakDb < -500.0 ? juce::String ("-") : formatFixed (r.truePeakDb, 2) + " dBTP");
     addRow (rows, "LAT", samplesText (r.latencySamples));

@@ -24,6 +24,7 @@ struct VhHarmonicsResult : VhResultHead
                                                // it: the THD of harmonics just at that height
     double thdnDb = vhNotMeasured;
     double otherChannelThdDb = vhNotMeasured;  // left and right modes only
+    double otherChannelThdNoiseLimitDb = vhNotMeasured; // as thdNoiseLimitDb, for the other channel
     double otherChannelLevelDiffDb = 0.0;      // absolute, dB
     double worstSpurDb = vhNotMeasured;        // loudest bin that is neither harmonic nor DC
     bool aliasMeasured = false;                // the high-note aliasing runs (6.3 and 10 kHz) ran
@@ -33,7 +34,10 @@ struct VhHarmonicsResult : VhResultHead
     int worstSpurBin = 0;
     double spurAboveLocalFloorDb = 0.0;        // worst spur's height over the bins around it
     double dcDb = vhNotMeasured;
-    double floorDb = vhNotMeasured;            // median of the non-harmonic bins
+    std::vector<double> harmonicLineDb;        // H2 up to H10 below Nyquist: the level a harmonic's bin must pass
+                                               // to stand 12 dB above the noise around it
+    double floorDb = vhNotMeasured;            // median of the non-harmonic bins, one bin's level
+    double floorLimitDb = vhNotMeasured;       // the lowest median those bins resolve (medianBinFloorDb)
     double truePeakDb = vhNotMeasured;         // dBTP (8x interpolation)
     double cpuNsPerSample = 0.0;               // 0 when not timed
     juce::String cpuNote;                      // empty, or why cpuNsPerSample rests on few blocks
@@ -44,19 +48,39 @@ struct VhHarmonicsResult : VhResultHead
     juce::String channel { "left" };
     int precisionBits = 32;
 
+    /** The harmonics that harmonicLineDb and the harmonic lists reach. */
+    static constexpr int highestListedHarmonic = 10;
+
     /** The lowest THD this reading resolves: the tone's floor at its precision, or the noise's
         limit when no harmonic stood above the noise, whichever is higher. */
-    double thdFloorDb() const
-    {
-        const double toneFloor = vhfloor::toneFloorDb (precisionBits);
-        return vhIsMeasured (thdNoiseLimitDb) ? std::max (toneFloor, thdNoiseLimitDb) : toneFloor;
-    }
+    double thdFloorDb() const { return ::thdFloorDb (thdNoiseLimitDb, precisionBits); }
 
     /** THD was read, but its harmonic bins hold no more than the rounding of the tone or the noise
         around them: it lies below thdFloorDb, and no number of it is a reading. */
-    bool thdBelowFloor() const
+    bool thdBelowFloor() const { return ::thdBelowFloor (thdDb, thdNoiseLimitDb, precisionBits); }
+
+    /** The same for the other channel's THD. */
+    double otherChannelThdFloorDb() const { return ::thdFloorDb (otherChannelThdNoiseLimitDb, precisionBits); }
+    bool otherChannelThdBelowFloor() const
     {
-        return std::isfinite (thdDb) && (vhIsMeasured (thdNoiseLimitDb) || isBelowFloor (thdDb, thdFloorDb()));
+        return ::thdBelowFloor (otherChannelThdDb, otherChannelThdNoiseLimitDb, precisionBits);
+    }
+
+    /** The lowest level harmonic h (2 up) resolves: the height its bin must pass to stand clear of
+        the noise around it, never under the tone's floor. */
+    double harmonicFloorDb (int h) const
+    {
+        const double toneFloor = vhfloor::toneFloorDb (precisionBits);
+        const auto line = (size_t) (h - 2);
+        return h >= 2 && line < harmonicLineDb.size() ? std::max (toneFloor, harmonicLineDb[line]) : toneFloor;
+    }
+
+    /** Harmonic h's bin holds no more than the noise around it or the tone's rounding: no number of
+        it is a reading. */
+    bool harmonicBelowFloor (int h) const
+    {
+        const auto bin = (size_t) h * (size_t) std::max (0, fundamentalBin);
+        return h >= 2 && fundamentalBin > 0 && bin < spectrumDb.size() && ! (spectrumDb[bin] > harmonicFloorDb (h));
     }
 
     /** The worst spur stands clear of the noise: 12 dB above the floor and above its neighbours. */

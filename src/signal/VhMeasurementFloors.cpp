@@ -4,6 +4,7 @@
 #include "signal/VhNumberFormat.h"
 #include "signal/VhRenderComparison.h"
 
+#include <algorithm>
 #include <cmath>
 
 juce::String belowFloorText (double floorDb)
@@ -29,7 +30,29 @@ juce::String flooredDbText (double db, double floorDb, int decimals, bool exact,
 
 juce::String compactFlooredDbText (double db, double floorDb, int decimals)
 {
-    return isBelowFloor (db, floorDb) ? "< " + wholeText (floorDb) + " dB" : formatDb (db, decimals);
+    return isBelowFloor (db, floorDb) ? compactBelowFloorText (floorDb) : formatDb (db, decimals);
+}
+
+juce::String compactBelowFloorText (double floorDb)
+{
+    return "< " + wholeText (floorDb) + " dB";
+}
+
+double thdFloorDb (double noiseLimitDb, int precisionBits)
+{
+    const double toneFloor = vhfloor::toneFloorDb (precisionBits);
+    return vhIsMeasured (noiseLimitDb) ? std::max (toneFloor, noiseLimitDb) : toneFloor;
+}
+
+bool thdBelowFloor (double thdDb, double noiseLimitDb, int precisionBits)
+{
+    return std::isfinite (thdDb) && vhIsMeasured (thdDb)
+           && (vhIsMeasured (noiseLimitDb) || isBelowFloor (thdDb, thdFloorDb (noiseLimitDb, precisionBits)));
+}
+
+double medianBinFloorDb (double totalFloorDb, int bins)
+{
+    return totalFloorDb + 10.0 * std::log10 (2.0 / std::max (1, bins));
 }
 
 juce::String nullDbText (double db)

@@ -33,6 +33,22 @@ constexpr double toneFloorDb (int precisionBits)
 inline constexpr double selfNoiseDb = -140.0;
 } // namespace vhfloor
 
+/** The lowest THD a one-tone reading resolves: the tone's floor at its precision, or the noise's
+    limit (a THD of harmonics just at the height that would count as lines, set when none stood
+    that high above the noise around it; vhNotMeasured otherwise) when that is higher. */
+double thdFloorDb (double noiseLimitDb, int precisionBits);
+
+/** A THD was read, but its harmonic bins hold no more than the rounding of the tone or the noise
+    around them: it lies below thdFloorDb, and no number of it is a reading. */
+bool thdBelowFloor (double thdDb, double noiseLimitDb, int precisionBits);
+
+/** The lowest median of `bins` spectrum bins, in dB re the tone's bin, that noise must reach to be
+    told from a total of totalFloorDb re the tone: at least half the bins lie at or above their
+    median, and their squares add up to no more than the total (the bins' squares against the
+    tone's add up to the noise's power against the tone's), so a total at the floor holds the
+    median under totalFloorDb + 10 log10 (2 / bins). */
+double medianBinFloorDb (double totalFloorDb, int bins);
+
 /** "below the measurement floor (< -140 dB)" for that floor. */
 juce::String belowFloorText (double floorDb);
 
@@ -43,6 +59,9 @@ juce::String flooredDbText (double db, double floorDb, int decimals, bool exact 
 /** The same for a narrow cell (a metric row, a card): "< -140 dB" below the floor, "n/a" when not
     measured, else the value with the decimals and " dB". */
 juce::String compactFlooredDbText (double db, double floorDb, int decimals);
+
+/** "< -140 dB" for that floor: a narrow cell's below-floor text. */
+juce::String compactBelowFloorText (double floorDb);
 
 /** A null depth of two renders (nullDepthDb): "bit-exact" at identicalNullDb, where the samples
     are equal, else as flooredDbText with nullDb and one decimal. */

@@ -75,11 +75,13 @@ VhVerdict distortionVerdict (const VhHarmonicsResult& r)
     if (r.dcDb > -60.0)
         addWarning (verdict, "adds DC offset (" + formatDb (r.dcDb, 1) + ")");
 
-    if (otherChannelWorthNoting (r.thdDb, r.otherChannelThdDb, r.otherChannelLevelDiffDb))
+    const auto thd = resolvedThd (r);
+    const auto otherThd = resolvedOtherChannelThd (r);
+    if (otherChannelWorthNoting (thd, otherThd, r.otherChannelLevelDiffDb))
     {
-        if (r.otherChannelThdDb > r.thdDb + 3.0)
+        if (! otherThd.belowFloor && otherThd.db > (thd.belowFloor ? thd.floorDb : thd.db) + 3.0)
             verdict.headline = "Clean on the " + r.channel + ", but the other channel distorts";
-        addWarning (verdict, otherChannelThdText (r.otherChannelThdDb, r.otherChannelLevelDiffDb));
+        addWarning (verdict, otherChannelThdText (otherThd, r.otherChannelLevelDiffDb));
     }
     // The same plug-in reads differently at another level: every reading names the tone it came from.
     appendDetail (verdict.detail, "measured with a " + formatSignedDbfs (r.levelDb) + " tone at " + formatFrequency (r.frequency)
@@ -87,19 +89,34 @@ VhVerdict distortionVerdict (const VhHarmonicsResult& r)
     return verdict;
 }
 
-bool otherChannelWorthNoting (double thdDb, double otherThdDb, double levelDiffDb)
+VhResolvedThd resolvedThd (const VhHarmonicsResult& r)
+{
+    return { r.thdDb, r.thdBelowFloor(), r.thdFloorDb() };
+}
+
+VhResolvedThd resolvedOtherChannelThd (const VhHarmonicsResult& r)
+{
+    return { r.otherChannelThdDb, r.otherChannelThdBelowFloor(), r.otherChannelThdFloorDb() };
+}
+
+bool otherChannelWorthNoting (const VhResolvedThd& thd, const VhResolvedThd& otherThd, double levelDiffDb)
 {
     if (levelDiffDb > 0.2)
         return true;
-    if (! vhIsMeasured (otherThdDb))
+    if (! vhIsMeasured (otherThd.db) || (thd.belowFloor && otherThd.belowFloor))
         return false;
-    const double thd = std::isfinite (thdDb) ? thdDb : -200.0;
-    return juce::jmax (otherThdDb, thd) > -100.0 && std::abs (otherThdDb - thd) > 3.0;
+    const double main = std::isfinite (thd.db) ? thd.db : -200.0;
+    if (otherThd.belowFloor)
+        return main > -100.0 && main > otherThd.floorDb + 3.0;
+    if (thd.belowFloor)
+        return otherThd.db > -100.0 && otherThd.db > thd.floorDb + 3.0;
+    return juce::jmax (otherThd.db, main) > -100.0 && std::abs (otherThd.db - main) > 3.0;
 }
 
-juce::String otherChannelThdText (double otherThdDb, double levelDiffDb)
+juce::String otherChannelThdText (const VhResolvedThd& otherThd, double levelDiffDb)
 {
-    auto text = "the other channel reads THD " + decimalsText (otherThdDb, 1) + " dB";
+    auto text = "the other channel reads THD "
+                + (otherThd.belowFloor ? belowFloorText (otherThd.floorDb) : decimalsText (otherThd.db, 1) + " dB");
     if (levelDiffDb > 0.2)
         text << ", " << decimalsText (levelDiffDb, 1) << " dB apart in level";
     return text + " - set CHANNEL to stereo to see both";

@@ -74,8 +74,10 @@ VhVerdict thdSweepLaneVerdict (const VhThdSweepResult& result)
         if (std::isfinite (thd))
             worstThd = juce::jmax (worstThd, (double) thd);
 
-    if (otherChannelWorthNoting (worstThd, result.otherChannelThdDb, result.otherChannelLevelDiffDb))
-        addWarning (v, otherChannelThdText (result.otherChannelThdDb, result.otherChannelLevelDiffDb));
+    const VhResolvedThd otherThd { result.otherChannelThdDb, result.otherChannelThdBelowFloor(),
+                                   thdFloorDb (result.otherChannelThdNoiseLimitDb, result.precisionBits) };
+    if (otherChannelWorthNoting ({ .db = worstThd }, otherThd, result.otherChannelLevelDiffDb))
+        addWarning (v, otherChannelThdText (otherThd, result.otherChannelLevelDiffDb));
     return v;
 }
 

@@ -283,9 +283,8 @@ TEST (HarmonicMaths, SpectrumIntoKeptStorageHoldsOnlyItsOwnBins)
 
 TEST (HarmonicMaths, OtherChannelReadsTheHarmonicsTheWholeToneSpectrumHolds)
 {
-    // The other channel's THD takes only the bins it reads; they must be the whole spectrum's,
-    // the halved last bin too (k = 16 of 64 puts a harmonic on it), and at a length that is no
-    // power of two.
+    // The other channel's THD is the one its whole tone spectrum holds: the halved last bin too
+    // (k = 16 of 64 puts a harmonic on it), and at a length that is no power of two.
     std::mt19937_64 random (11);
     std::uniform_real_distribution<double> noise (-0.5, 0.5);
     struct Case
@@ -431,6 +430,13 @@ TEST (HarmonicMaths, AHarmonicCountsWhenItStandsTwelveDbAboveTheNoiseAroundIt)
         EXPECT_EQ (found.anyAboveNoise, c.above) << c.what;
         EXPECT_NEAR (found.limitPower, 39.0 * factor * factor, 1e-9) << c.what;
     }
+    // A tone on bin 7: every bin lies within the tolerance (3 bins) of some harmonic, so the bins
+    // between the multiples of 7 read the noise.
+    std::vector<double> low (4097, 1.0);
+    low[7] = 1000.0;
+    EXPECT_FALSE (harmonicsAboveNoise (low, 7).anyAboveNoise);
+    low[14] = 1.001 * factor;
+    EXPECT_TRUE (harmonicsAboveNoise (low, 7).anyAboveNoise);
     // Exact zeros around a harmonic: only a bin that is not 0 itself stands above them.
     std::vector<double> silent (4097, 0.0);
     silent[(size_t) k] = 1000.0;

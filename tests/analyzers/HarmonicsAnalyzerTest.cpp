@@ -174,3 +174,46 @@ TEST (HarmonicsAnalyzer, OtherChannelAndChannelModes)
     EXPECT_EQ (mid.channel, "mid");
     EXPECT_EQ (mid.otherChannelThdDb, vhNotMeasured);
 }
+
+TEST (HarmonicsAnalyzer, HarmonicsAndTheOtherChannelReadOnlyWhereTheyStandClearOfTheNoise)
+{
+    // A -6 dBFS tone (A) on bin 1365 of 65536. White noise of RMS s = -110 dBFS, on both channels:
+    // a noise bin's median is s sqrt (N ln 2) against the tone's A N / 2, so the median between
+    // the harmonics reads that level, a harmonic counts only 12 dB above it, and the THD of the 23
+    // harmonics below Nyquist just at that height is what either channel's THD lies under. The
+    // polynomial y = x + 0.1 x^2 on both channels has H2 = 0.1 A^2 / 2 against A and no other
+    // harmonic: H2 stands clear, H3 .. H10 hold the float tone's rounding, under -140 dB, and the
+    // other channel reads the very same THD.
+    const double n = 65536.0, a = std::pow (10.0, -6.0 / 20.0), s = std::pow (10.0, -110.0 / 20.0);
+    const double medianDb = 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0));
+    VhHarmonicsAnalyzer::Params params;
+    params.checkAliasing = false;
+
+    ModedEffectInSlot noise ("Noise", { { "Noise Level", "-110" } });
+    ASSERT_TRUE (noise.loaded);
+    const auto noisy = VhHarmonicsAnalyzer::run (noise.slot, params, nullptr, {});
+    ASSERT_TRUE (resultOk (noisy)) << noisy.error;
+    ASSERT_EQ (noisy.harmonicLineDb.size(), 9u);
+    for (int h = 2; h <= 10; ++h)
+    {
+        EXPECT_TRUE (noisy.harmonicBelowFloor (h)) << "H" << h;
+        EXPECT_NEAR (noisy.harmonicFloorDb (h), medianDb + 12.0, 2.0) << "H" << h; // the median of some 190 bins
+    }
+    EXPECT_TRUE (noisy.otherChannelThdBelowFloor());
+    EXPECT_NEAR (noisy.otherChannelThdFloorDb(), 10.0 * std::log10 (23.0) + 12.0 + medianDb, 1.0);
+    EXPECT_NEAR (noisy.floorDb, medianDb, 0.3);
+
+    ModedEffectInSlot polynomial ("Polynomial", { { "A2", "0.1" } });
+    ASSERT_TRUE (polynomial.loaded);
+    const auto curved = VhHarmonicsAnalyzer::run (polynomial.slot, params, nullptr, {});
+    ASSERT_TRUE (resultOk (curved)) << curved.error;
+    EXPECT_FALSE (curved.harmonicBelowFloor (2));
+    EXPECT_NEAR (curved.spectrumDb[(size_t) (2 * curved.fundamentalBin)], testsupport::amplitudeDb (0.05 * a), 0.01);
+    for (int h = 3; h <= 10; ++h)
+    {
+        EXPECT_TRUE (curved.harmonicBelowFloor (h)) << "H" << h;
+        EXPECT_EQ (curved.harmonicFloorDb (h), -140.0) << "H" << h;
+    }
+    EXPECT_FALSE (curved.otherChannelThdBelowFloor());
+    EXPECT_NEAR (curved.otherChannelThdDb, testsupport::amplitudeDb (0.05 * a), 0.01);
+}

@@ -64,9 +64,11 @@ TEST (BenchTextCheck, AWireSaysOnlyWhatWasMeasured)
     EXPECT_EQ (check.run.ending.exitCode, 0) << check.run.output;
 
     // A wire gives the float tone back exactly: the spectrum between its harmonics and at DC holds
-    // only the analysis's own arithmetic, under the floor of a float tone.
+    // only the analysis's own arithmetic, under the floor of a float tone. The noise floor is one
+    // bin's level: a rounding of -140 dB in total over the some 31000 bins between the harmonics
+    // of N = 65536 holds their median under -140 + 10 log10 (2 / 31000) = -182 dB.
     const auto tone = check.report ("KeldaraTestEffect", "bench");
-    EXPECT_EQ (lineOf (tone, "noise floor: "), "noise floor: below the measurement floor (< -140 dB)") << tone;
+    EXPECT_EQ (lineOf (tone, "noise floor: "), "noise floor: below the measurement floor (< -182 dB) per bin") << tone;
     EXPECT_EQ (lineOf (tone, "DC:          "), "DC:          below the measurement floor (< -140 dB)") << tone;
 
     // Every check ran on a signal that came back: nothing is reported as not measured.

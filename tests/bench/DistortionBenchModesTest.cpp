@@ -70,6 +70,22 @@ TEST (DistortionBenchModes, ThdTableLines)
     lines = printedLines ([&] { printThdSweepReport (r, "VST3"); });
     EXPECT_EQ (lines[3], "     1000    -180.50    -139.99      -140.01      <-300    -200.04          -    -299.00");
 
+    // A harmonic that does not stand clear of the noise around it reads as below the height it
+    // would need there (never under the tone's floor), and a THD of such harmonics alone as below
+    // the limit they give; a harmonic above that height reads as its number.
+    r.precisionBits = 32;
+    r.axis = { 1000.0f, 2000.0f };
+    r.thdDb = { -130.0f, -60.0f };
+    r.thdNoiseLimitDb = { -121.6f, missing };
+    r.thdnDb = { -100.0f, -59.0f };
+    r.worstSpurDb = { -120.0f, -118.0f };
+    r.harmonicDb = { { { -128.0f, -60.0f }, { -135.0f, -121.0f }, { -131.0f, missing }, { -150.0f, -139.5f } } };
+    r.harmonicLineDb = { { { -122.4f, -122.0f }, { -122.4f, -122.4f }, { -130.6f, -130.0f }, { -160.0f, -160.0f } } };
+    lines = printedLines ([&] { printThdSweepReport (r, "VST3"); });
+    ASSERT_EQ (lines.size(), 5);
+    EXPECT_EQ (lines[3], "     1000      <-122    -100.00      -120.00      <-122      <-122      <-131      <-140");
+    EXPECT_EQ (lines[4], "     2000     -60.00     -59.00      -118.00     -60.00    -121.00          -    -139.50");
+
     r.axis.clear();
     for (auto* list : { &r.thdDb, &r.thdnDb, &r.worstSpurDb })
         list->clear();
@@ -175,6 +191,75 @@ TEST (DistortionBenchModes, ThdSweepsOfOurClipper)
         const auto lines = runApp ({ "--bench-thd", testplugins::oursPath ("KeldaraTestClipper"), "--vs", vs, "--points", "2" }, 1);
         EXPECT_EQ (lines, juce::StringArray ("error: --vs needs freq or level (got " + juce::String (vs) + ")"));
     }
+}
+
+TEST (DistortionBenchModes, ThdSweepCellsReadHarmonicsThatStandClearAndTheFloorOfTheRest)
+{
+    // Our effect against level at 999 Hz (bin 341 of 16384, 23 harmonics below Nyquist), -60, -30
+    // and 0 dBFS. As a polynomial y = x + 0.1 x^2 its only harmonic is H2 = 0.1 A^2 / 2 against a
+    // fundamental of A: 20 log10 (0.05 A) in the THD and H2 cells; H3 .. H5 hold the float tone's
+    // rounding alone, under -140 dB. With white noise of RMS s = -110 dBFS instead, a noise bin's
+    // median is s sqrt (N ln 2) against the tone's A N / 2, a harmonic counts only 12 dB above
+    // it, and the THD of all 23 just at that height is the THD's floor.
+    const std::vector<std::string> polynomial = { "--param", "Mode=" + std::to_string (5.0 / 22.0), "--param", "A2=0.5125" };
+    const std::vector<std::string> noise = { "--param", "Mode=" + std::to_string (7.0 / 22.0), "--param",
+                                             "Noise Level=" + std::to_string ((-110.0 + 160.0) / 160.0) };
+    const double n = 16384.0, s = std::pow (10.0, -110.0 / 20.0);
+    for (const auto* settings : { &polynomial, &noise })
+    {
+        const bool noisy = settings == &noise;
+        SCOPED_TRACE (noisy ? "noise" : "polynomial");
+        std::vector<std::string> args { "--bench-thd", testplugins::oursPath ("KeldaraTestEffect"), "--vs", "level", "--points", "3" };
+        args.insert (args.end(), settings->begin(), settings->end());
+        const auto lines = runApp (args);
+        ASSERT_EQ (lines.size(), 2 + 3 + 3) << lines.joinIntoString ("\n");
+        for (int i = 0; i < 3; ++i)
+        {
+            auto cells = juce::StringArray::fromTokens (lines[5 + i], " ", "");
+            cells.removeEmptyStrings();
+            ASSERT_EQ (cells.size(), 8) << lines[5 + i];
+            const double levelDb = -60.0 + 30.0 * i, a = std::pow (10.0, levelDb / 20.0);
+            EXPECT_EQ (cells[0].getDoubleValue(), levelDb);
+            const auto below = [&] (int cell, double floorDb, double tolerance)
+            {
+                EXPECT_TRUE (cells[cell].startsWith ("<")) << lines[5 + i];
+                EXPECT_NEAR (cells[cell].substring (1).getDoubleValue(), floorDb, tolerance) << lines[5 + i];
+            };
+            if (noisy)
+            {
+                const double lineDb = 12.0 + 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0));
+                below (1, 10.0 * std::log10 (23.0) + lineDb, 1.0);
+                for (int h = 4; h < 8; ++h)
+                    below (h, lineDb, 2.0); // the median of some 180 bins around each
+            }
+            else
+            {
+                const double h2Db = 20.0 * std::log10 (0.05 * a);
+                EXPECT_NEAR (cells[1].getDoubleValue(), h2Db, 0.02) << lines[5 + i];
+                EXPECT_NEAR (cells[4].getDoubleValue(), h2Db, 0.02) << lines[5 + i];
+                for (int h = 5; h < 8; ++h)
+                    EXPECT_EQ (cells[h], "<-140") << lines[5 + i];
+            }
+        }
+    }
+
+    // The lowest tone of a frequency sweep, 20.5 Hz on bin 7 at -6 dBFS, has 1169 harmonics below
+    // Nyquist, and every bin but 1 .. 3 lies within the tolerance of one: past those, the noise
+    // between the multiples of 7 is what they must stand above. H2 .. H5 read the three bins
+    // below the tone, too few for a median to hold to a dB: they are only below a floor.
+    std::vector<std::string> args { "--bench-thd", testplugins::oursPath ("KeldaraTestEffect"), "--points", "2" };
+    args.insert (args.end(), noise.begin(), noise.end());
+    const auto lines = runApp (args);
+    ASSERT_EQ (lines.size(), 2 + 3 + 2) << lines.joinIntoString ("\n");
+    auto cells = juce::StringArray::fromTokens (lines[5], " ", "");
+    cells.removeEmptyStrings();
+    ASSERT_EQ (cells[0], "20.5078") << lines[5];
+    const double a = std::pow (10.0, -6.0 / 20.0);
+    const double lineDb = 12.0 + 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0));
+    ASSERT_TRUE (cells[1].startsWith ("<")) << lines[5];
+    EXPECT_NEAR (cells[1].substring (1).getDoubleValue(), 10.0 * std::log10 (1169.0) + lineDb, 1.0) << lines[5];
+    for (int h = 4; h < 8; ++h)
+        EXPECT_TRUE (cells[h].startsWith ("<")) << lines[5];
 }
 
 TEST (DistortionBenchModes, ImdOfOurPolynomial)

@@ -91,6 +91,7 @@ TEST (SingleToneBench, ReportOfAPolynomial)
                                      "true peak:   ", "repeat:      ", "latency:     ", "CPU:         ", "verdict:     " };
     for (int i = 0; i < labels.size(); ++i)
         EXPECT_TRUE (report.lines[i + expected.size()].startsWith (labels[i])) << report.lines[i + expected.size()];
+    EXPECT_EQ (report.line ("other chan:  THD "), "-32.04 dB, 0.00 dB apart") << "the same curve on both channels";
     EXPECT_EQ (report.line ("DC:          "), "-32.04 dB");
     EXPECT_EQ (report.line ("true peak:   "), "-5.60 dBTP"); // the crest: 0.5 + 0.1 x 0.25
     EXPECT_EQ (report.line ("repeat:      "), "0.0000 dB");
@@ -127,11 +128,18 @@ TEST (SingleToneBench, AWireLeavesNoNoiseFloorOrDcAboveTheFloor)
 {
     // A wire gives the float tone back sample for sample: what its spectrum shows between the
     // harmonics and at DC is the analysis's own arithmetic, far under the rounding of a float tone
-    // (-140 dB re the tone), so neither prints as a number.
+    // (-140 dB re the tone), so neither prints as a number. The noise floor is one bin's level:
+    // the rounding's total of -140 dB, spread over the about N / 2 bins between the harmonics,
+    // holds their median under -140 + 10 log10 (2 / (N / 2)) = -176.1 dB at N = 16384 (a little
+    // higher, as the bins near the harmonics are left out).
     const auto report = bench ({ "--bench", toneEffect, "--fft", "16384" });
     ASSERT_EQ (report.exitCode, 0) << report.lines.joinIntoString ("\n");
-    EXPECT_EQ (report.line ("noise floor: "), "below the measurement floor (< -140 dB)");
+    const auto noiseFloor = report.line ("noise floor: ");
+    ASSERT_TRUE (noiseFloor.startsWith ("below the measurement floor (< ") && noiseFloor.endsWith (" dB) per bin")) << noiseFloor;
+    EXPECT_NEAR (noiseFloor.fromFirstOccurrenceOf ("< ", false, false).getDoubleValue(),
+                 -140.0 + 10.0 * std::log10 (2.0 / 8192.0), 0.6) << noiseFloor;
     EXPECT_EQ (report.line ("DC:          "), "below the measurement floor (< -140 dB)");
+    EXPECT_EQ (report.line ("other chan:  THD "), "below the measurement floor (< -140 dB), 0.00 dB apart");
 }
 
 TEST (SingleToneBench, ThdOfANoiseThatHasNoHarmonicsIsBelowTheNoisesLimit)
@@ -142,6 +150,9 @@ TEST (SingleToneBench, ThdOfANoiseThatHasNoHarmonicsIsBelowTheNoisesLimit)
     // 23 harmonics below Nyquist just at that height read a THD of
     // 10 log10 (23) + 20 log10 (10^(12/20) s sqrt (N ln 2) / (A N / 2)): the floor of THD. THD+N
     // is all the noise on one side, N^2 s^2 / 2, against the tone's (A N / 2)^2: 2 s^2 / A^2.
+    // The other channel carries the same noise (its own seed): its THD lies under the same limit.
+    // The noise floor is the median of the bins between the harmonics, one bin's level:
+    // s sqrt (N ln 2) against the tone's A N / 2.
     // Mode 7 of 23 is the noise; its level spans -160 .. 0 dBFS. A wire has no noise: its THD lies
     // under the float tone's rounding.
     const double n = 16384.0, a = std::pow (10.0, -6.0 / 20.0);
@@ -164,6 +175,15 @@ TEST (SingleToneBench, ThdOfANoiseThatHasNoHarmonicsIsBelowTheNoisesLimit)
         EXPECT_NEAR (thd.fromFirstOccurrenceOf ("< ", false, false).getDoubleValue(), floorDb, 1.0) << thd;
         EXPECT_NEAR (report.line ("THD+N:       ").getDoubleValue(), thdnDb, 0.2) << report.line ("THD+N:       ");
         EXPECT_TRUE (report.line ("verdict:     ").startsWith (c.verdictStart)) << report.line ("verdict:     ");
+
+        const auto other = report.line ("other chan:  THD ");
+        ASSERT_TRUE (other.startsWith ("below the measurement floor (< ") && other.endsWith (" dB), 0.00 dB apart")) << other;
+        EXPECT_NEAR (other.fromFirstOccurrenceOf ("< ", false, false).getDoubleValue(), floorDb, 1.0) << other;
+
+        const double medianBinDb = 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0));
+        const auto noiseFloor = report.line ("noise floor: ");
+        ASSERT_TRUE (noiseFloor.endsWith (" dB per bin (median)")) << noiseFloor;
+        EXPECT_NEAR (noiseFloor.getDoubleValue(), medianBinDb, 0.3) << noiseFloor;
     }
     const auto wire = bench ({ "--bench", toneEffect, "--fft", "16384" });
     EXPECT_EQ (wire.line ("THD:         "), "below the measurement floor (< -140 dB)");

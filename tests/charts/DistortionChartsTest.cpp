@@ -219,6 +219,15 @@ TEST (DistortionCharts, HarmonicMarkersStopAtTheSpectrumsEndAndSkipQuietOnes)
             labels.add (m.label + "@" + juce::String (juce::roundToInt (m.x)));
     // Both spectra share a floor, so the list order stands: A first with labels, B unlabelled.
     EXPECT_EQ (labels.joinIntoString (" "), "H2@2000 H4@4000 H5@5000 @2000");
+
+    // A harmonic that does not pass the height the noise around it sets is no marker.
+    auto noisy = t;
+    noisy.harmonicLineDb = { -100.0, -100.0, -60.0, -100.0 };
+    const std::vector<VhHarmonicsResult> noisyTones { noisy };
+    juce::StringArray noisyLabels;
+    for (const auto& m : distortionChart ({ .kind = 0, .tones = &noisyTones }).markers)
+        noisyLabels.add (m.label);
+    EXPECT_EQ (noisyLabels.joinIntoString (" "), "H2 H5");
 }
 
 TEST (DistortionCharts, ARealSpurIsMarkedInRed)
@@ -327,27 +336,39 @@ TEST (DistortionCharts, OneSweepKernelsShiftByTheTestLevel)
     EXPECT_DOUBLE_EQ (absolute.xAxis.max, 20000.0);
 }
 
-TEST (DistortionCharts, PolynomialEffectShowsItsSecondHarmonicWhereTheoryPutsIt)
+TEST (DistortionCharts, MeasuredHarmonicsAreMarkedOnlyWhereTheyStandClear)
 {
     // y = x + 0.1 x^2 at A = 0.5 (-6 dBFS): H2 = 0.1 A^2 / 2 = 0.0125 against the fundamental 0.5,
-    // 20 log10 (0.025) = -32.04 dB, at twice the tone.
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    slot.prepare (48000.0, 512);
-    juce::String error;
-    ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
-    ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Polynomial"));
-    ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "A2", "0.1"));
+    // 20 log10 (0.025) = -32.04 dB, at twice the tone, and no other harmonic. White noise of
+    // -110 dBFS adds none: every harmonic bin holds noise alone, and none is marked.
+    struct Case { const char* mode; const char* setting; const char* value; const char* marked; };
+    const Case cases[] { { "Polynomial", "A2", "0.1", "H2" }, { "Noise", "Noise Level", "-110", "" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        VhSlotManager manager;
+        auto& slot = *manager.getSlot (0);
+        slot.prepare (48000.0, 512);
+        juce::String error;
+        ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
+        ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", c.mode));
+        ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), c.setting, c.value));
 
-    VhHarmonicsAnalyzer::Params params;
-    params.checkAliasing = false;
-    const std::vector<VhHarmonicsResult> tones { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
-    ASSERT_TRUE (tones[0].error.isEmpty()) << tones[0].error;
+        VhHarmonicsAnalyzer::Params params;
+        params.checkAliasing = false;
+        const std::vector<VhHarmonicsResult> tones { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
+        ASSERT_TRUE (tones[0].error.isEmpty()) << tones[0].error;
 
-    const auto model = distortionChart ({ .kind = 0, .tones = &tones });
-    const auto h2 = std::find_if (model.markers.begin(), model.markers.end(), [] (const auto& m) { return m.label == "H2"; });
-    ASSERT_NE (h2, model.markers.end());
-    EXPECT_NEAR (h2->x, 2000.0, tones[0].binHz);
-    EXPECT_NEAR (h2->y, 20.0 * std::log10 (0.025), 0.3);
-    EXPECT_FALSE (h2->alert);
+        const auto model = distortionChart ({ .kind = 0, .tones = &tones });
+        juce::StringArray marked;
+        for (const auto& m : model.markers)
+            marked.add (m.label);
+        EXPECT_EQ (marked.joinIntoString (" "), c.marked);
+        const auto h2 = std::find_if (model.markers.begin(), model.markers.end(), [] (const auto& m) { return m.label == "H2"; });
+        if (h2 == model.markers.end())
+            continue;
+        EXPECT_NEAR (h2->x, 2000.0, tones[0].binHz);
+        EXPECT_NEAR (h2->y, 20.0 * std::log10 (0.025), 0.3);
+        EXPECT_FALSE (h2->alert);
+    }
 }

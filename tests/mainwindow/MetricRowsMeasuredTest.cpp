@@ -104,6 +104,21 @@ TEST (MetricRowsMeasured, NoiseWithoutHarmonicsReadsNoThdNumber)
     EXPECT_EQ (rowLabelled (rows, "THD dB"), nullptr) << "the noise in the harmonic bins is no THD";
 }
 
+TEST (MetricRowsMeasured, OtherChannelRowNamesTheFloorItsThdLiesUnder)
+{
+    // The right channel 6 dB down, both as clean as a wire: the level difference is worth the
+    // row, and the right channel's harmonic bins hold only the float tone's rounding, so its THD
+    // reads as under -140 dB, never as a number.
+    EffectInSlot effect ({ { "Mode", "Right Gain" }, { "Right Gain", "-6" } });
+    ASSERT_TRUE (effect.loaded);
+    const auto r = singleTone (effect.slot);
+    ASSERT_EQ (r.error, "");
+    const auto* other = rowLabelled (singleToneMetrics (r, {}, { r }), "OTHER CH");
+    ASSERT_NE (other, nullptr);
+    EXPECT_EQ (other->value, "THD < -140 dB");
+    EXPECT_EQ (other->grade, 3);
+}
+
 TEST (MetricRowsMeasured, HardClipThdMatchesTheClippedSinesSeries)
 {
     // A -6 dBFS sine clipped at -12 dBFS; the tone sits on bin 1365 of 65536, so the harmonics up

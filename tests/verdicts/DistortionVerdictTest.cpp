@@ -77,6 +77,17 @@ TEST (DistortionVerdict, EveryBranchAndWarning)
         { "other channel cleaner", [] (auto& r) { r.thdDb = -40.0; r.thdPercent = 1.0; r.otherChannelThdDb = -60.0; },
           3, "Colors the sound with harmonics - character, not a flaw",
           "THD 1.00 %, no aliasing on top; the other channel reads THD -60.0 dB - set CHANNEL to stereo to see both" },
+        // The other channel's harmonics buried in its noise: its THD is known only to lie under that limit.
+        { "other channel's THD under its noise", [] (auto& r) { r.thdDb = -40.0; r.thdPercent = 1.0; r.otherChannelThdDb = -75.0; r.otherChannelThdNoiseLimitDb = -70.4; },
+          3, "Colors the sound with harmonics - character, not a flaw",
+          "THD 1.00 %, no aliasing on top; the other channel reads THD below the measurement floor (< -70 dB) - set CHANNEL to stereo to see both" },
+        { "other channel's noise no cleaner than the main THD", [] (auto& r) { r.otherChannelThdDb = -82.0; r.otherChannelThdNoiseLimitDb = -78.0; },
+          1, clean, "THD 0.010 %" },
+        { "main THD under its noise, other channel's above it", [] (auto& r) { r.thdDb = -95.0; r.thdNoiseLimitDb = -90.0; r.otherChannelThdDb = -60.0; },
+          3, "Clean on the left, but the other channel distorts",
+          "THD below the measurement floor (< -90 dB); the other channel reads THD -60.0 dB - set CHANNEL to stereo to see both" },
+        { "both channels' THD under their noise", [] (auto& r) { r.thdDb = -95.0; r.thdNoiseLimitDb = -90.0; r.otherChannelThdDb = -50.0; r.otherChannelThdNoiseLimitDb = -45.0; },
+          1, clean, "THD below the measurement floor (< -90 dB)" },
     };
 
     for (const auto& c : cases)
@@ -99,19 +110,29 @@ TEST (DistortionVerdict, EveryBranchAndWarning)
 
 TEST (DistortionVerdict, OtherChannelWorthNoting)
 {
-    struct Row { double thd, other, diff; bool worth; };
+    // A reading below its floor is known only to lie under it: it differs from another only where
+    // that one stands more than 3 dB above the floor.
+    const VhResolvedThd notMeasured {};
+    const auto read = [] (double db) { return VhResolvedThd { .db = db }; };
+    const auto under = [] (double floorDb) { return VhResolvedThd { .db = floorDb - 10.0, .belowFloor = true, .floorDb = floorDb }; };
+    struct Row { const char* what; VhResolvedThd thd, other; double diff; bool worth; };
     const Row rows[] = {
-        { -80.0, vhNotMeasured, 0.0, false },  // not measured
-        { -80.0, vhNotMeasured, 0.3, true },   // level difference alone is enough
-        { -80.0, -80.0, 0.2, false },   // 0.2 dB is not above 0.2
-        { -80.0, -78.0, 0.0, false },   // 2 dB apart
-        { -80.0, -76.5, 0.0, true },    // 3.5 dB apart
-        { -130.0, -110.0, 0.0, false }, // both below -100
-        { quietNaN, -90.0, 0.0, true },      // a missing THD counts as -200
+        { "not measured", read (-80.0), notMeasured, 0.0, false },
+        { "level difference alone is enough", read (-80.0), notMeasured, 0.3, true },
+        { "0.2 dB is not above 0.2", read (-80.0), read (-80.0), 0.2, false },
+        { "2 dB apart", read (-80.0), read (-78.0), 0.0, false },
+        { "3.5 dB apart", read (-80.0), read (-76.5), 0.0, true },
+        { "both below -100", read (-130.0), read (-110.0), 0.0, false },
+        { "a missing THD counts as -200", read (quietNaN), read (-90.0), 0.0, true },
+        { "other under a floor 10 dB below the main THD", read (-60.0), under (-70.0), 0.0, true },
+        { "other under a floor 2 dB below the main THD", read (-60.0), under (-62.0), 0.0, false },
+        { "main under a floor 10 dB below the other", under (-70.0), read (-60.0), 0.0, true },
+        { "main under a floor above the other", under (-50.0), read (-60.0), 0.0, false },
+        { "both under their floors, whatever the numbers", under (-110.0), under (-40.0), 0.0, false },
+        { "both under their floors, levels apart", under (-110.0), under (-40.0), 0.3, true },
     };
     for (const auto& row : rows)
-        EXPECT_EQ (otherChannelWorthNoting (row.thd, row.other, row.diff), row.worth)
-            << row.thd << " " << row.other << " " << row.diff;
+        EXPECT_EQ (otherChannelWorthNoting (row.thd, row.other, row.diff), row.worth) << row.what;
 }
 
 TEST (DistortionVerdict, NamesTheToneItWasMeasuredWith)

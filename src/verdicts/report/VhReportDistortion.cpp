@@ -61,8 +61,15 @@ void appendHarmonicLadder (VhReportOut& out, const VhHarmonicsResult& r)
     const auto& spectrum = r.spectrumDb;
     juce::StringArray entries;
     double even = 0.0, odd = 0.0;
-    for (long i = 2; i <= 10 && i * r.fundamentalBin < (long) spectrum.size() - 2; ++i)
+    for (long i = 2; i <= VhHarmonicsResult::highestListedHarmonic && i * r.fundamentalBin < (long) spectrum.size() - 2; ++i)
     {
+        // A harmonic that does not stand clear of the noise around it is that noise: it reads
+        // as below its floor and adds nothing to the even or odd sum.
+        if (r.harmonicBelowFloor ((int) i))
+        {
+            entries.add ("H" + juce::String (i) + " <" + wholeText (r.harmonicFloorDb ((int) i)));
+            continue;
+        }
         const double level = windowPeakDb (spectrum, i * r.fundamentalBin);
         entries.add ("H" + juce::String (i) + " " + formatFixed (level, 1));
         (i % 2 == 0 ? even : odd) += std::pow (10.0, level / 10.0);
@@ -138,7 +145,7 @@ void appendSingleTone (VhReportOut& out, const VhHarmonicsResult& r)
                 << " below a " << reportFrequencyText (r.aliasToneHz) << " tone, at " << reportFrequencyText (r.aliasSpurHz)
                 << " - not a harmonic of the note: aliasing, which a 1 kHz tone barely provokes\n";
     }
-    out << "- Noise floor (median bin) " << reportDbText (r.floorDb) << ", DC " << reportDbText (r.dcDb)
+    out << "- Noise floor (median bin) " << flooredDbText (r.floorDb, r.floorLimitDb, 1) << ", DC " << reportDbText (r.dcDb)
         << ", output true peak " << formatFixed (r.truePeakDb, 1) << " dBTP"
         << (r.truePeakDb > -1.0 ? " - the settings drive the output to full scale: the distortion measured here may "
                                   "come from an output stage or clipper reacting to that level, not from the processing itself"
@@ -153,6 +160,13 @@ void appendSingleTone (VhReportOut& out, const VhHarmonicsResult& r)
     out << "\n";
 }
 
+/** Harmonic H(2 + j) at point i of a sweep: "<-122" where it does not stand clear of the noise
+    around it, as in the bench's table. */
+juce::String sweepHarmonicCell (const VhThdSweepResult& r, size_t j, size_t i)
+{
+    return r.harmonicBelowFloorAt (j, i) ? "<" + wholeText (r.harmonicFloorDbAt (j, i)) : floatCellAt (r.harmonicDb[j], i);
+}
+
 void appendThdSweep (VhReportOut& out, const VhThdSweepResult& r)
 {
     out << "### Distortion vs " << (r.againstLevel ? "level" : "frequency")
@@ -164,9 +178,9 @@ void appendThdSweep (VhReportOut& out, const VhThdSweepResult& r)
     const size_t step = std::max<size_t> (1, n / 14);
     for (size_t i = 0; i < n; i += step)
         out << "| " << (r.againstLevel ? formatFixed (r.axis[i], 1) : reportFrequencyText (r.axis[i])) << " | "
-            << floatCellAt (r.thdDb, i) << " | " << floatCellAt (r.thdnDb, i) << " | "
-            << floatCellAt (r.harmonicDb[0], i) << " | " << floatCellAt (r.harmonicDb[1], i) << " | "
-            << floatCellAt (r.worstSpurDb, i) << " |\n";
+            << (r.thdBelowFloorAt (i) ? "<" + wholeText (r.thdFloorDbAt (i)) : floatCellAt (r.thdDb, i)) << " | "
+            << floatCellAt (r.thdnDb, i) << " | " << sweepHarmonicCell (r, 0, i) << " | " << sweepHarmonicCell (r, 1, i)
+            << " | " << floatCellAt (r.worstSpurDb, i) << " |\n";
     out << "\n";
 }
 

@@ -77,23 +77,32 @@ TEST (ReportSections, HarmonicLadderRunsFromH2ToH10BelowTheSpectrumsEnd)
 {
     struct Case
     {
+        const char* what;
         int toneBin;
+        std::vector<double> lineDb; // the height each harmonic must pass to stand clear of its noise
         const char* ladder;
     };
-    // A spectrum of 32769 bins with harmonic i at -20 i dB: the ladder reads each peak, and the
-    // even and odd sums follow from them.
+    // A spectrum of 32769 bins with harmonic i at -20 i dB: the ladder reads each peak that stands
+    // clear of the noise around it and above the float tone's floor (-140 dB), and names the floor
+    // of the rest; the even and odd sums follow from the peaks it reads.
     const Case cases[] {
-        { 1365, "- Harmonic ladder (dB re tone): H2 -40.0, H3 -60.0, H4 -80.0, H5 -100.0, H6 -120.0, H7 -140.0, "
-                "H8 -160.0, H9 -180.0, H10 -200.0" },
-        { 16384, "- Harmonic ladder (dB re tone): none below Nyquist" },
+        { "no noise", 1365, {},
+          "- Harmonic ladder (dB re tone): H2 -40.0, H3 -60.0, H4 -80.0, H5 -100.0, H6 -120.0, H7 <-140, "
+          "H8 <-140, H9 <-140, H10 <-140" },
+        { "noise 12 dB under -110.4 dB", 1365, std::vector<double> (9, -110.4),
+          "- Harmonic ladder (dB re tone): H2 -40.0, H3 -60.0, H4 -80.0, H5 -100.0, H6 <-110, H7 <-110, "
+          "H8 <-110, H9 <-110, H10 <-110" },
+        { "no harmonic below Nyquist", 16384, {}, "- Harmonic ladder (dB re tone): none below Nyquist" },
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.what);
         std::vector<VhHarmonicsResult> h (1);
         h[0].fundamentalBin = c.toneBin;
         h[0].spectrumDb.assign (32769, -300.0f);
         for (int i = 1; i <= 10 && i * c.toneBin < 32769; ++i)
             h[0].spectrumDb[(size_t) (i * c.toneBin)] = (float) (-20.0 * (i - 1) - (i > 1 ? 20.0 : 0.0));
+        h[0].harmonicLineDb = c.lineDb;
         h[0].floorDb = -250.0;
         VhReportInput input;
         input.harmonics = &h;
@@ -149,6 +158,27 @@ TEST (ReportSections, SweepTablesPickEveryStepOfTheirPoints)
         EXPECT_EQ (tableRows (lines), c.rows);
         EXPECT_EQ (lines[3], "| 100 Hz | n/a | n/a | n/a | n/a | n/a |");
     }
+}
+
+TEST (ReportSections, SweepTableCellsOfHarmonicsInNoiseNameTheirFloor)
+{
+    // At 100 Hz no harmonic stood clear of the noise: THD reads as under the noise's limit, H2 as
+    // under the height it needed. At 200 Hz H2 stood above its height and reads as its number, H3
+    // lay under the float tone's floor of -140 dB.
+    std::vector<VhThdSweepResult> sweeps (1);
+    auto& r = sweeps[0];
+    r.axis = { 100.0f, 200.0f };
+    r.thdDb = { -125.0f, -60.0f };
+    r.thdNoiseLimitDb = { -118.4f, NAN };
+    r.thdnDb = { -101.0f, -59.0f };
+    r.worstSpurDb = { -130.0f, -131.0f };
+    r.harmonicDb = { { { -129.0f, -60.0f }, { -133.0f, -150.0f }, {}, {} } };
+    r.harmonicLineDb = { { { -127.6f, -128.0f }, { -128.2f, -160.0f }, {}, {} } };
+    VhReportInput input;
+    input.thdSweeps = &sweeps;
+    const auto lines = section (sectionReportLines (input), "### Distortion vs frequency");
+    EXPECT_EQ (lineStarting (lines, "| 100 Hz |"), "| 100 Hz | <-118 | -101.0 | <-128 | <-128 | -130.0 |");
+    EXPECT_EQ (lineStarting (lines, "| 200 Hz |"), "| 200 Hz | -60.0 | -59.0 | -60.0 | <-140 | -131.0 |");
 }
 
 TEST (ReportSections, ResponseTableStopsBelowTheRatesTop)
