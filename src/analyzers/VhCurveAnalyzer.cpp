@@ -231,23 +231,23 @@ private:
             return false;
         }
 
-        // One transform of the sweep and of each capture serves the transfer and the latency, each
+        // One transform of the sweep and of the capture serves the transfer and the latency, each
         // worked out in its spectrum's storage.
         VhComplexSpectrum x;
         realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
         VhLatencyEstimate estimate;
         std::vector<double> transferAngles, transferMagnitudes; // of the ungated transfer, which the estimate reads too
         {
-            // The capture's spectrum is given back as soon as the estimate has read it.
             VhComplexSpectrum y;
             realHalfSpectrumInPlace (first.data(), first.size(), sweepSize, y);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
             // that a long honest latency is found where it is rather than cut off by the search.
             const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
-            // The estimate deconvolves the capture on its way and hands over the transfer; the capture's
-            // spectrum, needed no more once read, serves it as scratch.
-            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles, &transferMagnitudes, &sweepTransfer, &y },
+            // The estimate deconvolves the capture on its way and hands over the transfer. Both spectra
+            // are given up to it: the capture's storage holds its cross spectrum and excess phase, and
+            // the sweep's is freed once read, so that the sweep is transformed again for the repeat.
+            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles, &transferMagnitudes, &sweepTransfer, &y, &x },
                                         sweepSize, searchLength, rate);
         }
         result.measuredLatency = estimate.delaySamples;
@@ -274,6 +274,7 @@ private:
         if (params.repeat && ! second.empty())
         {
             auto again = zeroPaddedHalfSpectrum (second, sweepSize);
+            realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
             deconvolveInPlace (x, again);
             x = VhComplexSpectrum(); // read for the last time: given back before the gate takes its buffers
             if (latency > 64)
