@@ -256,9 +256,8 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
     // vector maths takes the same values four at a time as over all of them at once.
     constexpr std::size_t stretch = 1024;
     const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
-    std::vector<int> pointBins;
+    std::vector<bool> isPoint (candidates + 1); // by bin
     std::vector<double> pointAngles, angles (stretch), cosines (stretch), sines (stretch);
-    pointBins.reserve (candidates);
     pointAngles.reserve (candidates);
     for (std::size_t from = 0; from < candidates; from += stretch)
     {
@@ -270,16 +269,25 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
             const int c = (int) (from + 1 + i);
             if (! isUsableBin (excessPhase, c))
                 continue;
-            pointBins.push_back (c);
+            isPoint[(size_t) c] = true;
             pointAngles.push_back (binAngle[i]);
         }
     }
     const std::size_t points = pointAngles.size();
+    // The bin of the first point above bin.
+    const auto nextPoint = [&] (std::size_t bin)
+    {
+        do
+            ++bin;
+        while (! isPoint[bin]);
+        return bin;
+    };
 
     const double coarse = std::round (impulsePeakInPlace (excessPhase, n, searchLength));
-    for (std::size_t i = 0; i < points; ++i)
+    for (std::size_t i = 0, bin = 0; i < points; ++i)
     {
-        const int c = pointBins[i];
+        bin = nextPoint (bin);
+        const int c = (int) bin;
         pointAngles[i] = pointAngles[i] + 2.0 * pi * c * coarse / n;
     }
 
@@ -301,17 +309,22 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
         angle -= offset;
     wrapEachToPi (pointAngles);
     double sumCA = 0.0, sumCC = 0.0;
-    for (size_t i = 0; i < points; ++i)
+    for (size_t i = 0, bin = 0; i < points; ++i)
     {
-        const double c = pointBins[i];
+        bin = nextPoint (bin);
+        const double c = (double) bin;
         sumCA += c * pointAngles[i];
         sumCC += c * c;
     }
     const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
 
     double squares = 0.0;
-    for (size_t i = 0; i < points; ++i)
-        squares += (pointAngles[i] - slope * pointBins[i]) * (pointAngles[i] - slope * pointBins[i]);
+    for (size_t i = 0, bin = 0; i < points; ++i)
+    {
+        bin = nextPoint (bin);
+        const double c = (double) bin;
+        squares += (pointAngles[i] - slope * c) * (pointAngles[i] - slope * c);
+    }
     const double rms = points == 0 ? 0.0 : std::sqrt (squares / (double) points);
 
     if (top >= 0.75 * half && points > 0 && rms < 0.08726646259971647)
