@@ -192,7 +192,7 @@ public:
             result.deg = sweepCurve.deg;
             result.shown = sweepCurve.shown;
             result.gainAt1kDb = result.db[result.nearestPointTo (1000.0)];
-            classifyPhase (result, magnitudesOf (sweepTransfer, sweepSize / 2 + 1), sweepSize);
+            classifyPhase (result, sweepMagnitudes, sweepSize);
         }
         return std::move (result);
     }
@@ -231,23 +231,24 @@ private:
             return false;
         }
 
-        // One transform of the sweep and of each capture serves the transfer and the latency, each
+        // One transform of the sweep and of the capture serves the transfer and the latency, each
         // worked out in its spectrum's storage.
         VhComplexSpectrum x;
         realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
         VhLatencyEstimate estimate;
+        VhComplexSpectrum sweepTransfer;
         std::vector<double> transferAngles, transferMagnitudes; // of the ungated transfer, which the estimate reads too
         {
-            // The capture's spectrum is given back as soon as the estimate has read it.
             VhComplexSpectrum y;
             realHalfSpectrumInPlace (first.data(), first.size(), sweepSize, y);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
             // that a long honest latency is found where it is rather than cut off by the search.
             const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
-            // The estimate deconvolves the capture on its way and hands over the transfer; the capture's
-            // spectrum, needed no more once read, serves it as scratch.
-            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles, &transferMagnitudes, &sweepTransfer, &y },
+            // The estimate deconvolves the capture on its way and hands over the transfer. Both spectra
+            // are given up to it: the capture's storage holds its cross spectrum and excess phase, and
+            // the sweep's is freed once read, so that the sweep is transformed again for the repeat.
+            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles, &transferMagnitudes, &sweepTransfer, &y, &x },
                                         sweepSize, searchLength, rate);
         }
         result.measuredLatency = estimate.delaySamples;
@@ -263,21 +264,26 @@ private:
             // are given back before the gate takes its buffers.
             transferAngles = std::vector<double>();
             transferMagnitudes = std::vector<double>();
-            sweepTransfer = gateAroundPeak (sweepTransfer, sweepSize, peak, latency);
+            sweepTransfer = gateAroundPeak (std::move (sweepTransfer), sweepSize, peak, latency);
         }
 
         sweepCurve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency,
                                      gated ? nullptr : &transferAngles, gated ? nullptr : &transferMagnitudes);
         transferAngles = std::vector<double>();
-        transferMagnitudes = std::vector<double>();
+        // A run whose periodic stage is cancelled shows the sweep's curve and reads these magnitudes
+        // again; the transfer itself is read no more, and its storage takes the sweep's spectrum
+        // again for the repeat (or is given back before the periodic stage).
+        sweepMagnitudes = gated ? magnitudesOf (sweepTransfer, sweepSize / 2 + 1) : std::move (transferMagnitudes);
+        x = std::move (sweepTransfer);
 
         if (params.repeat && ! second.empty())
         {
+            realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
             auto again = zeroPaddedHalfSpectrum (second, sweepSize);
             deconvolveInPlace (x, again);
             x = VhComplexSpectrum(); // read for the last time: given back before the gate takes its buffers
             if (latency > 64)
-                again = gateAroundPeak (again, sweepSize, peak, latency);
+                again = gateAroundPeak (std::move (again), sweepSize, peak, latency);
             const auto againShown = smoothPowerDb (gridDb (again, sweepCurve.bins),
                                                    sweepSmoothingWidth ((int) sweepCurve.hz.size(), rate));
             result.repeatabilityDb = largestDifference (sweepCurve.hz, sweepCurve.shown, againShown, 50.0, rate);
@@ -311,6 +317,9 @@ private:
 
         measureFloor (steady.second);
         analyseResponse (result, curves, period, result.measuredLatency, smoothingHalfWidth (1.0 / 48.0, rate));
+        // The curves' padded spectra are read for the last time: given back before the checks.
+        curves.rawSpectrum = VhComplexSpectrum();
+        curves.windowedSpectrum = VhComplexSpectrum();
 
         std::optional<VhPeriodicTransfer> otherTransfer;
         if (curves.clearImpulse && (int) steady.other.size() == period)
@@ -457,11 +466,11 @@ private:
 
     std::vector<float> sweep, noise;
     SweepCurve sweepCurve; // the sweep's own curve on its grid, kept apart from the result's
+    std::vector<double> sweepMagnitudes; // |sweep transfer| at bins 0 .. sweepSize / 2
     int sweepSize = 0;
 
     int period = 0;
     VhPeriodicTransfer periodic;
-    VhComplexSpectrum sweepTransfer;
 };
 } // namespace
 

@@ -83,16 +83,14 @@ double lineFitMaxDeviation (const std::vector<double>& x, const std::vector<doub
     return worst;
 }
 
-VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int n, int peak, int latency)
+VhComplexSpectrum gateAroundPeak (VhComplexSpectrum transfer, int n, int peak, int latency)
 {
     // The impulse response is gated where it lies: the window's samples weighted, all others
-    // zeroed. The transform's scratch copy of the bins is given back before the gated spectrum is
-    // taken.
+    // zeroed. The transform works in the transfer's own storage, which is given back before the
+    // gated spectrum is taken.
     std::vector<double> h;
-    {
-        auto scratch = transfer;
-        inverseHalfSpectrum (n, scratch, h);
-    }
+    inverseHalfSpectrum (n, transfer, h);
+    transfer = VhComplexSpectrum();
 
     constexpr int edge = 512;
     const int first = peak - (latency + 1024);

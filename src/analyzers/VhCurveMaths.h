@@ -32,8 +32,9 @@ double lineFitMaxDeviation (const std::vector<double>& x, const std::vector<doub
 
 /** Keeps the impulse response of a transfer function (bins 0..n/2) from peak - (latency + 1024)
     to peak + (latency + 8192), modulo n, with 512-sample raised-cosine edges, and returns the
-    half spectrum (bins 0..n/2) of what is kept. */
-VhComplexSpectrum gateAroundPeak (const VhComplexSpectrum& transfer, int n, int peak, int latency);
+    half spectrum (bins 0..n/2) of what is kept. A caller that needs the transfer no more moves it
+    in: the transform then works in its storage instead of a copy. */
+VhComplexSpectrum gateAroundPeak (VhComplexSpectrum transfer, int n, int peak, int latency);
 
 /** Sets the phase character and its two deviations from the magnitudes (size/2 + 1 values of a
     size-point spectrum) and the result's curve; nothing is set for a flat response. */

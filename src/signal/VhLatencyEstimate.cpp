@@ -11,14 +11,23 @@ namespace
 {
 using std::numbers::pi;
 
+// The excess phase's bins below 1 kHz: all that the polarity (up to 600 Hz) and the band delay
+// (up to 500 Hz) read, kept apart while the impulse search works in the excess phase's storage.
+VhComplexSpectrum lowBandOf (const VhComplexSpectrum& excess, int n, double sampleRate)
+{
+    const auto bins = (size_t) std::min (n / 2 + 1.0, std::floor (1000.0 / (sampleRate / n)) + 1.0);
+    return VhComplexSpectrum (excess.begin(), excess.begin() + (std::ptrdiff_t) bins);
+}
+
 // Phase of the lowest usable band (from about 8 Hz up to 60 Hz or three times its first bin)
 // once the main delay is taken out: near 180 degrees means the polarity is inverted.
-void measureLowBandPolarity (VhLatencyEstimate& e, const VhComplexSpectrum& excess, int n, double sampleRate)
+void measureLowBandPolarity (VhLatencyEstimate& e, const VhComplexSpectrum& lowBand, int n, double sampleRate)
 {
     const int half = n / 2;
     const double binHz = sampleRate / n;
     int k0 = std::max (1, (int) std::ceil (8.0 / binHz));
-    while (k0 < half && ! isUsableBin (excess, k0))
+    // No band is read when the first usable bin lies above 200 Hz, so the search ends there.
+    while (k0 < half && k0 * binHz <= 200.0 && ! isUsableBin (lowBand, k0))
         ++k0;
     if (k0 * binHz > 200.0)
         return;
@@ -28,9 +37,9 @@ void measureLowBandPolarity (VhLatencyEstimate& e, const VhComplexSpectrum& exce
     int m = 0;
     for (int k = k0; k <= k1; ++k)
     {
-        if (! isUsableBin (excess, k))
+        if (! isUsableBin (lowBand, k))
             continue;
-        sum += excess[(size_t) k] * std::polar (1.0, 2.0 * pi * k * e.delaySamples / n);
+        sum += lowBand[(size_t) k] * std::polar (1.0, 2.0 * pi * k * e.delaySamples / n);
         ++m;
     }
     if (m > 15 && std::abs (sum) >= 0.5 * m)
@@ -61,55 +70,64 @@ void measureCorrelation (VhLatencyEstimate& e, const std::vector<Sample>& stimul
     e.consistent = (g > 1e-30 && e.correlation >= 0.3) || std::abs (e.correlationDelay - e.delaySamples) <= 32.0;
 }
 
-// The last reader of the excess phase: the band is cut out of it where it lies, every bin outside
-// the band and every unusable one zeroed, and its impulse worked out there.
-void measureBandDelay (VhLatencyEstimate& e, VhComplexSpectrum& excess, int n, int searchLength, double sampleRate)
+// The band's impulse, worked out in storage that held a spectrum of n/2 + 1 bins: the band's
+// usable bins of the excess phase copied there, every other bin zeroed.
+void measureBandDelay (VhLatencyEstimate& e, const VhComplexSpectrum& lowBand, VhComplexSpectrum& storage, int n,
+                       int searchLength, double sampleRate)
 {
     const int kLo = std::max (1, (int) std::ceil (20.0 / sampleRate * n));
     const int kHi = std::min (n / 2 - 1, (int) std::floor (500.0 / sampleRate * n));
     if (kHi < kLo)
         return;
 
-    auto& band = excess;
     int copied = 0;
     for (int k = kLo; k <= kHi; ++k)
-    {
-        if (isUsableBin (excess, k))
+        if (isUsableBin (lowBand, k))
             ++copied;
-        else
-            band[(size_t) k] = {};
-    }
-    std::fill (band.begin(), band.begin() + kLo, std::complex<double>());
-    std::fill (band.begin() + kHi + 1, band.end(), std::complex<double>());
-    if (copied > 7)
-    {
-        e.bandDelay = impulsePeakInPlace (band, n, searchLength);
-        e.extraLowDelay = std::max (0.0, e.bandDelay - e.delaySamples);
-    }
+    if (copied <= 7)
+        return;
+    auto& band = storage;
+    band.assign ((size_t) n / 2 + 1, std::complex<double>());
+    for (int k = kLo; k <= kHi; ++k)
+        if (isUsableBin (lowBand, k))
+            band[(size_t) k] = lowBand[(size_t) k];
+    e.bandDelay = impulsePeakInPlace (band, n, searchLength);
+    e.extraLowDelay = std::max (0.0, e.bandDelay - e.delaySamples);
 }
-// Everything but the correlation, from the half spectra of stimulus (x) and response (y).
-VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhComplexSpectrum& y, int n, int maxLag,
-                                       double sampleRate, std::vector<double>* transferAngles = nullptr,
+
+// What the transfer's bins are where the stimulus had no power (none but for a silent or
+// non-finite stimulus): the deconvolution's quotient, kept while the transfer holds 0 there.
+struct UnpoweredBin
+{
+    size_t k;
+    std::complex<double> quotient;
+};
+
+// Everything but the correlation, from the half spectra of stimulus (x) and response (y). The
+// cross spectrum and then the excess phase are worked out in cross, written whole: y's own
+// storage when the caller gives it up. spentStimulus, when given, is x's own storage, freed once
+// x is read for the last time.
+VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhComplexSpectrum& y, VhComplexSpectrum& cross,
+                                       VhComplexSpectrum* spentStimulus, int n, int maxLag, double sampleRate,
+                                       std::vector<double>* transferAngles = nullptr,
                                        std::vector<double>* transferMagnitudes = nullptr,
-                                       VhComplexSpectrum* transferWanted = nullptr, VhComplexSpectrum* scratch = nullptr)
+                                       VhComplexSpectrum* transferWanted = nullptr)
 {
     VhLatencyEstimate e;
     const int searchLength = std::min (n, maxLag);
-    const size_t bins = (size_t) n / 2 + 1;
+    const size_t half = (size_t) n / 2, bins = half + 1;
 
     const double peakX = largestMagnitude (std::span (x).first (bins));
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
-    // Every bin of these two is written below, both in one pass over the spectra. The cross
-    // spectrum's inverse transform works in its storage, which is given back before the next
-    // spectrum-sized buffer is taken; the few readers after it take its bins again from the
-    // spectra, the same products.
-    VhComplexSpectrum cross, ownTransfer;
-    const auto crossBin = [&] (int k) { return y[(size_t) k] * std::conj (x[(size_t) k]); };
+    // One pass over the spectra writes every bin of the cross spectrum and of the transfer, and
+    // sums the cross spectrum's magnitudes for the polarity, which its transform does not keep.
+    VhComplexSpectrum ownTransfer;
     auto& transfer = transferWanted != nullptr ? *transferWanted : ownTransfer;
-    cross.resize (bins);
     transfer.resize (bins);
-    bool powerless = false;
+    std::vector<UnpoweredBin> unpowered;
+    double magnitudeSum = std::abs (y[0] * std::conj (x[0])) + std::abs (y[half] * std::conj (x[half]));
+    cross.resize (bins);
     {
         auto* crossBins = cross.data();
         auto* transferBins = transfer.data();
@@ -118,30 +136,34 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
             const auto product = y[k] * std::conj (x[k]);
             const double power = std::norm (x[k]) + eps;
             crossBins[k] = product;
+            if (k >= 1 && k < half)
+                magnitudeSum += 2.0 * std::abs (product);
             transferBins[k] = power > 0.0 ? product / power : 0.0; // a silent stimulus has no transfer
-            powerless = powerless || ! (power > 0.0);
+            if (! (power > 0.0))
+                unpowered.push_back ({ k, product / power });
         }
     }
+    if (spentStimulus != nullptr)
+        *spentStimulus = VhComplexSpectrum();
 
-    e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted, crossBin);
+    e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted, magnitudeSum);
     // The cross spectrum's storage, scratch now, holds the excess phase: every bin written there.
-    VhComplexSpectrum excess = std::move (cross);
+    auto& excess = cross;
     excessPhaseSpectrum (transfer, n, excess, transferAngles, transferMagnitudes);
-    // The scratch may hold the response spectrum, which the bins without power read once more below.
-    e.delaySamples = excessPhaseDelay (excess, n, searchLength, powerless ? nullptr : scratch);
+    const auto lowBand = lowBandOf (excess, n, sampleRate);
+    e.delaySamples = excessPhaseDelayInPlace (excess, n, searchLength);
 
-    measureLowBandPolarity (e, excess, n, sampleRate);
-    measureBandDelay (e, excess, n, searchLength, sampleRate);
+    measureLowBandPolarity (e, lowBand, n, sampleRate);
+    measureBandDelay (e, lowBand, excess, n, searchLength, sampleRate);
 
     // The deconvolution divides by the power wherever it is, zero or not a number included.
-    if (transferWanted != nullptr && powerless)
-        for (size_t k = 0; k < bins; ++k)
-            if (const double power = std::norm (x[k]) + eps; ! (power > 0.0))
-            {
-                transfer[k] = crossBin ((int) k) / power;
-                if (transferMagnitudes != nullptr)
-                    (*transferMagnitudes)[k] = std::abs (transfer[k]);
-            }
+    if (transferWanted != nullptr)
+        for (const auto& bin : unpowered)
+        {
+            transfer[bin.k] = bin.quotient;
+            if (transferMagnitudes != nullptr)
+                (*transferMagnitudes)[bin.k] = std::abs (bin.quotient);
+        }
     return e;
 }
 } // namespace
@@ -149,16 +171,19 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
 VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const std::vector<double>& response,
                                    int n, int maxLag, double sampleRate)
 {
-    auto e = estimateFromSpectra (zeroPaddedHalfSpectrum (stimulus, n), zeroPaddedHalfSpectrum (response, n), n,
-                                  maxLag, sampleRate);
+    auto x = zeroPaddedHalfSpectrum (stimulus, n);
+    auto y = zeroPaddedHalfSpectrum (response, n);
+    auto e = estimateFromSpectra (x, y, y, &x, n, maxLag, sampleRate);
     measureCorrelation (e, stimulus, response, n);
     return e;
 }
 
 VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int maxLag, double sampleRate)
 {
-    auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum, n, maxLag, sampleRate,
-                                  signals.transferAngles, signals.transferMagnitudes, signals.transfer, signals.scratch);
+    VhComplexSpectrum ownCross;
+    auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum,
+                                  signals.spentResponse != nullptr ? *signals.spentResponse : ownCross, signals.spentStimulus,
+                                  n, maxLag, sampleRate, signals.transferAngles, signals.transferMagnitudes, signals.transfer);
     measureCorrelation (e, signals.stimulus, signals.response, n);
     return e;
 }

@@ -39,10 +39,13 @@ struct VhLatencySignals
     /** When given, receives that transfer, the response deconvolved by the stimulus bin for bin
         exactly as deconvolveInPlace works it out, so that a caller needs no second pass. */
     VhComplexSpectrum* transfer = nullptr;
-    /** When given, storage the estimate may write over once it has read the response spectrum for
-        the last time (the response spectrum's own, when the caller needs it no more): a transform
-        that would take a fresh spectrum works there. */
-    VhComplexSpectrum* scratch = nullptr;
+    /** When given, the response spectrum's own storage (responseSpectrum itself), which the caller
+        gives up: the cross spectrum and then the excess phase are worked out there instead of in
+        a spectrum of their own, and it holds no spectrum afterwards. */
+    VhComplexSpectrum* spentResponse = nullptr;
+    /** When given, the stimulus spectrum's own storage (stimulusSpectrum itself), which the caller
+        gives up: it is freed as soon as the estimate has read it, before the transforms that follow. */
+    VhComplexSpectrum* spentStimulus = nullptr;
 };
 
 /** The same comparison from spectra already taken. */

@@ -148,13 +148,23 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
 
 namespace
 {
-/** impulsePeak read from impulse, the unscaled inverse transform of a spectrum (n times the
-    impulse response); binAt gives the spectrum's bins, read only for the polarity, when inverted
-    is given. */
-double peakOfUnscaledImpulse (std::span<const double> impulse, const VhSpectrumBins& binAt, int n, int searchLength,
-                              bool* inverted)
+/** |X| summed over all n bins of a half spectrum given by binAt: the bins above n/2 mirror those
+    below. */
+double mirroredMagnitudeSum (const VhSpectrumBins& binAt, int n)
 {
     const int half = n / 2;
+    double sum = std::abs (binAt (0)) + std::abs (binAt (half));
+    for (int k = 1; k < half; ++k)
+        sum += 2.0 * std::abs (binAt (k));
+    return sum;
+}
+
+/** impulsePeak read from impulse, the unscaled inverse transform of a spectrum (n times the
+    impulse response); magnitudeSum gives the spectrum's mirroredMagnitudeSum, asked for only for
+    the polarity, when inverted is given. */
+double peakOfUnscaledImpulse (std::span<const double> impulse, const std::function<double()>& magnitudeSum, int n,
+                              int searchLength, bool* inverted)
+{
     // The samples read were once the impulse divided by n and multiplied back where read (the
     // search reads only its stretch of a long response). A power of two divides and multiplies
     // exactly, except where the division sank below the normal numbers and rounded: those keep
@@ -179,20 +189,10 @@ double peakOfUnscaledImpulse (std::span<const double> impulse, const VhSpectrumB
         }
     }
 
-    // A peak that is not negative never lies below -0.8 times a sum of magnitudes, so the sum, a
-    // magnitude per bin, is taken only for a negative one.
+    // A peak that is not negative never lies below -0.8 times a sum of magnitudes, so the sum is
+    // asked for only for a negative one.
     if (inverted != nullptr)
-    {
-        *inverted = false;
-        if (unscaled (best) < 0.0)
-        {
-            // |X| summed over all n bins: the bins above n/2 mirror those below.
-            double sum = std::abs (binAt (0)) + std::abs (binAt (half));
-            for (int k = 1; k < half; ++k)
-                sum += 2.0 * std::abs (binAt (k));
-            *inverted = unscaled (best) < -0.8 * sum;
-        }
-    }
+        *inverted = unscaled (best) < 0.0 && unscaled (best) < -0.8 * magnitudeSum();
 
     double offset = 0.0;
     if (best < searchLength - 1)
@@ -210,29 +210,35 @@ double peakOfUnscaledImpulse (std::span<const double> impulse, const VhSpectrumB
 
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
 {
-    VhComplexSpectrum bins;
-    return impulsePeak (spectrum, n, searchLength, bins, inverted);
-}
-
-double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, VhComplexSpectrum& scratch, bool* inverted)
-{
     // The inverse transform, unscaled: n times the impulse response. The transform works in a copy
     // of the bins.
-    scratch.assign (spectrum.begin(), spectrum.begin() + n / 2 + 1);
+    VhComplexSpectrum scratch (spectrum.begin(), spectrum.begin() + n / 2 + 1);
     const auto impulse = unscaledInverseHalfSpectrumInPlace (n, scratch);
-    return peakOfUnscaledImpulse (impulse, [&] (int k) { return spectrum[(size_t) k]; }, n, searchLength, inverted);
+    const auto binAt = [&] (int k) { return spectrum[(size_t) k]; };
+    return peakOfUnscaledImpulse (impulse, [&] { return mirroredMagnitudeSum (binAt, n); }, n, searchLength, inverted);
 }
 
 double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted, const VhSpectrumBins& binsAsGiven)
 {
     const auto impulse = unscaledInverseHalfSpectrumInPlace (n, spectrum);
-    return peakOfUnscaledImpulse (impulse, binsAsGiven, n, searchLength, binsAsGiven ? inverted : nullptr);
+    return peakOfUnscaledImpulse (impulse, [&] { return mirroredMagnitudeSum (binsAsGiven, n); }, n, searchLength,
+                                  binsAsGiven ? inverted : nullptr);
 }
 
-double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength, VhComplexSpectrum* scratch)
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted, double magnitudeSum)
 {
-    VhComplexSpectrum ownScratch;
-    const double coarse = std::round (impulsePeak (excessPhase, n, searchLength, scratch != nullptr ? *scratch : ownScratch));
+    const auto impulse = unscaledInverseHalfSpectrumInPlace (n, spectrum);
+    return peakOfUnscaledImpulse (impulse, [&] { return magnitudeSum; }, n, searchLength, inverted);
+}
+
+double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength)
+{
+    VhComplexSpectrum copy (excessPhase.begin(), excessPhase.begin() + n / 2 + 1);
+    return excessPhaseDelayInPlace (copy, n, searchLength);
+}
+
+double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searchLength)
+{
     const int half = n / 2;
 
     int top = 0;
@@ -243,14 +249,15 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
             break;
         }
 
-    // The usable bins up to 0.6 x top and their angles; their unit phasors are summed in order.
-    // The angles, cosines and sines are taken several at a time, a stretch at a time in storage of
-    // a stretch's size: a stretch holds a multiple of four values, so the vector maths takes the
-    // same values four at a time as over all of them at once.
+    // The usable bins up to 0.6 x top and their angles, read before the impulse's transform takes
+    // the spectrum's storage; their unit phasors are summed in order once the coarse delay's phase
+    // is taken out of them. The angles, cosines and sines are taken several at a time, a stretch at
+    // a time in storage of a stretch's size: a stretch holds a multiple of four values, so the
+    // vector maths takes the same values four at a time as over all of them at once.
     constexpr std::size_t stretch = 1024;
     const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
-    std::vector<double> pointBins, pointAngles, angles (stretch), cosines (stretch), sines (stretch);
-    pointBins.reserve (candidates);
+    std::vector<bool> isPoint (candidates + 1); // by bin
+    std::vector<double> pointAngles, angles (stretch), cosines (stretch), sines (stretch);
     pointAngles.reserve (candidates);
     for (std::size_t from = 0; from < candidates; from += stretch)
     {
@@ -262,11 +269,28 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
             const int c = (int) (from + 1 + i);
             if (! isUsableBin (excessPhase, c))
                 continue;
-            pointBins.push_back ((double) c);
-            pointAngles.push_back (binAngle[i] + 2.0 * pi * c * coarse / n);
+            isPoint[(size_t) c] = true;
+            pointAngles.push_back (binAngle[i]);
         }
     }
     const std::size_t points = pointAngles.size();
+    // The bin of the first point above bin.
+    const auto nextPoint = [&] (std::size_t bin)
+    {
+        do
+            ++bin;
+        while (! isPoint[bin]);
+        return bin;
+    };
+
+    const double coarse = std::round (impulsePeakInPlace (excessPhase, n, searchLength));
+    for (std::size_t i = 0, bin = 0; i < points; ++i)
+    {
+        bin = nextPoint (bin);
+        const int c = (int) bin;
+        pointAngles[i] = pointAngles[i] + 2.0 * pi * c * coarse / n;
+    }
+
     std::complex<double> phasorSum;
     for (std::size_t from = 0; from < points; from += stretch)
     {
@@ -285,17 +309,22 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
         angle -= offset;
     wrapEachToPi (pointAngles);
     double sumCA = 0.0, sumCC = 0.0;
-    for (size_t i = 0; i < points; ++i)
+    for (size_t i = 0, bin = 0; i < points; ++i)
     {
-        const double c = pointBins[i];
+        bin = nextPoint (bin);
+        const double c = (double) bin;
         sumCA += c * pointAngles[i];
         sumCC += c * c;
     }
     const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
 
     double squares = 0.0;
-    for (size_t i = 0; i < points; ++i)
-        squares += (pointAngles[i] - slope * pointBins[i]) * (pointAngles[i] - slope * pointBins[i]);
+    for (size_t i = 0, bin = 0; i < points; ++i)
+    {
+        bin = nextPoint (bin);
+        const double c = (double) bin;
+        squares += (pointAngles[i] - slope * c) * (pointAngles[i] - slope * c);
+    }
     const double rms = points == 0 ? 0.0 : std::sqrt (squares / (double) points);
 
     if (top >= 0.75 * half && points > 0 && rms < 0.08726646259971647)

@@ -31,11 +31,6 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
     is given it tells whether that peak is strongly negative. */
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted = nullptr);
 
-/** The same, the transform worked in scratch (its bins copied there, scratch resized to n/2 + 1):
-    a caller that holds storage of that size no more needed takes no fresh spectrum. */
-double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, VhComplexSpectrum& scratch,
-                    bool* inverted = nullptr);
-
 /** Bin k of a half spectrum, for a reader that does not keep the spectrum. */
 using VhSpectrumBins = std::function<std::complex<double> (int k)>;
 
@@ -46,10 +41,19 @@ using VhSpectrumBins = std::function<std::complex<double> (int k)>;
 double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted = nullptr,
                            const VhSpectrumBins& binsAsGiven = {});
 
+/** The same, the polarity told from magnitudeSum, taken by a caller before the transform: |X| of
+    the spectrum's bins 0 and n/2, then 2 |X| of each bin 1 .. n/2 - 1 in turn, added in that
+    order. */
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted, double magnitudeSum);
+
 /** Delay in samples read from an excess-phase spectrum: the impulse peak, refined by the slope
     of the phase when the usable band is wide and the phase lies on a straight line. The impulse
-    is worked out in scratch when it is given (see impulsePeak), else in a fresh spectrum. */
-double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength, VhComplexSpectrum* scratch = nullptr);
+    is worked out in a copy of the spectrum. */
+double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength);
+
+/** The same for an excess phase (bins 0 .. N/2) the caller no longer needs: its bins are read
+    first, then the impulse is worked out in its storage, which holds no spectrum afterwards. */
+double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searchLength);
 
 /** Whether bin k of an excess-phase spectrum carries a phase. Its bins are 0 or unit phasors, so
     the squared magnitude tells them apart as well as the magnitude, without a hypot per bin. */

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -131,4 +133,64 @@ TEST (LatencyEstimate, HandsOutTheDeconvolutionBitForBit)
                     << c.name << ", bin " << k << ", part " << part << ": " << got << " vs " << want;
             }
     }
+}
+
+// A caller that gives its spectra up has the estimate work in their storage: every reading, the
+// transfer, its angles and its magnitudes must be those of the estimate from spectra it keeps, to
+// the bit, at rates where the low band the polarity and band delay read spans few bins or many.
+TEST (LatencyEstimate, SpectraGivenUpGiveTheSameEstimateToTheBit)
+{
+    const int n = 16384;
+    const auto noise = whiteNoise (4096, 0.5);
+    std::vector<double> highTones ((size_t) n), highTonesInverted ((size_t) n);
+    for (int bin = 400; bin < 7000; bin += 37)
+        for (int i = 0; i < n; ++i)
+        {
+            highTones[(size_t) i] += 0.01 * std::sin (2.0 * std::numbers::pi * bin * i / n + bin);
+            highTonesInverted[(size_t) i] -= 0.01 * std::sin (2.0 * std::numbers::pi * bin * (i - 64) / n + bin);
+        }
+    struct Case
+    {
+        const char* name;
+        std::vector<double> stimulus, response;
+    };
+    const Case cases[] = {
+        { "delayed copy", noise, delayedAndScaled (noise, 100, 1.0) },
+        { "inverted copy", noise, delayedAndScaled (noise, 37, -0.7) },
+        { "fractional delay", noise, testsignals::bandLimitedDelay (noise, n, 200.5) },
+        { "nothing below 1 kHz", highTones, highTonesInverted },
+        { "silent stimulus", std::vector<double> (4096, 0.0), delayedAndScaled (noise, 37, -0.7) },
+    };
+    const auto floats = [] (const std::vector<double>& v) { return std::vector<float> (v.begin(), v.end()); };
+    const auto same = [] (double a, double b) { return std::isnan (a) ? std::isnan (b) : a == b; };
+    for (const auto& c : cases)
+        for (double rate : { 8000.0, 48000.0, 384000.0 })
+        {
+            const auto stimulus = floats (c.stimulus), response = floats (c.response);
+            const auto x = zeroPaddedHalfSpectrum (stimulus, n), y = zeroPaddedHalfSpectrum (response, n);
+            VhComplexSpectrum keptTransfer, givenTransfer;
+            std::vector<double> keptAngles, keptMagnitudes, givenAngles, givenMagnitudes;
+            const auto kept = estimateLatency (VhLatencySignals { stimulus, response, x, y, &keptAngles, &keptMagnitudes, &keptTransfer },
+                                               n, 4096, rate);
+            auto givenX = x, givenY = y;
+            const auto given = estimateLatency (VhLatencySignals { stimulus, response, givenX, givenY, &givenAngles, &givenMagnitudes,
+                                                                   &givenTransfer, &givenY, &givenX },
+                                                n, 4096, rate);
+            const auto where = std::string (c.name) + " at " + std::to_string ((int) rate) + " Hz";
+            EXPECT_TRUE (givenX.empty()) << where;
+            for (const auto& [a, b] : { std::pair { kept.delaySamples, given.delaySamples }, { kept.correlationDelay, given.correlationDelay },
+                                        { kept.bandDelay, given.bandDelay }, { kept.extraLowDelay, given.extraLowDelay },
+                                        { kept.lowPhaseDegrees, given.lowPhaseDegrees }, { kept.correlation, given.correlation } })
+                EXPECT_TRUE (same (a, b)) << where << ": " << a << " vs " << b;
+            EXPECT_EQ (kept.phaseMeasured, given.phaseMeasured) << where;
+            EXPECT_EQ (kept.consistent, given.consistent) << where;
+            EXPECT_EQ (kept.inverted, given.inverted) << where;
+            ASSERT_EQ (keptTransfer.size(), givenTransfer.size()) << where;
+            ASSERT_EQ (keptAngles.size(), givenAngles.size()) << where;
+            ASSERT_EQ (keptMagnitudes.size(), givenMagnitudes.size()) << where;
+            for (size_t k = 0; k < keptTransfer.size(); ++k)
+                ASSERT_TRUE (same (keptTransfer[k].real(), givenTransfer[k].real()) && same (keptTransfer[k].imag(), givenTransfer[k].imag())
+                             && same (keptAngles[k], givenAngles[k]) && same (keptMagnitudes[k], givenMagnitudes[k]))
+                    << where << ", bin " << k;
+        }
 }

@@ -221,6 +221,14 @@ TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)
         EXPECT_EQ (impulsePeakInPlace (given, n, c.search, &inverted, [&] (int k) { return spectrum[(size_t) k]; }),
                    impulsePeak (spectrum, n, c.search));
         EXPECT_EQ (inverted, c.inverted);
+        // The same from the bins' magnitude sum taken before the transform: |X| of all n bins.
+        double magnitudeSum = std::abs (spectrum[0]) + std::abs (spectrum[(size_t) n / 2]);
+        for (int k = 1; k < n / 2; ++k)
+            magnitudeSum += 2.0 * std::abs (spectrum[(size_t) k]);
+        given = spectrum;
+        inverted = ! c.inverted;
+        EXPECT_EQ (impulsePeakInPlace (given, n, c.search, &inverted, magnitudeSum), impulsePeak (spectrum, n, c.search));
+        EXPECT_EQ (inverted, c.inverted);
     }
 }
 
