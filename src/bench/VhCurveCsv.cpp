@@ -1,5 +1,7 @@
 #include "bench/VhCurveCsv.h"
 
+#include "signal/VhNumberFormat.h"
+
 juce::String curveCsvText (const VhCurveResult& r, bool withResolution)
 {
     const size_t points = r.hz.size();
@@ -12,15 +14,15 @@ juce::String curveCsvText (const VhCurveResult& r, bool withResolution)
     text << "hz,db,deg,shown,cellmin,cellminhz,cellmax,cellmaxhz" << (withResolution ? ",res\r\n" : "\r\n");
     for (size_t i = 0; i < points; ++i)
     {
-        text << juce::String (r.hz[i], 4) << ',' << juce::String (at (r.db, i), 6) << ','
-             << juce::String (at (r.deg, i), 4) << ',' << juce::String (at (r.shown, i), 6);
+        text << dataCellText (r.hz[i], 4) << ',' << dataCellText (at (r.db, i), 6) << ','
+             << dataCellText (at (r.deg, i), 4) << ',' << dataCellText (at (r.shown, i), 6);
         if (withCells)
-            text << ',' << juce::String (r.cellMin[i], 6) << ',' << juce::String (r.cellMinHz[i], 4) << ','
-                 << juce::String (r.cellMax[i], 6) << ',' << juce::String (r.cellMaxHz[i], 4);
+            text << ',' << dataCellText (r.cellMin[i], 6) << ',' << dataCellText (r.cellMinHz[i], 4) << ','
+                 << dataCellText (r.cellMax[i], 6) << ',' << dataCellText (r.cellMaxHz[i], 4);
         else
             text << ",,,,";
         if (withResolution)
-            text << ',' << (i < r.res.size() ? juce::String (r.res[i], 4) : juce::String());
+            text << ',' << (i < r.res.size() ? dataCellText (r.res[i], 4) : juce::String());
         text << "\r\n";
     }
     return text;

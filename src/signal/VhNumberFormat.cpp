@@ -89,6 +89,11 @@ juce::String decimalsText (double x, int decimals)
     return readingChars (x, std::chars_format::fixed, juce::jmax (0, decimals));
 }
 
+juce::String dataCellText (double x, int decimals)
+{
+    return isPrintableReading (x) ? decimalsText (x, decimals) : juce::String();
+}
+
 juce::String generalText (double x)
 {
     return readingChars (x, std::chars_format::general, 6);

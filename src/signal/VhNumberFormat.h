@@ -38,6 +38,10 @@ juce::String formatFrequency (double hz);
     carries no sign. */
 juce::String decimalsText (double x, int decimals);
 
+/** A number cell of a data file (CSV): decimalsText, or an empty cell for a reading that was not
+    taken or is not finite, so that a spreadsheet reads it as missing. */
+juce::String dataCellText (double x, int decimals);
+
 /** x with up to six significant digits, trailing zeros dropped, exponent form only below 1e-4
     or from 1e6 on (the usual general floating-point format); a zero prints "0", never "-0". */
 juce::String generalText (double x);

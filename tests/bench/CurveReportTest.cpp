@@ -3,6 +3,7 @@
 #include "support/ReportLines.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <functional>
 
@@ -153,4 +154,11 @@ TEST (CurveReport, CsvHasEightFieldsPerRow)
     r.cellMaxHz = { 21.0f, 1010.0f, 11000.0f };
     EXPECT_EQ (juce::StringArray::fromTokens (curveCsvText (r), "\n", "")[2],
                "1000.0000,0.500000,-10.0400,0.500000,0.250000,990.0000,1.000000,1010.0000\r");
+
+    // A flat response's rounding noise has no sign, and a point not read is an empty cell.
+    r.db[2] = -1.0e-9f;
+    r.deg[2] = -0.00001f;
+    r.shown[2] = std::numeric_limits<float>::quiet_NaN();
+    r.cellMax[2] = -999.0f;
+    EXPECT_EQ (juce::StringArray::fromTokens (curveCsvText (r), "\n", "")[3], "10000.0000,0.000000,0.0000,,-2.000000,9000.0000,,11000.0000\r");
 }

@@ -37,11 +37,12 @@ TEST (ClipboardImage, ThePictureIsOfferedAsPngByteForByte)
     const auto image = testCard();
     ASSERT_TRUE (copyPngToClipboard (image, systemProcessRunner()));
 
-    const auto targets = readClipboard ("TARGETS").toString();
-    EXPECT_TRUE (targets.contains ("image/png")) << targets;
     juce::MemoryOutputStream expected;
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, expected));
-    EXPECT_EQ (readClipboard ("image/png"), expected.getMemoryBlock());
+    EXPECT_EQ (testsupport::readClipboardOnce ("image/png", [&] (const auto& bytes) { return bytes == expected.getMemoryBlock(); }),
+               expected.getMemoryBlock());
+    const auto targets = readClipboard ("TARGETS").toString();
+    EXPECT_TRUE (targets.contains ("image/png")) << targets;
 
     // No temporary picture is left behind.
     EXPECT_EQ (juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -81,11 +82,8 @@ TEST (ReportExports, CopiedReportKeepsLineFeedsAndTwoCopiesExtendTheConfirmation
     host.report = "# KELDARA report\n\n| a | b |\n|---|---|\n| 1 | 2 |\n";
     copyAiReport (host);
     const auto first = host.deadlines.reportCopied;
-    // The selection changes hands once the program's request reaches the display server; until
-    // then a reader may still reach the earlier owner (an xclip, which answers with its picture).
-    juce::String copied;
-    for (int attempt = 0; attempt < 100 && copied != host.report; ++attempt)
-        copied = readClipboard ("UTF8_STRING").toString();
+    const auto copied = testsupport::readClipboardOnce ("UTF8_STRING", [&] (const auto& bytes) { return bytes.toString() == host.report; })
+                            .toString();
     EXPECT_EQ (copied, host.report);
 
     const auto before = juce::Time::getMillisecondCounter();

@@ -105,10 +105,7 @@ struct MainExports : ::testing::Test
     /** The clipboard's text, once the program's copy has reached the display server. */
     juce::String clipboardTextOnceItIs (const juce::String& expected)
     {
-        juce::String copied;
-        for (int attempt = 0; attempt < 100 && copied != expected; ++attempt)
-            copied = testsupport::readClipboard ("UTF8_STRING").toString();
-        return copied;
+        return testsupport::readClipboardOnce ("UTF8_STRING", [&] (const auto& bytes) { return bytes.toString() == expected; }).toString();
     }
 };
 } // namespace
@@ -253,8 +250,13 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
     const auto before = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl), 0x03)));
     EXPECT_GE (main->getCopiedUntil(), before + 1400);
+    const auto isTheCard = [] (const juce::MemoryBlock& bytes)
+    {
+        const auto image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+        return image.getWidth() == 1920 && image.getHeight() == 1080;
+    };
+    const auto pngBytes = testsupport::readClipboardOnce ("image/png", isTheCard);
     EXPECT_TRUE (testsupport::readClipboard ("TARGETS").toString().contains ("image/png"));
-    const auto pngBytes = testsupport::readClipboard ("image/png");
     const auto pasted = juce::ImageFileFormat::loadFrom (pngBytes.getData(), pngBytes.getSize());
     ASSERT_TRUE (pasted.isValid());
     EXPECT_EQ (pasted.getWidth(), 1920);

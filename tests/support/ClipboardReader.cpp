@@ -28,4 +28,12 @@ juce::MemoryBlock readClipboard (const juce::String& target)
     reader.join();
     return bytes;
 }
+
+juce::MemoryBlock readClipboardOnce (const juce::String& target, const std::function<bool (const juce::MemoryBlock&)>& isTheCopy)
+{
+    juce::MemoryBlock bytes;
+    for (int attempt = 0; attempt < 100 && (attempt == 0 || ! isTheCopy (bytes)); ++attempt)
+        bytes = readClipboard (target);
+    return bytes;
+}
 } // namespace testsupport

@@ -4,6 +4,7 @@
 #include "charts/exports/VhExportNames.h"
 #include "core/VhLineEnds.h"
 #include "core/VhTextFileReplace.h"
+#include "signal/VhNumberFormat.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ juce::String csvTraceName (const juce::String& label)
 
 juce::String csvNumber (double value)
 {
-    return juce::String (value, 6);
+    return dataCellText (value, 6);
 }
 
 juce::File written (const juce::File& file, const juce::String& text)
