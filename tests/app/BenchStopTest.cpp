@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -27,6 +31,39 @@ constexpr int benchStartLimitMs = 60000;
 // Every mode ends within a moment of the first signal (its grace is 1.5 s); the limit here only
 // tells a stop from a run that carries on.
 constexpr int stopLimitMs = 10000;
+
+/** A file of /proc, which reports a size of 0: read to its end as a stream. */
+juce::String procText (const juce::String& path)
+{
+    std::ifstream in (path.toStdString());
+    std::string text (std::istreambuf_iterator<char> (in), {});
+    std::replace (text.begin(), text.end(), '\0', ' '); // the command line's arguments end in NULs
+    return juce::String (text);
+}
+
+/** The process ids of the software tests' child copies that the process pid started and that live. */
+std::vector<int> softwareChildrenOf (int pid)
+{
+    std::vector<int> children;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        if (! entry.getFile().getFileName().containsOnly ("0123456789"))
+            continue;
+        const auto folder = entry.getFile().getFullPathName();
+        const auto stat = procText (folder + "/stat");
+        const auto afterName = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        if (afterName[1].getIntValue() == pid && afterName[0] != "Z"
+            && procText (folder + "/cmdline").contains ("--bench-software-child"))
+            children.push_back (entry.getFile().getFileName().getIntValue());
+    }
+    return children;
+}
+
+bool processLives (int pid)
+{
+    const auto stat = procText ("/proc/" + juce::String (pid) + "/stat");
+    return stat.isNotEmpty() && ! stat.fromLastOccurrenceOf (")", false, false).trim().startsWith ("Z");
+}
 
 bool hasHiddenFile (const juce::File& folder)
 {
@@ -77,6 +114,33 @@ TEST (BenchStop, AFirstSignalAbortsTheRunWithoutWritingItsResult)
         EXPECT_FALSE (juce::File (card).exists());
         EXPECT_EQ (report.loadFileAsString(), "the user's earlier report") << c.mode[0];
     }
+}
+
+TEST (BenchStop, ASignalStopsMeasurementsRunningSideBySide)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto report = folder.getFile().getChildFile ("report.md");
+    ASSERT_TRUE (report.replaceWithText ("the user's earlier report"));
+
+    appprocess::Running app ({ "--ai-report", testEffect(), "--out", report.getFullPathName().toStdString() },
+                             appprocess::Running::Output::collect);
+    ASSERT_GT (app.pid(), 0);
+    // The software tests' child copy starts once the timed measurements are done, beside the
+    // trust checks and the stress tests.
+    std::vector<int> children;
+    ASSERT_TRUE (testsupport::waitUntil ("the software tests' child copy",
+                                         [&] { return ! (children = softwareChildrenOf (app.pid())).empty(); },
+                                         benchStartLimitMs));
+    ASSERT_EQ (::kill (app.pid(), SIGINT), 0);
+    const auto ending = app.waitForEnd (stopLimitMs);
+    ASSERT_FALSE (ending.timedOut);
+    EXPECT_TRUE (ending.exited) << "ended by signal " << ending.signal;
+    EXPECT_EQ (ending.exitCode, 130) << app.output();
+    EXPECT_NE (app.output().find ("\nerror: aborted\n"), std::string::npos) << app.output();
+    EXPECT_EQ (report.loadFileAsString(), "the user's earlier report");
+    for (const int child : children)
+        EXPECT_FALSE (processLives (child)) << "child copy " << child << " outlived the run";
 }
 
 TEST (BenchStop, AVideoBeingEncodedStopsAndTheEarlierVideoStays)

@@ -1,0 +1,184 @@
+// A checkup measured side by side gives the figures of one measured one measurement after another:
+// the reports built from the two agree line for line, but for the lines of figures timed by the
+// clock (CPU cost, autosave buffer and save times), which no two runs share.
+#include "bench/VhCheckupMeasurement.h"
+#include "core/VhPluginSlot.h"
+#include "core/VhSlotManager.h"
+#include "verdicts/VhCheckupSummary.h"
+#include "verdicts/report/VhAiReport.h"
+#include "verdicts/report/VhSlotReportPlugin.h"
+
+#include "support/FakePluginInstance.h"
+#include "support/TestPlugins.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+constexpr double sideBySideRate = 16000.0;
+constexpr int sideBySideWorkers = 3;
+
+/** Chooses the software test plug-in's behaviour for the instances made while it lives (the
+    software tests' children inherit it). */
+struct SoftwareBehaviour
+{
+    explicit SoftwareBehaviour (const char* word) { ::setenv ("KELDARA_TEST_SOFTWARE", word, 1); }
+    ~SoftwareBehaviour() { ::unsetenv ("KELDARA_TEST_SOFTWARE"); }
+};
+
+/** What a user reads of a checkup: its report's lines and its grades. */
+struct CheckupReading
+{
+    juce::StringArray untimedLines; // the report without the lines of clock-timed figures
+    juce::StringArray timedLines;
+    VhVerdictSummary summary;
+    bool stressRan = false;
+};
+
+bool isClockTimedLine (const juce::String& line)
+{
+    return (line.startsWith ("- about ") && line.contains ("ns per sample")) // the CPU section
+           || line.startsWith ("- Autosave: ");
+}
+
+CheckupReading readCheckup (const VhPluginSlot& slot, const VhCheckupResultSet& r)
+{
+    const std::vector<VhHarmonicsResult> harmonics { r.harmonics };
+    const std::vector<VhCurveResult> curves { r.curve };
+    const std::vector<VhChecksResult> checks { r.checks };
+    const std::vector<VhStressResult> stress { r.stress };
+    const std::vector<VhSoftwareResult> software { r.software };
+    VhReportInput input;
+    input.version = "side by side";
+    input.sampleRate = sideBySideRate;
+    input.plugins.push_back (slotReportPlugin (slot));
+    input.harmonics = &harmonics;
+    input.curves = &curves;
+    input.checks = &checks;
+    input.stress = &stress;
+    input.software = &software;
+
+    CheckupReading reading;
+    for (const auto& line : juce::StringArray::fromLines (buildAiReport (input)))
+        (isClockTimedLine (line) ? reading.timedLines : reading.untimedLines).add (line);
+    reading.summary = overallGrade ({ &r.harmonics, &r.curve, &r.checks, &r.stress, &r.software });
+    reading.stressRan = r.stress.error.isEmpty() && r.stress.buffersTested;
+    return reading;
+}
+
+VhCheckupMeasurements checkupAt (int workers)
+{
+    VhCheckupMeasurements what;
+    what.params = checkupParams (sideBySideRate);
+    what.software.sampleRate = sideBySideRate;
+    what.harness.program = juce::File (KELDARA_APP_PATH);
+    what.workers = workers;
+    return what;
+}
+
+/** Loads the bundle into a manager of its own, sets the controls and measures its checkup. */
+CheckupReading measureBundle (const juce::File& bundle, const std::vector<std::pair<const char*, const char*>>& controls,
+                              int workers)
+{
+    VhSlotManager manager;
+    auto& slot = *manager.getSlot (0);
+    juce::String error;
+    EXPECT_TRUE (slot.loadFromPath (bundle.getFullPathName(), error, -1)) << error;
+    slot.prepare (sideBySideRate, 512);
+    for (const auto& [name, value] : controls)
+        EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), name, value)) << name;
+    return readCheckup (slot, measureCheckup (slot, manager.formatManager, checkupAt (workers), {}));
+}
+
+/** The lines of the stress section that tell the instance's own history rather than a figure: a
+    read-only counter whose value the reload changed, and latency moves that the plug-in reports to
+    the host through the message thread (which delivers them while a measurement runs on a thread
+    of its own, not while it runs on the message thread itself). A second instance starts with its
+    counters at zero. */
+juce::String withoutInstanceHistory (const juce::String& line)
+{
+    if (line.startsWith ("- Moves the audio in time"))
+        return {};
+    if (line.startsWith ("- Recall: "))
+        return line.upToFirstOccurrenceOf ("; internal controls", false, false)
+               + line.fromFirstOccurrenceOf (", sound after reload", true, false);
+    return line;
+}
+
+void expectSameReading (const CheckupReading& sideBySide, const CheckupReading& oneByOne)
+{
+    EXPECT_TRUE (sideBySide.stressRan);
+    ASSERT_EQ (sideBySide.timedLines.size(), oneByOne.timedLines.size());
+    juce::StringArray side, alone;
+    for (const auto& line : sideBySide.untimedLines)
+        side.add (withoutInstanceHistory (line));
+    for (const auto& line : oneByOne.untimedLines)
+        alone.add (withoutInstanceHistory (line));
+    side.removeEmptyStrings();
+    alone.removeEmptyStrings();
+    ASSERT_EQ (side.size(), alone.size()) << side.joinIntoString ("\n");
+    for (int i = 0; i < side.size(); ++i)
+        EXPECT_EQ (side[i], alone[i]) << "report line " << i;
+    // The software grade may rest on the autosave times, which are the clock's.
+    for (auto lane : { &VhVerdictSummary::sound, &VhVerdictSummary::tone, &VhVerdictSummary::honesty, &VhVerdictSummary::robust })
+    {
+        EXPECT_EQ ((sideBySide.summary.*lane).headline, (oneByOne.summary.*lane).headline);
+        EXPECT_EQ ((sideBySide.summary.*lane).detail, (oneByOne.summary.*lane).detail);
+    }
+}
+} // namespace
+
+TEST (CheckupSideBySide, OurPluginsAndZamMeasureAsOneAfterAnother)
+{
+    struct Case
+    {
+        juce::File bundle;
+        std::vector<std::pair<const char*, const char*>> controls;
+    };
+    const Case cases[] {
+        { testplugins::ours ("KeldaraTestEffect"), { { "Mode", "Hard Clip" }, { "Clip Level", "-12" } } },
+        { testplugins::ours ("KeldaraTestStress"), {} },
+        { testplugins::zam ("ZaMaximX2"), {} },
+    };
+    for (const auto& c : cases)
+    {
+        if (! c.bundle.exists())
+        {
+            ADD_FAILURE() << c.bundle.getFullPathName() << " is missing";
+            continue;
+        }
+        SCOPED_TRACE (c.bundle.getFileName());
+        expectSameReading (measureBundle (c.bundle, c.controls, sideBySideWorkers), measureBundle (c.bundle, c.controls, 1));
+    }
+}
+
+TEST (CheckupSideBySide, InstancesThatAffectEachOtherAreMeasuredAloneAgain)
+{
+    // shared-static: every instance in a process hears one shared gain and low-pass memory, so a
+    // second instance measured beside the first changes what the first plays. shared-buffer: the
+    // instances share a buffer that closing any of them frees, silencing the others.
+    const auto bundle = testplugins::ours ("KeldaraTestSoftware");
+    const std::vector<std::pair<const char*, const char*>> controls { { "Gain", "-6.00" }, { "Tone", "0.50" } };
+    for (const auto* behaviour : { "shared-static", "shared-buffer" })
+    {
+        SCOPED_TRACE (behaviour);
+        const SoftwareBehaviour chosen (behaviour);
+        expectSameReading (measureBundle (bundle, controls, sideBySideWorkers), measureBundle (bundle, controls, 1));
+    }
+}
+
+TEST (CheckupSideBySide, APluginWithoutASecondInstanceIsMeasuredOneAfterAnother)
+{
+    // A plug-in given to the slot in process has no file to load a second instance from.
+    const auto measureFake = [] (int workers)
+    {
+        VhSlotManager manager;
+        auto& slot = *manager.getSlot (0);
+        testfakes::addFakeToSlot (slot, [] (juce::AudioBuffer<float>& buffer) { buffer.applyGain (0.5f); });
+        slot.prepare (sideBySideRate, 512);
+        return readCheckup (slot, measureCheckup (slot, manager.formatManager, checkupAt (workers), {}));
+    };
+    expectSameReading (measureFake (sideBySideWorkers), measureFake (1));
+}
