@@ -1,6 +1,7 @@
 // A bench run stopped from outside: SIGINT or SIGTERM cancels the measurement, a second signal ends
 // the process at once, and a plug-in call that never returns ends the run with a message.
 #include "support/AppProcess.h"
+#include "support/ChildCopies.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -8,10 +9,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
@@ -31,39 +29,6 @@ constexpr int benchStartLimitMs = 60000;
 // Every mode ends within a moment of the first signal (its grace is 1.5 s); the limit here only
 // tells a stop from a run that carries on.
 constexpr int stopLimitMs = 10000;
-
-/** A file of /proc, which reports a size of 0: read to its end as a stream. */
-juce::String procText (const juce::String& path)
-{
-    std::ifstream in (path.toStdString());
-    std::string text (std::istreambuf_iterator<char> (in), {});
-    std::replace (text.begin(), text.end(), '\0', ' '); // the command line's arguments end in NULs
-    return juce::String (text);
-}
-
-/** The process ids of the software tests' child copies that the process pid started and that live. */
-std::vector<int> softwareChildrenOf (int pid)
-{
-    std::vector<int> children;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        if (! entry.getFile().getFileName().containsOnly ("0123456789"))
-            continue;
-        const auto folder = entry.getFile().getFullPathName();
-        const auto stat = procText (folder + "/stat");
-        const auto afterName = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
-        if (afterName[1].getIntValue() == pid && afterName[0] != "Z"
-            && procText (folder + "/cmdline").contains ("--bench-software-child"))
-            children.push_back (entry.getFile().getFileName().getIntValue());
-    }
-    return children;
-}
-
-bool processLives (int pid)
-{
-    const auto stat = procText ("/proc/" + juce::String (pid) + "/stat");
-    return stat.isNotEmpty() && ! stat.fromLastOccurrenceOf (")", false, false).trim().startsWith ("Z");
-}
 
 bool hasHiddenFile (const juce::File& folder)
 {
@@ -130,7 +95,7 @@ TEST (BenchStop, ASignalStopsMeasurementsRunningSideBySide)
     // trust checks and the stress tests.
     std::vector<int> children;
     ASSERT_TRUE (testsupport::waitUntil ("the software tests' child copy",
-                                         [&] { return ! (children = softwareChildrenOf (app.pid())).empty(); },
+                                         [&] { return ! (children = childcopies::of (app.pid())).empty(); },
                                          benchStartLimitMs));
     ASSERT_EQ (::kill (app.pid(), SIGINT), 0);
     const auto ending = app.waitForEnd (stopLimitMs);
@@ -140,7 +105,7 @@ TEST (BenchStop, ASignalStopsMeasurementsRunningSideBySide)
     EXPECT_NE (app.output().find ("\nerror: aborted\n"), std::string::npos) << app.output();
     EXPECT_EQ (report.loadFileAsString(), "the user's earlier report");
     for (const int child : children)
-        EXPECT_FALSE (processLives (child)) << "child copy " << child << " outlived the run";
+        EXPECT_FALSE (childcopies::lives (child)) << "child copy " << child << " outlived the run";
 }
 
 TEST (BenchStop, AVideoBeingEncodedStopsAndTheEarlierVideoStays)

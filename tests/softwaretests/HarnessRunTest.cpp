@@ -2,6 +2,7 @@
 #include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/VhSoftwareVerdict.h"
 
+#include "support/ChildCopies.h"
 #include "support/SlotFixture.h"
 #include "support/TestPlugins.h"
 
@@ -26,20 +27,10 @@ struct HarnessBehaviour
     ~HarnessBehaviour() { ::unsetenv ("KELDARA_TEST_SOFTWARE"); }
 };
 
-/** Processes whose parent is this test and whose command line holds the child's mode word. */
+/** The child copies this test started that still live. */
 int childCopiesLeft()
 {
-    int count = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
-        const auto afterName = stat.fromLastOccurrenceOf (")", false, false).trim();
-        const auto parentPid = juce::StringArray::fromTokens (afterName, " ", "")[1].getIntValue();
-        if (parentPid == (int) ::getpid()
-            && entry.getFile().getChildFile ("cmdline").loadFileAsString().contains ("--bench-software-child"))
-            ++count;
-    }
-    return count;
+    return (int) childcopies::of ((int) ::getpid()).size();
 }
 
 struct HarnessRun : slotfixture::LoneSlot
