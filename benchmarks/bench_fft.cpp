@@ -19,6 +19,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -209,7 +210,15 @@ double relativeDifference (int n)
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
+    // Our transforms and raw FFTW's use the same plan (the raw planner meets the program's wisdom),
+    // so what tells them apart is the machine's other work while each runs: the repetitions of
+    // every benchmark are run in a random order among one another, so that a busy spell falls on
+    // both sides alike rather than on whichever ran then. Flags given on the command line follow.
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args (argv, argv + argc);
+    args.insert (args.begin() + 1, interleaving.data());
+    int count = (int) args.size();
+    benchmark::Initialize (&count, args.data());
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 

@@ -25,7 +25,8 @@
 // the CPU time of the run's calls to the plug-in's reset, prepareToPlay and releaseResources.
 // Goal: run / floor at most 1.5 for every mode with the wire effect (nearly free, so the ratio is
 // mostly the analysis's own work) and at most 1.15 with a real plug-in (ZaMaximX2). Each mode runs
-// its analyzer once with default options (the dynamics mode's second, comparing run is left out).
+// its analyzer once with the options the mode gives it (the curve mode's sweep played twice, the
+// rest with default options; the dynamics mode's second, comparing run is left out).
 // A hosted plug-in's own FFTW calls, if it made any, would count as the run's.
 //
 // The whole process beside it: the mode run as a user runs it, the program started afresh with
@@ -237,10 +238,18 @@ double processSeconds (int repeats, const std::vector<std::string>& args)
     return least;
 }
 
+/** The curve mode's options: the defaults, and the sweep played twice, as the mode plays it. */
+VhCurveAnalyzer::Params curveModeParams()
+{
+    VhCurveAnalyzer::Params params;
+    params.repeat = true;
+    return params;
+}
+
 const Mode modes[] = {
     { "--bench", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::run (s.a, {}, nullptr, {}).error; } },
     { "--bench-curve", VhCurveAnalyzer::Params().blockSize,
-      [] (const Slots& s) { return VhCurveAnalyzer::run (s.a, {}, nullptr, {}).error; } },
+      [] (const Slots& s) { return VhCurveAnalyzer::run (s.a, curveModeParams(), nullptr, {}).error; } },
     { "--bench-null", VhNullAnalyzer::Params().blockSize,
       [] (const Slots& s) { return VhNullAnalyzer::run (s.a, s.b, {}, nullptr, {}).error; } },
     { "--bench-thd", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::runThdSweep (s.a, {}, nullptr, {}).error; } },
@@ -390,10 +399,14 @@ int main (int argc, char** argv)
             const double processRatio = process / floor;
             std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f %9.3f", plugin.name, mode.name, f.samples,
                          f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, f.first);
-            if (processMeasured)
-                std::printf (" %9.3f %7.2f", process, processRatio);
-            else
+            // A process that cost no more than the listing's did lies within what the least of a few
+            // processes resolves on a busy machine: no difference is read from it.
+            if (! processMeasured)
                 std::printf (" %17s", "did not run");
+            else if (process <= 0.0)
+                std::printf (" %17s", "below the listing");
+            else
+                std::printf (" %9.3f %7.2f", process, processRatio);
             const bool processMissed = plugin.processGoal > 0.0 && (! processMeasured || processRatio > plugin.processGoal);
             std::printf ("%s%s\n", ratio <= plugin.goal ? "" : "  MISSED", processMissed ? "  PROCESS MISSED" : "");
         }

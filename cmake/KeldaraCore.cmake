@@ -3,6 +3,8 @@
 # warning level, and keldara_core all of the program's own code but its main(), compiled with the
 # project's warnings. The modules' include folders and settings are passed on to everything that
 # links them, so our code sees the same settings as the modules were compiled with.
+# JUCE's recommended link-time optimisation (Release only) is left out: GCC's link-time objects
+# need the GNU linker's plug-in, and every tree links with the LLVM linker when it is there.
 add_library(keldara_juce STATIC)
 target_link_libraries(keldara_juce
     PRIVATE
@@ -12,7 +14,6 @@ target_link_libraries(keldara_juce
         juce::juce_audio_devices
         juce::juce_gui_extra
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags
     PUBLIC
         PkgConfig::KELDARA_SYSTEM_LIBS
         Threads::Threads
@@ -60,8 +61,7 @@ target_link_libraries(keldara_core
     PUBLIC
         keldara_juce
     PRIVATE
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags)
+        juce::juce_recommended_config_flags)
 target_include_directories(keldara_core PUBLIC "${CMAKE_SOURCE_DIR}/src")
 
 # The Fourier transforms run on FFTW (double precision).

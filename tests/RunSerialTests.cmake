@@ -33,9 +33,9 @@ foreach(test_name IN LISTS keldara_tests_TESTS)
 endforeach()
 
 # One display has one clipboard, and the picture copy looks for its private folders in the shared
-# temporary folder: the tests that copy take turns.
+# temporary folder: the tests that copy (the window's exports among them) take turns.
 foreach(test_name IN LISTS keldara_tests_TESTS)
-    if(test_name MATCHES "^(ClipboardImage|ReportExports)\\.")
+    if(test_name MATCHES "^(ClipboardImage|ReportExports|MainExports)\\.")
         set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK clipboard)
     endif()
 endforeach()

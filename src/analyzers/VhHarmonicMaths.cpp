@@ -95,6 +95,49 @@ VhHarmonicPower harmonicPower (const std::vector<double>& x, int k)
     return harmonics;
 }
 
+int localNoiseReach (int toneBin)
+{
+    return std::max (96, 4 * harmonicTolerance (toneBin));
+}
+
+int localNoiseExclusion (int toneBin)
+{
+    return std::max (4, harmonicTolerance (toneBin) / 2);
+}
+
+std::optional<double> localNoiseMagnitude (const std::vector<double>& x, int centre, int k, int reach, int exclusion)
+{
+    const int t = harmonicTolerance (k);
+    const int last = (int) x.size() - 1;
+    std::vector<double> around;
+    for (int i = std::max (1, centre - reach); i <= std::min (last, centre + reach); ++i)
+        if (std::abs (i - centre) > exclusion && ! isNearHarmonic (i, k, t))
+            around.push_back (x[(size_t) i]);
+    if (around.empty())
+        return std::nullopt;
+    return nthSmallest (around, around.size() / 2);
+}
+
+VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k)
+{
+    VhHarmonicsAboveNoise found;
+    const int n = (int) x.size();
+    if (k <= 0 || k >= n)
+        return found;
+    const double factor = std::pow (10.0, lineAboveNoiseDb / 20.0);
+    const int reach = localNoiseReach (k), exclusion = localNoiseExclusion (k);
+    for (long long h = 2; h * k < n; ++h)
+    {
+        const int bin = (int) (h * k);
+        const double noise = localNoiseMagnitude (x, bin, k, reach, exclusion).value_or (0.0);
+        const double limit = factor * noise;
+        if (noise <= 0.0 ? x[(size_t) bin] > 0.0 : x[(size_t) bin] > limit)
+            found.anyAboveNoise = true;
+        found.limitPower += limit * limit;
+    }
+    return found;
+}
+
 namespace
 {
 struct Spurs

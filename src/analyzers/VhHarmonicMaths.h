@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,30 @@ struct VhHarmonicPower
 /** The harmonics of bin k in a magnitude spectrum (bins 0 .. N/2), what THD reads: none when k
     lies outside the spectrum. */
 VhHarmonicPower harmonicPower (const std::vector<double>& magnitudes, int toneBin);
+
+/** How far a bin must stand above the noise around it to count as a line of its own: a harmonic
+    that does not is noise to this method, as a spur that does not is (VhHarmonicsResult::spurIsReal). */
+inline constexpr double lineAboveNoiseDb = 12.0;
+
+/** The noise around bin `centre` of a magnitude spectrum: the median of the bins within `reach`
+    of it that lie farther than `exclusion` from it and near no harmonic of the tone's bin k
+    (harmonicTolerance); none when no bin qualifies. */
+std::optional<double> localNoiseMagnitude (const std::vector<double>& magnitudes, int centre, int toneBin, int reach, int exclusion);
+
+/** The reach and the exclusion of localNoiseMagnitude for a tone's bin: 96 bins or four
+    tolerances either side, past half a tolerance (at least 4 bins) from the centre. */
+int localNoiseReach (int toneBin);
+int localNoiseExclusion (int toneBin);
+
+struct VhHarmonicsAboveNoise
+{
+    bool anyAboveNoise = false; // some harmonic's bin stands lineAboveNoiseDb above its local noise
+    double limitPower = 0.0;    // the harmonic power if every harmonic stood just at that height
+};
+
+/** Each harmonic of bin k (H2 up, below the spectrum's end) against the noise around it. Where
+    there is no noise to read, or it reads 0, a harmonic stands above it unless its own bin is 0. */
+VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& magnitudes, int toneBin);
 
 struct VhHarmonicSummary
 {

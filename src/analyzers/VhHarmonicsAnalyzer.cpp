@@ -201,7 +201,6 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         r.otherChannelLevelDiffDb = o.levelDiffDb;
     }
 
-    const int t = harmonicTolerance (k);
     r.worstSpurBin = s.worstSpurBin;
     if (full)
     {
@@ -209,6 +208,8 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         {
             r.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (f * f));
             r.thdPercent = 100.0 * std::pow (10.0, r.thdDb / 20.0);
+            if (const auto lines = harmonicsAboveNoise (x, k); ! lines.anyAboveNoise)
+                r.thdNoiseLimitDb = 10.0 * std::log10 (std::max (1e-24, lines.limitPower) / (f * f));
         }
         else
         {
@@ -222,17 +223,8 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         r.floorDb = dbRatio (s.floorMedian, f);
 
     if (r.worstSpurBin > 0)
-    {
-        const int reach = std::max (96, 4 * t);
-        const int exclusion = std::max (4, t / 2);
-        std::vector<double> around;
-        for (int i = r.worstSpurBin - reach; i <= r.worstSpurBin + reach; ++i)
-            if (i > 0 && i <= n / 2 && std::abs (i - r.worstSpurBin) > exclusion && ! isNearHarmonic (i, k, t))
-                around.push_back (x[(size_t) i]);
-        if (! around.empty())
-            r.spurAboveLocalFloorDb = 20.0 * std::log10 (std::max (1e-12, s.worstSpur)
-                                                         / std::max (1e-12, nthSmallest (around, around.size() / 2)));
-    }
+        if (const auto noise = localNoiseMagnitude (x, r.worstSpurBin, k, localNoiseReach (k), localNoiseExclusion (k)))
+            r.spurAboveLocalFloorDb = 20.0 * std::log10 (std::max (1e-12, s.worstSpur) / std::max (1e-12, *noise));
 
     if (full)
     {

@@ -13,6 +13,7 @@ namespace
 constexpr double noLoudness = -100.0;
 constexpr size_t blocksPerRangeWindow = 30; // 3 s
 constexpr size_t rangeWindowStep = 10;      // 1 s
+static_assert (materialLraBlocks == blocksPerRangeWindow + rangeWindowStep, "two range windows");
 
 double lufsOf (double meanSquare)
 {
@@ -29,10 +30,11 @@ double quantile (const std::vector<double>& sorted, double q)
     return sorted[below] + (position - (double) below) * (sorted[below + 1] - sorted[below]);
 }
 
+/** vhNotMeasured when fewer than two range windows fit: a range of one window is no range. */
 double loudnessRange (const std::vector<double>& powers)
 {
-    if (powers.size() < blocksPerRangeWindow)
-        return 0.0;
+    if (powers.size() < materialLraBlocks)
+        return vhNotMeasured;
 
     std::vector<double> windows;
     for (size_t start = 0; start + blocksPerRangeWindow <= powers.size(); start += rangeWindowStep)
@@ -94,7 +96,7 @@ void VhMaterialLoudnessMeter::add (const float* left, const float* right, std::s
 std::pair<double, double> VhMaterialLoudnessMeter::reading() const
 {
     if (powers.size() < 4)
-        return { noLoudness, 0.0 };
+        return { noLoudness, vhNotMeasured };
     return { meter.integratedLufs, loudnessRange (powers) };
 }
 

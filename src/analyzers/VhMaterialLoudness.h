@@ -2,6 +2,7 @@
 
 #include "signal/VhKWeighting.h"
 #include "signal/VhLoudnessMeter.h"
+#include "signal/VhMaterialResult.h"
 
 #include <cstdint>
 #include <utility>
@@ -11,8 +12,9 @@
 // (absolute gate -70 LUFS, relative gate -10 LU), loudness range over 3 s windows stepped by 1 s
 // (relative gate -20 LU, 10th to 95th percentile), and the true peak read eight times oversampled.
 
-/** Integrated loudness (LUFS, -100.0 when unmeasurable) and loudness range (LU) of a channel
-    pair at the rate. The right channel may be shorter: its missing samples count as silence. */
+/** Integrated loudness (LUFS, -100.0 when unmeasurable) and loudness range (LU; vhNotMeasured
+    under materialLraBlocks whole 100 ms blocks) of a channel pair at the rate. The right channel
+    may be shorter: its missing samples count as silence. */
 std::pair<double, double> materialLoudness (const std::vector<float>& left, const std::vector<float>& right,
                                             double sampleRate);
 

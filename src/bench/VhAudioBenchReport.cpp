@@ -47,7 +47,7 @@ juce::String silentRenderLines (const VhMaterialResult& r, const juce::String& s
     { return inputHeard ? f2 (in) + " " + unit + " in, out " + silent : silent; };
     juce::String text;
     text << "LUFS:       " << inputThen (r.dryLufs, "LUFS") << "\n";
-    text << "LRA:        " << inputThen (r.dryLra, "LU") << "\n";
+    text << "LRA:        " << (vhIsMeasured (r.dryLra) ? inputThen (r.dryLra, "LU") : juce::String (materialLraNotMeasured)) << "\n";
     text << "true peak:  " << inputThen (r.dryTruePeakDb, "dBTP") << "\n";
     text << "PLR:        " << inputThen (r.dryPlrDb, "dB") << "\n";
     text << "crest:      " << inputThen (r.dryCrestDb, "dB") << "\n";
@@ -61,7 +61,7 @@ juce::String measuredRenderLines (const VhMaterialResult& r)
 {
     juce::String text;
     text << "LUFS:       " << inOut (r.dryLufs, r.wetLufs) << "   (" << f2 (r.wetLufs - r.dryLufs) << " LU)\n";
-    text << "LRA:        " << inOut (r.dryLra, r.wetLra) << " LU\n";
+    text << "LRA:        " << (r.lraMeasured() ? inOut (r.dryLra, r.wetLra) + " LU" : juce::String (materialLraNotMeasured)) << "\n";
     text << "true peak:  " << inOut (r.dryTruePeakDb, r.wetTruePeakDb) << " dBTP" << (r.wetTruePeakDb > 0.0 ? "   OVER" : "")
          << "\n";
     text << "PLR:        " << inOut (r.dryPlrDb, r.wetPlrDb) << " dB   (" << f2 (r.wetPlrDb - r.dryPlrDb) << ")\n";

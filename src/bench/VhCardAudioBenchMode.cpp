@@ -132,7 +132,7 @@ std::vector<VhMetric> ownAudioMetrics (const VhMaterialResult& r)
     const auto over = r.wetTruePeakDb > 0.0;
     return { { "LUFS", f1 (r.dryLufs) + " -> " + f1 (r.wetLufs), 0, {} },
              { change >= 0.0 ? "LOUDER" : "QUIETER", f1 (std::abs (change)) + " LU", 0, {} },
-             { "RANGE", f1 (r.dryLra) + " -> " + f1 (r.wetLra) + " LU", 0, {} },
+             { "RANGE", r.lraMeasured() ? f1 (r.dryLra) + " -> " + f1 (r.wetLra) + " LU" : juce::String ("not measured"), 0, {} },
              { "PLR", f1 (r.dryPlrDb) + " -> " + f1 (r.wetPlrDb) + " dB", 0, {} },
              { "PEAK", f1 (r.wetTruePeakDb) + " dBTP", over ? 3 : 0, over ? "over" : "" },
              { "CHANGE", flooredDbText (r.residualDb, vhfloor::renderChangeDb, 1), 0, {} },

@@ -28,7 +28,9 @@ VhChartModel distortionCardChart (const std::vector<VhHarmonicsResult>& results,
 
 std::vector<VhMetric> formatBenchValue (const VhHarmonicsResult& r)
 {
-    const auto thd = std::isfinite (r.thdPercent) && std::isfinite (r.thdDb) ? fixed (r.thdPercent, 3) + " %" : juce::String ("n/a");
+    const auto thd = r.thdBelowFloor()                                        ? compactFlooredDbText (r.thdDb, r.thdFloorDb(), 1)
+                     : std::isfinite (r.thdPercent) && std::isfinite (r.thdDb) ? fixed (r.thdPercent, 3) + " %"
+                                                                               : juce::String ("n/a");
     return { { "THD", thd, 0, {} },
              { "ALIAS", compactFlooredDbText (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1), 0, {} },
              { "TP", fixed (r.truePeakDb, 2) + " dBTP", 0, {} },

@@ -18,9 +18,8 @@ juce::String thdText (const VhHarmonicsResult& r)
 {
     if (! std::isfinite (r.thdDb))
         return "n/a (no harmonic below Nyquist)";
-    const double toneFloor = vhfloor::toneFloorDb (r.precisionBits);
-    if (isBelowFloor (r.thdDb, toneFloor))
-        return belowFloorText (toneFloor);
+    if (r.thdBelowFloor())
+        return belowFloorText (r.thdFloorDb());
     return formatFixed (r.thdDb, 2) + " dB (" + formatFixed (r.thdPercent, 4) + " %)";
 }
 

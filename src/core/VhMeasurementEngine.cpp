@@ -22,6 +22,9 @@ public:
 
     void handleAsyncUpdate() override
     {
+        // The job has returned and only the thread's own ending is left: wait for it, so that what
+        // the callbacks start (the next job, a checkup that waited) finds the engine free.
+        waitForThreadToExit (threadEndLimitMs);
         const bool wasCancelled = cancelled.load();
         if (! wasCancelled && onDone)
             onDone();
@@ -29,6 +32,7 @@ public:
             onFinished (wasCancelled);
     }
 
+    static constexpr int threadEndLimitMs = 2000;
     std::atomic<float> stageProgress { 0.0f };
     std::atomic<int> runCount { 0 };
     std::function<void (bool)> onFinished;

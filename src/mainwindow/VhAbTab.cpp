@@ -25,7 +25,7 @@ void addNullGroups (const std::vector<VhNullResult>& list, std::vector<VhMetricG
 
 bool VhAbTab::startTabJob (const VhRunContext& run)
 {
-    auto params = window.nullParams;
+    auto params = nullSettings;
     params.sampleRate = window.sampleRate;
     const int channel = window.channelMode;
     auto* a = window.slotManager->getSlot (0);
@@ -48,17 +48,17 @@ bool VhAbTab::startTabJob (const VhRunContext& run)
 
 void VhAbTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
 {
-    addNullChart (model, window.nullResults, context);
+    addNullChart (model, currentNulls, context);
 }
 
 void VhAbTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
-    addNullGroups (window.nullResults, groups);
+    addNullGroups (currentNulls, groups);
 }
 
 void VhAbTab::collectVerdicts (const VhVerdictWindow&, std::vector<VhSlotVerdict>& verdicts) const
 {
-    for (const auto& record : window.nullResults)
+    for (const auto& record : currentNulls)
         if (resultOk (record))
         {
             verdicts.push_back ({ -1, compareVerdict (record) });
@@ -68,7 +68,7 @@ void VhAbTab::collectVerdicts (const VhVerdictWindow&, std::vector<VhSlotVerdict
 
 bool VhAbTab::hasCurrentResult() const
 {
-    return ! window.nullResults.empty();
+    return ! currentNulls.empty();
 }
 
 bool VhAbTab::viewRunsLive() const
@@ -83,12 +83,12 @@ bool VhAbTab::startsLiveWhenShown() const
 
 void VhAbTab::syncLiveSettings()
 {
-    window.liveEngine->startNull (window.nullParams.file.getFullPathName(), window.sampleRate);
+    window.liveEngine->startNull (nullSettings.file.getFullPathName(), window.sampleRate);
 }
 
 bool VhAbTab::pullLiveResults()
 {
-    return takeLive (window.liveEngine->nullResults(), window.nullResults, window.heldNullResults, window.nullLive);
+    return takeLive (window.liveEngine->nullResults(), currentNulls, heldNulls, nullsAreLive);
 }
 
 void VhAbTab::addChips (std::vector<VhChip>& chips)
@@ -105,8 +105,8 @@ bool VhAbTab::hasSpeedChip() const
 void VhAbTab::addMethodologyFacts (VhMethodologyInput& in) const
 {
     auto& f = in.facts;
-    addChannels (f, window.nullResults);
-    if (! window.nullResults.empty())
-        f.nullSource = window.nullResults.front().source;
-    in.liveShown = window.nullLive;
+    addChannels (f, currentNulls);
+    if (! currentNulls.empty())
+        f.nullSource = currentNulls.front().source;
+    in.liveShown = nullsAreLive;
 }

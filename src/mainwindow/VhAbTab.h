@@ -1,6 +1,10 @@
 #pragma once
 
+#include "analyzers/VhNullAnalyzer.h"
 #include "mainwindow/VhTabView.h"
+#include "signal/VhNullResult.h"
+
+#include <vector>
 
 /** A vs B: the null test of slot A against slot B. */
 class VhAbTab final : public VhTabView
@@ -22,4 +26,26 @@ public:
     void addChips (std::vector<VhChip>& chips) override;
     bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
+
+    // -- The tab's state (message thread).
+
+    /** The null test's settings; "m.null.file" is their file, which survives a reset. */
+    VhNullAnalyzer::Params& nullParams() noexcept { return nullSettings; }
+    const VhNullAnalyzer::Params& nullParams() const noexcept { return nullSettings; }
+
+    /** The current results: the last measured ones, or live ones once they have arrived. */
+    std::vector<VhNullResult>& nullResults() noexcept { return currentNulls; }
+    const std::vector<VhNullResult>& nullResults() const noexcept { return currentNulls; }
+    /** The current results are live ones. */
+    bool& nullLive() noexcept { return nullsAreLive; }
+    bool nullLive() const noexcept { return nullsAreLive; }
+    /** The measured results the live ones displaced. */
+    std::vector<VhNullResult>& heldNullResults() noexcept { return heldNulls; }
+    const std::vector<VhNullResult>& heldNullResults() const noexcept { return heldNulls; }
+
+private:
+    VhNullAnalyzer::Params nullSettings;
+    std::vector<VhNullResult> currentNulls;
+    bool nullsAreLive = false;
+    std::vector<VhNullResult> heldNulls;
 };

@@ -10,7 +10,7 @@
 
 bool VhCompressionTab::startTabJob (const VhRunContext& run)
 {
-    auto params = window.dynamicsParams;
+    auto params = testSettings;
     params.sampleRate = window.sampleRate;
     return startRecordingJob (*window.engine,
                               perPassJob (run, params, window.channelMode, &VhJobRecords::dynamics, &VhDynamicsAnalyzer::run),
@@ -22,43 +22,43 @@ bool VhCompressionTab::startTabJob (const VhRunContext& run)
 
 void VhCompressionTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
 {
-    const auto& params = window.dynamicsParams;
-    if (window.dynScopeView)
-        addAttackReleaseChart (model, window.dynamicsResults, params.burstSeconds + params.recoverySeconds, context);
+    const auto& params = testSettings;
+    if (scopeView)
+        addAttackReleaseChart (model, currentDynamics, params.burstSeconds + params.recoverySeconds, context);
     else
-        addTransferChart (model, window.dynamicsResults, params.startDb, params.endDb, context);
+        addTransferChart (model, currentDynamics, params.startDb, params.endDb, context);
 }
 
 void VhCompressionTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
-    addGroups (window, window.dynamicsResults, taggedRows (window.dynamicsResults, compressionMetrics), groups);
+    addGroups (window, currentDynamics, taggedRows (currentDynamics, compressionMetrics), groups);
 }
 
 void VhCompressionTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
 {
-    collectCompressorVerdicts (verdictWindow, window.dynamicsResults, verdicts);
+    collectCompressorVerdicts (verdictWindow, currentDynamics, verdicts);
 }
 
 bool VhCompressionTab::hasCurrentResult() const
 {
-    return ! window.dynamicsResults.empty();
+    return ! currentDynamics.empty();
 }
 
 bool VhCompressionTab::viewRunsLive() const
 {
-    return ! window.dynScopeView;
+    return ! scopeView;
 }
 
 bool VhCompressionTab::startsLiveWhenShown() const
 {
-    return ! window.dynScopeView;
+    return ! scopeView;
 }
 
 void VhCompressionTab::syncLiveSettings()
 {
     // Live shows the transfer curve; the attack and release view needs a measurement.
-    window.dynScopeView = false;
-    const auto& params = window.dynamicsParams;
+    scopeView = false;
+    const auto& params = testSettings;
     VhLiveEngine::DynamicsSpec spec;
     spec.startDb = params.startDb;
     spec.endDb = params.endDb;
@@ -71,8 +71,8 @@ void VhCompressionTab::syncLiveSettings()
 
 bool VhCompressionTab::pullLiveResults()
 {
-    return takeLive (window.liveEngine->dynamicsResults(), window.dynamicsResults, window.heldDynamicsResults,
-                     window.dynamicsLive);
+    return takeLive (window.liveEngine->dynamicsResults(), currentDynamics, heldDynamics,
+                     dynamicsAreLive);
 }
 
 void VhCompressionTab::addChips (std::vector<VhChip>& chips)
@@ -89,12 +89,12 @@ bool VhCompressionTab::hasSpeedChip() const
 void VhCompressionTab::addMethodologyFacts (VhMethodologyInput& in) const
 {
     auto& f = in.facts;
-    addChannels (f, window.dynamicsResults);
-    if (const auto* dynamics = firstUsable (window.dynamicsResults))
+    addChannels (f, currentDynamics);
+    if (const auto* dynamics = firstUsable (currentDynamics))
     {
         f.burstStartDb = dynamics->burstLowDb;
         f.burstEndDb = dynamics->burstHighDb;
         f.viaSidechain = dynamics->viaSidechain;
     }
-    in.liveShown = window.dynamicsLive;
+    in.liveShown = dynamicsAreLive;
 }

@@ -8,7 +8,7 @@
 
 bool VhCpuTab::startTabJob (const VhRunContext& run)
 {
-    auto params = window.perfParams;
+    auto params = loadSettings;
     params.sampleRate = window.sampleRate;
     params.channelMode = window.channelMode;
     return startRecordingJob (
@@ -27,22 +27,22 @@ bool VhCpuTab::startTabJob (const VhRunContext& run)
 
 void VhCpuTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
 {
-    addCpuChart (model, window.perfResults, context);
+    addCpuChart (model, currentLoads, context);
 }
 
 void VhCpuTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
-    addGroups (window, window.perfResults, cpuMetrics, groups);
+    addGroups (window, currentLoads, cpuMetrics, groups);
 }
 
 void VhCpuTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
 {
-    collectCpuVerdicts (verdictWindow, window.perfResults, verdicts);
+    collectCpuVerdicts (verdictWindow, currentLoads, verdicts);
 }
 
 bool VhCpuTab::hasCurrentResult() const
 {
-    return ! window.perfResults.empty();
+    return ! currentLoads.empty();
 }
 
 bool VhCpuTab::viewRunsLive() const

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "analyzers/VhPerfAnalyzer.h"
 #include "mainwindow/VhTabView.h"
+#include "signal/VhPerfResult.h"
+
+#include <vector>
 
 /** CPU: what the plug-in costs at several buffer sizes. */
 class VhCpuTab final : public VhTabView
@@ -22,4 +26,16 @@ public:
     void addChips (std::vector<VhChip>& chips) override;
     bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
+
+    // -- The tab's state (message thread).
+
+    VhPerfAnalyzer::Params& perfParams() noexcept { return loadSettings; }
+    const VhPerfAnalyzer::Params& perfParams() const noexcept { return loadSettings; }
+    /** The current results. */
+    std::vector<VhPerfResult>& perfResults() noexcept { return currentLoads; }
+    const std::vector<VhPerfResult>& perfResults() const noexcept { return currentLoads; }
+
+private:
+    VhPerfAnalyzer::Params loadSettings;
+    std::vector<VhPerfResult> currentLoads;
 };

@@ -36,7 +36,7 @@ bool VhFrequencyTab::startTabJob (const VhRunContext& run)
     const int channel = window.channelMode;
     auto& e = *window.engine;
 
-    if (view == 3)
+    if (view == View::decay)
     {
         auto params = decaySettings;
         params.sampleRate = rate;
@@ -71,17 +71,17 @@ bool VhFrequencyTab::startTabJob (const VhRunContext& run)
 
 void VhFrequencyTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
 {
-    if (view == 3 && waterfall)
+    if (view == View::decay && waterfall)
         addDecayWaterfallChart (model, window.findShownResult (decays), window.heatRangeDb, window.sampleRate);
-    else if (view == 3)
+    else if (view == View::decay)
         addDecayLinesChart (model, decays, context);
     else
-        addResponseChart (model, curves, view, context, curvesAreLive, window.liveMagnitudeRange);
+        addResponseChart (model, curves, (int) view, context, curvesAreLive, window.liveMagnitudeRange);
 }
 
 void VhFrequencyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
-    if (view == 3)
+    if (view == View::decay)
         addGroups (window, decays, taggedRows (decays, decayMetrics), groups);
     else
         addCurveGroups (window, curves, groups);
@@ -89,7 +89,7 @@ void VhFrequencyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 
 void VhFrequencyTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
 {
-    if (view == 3)
+    if (view == View::decay)
         collectDecayVerdicts (verdictWindow, decays, verdicts);
     else
         collectResponseVerdicts (verdictWindow, curves, verdicts);
@@ -97,12 +97,12 @@ void VhFrequencyTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std:
 
 bool VhFrequencyTab::hasCurrentResult() const
 {
-    return view == 3 ? ! decays.empty() : ! curves.empty();
+    return view == View::decay ? ! decays.empty() : ! curves.empty();
 }
 
 bool VhFrequencyTab::viewRunsLive() const
 {
-    return view != 3;
+    return view != View::decay;
 }
 
 bool VhFrequencyTab::startsLiveWhenShown() const
@@ -112,7 +112,7 @@ bool VhFrequencyTab::startsLiveWhenShown() const
 
 void VhFrequencyTab::syncLiveSettings()
 {
-    if (view == 3)
+    if (view == View::decay)
         window.liveEngine->stop();
     else
         window.liveEngine->startCurve (sweepSettings.levelDb, window.sampleRate);
@@ -137,7 +137,7 @@ bool VhFrequencyTab::hasSpeedChip() const
 void VhFrequencyTab::addMethodologyFacts (VhMethodologyInput& in) const
 {
     auto& f = in.facts;
-    if (view == 3)
+    if (view == View::decay)
         addChannels (f, decays);
     else
         addChannels (f, curves);

@@ -14,6 +14,15 @@ class VhFrequencyTab final : public VhTabView
 public:
     static constexpr VhTab id = VhTab::frequency;
 
+    /** What the chart shows; saved as "m.curve.view", its number. */
+    enum class View
+    {
+        magnitude = 0,
+        phase = 1,
+        groupDelay = 2,
+        decay = 3
+    };
+
     using VhTabView::VhTabView;
 
     bool startTabJob (const VhRunContext& run) override;
@@ -36,9 +45,9 @@ public:
     const VhCurveAnalyzer::Params& curveParams() const noexcept { return sweepSettings; }
     VhDecayAnalyzer::Params& decayParams() noexcept { return decaySettings; }
     const VhDecayAnalyzer::Params& decayParams() const noexcept { return decaySettings; }
-    /** "m.curve.view": 0 magnitude, 1 phase, 2 group delay, 3 decay. */
-    int& curveView() noexcept { return view; }
-    int curveView() const noexcept { return view; }
+    /** "m.curve.view". */
+    View& curveView() noexcept { return view; }
+    View curveView() const noexcept { return view; }
     /** "m.curve.multi": the sweep runs at four levels. */
     bool& curveMulti() noexcept { return multiLevel; }
     bool curveMulti() const noexcept { return multiLevel; }
@@ -63,7 +72,7 @@ public:
 private:
     VhCurveAnalyzer::Params sweepSettings;
     VhDecayAnalyzer::Params decaySettings;
-    int view = 0;
+    View view = View::magnitude;
     bool multiLevel = false;
     bool waterfall = false;
     std::vector<VhCurveResult> curves;

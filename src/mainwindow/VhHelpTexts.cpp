@@ -281,21 +281,26 @@ constexpr HelpText viewSingleTone { "What the chart shows",
 constexpr HelpText viewDistortionTotals { "What the chart shows",
     "'Totals' shows overall distortion (THD), distortion-plus-noise, and the worst ALIAS spur - the junk that separates a transparent design from a folding one. 'H2..H5' splits distortion into the individual overtones: even ones (H2, H4) tend to sound warm and smooth, odd ones (H3, H5) harder and more aggressive. The balance IS the sound of a saturator." };
 
-// The help of each tab: its heading is the tab's title, " - " and the subtitle.
+// The help of each tab: its heading is the tab's title, " - " and the subtitle. viewText is what
+// the VIEW chip's help says in the tab; DISTORTION's single tone and exponential sweep have texts
+// of their own (viewHelp).
 struct TabHelpText
 {
     VhTab tab;
     const char* subtitle;
     const char* explanation;
+    const HelpText* viewText = &viewDistortionTotals;
 };
 
 constexpr TabHelpText tabTexts[] = {
     { VhTab::frequency, "what it does to tone",
-      "Shows which frequencies the plugin makes louder or quieter. A flat line means the tone is untouched; bumps and dips are EQ-like coloring. The VIEW chip also shows phase and group delay (timing shifts per frequency). If the response changes with the signal - dynamic EQ, de-essing, resonance suppression, or an LFO - the chart gets a TIME-VARIANT flag, because one fixed curve cannot fully describe it; read it as a snapshot." },
+      "Shows which frequencies the plugin makes louder or quieter. A flat line means the tone is untouched; bumps and dips are EQ-like coloring. The VIEW chip also shows phase and group delay (timing shifts per frequency). If the response changes with the signal - dynamic EQ, de-essing, resonance suppression, or an LFO - the chart gets a TIME-VARIANT flag, because one fixed curve cannot fully describe it; read it as a snapshot.",
+      &viewFrequency },
     { VhTab::distortion, "what it adds to a clean tone",
       "Plays one clean test tone through the plugin and shows every extra frequency that comes out. The stack of peaks above the tone are overtones (harmonics) - that is the 'character' of saturation. Peaks anywhere else are aliasing: digital junk that does not belong to the note. The MODE chip switches to distortion-vs-frequency, distortion-vs-loudness, and two-tone (IMD) tests." },
     { VhTab::compression, "what it does to level",
-      "Measures what the plugin does to LEVEL. The curve shows loudness-in versus loudness-out: where it bends is the real threshold, how steep it continues is the real ratio - measured, not what the knobs claim. The attack/release view shows how fast the gain moves around a sudden loud burst." },
+      "Measures what the plugin does to LEVEL. The curve shows loudness-in versus loudness-out: where it bends is the real threshold, how steep it continues is the real ratio - measured, not what the knobs claim. The attack/release view shows how fast the gain moves around a sudden loud burst.",
+      &viewCompression },
     { VhTab::waveform, "the shape coming out",
       "Watch the actual waveform: the grey trace is the clean test tone going in, the colored trace is what comes out - live, while you turn knobs. Flattened tops mean clipping; the shape of the flattening is the clipper's character." },
     { VhTab::ab, "are they really different?",
@@ -309,7 +314,8 @@ constexpr TabHelpText tabTexts[] = {
     { VhTab::software, "is it built properly?",
       "Five tests of the program, not the sound, run in a separate process so a plugin that crashes takes only its own test down. NEW SESSION: settings loaded into a brand-new copy, before and after it starts: hosts reopen a project either way. TWO INSTANCES: a second copy plays other audio, moves its knobs, then closes - nothing of it may reach the first. AUTOSAVE: settings saved over and over while it plays. TRANSPORT: no DAW transport, other tempos, jumps, stop. BIG BUFFERS: up to 8192 samples, the size bounces use, 0-sample buffers and 192 kHz. An instrument is played notes instead of test signals and gets a sixth test, NOTES: nothing may stick, notes must land where they were played. Your loaded plugin is not touched." },
     { VhTab::yourAudio, "your own file through it",
-      "Every other tab plays test tones. This one renders a real audio file - drop a loop, a mix, a drum bus anywhere on the window - through the plugin, exactly like a bounce, and shows the before and after. The waveform view overlays dry and processed; the second view shows only what the plugin ADDED (with the loudness change taken back out) so you can see it and export it as audio; the third shows the tone change it applied to THIS audio - which for saturators and compressors is more honest than a swept-tone response. The numbers are the ones that matter on a real track: loudness, loudness range, true peak, and how much transient headroom the loudness cost you. A transport runs during the render, so tempo-synced delays and LFOs behave as they would in the DAW. For a pitch corrector, drop a dry vocal and pick VIEW > PITCH: how far off the note each one lands, how often it sits on the scale, wrong notes, flicker, how fast it lands on a new note, and clicks it adds." },
+      "Every other tab plays test tones. This one renders a real audio file - drop a loop, a mix, a drum bus anywhere on the window - through the plugin, exactly like a bounce, and shows the before and after. The waveform view overlays dry and processed; the second view shows only what the plugin ADDED (with the loudness change taken back out) so you can see it and export it as audio; the third shows the tone change it applied to THIS audio - which for saturators and compressors is more honest than a swept-tone response. The numbers are the ones that matter on a real track: loudness, loudness range, true peak, and how much transient headroom the loudness cost you. A transport runs during the render, so tempo-synced delays and LFOs behave as they would in the DAW. For a pitch corrector, drop a dry vocal and pick VIEW > PITCH: how far off the note each one lands, how often it sits on the scale, wrong notes, flicker, how fast it lands on a new note, and clicks it adds.",
+      &viewYourAudio },
 };
 
 static_assert (std::size (tabTexts) == (size_t) vhTabCount);
@@ -317,27 +323,22 @@ static_assert (std::size (tabTexts) == (size_t) vhTabCount);
 constexpr int pitchViewIndex = 4;
 constexpr int singleToneKind = 0, exponentialSweepKind = 5;
 
+const TabHelpText* tabTextOf (VhTab tab)
+{
+    for (const auto& text : tabTexts)
+        if (text.tab == tab)
+            return &text;
+    return nullptr;
+}
+
 const HelpText& viewHelp (const VhChipHelpContext& view)
 {
-    switch (view.tab)
-    {
-        case VhTab::yourAudio:   return viewYourAudio;
-        case VhTab::frequency:   return viewFrequency;
-        case VhTab::compression: return viewCompression;
-        case VhTab::distortion:
-            if (view.distortionKind == exponentialSweepKind)
-                return viewExponentialSweep;
-            if (view.distortionKind == singleToneKind)
-                return viewSingleTone;
-            return viewDistortionTotals;
-        case VhTab::waveform:
-        case VhTab::ab:
-        case VhTab::cpu:
-        case VhTab::honesty:
-        case VhTab::stress:
-        case VhTab::software:    break;
-    }
-    return viewDistortionTotals;
+    if (view.tab == VhTab::distortion && view.distortionKind == exponentialSweepKind)
+        return viewExponentialSweep;
+    if (view.tab == VhTab::distortion && view.distortionKind == singleToneKind)
+        return viewSingleTone;
+    const auto* text = tabTextOf (view.tab);
+    return text != nullptr ? *text->viewText : viewDistortionTotals;
 }
 
 const HelpText& listenHelp (const VhChipHelpContext& view)
@@ -367,9 +368,8 @@ VhHelpEntry chipHelpFor (const juce::String& chip, const VhChipHelpContext& view
 
 VhHelpEntry tabHelp (VhTab tab)
 {
-    for (const auto& text : tabTexts)
-        if (text.tab == tab)
-            return { tabTitle (tab) + " - " + text.subtitle, text.explanation };
+    if (const auto* text = tabTextOf (tab))
+        return { tabTitle (tab) + " - " + text->subtitle, text->explanation };
     return {};
 }
 

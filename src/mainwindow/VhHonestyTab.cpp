@@ -9,7 +9,7 @@
 
 bool VhHonestyTab::startTabJob (const VhRunContext& run)
 {
-    auto params = window.checksParams;
+    auto params = checkSettings;
     params.sampleRate = window.sampleRate;
     return startRecordingJob (*window.engine,
                               perPassJob (run, params, window.channelMode, &VhJobRecords::checks, &VhChecksAnalyzer::run),
@@ -21,22 +21,22 @@ bool VhHonestyTab::startTabJob (const VhRunContext& run)
 
 void VhHonestyTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
 {
-    addHonestyChart (model, window.checksResults, context);
+    addHonestyChart (model, currentChecks, context);
 }
 
 void VhHonestyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
-    addGroups (window, window.checksResults, taggedRows (window.checksResults, honestyMetrics), groups);
+    addGroups (window, currentChecks, taggedRows (currentChecks, honestyMetrics), groups);
 }
 
 void VhHonestyTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
 {
-    collectHonestyVerdicts (verdictWindow, window.checksResults, verdicts);
+    collectHonestyVerdicts (verdictWindow, currentChecks, verdicts);
 }
 
 bool VhHonestyTab::hasCurrentResult() const
 {
-    return ! window.checksResults.empty();
+    return ! currentChecks.empty();
 }
 
 bool VhHonestyTab::viewRunsLive() const
@@ -71,5 +71,5 @@ bool VhHonestyTab::hasSpeedChip() const
 
 void VhHonestyTab::addMethodologyFacts (VhMethodologyInput& in) const
 {
-    addChannels (in.facts, window.checksResults);
+    addChannels (in.facts, currentChecks);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "analyzers/VhChecksAnalyzer.h"
 #include "mainwindow/VhTabView.h"
+#include "signal/VhChecksResult.h"
+
+#include <vector>
 
 /** HONESTY: latency, bypass, DC offset and the output of silence. */
 class VhHonestyTab final : public VhTabView
@@ -22,4 +26,16 @@ public:
     void addChips (std::vector<VhChip>& chips) override;
     bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
+
+    // -- The tab's state (message thread).
+
+    VhChecksAnalyzer::Params& checksParams() noexcept { return checkSettings; }
+    const VhChecksAnalyzer::Params& checksParams() const noexcept { return checkSettings; }
+    /** The current results. */
+    std::vector<VhChecksResult>& checksResults() noexcept { return currentChecks; }
+    const std::vector<VhChecksResult>& checksResults() const noexcept { return currentChecks; }
+
+private:
+    VhChecksAnalyzer::Params checkSettings;
+    std::vector<VhChecksResult> currentChecks;
 };

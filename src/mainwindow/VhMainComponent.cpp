@@ -127,8 +127,8 @@ VhMainComponent::~VhMainComponent()
         sets.clear();
     distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
-    heldDynamicsResults.clear();
-    heldNullResults.clear();
+    compressionTab().heldDynamicsResults().clear();
+    abTab().heldNullResults().clear();
     lastExportPath.clear();
 
     paramDeck.reset();

@@ -44,9 +44,17 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhStoredCurveSet.h"
 #include "mainwindow/VhDistortionTab.h"
+#include "mainwindow/VhCpuTab.h"
+#include "mainwindow/VhSoftwareTab.h"
+#include "mainwindow/VhStressTab.h"
+#include "mainwindow/VhHonestyTab.h"
+#include "mainwindow/VhWaveformTab.h"
+#include "mainwindow/VhAbTab.h"
+#include "mainwindow/VhCompressionTab.h"
 #include "mainwindow/VhFrequencyTab.h"
 #include "mainwindow/VhTabView.h"
 #include "mainwindow/VhTipTracker.h"
+#include "mainwindow/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -111,6 +119,14 @@ public:
     }
     VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
     VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
+    VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
+    VhCpuTab& cpuTab() const { return tab<VhCpuTab>(); }
+    VhSoftwareTab& softwareTab() const { return tab<VhSoftwareTab>(); }
+    VhStressTab& stressTab() const { return tab<VhStressTab>(); }
+    VhHonestyTab& honestyTab() const { return tab<VhHonestyTab>(); }
+    VhWaveformTab& waveformTab() const { return tab<VhWaveformTab>(); }
+    VhAbTab& abTab() const { return tab<VhAbTab>(); }
+    VhCompressionTab& compressionTab() const { return tab<VhCompressionTab>(); }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
     void toggleShortcuts();
@@ -791,43 +807,9 @@ public:
     double sampleRate = 48000.0;      // "m.sampleRate", every tab alike
     int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
     int liveSpeed = 2;                // "m.live.speed"
-    bool dynScopeView = false;        // "m.dyn.scopeView"
-    int materialView = 0;             // "m.material.view"
-    int materialSignal = 0;           // "m.material.signal"
-    // The key of the pitch view ("m.material.key").
-    int keyTonic = 0;
-    int keyMode = 2;                  // 0 major, 1 minor, 2 chromatic
-    bool keyAuto = true;
     // Not persisted.
-    int waveShape = 0;                // 0 sine
-    bool waveshaperView = false;
-    int waveDelaySamples = 0;
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
-    // Parameter records. The view fields that live inside them: "m.dyn.settle",
-    // "m.dyn.autoBurst", "m.dyn.burst", "m.dyn.sidechain" (dynamicsParams), "m.null.file"
-    // (nullParams.file), "m.material.length", the material file and the tempo (materialParams).
-    VhDynamicsAnalyzer::Params dynamicsParams;
-    VhPerfAnalyzer::Params perfParams;
-    VhChecksAnalyzer::Params checksParams;
-    VhStressAnalyzer::Params stressParams;
-    VhMaterialRender::Params materialParams;
-    VhNullAnalyzer::Params nullParams;
-
-    // -- data: results store. A job fills a record set of its own (VhJobRecords) and hands it to
-    // its completion, which takes the records over here or into their tab.
-    std::vector<VhDynamicsResult> dynamicsResults;
-    std::vector<VhWaveformResult> waveformResults;
-    std::vector<VhNullResult> nullResults;
-    std::vector<VhPerfResult> perfResults;
-    std::vector<VhChecksResult> checksResults;
-    std::vector<VhStressResult> stressResults;
-    std::vector<VhSoftwareResult> softwareResults;
-    std::vector<VhMaterialResult> renderResults;
-    // Live results in the current lists, and the precision results they displaced.
-    bool dynamicsLive = false, nullLive = false;
-    std::vector<VhDynamicsResult> heldDynamicsResults;
-    std::vector<VhNullResult> heldNullResults;
     // Per slot (0 A, 1 B).
     std::array<juce::String, 2> slotKeys;
     std::array<int, 2> slotTypes { 0, 0 };

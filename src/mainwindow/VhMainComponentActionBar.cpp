@@ -65,7 +65,7 @@ void paintLiveButton (VhMainComponent& c, juce::Graphics& g)
     const auto tab = c.currentTab;
     const auto applicable = isMeasuringTab (c) && tab != VhTab::cpu && tab != VhTab::honesty
                             && tab != VhTab::stress && tab != VhTab::software
-                            && (tab != VhTab::yourAudio || c.materialView == 5)
+                            && (tab != VhTab::yourAudio || c.yourAudioTab().materialView() == 5)
                             && c.slotManager->loadedSlotCount() > 0;
     const auto running = c.liveOn && applicable && c.viewRunsLive();
 

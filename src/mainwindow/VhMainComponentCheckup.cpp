@@ -121,8 +121,8 @@ void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
     }
     if (! dynamics.empty())
     {
-        dynamicsResults = std::move (dynamics);
-        dynamicsLive = false;
+        compressionTab().dynamicsResults() = std::move (dynamics);
+        compressionTab().dynamicsLive() = false;
     }
     if (! decays.empty())
         frequencyTab().decayResults() = std::move (decays);
@@ -163,7 +163,7 @@ void VhMainComponent::runSlotAction (int code)
 
 bool VhMainComponent::materialFileExists() const
 {
-    const auto& file = materialParams.file;
+    const auto& file = yourAudioTab().materialParams().file;
     return file != juce::File() && file.exists() && ! file.isDirectory();
 }
 
@@ -177,7 +177,7 @@ void VhMainComponent::openOverviewLink (int code)
             break;
         case -48:
         case -43:
-            frequencyTab().curveView() = 0;
+            frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
             frequencyTab().curveMulti() = code == -43;
             selectTab (VhTab::frequency);
             if (code == -43)
@@ -191,10 +191,10 @@ void VhMainComponent::openOverviewLink (int code)
                 selectTab (VhTab::yourAudio);
                 break;
             }
-            materialSignal = 0;
-            materialView = code == -47 ? 2 : 5;
+            yourAudioTab().materialSignal() = 0;
+            yourAudioTab().materialView() = code == -47 ? 2 : 5;
             selectTab (VhTab::yourAudio);
-            const bool needsRender = renderResults.empty() || (code == -46 && ! renderResults.front().hasSpectrum);
+            const bool needsRender = yourAudioTab().renderResults().empty() || (code == -46 && ! yourAudioTab().renderResults().front().hasSpectrum);
             if (needsRender)
                 measureIfIdle();
             else if (! selfTest
@@ -205,15 +205,15 @@ void VhMainComponent::openOverviewLink (int code)
             break;
         }
         case -45:
-            materialSignal = 0;
-            materialView = 0;
+            yourAudioTab().materialSignal() = 0;
+            yourAudioTab().materialView() = 0;
             selectTab (VhTab::yourAudio);
-            if (materialFileExists() && renderResults.empty())
+            if (materialFileExists() && yourAudioTab().renderResults().empty())
                 measureIfIdle();
             break;
         case -44:
         case -30:
-            frequencyTab().curveView() = 3;
+            frequencyTab().curveView() = VhFrequencyTab::View::decay;
             frequencyTab().decayWaterfall() = code == -44;
             selectTab (VhTab::frequency);
             if (frequencyTab().decayResults().empty())
@@ -231,19 +231,19 @@ void VhMainComponent::openOverviewLink (int code)
         }
         case -41:
         case -40:
-            dynScopeView = code == -41;
+            compressionTab().dynScopeView() = code == -41;
             selectTab (VhTab::compression);
             break;
         case -33:
-            frequencyTab().curveView() = 1;
+            frequencyTab().curveView() = VhFrequencyTab::View::phase;
             selectTab (VhTab::frequency);
             break;
         case -32:
             selectTab (VhTab::yourAudio);
             break;
         case -31:
-            materialSignal = 0;
-            materialView = 4;
+            yourAudioTab().materialSignal() = 0;
+            yourAudioTab().materialView() = 4;
             selectTab (VhTab::yourAudio);
             break;
         default: break;

@@ -169,7 +169,9 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
     // A single-tone result on screen names the tone it played; without one the chips show the settings.
     const auto* shownTone = shownSingleTone();
 
-    Chip freq { "FREQ", shownTone != nullptr ? ::toneFrequencyText (shownTone->frequency) : toneFrequencyText() };
+    // A played tone sits on an analysis bin (999.76 Hz for 1 kHz at 48 kHz): the chip names it by
+    // the nearest whole hertz, as the verdict does.
+    Chip freq { "FREQ", shownTone != nullptr ? ::toneFrequencyText (std::round (shownTone->frequency)) : toneFrequencyText() };
     if (distortion)
         freq.lockedText = distortionTab().harmMode() == 3 ? "60 Hz + 7 kHz"
                           : distortionTab().harmMode() == 4 ? "19 + 20 kHz"
@@ -204,9 +206,9 @@ void VhMainComponent::addToneChips (std::vector<Chip>& chips)
 void VhMainComponent::addWaveformChips (std::vector<Chip>& chips)
 {
     static const char* const shapes[] = { "sine", "square", "saw", "triangle" };
-    const auto shape = juce::jlimit (0, 3, waveShape);
+    const auto shape = juce::jlimit (0, 3, waveformTab().waveShape());
     Chip wave { "WAVE", shapes[shape] };
-    if (waveshaperView)
+    if (waveformTab().waveshaperView())
         wave.lockedText = "SINE (VIEW)";
     wave.onClick = [this, shape] {
         showChoicePicker ("WHAT WAVE PLAYS IN",
@@ -215,30 +217,30 @@ void VhMainComponent::addWaveformChips (std::vector<Chip>& chips)
                             { 0, "SAW", "a ramp and a jump - shows how an edge is smoothed" },
                             { 0, "TRIANGLE", "straight slopes - any bend in them is saturation" } },
                           shape, [this] (int index) {
-                              waveShape = index;
+                              waveformTab().waveShape() = index;
                               afterChipChange (followLive | followChart);
                           });
     };
     chips.push_back (std::move (wave));
 
-    Chip view { "VIEW", waveshaperView ? "waveshaper" : "time" };
+    Chip view { "VIEW", waveformTab().waveshaperView() ? "waveshaper" : "time" };
     view.onClick = [this] {
         showChoicePicker ("HOW THE WAVE IS DRAWN",
                           { { 0, "TIME", "input and output against time" },
                             { 0, "WAVESHAPER", "output against input over one sine cycle - the transfer curve" } },
-                          waveshaperView ? 1 : 0, [this] (int index) {
-                              waveshaperView = index == 1;
+                          waveformTab().waveshaperView() ? 1 : 0, [this] (int index) {
+                              waveformTab().waveshaperView() = index == 1;
                               afterChipChange (followPointer | followLive | followChart);
                           });
     };
     chips.push_back (std::move (view));
 
-    Chip delay { "DELAY", delayText (waveDelaySamples) };
+    Chip delay { "DELAY", delayText (waveformTab().waveDelaySamples()) };
     delay.onClick = [this] {
         static constexpr double shifts[] = { -16, -4, -2, -1, 0, 1, 2, 4, 16 };
         showPresetMenu ("SHIFT OUTPUT AGAINST INPUT", "on top of the reported latency - lines the waveshaper loop up", shifts, 9,
-                        (double) waveDelaySamples, delayText, [this] (double v) {
-                            waveDelaySamples = (int) v;
+                        (double) waveformTab().waveDelaySamples(), delayText, [this] (double v) {
+                            waveformTab().waveDelaySamples() = (int) v;
                             afterChipChange (followLive);
                         });
     };

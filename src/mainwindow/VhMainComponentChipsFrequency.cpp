@@ -43,7 +43,7 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
     chips.push_back (std::move (level));
 
     static const char* const views[] = { "magnitude", "phase", "group delay", "decay (reverb)" };
-    const auto shownView = frequencyTab().curveView();
+    const auto shownView = (int) frequencyTab().curveView();
     const auto view = shownView >= 1 && shownView <= 3 ? shownView : 0;
     Chip viewChip { "VIEW", views[view] };
     viewChip.onClick = [this, view] {
@@ -53,7 +53,7 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
                             { 0, "GROUP DELAY", "how late each frequency arrives, in ms" },
                             { 0, "DECAY (REVERB)", "the tail after the sweep - its own run, MEASURE only" } },
                           view, [this] (int index) {
-                              frequencyTab().curveView() = index;
+                              frequencyTab().curveView() = static_cast<VhFrequencyTab::View> (index);
                               // The live magnitude's remembered y range goes, as on a tab switch.
                               axisSnap = true;
                               afterChipChange (followLive | followChart);
@@ -61,7 +61,7 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (viewChip));
 
-    if (frequencyTab().curveView() != 3)
+    if (frequencyTab().curveView() != VhFrequencyTab::View::decay)
         return;
 
     Chip tail { "TAIL", wholeWith (frequencyTab().decayParams().tailSeconds, " s") };
@@ -94,14 +94,14 @@ void VhMainComponent::addFrequencyChips (std::vector<Chip>& chips)
 
 void VhMainComponent::addCompressionChips (std::vector<Chip>& chips)
 {
-    auto& p = dynamicsParams;
+    auto& p = compressionTab().dynamicsParams();
 
-    Chip view { "VIEW", dynScopeView ? "attack/release" : "transfer" };
+    Chip view { "VIEW", compressionTab().dynScopeView() ? "attack/release" : "transfer" };
     view.onClick = [this] {
         showChoicePicker ("WHAT THE DYNAMICS TEST SHOWS",
                           { { 0, "TRANSFER", "level out against level in - the compression curve" },
                             { 0, "ATTACK/RELEASE", "a loud burst in and out: how fast it grabs and lets go (MEASURE only)" } },
-                          dynScopeView ? 1 : 0, [this] (int index) { setCompressionScopeView (index == 1); });
+                          compressionTab().dynScopeView() ? 1 : 0, [this] (int index) { setCompressionScopeView (index == 1); });
     };
     chips.push_back (std::move (view));
 
@@ -109,9 +109,9 @@ void VhMainComponent::addCompressionChips (std::vector<Chip>& chips)
     settle.onClick = [this] {
         static constexpr double times[] = { 0.2, 0.4, 1, 2 };
         showPresetMenu ("HOW LONG EACH STEP SETTLES", "time per loudness step - slow compressors need longer", times, 4,
-                        dynamicsParams.settleSeconds, [] (double v) { return formatFixed (v, 1) + " s"; },
+                        compressionTab().dynamicsParams().settleSeconds, [] (double v) { return formatFixed (v, 1) + " s"; },
                         [this] (double v) {
-                            dynamicsParams.settleSeconds = v;
+                            compressionTab().dynamicsParams().settleSeconds = v;
                             afterChipChange (followLive);
                         });
     };
@@ -126,8 +126,8 @@ void VhMainComponent::addCompressionChips (std::vector<Chip>& chips)
         showChoicePicker ("WHAT DRIVES THE DETECTOR",
                           { { 0, "OFF", "the test tone goes in the main input and drives it" },
                             { 0, "ON", "the ramp goes in the sidechain, the main input holds a steady tone" } },
-                          dynamicsParams.sidechain ? 1 : 0, [this] (int index) {
-                              dynamicsParams.sidechain = index == 1;
+                          compressionTab().dynamicsParams().sidechain ? 1 : 0, [this] (int index) {
+                              compressionTab().dynamicsParams().sidechain = index == 1;
                               afterChipChange (0);
                           });
     };
@@ -138,8 +138,8 @@ void VhMainComponent::addCompressionChips (std::vector<Chip>& chips)
         showChoicePicker ("WHICH WAY THE LEVEL RAMPS",
                           { { 0, "UP", "quiet to loud, once" },
                             { 0, "UP + DOWN", "quiet to loud and back - a gap between the two curves is hysteresis" } },
-                          dynamicsParams.upAndDown ? 1 : 0, [this] (int index) {
-                              dynamicsParams.upAndDown = index == 1;
+                          compressionTab().dynamicsParams().upAndDown ? 1 : 0, [this] (int index) {
+                              compressionTab().dynamicsParams().upAndDown = index == 1;
                               afterChipChange (followLive);
                           });
     };
@@ -155,7 +155,7 @@ void VhMainComponent::addCompressionChips (std::vector<Chip>& chips)
                             { 0, "+/-PEAK", "the larger of the two" },
                             { 0, "RMS", "the average power of the step" } },
                           detect, [this] (int index) {
-                              dynamicsParams.detector = index;
+                              compressionTab().dynamicsParams().detector = index;
                               afterChipChange (followLive);
                           });
     };
@@ -169,19 +169,19 @@ void VhMainComponent::addCompressionChips (std::vector<Chip>& chips)
 
 void VhMainComponent::setCompressionScopeView (bool scope)
 {
-    if (scope == dynScopeView)
+    if (scope == compressionTab().dynScopeView())
         return;
-    dynScopeView = scope;
+    compressionTab().dynScopeView() = scope;
     if (scope)
     {
         if (liveOn)
             restartLive (false);
         // The live transfer curve goes; the measured results it had displaced come back.
-        if (dynamicsLive)
+        if (compressionTab().dynamicsLive())
         {
-            dynamicsResults = std::move (heldDynamicsResults);
-            heldDynamicsResults.clear();
-            dynamicsLive = false;
+            compressionTab().dynamicsResults() = std::move (compressionTab().heldDynamicsResults());
+            compressionTab().heldDynamicsResults().clear();
+            compressionTab().dynamicsLive() = false;
         }
     }
     else
@@ -193,7 +193,7 @@ void VhMainComponent::setCompressionScopeView (bool scope)
 
 void VhMainComponent::showBurstPicker()
 {
-    const auto& p = dynamicsParams;
+    const auto& p = compressionTab().dynamicsParams();
     ZuPopup::Picker picker;
     picker.title = "HOW LOUD THE TEST BURST HITS";
     picker.hint = "peak of the burst that times attack and release";
@@ -213,12 +213,12 @@ void VhMainComponent::showBurstPicker()
             return;
         if (id == 1)
         {
-            dynamicsParams.autoBurst = true;
+            compressionTab().dynamicsParams().autoBurst = true;
         }
         else
         {
-            dynamicsParams.autoBurst = false;
-            dynamicsParams.burstDb = levels[id - 2];
+            compressionTab().dynamicsParams().autoBurst = false;
+            compressionTab().dynamicsParams().burstDb = levels[id - 2];
         }
         afterChipChange (0);
     });
@@ -251,7 +251,7 @@ void VhMainComponent::showArPicker()
 void VhMainComponent::applyArPreset (int preset)
 {
     arPreset = preset;
-    auto& p = dynamicsParams;
+    auto& p = compressionTab().dynamicsParams();
     p.autoBurst = preset != 1;
     p.afterDb = std::numeric_limits<double>::quiet_NaN();
     switch (preset)

@@ -23,7 +23,7 @@ const VhHarmonicsResult* VhMainComponent::shownSingleTone() const
 const VhCurveResult* VhMainComponent::shownSingleSweep() const
 {
     const auto& frequency = frequencyTab();
-    return currentTab == VhTab::frequency && ! frequency.curveMulti() && frequency.curveView() != 3
+    return currentTab == VhTab::frequency && ! frequency.curveMulti() && frequency.curveView() != VhFrequencyTab::View::decay
                ? findShownResult (frequency.curveResults())
                : nullptr;
 }
@@ -152,7 +152,7 @@ void VhMainComponent::addHardwareLatencyChip (std::vector<Chip>& chips)
 
 void VhMainComponent::addAbChips (std::vector<Chip>& chips)
 {
-    const auto file = existingFileName (nullParams.file);
+    const auto file = existingFileName (abTab().nullParams().file);
     Chip signal { "SIGNAL", file.isNotEmpty() ? file : juce::String ("pink noise") };
     signal.onClick = [this] { showNullSignalPicker(); };
     chips.push_back (std::move (signal));
@@ -173,9 +173,9 @@ void VhMainComponent::addAbChips (std::vector<Chip>& chips)
 void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
 {
     juce::String input;
-    if (materialSignal != 0)
-        input = sourceName (materialSignal);
-    else if (const auto file = existingFileName (materialParams.file); file.isNotEmpty())
+    if (yourAudioTab().materialSignal() != 0)
+        input = sourceName (yourAudioTab().materialSignal());
+    else if (const auto file = existingFileName (yourAudioTab().materialParams().file); file.isNotEmpty())
         input = file;
     else
         input = "drop audio";
@@ -183,13 +183,13 @@ void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
     inputChip.onClick = [this] { showInputPicker(); };
     chips.push_back (std::move (inputChip));
 
-    Chip tempo { "TEMPO", juce::String (juce::roundToInt (materialParams.bpm)) + " BPM" };
+    Chip tempo { "TEMPO", juce::String (juce::roundToInt (yourAudioTab().materialParams().bpm)) + " BPM" };
     tempo.onClick = [this] {
         static constexpr double tempos[] = { 80, 90, 100, 110, 120, 128, 140, 174 };
         showPresetMenu ("WHAT TEMPO THE TRANSPORT RUNS AT", "synced delays and LFOs follow it during the render", tempos, 8,
-                        materialParams.bpm, [] (double bpm) { return juce::String ((int) bpm) + " BPM"; },
+                        yourAudioTab().materialParams().bpm, [] (double bpm) { return juce::String ((int) bpm) + " BPM"; },
                         [this] (double bpm) {
-                            materialParams.bpm = bpm;
+                            yourAudioTab().materialParams().bpm = bpm;
                             settings->file->setValue ("material.bpm", bpm);
                             settings->saveNowIfNeeded();
                             repaint();
@@ -197,21 +197,21 @@ void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (tempo));
 
-    if (materialView == 4)
+    if (yourAudioTab().materialView() == 4)
     {
-        Chip key { "KEY", (keyAuto ? "auto - " : "") + keyName ({ keyTonic, keyMode }) };
+        Chip key { "KEY", (yourAudioTab().keyAuto() ? "auto - " : "") + keyName ({ yourAudioTab().keyTonic(), yourAudioTab().keyMode() }) };
         key.onClick = [this] { showKeyPicker(); };
         chips.push_back (std::move (key));
     }
 
-    if (materialSignal != 0)
+    if (yourAudioTab().materialSignal() != 0)
         return;
-    Chip length { "LENGTH", juce::String ((int) materialParams.maxSeconds) + " s" };
+    Chip length { "LENGTH", juce::String ((int) yourAudioTab().materialParams().maxSeconds) + " s" };
     length.onClick = [this] {
         static constexpr double lengths[] = { 10, 30, 60, 120 };
         showPresetMenu ("HOW MUCH OF THE FILE TO RENDER", "longer files are cut here - shorter ones play whole", lengths, 4,
-                        materialParams.maxSeconds, [] (double seconds) { return juce::String ((int) seconds) + " s"; },
-                        [this] (double seconds) { materialParams.maxSeconds = seconds; });
+                        yourAudioTab().materialParams().maxSeconds, [] (double seconds) { return juce::String ((int) seconds) + " s"; },
+                        [this] (double seconds) { yourAudioTab().materialParams().maxSeconds = seconds; });
     };
     chips.push_back (std::move (length));
 

@@ -90,12 +90,12 @@ juce::String VhMainComponent::buildAiReport() const
     // aside stand in, as long as the plug-ins they measured are still loaded.
     const auto heldHarmonics = resultsOfLoadedSlots (distortionTab().heldHarmonicsResults());
     const auto heldCurves = resultsOfLoadedSlots (frequencyTab().heldCurveResults());
-    const auto heldDynamics = resultsOfLoadedSlots (heldDynamicsResults);
+    const auto heldDynamics = resultsOfLoadedSlots (compressionTab().heldDynamicsResults());
     std::vector<VhNullResult> heldNulls;
     const auto* slotA = slotManager->getSlot (0);
     const auto* slotB = slotManager->getSlot (1);
     if (slotA != nullptr && slotB != nullptr && slotA->memberCount() > 0 && slotB->memberCount() > 0)
-        for (const auto& result : heldNullResults)
+        for (const auto& result : abTab().heldNullResults())
             if (result.nameA == slotA->getDisplayName() && result.nameB == slotB->getDisplayName())
                 heldNulls.push_back (result);
 
@@ -106,13 +106,13 @@ juce::String VhMainComponent::buildAiReport() const
     input.essSweeps = &distortionTab().essResults();
     input.decays = &frequencyTab().decayResults();
     input.curves = frequencyTab().curveLive() ? &heldCurves : &frequencyTab().curveResults();
-    input.dynamics = dynamicsLive ? &heldDynamics : &dynamicsResults;
-    input.perf = &perfResults;
-    input.checks = &checksResults;
-    input.stress = &stressResults;
-    input.software = &softwareResults;
-    input.renders = &renderResults;
-    input.nulls = nullLive ? &heldNulls : &nullResults;
+    input.dynamics = compressionTab().dynamicsLive() ? &heldDynamics : &compressionTab().dynamicsResults();
+    input.perf = &cpuTab().perfResults();
+    input.checks = &honestyTab().checksResults();
+    input.stress = &stressTab().stressResults();
+    input.software = &softwareTab().softwareResults();
+    input.renders = &yourAudioTab().renderResults();
+    input.nulls = abTab().nullLive() ? &heldNulls : &abTab().nullResults();
     input.key = &key;
     return ::buildAiReport (input);
 }
@@ -166,8 +166,8 @@ void VhMainComponent::exportCheckupCard (float scale)
             continue;
         const auto index = slot->index;
         const VhCheckupResults results { findResultBySlot (distortionTab().harmonicsResults(), index), findResultBySlot (frequencyTab().curveResults(), index),
-                                         findResultBySlot (checksResults, index), findResultBySlot (stressResults, index),
-                                         findResultBySlot (softwareResults, index) };
+                                         findResultBySlot (honestyTab().checksResults(), index), findResultBySlot (stressTab().stressResults(), index),
+                                         findResultBySlot (softwareTab().softwareResults(), index) };
         rows.push_back ({ index, slot->getDisplayName(), overallGrade (results) });
     }
     exportCheckup (exportHost(), rows, sampleRate, scale);
@@ -205,7 +205,7 @@ void VhMainComponent::exportShootoutCard()
         if (slot->memberCount() > 0)
             sides.push_back (shootoutSide (slot->index, slot->getDisplayName(), findResultBySlot (distortionTab().harmonicsResults(), slot->index),
                                            findResultBySlot (frequencyTab().curveResults(), slot->index)));
-    if (! nullResults.empty() && nullResults.front().error.isEmpty())
-        sides.push_back (shootoutDifference (nullResults.front()));
+    if (! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
+        sides.push_back (shootoutDifference (abTab().nullResults().front()));
     exportShootout (exportHost(), sides, sampleRate);
 }

@@ -2,5 +2,5 @@
 
 VhHelpEntry VhMainComponent::chipHelp (const juce::String& chip) const
 {
-    return chipHelpFor (chip, { .tab = currentTab, .materialView = materialView, .distortionKind = distortionTab().harmMode() });
+    return chipHelpFor (chip, { .tab = currentTab, .materialView = yourAudioTab().materialView(), .distortionKind = distortionTab().harmMode() });
 }

@@ -15,7 +15,7 @@ void VhMainComponent::toggleListening()
     }
     if (measurementRunning())
         return;
-    if (slotManager->loadedSlotCount() == 0 || (currentTab == VhTab::yourAudio && materialSignal != 0))
+    if (slotManager->loadedSlotCount() == 0 || (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() != 0))
         return;
 
     for (int slot = 0; slot < 2; ++slot)
@@ -28,8 +28,8 @@ void VhMainComponent::toggleListening()
             return;
         }
 
-    if (currentTab == VhTab::yourAudio && materialView == 4
-        && std::any_of (renderResults.begin(), renderResults.end(), [] (const auto& r) { return renderHasAudio (r); }))
+    if (currentTab == VhTab::yourAudio && yourAudioTab().materialView() == 4
+        && std::any_of (yourAudioTab().renderResults().begin(), yourAudioTab().renderResults().end(), [] (const auto& r) { return renderHasAudio (r); }))
     {
         startPlayback (playheadSeconds);
         return;
@@ -40,12 +40,12 @@ void VhMainComponent::toggleListening()
 
     const bool onYourAudio = currentTab == VhTab::yourAudio;
     double gainDb = 0.0, offsetSamples = 0.0;
-    if (! onYourAudio && ! nullResults.empty() && nullResults.front().error.isEmpty())
+    if (! onYourAudio && ! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
     {
-        gainDb = nullResults.front().gainMatchDb;
-        offsetSamples = nullResults.front().offsetSamples;
+        gainDb = abTab().nullResults().front().gainMatchDb;
+        offsetSamples = abTab().nullResults().front().offsetSamples;
     }
-    const auto error = auditionEngine->startMonitor (onYourAudio ? materialParams.file : nullParams.file, gainDb, offsetSamples);
+    const auto error = auditionEngine->startMonitor (onYourAudio ? yourAudioTab().materialParams().file : abTab().nullParams().file, gainDb, offsetSamples);
     grabKeyboardFocus();
     if (error.isNotEmpty())
         showMessage (*this, "Could not start playback", error, true);

@@ -29,10 +29,10 @@ VhChartModel& VhMainComponent::addLiveTraces (VhChartModel& model)
     }
 
     auto live = buildLiveSpectrumChart (snapshot, { liveTraceLabel (0), liveColourA }, { liveTraceLabel (1), liveColourB },
-                                        materialSignal == 3, {});
+                                        yourAudioTab().materialSignal() == 3, {});
 
     // What each finished render cut, faint over the live curves, so the two passes can be compared.
-    for (const auto& render : renderResults)
+    for (const auto& render : yourAudioTab().renderResults())
     {
         if (render.error.isNotEmpty() || ! render.hasSpectrum || ! isSlotShown (render.slot))
             continue;

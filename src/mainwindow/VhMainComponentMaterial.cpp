@@ -12,13 +12,13 @@ bool isExistingFile (const juce::File& file)
 
 void VhMainComponent::setMaterialSignal (int source, bool measure)
 {
-    materialSignal = source;
-    materialParams.source = source;
-    renderResults.clear();
+    yourAudioTab().materialSignal() = source;
+    yourAudioTab().materialParams().source = source;
+    yourAudioTab().renderResults().clear();
     if (source != 0)
     {
         auditionEngine->stop();
-        materialView = 5;
+        yourAudioTab().materialView() = 5;
     }
     currentTab = VhTab::yourAudio;
     saveMainState();
@@ -35,7 +35,7 @@ void VhMainComponent::setMaterialSignal (int source, bool measure)
     repaint();
 
     if (measure && ! measurementRunning() && slotManager->loadedSlotCount() > 0
-        && (source != 0 || isExistingFile (materialParams.file)))
+        && (source != 0 || isExistingFile (yourAudioTab().materialParams().file)))
         startMeasurement();
 }
 
@@ -44,18 +44,18 @@ void VhMainComponent::setMaterialFile (const juce::File& file, bool measure)
     if (! isExistingFile (file))
         return;
 
-    materialParams.file = file;
+    yourAudioTab().materialParams().file = file;
     auto& stored = *settings->file;
     stored.setValue ("material.file", file.getFullPathName());
     stored.setValue ("material.dir", file.getParentDirectory().getFullPathName());
     settings->saveNowIfNeeded();
 
-    renderResults.clear();
-    materialSignal = 0;
-    materialParams.source = 0;
+    yourAudioTab().renderResults().clear();
+    yourAudioTab().materialSignal() = 0;
+    yourAudioTab().materialParams().source = 0;
     currentTab = VhTab::yourAudio;
 
-    if (materialView != 5)
+    if (yourAudioTab().materialView() != 5)
     {
         // Live analysis of a file view would fight the render for the plug-ins.
         restartLive (false);
@@ -103,9 +103,9 @@ void VhMainComponent::materialFileChosen (const juce::File& file)
 
 void VhMainComponent::showInputPicker()
 {
-    const bool hasFile = isExistingFile (materialParams.file);
+    const bool hasFile = isExistingFile (yourAudioTab().materialParams().file);
     std::vector<ZuPopup::Choice> choices {
-        { 0, "YOUR FILE", hasFile ? materialParams.file.getFileName()
+        { 0, "YOUR FILE", hasFile ? yourAudioTab().materialParams().file.getFileName()
                                   : juce::String ("pick a loop, a mix, a vocal - or drop one on the window") },
         { 0, "PINK NOISE", "equal energy per octave, like most music - a fair, full-range test" },
         { 0, "WHITE NOISE", "equal energy per Hz: much more top end, it pushes the highs" },
@@ -114,20 +114,20 @@ void VhMainComponent::showInputPicker()
     if (hasFile)
         choices.push_back ({ 0, "ANOTHER FILE...", "pick a different audio file" });
 
-    showChoicePicker ("WHAT GOES IN", std::move (choices), materialSignal, [this] (int index) {
+    showChoicePicker ("WHAT GOES IN", std::move (choices), yourAudioTab().materialSignal(), [this] (int index) {
         if (index >= 1 && index <= 3)
         {
             setMaterialSignal (index, true);
             return;
         }
-        if (index == 0 && isExistingFile (materialParams.file))
+        if (index == 0 && isExistingFile (yourAudioTab().materialParams().file))
         {
             setMaterialSignal (0, true);
             return;
         }
         if (index != 0 && index != 4)
             return;
-        if (materialSignal != 0)
+        if (yourAudioTab().materialSignal() != 0)
             setMaterialSignal (0, false);
         chooseMaterialFile();
     });
@@ -144,19 +144,19 @@ void VhMainComponent::showKeyPicker()
             choices.push_back ({ 0, noteName (tonic) + (mode == 0 ? " MAJOR" : " MINOR"), {} });
     choices.push_back ({ 0, "CHROMATIC", "every note counts as a note of the key" });
 
-    const int current = keyAuto ? 0 : keyMode == 2 ? 25 : keyTonic + 12 * keyMode + 1;
+    const int current = yourAudioTab().keyAuto() ? 0 : yourAudioTab().keyMode() == 2 ? 25 : yourAudioTab().keyTonic() + 12 * yourAudioTab().keyMode() + 1;
     showChoicePicker ("WHAT KEY THE NOTES ARE READ IN", std::move (choices), current, [this] (int index) {
         if (index < 0 || index > 25)
             return;
-        keyAuto = index == 0;
+        yourAudioTab().keyAuto() = index == 0;
         if (index >= 1 && index <= 24)
         {
-            keyMode = (index - 1) / 12;
-            keyTonic = (index - 1) % 12;
+            yourAudioTab().keyMode() = (index - 1) / 12;
+            yourAudioTab().keyTonic() = (index - 1) % 12;
         }
         else if (index == 25)
         {
-            keyMode = 2;
+            yourAudioTab().keyMode() = 2;
         }
         saveMainState();
         rebuildChart();
@@ -171,14 +171,14 @@ bool VhMainComponent::renderHasAudio (const VhMaterialResult& render)
 
 VhKey VhMainComponent::currentMaterialKey() const
 {
-    if (keyAuto)
+    if (yourAudioTab().keyAuto())
         return autoKeyReading();
-    return { keyTonic, keyMode, false };
+    return { yourAudioTab().keyTonic(), yourAudioTab().keyMode(), false };
 }
 
 VhKey VhMainComponent::autoKeyReading() const
 {
-    for (const auto& render : renderResults)
+    for (const auto& render : yourAudioTab().renderResults())
         if (renderHasAudio (render))
             return detectKey (render.dryPitch);
     return { 0, 2, true };
@@ -186,7 +186,7 @@ VhKey VhMainComponent::autoKeyReading() const
 
 bool VhMainComponent::hasKeyReading() const
 {
-    for (const auto& render : renderResults)
+    for (const auto& render : yourAudioTab().renderResults())
         if (renderHasAudio (render))
             return true;
     return false;
@@ -194,7 +194,7 @@ bool VhMainComponent::hasKeyReading() const
 
 bool VhMainComponent::keyMatters() const
 {
-    if (materialView == 4)
+    if (yourAudioTab().materialView() == 4)
         return true;
     for (int slot = 0; slot < 2; ++slot)
         if (const auto* s = slotManager->getSlot (slot); s != nullptr && s->memberCount() > 0 && slotTestType (slot) == 8)
@@ -205,7 +205,7 @@ bool VhMainComponent::keyMatters() const
 void VhMainComponent::loadMaterialForTest (const juce::String& path, int view)
 {
     if (view >= 0)
-        materialView = std::min (view, 5);
+        yourAudioTab().materialView() = std::min (view, 5);
     if (juce::File::isAbsolutePath (path))
         setMaterialFile (juce::File (path), false);
     selectTab (VhTab::yourAudio);
@@ -213,7 +213,7 @@ void VhMainComponent::loadMaterialForTest (const juce::String& path, int view)
 
 void VhMainComponent::showNullSignalPicker()
 {
-    const bool hasFile = isExistingFile (nullParams.file);
+    const bool hasFile = isExistingFile (abTab().nullParams().file);
     ZuPopup::Picker picker;
     picker.title = "WHAT PLAYS THROUGH BOTH";
     ZuPopup::Choice pink (1, "PINK NOISE", "steady, every frequency at once");
@@ -221,7 +221,7 @@ void VhMainComponent::showNullSignalPicker()
     picker.choices.push_back (std::move (pink));
     if (hasFile)
     {
-        ZuPopup::Choice yours (3, "YOUR FILE", nullParams.file.getFileName());
+        ZuPopup::Choice yours (3, "YOUR FILE", abTab().nullParams().file.getFileName());
         yours.current = true;
         picker.choices.push_back (std::move (yours));
     }
@@ -232,7 +232,7 @@ void VhMainComponent::showNullSignalPicker()
     openChipPicker (std::move (picker), [this] (int id) {
         if (id == 1)
         {
-            nullParams.file = juce::File();
+            abTab().nullParams().file = juce::File();
             afterChipChange (followLive);
         }
         else if (id == 2)
@@ -251,6 +251,6 @@ void VhMainComponent::showNullSignalPicker()
 void VhMainComponent::nullSignalChosen (const juce::File& file)
 {
     if (file.getFullPathName().isNotEmpty())
-        nullParams.file = file;
+        abTab().nullParams().file = file;
     afterChipChange (followLive);
 }

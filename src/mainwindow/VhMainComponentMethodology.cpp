@@ -10,7 +10,7 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     s.channel = channelMode;
     s.curveLevelDb = frequencyTab().curveParams().levelDb;
     s.curveMultiLevel = frequencyTab().curveMulti();
-    s.curveView = frequencyTab().curveView();
+    s.curveView = (int) frequencyTab().curveView();
     s.sweepSeconds = frequencyTab().curveParams().sweepSeconds;
     s.decayTailSeconds = frequencyTab().decayParams().tailSeconds;
     s.toneHz = distortionTab().harmonicsParams().frequency;
@@ -21,18 +21,18 @@ VhMethodologyInput VhMainComponent::methodologyInput() const
     s.request64Bit = distortionTab().harmonicsParams().doublePrecision;
     s.essKernelView = distortionTab().essKernelView();
     s.essScaleAtLevel = distortionTab().essScaleAtLevel();
-    s.waveSignal = waveShape;
-    s.waveshaperView = waveshaperView;
-    s.settleSeconds = dynamicsParams.settleSeconds;
-    s.burstStartDb = dynamicsParams.burstLowDb;
-    s.burstEndDb = dynamicsParams.burstDb;
-    s.autoBurst = dynamicsParams.autoBurst;
-    s.rampStartDb = dynamicsParams.startDb;
-    s.rampEndDb = dynamicsParams.endDb;
-    s.cpuLevelDb = perfParams.levelDb;
-    s.materialView = materialView;
-    s.materialFile = materialParams.file.getFullPathName();
-    s.materialBpm = materialParams.bpm;
+    s.waveSignal = waveformTab().waveShape();
+    s.waveshaperView = waveformTab().waveshaperView();
+    s.settleSeconds = compressionTab().dynamicsParams().settleSeconds;
+    s.burstStartDb = compressionTab().dynamicsParams().burstLowDb;
+    s.burstEndDb = compressionTab().dynamicsParams().burstDb;
+    s.autoBurst = compressionTab().dynamicsParams().autoBurst;
+    s.rampStartDb = compressionTab().dynamicsParams().startDb;
+    s.rampEndDb = compressionTab().dynamicsParams().endDb;
+    s.cpuLevelDb = cpuTab().perfParams().levelDb;
+    s.materialView = yourAudioTab().materialView();
+    s.materialFile = yourAudioTab().materialParams().file.getFullPathName();
+    s.materialBpm = yourAudioTab().materialParams().bpm;
 
     shownTab().addMethodologyFacts (in);
 

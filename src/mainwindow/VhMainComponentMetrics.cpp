@@ -38,7 +38,7 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
 
 VhVerdict VhMainComponent::pitchSummary (const VhMaterialResult& result) const
 {
-    return pitchSummaryVerdict (result, { isPitchView(), materialView == 5 }, viewKey (*this));
+    return pitchSummaryVerdict (result, { isPitchView(), yourAudioTab().materialView() == 5 }, viewKey (*this));
 }
 
 void VhMainComponent::paintMetricsStrip (juce::Graphics& g)

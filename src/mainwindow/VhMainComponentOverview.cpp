@@ -163,7 +163,7 @@ void VhMainComponent::paintOverview (juce::Graphics& g)
     {
         const auto button = area.removeFromBottom (44);
         area.removeFromBottom (10);
-        const auto* ab = nullResults.empty() ? nullptr : &nullResults.front();
+        const auto* ab = abTab().nullResults().empty() ? nullptr : &abTab().nullResults().front();
         const bool haveShootout = ab != nullptr && ab->error.isEmpty();
         pageHotspots.push_back ({ button, haveShootout ? openShootoutPageCode : runShootoutCode });
         const bool hovered = isHoverInside (button);
@@ -205,9 +205,9 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
 
     const auto* harmonics = findResultBySlot (distortionTab().harmonicsResults(), slotIndex);
     const auto* curve = findResultBySlot (frequencyTab().curveResults(), slotIndex);
-    const auto* checks = findResultBySlot (checksResults, slotIndex);
-    const auto* stress = findResultBySlot (stressResults, slotIndex);
-    const auto* software = findResultBySlot (softwareResults, slotIndex);
+    const auto* checks = findResultBySlot (honestyTab().checksResults(), slotIndex);
+    const auto* stress = findResultBySlot (stressTab().stressResults(), slotIndex);
+    const auto* software = findResultBySlot (softwareTab().softwareResults(), slotIndex);
     const auto testType = slotTestType (slotIndex);
 
     if (harmonics == nullptr && curve == nullptr && checks == nullptr && stress == nullptr && software == nullptr
@@ -261,7 +261,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
             summary.sound = infoVerdict (notOnTones);
         if (summary.honesty.headline == notMeasured)
             summary.honesty = infoVerdict (notOnTones);
-        const auto* render = findResultBySlot (renderResults, slotIndex);
+        const auto* render = findResultBySlot (yourAudioTab().renderResults(), slotIndex);
         summary.overall = render != nullptr && render->error.isEmpty() && render->pitchRead
                               ? renderVerdict (*render)
                               : infoVerdict ("A tuner is judged on a voice - drop a vocal on the window");

@@ -47,11 +47,11 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
     const auto& plan = typePlans[(size_t) slot];
     const auto* harmonics = findResultBySlot (distortionTab().harmonicsResults(), slot);
     const auto* curve = findResultBySlot (frequencyTab().curveResults(), slot);
-    const auto* checks = findResultBySlot (checksResults, slot);
-    const auto* render = findResultBySlot (renderResults, slot);
-    const auto& file = materialParams.file;
+    const auto* checks = findResultBySlot (honestyTab().checksResults(), slot);
+    const auto* render = findResultBySlot (yourAudioTab().renderResults(), slot);
+    const auto& file = yourAudioTab().materialParams().file;
     const bool haveFile = file != juce::File() && file.existsAsFile();
-    const bool yourFileIsInput = materialSignal == 0;
+    const bool yourFileIsInput = yourAudioTab().materialSignal() == 0;
 
     auto yourAudioCard = [&]
     {

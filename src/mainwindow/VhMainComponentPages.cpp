@@ -60,7 +60,7 @@ void VhMainComponent::startCheckup (bool quick)
 
     CheckupCaptures c;
     setPageJobParams (c.tone, c.curve, c.checks);
-    c.stress = stressParams;
+    c.stress = stressTab().stressParams();
     c.stress.sampleRate = sampleRate;
     c.software.sampleRate = sampleRate;
     c.software.blockSize = 512;
@@ -90,7 +90,7 @@ void VhMainComponent::startPlayback (double seconds)
 
     VhPlaybackSet set;
     bool haveDry = false;
-    for (const auto& render : renderResults)
+    for (const auto& render : yourAudioTab().renderResults())
     {
         if (! renderHasAudio (render))
             continue;
@@ -146,7 +146,7 @@ void VhMainComponent::followPlayback()
         const auto t = auditionEngine->playPosition();
         chartView->setPlayhead (t, 0xffffffff);
         double longest = 0.0;
-        for (const auto& render : renderResults)
+        for (const auto& render : yourAudioTab().renderResults())
             if (renderHasAudio (render) && render.sampleRate > 0.0)
                 longest = std::max (longest, (double) std::max (render.dryLeft.size(), render.wetLeft.size()) / render.sampleRate);
         if (std::isfinite (t) && t >= longest - 0.02)

@@ -94,8 +94,8 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
     facts.anySlotTakesAudio = c.anySlotTakesAudio();
     facts.anySlotIsInstrument = c.anySlotIsInstrument();
     facts.tabHasLiveView = c.tabHasLiveView();
-    const auto fileName = c.materialParams.file.getFileName();
-    facts.materialInputName = c.materialSignal != 0 || fileName.isEmpty() ? sourceName (c.materialSignal) : fileName;
+    const auto fileName = c.yourAudioTab().materialParams().file.getFileName();
+    facts.materialInputName = c.yourAudioTab().materialSignal() != 0 || fileName.isEmpty() ? sourceName (c.yourAudioTab().materialSignal()) : fileName;
     g.setColour (ZuColours::dim);
     g.setFont (ZuFonts::font (13, 500));
     g.drawText (emptyHint (facts), Rectangle<float> (x, y0 + 82, cardWidth, 36), Justification::centredTop, true);

@@ -27,8 +27,8 @@ void VhMainComponent::setSlotTestType (int slot, int type)
 bool VhMainComponent::hasAnyResult() const
 {
     return ! distortionTab().harmonicsResults().empty() || ! distortionTab().thdSweepResults().empty() || ! distortionTab().imdResults().empty() || ! frequencyTab().curveResults().empty()
-           || ! dynamicsResults.empty() || ! perfResults.empty() || ! checksResults.empty() || ! stressResults.empty()
-           || ! softwareResults.empty() || ! renderResults.empty() || ! nullResults.empty();
+           || ! compressionTab().dynamicsResults().empty() || ! cpuTab().perfResults().empty() || ! honestyTab().checksResults().empty() || ! stressTab().stressResults().empty()
+           || ! softwareTab().softwareResults().empty() || ! yourAudioTab().renderResults().empty() || ! abTab().nullResults().empty();
 }
 
 bool VhMainComponent::anySlotTakesAudio() const
@@ -52,18 +52,18 @@ bool VhMainComponent::tabHasLiveView() const
     if (currentTab >= VhTab::cpu && currentTab <= VhTab::software)
         return false;
     if (currentTab == VhTab::yourAudio)
-        return materialView == 5;
+        return yourAudioTab().materialView() == 5;
     return true;
 }
 
 bool VhMainComponent::isPitchView() const
 {
-    return currentTab == VhTab::yourAudio && materialView == 4;
+    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == 4;
 }
 
 bool VhMainComponent::isResonanceView() const
 {
-    return currentTab == VhTab::yourAudio && materialView == 5;
+    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == 5;
 }
 
 bool VhMainComponent::isHoverInside (juce::Rectangle<float> area) const

@@ -37,8 +37,8 @@ std::vector<VhTabRow> VhMainComponent::tabRows() const
     facts.shootoutShown = shootoutShown;
     facts.loadedSlots = slotManager->loadedSlotCount();
     facts.anySlotIsInstrument = anySlotIsInstrument();
-    facts.materialSignal = materialSignal;
-    facts.materialView = materialView;
+    facts.materialSignal = yourAudioTab().materialSignal();
+    facts.materialView = yourAudioTab().materialView();
     return buildTabRows (facts);
 }
 
@@ -165,7 +165,7 @@ void VhMainComponent::tabRowClicked (int index)
     {
         // Starting the shootout itself belongs to the shootout run; with a result at hand the
         // page opens.
-        if (! nullResults.empty() && nullResults.front().error.isEmpty())
+        if (! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
         {
             overviewShown = false;
             shootoutShown = true;
@@ -178,18 +178,18 @@ void VhMainComponent::tabRowClicked (int index)
 
 void VhMainComponent::setMaterialView (int view)
 {
-    if (view == materialView)
+    if (view == yourAudioTab().materialView())
         return;
-    const auto hadAudio = hasRenderWithAudio (renderResults);
-    materialView = view;
+    const auto hadAudio = hasRenderWithAudio (yourAudioTab().renderResults());
+    yourAudioTab().materialView() = view;
     chartView->clearPointerState();
     rebuildChart();
     repaint();
 
-    if (! measurementRunning() && ! renderResults.empty())
+    if (! measurementRunning() && ! yourAudioTab().renderResults().empty())
     {
         // The pitch view needs the renders' audio, the spectrum view their spectra.
-        if ((view == pitchView && ! hadAudio) || (view == spectrumView && ! renderResults.front().hasSpectrum))
+        if ((view == pitchView && ! hadAudio) || (view == spectrumView && ! yourAudioTab().renderResults().front().hasSpectrum))
             startMeasurement();
     }
     if (! selfTest)
@@ -212,9 +212,9 @@ Rectangle<float> VhMainComponent::actionBounds (VhTab tab)
 void VhMainComponent::showMaterialViewForTest (int source, int view)
 {
     selectTab (VhTab::yourAudio);
-    materialSignal = source;
-    materialParams.source = source;
+    yourAudioTab().materialSignal() = source;
+    yourAudioTab().materialParams().source = source;
     if (view >= 0)
-        materialView = std::min (view, 5);
+        yourAudioTab().materialView() = std::min (view, 5);
     rebuildChart();
 }

@@ -42,13 +42,13 @@ void VhMainComponent::dropStaleResults()
     removeStaleResults (distortionTab().essResults(), stale);
     removeStaleResults (frequencyTab().curveResults(), stale);
     removeStaleResults (frequencyTab().decayResults(), stale);
-    removeStaleResults (dynamicsResults, stale);
-    removeStaleResults (waveformResults, stale);
-    removeStaleResults (perfResults, stale);
-    removeStaleResults (checksResults, stale);
-    removeStaleResults (stressResults, stale);
-    removeStaleResults (softwareResults, stale);
-    removeStaleResults (renderResults, stale);
+    removeStaleResults (compressionTab().dynamicsResults(), stale);
+    removeStaleResults (waveformTab().waveformResults(), stale);
+    removeStaleResults (cpuTab().perfResults(), stale);
+    removeStaleResults (honestyTab().checksResults(), stale);
+    removeStaleResults (stressTab().stressResults(), stale);
+    removeStaleResults (softwareTab().softwareResults(), stale);
+    removeStaleResults (yourAudioTab().renderResults(), stale);
 
     for (size_t i = 0; i < slotSettingsSnapshots.size(); ++i)
     {
@@ -59,14 +59,14 @@ void VhMainComponent::dropStaleResults()
     }
 
     // The null result compares the two plug-ins that are loaded now, or it goes as a whole.
-    if (! nullResults.empty())
+    if (! abTab().nullResults().empty())
     {
         const auto* a = slotManager->getSlot (0);
         const auto* b = slotManager->getSlot (1);
         const bool same = a != nullptr && b != nullptr && a->memberCount() > 0 && b->memberCount() > 0
-                          && nullResults.front().nameA == a->getDisplayName() && nullResults.front().nameB == b->getDisplayName();
+                          && abTab().nullResults().front().nameA == a->getDisplayName() && abTab().nullResults().front().nameB == b->getDisplayName();
         if (! same)
-            nullResults.clear();
+            abTab().nullResults().clear();
     }
 }
 
@@ -89,19 +89,19 @@ void VhMainComponent::clearAllResults()
     distortionTab().sweepResults().clear();
     frequencyTab().curveResults().clear();
     frequencyTab().decayResults().clear();
-    dynamicsResults.clear();
-    waveformResults.clear();
-    nullResults.clear();
-    perfResults.clear();
-    checksResults.clear();
-    stressResults.clear();
-    softwareResults.clear();
-    renderResults.clear();
+    compressionTab().dynamicsResults().clear();
+    waveformTab().waveformResults().clear();
+    abTab().nullResults().clear();
+    cpuTab().perfResults().clear();
+    honestyTab().checksResults().clear();
+    stressTab().stressResults().clear();
+    softwareTab().softwareResults().clear();
+    yourAudioTab().renderResults().clear();
     distortionTab().heldHarmonicsResults().clear();
     frequencyTab().heldCurveResults().clear();
-    heldDynamicsResults.clear();
-    heldNullResults.clear();
-    dynamicsLive = nullLive = false;
+    compressionTab().heldDynamicsResults().clear();
+    abTab().heldNullResults().clear();
+    compressionTab().dynamicsLive() = abTab().nullLive() = false;
     distortionTab().harmonicsLive() = false;
     frequencyTab().curveLive() = false;
 
@@ -199,39 +199,39 @@ void VhMainComponent::promoteDecays (std::vector<VhDecayResult> records)
 
 void VhMainComponent::promoteDynamics (std::vector<VhDynamicsResult> records)
 {
-    dynamicsResults = std::move (records);
-    dynamicsLive = false;
+    compressionTab().dynamicsResults() = std::move (records);
+    compressionTab().dynamicsLive() = false;
 }
 
 void VhMainComponent::promoteNull (std::vector<VhNullResult> records)
 {
-    nullResults = std::move (records);
-    nullLive = false;
+    abTab().nullResults() = std::move (records);
+    abTab().nullLive() = false;
 }
 
 void VhMainComponent::promotePerf (std::vector<VhPerfResult> records)
 {
-    perfResults = std::move (records);
+    cpuTab().perfResults() = std::move (records);
 }
 
 void VhMainComponent::promoteChecks (std::vector<VhChecksResult> records)
 {
-    checksResults = std::move (records);
+    honestyTab().checksResults() = std::move (records);
 }
 
 void VhMainComponent::promoteStress (std::vector<VhStressResult> records)
 {
-    stressResults = std::move (records);
+    stressTab().stressResults() = std::move (records);
 }
 
 void VhMainComponent::promoteSoftware (std::vector<VhSoftwareResult> records)
 {
-    softwareResults = std::move (records);
+    softwareTab().softwareResults() = std::move (records);
 }
 
 void VhMainComponent::promoteRenders (std::vector<VhMaterialResult> records)
 {
-    renderResults = std::move (records);
+    yourAudioTab().renderResults() = std::move (records);
 }
 
 void VhMainComponent::promoteTypePlans (const std::array<VhTypePlan, 2>& plans)

@@ -57,7 +57,7 @@ void VhMainComponent::startMeasurement()
         return;
     // YOUR AUDIO renders the user's file unless a test input is chosen: without the file there
     // is nothing to render yet, so the user is asked for one.
-    if (currentTab == VhTab::yourAudio && materialSignal == 0 && ! materialParams.file.existsAsFile())
+    if (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() == 0 && ! yourAudioTab().materialParams().file.existsAsFile())
     {
         chooseMaterialFile();
         return;

@@ -3,6 +3,7 @@
 #include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhShootoutRows.h"
 #include "mainwindow/VhTrackedText.h"
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
@@ -48,9 +49,14 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
     const auto* hb = usableOfSlot (c.distortionTab().harmonicsResults(), 1);
     if (ha != nullptr && hb != nullptr)
     {
-        const bool finite = std::isfinite (ha->thdDb) && std::isfinite (hb->thdDb);
-        auto thd = [] (double v) { return std::isfinite (v) ? shootoutDbText (v) : juce::String ("n/a"); };
-        rows.push_back ({ "DISTORTION", thd (ha->thdDb), thd (hb->thdDb),
+        // A THD below its floor is no number to compare.
+        const bool finite = std::isfinite (ha->thdDb) && std::isfinite (hb->thdDb) && ! ha->thdBelowFloor() && ! hb->thdBelowFloor();
+        auto thd = [] (const VhHarmonicsResult& r) {
+            return r.thdBelowFloor()          ? compactFlooredDbText (r.thdDb, r.thdFloorDb(), 1)
+                   : std::isfinite (r.thdDb) ? shootoutDbText (r.thdDb)
+                                             : juce::String ("n/a");
+        };
+        rows.push_back ({ "DISTORTION", thd (*ha), thd (*hb),
                           finite ? compareRowVerdict (ha->thdDb, hb->thdDb, 1.0, "adds less", "practically the same")
                                  : juce::String(),
                           VhTab::distortion });
@@ -86,8 +92,8 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           pa == pb ? "same phase design" : "different phase - they will not sum alike in parallel",
                           VhTab::frequency });
     }
-    const auto* ka = usableOfSlot (c.checksResults, 0);
-    const auto* kb = usableOfSlot (c.checksResults, 1);
+    const auto* ka = usableOfSlot (c.honestyTab().checksResults(), 0);
+    const auto* kb = usableOfSlot (c.honestyTab().checksResults(), 1);
     if (ka != nullptr && kb != nullptr && ka->stereoTested && kb->stereoTested)
     {
         const auto la = worstStereoLeakDb (*ka), lb = worstStereoLeakDb (*kb);
@@ -149,7 +155,7 @@ void VhMainComponent::paintShootout (juce::Graphics& g)
     drawPageButton (g, buttons, 190, "SAVE SCOREBOARD PNG", saveScoreboardCode, false);
     drawPageButton (g, buttons, 150, "BACK TO OVERVIEW", backToOverviewCode, false);
 
-    const VhNullResult* ab = ! nullResults.empty() && nullResults.front().error.isEmpty() ? &nullResults.front() : nullptr;
+    const VhNullResult* ab = ! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty() ? &abTab().nullResults().front() : nullptr;
     const auto kind = ab != nullptr ? differenceKind (*ab) : juce::String();
 
     // The difference box.

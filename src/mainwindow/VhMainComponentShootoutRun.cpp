@@ -33,7 +33,7 @@ void VhMainComponent::startShootout()
 
     // Every shootout measurement runs on the left channel, whatever the channel setting.
     setPageJobParams (c.tone, c.curve, c.checks);
-    c.null = nullParams;
+    c.null = abTab().nullParams();
     c.null.sampleRate = sampleRate;
     c.null.channelMode = 0;
 
@@ -81,7 +81,7 @@ void VhMainComponent::finishShootout (VhJobRecords&& records)
     promoteCurves (std::move (records.curves));
     promoteChecks (std::move (records.checks));
     promoteNull (std::move (records.nulls));
-    nullLive = false;
+    abTab().nullLive() = false;
     frequencyTab().curveLive() = false;
     distortionTab().harmonicsLive() = false;
     overviewShown = false;

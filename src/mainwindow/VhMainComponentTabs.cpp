@@ -32,13 +32,13 @@ void VhMainComponent::selectTab (VhTab tab)
     railGroupTab[(size_t) vhTabEntry (tab).railGroup] = tab;
 
     // A suppressor needs a signal with something to suppress; without a file, white noise.
-    const bool usableMaterial = materialParams.file.existsAsFile();
-    if (currentTab == VhTab::yourAudio && materialSignal == 0 && ! usableMaterial
+    const bool usableMaterial = yourAudioTab().materialParams().file.existsAsFile();
+    if (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() == 0 && ! usableMaterial
         && (slotTestType (0) == 6 || slotTestType (1) == 6))
     {
-        materialSignal = 2;
-        materialParams.source = 2;
-        materialView = 5;
+        yourAudioTab().materialSignal() = 2;
+        yourAudioTab().materialParams().source = 2;
+        yourAudioTab().materialView() = 5;
     }
 
     overviewShown = false;
@@ -76,7 +76,7 @@ void VhMainComponent::toggleShortcuts()
 
 bool VhMainComponent::liveSpectrumStreaming() const
 {
-    return currentTab == VhTab::yourAudio && materialView == 5 && liveOn && liveEngine->isActive();
+    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == 5 && liveOn && liveEngine->isActive();
 }
 
 bool VhMainComponent::hasCurrentResult() const

@@ -61,10 +61,10 @@ void VhMainComponent::restoreUserState()
     onboardSeen = file.getBoolValue ("onboard.seen", false);
     const juce::File material (file.getValue ("material.file"));
     if (file.getValue ("material.file").isNotEmpty() && material.existsAsFile())
-        materialParams.file = material;
+        yourAudioTab().materialParams().file = material;
     const double bpm = file.getDoubleValue ("material.bpm", 0.0);
     if (bpm > 0.0 && std::isfinite (bpm))
-        materialParams.bpm = bpm;
+        yourAudioTab().materialParams().bpm = bpm;
     restoreMainState();
 }
 
@@ -88,7 +88,7 @@ void VhMainComponent::restoreMainState()
     auto& frequency = frequencyTab();
     frequency.curveParams().levelDb = readDouble (file, "m.curve.level", frequency.curveParams().levelDb, minLevelDb, maxLevelDb);
     frequency.curveMulti() = readBool (file, "m.curve.multi", frequency.curveMulti());
-    frequency.curveView() = readInt (file, "m.curve.view", frequency.curveView(), 0, 3);
+    frequency.curveView() = static_cast<VhFrequencyTab::View> (readInt (file, "m.curve.view", (int) frequency.curveView(), 0, 3));
     distortionTab().harmonicsParams().frequency = readDouble (file, "m.harm.freq", distortionTab().harmonicsParams().frequency, minToneHz,
                                             maxToneShareOfRate * sampleRate);
     distortionTab().harmonicsParams().levelDb = readDouble (file, "m.harm.level", distortionTab().harmonicsParams().levelDb, minLevelDb, maxLevelDb);
@@ -96,36 +96,36 @@ void VhMainComponent::restoreMainState()
     distortionTab().harmSpecView() = readInt (file, "m.harm.specView", distortionTab().harmSpecView(), 0, 2);
     distortionTab().harmThdView() = readBool (file, "m.harm.thdView", distortionTab().harmThdView());
     distortionTab().harmonicsParams().doublePrecision = readBool (file, "m.harm.prec64", distortionTab().harmonicsParams().doublePrecision);
-    dynamicsParams.settleSeconds = readDouble (file, "m.dyn.settle", dynamicsParams.settleSeconds, minSettle, maxSettle);
+    compressionTab().dynamicsParams().settleSeconds = readDouble (file, "m.dyn.settle", compressionTab().dynamicsParams().settleSeconds, minSettle, maxSettle);
     liveSpeed = readInt (file, "m.live.speed", liveSpeed, 0, 3);
     liveEngine->setSpeed (liveSpeed);
-    dynamicsParams.autoBurst = readBool (file, "m.dyn.autoBurst", dynamicsParams.autoBurst);
-    dynamicsParams.burstDb = readDouble (file, "m.dyn.burst", dynamicsParams.burstDb, minLevelDb, maxLevelDb);
-    dynamicsParams.sidechain = readBool (file, "m.dyn.sidechain", dynamicsParams.sidechain);
-    dynScopeView = readBool (file, "m.dyn.scopeView", dynScopeView);
+    compressionTab().dynamicsParams().autoBurst = readBool (file, "m.dyn.autoBurst", compressionTab().dynamicsParams().autoBurst);
+    compressionTab().dynamicsParams().burstDb = readDouble (file, "m.dyn.burst", compressionTab().dynamicsParams().burstDb, minLevelDb, maxLevelDb);
+    compressionTab().dynamicsParams().sidechain = readBool (file, "m.dyn.sidechain", compressionTab().dynamicsParams().sidechain);
+    compressionTab().dynScopeView() = readBool (file, "m.dyn.scopeView", compressionTab().dynScopeView());
     if (const auto nullFile = existingFile (file.getValue ("m.null.file")); nullFile != juce::File())
-        nullParams.file = nullFile;
-    materialParams.maxSeconds = readDouble (file, "m.material.length", materialParams.maxSeconds, minLength, maxLength);
-    materialView = readInt (file, "m.material.view", materialView, 0, 5);
-    materialSignal = readInt (file, "m.material.signal", 0, 0, 3);
-    materialParams.source = materialSignal;
+        abTab().nullParams().file = nullFile;
+    yourAudioTab().materialParams().maxSeconds = readDouble (file, "m.material.length", yourAudioTab().materialParams().maxSeconds, minLength, maxLength);
+    yourAudioTab().materialView() = readInt (file, "m.material.view", yourAudioTab().materialView(), 0, 5);
+    yourAudioTab().materialSignal() = readInt (file, "m.material.signal", 0, 0, 3);
+    yourAudioTab().materialParams().source = yourAudioTab().materialSignal();
 
     const int key = file.getIntValue ("m.material.key", -1);
     if (key >= 0 && key <= 35)
     {
-        keyAuto = false;
-        keyMode = key / 12;
-        keyTonic = key % 12;
+        yourAudioTab().keyAuto() = false;
+        yourAudioTab().keyMode() = key / 12;
+        yourAudioTab().keyTonic() = key % 12;
     }
 
     // COMPRESSION opens on its transfer view.
     if (currentTab == VhTab::compression)
-        dynScopeView = false;
+        compressionTab().dynScopeView() = false;
 }
 
 int VhMainComponent::materialKeyCode() const
 {
-    return keyAuto ? -1 : keyMode * 12 + keyTonic;
+    return yourAudioTab().keyAuto() ? -1 : yourAudioTab().keyMode() * 12 + yourAudioTab().keyTonic();
 }
 
 void VhMainComponent::saveMainState()
@@ -141,23 +141,23 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.channel", channelMode);
     file.setValue ("m.curve.level", frequencyTab().curveParams().levelDb);
     file.setValue ("m.curve.multi", frequencyTab().curveMulti());
-    file.setValue ("m.curve.view", frequencyTab().curveView());
+    file.setValue ("m.curve.view", (int) frequencyTab().curveView());
     file.setValue ("m.harm.freq", distortionTab().harmonicsParams().frequency);
     file.setValue ("m.harm.level", distortionTab().harmonicsParams().levelDb);
     file.setValue ("m.harm.mode", distortionTab().harmMode());
     file.setValue ("m.harm.specView", distortionTab().harmSpecView());
     file.setValue ("m.harm.thdView", distortionTab().harmThdView());
     file.setValue ("m.harm.prec64", distortionTab().harmonicsParams().doublePrecision);
-    file.setValue ("m.dyn.settle", dynamicsParams.settleSeconds);
+    file.setValue ("m.dyn.settle", compressionTab().dynamicsParams().settleSeconds);
     file.setValue ("m.live.speed", liveSpeed);
-    file.setValue ("m.dyn.autoBurst", dynamicsParams.autoBurst);
-    file.setValue ("m.dyn.burst", dynamicsParams.burstDb);
-    file.setValue ("m.dyn.sidechain", dynamicsParams.sidechain);
-    file.setValue ("m.dyn.scopeView", dynScopeView);
-    file.setValue ("m.null.file", nullParams.file.getFullPathName());
-    file.setValue ("m.material.length", materialParams.maxSeconds);
-    file.setValue ("m.material.view", materialView);
-    file.setValue ("m.material.signal", materialSignal);
+    file.setValue ("m.dyn.autoBurst", compressionTab().dynamicsParams().autoBurst);
+    file.setValue ("m.dyn.burst", compressionTab().dynamicsParams().burstDb);
+    file.setValue ("m.dyn.sidechain", compressionTab().dynamicsParams().sidechain);
+    file.setValue ("m.dyn.scopeView", compressionTab().dynScopeView());
+    file.setValue ("m.null.file", abTab().nullParams().file.getFullPathName());
+    file.setValue ("m.material.length", yourAudioTab().materialParams().maxSeconds);
+    file.setValue ("m.material.view", yourAudioTab().materialView());
+    file.setValue ("m.material.signal", yourAudioTab().materialSignal());
     file.setValue ("m.material.key", materialKeyCode());
     settings->saveNowIfNeeded();
 }
@@ -170,23 +170,23 @@ void VhMainComponent::resetMeasurementSettings()
         return;
     }
 
-    const auto materialFile = materialParams.file;
-    const auto tempo = materialParams.bpm;
-    const auto nullFile = nullParams.file;
+    const auto materialFile = yourAudioTab().materialParams().file;
+    const auto tempo = yourAudioTab().materialParams().bpm;
+    const auto nullFile = abTab().nullParams().file;
 
     distortionTab().harmonicsParams() = {};
     distortionTab().sweepParams() = {};
     frequencyTab().curveParams() = {};
     frequencyTab().decayParams() = {};
-    dynamicsParams = {};
-    perfParams = {};
-    checksParams = {};
-    stressParams = {};
-    materialParams = {};
-    nullParams = {};
-    materialParams.file = materialFile;
-    materialParams.bpm = tempo;
-    nullParams.file = nullFile;
+    compressionTab().dynamicsParams() = {};
+    cpuTab().perfParams() = {};
+    honestyTab().checksParams() = {};
+    stressTab().stressParams() = {};
+    yourAudioTab().materialParams() = {};
+    abTab().nullParams() = {};
+    yourAudioTab().materialParams().file = materialFile;
+    yourAudioTab().materialParams().bpm = tempo;
+    abTab().nullParams().file = nullFile;
 
     distortionTab().harmMode() = 0;
     distortionTab().harmThdView() = false;
@@ -194,18 +194,18 @@ void VhMainComponent::resetMeasurementSettings()
     distortionTab().essKernelView() = false;
     distortionTab().essScaleAtLevel() = false;
     frequencyTab().decayWaterfall() = false;
-    waveShape = 0;
-    waveshaperView = false;
-    waveDelaySamples = 0;
+    waveformTab().waveShape() = 0;
+    waveformTab().waveshaperView() = false;
+    waveformTab().waveDelaySamples() = 0;
     liveSpeed = 2;
     frequencyTab().curveMulti() = false;
-    frequencyTab().curveView() = 0;
-    dynScopeView = false;
-    materialView = 0;
-    materialSignal = 0;
-    keyTonic = 0;
-    keyMode = 2;
-    keyAuto = true;
+    frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
+    compressionTab().dynScopeView() = false;
+    yourAudioTab().materialView() = 0;
+    yourAudioTab().materialSignal() = 0;
+    yourAudioTab().keyTonic() = 0;
+    yourAudioTab().keyMode() = 2;
+    yourAudioTab().keyAuto() = true;
     channelMode = 0;
     // A hardware insert runs at the audio interface's rate.
     if (! anySlotHoldsHardwareInsert (*slotManager))

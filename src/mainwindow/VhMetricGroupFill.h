@@ -40,5 +40,5 @@ auto taggedRows (const std::vector<Record>& list, VhMetricRows (*build) (const R
 /** The key the pitch view scores against, from the view state's key fields. */
 inline VhKey viewKey (const VhMainComponent& c)
 {
-    return { c.keyTonic, c.keyMode, false };
+    return { c.yourAudioTab().keyTonic(), c.yourAudioTab().keyMode(), false };
 }

@@ -139,7 +139,10 @@ VhMetricRows programmeMetrics (const VhMaterialResult& r)
     const auto change = r.wetLufs - r.dryLufs;
     addRow (rows, "LUFS", metricArrow (r.dryLufs, r.wetLufs, {}));
     addRow (rows, change >= 0.0 ? "LOUDER" : "QUIETER", formatFixed (std::abs (change), 1) + " LU");
-    addRow (rows, "RANGE", metricArrow (r.dryLra, r.wetLra, "LU"));
+    if (r.lraMeasured())
+        addRow (rows, "RANGE", metricArrow (r.dryLra, r.wetLra, "LU"));
+    else
+        addRow (rows, "RANGE", "not measured", 0, "shorter than 4 s");
     const bool squashed = r.wetPlrDb - r.dryPlrDb <= -6.0;
     addRow (rows, "PLR", metricArrow (r.dryPlrDb, r.wetPlrDb, "dB"), squashed ? 2 : 0, squashed ? "squashed" : "");
     addRow (rows, "PEAK", formatFixed (r.wetTruePeakDb, 1) + " dBTP", r.wetOver ? 3 : 0, r.wetOver ? "over" : "");

@@ -117,7 +117,7 @@ void VhReportTabTest::timerCallback()
             }
             break;
         case Phase::checkup:
-            if (! main->softwareResults.empty() && ! main->measurementRunning())
+            if (! main->softwareTab().softwareResults().empty() && ! main->measurementRunning())
             {
                 startLiveWhereAllowed();
                 setPhase (Phase::afterCheckup);

@@ -40,7 +40,7 @@ void VhSoftwareTab::collectVerdicts (const VhVerdictWindow&, std::vector<VhSlotV
 
 bool VhSoftwareTab::hasCurrentResult() const
 {
-    return ! window.softwareResults.empty();
+    return ! currentTestRuns.empty();
 }
 
 bool VhSoftwareTab::viewRunsLive() const

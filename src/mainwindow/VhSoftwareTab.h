@@ -1,6 +1,9 @@
 #pragma once
 
 #include "mainwindow/VhTabView.h"
+#include "verdicts/VhSoftwareResult.h"
+
+#include <vector>
 
 /** SOFTWARE: the software tests, drawn as a page of their own. */
 class VhSoftwareTab final : public VhTabView
@@ -22,4 +25,13 @@ public:
     void addChips (std::vector<VhChip>& chips) override;
     bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
+
+    // -- The tab's state (message thread).
+
+    /** The current results. */
+    std::vector<VhSoftwareResult>& softwareResults() noexcept { return currentTestRuns; }
+    const std::vector<VhSoftwareResult>& softwareResults() const noexcept { return currentTestRuns; }
+
+private:
+    std::vector<VhSoftwareResult> currentTestRuns;
 };

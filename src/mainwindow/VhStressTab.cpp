@@ -5,7 +5,7 @@
 
 bool VhStressTab::startTabJob (const VhRunContext& run)
 {
-    auto params = window.stressParams;
+    auto params = stressSettings;
     params.sampleRate = window.sampleRate;
     return startRecordingJob (
         *window.engine,
@@ -37,7 +37,7 @@ void VhStressTab::collectVerdicts (const VhVerdictWindow&, std::vector<VhSlotVer
 
 bool VhStressTab::hasCurrentResult() const
 {
-    return ! window.stressResults.empty();
+    return ! currentStressRuns.empty();
 }
 
 bool VhStressTab::viewRunsLive() const

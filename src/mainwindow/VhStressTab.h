@@ -1,6 +1,10 @@
 #pragma once
 
+#include "analyzers/VhStressAnalyzer.h"
 #include "mainwindow/VhTabView.h"
+#include "signal/VhStressResult.h"
+
+#include <vector>
 
 /** STRESS: the stress tests, drawn as a page of their own. */
 class VhStressTab final : public VhTabView
@@ -22,4 +26,16 @@ public:
     void addChips (std::vector<VhChip>& chips) override;
     bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
+
+    // -- The tab's state (message thread).
+
+    VhStressAnalyzer::Params& stressParams() noexcept { return stressSettings; }
+    const VhStressAnalyzer::Params& stressParams() const noexcept { return stressSettings; }
+    /** The current results. */
+    std::vector<VhStressResult>& stressResults() noexcept { return currentStressRuns; }
+    const std::vector<VhStressResult>& stressResults() const noexcept { return currentStressRuns; }
+
+private:
+    VhStressAnalyzer::Params stressSettings;
+    std::vector<VhStressResult> currentStressRuns;
 };

@@ -253,7 +253,11 @@ VhMetricRows singleToneMetrics (const VhHarmonicsResult& r, const juce::String& 
                                 const std::vector<VhHarmonicsResult>& list)
 {
     auto rows = startRows (tag);
-    if (std::isfinite (r.thdDb))
+    if (r.thdBelowFloor())
+    {
+        addRow (rows, "THD", compactFlooredDbText (r.thdDb, r.thdFloorDb(), 1));
+    }
+    else if (std::isfinite (r.thdDb))
     {
         addRow (rows, "THD", percentOrTiny (r.thdPercent));
         addRow (rows, "THD dB", dbText (r.thdDb, 1));
@@ -278,7 +282,7 @@ VhMetricRows singleToneMetrics (const VhHarmonicsResult& r, const juce::String& 
     if (tag == "L")
         for (const auto& right : list)
             if (right.slot == r.slot && resultOk (right) && right.channel == "right" && std::isfinite (r.thdDb)
-                && std::isfinite (right.thdDb))
+                && std::isfinite (right.thdDb) && ! r.thdBelowFloor() && ! right.thdBelowFloor())
                 addRow (rows, "L/R DTHD", formatFixed (std::abs (r.thdDb - right.thdDb), 2) + " dB");
     return rows;
 }

@@ -307,7 +307,7 @@ void VhUiShotRunner::applyAudio()
         main->selectTab (VhTab::yourAudio);
         main->setMaterialSignal (signal, false);
         if (view >= 0)
-            main->materialView = view;
+            main->yourAudioTab().materialView() = view;
         main->rebuildChart();
         return;
     }

@@ -28,22 +28,22 @@ void VhWaveformTab::addChart (VhChartModel& model, const VhChartFeedContext& con
 {
     // The tab is live only, and its result list keeps levels without the samples, so the
     // curves come from the live engine's latest periods.
-    addWaveformChart (model, window.liveEngine->scopeResults(), window.waveshaperView, context);
+    addWaveformChart (model, window.liveEngine->scopeResults(), shaperView, context);
 }
 
 void VhWaveformTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
-    addGroups (window, window.waveformResults, waveformMetrics, groups);
+    addGroups (window, currentScopes, waveformMetrics, groups);
 }
 
 void VhWaveformTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
 {
-    collectOutputVerdicts (verdictWindow, window.waveformResults, verdicts);
+    collectOutputVerdicts (verdictWindow, currentScopes, verdicts);
 }
 
 bool VhWaveformTab::hasCurrentResult() const
 {
-    return ! window.waveformResults.empty();
+    return ! currentScopes.empty();
 }
 
 bool VhWaveformTab::viewRunsLive() const
@@ -59,7 +59,7 @@ bool VhWaveformTab::startsLiveWhenShown() const
 void VhWaveformTab::syncLiveSettings()
 {
     window.liveEngine->startScope (window.distortionTab().harmonicsParams().frequency, window.distortionTab().harmonicsParams().levelDb,
-                                   window.waveshaperView ? 0 : window.waveShape, window.waveDelaySamples, window.sampleRate);
+                                   shaperView ? 0 : shape, delaySamples, window.sampleRate);
 }
 
 bool VhWaveformTab::pullLiveResults()
@@ -67,9 +67,9 @@ bool VhWaveformTab::pullLiveResults()
     const auto live = window.liveEngine->scopeResults();
     if (live.empty())
         return false;
-    window.waveformResults.clear();
+    currentScopes.clear();
     for (const auto& scope : live)
-        window.waveformResults.push_back (waveformOf (scope));
+        currentScopes.push_back (waveformOf (scope));
     return true;
 }
 

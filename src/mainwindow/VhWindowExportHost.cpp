@@ -16,7 +16,7 @@ bool VhWindowExportHost::hasCurrentResult() const { return main.hasCurrentResult
 
 bool VhWindowExportHost::checkupResultsReady() const
 {
-    return ! main.distortionTab().harmonicsResults().empty() && ! main.frequencyTab().curveResults().empty() && ! main.checksResults.empty();
+    return ! main.distortionTab().harmonicsResults().empty() && ! main.frequencyTab().curveResults().empty() && ! main.honestyTab().checksResults().empty();
 }
 
 std::vector<VhMetricGroup> VhWindowExportHost::collectMetrics() const
@@ -36,10 +36,10 @@ juce::String VhWindowExportHost::buildAiReport() const { return main.buildAiRepo
 
 const VhNullResult* VhWindowExportHost::firstNullResult() const
 {
-    return main.nullResults.empty() ? nullptr : &main.nullResults.front();
+    return main.abTab().nullResults().empty() ? nullptr : &main.abTab().nullResults().front();
 }
 
-const std::vector<VhMaterialResult>& VhWindowExportHost::materialResults() const { return main.renderResults; }
+const std::vector<VhMaterialResult>& VhWindowExportHost::materialResults() const { return main.yourAudioTab().renderResults(); }
 juce::File VhWindowExportHost::exportsFolder() const { return main.exportsFolder(); }
 
 void VhWindowExportHost::showWrittenFile (const juce::File& file)

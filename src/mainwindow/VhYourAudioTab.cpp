@@ -10,11 +10,11 @@
 
 bool VhYourAudioTab::startTabJob (const VhRunContext& run)
 {
-    auto params = window.materialParams;
+    auto params = renderSettings;
     params.sampleRate = window.sampleRate;
-    params.source = window.materialSignal;
-    params.readPitch = window.materialView == 4 || window.slotTestType (0) == 8 || window.slotTestType (1) == 8;
-    params.beforeAfter = window.materialView == 5;
+    params.source = signal;
+    params.readPitch = view == 4 || window.slotTestType (0) == 8 || window.slotTestType (1) == 8;
+    params.beforeAfter = view == 5;
     return startRecordingJob (
         *window.engine,
         [run, params] (VhJobRecords& records) {
@@ -37,20 +37,20 @@ void VhYourAudioTab::addChart (VhChartModel& model, const VhChartFeedContext& co
         return;
     }
     std::vector<VhMaterialResult> renders;
-    for (const auto& render : window.renderResults)
+    for (const auto& render : currentRenders)
         if (isDrawnResult (render, context))
             renders.push_back (render);
-    model = buildSpectrumChart (renders, window.materialView, window.sampleRate, std::nullopt);
+    model = buildSpectrumChart (renders, view, window.sampleRate, std::nullopt);
 }
 
 void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
     const auto& w = window;
     addGroups (
-        w, w.renderResults,
-        [&w] (const VhMaterialResult& r)
+        w, currentRenders,
+        [this, &w] (const VhMaterialResult& r)
         {
-            if (w.materialView == 5 && r.resonanceScored)
+            if (view == 5 && r.resonanceScored)
                 return resonanceMetrics (r.resonance);
             if (w.isPitchView() && r.pitchRead)
             {
@@ -64,35 +64,35 @@ void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 
 void VhYourAudioTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
 {
-    collectMaterialVerdicts (verdictWindow, window.renderResults, verdicts);
+    collectMaterialVerdicts (verdictWindow, currentRenders, verdicts);
 }
 
 bool VhYourAudioTab::hasCurrentResult() const
 {
-    return ! window.renderResults.empty();
+    return ! currentRenders.empty();
 }
 
 bool VhYourAudioTab::viewRunsLive() const
 {
-    return window.materialView == 5;
+    return view == 5;
 }
 
 bool VhYourAudioTab::startsLiveWhenShown() const
 {
-    return window.materialView == 5;
+    return view == 5;
 }
 
 void VhYourAudioTab::syncLiveSettings()
 {
-    if (window.materialView == 5)
-        window.liveEngine->startMaterial (window.materialSignal, window.materialParams.file.getFullPathName(), window.sampleRate);
+    if (view == 5)
+        window.liveEngine->startMaterial (signal, renderSettings.file.getFullPathName(), window.sampleRate);
     else
         window.liveEngine->stop();
 }
 
 bool VhYourAudioTab::pullLiveResults()
 {
-    return window.materialView == 5 && window.liveEngine->latestSnapshot().analysed;
+    return view == 5 && window.liveEngine->latestSnapshot().analysed;
 }
 
 void VhYourAudioTab::addChips (std::vector<VhChip>& chips)
@@ -107,7 +107,7 @@ bool VhYourAudioTab::hasSpeedChip() const
 
 void VhYourAudioTab::addMethodologyFacts (VhMethodologyInput& in) const
 {
-    if (const auto* render = firstUsable (window.renderResults))
+    if (const auto* render = firstUsable (currentRenders))
     {
         auto& f = in.facts;
         f.renderedName = render->sourceLabel;

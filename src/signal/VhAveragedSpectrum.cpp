@@ -23,10 +23,13 @@ std::vector<double> hannWindow (int n)
 std::vector<double> framePowerSpectrum (const std::vector<float>& signal, long long start, int n,
                                         const std::vector<double>& window)
 {
-    // One frame buffer per thread, reused: callers take thousands of frames in a row, and a fresh
-    // buffer of this size is a fresh mapping from the system each time.
-    thread_local VhComplexSpectrum frame;
-    frame.assign ((size_t) n, {});
+    // The windowed frame and its half spectrum live in buffers this thread keeps: callers take
+    // thousands of frames in a row, and a fresh buffer of this size is a fresh mapping from the
+    // system each time. The frame is real, so the real-input transform gives its bins 0..n/2 at
+    // half the work of a complex one.
+    thread_local std::vector<double> frame;
+    thread_local VhComplexSpectrum half;
+    frame.assign ((size_t) std::max (0, n), 0.0);
     const auto size = (long long) signal.size();
     for (int i = 0; i < n; ++i)
     {
@@ -34,11 +37,11 @@ std::vector<double> framePowerSpectrum (const std::vector<float>& signal, long l
         if (at >= 0 && at < size)
             frame[(size_t) i] = signal[(size_t) at] * window[(size_t) i];
     }
-    fftInPlace (frame);
+    realHalfSpectrum (frame.data(), frame.size(), n, half);
 
     std::vector<double> power ((size_t) (n / 2 + 1));
     for (size_t k = 0; k < power.size(); ++k)
-        power[k] = std::norm (frame[k]);
+        power[k] = std::norm (half[k]);
     return power;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhResultHead.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <vector>
 
@@ -16,6 +20,8 @@ struct VhHarmonicsResult : VhResultHead
     double binHz = 0.0;
     double thdDb = vhNotMeasured;    // NaN when no harmonic lies below Nyquist
     double thdPercent = 0.0;         // NaN with thdDb
+    double thdNoiseLimitDb = vhNotMeasured;    // set when no harmonic stands 12 dB above the noise around
+                                               // it: the THD of harmonics just at that height
     double thdnDb = vhNotMeasured;
     double otherChannelThdDb = vhNotMeasured;  // left and right modes only
     double otherChannelLevelDiffDb = 0.0;      // absolute, dB
@@ -37,6 +43,21 @@ struct VhHarmonicsResult : VhResultHead
     double settleSeconds = 0.0;                // > 0 when an adaptive plug-in had to settle first
     juce::String channel { "left" };
     int precisionBits = 32;
+
+    /** The lowest THD this reading resolves: the tone's floor at its precision, or the noise's
+        limit when no harmonic stood above the noise, whichever is higher. */
+    double thdFloorDb() const
+    {
+        const double toneFloor = vhfloor::toneFloorDb (precisionBits);
+        return vhIsMeasured (thdNoiseLimitDb) ? std::max (toneFloor, thdNoiseLimitDb) : toneFloor;
+    }
+
+    /** THD was read, but its harmonic bins hold no more than the rounding of the tone or the noise
+        around them: it lies below thdFloorDb, and no number of it is a reading. */
+    bool thdBelowFloor() const
+    {
+        return std::isfinite (thdDb) && (vhIsMeasured (thdNoiseLimitDb) || isBelowFloor (thdDb, thdFloorDb()));
+    }
 
     /** The worst spur stands clear of the noise: 12 dB above the floor and above its neighbours. */
     bool spurIsReal() const

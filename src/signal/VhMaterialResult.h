@@ -4,10 +4,16 @@
 #include "signal/VhResonanceScore.h"
 #include "signal/VhResultHead.h"
 
+#include <cstddef>
 #include <vector>
 
 /** The text for a latency that the audio cannot fix (it repeats itself, as a pure tone does). */
 inline constexpr const char* materialLatencyNotMeasurable = "not measurable on this audio";
+
+/** The loudness range is the spread of 3 s windows stepped by 1 s: it needs two of them, 40 whole
+    blocks of 100 ms, 4 s of audio. */
+inline constexpr std::size_t materialLraBlocks = 40;
+inline constexpr const char* materialLraNotMeasured = "not measured (shorter than 4 s)";
 
 /** One render of the user's audio (or of a generated input) through a slot, lined up with its
     input and measured. "Dry" is the input, "wet" the aligned output; the residual is the wet
@@ -25,6 +31,9 @@ struct VhMaterialResult : VhResultHead
     /** Only the start of the file was read (the length asked for, or the render's cap, cut it). */
     bool fileWasCut() const noexcept { return readSeconds < fileSeconds; }
 
+    /** Both loudness ranges were read: the audio held two range windows. */
+    bool lraMeasured() const noexcept { return vhIsMeasured (dryLra) && vhIsMeasured (wetLra); }
+
     // Waveform overview: per column, start time and the lowest and highest sample of both channels.
     std::vector<float> overviewTimes;
     std::vector<float> dryMin, dryMax;
@@ -39,7 +48,8 @@ struct VhMaterialResult : VhResultHead
     double toneTiltDb = 0.0;    // high minus low
 
     double dryLufs = -100.0, wetLufs = -100.0;          // integrated loudness, LUFS
-    double dryLra = 0.0, wetLra = 0.0;                  // loudness range, LU
+    double dryLra = 0.0, wetLra = 0.0;                  // loudness range, LU; vhNotMeasured when
+                                                        // shorter than materialLraBlocks
     double dryTruePeakDb = -100.0, wetTruePeakDb = -100.0; // dBTP
     double dryPlrDb = 0.0, wetPlrDb = 0.0;              // true peak minus integrated loudness
     double dryCrestDb = 0.0, wetCrestDb = 0.0;          // sample peak over RMS

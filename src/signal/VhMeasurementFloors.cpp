@@ -29,7 +29,7 @@ juce::String flooredDbText (double db, double floorDb, int decimals, bool exact,
 
 juce::String compactFlooredDbText (double db, double floorDb, int decimals)
 {
-    return isBelowFloor (db, floorDb) ? "< " + formatDb (floorDb, 0) : formatDb (db, decimals);
+    return isBelowFloor (db, floorDb) ? "< " + wholeText (floorDb) + " dB" : formatDb (db, decimals);
 }
 
 juce::String nullDbText (double db)

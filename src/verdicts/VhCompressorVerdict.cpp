@@ -67,7 +67,14 @@ VhVerdict compressorVerdict (const VhDynamicsResult& result)
                                     "its gain depends on more than the level, so threshold and ratio do not describe it");
 
     if (! result.compressionFound())
-        return gradedVerdict (vhgrade::info, "No compression at these levels - level in equals level out");
+    {
+        // Without compression the gain is the same at every level; one that reads 0.0 dB at the
+        // verdict's decimal is none.
+        if (std::abs (result.makeupDb) < 0.05)
+            return gradedVerdict (vhgrade::info, "No compression at these levels - level in equals level out");
+        return gradedVerdict (vhgrade::info, "No compression at these levels - a fixed gain of "
+                                                 + formatSignedFixed (result.makeupDb, 1) + " dB");
+    }
 
     if (result.ratio > 100.0)
         return gradedVerdict (vhgrade::info,

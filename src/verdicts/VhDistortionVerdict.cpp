@@ -1,5 +1,6 @@
 #include "verdicts/VhDistortionVerdict.h"
 
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "verdicts/VhVerdictText.h"
 
@@ -35,6 +36,18 @@ VhVerdict mainBranch (const VhHarmonicsResult& r)
                            + spurKHz + " kHz");
     if (! std::isfinite (r.thdDb))
         return gradedVerdict (vhgrade::ok, "Tone too high for harmonics - judge this one by aliasing only", {});
+    if (r.thdBelowFloor() && r.thdFloorDb() > vhfloor::toneFloorDb (r.precisionBits))
+    {
+        // No harmonic was told from the plug-in's noise: its limit is all the THD can be said to
+        // lie under. (Under the tone's own rounding, "< 0.001 %" below says as much.)
+        const auto thd = "THD " + belowFloorText (r.thdFloorDb());
+        if (r.thdFloorDb() <= -100.0)
+            return gradedVerdict (vhgrade::good, "Transparent: adds practically no distortion", thd + ", junk at the noise floor");
+        if (r.thdFloorDb() <= -60.0)
+            return gradedVerdict (vhgrade::good, "Clean: distortion stays below audible territory", thd);
+        return gradedVerdict (vhgrade::ok, "Its noise hides any harmonics - the distortion cannot be read under it",
+                              thd + ", THD+N " + formatDb (r.thdnDb, 1));
+    }
     if (r.thdDb <= -100.0)
         return gradedVerdict (vhgrade::good, "Transparent: adds practically no distortion",
                        "THD " + percentOrTiny (r.thdPercent) + ", junk at the noise floor");

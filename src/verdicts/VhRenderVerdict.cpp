@@ -57,7 +57,7 @@ VhVerdict renderVerdict (const VhMaterialResult& r)
                               "the plugin gave back silence (below the -70 LUFS gate) on this audio");
 
     const double change = r.wetLufs - r.dryLufs;
-    const double rangeChange = r.wetLra - r.dryLra;
+    const double rangeChange = r.lraMeasured() ? r.wetLra - r.dryLra : 0.0;
     const double punchChange = r.wetPlrDb - r.dryPlrDb;
     const bool levelKept = std::abs (change) < levelUnchangedLu;
 
@@ -98,12 +98,14 @@ VhVerdict renderVerdict (const VhMaterialResult& r)
         if (rangePiece == " and evens the level out")
             headline << ", transients still spike through";
     }
-    else if (rangePiece.isEmpty())
+    else if (rangePiece.isEmpty() && r.lraMeasured())
     {
         headline << ", dynamics untouched";
     }
 
-    const juce::String given = "range " + oneDecimal (r.dryLra) + " -> " + oneDecimal (r.wetLra) + " LU, punch "
+    const auto range = r.lraMeasured() ? oneDecimal (r.dryLra) + " -> " + oneDecimal (r.wetLra) + " LU"
+                                       : juce::String (materialLraNotMeasured);
+    const juce::String given = "range " + range + ", punch "
                              + oneDecimal (r.dryPlrDb) + " -> " + oneDecimal (r.wetPlrDb) + " dB, peak "
                              + oneDecimal (r.wetTruePeakDb) + " dBTP";
     return gradedVerdict (grade, headline, withTone (given, r));

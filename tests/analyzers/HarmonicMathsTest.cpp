@@ -406,3 +406,35 @@ TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)
         }
     }
 }
+
+TEST (HarmonicMaths, AHarmonicCountsWhenItStandsTwelveDbAboveTheNoiseAroundIt)
+{
+    // A flat noise of 1.0 in every bin and a tone on bin 101 of 4097: harmonics 2 .. 40 lie
+    // below the end, each compared with the median of its neighbours (1.0). Twelve dB is a factor
+    // of 3.981; the limit is 39 harmonics just at that height.
+    const int k = 101;
+    const double factor = std::pow (10.0, 12.0 / 20.0);
+    struct Case { const char* what; int harmonic; double height; bool above; };
+    const Case cases[] {
+        { "noise only", 0, 0.0, false },
+        { "H3 just under twelve dB", 3, 0.999 * factor, false },
+        { "H3 just over twelve dB", 3, 1.001 * factor, true },
+        { "H40, the last below the end", 40, 1.001 * factor, true },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<double> x (4097, 1.0);
+        x[(size_t) k] = 1000.0;
+        if (c.harmonic > 0)
+            x[(size_t) (c.harmonic * k)] = c.height;
+        const auto found = harmonicsAboveNoise (x, k);
+        EXPECT_EQ (found.anyAboveNoise, c.above) << c.what;
+        EXPECT_NEAR (found.limitPower, 39.0 * factor * factor, 1e-9) << c.what;
+    }
+    // Exact zeros around a harmonic: only a bin that is not 0 itself stands above them.
+    std::vector<double> silent (4097, 0.0);
+    silent[(size_t) k] = 1000.0;
+    EXPECT_FALSE (harmonicsAboveNoise (silent, k).anyAboveNoise);
+    silent[(size_t) (2 * k)] = 1e-30;
+    EXPECT_TRUE (harmonicsAboveNoise (silent, k).anyAboveNoise);
+}

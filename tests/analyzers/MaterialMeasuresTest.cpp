@@ -249,10 +249,27 @@ TEST (MaterialMeasures, FullScaleSineReadsZeroLufsInBothChannelsAndMinusThreeInO
 
 TEST (MaterialMeasures, ShortInputsHaveNoLoudnessOrRange)
 {
-    const auto sine = toneSamples (0.35, 997, 0.5);
-    EXPECT_EQ (materialLoudness (sine, sine, testsupport::sampleRate), std::make_pair (-100.0, 0.0)) << "fewer than four blocks";
-    const auto twoSeconds = toneSamples (2, 997, 0.5);
-    EXPECT_EQ (materialLoudness (twoSeconds, twoSeconds, testsupport::sampleRate).second, 0.0) << "20 blocks: no 3 s window";
+    // Loudness needs four 100 ms blocks (one 400 ms window); the range needs two 3 s windows a
+    // second apart, 40 whole blocks. A steady tone's range, once there is one, is 0 LU.
+    struct Case { const char* what; double seconds; bool loudness; bool range; };
+    const Case cases[] {
+        { "fewer than four blocks", 0.35, false, false },
+        { "20 blocks: no 3 s window", 2.0, true, false },
+        { "30 blocks: one 3 s window", 3.0, true, false },
+        { "39 whole blocks", 3.999, true, false },
+        { "40 blocks: two 3 s windows", 4.0, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto sine = toneSamples (c.seconds, 997, 0.5);
+        const auto [lufs, range] = materialLoudness (sine, sine, testsupport::sampleRate);
+        EXPECT_EQ (lufs > -100.0, c.loudness) << c.what;
+        EXPECT_EQ (vhIsMeasured (range), c.range) << c.what;
+        if (c.range)
+        {
+            EXPECT_NEAR (range, 0.0, 0.01) << c.what;
+        }
+    }
     EXPECT_EQ (materialTruePeak ({}), 0.0);
 }
 
@@ -262,8 +279,7 @@ TEST (MaterialMeasures, SilenceReadsNothing)
     const auto r = measured ({ silence, silence }, { silence, silence });
     EXPECT_EQ (r.dryLufs, -100.0);
     EXPECT_EQ (r.wetLufs, -100.0);
-    EXPECT_EQ (r.dryLra, 0.0);
-    EXPECT_EQ (r.wetLra, 0.0);
+    EXPECT_FALSE (r.lraMeasured()) << "2 s hold no two range windows";
     EXPECT_EQ (r.dryTruePeakDb, -200.0);
     EXPECT_EQ (r.wetTruePeakDb, -200.0);
     EXPECT_FALSE (r.wetOver);

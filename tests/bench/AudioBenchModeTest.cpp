@@ -150,6 +150,29 @@ TEST (AudioBench, AFileReadOnlyInPartSaysHowMuchWasMeasured)
     EXPECT_EQ (reportlines::startingWith (lines, "measured:"), "measured:   the first 1.50 s of 3.00 s");
 }
 
+TEST (AudioBench, LoudnessRangeNeedsTwoOfItsThreeSecondWindows)
+{
+    // The range is read over 3 s windows stepped by 1 s: 4 s hold two, 3.9 s only one. Steady
+    // white noise through a wire keeps its range (under 1 LU) in and out.
+    const auto effect = testplugins::oursPath ("KeldaraTestEffect");
+    struct Case { const char* seconds; bool measured; };
+    for (const auto& c : { Case { "3.9", false }, Case { "4", true } })
+    {
+        const auto r = benchAudio (effect, { "--noise", "white", "--seconds", c.seconds });
+        ASSERT_EQ (r.ending.exitCode, 0) << r.output;
+        const auto lines = reportlines::split (r.output);
+        if (! c.measured)
+        {
+            EXPECT_EQ (reportlines::startingWith (lines, "LRA:"), "LRA:        not measured (shorter than 4 s)") << c.seconds;
+            continue;
+        }
+        const auto [in, out] = inAndOut (lines, "LRA:");
+        EXPECT_NEAR (out, in, 0.05) << c.seconds;
+        EXPECT_LT (in, 1.0) << c.seconds;
+        EXPECT_TRUE (reportlines::startingWith (lines, "LRA:").endsWith (" LU")) << c.seconds;
+    }
+}
+
 TEST (AudioBench, TheLiveAnalyserReadsAPlainGainAsTheSameCutEverywhere)
 {
     // A gain of -6.02 dB (x0.5) cuts every band of the live spectrum by the same 6.02 dB.

@@ -100,10 +100,16 @@ TEST (DynBench, FailuresAndTheInstrumentGate)
 
 TEST (DynBench, SaysWhatTheCurveAndTheBurstCouldNotGive)
 {
-    // A wire has no compression anywhere from -60 to +6 dBFS and its gain is 0 dB; ZaMaximX2 looks
-    // ahead, so its gain falls before the burst reaches the output and the attack has no time.
-    struct Case { std::string bundle; std::vector<std::string> expected; };
+    // A wire has no compression anywhere from -60 to +6 dBFS and its gain is 0 dB; the effect's
+    // fixed -6 dB gain (x 0.501) has none either, but the level out is 6 dB under the level in;
+    // ZaMaximX2 looks ahead, so its gain falls before the burst reaches the output and the attack
+    // has no time.
+    struct Case { std::string bundle; std::vector<std::string> expected; std::vector<std::string> params = {}; };
     const Case cases[] = {
+        { path (testplugins::ours ("KeldaraTestEffect")),
+          { "run 1:  no compression found from -60.0 to 6.0 dBFS  gain -6.000 dB",
+            "verdict 1: No compression at these levels - a fixed gain of -6.0 dB" },
+          { "--param", "Mode=" + std::to_string (1.0 / 22.0), "--param", "Gain=" + std::to_string (114.0 / 144.0) } },
         { path (testplugins::ours ("KeldaraTestEffect")),
           { "run 1:  no compression found from -60.0 to 6.0 dBFS  gain 0.000 dB  attack not measured (less than 1 dB of "
             "gain reduction in the burst)  release not measured (less than 1 dB of gain reduction in the burst)  fit "
@@ -114,7 +120,9 @@ TEST (DynBench, SaysWhatTheCurveAndTheBurstCouldNotGive)
     };
     for (const auto& c : cases)
     {
-        const auto r = appprocess::run ({ "--bench-dyn", c.bundle, "--runs", "1" }, 60000);
+        std::vector<std::string> args { "--bench-dyn", c.bundle, "--runs", "1" };
+        args.insert (args.end(), c.params.begin(), c.params.end());
+        const auto r = appprocess::run (args, 60000);
         ASSERT_TRUE (r.ending.exited);
         EXPECT_EQ (r.ending.exitCode, 0) << r.output;
         const auto lines = reportlines::split (r.output);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct ToneReport
@@ -130,4 +132,39 @@ TEST (SingleToneBench, AWireLeavesNoNoiseFloorOrDcAboveTheFloor)
     ASSERT_EQ (report.exitCode, 0) << report.lines.joinIntoString ("\n");
     EXPECT_EQ (report.line ("noise floor: "), "below the measurement floor (< -140 dB)");
     EXPECT_EQ (report.line ("DC:          "), "below the measurement floor (< -140 dB)");
+}
+
+TEST (SingleToneBench, ThdOfANoiseThatHasNoHarmonicsIsBelowTheNoisesLimit)
+{
+    // Our effect adds white noise of RMS s (uniform, a fixed seed) to a -6 dBFS tone of amplitude A
+    // on bin 341 of 16384. A noise bin's magnitude is Rayleigh with a mean square of N s^2, so its
+    // median is s sqrt (N ln 2); a harmonic counts only 12 dB above the median around it, and the
+    // 23 harmonics below Nyquist just at that height read a THD of
+    // 10 log10 (23) + 20 log10 (10^(12/20) s sqrt (N ln 2) / (A N / 2)): the floor of THD. THD+N
+    // is all the noise on one side, N^2 s^2 / 2, against the tone's (A N / 2)^2: 2 s^2 / A^2.
+    // Mode 7 of 23 is the noise; its level spans -160 .. 0 dBFS. A wire has no noise: its THD lies
+    // under the float tone's rounding.
+    const double n = 16384.0, a = std::pow (10.0, -6.0 / 20.0);
+    struct Case { const char* what; double noiseDb; const char* verdictStart; };
+    const Case cases[] {
+        { "noise at -110 dBFS", -110.0, "Transparent: adds practically no distortion - THD below the measurement floor (< " },
+        { "noise at -60 dBFS", -60.0, "Clean: distortion stays below audible territory - THD below the measurement floor (< " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const double s = std::pow (10.0, c.noiseDb / 20.0);
+        const double floorDb = 10.0 * std::log10 (23.0) + 12.0 + 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0));
+        const double thdnDb = 10.0 * std::log10 (2.0 * s * s / (a * a));
+        const auto report = bench ({ "--bench", toneEffect, "--fft", "16384", "--param", "Mode=" + juce::String (7.0 / 22.0),
+                                     "--param", "Noise Level=" + juce::String ((c.noiseDb + 160.0) / 160.0) });
+        ASSERT_EQ (report.exitCode, 0) << report.lines.joinIntoString ("\n");
+        const auto thd = report.line ("THD:         ");
+        ASSERT_TRUE (thd.startsWith ("below the measurement floor (< ") && thd.endsWith (" dB)")) << thd;
+        EXPECT_NEAR (thd.fromFirstOccurrenceOf ("< ", false, false).getDoubleValue(), floorDb, 1.0) << thd;
+        EXPECT_NEAR (report.line ("THD+N:       ").getDoubleValue(), thdnDb, 0.2) << report.line ("THD+N:       ");
+        EXPECT_TRUE (report.line ("verdict:     ").startsWith (c.verdictStart)) << report.line ("verdict:     ");
+    }
+    const auto wire = bench ({ "--bench", toneEffect, "--fft", "16384" });
+    EXPECT_EQ (wire.line ("THD:         "), "below the measurement floor (< -140 dB)");
 }

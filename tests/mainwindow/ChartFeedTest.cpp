@@ -64,7 +64,7 @@ TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
     EXPECT_DOUBLE_EQ (magnitude.yAxis.max, 18.0);
     EXPECT_DOUBLE_EQ (magnitude.xAxis.max, 24000.0) << "half of 96 kHz, capped at 24 kHz";
 
-    window->frequencyTab().curveView() = 2;
+    window->frequencyTab().curveView() = VhFrequencyTab::View::groupDelay;
     const auto& delay = chartOf (VhTab::frequency);
     EXPECT_DOUBLE_EQ (delay.yAxis.min, -1.25);
     EXPECT_DOUBLE_EQ (delay.yAxis.max, 1.25);
@@ -166,7 +166,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
 
 TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
 {
-    window->materialView = 5;
+    window->yourAudioTab().materialView() = 5;
     window->liveOn = true;
     window->liveEngine->startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (window->liveEngine->isActive());
@@ -190,7 +190,7 @@ TEST_F (ChartFeed, LiveTraceLabelsNameOnlyDrawnSlots)
 TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
 {
     auto& slot = loadPolynomialEffect();
-    window->materialView = 5;
+    window->yourAudioTab().materialView() = 5;
     window->liveOn = true;
     window->liveEngine->startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (testsupport::waitUntil ("the live spectrum's first analysis",
@@ -204,7 +204,7 @@ TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
     render.spectrumAfterDb = { -50, -20, -5 }; // a 30 dB cut, nothing, a 15 dB boost
     auto ofHiddenB = render;
     ofHiddenB.slot = 1; // slot B holds nothing, so it is not shown
-    window->renderResults = { render, ofHiddenB };
+    window->yourAudioTab().renderResults() = { render, ofHiddenB };
 
     const auto& model = chartOf (VhTab::yourAudio);
     EXPECT_NE (model.notice, "LIVE STARTING");

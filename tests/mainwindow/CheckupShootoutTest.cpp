@@ -155,7 +155,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     load (1, "KeldaraTestComp");
     main->setSlotTestType (0, VhPluginType::General);
     main->setSlotTestType (1, VhPluginType::Compressor);
-    const auto stressBefore = main->stressResults.size();
+    const auto stressBefore = main->stressTab().stressResults().size();
 
     main->startCheckup (true);
     ASSERT_TRUE (main->measurementRunning());
@@ -175,21 +175,21 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     ASSERT_NE (tone, nullptr);
     ASSERT_EQ (tone->error, "");
     EXPECT_EQ (distortionVerdict (*tone).grade, 1);
-    EXPECT_EQ (main->checksResults.size(), 2u);
+    EXPECT_EQ (main->honestyTab().checksResults().size(), 2u);
 
     // The compressor's pre-measured curve (threshold -20 dBFS, ratio 4, hard knee) becomes the
     // COMPRESSION tab's result; the plans are the checkup's.
     EXPECT_EQ (main->typePlans[0].type, VhPluginType::General);
     EXPECT_EQ (main->typePlans[1].type, VhPluginType::Compressor);
-    ASSERT_EQ (main->dynamicsResults.size(), 1u);
-    const auto& curve = main->dynamicsResults.front();
+    ASSERT_EQ (main->compressionTab().dynamicsResults().size(), 1u);
+    const auto& curve = main->compressionTab().dynamicsResults().front();
     EXPECT_EQ (curve.slot, 1);
     EXPECT_NEAR (curve.thresholdDb, -20.0, 1.0);
     EXPECT_NEAR (curve.ratio, 4.0, 0.3);
 
     // A quick checkup leaves the stress and software lists alone and changes no page.
-    EXPECT_EQ (main->stressResults.size(), stressBefore);
-    EXPECT_TRUE (main->softwareResults.empty());
+    EXPECT_EQ (main->stressTab().stressResults().size(), stressBefore);
+    EXPECT_TRUE (main->softwareTab().softwareResults().empty());
     EXPECT_TRUE (main->overviewShown);
 }
 
@@ -233,8 +233,8 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
 
     EXPECT_EQ (main->frequencyTab().curveResults().size(), curvesBefore);
     EXPECT_EQ (main->typePlans[0].type, planBefore);
-    EXPECT_TRUE (main->stressResults.empty());
-    EXPECT_TRUE (main->softwareResults.empty());
+    EXPECT_TRUE (main->stressTab().stressResults().empty());
+    EXPECT_TRUE (main->softwareTab().softwareResults().empty());
 }
 
 TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
@@ -292,9 +292,9 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     for (const auto& r : main->frequencyTab().curveResults())
         EXPECT_EQ (r.channel, "left");
     EXPECT_EQ (main->distortionTab().harmonicsResults().size(), 2u);
-    EXPECT_EQ (main->checksResults.size(), 2u);
-    ASSERT_EQ (main->nullResults.size(), 1u);
-    const auto& null = main->nullResults.front();
+    EXPECT_EQ (main->honestyTab().checksResults().size(), 2u);
+    ASSERT_EQ (main->abTab().nullResults().size(), 1u);
+    const auto& null = main->abTab().nullResults().front();
     ASSERT_EQ (null.error, "");
     // The null is level-matched: two clean gains differ by nothing but level.
     EXPECT_LT (null.nullDepthDb(), -60.0);

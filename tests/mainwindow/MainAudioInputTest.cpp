@@ -113,7 +113,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     EXPECT_TRUE (component->dragHasPlugin);
     component->filesDropped (both, 10, 10);
     EXPECT_FALSE (component->dragHasAudio || component->dragHasPlugin);
-    EXPECT_EQ (component->materialParams.file, wav);
+    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
     EXPECT_EQ (component->currentTab, VhTab::yourAudio);
     EXPECT_FALSE (slotLoaded (0) || slotLoaded (1));
 
@@ -130,7 +130,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     EXPECT_TRUE (toastTitles().contains ("COULD NOT LOAD THAT PLUGIN")) << toastTitles().joinIntoString (", ");
     EXPECT_TRUE (slotLoaded (0));
     EXPECT_FALSE (slotLoaded (1));
-    EXPECT_EQ (component->materialParams.file, wav);
+    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
 
     // Both slots full: a plug-in drag is refused and its drop changes nothing.
     component->filesDropped ({ effectPath() }, 10, 10);
@@ -142,7 +142,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
 
     // A vanished audio path is ignored; a leaving drag clears the veil.
     component->filesDropped ({ folder.file ("gone.wav").getFullPathName() }, 10, 10);
-    EXPECT_EQ (component->materialParams.file, wav);
+    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
     component->fileDragEnter ({ wav.getFullPathName() }, 10, 10);
     EXPECT_TRUE (component->dragHasAudio);
     component->fileDragExit ({ wav.getFullPathName() });
@@ -152,7 +152,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
 TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
 {
     component->selectTab (VhTab::yourAudio);
-    component->materialView = 4;
+    component->yourAudioTab().materialView() = 4;
     const auto& picker = click ("KEY");
     ASSERT_EQ (picker.choices.size(), 26u);
     EXPECT_EQ (picker.title, "WHAT KEY THE NOTES ARE READ IN");
@@ -192,24 +192,24 @@ TEST_F (MainAudioInput, ChooserStartsInTheMaterialFolderAndItsAnswerBecomesTheMa
     EXPECT_EQ (component->settings->file->getValue ("material.file"), wav.getFullPathName());
     EXPECT_EQ (component->settings->file->getValue ("material.dir"), folder.folder.getFullPathName());
     EXPECT_EQ (component->materialChooserFolder(), folder.folder);
-    EXPECT_EQ (component->materialParams.file, wav);
+    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
 
     // A cancelled chooser answers with no file: nothing changes.
     component->materialFileChosen (juce::File());
-    EXPECT_EQ (component->materialParams.file, wav);
+    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
 
     // Pink noise through the input picker switches to SPECTRUM; YOUR FILE returns to the file.
     component->selectTab (VhTab::yourAudio);
-    component->materialView = 0;
+    component->yourAudioTab().materialView() = 0;
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 5u);
     EXPECT_EQ (picker.choices[0].explanation, "take.wav");
     choose (chosenId ("PINK NOISE"));
-    EXPECT_EQ (component->materialSignal, 1);
-    EXPECT_EQ (component->materialView, 5);
+    EXPECT_EQ (component->yourAudioTab().materialSignal(), 1);
+    EXPECT_EQ (component->yourAudioTab().materialView(), 5);
     click ("INPUT");
     choose (chosenId ("YOUR FILE"));
-    EXPECT_EQ (component->materialSignal, 0);
+    EXPECT_EQ (component->yourAudioTab().materialSignal(), 0);
 }
 
 TEST_F (MainAudioInput, YourFileWithoutAFileOpensTheChooser)
@@ -220,7 +220,7 @@ TEST_F (MainAudioInput, YourFileWithoutAFileOpensTheChooser)
     ASSERT_EQ (picker.choices.size(), 4u);
     EXPECT_EQ (component->materialChooser, nullptr);
     choose (chosenId ("YOUR FILE"));
-    EXPECT_EQ (component->materialSignal, 0);
+    EXPECT_EQ (component->yourAudioTab().materialSignal(), 0);
     EXPECT_NE (component->materialChooser, nullptr);
 }
 
@@ -228,6 +228,13 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
 {
     testsupport::JackServer jack (512);
     ASSERT_TRUE (jack.isRunning());
+    // The window's device closes before its server ends: a server that ends under an open client
+    // makes the framework close that device from the server's thread, racing the window's own close.
+    struct DeviceClosedFirst
+    {
+        juce::AudioDeviceManager& devices;
+        ~DeviceClosedFirst() { devices.closeAudioDevice(); }
+    } deviceClosedFirst { component->auditionEngine->getDeviceManager() };
     component->settings->file->setValue ("audio.device", testsupport::jackDeviceState().replace ("\"256\"", "\"512\""));
 
     const auto wav = audiofiles::makeSoxFile (folder, "tone.wav", 48000, 1, "1.5", { "sine", "440" });
@@ -240,8 +247,8 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     component->startMeasurement();
     ASSERT_TRUE (testsupport::waitUntil ("the render to end", [this] { return ! component->measurementRunning(); }, 120000));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    ASSERT_TRUE (component->hasKeyReading()) << (component->renderResults.empty() ? juce::String ("no render")
-                                                                                      : component->renderResults[0].error);
+    ASSERT_TRUE (component->hasKeyReading()) << (component->yourAudioTab().renderResults().empty() ? juce::String ("no render")
+                                                                                      : component->yourAudioTab().renderResults()[0].error);
 
     component->toggleListening();
     ASSERT_TRUE (component->auditionEngine->isPlayingRender()) << toastTitles().joinIntoString (", ");

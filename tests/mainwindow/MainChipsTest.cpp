@@ -1,6 +1,7 @@
 // The setting chips of the real main component: which chips each tab shows, what a choice in a
 // chip's picker writes, and where the picker opens. The pickers are caught through the component's
 // picker seam, except where a real popup is asked for.
+#include "analyzers/VhHarmonicMaths.h"
 #include "mainwindow/VhMainComponent.h"
 #include "signal/VhChannelMode.h"
 #include "support/AutomaticCheckup.h"
@@ -8,6 +9,7 @@
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "uikit/ZuPopupDetail.h"
+#include "verdicts/VhDistortionVerdict.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +116,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
           "MODE=multi-level | LEVEL=[SET BY MODE] | VIEW=magnitude | SETUP=stereo, 48 kHz" },
         { "FREQUENCY decay waterfall",
           [] (C& c) {
-              c.frequencyTab().curveView() = 3;
+              c.frequencyTab().curveView() = VhFrequencyTab::View::decay;
               c.frequencyTab().decayWaterfall() = true;
           },
           "MODE=single | LEVEL=-12 dBFS | VIEW=decay (reverb) | TAIL=6 s | DISPLAY=waterfall | RANGE=200 dB | SETUP=stereo, 48 kHz" },
@@ -165,8 +167,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "WAVEFORM waveshaper",
           [] (C& c) {
               c.selectTab (VhTab::waveform);
-              c.waveShape = 2;
-              c.waveshaperView = true;
+              c.waveformTab().waveShape() = 2;
+              c.waveformTab().waveshaperView() = true;
           },
           "WAVE=[SINE (VIEW)] | VIEW=waveshaper | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "COMPRESSION", [] (C& c) { c.selectTab (VhTab::compression); }, "VIEW=transfer | SIDECHAIN=off | SETUP=stereo, 48 kHz" },
@@ -174,7 +176,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "YOUR AUDIO with noise",
           [] (C& c) {
               c.selectTab (VhTab::yourAudio);
-              c.materialSignal = 1;
+              c.yourAudioTab().materialSignal() = 1;
           },
           "INPUT=pink noise | TEMPO=120 BPM | RATE=48 kHz" },
         { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (VhTab::yourAudio); },
@@ -188,13 +190,13 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         m.channelMode = VhChannelMode::stereo;
         m.sampleRate = 48000.0;
         m.frequencyTab().curveMulti() = false;
-        m.frequencyTab().curveView() = 0;
+        m.frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
         m.frequencyTab().decayWaterfall() = false;
         m.distortionTab().harmMode() = 0;
         m.distortionTab().harmThdView() = false;
         m.distortionTab().essKernelView() = false;
-        m.waveshaperView = false;
-        m.materialSignal = 0;
+        m.waveformTab().waveshaperView() = false;
+        m.yourAudioTab().materialSignal() = 0;
         m.frequencyTab().curveParams().levelDb = -12.0;
         m.distortionTab().harmonicsParams().frequency = 1000.0;
         m.distortionTab().harmonicsParams().levelDb = -6.0;
@@ -307,7 +309,7 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
     EXPECT_EQ (chipOf ("RATE").value, "96 kHz");
 
     pick ("VIEW", "GROUP DELAY");
-    EXPECT_EQ (component->frequencyTab().curveView(), 2);
+    EXPECT_EQ (component->frequencyTab().curveView(), VhFrequencyTab::View::groupDelay);
     pick ("MODE", "MULTI-LEVEL");
     EXPECT_TRUE (component->frequencyTab().curveMulti());
     EXPECT_TRUE (chipOf ("LEVEL").isLocked());
@@ -348,13 +350,13 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     const Case cases[] = {
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = 7; }, "SPEED", "ultra", "ULTRA" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveSpeed = -3; }, "SPEED", "realtime", "REALTIME" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = 9; }, "VIEW", "magnitude", "MAGNITUDE" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = static_cast<VhFrequencyTab::View> (9); }, "VIEW", "magnitude", "MAGNITUDE" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.sampleRate = 50000.0; }, "RATE", "50 kHz", "" },
-        { VhTab::compression, [] (VhMainComponent& c) { c.dynamicsParams.detector = 9; }, "DETECT", "RMS", "RMS" },
+        { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
         { VhTab::compression, [] (VhMainComponent& c) { c.arPreset = 7; }, "A/R", "auto", "" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveShape = -2; }, "WAVE", "sine", "SINE" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = 1; }, "DELAY", "+1 smp", "+1 smp" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveDelaySamples = -5; }, "DELAY", "-5 smp", "" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveShape() = -2; }, "WAVE", "sine", "SINE" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = 1; }, "DELAY", "+1 smp", "+1 smp" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = -5; }, "DELAY", "-5 smp", "" },
         { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmSpecView() = 5; }, "VIEW", "spectrum", "" },
         { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmonicsParams().frequency = 2000.0; }, "FREQ", "2 kHz", "" },
     };
@@ -375,7 +377,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     EXPECT_EQ (shown.choices.front().label, "-16 smp");
     EXPECT_EQ (shown.choices.back().label, "+16 smp");
     pick ("DELAY", "-4 smp");
-    EXPECT_EQ (component->waveDelaySamples, -4);
+    EXPECT_EQ (component->waveformTab().waveDelaySamples(), -4);
 
     showTab (VhTab::distortion);
     click ("FREQ");
@@ -398,7 +400,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
 TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
 {
     showTab (VhTab::compression);
-    auto& p = component->dynamicsParams;
+    auto& p = component->compressionTab().dynamicsParams();
 
     pick ("A/R", "CLASSIC");
     EXPECT_EQ (chipOf ("BURST").value, "0 dBFS");
@@ -434,26 +436,26 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
     VhDynamicsResult live, measured;
     live.pluginName = "live";
     measured.pluginName = "measured";
-    component->dynamicsResults = { live };
-    component->heldDynamicsResults = { measured };
-    component->dynamicsLive = true;
+    component->compressionTab().dynamicsResults() = { live };
+    component->compressionTab().heldDynamicsResults() = { measured };
+    component->compressionTab().dynamicsLive() = true;
 
     pick ("VIEW", "TRANSFER"); // already shown: nothing at all
-    EXPECT_TRUE (component->dynamicsLive);
+    EXPECT_TRUE (component->compressionTab().dynamicsLive());
 
     pick ("VIEW", "ATTACK/RELEASE");
-    EXPECT_TRUE (component->dynScopeView);
-    EXPECT_FALSE (component->dynamicsLive);
-    ASSERT_EQ (component->dynamicsResults.size(), 1u);
-    EXPECT_EQ (component->dynamicsResults[0].pluginName, "measured");
-    EXPECT_TRUE (component->heldDynamicsResults.empty());
+    EXPECT_TRUE (component->compressionTab().dynScopeView());
+    EXPECT_FALSE (component->compressionTab().dynamicsLive());
+    ASSERT_EQ (component->compressionTab().dynamicsResults().size(), 1u);
+    EXPECT_EQ (component->compressionTab().dynamicsResults()[0].pluginName, "measured");
+    EXPECT_TRUE (component->compressionTab().heldDynamicsResults().empty());
     EXPECT_EQ (chipOf ("VIEW").value, "attack/release");
 }
 
 TEST_F (MainChips, TheHeatMapRangeChip)
 {
     showTab (VhTab::frequency);
-    component->frequencyTab().curveView() = 3;
+    component->frequencyTab().curveView() = VhFrequencyTab::View::decay;
     component->frequencyTab().decayWaterfall() = true;
     EXPECT_EQ (chipOf ("RANGE").value, "200 dB");
     click ("RANGE");
@@ -562,10 +564,10 @@ TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferS
 
     pick ("VIEW", "ATTACK/RELEASE");
     EXPECT_FALSE (component->liveOn);
-    EXPECT_FALSE (component->dynamicsLive);
+    EXPECT_FALSE (component->compressionTab().dynamicsLive());
 
     pick ("VIEW", "TRANSFER");
-    EXPECT_FALSE (component->dynScopeView);
+    EXPECT_FALSE (component->compressionTab().dynScopeView());
     EXPECT_TRUE (component->liveOn);
 }
 
@@ -611,4 +613,20 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameTheConditionsItWasMeasured
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
     EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
     EXPECT_EQ (chipOf ("RATE").value, "48 kHz");
+}
+
+TEST_F (MainChipsWithTwoSlots, TheFreqChipAndTheVerdictNameThePlayedToneAlike)
+{
+    // 1 kHz at 48 kHz with N 65536 plays on bin 1365: 999.76 Hz, which both round to 1000 Hz.
+    VhHarmonicsResult tone;
+    tone.slot = 0;
+    tone.levelDb = -6.0;
+    tone.sampleRate = 48000.0;
+    tone.frequency = coherentBin (1000.0, 65536, 48000.0) * 48000.0 / 65536.0;
+    ASSERT_NEAR (tone.frequency, 999.76, 0.01);
+    component->promoteHarmonics ({ tone });
+    component->distortionTab().harmMode() = 0;
+    showTab (VhTab::distortion);
+    EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
+    EXPECT_TRUE (distortionVerdict (tone).detail.contains ("tone at 1000 Hz")) << distortionVerdict (tone).detail;
 }

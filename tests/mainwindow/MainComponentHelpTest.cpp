@@ -14,14 +14,14 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 
     component->currentTab = VhTab::yourAudio;
-    component->materialView = 4;
+    component->yourAudioTab().materialView() = 4;
     component->distortionTab().harmMode() = 0;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear the renders");
-    component->materialView = 0;
+    component->yourAudioTab().materialView() = 0;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear your file through it");
 
     component->currentTab = VhTab::distortion;
-    component->materialView = 4;
+    component->yourAudioTab().materialView() = 4;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Audition the comparison");
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Measurement type");
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("'Spectrum' overlays"));

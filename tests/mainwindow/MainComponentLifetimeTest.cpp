@@ -75,17 +75,17 @@ TEST_F (Component, YourAudioWithoutAFileFeedsASuppressorWhiteNoise)
 {
     c.setSlotTestType (1, VhPluginType::ResonanceSuppressor);
     c.selectTab (VhTab::yourAudio);
-    EXPECT_EQ (c.materialSignal, 2);
-    EXPECT_EQ (c.materialParams.source, 2);
-    EXPECT_EQ (c.materialView, 5);
+    EXPECT_EQ (c.yourAudioTab().materialSignal(), 2);
+    EXPECT_EQ (c.yourAudioTab().materialParams().source, 2);
+    EXPECT_EQ (c.yourAudioTab().materialView(), 5);
 
     // With a file to play, the choice is left alone.
-    c.materialSignal = c.materialParams.source = c.materialView = 0;
-    c.materialParams.file = home.home().getChildFile ("music.wav");
-    c.materialParams.file.replaceWithText ("x");
+    c.yourAudioTab().materialSignal() = c.yourAudioTab().materialParams().source = c.yourAudioTab().materialView() = 0;
+    c.yourAudioTab().materialParams().file = home.home().getChildFile ("music.wav");
+    c.yourAudioTab().materialParams().file.replaceWithText ("x");
     c.selectTab (VhTab::yourAudio);
-    EXPECT_EQ (c.materialSignal, 0);
-    EXPECT_EQ (c.materialView, 0);
+    EXPECT_EQ (c.yourAudioTab().materialSignal(), 0);
+    EXPECT_EQ (c.yourAudioTab().materialView(), 0);
 }
 
 TEST_F (Component, TheShortcutsOverlayFadesInOnTheFastTimer)

@@ -149,7 +149,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
     EXPECT_EQ (metricLabelled (groups[0], "LEVELS")->value, "3");
     EXPECT_EQ (metricLabelled (groups[1], "LEVELS"), nullptr);
 
-    component->frequencyTab().curveView() = 3;
+    component->frequencyTab().curveView() = VhFrequencyTab::View::decay;
     EXPECT_TRUE (metrics().empty()) << "the decay view reads the decay list";
 }
 
@@ -185,7 +185,7 @@ TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
     VhNullResult usable;
     usable.fullBandNullDb = -48.0;
     usable.channel = "right";
-    component->nullResults = { failed, usable };
+    component->abTab().nullResults() = { failed, usable };
     const auto list = verdicts();
     ASSERT_EQ (list.size(), 1u);
     EXPECT_EQ (list[0].slot, -1);
@@ -199,7 +199,7 @@ TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
     EXPECT_EQ (groups[1].metrics[0].label, "CH");
     EXPECT_EQ (groups[1].metrics[0].value, "R");
 
-    component->nullResults = { failed };
+    component->abTab().nullResults() = { failed };
     EXPECT_TRUE (verdicts().empty());
 }
 

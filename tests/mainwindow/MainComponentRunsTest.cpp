@@ -252,8 +252,8 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
 {
     build();
     load (0, testplugins::ours ("KeldaraTestInstrument"));
-    main->softwareResults.push_back ({});
-    main->softwareResults.back().pluginName = "an earlier run";
+    main->softwareTab().softwareResults().push_back ({});
+    main->softwareTab().softwareResults().back().pluginName = "an earlier run";
 
     main->selectTab (VhTab::software);
     main->startMeasurement();
@@ -269,8 +269,8 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
 
     main->runPrimaryAction();
     waitForTheJobToEnd();
-    ASSERT_EQ (main->softwareResults.size(), 1u);
-    EXPECT_EQ (main->softwareResults.front().pluginName, "an earlier run");
+    ASSERT_EQ (main->softwareTab().softwareResults().size(), 1u);
+    EXPECT_EQ (main->softwareTab().softwareResults().front().pluginName, "an earlier run");
 }
 
 TEST_F (MainRuns, ZamLimiterLatencyReadsAsReported)

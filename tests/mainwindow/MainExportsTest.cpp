@@ -139,7 +139,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
 {
     VhStressResult stress;
     stress.pluginName = "Fabricated";
-    main->stressResults.push_back (stress);
+    main->stressTab().stressResults().push_back (stress);
     main->selectTab (VhTab::stress);
     main->overviewShown = false;
 
@@ -160,7 +160,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     // A failed null test leaves its residual out.
     VhNullResult failed;
     failed.error = "could not align";
-    main->nullResults.push_back (failed);
+    main->abTab().nullResults().push_back (failed);
     main->selectTab (VhTab::ab);
     main->overviewShown = false;
     EXPECT_TRUE (entryLines (buildExportMenu (main->exportHost())).contains ("7 (off)"));
@@ -296,7 +296,7 @@ TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
     main->setVisible (true);
     VhStressResult stress;
     stress.pluginName = "Fabricated";
-    main->stressResults.push_back (stress);
+    main->stressTab().stressResults().push_back (stress);
     main->selectTab (VhTab::stress);
     const ZuPopup::Opener exportMenu { main.get(), 900 };
 
@@ -315,7 +315,7 @@ TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
 {
     if (! testsupport::haveDisplay())
         GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
-    main->stressResults.push_back ({});
+    main->stressTab().stressResults().push_back ({});
     main->copyAiReport();
     const auto flashEnds = main->reportCopiedUntil;
     EXPECT_GE (flashEnds, juce::Time::getMillisecondCounter() + 1500);

@@ -157,25 +157,25 @@ TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSp
 {
     component->showMaterialViewForTest (0, 0);
     ASSERT_EQ (component->currentTab, VhTab::yourAudio);
-    ASSERT_EQ (component->materialView, 0);
+    ASSERT_EQ (component->yourAudioTab().materialView(), 0);
 
     const std::pair<const char*, int> rows[] = { { "OVERLAID", 1 }, { "WHAT IT ADDED", 2 }, { "TONE CHANGE", 3 },
                                                  { "SPECTRUM", 5 },  { "PITCH", 4 },         { "BEFORE / AFTER", 0 } };
     for (const auto& [title, view] : rows)
     {
         click (stripRow (title).getCentre());
-        EXPECT_EQ (component->materialView, view) << title;
+        EXPECT_EQ (component->yourAudioTab().materialView(), view) << title;
         EXPECT_EQ (component->currentTab, VhTab::yourAudio);
     }
     render ("pointer-your-audio-strip");
 
     // Pink noise as input: the file views refuse the click; the spectrum takes it.
     component->showMaterialViewForTest (1, 0);
-    ASSERT_EQ (component->materialSignal, 1);
+    ASSERT_EQ (component->yourAudioTab().materialSignal(), 1);
     click (stripRow ("OVERLAID").getCentre());
-    EXPECT_EQ (component->materialView, 0);
+    EXPECT_EQ (component->yourAudioTab().materialView(), 0);
     click (stripRow ("SPECTRUM").getCentre());
-    EXPECT_EQ (component->materialView, 5);
+    EXPECT_EQ (component->yourAudioTab().materialView(), 5);
 
     // Hovering a refused row puts its reason where the chosen row's line stood.
     component->mouseExit (eventAt ({ -5, -5 }));

@@ -92,12 +92,12 @@ TEST (MainStateRestore, ChoicesAreClampedIntoTheirRanges)
                   { "m.live.speed", 11 }, { "m.material.view", 6 }, { "m.material.signal", 4 } });
     EXPECT_EQ (r->channelMode, 4);
     EXPECT_EQ (r->distortionTab().harmMode(), 6);
-    EXPECT_EQ (r->frequencyTab().curveView(), 0);
+    EXPECT_EQ (r->frequencyTab().curveView(), VhFrequencyTab::View::magnitude);
     EXPECT_EQ (r->distortionTab().harmSpecView(), 2);
     EXPECT_EQ (r->liveSpeed, 3);
-    EXPECT_EQ (r->materialView, 5);
-    EXPECT_EQ (r->materialSignal, 3);
-    EXPECT_EQ (r->materialParams.source, 3);
+    EXPECT_EQ (r->yourAudioTab().materialView(), 5);
+    EXPECT_EQ (r->yourAudioTab().materialSignal(), 3);
+    EXPECT_EQ (r->yourAudioTab().materialParams().source, 3);
 }
 
 TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasurement)
@@ -121,9 +121,9 @@ TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasur
     EXPECT_DOUBLE_EQ (r->distortionTab().harmonicsParams().frequency, 0.45 * 44100.0);
     EXPECT_EQ (r->distortionTab().harmonicsParams().levelDb, 6.0);
     EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -60.0);
-    EXPECT_EQ (r->dynamicsParams.burstDb, -6.0);
-    EXPECT_EQ (r->dynamicsParams.settleSeconds, 0.05);
-    EXPECT_EQ (r->materialParams.maxSeconds, 600.0);
+    EXPECT_EQ (r->compressionTab().dynamicsParams().burstDb, -6.0);
+    EXPECT_EQ (r->compressionTab().dynamicsParams().settleSeconds, 0.05);
+    EXPECT_EQ (r->yourAudioTab().materialParams().maxSeconds, 600.0);
 
     Restored low ({ { "m.harm.freq", 2.0 } });
     EXPECT_EQ (low->distortionTab().harmonicsParams().frequency, 10.0);
@@ -132,15 +132,15 @@ TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasur
 TEST (MainStateRestore, KeyOfThePitchView)
 {
     Restored dMinor ({ { "m.material.key", 14 } });
-    EXPECT_FALSE (dMinor->keyAuto);
-    EXPECT_EQ (dMinor->keyMode, 1);
-    EXPECT_EQ (dMinor->keyTonic, 2);
+    EXPECT_FALSE (dMinor->yourAudioTab().keyAuto());
+    EXPECT_EQ (dMinor->yourAudioTab().keyMode(), 1);
+    EXPECT_EQ (dMinor->yourAudioTab().keyTonic(), 2);
     EXPECT_EQ (dMinor->materialKeyCode(), 14);
 
     for (const int stored : { 36, -7, -1 })
     {
         Restored r ({ { "m.material.key", stored } });
-        EXPECT_TRUE (r->keyAuto) << stored;
+        EXPECT_TRUE (r->yourAudioTab().keyAuto()) << stored;
         EXPECT_EQ (r->materialKeyCode(), -1) << stored;
     }
 }
@@ -151,23 +151,23 @@ TEST (MainStateRestore, FilesAreTakenOnlyWhenTheyExist)
     const auto present = existingFileIn (scratch);
     Restored kept ({ { "m.null.file", present.getFullPathName() }, { "material.file", present.getFullPathName() },
                      { "material.bpm", 96.0 } });
-    EXPECT_EQ (kept->nullParams.file, present);
-    EXPECT_EQ (kept->materialParams.file, present);
-    EXPECT_EQ (kept->materialParams.bpm, 96.0);
+    EXPECT_EQ (kept->abTab().nullParams().file, present);
+    EXPECT_EQ (kept->yourAudioTab().materialParams().file, present);
+    EXPECT_EQ (kept->yourAudioTab().materialParams().bpm, 96.0);
 
     Restored gone ({ { "m.null.file", "/nowhere/noise.wav" }, { "material.file", scratch.home().getFullPathName() },
                      { "material.bpm", -5.0 } });
-    EXPECT_EQ (gone->nullParams.file, juce::File());
-    EXPECT_EQ (gone->materialParams.file, juce::File());
-    EXPECT_EQ (gone->materialParams.bpm, 120.0);
+    EXPECT_EQ (gone->abTab().nullParams().file, juce::File());
+    EXPECT_EQ (gone->yourAudioTab().materialParams().file, juce::File());
+    EXPECT_EQ (gone->yourAudioTab().materialParams().bpm, 120.0);
 }
 
 TEST (MainStateRestore, CompressionOpensOnItsTransferViewAndOtherTabsKeepTheScope)
 {
     Restored compression ({ { "m.tab", 2 }, { "m.tabLayout", 2 }, { "m.dyn.scopeView", true } });
-    EXPECT_FALSE (compression->dynScopeView);
+    EXPECT_FALSE (compression->compressionTab().dynScopeView());
     Restored frequency ({ { "m.tab", 0 }, { "m.tabLayout", 2 }, { "m.dyn.scopeView", true } });
-    EXPECT_TRUE (frequency->dynScopeView);
+    EXPECT_TRUE (frequency->compressionTab().dynScopeView());
 }
 
 TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
@@ -176,9 +176,9 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     r->currentTab = VhTab::yourAudio;
     r->overviewShown = false;
     r->shootoutShown = true;
-    r->keyAuto = false;
-    r->keyMode = 0;
-    r->keyTonic = 7;
+    r->yourAudioTab().keyAuto() = false;
+    r->yourAudioTab().keyMode() = 0;
+    r->yourAudioTab().keyTonic() = 7;
     r->distortionTab().harmonicsParams().frequency = 3150.0;
     r->saveMainState();
 
@@ -231,7 +231,7 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     Restored r ({ { "m.harm.mode", 3 }, { "m.channel", 4 }, { "m.sampleRate", 96000.0 }, { "m.live.speed", 0 },
                   { "m.material.key", 14 }, { "m.curve.level", -20.0 }, { "m.null.file", present.getFullPathName() },
                   { "material.file", present.getFullPathName() }, { "material.bpm", 90.0 }, { "m.tab", 6 }, { "m.tabLayout", 2 } });
-    r->waveDelaySamples = 12;
+    r->waveformTab().waveDelaySamples() = 12;
     r->heatRangeDb = 80.0;
 
     // A job that runs until the test lets it go.
@@ -250,14 +250,14 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     EXPECT_EQ (r->channelMode, 0);
     EXPECT_EQ (r->sampleRate, 48000.0);
     EXPECT_EQ (r->liveSpeed, 2);
-    EXPECT_TRUE (r->keyAuto);
-    EXPECT_EQ (r->keyMode, 2);
+    EXPECT_TRUE (r->yourAudioTab().keyAuto());
+    EXPECT_EQ (r->yourAudioTab().keyMode(), 2);
     EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -12.0);
-    EXPECT_EQ (r->waveDelaySamples, 0);
+    EXPECT_EQ (r->waveformTab().waveDelaySamples(), 0);
     // Files, tempo, the tab and the heat map span are not measurement settings.
-    EXPECT_EQ (r->nullParams.file, present);
-    EXPECT_EQ (r->materialParams.file, present);
-    EXPECT_EQ (r->materialParams.bpm, 90.0);
+    EXPECT_EQ (r->abTab().nullParams().file, present);
+    EXPECT_EQ (r->yourAudioTab().materialParams().file, present);
+    EXPECT_EQ (r->yourAudioTab().materialParams().bpm, 90.0);
     EXPECT_EQ (r->currentTab, VhTab::honesty);
     EXPECT_EQ (r->heatRangeDb, 80.0);
     // ... and the reset is saved.

@@ -83,6 +83,27 @@ TEST (MetricRowsMeasured, PolynomialSecondHarmonicReadsAsTheThd)
     EXPECT_NEAR (numberOf (rows, "TP"), testsupport::amplitudeDb (a + 0.1 * a * a), 0.02) << "the crest of the curved sine";
 }
 
+TEST (MetricRowsMeasured, NoiseWithoutHarmonicsReadsNoThdNumber)
+{
+    // White noise of -110 dBFS RMS under a -6 dBFS tone on bin 1365 of 65536: no harmonic stands
+    // 12 dB above the noise's median around it (s sqrt (N ln 2) for a Rayleigh bin of mean square
+    // N s^2), so THD reads only under the limit of 23 harmonics at that height, about -122 dB.
+    EffectInSlot effect ({ { "Mode", "Noise" }, { "Noise Level", "-110" } });
+    ASSERT_TRUE (effect.loaded);
+    const auto r = singleTone (effect.slot);
+    ASSERT_EQ (r.error, "");
+
+    const double n = 65536.0, a = std::pow (10.0, -6.0 / 20.0), s = std::pow (10.0, -110.0 / 20.0);
+    const double floorDb = 10.0 * std::log10 (23.0) + 12.0 + 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0));
+    const auto rows = singleToneMetrics (r, {}, { r });
+    ASSERT_NE (rowLabelled (rows, "THD"), nullptr);
+    const auto thd = rowLabelled (rows, "THD")->value;
+    ASSERT_TRUE (thd.startsWith ("< ") && thd.endsWith (" dB")) << thd;
+    EXPECT_FALSE (thd.contains (".")) << "a floor in whole dB: " << thd;
+    EXPECT_NEAR (thd.substring (2).getDoubleValue(), floorDb, 1.0) << thd;
+    EXPECT_EQ (rowLabelled (rows, "THD dB"), nullptr) << "the noise in the harmonic bins is no THD";
+}
+
 TEST (MetricRowsMeasured, HardClipThdMatchesTheClippedSinesSeries)
 {
     // A -6 dBFS sine clipped at -12 dBFS; the tone sits on bin 1365 of 65536, so the harmonics up

@@ -149,7 +149,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     checks.slot = 0;
     checks.mixTested = true;
     checks.mixNotches = 3;
-    c.checksResults.push_back (checks);
+    c.honestyTab().checksResults().push_back (checks);
     cards = c.overviewCards (0);
     ASSERT_EQ (cards.size(), 4u);
     EXPECT_EQ (cards[1].text, "attack 12.3 ms, release 151 ms");
@@ -162,19 +162,19 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     // of pink noise does not count as a measurement on the user's audio.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x.wav");
     folder.createDirectory();
-    c.materialParams.file = folder;
+    c.yourAudioTab().materialParams().file = folder;
     EXPECT_EQ (cardTitled (c.overviewCards (0), "ON YOUR AUDIO").text, "drop a loop or a mix on the window");
     const auto loop = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("my.loop.wav");
     loop.replaceWithText ("not audio");
-    c.materialParams.file = loop;
+    c.yourAudioTab().materialParams().file = loop;
     VhMaterialResult render;
     render.slot = 0;
-    c.renderResults.push_back (render);
-    c.materialSignal = 1;
+    c.yourAudioTab().renderResults().push_back (render);
+    c.yourAudioTab().materialSignal() = 1;
     auto yours = cardTitled (c.overviewCards (0), "ON YOUR AUDIO");
     EXPECT_EQ (yours.text, "play my.loop through it");
     EXPECT_FALSE (yours.measured);
-    c.materialSignal = 0;
+    c.yourAudioTab().materialSignal() = 0;
     EXPECT_TRUE (cardTitled (c.overviewCards (0), "ON YOUR AUDIO").measured);
     folder.deleteRecursively();
     loop.deleteFile();
@@ -204,8 +204,8 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
         c.typePlans[0] = {};
         c.typePlans[0].type = testCase.type;
         c.typePlans[0].decay.error = "no tail";
-        c.renderResults.front().resonanceScored = true;
-        c.renderResults.front().resonance.plantedTogetherDb = testCase.planted;
+        c.yourAudioTab().renderResults().front().resonanceScored = true;
+        c.yourAudioTab().renderResults().front().resonance.plantedTogetherDb = testCase.planted;
         const auto card = cardTitled (c.overviewCards (0), testCase.title);
         EXPECT_EQ (card.text, testCase.text);
         EXPECT_EQ (card.action, testCase.action);
@@ -216,7 +216,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     c.typePlans[0].type = VhPluginType::Clipper;
     EXPECT_EQ (cardTitled (c.overviewCards (0), "LEVEL + CEILING").action, vhTabIndex (VhTab::honesty));
     c.typePlans[0].type = VhPluginType::EQ;
-    auto& eqChecks = c.checksResults.front();
+    auto& eqChecks = c.honestyTab().checksResults().front();
     eqChecks.linearPhaseTested = true;
     eqChecks.linearPhaseControl = "Linear";
     eqChecks.isLinear = true;
@@ -328,7 +328,7 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
         ab.spectrumHz.push_back (20.0f * std::pow (1000.0f, (float) i / 63.0f));
         ab.spectrumResidualDb.push_back (-60.0f - (float) i * 0.5f);
     }
-    component->nullResults.push_back (ab);
+    component->abTab().nullResults().push_back (ab);
     render ("overview-shootout-ready");
     EXPECT_TRUE (hasAction (-11));
 

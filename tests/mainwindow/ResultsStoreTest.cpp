@@ -72,7 +72,7 @@ struct LoadedStore : ::testing::Test
         VhNullResult null;
         null.nameA = name (0);
         null.nameB = name (1);
-        c.nullResults.push_back (null);
+        c.abTab().nullResults().push_back (null);
         c.typePlans[1].type = VhPluginType::Limiter;
     }
 };
@@ -127,7 +127,7 @@ TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
     EXPECT_EQ (slotsOf (c.distortionTab().essResults()), (std::vector<int> { 0, 0 }));
     EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0 }));
     EXPECT_EQ (slotsOf (c.distortionTab().sweepResults()), (std::vector<int> { 0, 0 }));
-    EXPECT_TRUE (c.nullResults.empty());
+    EXPECT_TRUE (c.abTab().nullResults().empty());
     EXPECT_EQ (c.typePlans[1].type, VhPluginType::General); // reset with the new key
 }
 
@@ -138,7 +138,7 @@ TEST_F (LoadedStore, TheSamePluginLoadedAgainKeepsItsResultsButNotItsTypePlanOrT
 
     EXPECT_EQ (slotsOf (c.distortionTab().harmonicsResults()), (std::vector<int> { 0, 0, 1, 1 }));
     EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0, 1, 1 }));
-    EXPECT_EQ (c.nullResults.size(), 1u);
+    EXPECT_EQ (c.abTab().nullResults().size(), 1u);
     EXPECT_EQ (c.typePlans[1].type, VhPluginType::General);
     // The map of the old instance cannot be told from one of the new by its name.
     EXPECT_EQ (slotsOf (c.distortionTab().sweepResults()), (std::vector<int> { 0, 0 }));

@@ -67,10 +67,10 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
         const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
             EXPECT_EQ (main.currentTab, VhTab::yourAudio) << c.audio;
             EXPECT_FALSE (main.overviewShown) << c.audio;
-            EXPECT_EQ (main.materialSignal, c.signal) << c.audio << " " << c.view;
-            EXPECT_EQ (main.materialParams.source, c.signal) << c.audio;
-            EXPECT_EQ (main.materialView, c.materialView) << c.audio << " " << c.view;
-            EXPECT_EQ (main.materialParams.file == tone, c.fileSet) << c.audio;
+            EXPECT_EQ (main.yourAudioTab().materialSignal(), c.signal) << c.audio << " " << c.view;
+            EXPECT_EQ (main.yourAudioTab().materialParams().source, c.signal) << c.audio;
+            EXPECT_EQ (main.yourAudioTab().materialView(), c.materialView) << c.audio << " " << c.view;
+            EXPECT_EQ (main.yourAudioTab().materialParams().file == tone, c.fileSet) << c.audio;
         });
         EXPECT_EQ (code, 0) << c.audio;
     }
@@ -80,7 +80,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     viewAlone.view = "pitch";
     EXPECT_EQ (runPosedShot (home, viewAlone, [] (VhMainComponent& main) {
                    EXPECT_TRUE (main.overviewShown);
-                   EXPECT_EQ (main.materialView, 0);
+                   EXPECT_EQ (main.yourAudioTab().materialView(), 0);
                }),
                0);
 
@@ -88,7 +88,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     ASSERT_TRUE (folder.folder.setAsCurrentWorkingDirectory());
     VhUiShotOptions relative;
     relative.audio = "tone.wav";
-    const auto code = runPosedShot (home, relative, [&] (VhMainComponent& main) { EXPECT_EQ (main.materialParams.file, tone); });
+    const auto code = runPosedShot (home, relative, [&] (VhMainComponent& main) { EXPECT_EQ (main.yourAudioTab().materialParams().file, tone); });
     previous.setAsCurrentWorkingDirectory();
     EXPECT_EQ (code, 0);
 }
@@ -116,9 +116,9 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
         EXPECT_TRUE (main.lastCheckupQuick);
         EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 1u);
         EXPECT_EQ (main.frequencyTab().curveResults().size(), 1u);
-        EXPECT_EQ (main.checksResults.size(), 1u);
-        EXPECT_TRUE (main.stressResults.empty());
-        EXPECT_TRUE (main.softwareResults.empty());
+        EXPECT_EQ (main.honestyTab().checksResults().size(), 1u);
+        EXPECT_TRUE (main.stressTab().stressResults().empty());
+        EXPECT_TRUE (main.softwareTab().softwareResults().empty());
         EXPECT_TRUE (main.overviewShown);
     });
     EXPECT_EQ (code, 0);
@@ -132,7 +132,7 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     options.poses = { "shootout" };
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_FALSE (main.shootoutShown);
-                   EXPECT_TRUE (main.nullResults.empty());
+                   EXPECT_TRUE (main.abTab().nullResults().empty());
                }),
                0);
 
@@ -141,8 +141,8 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_TRUE (main.shootoutShown);
                    EXPECT_FALSE (main.overviewShown);
-                   ASSERT_EQ (main.nullResults.size(), 1u);
-                   EXPECT_TRUE (main.nullResults.front().error.isEmpty());
+                   ASSERT_EQ (main.abTab().nullResults().size(), 1u);
+                   EXPECT_TRUE (main.abTab().nullResults().front().error.isEmpty());
                    EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 2u);
                }),
                0);

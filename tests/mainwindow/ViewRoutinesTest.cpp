@@ -262,10 +262,10 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.frequencyTab().decayResults().push_back ({});
     c.distortionTab().essResults().push_back ({});
     c.distortionTab().sweepResults().push_back ({});
-    c.waveformResults.push_back ({});
+    c.waveformTab().waveformResults().push_back ({});
     EXPECT_FALSE (c.hasAnyResult());
     EXPECT_FALSE (c.exportEnabled());
-    c.nullResults.push_back ({});
+    c.abTab().nullResults().push_back ({});
     EXPECT_TRUE (c.hasAnyResult());
     EXPECT_TRUE (c.exportEnabled());
 
@@ -278,7 +278,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
                            Case { 9, 4, false }, Case { 9, 5, true } })
     {
         c.currentTab = *vhTabAt (k.tab);
-        c.materialView = k.materialView;
+        c.yourAudioTab().materialView() = k.materialView;
         EXPECT_EQ (c.tabHasLiveView(), k.liveView) << "tab " << k.tab;
         EXPECT_EQ (c.isPitchView(), k.tab == 9 && k.materialView == 4);
     }
@@ -300,10 +300,10 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     EXPECT_TRUE (c.hasCurrentResult());
 
     c.currentTab = VhTab::frequency;
-    c.frequencyTab().curveView() = 3;
+    c.frequencyTab().curveView() = VhFrequencyTab::View::decay;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.viewRunsLive());
-    c.frequencyTab().curveView() = 0;
+    c.frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
     EXPECT_FALSE (c.hasCurrentResult());
     EXPECT_TRUE (c.viewRunsLive());
 

@@ -82,6 +82,12 @@ TEST (CompressorVerdict, RulesInOrder)
           "attack not measured (the gain fell before the burst reached the output: a look-ahead), release 12.879 ms" },
         { "ratio 1.05 is no compression", withChange (VhDynamicsResult(), [] (auto& r) { r.ratio = 1.05; }), vhgrade::info,
           "No compression at these levels - level in equals level out", "" },
+        { "a gain that reads 0.0 dB is unity", withChange (VhDynamicsResult(), [] (auto& r) { r.makeupDb = -0.049; }),
+          vhgrade::info, "No compression at these levels - level in equals level out", "" },
+        { "a fixed cut", withChange (VhDynamicsResult(), [] (auto& r) { r.makeupDb = -6.02; }), vhgrade::info,
+          "No compression at these levels - a fixed gain of -6.0 dB", "" },
+        { "a fixed boost", withChange (VhDynamicsResult(), [] (auto& r) { r.makeupDb = 0.05; }), vhgrade::info,
+          "No compression at these levels - a fixed gain of +0.1 dB", "" },
     };
     for (const auto& c : cases)
     {

@@ -89,7 +89,10 @@ VhScoreboardSide shootoutSide (int slot, const juce::String& name, const VhHarmo
     const auto harmonicsOk = harmonics != nullptr && resultOk (*harmonics);
     const auto curveOk = curve != nullptr && resultOk (*curve);
     if (harmonicsOk && std::isfinite (harmonics->thdDb))
-        side.metrics.emplace_back ("THD", oneDecimalWithUnit (harmonics->thdDb, " dB"), 0, juce::String());
+        side.metrics.emplace_back ("THD",
+                                   harmonics->thdBelowFloor() ? compactFlooredDbText (harmonics->thdDb, harmonics->thdFloorDb(), 1)
+                                                              : oneDecimalWithUnit (harmonics->thdDb, " dB"),
+                                   0, juce::String());
     if (harmonicsOk)
     {
         const double toneFloor = vhfloor::toneFloorDb (harmonics->precisionBits);

@@ -38,8 +38,8 @@ void appendRender (VhReportOut& out, const VhMaterialResult& r)
     if (r.fileWasCut())
         out << "- Measured the first " << formatFixed (r.readSeconds, 1) << " s of " << formatFixed (r.fileSeconds, 1)
             << " s; the rest of the file was not rendered\n";
-    out << "- Loudness " << pair (r.dryLufs, r.wetLufs) << " LUFS, loudness range " << pair (r.dryLra, r.wetLra)
-        << " LU, true peak " << pair (r.dryTruePeakDb, r.wetTruePeakDb) << " dBTP"
+    out << "- Loudness " << pair (r.dryLufs, r.wetLufs) << " LUFS, loudness range "
+        << (r.lraMeasured() ? pair (r.dryLra, r.wetLra) + " LU" : juce::String (materialLraNotMeasured)) << ", true peak " << pair (r.dryTruePeakDb, r.wetTruePeakDb) << " dBTP"
         << (r.wetOver ? " (CLIPS above 0 dBTP)" : "") << ", peak-to-loudness " << pair (r.dryPlrDb, r.wetPlrDb)
         << " dB, crest " << pair (r.dryCrestDb, r.wetCrestDb) << " dB\n"
         << "- Tone change low / mid / high " << formatFixed (r.toneLowDb, 1) << " / " << formatFixed (r.toneMidDb, 1)

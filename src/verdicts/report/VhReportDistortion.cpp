@@ -117,9 +117,9 @@ void appendNonHarmonicPeaks (VhReportOut& out, const VhHarmonicsResult& r)
 
 void appendSingleTone (VhReportOut& out, const VhHarmonicsResult& r)
 {
-    const auto thdText = std::isfinite (r.thdDb)
-                             ? reportDbText (r.thdDb) + " (" + formatFixed (r.thdPercent, 4) + " %)"
-                             : juce::String ("n/a (no harmonic below Nyquist)");
+    const auto thdText = r.thdBelowFloor()         ? belowFloorText (r.thdFloorDb())
+                         : std::isfinite (r.thdDb) ? reportDbText (r.thdDb) + " (" + formatFixed (r.thdPercent, 4) + " %)"
+                                                   : juce::String ("n/a (no harmonic below Nyquist)");
     const bool spurBelowFloor = isBelowFloor (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits));
     out << "### Distortion (one tone)\n"
         << "- Tone " << formatFixed (r.frequency, 2) << " Hz at " << (r.levelDb > 0.0 ? "+" : "")

@@ -166,7 +166,9 @@ void appendMetrics (VhReportOut& out, const Side& a, const Side& b)
     using C = VhCurveResult;
     using K = VhChecksResult;
     out << "| metric | A | B |\n|---|---|---|\n";
-    appendRow (out, "THD", a.harmonics, b.harmonics, [] (const H& r) { return reportDbText (r.thdDb); });
+    appendRow (out, "THD", a.harmonics, b.harmonics, [] (const H& r) {
+        return r.thdBelowFloor() ? belowFloorText (r.thdFloorDb()) : reportDbText (r.thdDb);
+    });
     appendRow (out, "worst non-harmonic spur", a.harmonics, b.harmonics, [] (const H& r) {
         return reportDbText (r.worstSpurDb) + (r.spurIsReal() ? "" : " (floor)");
     });

@@ -107,6 +107,30 @@ TEST (ReportSections, HarmonicLadderRunsFromH2ToH10BelowTheSpectrumsEnd)
     }
 }
 
+TEST (ReportSections, OneToneThdBelowItsFloorPrintsTheFloor)
+{
+    // A THD whose harmonics stood above nothing but noise reads as below the noise's limit; one
+    // under the float tone's rounding as below -140 dB; a THD of real harmonics as its number.
+    struct Case { const char* what; double thdDb; double noiseLimitDb; const char* line; };
+    const Case cases[] {
+        { "lost in noise", -133.38, -122.2, "- THD below the measurement floor (< -122 dB), THD+N -101.0 dB" },
+        { "noise under the tone's floor", -160.0, -150.0, "- THD below the measurement floor (< -140 dB), THD+N -101.0 dB" },
+        { "under the tone's floor", -150.0, vhNotMeasured, "- THD below the measurement floor (< -140 dB), THD+N -101.0 dB" },
+        { "real harmonics", -32.0412, vhNotMeasured, "- THD -32.0 dB (2.5000 %), THD+N -101.0 dB" },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<VhHarmonicsResult> h (1);
+        h[0].thdDb = c.thdDb;
+        h[0].thdPercent = 100.0 * std::pow (10.0, c.thdDb / 20.0);
+        h[0].thdNoiseLimitDb = c.noiseLimitDb;
+        h[0].thdnDb = -100.97;
+        VhReportInput input;
+        input.harmonics = &h;
+        EXPECT_EQ (lineStarting (section (sectionReportLines (input), "### Distortion (one tone)"), "- THD "), c.line) << c.what;
+    }
+}
+
 TEST (ReportSections, SweepTablesPickEveryStepOfTheirPoints)
 {
     struct Case
