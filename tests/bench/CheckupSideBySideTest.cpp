@@ -1,6 +1,7 @@
 // A checkup measured side by side gives the figures of one measured one measurement after another:
-// the reports built from the two agree line for line, but for the lines of figures timed by the
-// clock (CPU cost, autosave buffer and save times), which no two runs share.
+// the reports built from the two agree line for line, but for what the clock decides (CPU cost, and
+// all of AUTOSAVE: its buffer and save times and whether a block fell on a save), which no two runs
+// share.
 #include "bench/VhCheckupMeasurement.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhSlotManager.h"
@@ -43,13 +44,31 @@ bool isClockTimedLine (const juce::String& line)
            || line.startsWith ("- Autosave: ");
 }
 
-CheckupReading readCheckup (const VhPluginSlot& slot, const VhCheckupResultSet& r)
+/** The software result as if AUTOSAVE had not run. All it finds is the clock's: buffer and save
+    times, and whether a block fell on a save (our stress plug-in cannot play while it saves, and
+    shows it only when the two meet). */
+VhSoftwareResult withoutAutosave (VhSoftwareResult software)
+{
+    const VhSoftwareResult notRun;
+    software.saveTested = notRun.saveTested;
+    software.saveCount = notRun.saveCount;
+    software.saveBaselineWorstMs = notRun.saveBaselineWorstMs;
+    software.saveWorstMs = notRun.saveWorstMs;
+    software.saveBudgetMs = notRun.saveBudgetMs;
+    software.saveSlowestSaveMs = notRun.saveSlowestSaveMs;
+    software.saveNullDb = notRun.saveNullDb;
+    software.saveRepeatDb = notRun.saveRepeatDb;
+    software.saveNonFinite = notRun.saveNonFinite;
+    return software;
+}
+
+juce::StringArray reportLines (const VhPluginSlot& slot, const VhCheckupResultSet& r, const VhSoftwareResult& softwareResult)
 {
     const std::vector<VhHarmonicsResult> harmonics { r.harmonics };
     const std::vector<VhCurveResult> curves { r.curve };
     const std::vector<VhChecksResult> checks { r.checks };
     const std::vector<VhStressResult> stress { r.stress };
-    const std::vector<VhSoftwareResult> software { r.software };
+    const std::vector<VhSoftwareResult> software { softwareResult };
     VhReportInput input;
     input.version = "side by side";
     input.sampleRate = sideBySideRate;
@@ -59,10 +78,18 @@ CheckupReading readCheckup (const VhPluginSlot& slot, const VhCheckupResultSet& 
     input.checks = &checks;
     input.stress = &stress;
     input.software = &software;
+    return juce::StringArray::fromLines (buildAiReport (input));
+}
 
+CheckupReading readCheckup (const VhPluginSlot& slot, const VhCheckupResultSet& r)
+{
     CheckupReading reading;
-    for (const auto& line : juce::StringArray::fromLines (buildAiReport (input)))
-        (isClockTimedLine (line) ? reading.timedLines : reading.untimedLines).add (line);
+    for (const auto& line : reportLines (slot, r, withoutAutosave (r.software)))
+        if (! isClockTimedLine (line))
+            reading.untimedLines.add (line);
+    for (const auto& line : reportLines (slot, r, r.software))
+        if (isClockTimedLine (line))
+            reading.timedLines.add (line);
     reading.summary = overallGrade ({ &r.harmonics, &r.curve, &r.checks, &r.stress, &r.software });
     reading.stressRan = r.stress.error.isEmpty() && r.stress.buffersTested;
     return reading;
@@ -92,33 +119,13 @@ CheckupReading measureBundle (const juce::File& bundle, const std::vector<std::p
     return readCheckup (slot, measureCheckup (slot, manager.formatManager, checkupAt (workers), {}));
 }
 
-/** The lines of the stress section that tell the instance's own history rather than a figure: a
-    read-only counter whose value the reload changed, and latency moves that the plug-in reports to
-    the host through the message thread (which delivers them while a measurement runs on a thread
-    of its own, not while it runs on the message thread itself). A second instance starts with its
-    counters at zero. */
-juce::String withoutInstanceHistory (const juce::String& line)
-{
-    if (line.startsWith ("- Moves the audio in time"))
-        return {};
-    if (line.startsWith ("- Recall: "))
-        return line.upToFirstOccurrenceOf ("; internal controls", false, false)
-               + line.fromFirstOccurrenceOf (", sound after reload", true, false);
-    return line;
-}
-
 void expectSameReading (const CheckupReading& sideBySide, const CheckupReading& oneByOne)
 {
     EXPECT_TRUE (sideBySide.stressRan);
     ASSERT_EQ (sideBySide.timedLines.size(), oneByOne.timedLines.size());
-    juce::StringArray side, alone;
-    for (const auto& line : sideBySide.untimedLines)
-        side.add (withoutInstanceHistory (line));
-    for (const auto& line : oneByOne.untimedLines)
-        alone.add (withoutInstanceHistory (line));
-    side.removeEmptyStrings();
-    alone.removeEmptyStrings();
-    ASSERT_EQ (side.size(), alone.size()) << side.joinIntoString ("\n");
+    const auto& side = sideBySide.untimedLines;
+    const auto& alone = oneByOne.untimedLines;
+    ASSERT_EQ (side.size(), alone.size()) << "side by side:\n" << side.joinIntoString ("\n") << "\none after another:\n" << alone.joinIntoString ("\n");
     for (int i = 0; i < side.size(); ++i)
         EXPECT_EQ (side[i], alone[i]) << "report line " << i;
     // The software grade may rest on the autosave times, which are the clock's.
