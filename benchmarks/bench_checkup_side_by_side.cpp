@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -60,6 +62,16 @@ double smallest (const std::vector<double>& values)
 {
     return *std::min_element (values.begin(), values.end());
 }
+
+/** The machine's load averages over 1, 5 and 15 minutes, as the system gives them: what else was
+    running shows in the figures. */
+std::string loadAverages()
+{
+    std::ifstream in ("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 } // namespace
 
 int main()
@@ -73,8 +85,9 @@ int main()
     const int workers = vhIdleCores();
 
     std::printf ("Wall seconds of one whole checkup at %.0f Hz, %d runs each, side by side on %d worker(s) against one\n"
-                 "measurement after another\n\n",
+                 "measurement after another\n",
                  checkupRate, checkupRuns, workers);
+    std::printf ("load average at the start: %s\n\n", loadAverages().c_str());
     std::printf ("%-20s %12s %12s %12s %12s %10s %10s\n", "plug-in", "alone min", "alone median", "side min",
                  "side median", "ratio min", "ratio med");
     for (const auto& plugin : plugins)
@@ -99,6 +112,7 @@ int main()
                      median (oneByOne), smallest (sideBySide), median (sideBySide),
                      smallest (sideBySide) / smallest (oneByOne), median (sideBySide) / median (oneByOne));
     }
-    std::printf ("\ngoal: side by side at most 0.6 x one after another (median), with 4 idle cores\n");
+    std::printf ("\nload average at the end: %s\n", loadAverages().c_str());
+    std::printf ("goal: side by side at most 0.6 x one after another (median), with 4 idle cores\n");
     return 0;
 }
