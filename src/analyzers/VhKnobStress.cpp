@@ -2,8 +2,8 @@
 #include "signal/VhNumberFormat.h"
 
 #include "analyzers/VhStressLevels.h"
-#include "core/VhPendingMessages.h"
 #include "core/VhPluginSlot.h"
+#include "signal/VhReportedLatency.h"
 
 #include <algorithm>
 #include <array>
@@ -141,11 +141,11 @@ bool VhKnobStress::enough() const
     return result.knobsMoved - (int) noEffect.size() >= setup.knobsWanted;
 }
 
-// A latency change reaches the host through its message queue: let it through before reading.
+// A latency change reaches the host from the plug-in's own message thread, which runs when it
+// will: the reading waits until the host holds what the plug-in claims.
 int VhKnobStress::latencyNow()
 {
-    vhDeliverPendingMessages();
-    return setup.plugin.getLatencySamples();
+    return vhReportedLatency (setup.plugin);
 }
 
 int VhKnobStress::waitForLatency()

@@ -6,6 +6,7 @@
 #include "analyzers/VhStressPickers.h"
 #include "analyzers/VhStressStateCalls.h"
 #include "analyzers/VhStressTone.h"
+#include "core/VhPendingMessages.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhSavedState.h"
 #include "signal/VhRenderComparison.h"
@@ -18,6 +19,9 @@ namespace
 constexpr int maxSwitchTrials = 300;
 constexpr float recallMove = 0.37f;
 constexpr float lostTolerance = 0.002f;
+constexpr int controlsPollMs = 10;
+constexpr int controlsStillMs = 100;
+constexpr int controlsStillLimitMs = 1000;
 
 /** The uneven blocks of the buffer-size test, repeating. */
 constexpr int unevenBlocks[] = { 1, 37, 512, 3, 128, 255, 500, 7, 64, 333, 2, 480, 17, 300 };
@@ -350,10 +354,8 @@ private:
         setKnobsTo (knobValues);
         timeToSettle (plugin, rate);
 
+        const auto saved = controlValuesOnceStill();
         const auto save = vhSaveStateOnMessageThread (plugin, VhStressAnalyzer::stateCallTimeoutMs);
-        std::vector<float> saved;
-        for (auto* k : knobs)
-            saved.push_back (k->getValue());
 
         const auto before = renderSoftwareSignal (slot, plugin, rate).output;
         const auto repeat = renderSoftwareSignal (slot, plugin, rate).output;
@@ -374,8 +376,9 @@ private:
         if (loaded)
         {
             result.recallTested = true;
+            const auto reloaded = controlValuesOnceStill();
             for (int i = 0; i < knobs.size(); ++i)
-                if (std::abs (knobs[i]->getValue() - saved[(size_t) i]) > lostTolerance)
+                if (std::abs (reloaded[(size_t) i] - saved[(size_t) i]) > lostTolerance)
                 {
                     if (i < automatable)
                     {
@@ -392,6 +395,32 @@ private:
             result.recallRepeatDb = nullDepthDb (before, repeat, 0);
         }
         progress (0.98);
+    }
+
+    /** The tested controls' values once the plug-in has stopped changing them. A plug-in that
+        sets a control by itself (a counter it keeps, a value it corrects) does so from its own
+        message thread, which runs when it will: the values are read again until they have held
+        still for a while. */
+    std::vector<float> controlValuesOnceStill()
+    {
+        const auto read = [this]
+        {
+            vhDeliverPendingMessages();
+            std::vector<float> values;
+            for (auto* k : knobs)
+                values.push_back (k->getValue());
+            return values;
+        };
+        auto values = read();
+        int stillFor = 0;
+        for (int waited = 0; waited < controlsStillLimitMs && stillFor < controlsStillMs; waited += controlsPollMs)
+        {
+            juce::Thread::sleep (controlsPollMs);
+            auto now = read();
+            stillFor = now == values ? stillFor + controlsPollMs : 0;
+            values = std::move (now);
+        }
+        return values;
     }
 
     void setKnobsTo (const std::vector<float>& values)

@@ -1,6 +1,7 @@
 #include "analyzers/VhStressRenderer.h"
 
 #include "core/VhPluginSlot.h"
+#include "signal/VhReportedLatency.h"
 #include "signal/VhSoftwareTestSignal.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ VhSoftwareSignalRender renderSoftwareSignal (VhPluginSlot& slot, juce::AudioPlug
     instance.reset();
     VhStressRenderer renderer (instance);
     renderer.renderSilence (vhWholeBlocks (0.25 * rate));
-    const auto signal = makeSoftwareTestSignal (rate, instance.getLatencySamples());
+    const auto signal = makeSoftwareTestSignal (rate, vhReportedLatency (instance));
     VhSoftwareSignalRender rendered;
     rendered.output = renderer.render (signal, blockSize);
     rendered.nonFiniteCount = renderer.nonFiniteCount();

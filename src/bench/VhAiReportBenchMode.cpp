@@ -5,9 +5,12 @@
 #include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
+#include "bench/VhCheckupMeasurement.h"
 #include "bench/VhCheckupParams.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhLineEnds.h"
+#include "core/VhSideBySide.h"
+#include "core/VhSlotManager.h"
 #include "core/VhTextFileReplace.h"
 #include "signal/VhBlockRunner.h"
 #include "softwaretests/VhSoftwareHarness.h"
@@ -67,23 +70,29 @@ struct ReportResults
     std::vector<VhStressResult> stress;
     std::vector<VhSoftwareResult> software;
     std::vector<VhNullResult> nulls;
+    /** Loaded until the report is written: closing one may break the measured plug-ins. */
+    std::vector<std::unique_ptr<VhPluginSlot>> secondInstances;
 };
 
-void measureSlot (VhPluginSlot& slot, double sampleRate, ReportResults& results)
+void measureSlot (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats, double sampleRate, ReportResults& results)
 {
     benchPrint ("measuring " + slot.getDisplayName() + "...\n");
-    const auto cancel = VhBenchInterrupt::cancelTest();
-    if (! isWithoutAudioInput (slot))
+    VhCheckupMeasurements what;
+    what.params = checkupParams (sampleRate);
+    what.software.sampleRate = sampleRate;
+    what.toneTests = ! isWithoutAudioInput (slot);
+    what.workers = vhIdleCores();
+    auto measured = measureCheckup (slot, formats, what, VhBenchInterrupt::cancelTest());
+    if (what.toneTests)
     {
-        const auto params = checkupParams (sampleRate);
-        results.harmonics.push_back (VhHarmonicsAnalyzer::run (slot, params.harmonics, nullptr, cancel));
-        results.curves.push_back (VhCurveAnalyzer::run (slot, params.curve, nullptr, cancel));
-        results.checks.push_back (VhChecksAnalyzer::run (slot, params.checks, nullptr, cancel));
-        results.stress.push_back (VhStressAnalyzer::run (slot, params.stress, nullptr, 0.0f, 1.0f, cancel, {}));
+        results.harmonics.push_back (std::move (measured.harmonics));
+        results.curves.push_back (std::move (measured.curve));
+        results.checks.push_back (std::move (measured.checks));
+        results.stress.push_back (std::move (measured.stress));
     }
-    VhSoftwareAnalyzer::Params softwareParams;
-    softwareParams.sampleRate = sampleRate;
-    results.software.push_back (VhSoftwareAnalyzer::runIsolated (slot, softwareParams, nullptr, 0.0f, 1.0f, cancel, {}));
+    results.software.push_back (std::move (measured.software));
+    for (auto& instance : measured.secondInstances)
+        results.secondInstances.push_back (std::move (instance));
 }
 
 juce::String runningApplicationVersion()
@@ -104,7 +113,7 @@ int measureAndPrintAiReport (const VhBenchSlots& slots, const ReportOptions& o)
     {
         if (VhBenchInterrupt::requested())
             break;
-        measureSlot (*slot, o.sampleRate, results);
+        measureSlot (*slot, slots.manager.formatManager, o.sampleRate, results);
         input.plugins.push_back (slotReportPlugin (*slot));
     }
     if (two && ! VhBenchInterrupt::requested())

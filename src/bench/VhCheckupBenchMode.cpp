@@ -7,7 +7,10 @@
 #include "bench/VhBenchTypePlan.h"
 #include "bench/VhCheckupParams.h"
 #include "charts/cards/VhCheckupCard.h"
+#include "bench/VhCheckupMeasurement.h"
 #include "core/VhPluginSlot.h"
+#include "core/VhSideBySide.h"
+#include "core/VhSlotManager.h"
 #include "signal/VhBlockRunner.h"
 #include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/VhVerdictText.h"
@@ -56,33 +59,36 @@ VhBenchSlotPlan planCheckupSlots (const CheckupOptions& o, const juce::StringArr
              .paramAssignments = benchParamArgs (args) };
 }
 
-/** The measured results of a plug-in with audio input. */
+/** The results of a checkup, and whether its plan measured the tone and sweep tests. */
 struct Measured
 {
-    VhHarmonicsResult harmonics;
-    VhCurveResult curve;
-    VhChecksResult checks;
-    VhStressResult stress;
+    VhCheckupResultSet results;
+    bool toneTests = false;
 };
 
-/** Nothing for a pitch corrector, whose plan leaves the tone and sweep tests out. */
-std::optional<Measured> measure (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate)
+/** Measures the slot as the type plan asks (the tone and sweep tests only for a plug-in with audio
+    input whose plan keeps them), printing the plan's lines. */
+Measured measure (const VhBenchSlots& slots, const juce::StringArray& args, double sampleRate)
 {
-    auto params = checkupParams (sampleRate);
-    auto plan = printTypePlan (slot, args, sampleRate, &params.harmonics, params.checks);
-    if (plan.type == VhPluginType::PitchCorrection)
-        return std::nullopt;
+    auto& slot = slots.a;
+    VhCheckupMeasurements what;
+    what.params = checkupParams (sampleRate);
+    what.software.sampleRate = sampleRate;
+    what.workers = vhIdleCores();
 
     const auto cancel = VhBenchInterrupt::cancelTest();
-    Measured m;
-    m.harmonics = VhHarmonicsAnalyzer::run (slot, params.harmonics, nullptr, cancel);
-    m.curve = VhCurveAnalyzer::run (slot, params.curve, nullptr, cancel);
-    m.checks = VhChecksAnalyzer::run (slot, params.checks, nullptr, cancel);
-    plan.runFollowUps (slot, sampleRate, m.checks, &m.curve, nullptr, cancel);
-    if (plan.type == VhPluginType::ResonanceSuppressor)
-        benchPrint ("plan:     " + checkupPlanText (plan) + "\n");
-    m.stress = VhStressAnalyzer::run (slot, params.stress, nullptr, 0.0f, 1.0f, cancel, {});
-    return m;
+    std::optional<VhTypePlan> plan;
+    if (! isWithoutAudioInput (slot))
+        plan = printTypePlan (slot, args, sampleRate, &what.params.harmonics, what.params.checks);
+    what.toneTests = plan.has_value() && plan->type != VhPluginType::PitchCorrection;
+    if (plan)
+        what.followUps = [&plan, sampleRate, cancel] (VhPluginSlot& s, VhChecksResult& checks, const VhCurveResult& curve)
+        { plan->runFollowUps (s, sampleRate, checks, &curve, nullptr, cancel); };
+
+    auto results = measureCheckup (slot, slots.manager.formatManager, what, cancel);
+    if (what.toneTests && plan->type == VhPluginType::ResonanceSuppressor)
+        benchPrint ("plan:     " + checkupPlanText (*plan) + "\n");
+    return { std::move (results), what.toneTests };
 }
 
 int writeCard (const VhPluginSlot& slot, const VhVerdictSummary& summary, const juce::String& cardPath)
@@ -98,19 +104,13 @@ int writeCard (const VhPluginSlot& slot, const VhVerdictSummary& summary, const 
 
 int measureAndPrintCheckup (const VhBenchSlots& slots, const CheckupOptions& o)
 {
-    std::optional<Measured> measured;
-    if (! isWithoutAudioInput (slots.a))
-        measured = measure (slots.a, o.args, o.sampleRate);
-
-    VhSoftwareAnalyzer::Params softwareParams;
-    softwareParams.sampleRate = o.sampleRate;
-    const auto software = VhSoftwareAnalyzer::runIsolated (slots.a, softwareParams, nullptr, 0.0f, 1.0f,
-                                                           VhBenchInterrupt::cancelTest(), {});
+    const auto measured = measure (slots, o.args, o.sampleRate);
 
     VhCheckupResults results;
-    if (measured)
-        results = { &measured->harmonics, &measured->curve, &measured->checks, &measured->stress };
-    results.software = &software;
+    const auto& m = measured.results;
+    if (measured.toneTests)
+        results = { &m.harmonics, &m.curve, &m.checks, &m.stress };
+    results.software = &m.software;
     // Grades of an interrupted run would rest on measurements that did not finish.
     if (VhBenchInterrupt::requested())
         return benchError (VhRenderText::aborted);

@@ -1,5 +1,7 @@
 #include "core/VhPluginCallWatch.h"
 
+#include <algorithm>
+
 std::atomic<VhPluginCallWatch*> VhPluginCallWatch::active { nullptr };
 
 VhPluginCallWatch::VhPluginCallWatch (int limitMs, HangHandler hangHandler)
@@ -28,19 +30,19 @@ void VhPluginCallWatch::enter (const char* call, const juce::String& plugin, con
                                juce::String& outerPlugin)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    outerCall = currentCall;
-    outerPlugin = currentPlugin;
-    currentCall = call;
-    currentPlugin = plugin;
-    callStart = juce::Time::getMillisecondCounter();
+    auto& current = calls[std::this_thread::get_id()];
+    outerCall = current.call;
+    outerPlugin = current.plugin;
+    current = { call, plugin, juce::Time::getMillisecondCounter() };
 }
 
 void VhPluginCallWatch::leave (const char* outerCall, const juce::String& outerPlugin)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    currentCall = outerCall;
-    currentPlugin = outerPlugin;
-    callStart = juce::Time::getMillisecondCounter();
+    if (outerCall == nullptr)
+        calls.erase (std::this_thread::get_id());
+    else
+        calls[std::this_thread::get_id()] = { outerCall, outerPlugin, juce::Time::getMillisecondCounter() };
 }
 
 void VhPluginCallWatch::watchCalls()
@@ -52,11 +54,16 @@ void VhPluginCallWatch::watchCalls()
     while (! stopping)
     {
         wake.wait_for (guard, pollInterval);
-        if (stopping || currentCall == nullptr || juce::Time::getMillisecondCounter() - callStart < (juce::uint32) limit)
+        if (stopping)
+            continue;
+        const auto now = juce::Time::getMillisecondCounter();
+        const auto stuck = std::find_if (calls.begin(), calls.end(),
+                                         [&] (const auto& entry) { return now - entry.second.start >= (juce::uint32) limit; });
+        if (stuck == calls.end())
             continue;
 
-        const juce::String call (currentCall);
-        const auto plugin = currentPlugin;
+        const juce::String call (stuck->second.call);
+        const auto plugin = stuck->second.plugin;
         guard.unlock();
         onHang (plugin, call);
         return;

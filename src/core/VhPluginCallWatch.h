@@ -5,13 +5,16 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
 /** Notices a call into a plug-in that never returns. While a watch exists, the code that calls
     plug-ins marks each call (Mark); the watch's own thread calls onHang once, with the plug-in's
-    name and the call, when one call has lasted limitMs. onHang runs on the watch's thread while the
-    stuck call still runs, so it must not wait for it: a caller that cannot go on ends the process.
+    name and the call, when one call has lasted limitMs. Each thread's calls are watched on their
+    own, so measurements that run side by side neither hide nor prolong each other's calls. onHang
+    runs on the watch's thread while the stuck call still runs, so it must not wait for it: a caller
+    that cannot go on ends the process.
 
     One watch at a time: a second one made while the first exists watches nothing, and the watch
     must outlive every mark made while it exists. Without a watch a Mark costs one atomic load. */
@@ -51,10 +54,16 @@ private:
     const int limit;
     const HangHandler onHang;
 
+    /** The call a thread is in and since when. */
+    struct ThreadCall
+    {
+        const char* call = nullptr;
+        juce::String plugin;
+        juce::uint32 start = 0;
+    };
+
     std::mutex lock; // guards the fields below
-    const char* currentCall = nullptr;
-    juce::String currentPlugin;
-    juce::uint32 callStart = 0;
+    std::map<std::thread::id, ThreadCall> calls; // only threads inside a marked call
     bool stopping = false;
     std::condition_variable wake;
 

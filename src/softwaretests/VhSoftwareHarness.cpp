@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <csignal>
+#include <mutex>
+#include <shared_mutex>
 #include <unistd.h>
 
 juce::String softwareTestCaption (int bit, const juce::String& step)
@@ -57,6 +59,8 @@ constexpr int testPollMs = 100;
 constexpr double progressTimeConstantMs = 1800.0;
 constexpr int stateCallTimeoutMs = 8000;
 constexpr int autosaveBit = 3;
+/** The tests whose figures are timed by the clock. */
+constexpr int timedTests = 1 << autosaveBit;
 
 /** Why no private folder could be made in parent (TMPDIR, usually), in words a user can act on. */
 juce::String whyNoFolderIn (const juce::File& parent)
@@ -89,7 +93,8 @@ public:
           exchangeParent (settings.exchangeParent != juce::File()
                                ? settings.exchangeParent
                                : juce::File::getSpecialLocation (juce::File::tempDirectory)),
-          hangLimitMs (settings.hangLimitMs)
+          hangLimitMs (settings.hangLimitMs),
+          timingGate (settings.timingGate)
     {
         result.slot = slot.index;
         result.sampleRate = params.sampleRate;
@@ -123,9 +128,21 @@ public:
             return failed ("could not start the test process");
         units = inputChannels == 0 ? 8.0 : 7.0;
 
-        if (! runProbe())
+        if (timingGate == nullptr)
+        {
+            if (runProbe() && runChildren (vhAllSoftwareTests))
+                setProgress (1.0);
             return result;
-        return runTests();
+        }
+
+        std::shared_lock untimed (*timingGate);
+        if (! runProbe() || ! runChildren (vhAllSoftwareTests & ~timedTests))
+            return result;
+        untimed.unlock();
+        const std::unique_lock timed (*timingGate);
+        if (runChildren (timedTests))
+            setProgress (1.0);
+        return result;
     }
 
 private:
@@ -142,13 +159,27 @@ private:
         return false;
     }
 
+    /** Shows the run's fraction done; never less than it showed before (a new child starts
+        from the bottom of its tests until it reports one). */
     void setProgress (double fraction)
     {
+        shownFraction = juce::jlimit (shownFraction, 1.0, fraction);
         if (progress != nullptr)
-            progress->store (from + (to - from) * (float) juce::jlimit (0.0, 1.0, fraction));
+            progress->store (from + (to - from) * (float) shownFraction);
     }
 
     bool cancelled() const { return cancel != nullptr && cancel(); }
+
+    /** Where a test stands in the run's order, for the progress: its bit, or with a timing gate
+        the order in which AUTOSAVE, the timed test, comes last. */
+    int runPosition (int bit) const
+    {
+        if (timingGate == nullptr)
+            return bit;
+        if (bit == autosaveBit)
+            return (int) units - 2;
+        return bit > autosaveBit ? bit - 1 : bit;
+    }
 
     bool startChild (const vhexchange::Job& job)
     {
@@ -238,15 +269,17 @@ private:
         return save.call.ran() ? *save.value : juce::MemoryBlock();
     }
 
-    VhSoftwareResult runTests()
+    /** Runs the tests of mask in children, a new one after a child that crashed, hung or left
+        its copy broken, until none is left open. False when the run ends here (the record then
+        carries the error or the saving fault). */
+    bool runChildren (int mask)
     {
-        int mask = vhAllSoftwareTests;
         for (;;)
         {
             if (cancelled())
                 break;
             if (! startChild ({ params.sampleRate, mask, false, ! stateOk }))
-                return failed ("could not start the test process");
+                return stopWith ("could not start the test process");
 
             juce::String lastSeen;
             int bit = -1;
@@ -277,11 +310,12 @@ private:
                         status (softwareTestCaption (bit, step));
                 }
                 const auto since = juce::Time::getMillisecondCounter() - clock;
-                setProgress ((easedUnit (since) + (bit < 1 ? 1.0 : bit + 1.0)) / units);
+                const int position = bit < 0 ? bit : runPosition (bit);
+                setProgress ((easedUnit (since) + (position < 1 ? 1.0 : position + 1.0)) / units);
                 if (cancelled())
                 {
                     child.end();
-                    return failed ("aborted");
+                    return stopWith ("aborted");
                 }
                 if (since > (juce::uint32) hangLimitMs)
                 {
@@ -298,7 +332,7 @@ private:
 
             const auto word = vhexchange::readText (folder, vhexchange::statusFile);
             if (word.startsWith ("load-error"))
-                return failed (word.fromFirstOccurrenceOf ("load-error ", false, false));
+                return stopWith (word.fromFirstOccurrenceOf ("load-error ", false, false));
             // A child that finished with tests still open stopped because a test left its copy of
             // the plug-in broken: the rest run on a new copy, as long as each child gets further.
             if (word == "done" && (mask == 0 || mask == maskBefore))
@@ -307,13 +341,10 @@ private:
                 continue;
 
             if (savingWhileLoading)
-            {
-                endWithSavingFault (failureText (hung, word));
-                return result;
-            }
+                return endWithSavingFault (failureText (hung, word));
             // Only our own child writes the bit; one outside the tests could never leave the mask.
             if (bit < 0 || bit >= vhSoftwareTestCount)
-                return failed (hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
+                return stopWith (hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
             auto failure = failureText (hung, word);
             if (step.isNotEmpty())
                 failure << " at " << step;
@@ -322,8 +353,7 @@ private:
             if (mask == 0)
                 break;
         }
-        setProgress (1.0);
-        return result;
+        return true;
     }
 
     VhPluginSlot& slot;
@@ -335,12 +365,14 @@ private:
     const juce::File program;
     const juce::File exchangeParent;
     const int hangLimitMs;
+    VhTimingGate* const timingGate;
 
     VhSoftwareResult result;
     FolderGuard guard;
     const juce::File& folder = guard.folder;
     VhTestChildProcess child; // declared after the guard: the child ends before its folder goes
     double units = 7.0;
+    double shownFraction = 0.0;
     bool stateOk = true;
 };
 } // namespace

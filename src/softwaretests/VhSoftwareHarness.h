@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VhSideBySide.h"
 #include "softwaretests/VhSoftwareAnalyzer.h"
 
 #include <atomic>
@@ -13,6 +14,10 @@ struct HarnessSettings
     juce::File program;        // empty: this program's own executable
     juce::File exchangeParent; // where the exchange folder is made; empty: the system's temporary folder
     int hangLimitMs = 120000;  // a child that reports nothing new for this long is ended as hung
+    /** Null: the tests run in bit order. Otherwise the run holds the gate shared while it loads
+        and runs the untimed tests, then holds it alone for AUTOSAVE, whose figures are timed by
+        the clock, which runs last. */
+    VhTimingGate* timingGate = nullptr;
 };
 
 /** Runs the seven software tests on the slot's first plug-in in child copies of the program,

@@ -5,6 +5,7 @@
 
 #include "analyzers/VhKnobStress.h"
 #include "analyzers/VhStressAnalyzer.h"
+#include "core/VhPendingMessages.h"
 #include "core/VhPluginSlot.h"
 #include "support/HostContract.h"
 #include "support/TestPlugins.h"
@@ -147,6 +148,51 @@ TEST (StressAnalyzer, OneRunFindsEachControlsFaultAndPutsEverythingBack)
     EXPECT_LE (r.recallNullDb, -200.0);
     EXPECT_EQ (hostcontract::violations (stress.plugin()), 0);
     EXPECT_EQ (stress.values(), before);
+}
+
+// The headless checkup runs the stress tests on the message thread, after other measurements on
+// the same instance. What a plug-in reports from its own message thread (a new latency, a counter
+// it sets back when a host writes it) reaches the host whenever that thread runs: every reading
+// must wait for it, so that each run finds the same.
+TEST (StressAnalyzer, OnTheMessageThreadEveryRunReadsWhatThePluginReportsFromItsOwnThread)
+{
+    struct Case
+    {
+        const char* bundle;
+        std::vector<const char*> moves;
+    };
+    // Each control jumps by 0.3 of its range: Latency's 0 .. 131072 samples give 39322, Latency
+    // After First Block's -1 .. 131072 give 39321 (claimed once a block has run, 0 before),
+    // Lookahead's 0 .. 1024 give 307.
+    const Case cases[] {
+        { "KeldaraTestEffect", { "Latency (0 -> 39322 samples)", "Latency After First Block (0 -> 39321 samples)" } },
+        { "KeldaraTestStress", { "Lookahead (0 -> 307 samples)" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bundle);
+        juce::AudioPluginFormatManager formats;
+        formats.addFormat (new juce::VST3PluginFormat());
+        VhPluginSlot slot (formats, 0);
+        juce::String error;
+        ASSERT_TRUE (slot.loadFromPath (testplugins::ours (c.bundle).getFullPathName(), error, -1)) << error;
+        VhStressAnalyzer::Params params;
+        params.sampleRate = 16000.0;
+        slot.prepare (params.sampleRate, params.blockSize);
+        for (int run = 1; run <= 3; ++run)
+        {
+            const auto r = VhStressAnalyzer::run (slot, params, nullptr, 0.0f, 1.0f, {}, {});
+            ASSERT_TRUE (r.error.isEmpty()) << r.error;
+            for (const auto* move : c.moves)
+                EXPECT_TRUE (r.movesInTime.contains (move)) << "run " << run << ": " << r.movesInTime.joinIntoString (", ");
+            // The contract counter holds at the reload what it held at the save: no violation came.
+            ASSERT_TRUE (r.recallTested);
+            EXPECT_EQ (r.controlsLost, 0) << "run " << run << ": " << r.lost.joinIntoString (", ");
+            EXPECT_TRUE (r.internalLost.isEmpty()) << "run " << run << ": " << r.internalLost.joinIntoString (", ");
+        }
+        EXPECT_EQ (hostcontract::violations (*slot.firstPlugin()), 0);
+        vhDeliverPendingMessages(); // what the last run left queued reaches the plug-in before it goes
+    }
 }
 
 TEST (StressAnalyzer, BlockAndRateBehaviours)

@@ -1,6 +1,7 @@
 // A bench run stopped from outside: SIGINT or SIGTERM cancels the measurement, a second signal ends
 // the process at once, and a plug-in call that never returns ends the run with a message.
 #include "support/AppProcess.h"
+#include "support/ChildCopies.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -9,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <vector>
 
 namespace
 {
@@ -77,6 +79,33 @@ TEST (BenchStop, AFirstSignalAbortsTheRunWithoutWritingItsResult)
         EXPECT_FALSE (juce::File (card).exists());
         EXPECT_EQ (report.loadFileAsString(), "the user's earlier report") << c.mode[0];
     }
+}
+
+TEST (BenchStop, ASignalStopsMeasurementsRunningSideBySide)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto report = folder.getFile().getChildFile ("report.md");
+    ASSERT_TRUE (report.replaceWithText ("the user's earlier report"));
+
+    appprocess::Running app ({ "--ai-report", testEffect(), "--out", report.getFullPathName().toStdString() },
+                             appprocess::Running::Output::collect);
+    ASSERT_GT (app.pid(), 0);
+    // The software tests' child copy starts once the timed measurements are done, beside the
+    // trust checks and the stress tests.
+    std::vector<int> children;
+    ASSERT_TRUE (testsupport::waitUntil ("the software tests' child copy",
+                                         [&] { return ! (children = childcopies::of (app.pid())).empty(); },
+                                         benchStartLimitMs));
+    ASSERT_EQ (::kill (app.pid(), SIGINT), 0);
+    const auto ending = app.waitForEnd (stopLimitMs);
+    ASSERT_FALSE (ending.timedOut);
+    EXPECT_TRUE (ending.exited) << "ended by signal " << ending.signal;
+    EXPECT_EQ (ending.exitCode, 130) << app.output();
+    EXPECT_NE (app.output().find ("\nerror: aborted\n"), std::string::npos) << app.output();
+    EXPECT_EQ (report.loadFileAsString(), "the user's earlier report");
+    for (const int child : children)
+        EXPECT_FALSE (childcopies::lives (child)) << "child copy " << child << " outlived the run";
 }
 
 TEST (BenchStop, AVideoBeingEncodedStopsAndTheEarlierVideoStays)

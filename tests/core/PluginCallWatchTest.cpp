@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -93,4 +94,59 @@ TEST (PluginCallWatch, ARenderBlockThatHangsIsReportedAsProcessBlock)
     }
     EXPECT_EQ (report.plugin, plugin->getName());
     EXPECT_EQ (report.call, "processBlock");
+}
+
+TEST (PluginCallWatch, CallsOnTwoThreadsAreWatchedEachOnItsOwn)
+{
+    // A stuck call stays reported while another thread keeps making short calls.
+    {
+        WatchReport report;
+        std::promise<void> release;
+        std::atomic<bool> stop { false };
+        const VhPluginCallWatch watch (shortLimitMs, report.handler());
+        std::thread stuck ([&, released = release.get_future()]
+        {
+            const VhPluginCallWatch::Mark mark ("processBlock", juce::String ("Stuck Plugin"));
+            released.wait();
+        });
+        std::thread busy ([&]
+        {
+            while (! stop.load())
+            {
+                const VhPluginCallWatch::Mark mark ("processBlock", juce::String ("Busy Plugin"));
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+        EXPECT_TRUE (testsupport::waitUntil ("the hang report", [&] { return report.reports() > 0; }, 20000,
+                                             testsupport::WhileWaiting::holdMessages));
+        stop = true;
+        release.set_value();
+        busy.join();
+        stuck.join();
+        EXPECT_EQ (report.plugin, "Stuck Plugin");
+    }
+
+    // Calls that overlap on two threads and end in the other order leave nothing behind to report.
+    {
+        WatchReport report;
+        const VhPluginCallWatch watch (shortLimitMs, report.handler());
+        std::promise<void> secondIn, firstOut;
+        std::thread first ([&, out = firstOut.get_future()]() mutable
+        {
+            auto mark = std::make_unique<VhPluginCallWatch::Mark> ("processBlock", juce::String ("First"));
+            std::thread second ([&]
+            {
+                const VhPluginCallWatch::Mark inner ("processBlock", juce::String ("Second"));
+                secondIn.set_value();
+                out.wait();
+            });
+            secondIn.get_future().wait();
+            mark.reset();
+            firstOut.set_value();
+            second.join();
+        });
+        first.join();
+        juce::Thread::sleep (4 * shortLimitMs);
+        EXPECT_EQ (report.reports(), 0) << report.plugin << " " << report.call;
+    }
 }

@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
+#include <shared_mutex>
+#include <future>
+#include <atomic>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +40,8 @@ struct HarnessRun : slotfixture::LoneSlot
     juce::StringArray statuses;
     juce::StringArray jobsSeen; // "mask safeToSave skipStateRead" of the job each status found
     std::atomic<float> progress { 0.0f };
+    VhTimingGate* timingGate = nullptr;
+    std::function<void (const juce::String&)> alsoOnStatus;
 
     HarnessRun() { parentFolder.getFile().createDirectory(); }
     ~HarnessRun() override { parentFolder.getFile().deleteRecursively (false); }
@@ -51,8 +58,11 @@ struct HarnessRun : slotfixture::LoneSlot
         settings.program = program;
         settings.exchangeParent = parentFolder.getFile();
         settings.hangLimitMs = hangLimitMs;
+        settings.timingGate = timingGate;
         auto onStatus = [this] (const juce::String& text)
         {
+            if (alsoOnStatus)
+                alsoOnStatus (text);
             statuses.add (text);
             const auto job = vhexchange::readJob (exchangeFolder());
             jobsSeen.add (juce::String (job.mask) + (job.safeToSave ? " save" : " test") + (job.skipStateRead ? " skip" : ""));
@@ -92,6 +102,56 @@ TEST_F (HarnessRun, CleanEffectRunsEveryTestInChildren)
     EXPECT_EQ (jobsSeen[0], "0 save") << "the probe's job";
     EXPECT_TRUE (statuses.contains ("NEW SESSION - reopening it in a new copy")) << statuses.joinIntoString (" | ");
     EXPECT_EQ (jobsSeen[1], "127 test") << "the first test child's job";
+    expectFolderGone();
+}
+
+TEST_F (HarnessRun, WithATimingGateAutosaveRunsLastWithTheGateToItself)
+{
+    load (testplugins::ours ("KeldaraTestSoftware"));
+    VhTimingGate gate;
+    timingGate = &gate;
+
+    // Another measurement holds the gate shared until the last untimed test has begun.
+    std::atomic<bool> otherHolds { true };
+    std::promise<void> otherLocked, releaseOther;
+    std::thread other ([&, released = releaseOther.get_future()]
+    {
+        const std::shared_lock untimed (gate);
+        otherLocked.set_value();
+        released.wait_for (std::chrono::seconds (60));
+        otherHolds = false;
+    });
+    otherLocked.get_future().wait();
+
+    juce::StringArray order;        // each test's name, in the order their statuses came
+    juce::StringArray besideOther;  // the names of the statuses that came while the other held the gate
+    bool released = false;
+    alsoOnStatus = [&] (const juce::String& text)
+    {
+        const auto name = text.upToFirstOccurrenceOf (" - ", false, false);
+        order.addIfNotAlreadyThere (name);
+        if (otherHolds)
+            besideOther.addIfNotAlreadyThere (name);
+        if (name == "BIG BUFFERS" && ! std::exchange (released, true))
+            releaseOther.set_value();
+    };
+    std::vector<float> progressSeen;
+    const auto result = run (60000, [&] { progressSeen.push_back (progress.load()); return false; });
+    if (! released)
+        releaseOther.set_value();
+    other.join();
+
+    EXPECT_EQ (result.error, "");
+    EXPECT_EQ (result.testsRun, 127);
+    EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", "", "", "", "" }));
+    EXPECT_TRUE (result.saveTested);
+    // A quick test may pass between two looks at the child's progress and show no status.
+    EXPECT_EQ (order[0], "loading a copy to test");
+    EXPECT_EQ (order.indexOf ("AUTOSAVE"), order.size() - 1) << order.joinIntoString (" | ");
+    EXPECT_TRUE (besideOther.contains ("NEW SESSION")) << "the untimed tests run beside the other measurement";
+    EXPECT_FALSE (besideOther.contains ("AUTOSAVE")) << "the timed test waits until it has the gate to itself";
+    EXPECT_TRUE (std::is_sorted (progressSeen.begin(), progressSeen.end())) << "the progress never goes back";
+    EXPECT_EQ (progress.load(), 0.75f);
     expectFolderGone();
 }
 

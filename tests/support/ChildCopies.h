@@ -38,4 +38,11 @@ inline std::vector<int> of (int parentPid)
     }
     return children;
 }
+
+/** Whether the process lives (a zombie does not). */
+inline bool lives (int pid)
+{
+    const auto stat = procText ("/proc/" + juce::String (pid) + "/stat");
+    return stat.isNotEmpty() && ! stat.fromLastOccurrenceOf (")", false, false).trim().startsWith ("Z");
+}
 } // namespace childcopies
