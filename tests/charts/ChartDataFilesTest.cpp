@@ -64,7 +64,7 @@ TEST (ChartDataFiles, CsvHoldsEveryPointWithSixDecimalsAndCleanNames)
     ASSERT_EQ (writeChartCsv (sampleModel(), target), target) << "the missing folder is created";
     EXPECT_EQ (csvRows (target), "trace|x|y\n"
                                  "A; left|1000.000000|-3.250000\n"
-                                 "A; left|2000.000000|nan\n"
+                                 "A; left|2000.000000|\n" // a point not read is an empty cell
                                  "'=SUM(1)  'x'|0.500000|0.250000\n"
                                  "'=SUM(1)  'x'|1.000000|0.125000\n"
                                  "'=SUM(1)  'x' (min)|0.500000|-0.250000\n"
