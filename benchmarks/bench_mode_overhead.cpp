@@ -333,7 +333,8 @@ bool chosen (const char* name, int argc, char** argv)
 // one of them; with none, every pair runs.
 int main (int argc, char** argv)
 {
-    // The program keeps freed memory for reuse from its start; so does this run of its modes.
+    // The program sets its heap up for measurements at its start (freed memory kept, huge pages);
+    // so does this run of its modes.
     vhSetUpMeasurementHeap();
     juce::ScopedJuceInitialiser_GUI juce;
     const Plugin plugins[] = {
