@@ -41,7 +41,7 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "analyzers/VhNullAnalyzer.h"
 #include "analyzers/VhPerfAnalyzer.h"
-#include "core/VhFreedMemoryReuse.h"
+#include "core/VhMeasurementHeap.h"
 #include "core/VhSlotManager.h"
 
 #include "ChildRun.h"
@@ -333,8 +333,9 @@ bool chosen (const char* name, int argc, char** argv)
 // one of them; with none, every pair runs.
 int main (int argc, char** argv)
 {
-    // The program keeps freed memory for reuse from its start; so does this run of its modes.
-    vhKeepFreedMemoryForReuse();
+    // The program sets its heap up for measurements at its start (freed memory kept, huge pages);
+    // so does this run of its modes.
+    vhSetUpMeasurementHeap();
     juce::ScopedJuceInitialiser_GUI juce;
     const Plugin plugins[] = {
         { "wire effect", std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestEffect.vst3", 1.5, 1.5 },

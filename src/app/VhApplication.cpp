@@ -6,7 +6,7 @@
 #include "app/VhStartRules.h"
 #include "app/VhWindowCopyLock.h"
 #include "bench/VhBenchInterrupt.h"
-#include "core/VhFreedMemoryReuse.h"
+#include "core/VhMeasurementHeap.h"
 #include "mainwindow/VhMainWindow.h"
 #include "mainwindow/VhReportTabTest.h"
 #include "mainwindow/VhTipTest.h"
@@ -45,7 +45,7 @@ void VhApplication::initialise (const juce::String&)
 {
     // Bench reports go to standard output line by line, also into a pipe or a file.
     std::setvbuf (stdout, nullptr, _IOLBF, BUFSIZ);
-    vhKeepFreedMemoryForReuse();
+    vhSetUpMeasurementHeap();
 
     VhCrashLog::install (VhCrashLog::defaultFolder(), getApplicationVersion());
     applyPalette (housePalette());
