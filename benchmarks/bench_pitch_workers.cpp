@@ -1,16 +1,16 @@
 // Pitch tracking of 60 s of the synthetic singer at 48 kHz on N workers (N = one less than the
-// hardware threads, at most 8) against one worker, and the speed-up between them.
+// usable hardware threads, at most 8) against one worker, and the speed-up between them.
 // Goal: a speed-up of at least 0.7 x N on an idle machine.
 #include <benchmark/benchmark.h>
 
 #include "BenchTimes.h"
+#include "core/VhUsableCores.h"
 #include "signal/VhPitchTracker.h"
 #include "support/SingerVoice.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -24,7 +24,7 @@ const std::vector<float>& singerMinute()
 
 int machineWorkers()
 {
-    return pitchWorkersFor (std::thread::hardware_concurrency());
+    return pitchWorkersFor ((unsigned) vhUsableCores());
 }
 
 void trackPitchOfAMinute (benchmark::State& state)
@@ -60,8 +60,8 @@ int main (int argc, char** argv)
     const double many = reporter.timeOf (nameFor (n)).real;
     double load[3] = { -1.0, -1.0, -1.0 };
     getloadavg (load, 3);
-    std::printf ("\nPitch workers: N = %d (%u hardware threads), load average %.2f\n", n,
-                 std::thread::hardware_concurrency(), load[0]);
+    std::printf ("\nPitch workers: N = %d (%d usable hardware threads), load average %.2f\n", n,
+                 vhUsableCores(), load[0]);
     if (one < 0.0 || many < 0.0)
         std::printf ("speed-up: not run\n");
     else

@@ -1,5 +1,7 @@
 #include "core/VhSideBySide.h"
 
+#include "core/VhUsableCores.h"
+
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
@@ -13,7 +15,7 @@ constexpr int sideBySideDispatchMs = 10;
 
 int vhIdleCores()
 {
-    return std::max (1, (int) std::thread::hardware_concurrency() - 1);
+    return std::max (1, vhUsableCores() - 1);
 }
 
 void vhRunSideBySide (const std::vector<std::function<void()>>& jobs, int workers)

@@ -4,7 +4,7 @@
 #include <shared_mutex>
 #include <vector>
 
-/** How many measurements may run at once on this machine: its hardware threads less one for
+/** How many measurements may run at once on this machine: its usable hardware threads (vhUsableCores) less one for
     everything else, and at least 1 (one after another). */
 int vhIdleCores();
 

@@ -1,5 +1,6 @@
 #include "signal/VhPitchTracker.h"
 
+#include "core/VhUsableCores.h"
 #include "signal/VhYinPitch.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ VhPitchTrack trackPitch (const std::vector<float>& signal, double sampleRate, co
     if (frames == 0)
         return track;
 
-    const int workers = std::clamp (run.workers > 0 ? run.workers : pitchWorkersFor (std::thread::hardware_concurrency()),
+    const int workers = std::clamp (run.workers > 0 ? run.workers : pitchWorkersFor ((unsigned) vhUsableCores()),
                                     1, maxWorkers);
     SharedRun shared { signal, sampleRate, hop, run, track };
     std::vector<std::thread> threads;

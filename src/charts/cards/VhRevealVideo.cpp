@@ -3,6 +3,7 @@
 #include "charts/cards/VhH264File.h"
 #include "charts/cards/VhRevealPictures.h"
 #include "core/VhBinaryFileReplace.h"
+#include "core/VhUsableCores.h"
 #include "uikit/ZuFonts.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ juce::String encodeRevealVideo (const VhMeasurementCardContent& content, const V
     // The workers draw text while the others do: every glyph they need is loaded before they start.
     preloadCardGlyphs (content);
     const auto workers = settings.drawThreads > 0 ? settings.drawThreads
-                                                  : VhRevealPictures::workersFor (std::thread::hardware_concurrency());
+                                                  : VhRevealPictures::workersFor ((unsigned) vhUsableCores());
     VhRevealPictures pictures (content, settings.shape, settings.cardScale(), { settings.width, settings.height }, reveals, workers);
     for (int k = 0; k < total; ++k)
     {
