@@ -64,8 +64,13 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           compareRowVerdict (ha->aliasSpurDb, hb->aliasSpurDb, 3.0, "has quieter spurs",
                                              "practically the same"),
                           VhTab::distortion });
-        rows.push_back ({ "NOISE FLOOR", shootoutDbText (ha->floorDb), shootoutDbText (hb->floorDb),
-                          compareRowVerdict (ha->floorDb, hb->floorDb, 3.0, "is quieter", "practically the same"),
+        // The median bin's level; one under the floor its bins resolve is no number to compare.
+        const auto floorBelow = [] (const VhHarmonicsResult& r) { return isBelowFloor (r.floorDb, r.floorLimitDb); };
+        const auto floorText = [] (const VhHarmonicsResult& r) { return compactFlooredDbText (r.floorDb, r.floorLimitDb, 1); };
+        rows.push_back ({ "NOISE FLOOR", floorText (*ha), floorText (*hb),
+                          floorBelow (*ha) || floorBelow (*hb)
+                              ? juce::String()
+                              : compareRowVerdict (ha->floorDb, hb->floorDb, 3.0, "is quieter", "practically the same"),
                           VhTab::distortion });
     }
     const auto* ca = usableOfSlot (c.frequencyTab().curveResults(), 0);

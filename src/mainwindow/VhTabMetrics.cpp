@@ -182,7 +182,7 @@ VhMetricRows imdMetrics (const VhImdResult& r, const juce::String& tag)
         addRow (rows, "D2", dbText (r.secondOrderDb, 1));
         addRow (rows, "D3", dbText (r.thirdOrderDb, 1));
     }
-    addRow (rows, "NOISE", dbText (r.floorDb, 1));
+    addRow (rows, "NOISE", compactFlooredDbText (r.floorDb, r.floorLimitDb(), 1));
     addRow (rows, "LAT", samplesText (r.latencySamples));
     return rows;
 }
