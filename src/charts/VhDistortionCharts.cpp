@@ -186,21 +186,23 @@ void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input,
             trace.points = finitePoints (sweep.axis, values);
             model.traces.push_back (std::move (trace));
         };
-        // A point whose reading lies below its floor is no value: it is drawn on that floor and
-        // marked there, the first mark of each line labelled.
+        // A point whose reading lies below its floor is no value: its line leaves it out, and a
+        // thinner line labelled as the floor runs through the floors of such points.
         const auto addFloored = [&] (const juce::String& label, juce::Colour c, float width, bool glow, std::vector<float> values,
                                      const auto& belowFloorAt, const auto& floorAt)
         {
-            bool labelled = false;
+            std::vector<float> floors (values.size(), std::numeric_limits<float>::quiet_NaN());
+            bool anyBelow = false;
             for (size_t i = 0; i < std::min (values.size(), sweep.axis.size()); ++i)
                 if (belowFloorAt (i))
                 {
-                    values[i] = static_cast<float> (floorAt (i));
-                    model.markers.push_back ({ .x = static_cast<double> (sweep.axis[i]), .y = static_cast<double> (values[i]),
-                                               .label = labelled ? juce::String() : juce::String ("floor"), .colour = c.getARGB() });
-                    labelled = true;
+                    floors[i] = static_cast<float> (floorAt (i));
+                    values[i] = std::numeric_limits<float>::quiet_NaN();
+                    anyBelow = true;
                 }
             add (label, c, width, glow, values);
+            if (anyBelow)
+                add (label + " floor", c.withMultipliedAlpha (0.6f), 1.2f, false, floors);
         };
 
         if (input.harmonicLines)

@@ -133,37 +133,33 @@ TEST (ThdSweepFloorsMeasured, TheWorstThdIsTheWorstOfThePointsThatResolveTheirs)
     EXPECT_EQ (rowOf (rows, "WORST THD")->value, "-90.0 dB @ 1.0 kHz");
 }
 
-TEST (ThdSweepFloorsMeasured, TheChartDrawsAPointBelowItsFloorOnThatFloorAndMarksIt)
+TEST (ThdSweepFloorsMeasured, TheChartDrawsAPointBelowItsFloorOnALineLabelledAsTheFloor)
 {
-    // Noise of -110 dBFS: every THD point lies on its floor (set by the noise at that level) and
-    // carries a floor mark, the first labelled. The polynomial's points are its THD,
-    // 20 log10 (0.05 A), unmarked.
+    // Noise of -110 dBFS: no point's THD is a reading, so the THD line has none, and the floor
+    // line runs through every point's floor (set by the noise at that level). The polynomial's
+    // points are its THD, 20 log10 (0.05 A), with no floor line.
     const auto noise = levelSweepOfOurs ({ { "Mode", "Noise" }, { "Noise Level", "-110" } });
     const auto polynomial = levelSweepOfOurs ({ { "Mode", "Polynomial" }, { "A2", "0.1" } });
     ASSERT_EQ (noise.error, "");
     ASSERT_EQ (polynomial.error, "");
-    for (const auto* sweep : { &noise, &polynomial })
-    {
-        const bool noisy = sweep == &noise;
-        SCOPED_TRACE (noisy ? "noise" : "polynomial");
-        const std::vector<VhThdSweepResult> sweeps { *sweep };
-        const auto model = levelSweepChart (sweeps);
-        ASSERT_FALSE (model.traces.empty());
-        const auto& thd = model.traces.back();
-        ASSERT_EQ (thd.points.size(), 3u);
-        for (size_t i = 0; i < 3; ++i)
-        {
-            const double levelDb = -60.0 + 30.0 * static_cast<double> (i);
-            EXPECT_NEAR (thd.points[i].second,
-                         noisy ? noiseThdFloorDb (-110.0, levelDb) : 20.0 * std::log10 (0.05 * std::pow (10.0, levelDb / 20.0)),
-                         noisy ? 1.0 : 0.02);
-        }
-        ASSERT_EQ (model.markers.size(), noisy ? 3u : 0u);
-        for (size_t i = 0; i < model.markers.size(); ++i)
-        {
-            EXPECT_EQ (model.markers[i].label, i == 0 ? "floor" : "");
-            EXPECT_DOUBLE_EQ (model.markers[i].x, thd.points[i].first);
-            EXPECT_DOUBLE_EQ (model.markers[i].y, thd.points[i].second);
-        }
-    }
+
+    const auto noiseChart = levelSweepChart ({ noise });
+    ASSERT_GE (noiseChart.traces.size(), 2u);
+    const auto& empty = noiseChart.traces[noiseChart.traces.size() - 2];
+    const auto& floor = noiseChart.traces.back();
+    EXPECT_EQ (empty.label, "A  KeldaraTestEffect");
+    EXPECT_TRUE (empty.points.empty());
+    EXPECT_EQ (floor.label, "A  KeldaraTestEffect floor");
+    ASSERT_EQ (floor.points.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR (floor.points[i].second, noiseThdFloorDb (-110.0, -60.0 + 30.0 * static_cast<double> (i)), 1.0) << i;
+
+    const auto polynomialChart = levelSweepChart ({ polynomial });
+    ASSERT_FALSE (polynomialChart.traces.empty());
+    const auto& thd = polynomialChart.traces.back();
+    EXPECT_EQ (thd.label, "A  KeldaraTestEffect");
+    ASSERT_EQ (thd.points.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR (thd.points[i].second, 20.0 * std::log10 (0.05 * std::pow (10.0, (-60.0 + 30.0 * static_cast<double> (i)) / 20.0)), 0.02)
+            << i;
 }
