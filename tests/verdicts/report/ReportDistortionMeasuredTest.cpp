@@ -124,4 +124,10 @@ TEST (ReportDistortionMeasured, DcAndTheNoiseFloorReadAsNumbersOnlyAboveTheirFlo
         << row;
     ASSERT_TRUE (cells[3].endsWith (" dB")) << row;
     EXPECT_NEAR (cells[3].getDoubleValue(), 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0)), 0.3) << row;
+
+    // The wire's loudest bin between the harmonics is its arithmetic, under the tone's floor; the
+    // noise's is a noise bin, a number marked as the floor's.
+    const auto spurRow = lineStartingWith (reportLines ({ wire, noise }), "| worst non-harmonic spur | ");
+    EXPECT_TRUE (spurRow.startsWith ("| worst non-harmonic spur | below the measurement floor (< -140 dB) | -")) << spurRow;
+    EXPECT_TRUE (spurRow.endsWith (" dB (floor) |")) << spurRow;
 }
