@@ -137,6 +137,8 @@ std::optional<VhHarmonicsResult> analyseLiveHarmonics (VhLiveSlotState& state, c
     {
         result.thdDb = 10.0 * std::log10 (std::max (1e-24, summary.harmonicPower) / f2);
         result.thdPercent = 100.0 * std::pow (10.0, result.thdDb / 20.0);
+        result.thdNoiseLimitDb = thdNoiseLimitDb (m, toneBin, fundamental).value_or (vhNotMeasured);
+        result.harmonicLineDb = harmonicLinesDb (m, toneBin, VhHarmonicsResult::highestListedHarmonic, fundamental);
     }
     else
     {
@@ -148,7 +150,10 @@ std::optional<VhHarmonicsResult> analyseLiveHarmonics (VhLiveSlotState& state, c
     result.worstSpurBin = summary.worstSpurBin;
     result.dcDb = 20.0 * std::log10 (std::max (1e-12, m[0]) / fundamental);
     if (summary.floorBins > 0)
+    {
         result.floorDb = 20.0 * std::log10 (std::max (1e-12, summary.floorMedian) / fundamental);
+        result.floorLimitDb = medianBinFloorDb (vhfloor::toneFloorDb (result.precisionBits), summary.floorBins);
+    }
     result.truePeakDb = vhNotMeasured;
     result.cpuNsPerSample = state.processedSamples > 0
                               ? (double) state.processTicks / (double) vhPerformanceTicksPerSecond * 1e9

@@ -27,7 +27,7 @@ void printImdReport (const VhImdResult& r, const juce::String& formatName)
         benchPrint ("d2:          " + flooredDbText (r.secondOrderDb, floor, 2) + "\n");
         benchPrint ("d3:          " + flooredDbText (r.thirdOrderDb, floor, 2) + "\n");
     }
-    benchPrint ("noise floor: " + flooredDbText (r.floorDb, floor, 2) + "\n");
+    benchPrint ("noise floor: " + medianBinDbText (r.floorDb, r.floorLimitDb()) + "\n");
     benchPrint ("latency:     " + juce::String (r.latencySamples) + " smp\n");
 }
 

@@ -30,17 +30,6 @@ juce::String otherChannelText (const VhHarmonicsResult& r)
     return flooredDbText (r.otherChannelThdDb, r.otherChannelThdFloorDb(), 2);
 }
 
-/** The median bin between the harmonics: one bin's level, which an FFT twice as long puts 3 dB
-    lower for the same noise, so the line says so. */
-juce::String noiseFloorText (const VhHarmonicsResult& r)
-{
-    if (! vhIsMeasured (r.floorDb))
-        return notMeasuredText;
-    if (isBelowFloor (r.floorDb, r.floorLimitDb))
-        return belowFloorText (r.floorLimitDb) + " per bin";
-    return formatFixed (r.floorDb, 2) + " dB per bin (median)";
-}
-
 void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
 {
     const auto aliasNote = r.spurIsReal() ? juce::String() : juce::String ("  (max noise bin, not a real spur)");
@@ -59,7 +48,7 @@ void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
                        ? belowFloorText (toneFloor)
                        : formatFixed (r.worstSpurDb, 2) + " dB @ " + formatFixed (r.worstSpurBin * r.binHz, 1) + " Hz" + aliasNote)
                 + "\n");
-    benchPrint ("noise floor: " + noiseFloorText (r) + "\n");
+    benchPrint ("noise floor: " + medianBinDbText (r.floorDb, r.floorLimitDb) + "\n");
     benchPrint ("DC:          " + flooredDbText (r.dcDb, toneFloor, 2) + "\n");
     benchPrint ("true peak:   " + formatFixed (r.truePeakDb, 2) + " dBTP\n");
     benchPrint ("repeat:      " + formatFixed (r.instabilityDb, 4) + " dB" + timeVariantNote + "\n");

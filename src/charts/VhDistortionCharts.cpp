@@ -186,19 +186,41 @@ void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input,
             trace.points = finitePoints (sweep.axis, values);
             model.traces.push_back (std::move (trace));
         };
+        // A point whose reading lies below its floor is no value: its line leaves it out, and a
+        // thinner line labelled as the floor runs through the floors of such points.
+        const auto addFloored = [&] (const juce::String& label, juce::Colour c, float width, bool glow, std::vector<float> values,
+                                     const auto& belowFloorAt, const auto& floorAt)
+        {
+            std::vector<float> floors (values.size(), std::numeric_limits<float>::quiet_NaN());
+            bool anyBelow = false;
+            for (size_t i = 0; i < std::min (values.size(), sweep.axis.size()); ++i)
+                if (belowFloorAt (i))
+                {
+                    floors[i] = static_cast<float> (floorAt (i));
+                    values[i] = std::numeric_limits<float>::quiet_NaN();
+                    anyBelow = true;
+                }
+            add (label, c, width, glow, values);
+            if (anyBelow)
+                add (label + " floor", c.withMultipliedAlpha (0.6f), 1.2f, false, floors);
+        };
 
         if (input.harmonicLines)
         {
             for (size_t k = 0; k < 4; ++k)
                 if (sweep.harmonicDb[k].size() == sweep.axis.size())
-                    add (tag + " H" + juce::String (k + 2), colour.withMultipliedBrightness (1.0f - 0.18f * static_cast<float> (k)),
-                         k == 0 ? 2.0f : 1.5f, k == 0, sweep.harmonicDb[k]);
+                    addFloored (tag + " H" + juce::String (k + 2), colour.withMultipliedBrightness (1.0f - 0.18f * static_cast<float> (k)),
+                                k == 0 ? 2.0f : 1.5f, k == 0, sweep.harmonicDb[k],
+                                [&sweep, k] (size_t i) { return sweep.harmonicBelowFloorAt (k, i); },
+                                [&sweep, k] (size_t i) { return sweep.harmonicFloorDbAt (k, i); });
             continue;
         }
         add (tag + " THD+N", colour.withMultipliedBrightness (0.55f), 1.4f, false, sweep.thdnDb);
         if (sweep.worstSpurDb.size() == sweep.axis.size())
             add (tag + " ALIAS", colour.interpolatedWith (paletteColour(), 0.55f), 1.4f, false, sweep.worstSpurDb);
-        add (tag + "  " + sweep.pluginName, colour, 2.2f, true, sweep.thdDb);
+        addFloored (tag + "  " + sweep.pluginName, colour, 2.2f, true, sweep.thdDb,
+                    [&sweep] (size_t i) { return sweep.thdBelowFloorAt (i); },
+                    [&sweep] (size_t i) { return sweep.thdFloorDbAt (i); });
     }
 }
 

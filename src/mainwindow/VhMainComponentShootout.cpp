@@ -60,12 +60,24 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           finite ? compareRowVerdict (ha->thdDb, hb->thdDb, 1.0, "adds less", "practically the same")
                                  : juce::String(),
                           VhTab::distortion });
-        rows.push_back ({ "DIGITAL JUNK", shootoutDbText (ha->aliasSpurDb), shootoutDbText (hb->aliasSpurDb),
-                          compareRowVerdict (ha->aliasSpurDb, hb->aliasSpurDb, 3.0, "has quieter spurs",
-                                             "practically the same"),
+        // A high note's spur: not measured (no real spur was found) or under the tone's floor is
+        // no number to compare.
+        const auto junkText = [] (const VhHarmonicsResult& r)
+        { return compactFlooredDbText (r.aliasSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1); };
+        const auto junkReadable = [] (const VhHarmonicsResult& r)
+        { return vhIsMeasured (r.aliasSpurDb) && ! isBelowFloor (r.aliasSpurDb, vhfloor::toneFloorDb (r.precisionBits)); };
+        rows.push_back ({ "DIGITAL JUNK", junkText (*ha), junkText (*hb),
+                          junkReadable (*ha) && junkReadable (*hb)
+                              ? compareRowVerdict (ha->aliasSpurDb, hb->aliasSpurDb, 3.0, "has quieter spurs", "practically the same")
+                              : juce::String(),
                           VhTab::distortion });
-        rows.push_back ({ "NOISE FLOOR", shootoutDbText (ha->floorDb), shootoutDbText (hb->floorDb),
-                          compareRowVerdict (ha->floorDb, hb->floorDb, 3.0, "is quieter", "practically the same"),
+        // The median bin's level; one under the floor its bins resolve is no number to compare.
+        const auto floorBelow = [] (const VhHarmonicsResult& r) { return isBelowFloor (r.floorDb, r.floorLimitDb); };
+        const auto floorText = [] (const VhHarmonicsResult& r) { return compactFlooredDbText (r.floorDb, r.floorLimitDb, 1); };
+        rows.push_back ({ "NOISE FLOOR", floorText (*ha), floorText (*hb),
+                          floorBelow (*ha) || floorBelow (*hb)
+                              ? juce::String()
+                              : compareRowVerdict (ha->floorDb, hb->floorDb, 3.0, "is quieter", "practically the same"),
                           VhTab::distortion });
     }
     const auto* ca = usableOfSlot (c.frequencyTab().curveResults(), 0);

@@ -159,8 +159,10 @@ VhMetricRows thdSweepMetrics (const VhThdSweepResult& r, const juce::String& tag
     const auto points = r.axis.size();
     const auto at = [&r] (size_t i) { return sweepPointText (r.axis[i], r.againstLevel); };
 
-    if (const auto w = worstIndex (r.thdDb, points, true))
-        addRow (rows, "WORST THD", dbText (r.thdDb[*w], 1) + " @ " + at (*w));
+    if (const auto worst = worstSweepThd (r); worst.point)
+        addRow (rows, "WORST THD", dbText (r.thdDb[*worst.point], 1) + " @ " + at (*worst.point));
+    else if (worst.thd.belowFloor)
+        addRow (rows, "WORST THD", compactBelowFloorText (worst.thd.floorDb));
     if (const auto w = worstIndex (r.thdnDb, points, false))
         addRow (rows, "WORST THD+N", dbText (r.thdnDb[*w], 1) + " @ " + at (*w));
     if (r.worstSpurDb.size() == points)
@@ -180,7 +182,7 @@ VhMetricRows imdMetrics (const VhImdResult& r, const juce::String& tag)
         addRow (rows, "D2", dbText (r.secondOrderDb, 1));
         addRow (rows, "D3", dbText (r.thirdOrderDb, 1));
     }
-    addRow (rows, "NOISE", dbText (r.floorDb, 1));
+    addRow (rows, "NOISE", compactFlooredDbText (r.floorDb, r.floorLimitDb(), 1));
     addRow (rows, "LAT", samplesText (r.latencySamples));
     return rows;
 }

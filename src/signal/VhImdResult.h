@@ -1,5 +1,6 @@
 #pragma once
 
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhResultHead.h"
 
 #include <vector>
@@ -27,4 +28,8 @@ struct VhImdResult
     int latencySamples = 0;
     juce::String channel { "left" };
     int precisionBits = 32;
+
+    /** The lowest median floorDb resolves: that of some N/2 bins whose total lies at the tones'
+        floor (medianBinFloorDb). */
+    double floorLimitDb() const { return medianBinFloorDb (vhfloor::toneFloorDb (precisionBits), fftSize / 2); }
 };

@@ -28,6 +28,15 @@ juce::String flooredDbText (double db, double floorDb, int decimals, bool exact,
     return formatFixed (db, decimals) + " " + unit;
 }
 
+juce::String medianBinDbText (double db, double floorDb)
+{
+    if (! vhIsMeasured (db))
+        return notMeasuredText;
+    if (isBelowFloor (db, floorDb))
+        return belowFloorText (floorDb) + " per bin";
+    return formatFixed (db, 2) + " dB per bin (median)";
+}
+
 juce::String compactFlooredDbText (double db, double floorDb, int decimals)
 {
     return isBelowFloor (db, floorDb) ? compactBelowFloorText (floorDb) : formatDb (db, decimals);

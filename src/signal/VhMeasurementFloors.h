@@ -49,6 +49,11 @@ bool thdBelowFloor (double thdDb, double noiseLimitDb, int precisionBits);
     median under totalFloorDb + 10 log10 (2 / bins). */
 double medianBinFloorDb (double totalFloorDb, int bins);
 
+/** A spectrum's median bin, one bin's level, which an FFT twice as long puts 3 dB lower for the
+    same noise: "-151.20 dB per bin (median)", belowFloorText + " per bin" under floorDb (a
+    medianBinFloorDb), "n/a" when not measured. */
+juce::String medianBinDbText (double db, double floorDb);
+
 /** "below the measurement floor (< -140 dB)" for that floor. */
 juce::String belowFloorText (double floorDb);
 

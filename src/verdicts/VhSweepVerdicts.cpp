@@ -1,9 +1,11 @@
 #include "verdicts/VhSweepVerdicts.h"
 
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "verdicts/VhDistortionVerdict.h"
 #include "verdicts/VhVerdictText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -28,7 +30,44 @@ VhVerdict worstThdVerdict (float thd, const juce::String& point, const juce::Str
         return gradedVerdict (vhgrade::good, "Mostly clean - worst distortion at " + point, detail);
     return gradedVerdict (vhgrade::ok, "Distortion is part of this sound - strongest at " + point, detail);
 }
+/** A sweep none of whose points resolved its THD, graded by the highest floor they lie under:
+    no point can be named as the worst. */
+VhVerdict belowFloorSweepVerdict (double floorDb)
+{
+    const auto detail = "THD " + belowFloorText (floorDb) + " at every point";
+    if (floorDb <= -80.0)
+        return gradedVerdict (vhgrade::good, "Stays clean across the whole range", detail);
+    if (floorDb <= -60.0)
+        return gradedVerdict (vhgrade::good, "Clean: distortion stays below audible territory across the range", detail);
+    return gradedVerdict (vhgrade::ok, "Its noise hides any harmonics - the distortion cannot be read under it", detail);
+}
 } // namespace
+
+VhWorstSweepThd worstSweepThd (const VhThdSweepResult& r)
+{
+    const auto count = std::min (r.axis.size(), r.thdDb.size());
+    VhWorstSweepThd worst;
+    VhResolvedThd unresolved { .belowFloor = true, .floorDb = vhNotMeasured };
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (! std::isfinite (r.thdDb[i]))
+            continue;
+        if (r.thdBelowFloorAt (i))
+        {
+            unresolved.db = vhIsMeasured (unresolved.db) ? std::max (unresolved.db, (double) r.thdDb[i]) : (double) r.thdDb[i];
+            unresolved.floorDb = std::max (unresolved.floorDb, r.thdFloorDbAt (i));
+        }
+        else if (! worst.point || r.thdDb[i] > r.thdDb[*worst.point])
+        {
+            worst.point = i;
+        }
+    }
+    if (worst.point)
+        worst.thd = { .db = r.thdDb[*worst.point] };
+    else if (vhIsMeasured (unresolved.floorDb))
+        worst.thd = unresolved;
+    return worst;
+}
 
 juce::String sweepPointText (float value, bool isLevel)
 {
@@ -45,7 +84,6 @@ VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
         return failedVerdict ("Measurement failed", result.error);
 
     const auto n = result.axis.size();
-    const auto worstThd = worstPoint (result.thdDb, n);
     const auto worstSpur = worstPoint (result.worstSpurDb, n);
 
     if (worstSpur && result.worstSpurDb[*worstSpur] > -60.0f)
@@ -54,11 +92,14 @@ VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
                                 + sweepPointText (result.axis[*worstSpur], result.againstLevel),
                             formatDb (result.worstSpurDb[*worstSpur], 1) + " below the tone");
 
-    if (! worstThd)
+    const auto worst = worstSweepThd (result);
+    if (worst.thd.belowFloor)
+        return belowFloorSweepVerdict (worst.thd.floorDb);
+    if (! worst.point)
         return gradedVerdict (vhgrade::ok, "No harmonics in range to judge - check the ALIAS lane", {});
 
-    const auto thd = result.thdDb[*worstThd];
-    const auto point = sweepPointText (result.axis[*worstThd], result.againstLevel);
+    const auto thd = result.thdDb[*worst.point];
+    const auto point = sweepPointText (result.axis[*worst.point], result.againstLevel);
     const auto db = formatDb (thd, 1);
     return worstThdVerdict (thd, point, thd <= -80.0f ? "worst THD " + db + " @ " + point : db);
 }
@@ -69,14 +110,9 @@ VhVerdict thdSweepLaneVerdict (const VhThdSweepResult& result)
     if (! resultOk (result))
         return v;
 
-    double worstThd = -200.0;
-    for (auto thd : result.thdDb)
-        if (std::isfinite (thd))
-            worstThd = juce::jmax (worstThd, (double) thd);
-
     const VhResolvedThd otherThd { result.otherChannelThdDb, result.otherChannelThdBelowFloor(),
                                    thdFloorDb (result.otherChannelThdNoiseLimitDb, result.precisionBits) };
-    if (otherChannelWorthNoting ({ .db = worstThd }, otherThd, result.otherChannelLevelDiffDb))
+    if (otherChannelWorthNoting (worstSweepThd (result).thd, otherThd, result.otherChannelLevelDiffDb))
         addWarning (v, otherChannelThdText (otherThd, result.otherChannelLevelDiffDb));
     return v;
 }

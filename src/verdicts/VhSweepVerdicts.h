@@ -3,12 +3,24 @@
 #include "signal/VhImdResult.h"
 #include "signal/VhImpulseResult.h"
 #include "signal/VhThdSweepResult.h"
+#include "verdicts/VhDistortionVerdict.h"
 #include "verdicts/VhVerdict.h"
+
+#include <optional>
 
 /** Where a sweep point lies, in words: "-6 dBFS", "6.3 kHz" or "250 Hz". */
 juce::String sweepPointText (float value, bool isLevel);
 
-/** Judges a THD sweep by its worst spur and its worst THD point. */
+/** A THD sweep's worst THD: the highest of the points that resolve theirs, with its point; where
+    none does, the highest THD read, below the highest floor the points lie under (no point). */
+struct VhWorstSweepThd
+{
+    VhResolvedThd thd;
+    std::optional<size_t> point;
+};
+VhWorstSweepThd worstSweepThd (const VhThdSweepResult& result);
+
+/** Judges a THD sweep by its worst spur and its worst resolved THD point. */
 VhVerdict thdSweepVerdict (const VhThdSweepResult& result);
 
 /** The THD-sweep lane's verdict: thdSweepVerdict, warned when the other channel behaves differently. */

@@ -115,6 +115,45 @@ TEST_F (LiveFixture, HarmonicsOfThePolynomialSitOnTheirBinsAtTheirLevelsAndSilen
     EXPECT_GT (r.cpuNsPerSample, 0.0);
 }
 
+TEST_F (LiveFixture, HarmonicsOfNoiseReadAsBelowTheFloorTheNoiseSets)
+{
+    // A: white noise of RMS s = -60 dBFS on a -6 dBFS tone (amplitude A, bin 341 of N = 16384), no
+    // harmonics. A noise bin's median against the tone's A N / 2 is s sqrt (N ln 2) in one frame,
+    // and tends to the root of its mean square, s sqrt (N), as frames are averaged (1.6 dB
+    // higher). A harmonic counts only 12 dB above it, and the 23 harmonics below Nyquist just at
+    // that height make the THD's floor, some -66 dB: the THD lies under it and no harmonic is a
+    // reading. B: y = x + 0.1 x^2, whose H2 = 0.1 A^2 / 2 stands clear.
+    load (a, "KeldaraTestEffect", { { "Mode", "Noise" }, { "Noise Level", "-60" } });
+    load (b, "KeldaraTestEffect", { { "Mode", "Polynomial" }, { "A2", "0.1" } });
+    start().startHarmonics (1000.0, -6.0, testsupport::sampleRate);
+
+    std::vector<VhHarmonicsResult> list;
+    ASSERT_TRUE (waitUntil ("live harmonics of both slots", [&] { list = engine->harmonicsResults(); return list.size() == 2; }));
+    const auto* noise = entryOf (list, 0);
+    const auto* polynomial = entryOf (list, 1);
+    ASSERT_NE (noise, nullptr);
+    ASSERT_NE (polynomial, nullptr);
+
+    const double n = 16384.0, amp = std::pow (10.0, -6.0 / 20.0), s = std::pow (10.0, -60.0 / 20.0);
+    const double lowestLineDb = 12.0 + 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (amp * n / 2.0));
+    const double highestLineDb = lowestLineDb - 10.0 * std::log10 (std::log (2.0));
+    EXPECT_TRUE (noise->thdBelowFloor());
+    EXPECT_GT (noise->thdFloorDb(), 10.0 * std::log10 (23.0) + lowestLineDb - 1.0);
+    EXPECT_LT (noise->thdFloorDb(), 10.0 * std::log10 (23.0) + highestLineDb + 1.0);
+    for (int h = 2; h <= VhHarmonicsResult::highestListedHarmonic; ++h)
+    {
+        // Each from the median of some 180 bins around it.
+        EXPECT_TRUE (noise->harmonicBelowFloor (h)) << "H" << h;
+        EXPECT_GT (noise->harmonicFloorDb (h), lowestLineDb - 2.0) << "H" << h;
+        EXPECT_LT (noise->harmonicFloorDb (h), highestLineDb + 2.0) << "H" << h;
+    }
+    EXPECT_NEAR (noise->floorLimitDb, -140.0 + 10.0 * std::log10 (2.0 / (n / 2.0)), 0.6);
+
+    EXPECT_FALSE (polynomial->thdBelowFloor());
+    EXPECT_FALSE (polynomial->harmonicBelowFloor (2));
+    EXPECT_TRUE (polynomial->harmonicBelowFloor (3)) << "the float tone's rounding alone";
+}
+
 TEST_F (LiveFixture, ScopeShowsTheSquareSampleForSampleWithAndWithoutHonestLatency)
 {
     for (const char* latency : { "0", "100" })

@@ -107,19 +107,22 @@ TEST (DistortionBenchModes, ImdReportLines)
                juce::StringArray ({ "plugin:      Fx (VST3)",
                                     "test:        IMD SMPTE  f1 60.1 Hz + f2 6999.8 Hz @ -6 dBFS peak, 48000 Hz, N 65536",
                                     "IMD:         -80.12 dB (0.0099 %)",
-                                    "noise floor: -130.00 dB",
+                                    "noise floor: -130.00 dB per bin (median)",
                                     "latency:     12 smp" }));
 
-    // Products and noise under the rounding of the tones (-140 dB re the tones in 32 bits, -300 dB
-    // in 64) are arithmetic at most: no number below the floor of the path that made them.
+    // Products under the rounding of the tones (-140 dB re the tones in 32 bits, -300 dB in 64)
+    // are arithmetic at most: no number below the floor of the path that made them. The noise
+    // floor is the median of some N / 2 = 32768 bins: a total at that rounding holds it under
+    // -140 + 10 log10 (2 / 32768) = -182.1 dB (-342.1 dB in 64 bits).
     struct FloorCase { int bits; double imd, floor; const char* imdLine; const char* floorLine; };
     const FloorCase floors[] = {
         { 32, -170.66, -200.87, "IMD:         below the measurement floor (< -140 dB)",
-          "noise floor: below the measurement floor (< -140 dB)" },
-        { 32, -139.5, -140.5, "IMD:         -139.50 dB (0.0000 %)", "noise floor: below the measurement floor (< -140 dB)" },
-        { 64, -170.66, -200.87, "IMD:         -170.66 dB (0.0000 %)", "noise floor: -200.87 dB" },
-        { 64, -310.0, -320.0, "IMD:         below the measurement floor (< -300 dB)",
-          "noise floor: below the measurement floor (< -300 dB)" },
+          "noise floor: below the measurement floor (< -182 dB) per bin" },
+        { 32, -139.5, -182.5, "IMD:         -139.50 dB (0.0000 %)", "noise floor: below the measurement floor (< -182 dB) per bin" },
+        { 32, -139.5, -181.5, "IMD:         -139.50 dB (0.0000 %)", "noise floor: -181.50 dB per bin (median)" },
+        { 64, -170.66, -200.87, "IMD:         -170.66 dB (0.0000 %)", "noise floor: -200.87 dB per bin (median)" },
+        { 64, -310.0, -342.5, "IMD:         below the measurement floor (< -300 dB)",
+          "noise floor: below the measurement floor (< -342 dB) per bin" },
     };
     for (const auto& f : floors)
     {
@@ -140,6 +143,31 @@ TEST (DistortionBenchModes, ImdReportLines)
     ASSERT_EQ (lines.size(), 7);
     EXPECT_EQ (lines[3], "d2:          -90.00 dB");
     EXPECT_EQ (lines[4], "d3:          -85.50 dB");
+}
+
+TEST (DistortionBenchModes, ImdNoiseFloorReadsTheNoiseAndNotAWiresArithmetic)
+{
+    // SMPTE at -6 dBFS peak: the tones are 4 : 1, the stronger one of amplitude A = 0.8 x 10^(-6/20)
+    // on its own bin of N = 65536, A N / 2 in the spectrum. White noise of RMS s puts the median
+    // bin at s sqrt (N ln 2) (Rayleigh, mean square N s^2). A wire leaves only the float tones'
+    // rounding, whose median lies under -140 + 10 log10 (2 / (N / 2)) = -182.1 dB.
+    // Mode 7 of 23 is the noise; its level spans -160 .. 0 dBFS.
+    const double n = 65536.0, a = 0.8 * std::pow (10.0, -6.0 / 20.0);
+    for (const double noiseDb : { -110.0, -60.0 })
+    {
+        SCOPED_TRACE (noiseDb);
+        const auto lines = runApp ({ "--bench-imd", testplugins::oursPath ("KeldaraTestEffect"), "--param",
+                                     "Mode=" + std::to_string (7.0 / 22.0), "--param",
+                                     "Noise Level=" + std::to_string ((noiseDb + 160.0) / 160.0) });
+        ASSERT_EQ (lines.size(), 2 + 5) << lines.joinIntoString ("\n");
+        const auto floor = lines[5].fromFirstOccurrenceOf ("noise floor: ", false, false);
+        ASSERT_TRUE (floor.endsWith (" dB per bin (median)")) << lines[5];
+        const double s = std::pow (10.0, noiseDb / 20.0);
+        EXPECT_NEAR (floor.getDoubleValue(), 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0)), 0.3) << lines[5];
+    }
+    const auto wire = runApp ({ "--bench-imd", testplugins::oursPath ("KeldaraTestEffect") });
+    ASSERT_EQ (wire.size(), 5) << wire.joinIntoString ("\n");
+    EXPECT_EQ (wire[3], "noise floor: below the measurement floor (< -182 dB) per bin");
 }
 
 TEST (DistortionBenchModes, UsageAndRefusals)

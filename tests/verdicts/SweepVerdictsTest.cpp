@@ -18,6 +18,13 @@ VhThdSweepResult thdSweep (bool againstLevel, std::vector<float> axis, std::vect
     r.worstSpurDb = std::move (spur);
     return r;
 }
+
+/** The sweep with the noise's THD limits of its points (NaN where a harmonic stood clear). */
+VhThdSweepResult withNoiseLimits (VhThdSweepResult r, std::vector<float> limits)
+{
+    r.thdNoiseLimitDb = std::move (limits);
+    return r;
+}
 } // namespace
 
 TEST (SweepVerdicts, SweepPointText)
@@ -58,6 +65,20 @@ TEST (SweepVerdicts, ThdSweepBranches)
         { "a spur list shorter than the points is read as far as it goes",
           thdSweep (false, { 50.0f, 5000.0f }, { -85.0f, -95.0f }, { -70.0f }),
           1, "Stays clean across the whole range", "worst THD -85.0 dB @ 50 Hz" },
+        { "no point stands above its noise: the highest floor, under -80 dB",
+          withNoiseLimits (thdSweep (false, { 100.0f, 1000.0f }, { -100.0f, -95.0f }), { -90.0f, -85.4f }),
+          1, "Stays clean across the whole range", "THD below the measurement floor (< -85 dB) at every point" },
+        { "no point stands above its noise: the highest floor, under -60 dB",
+          withNoiseLimits (thdSweep (true, { -60.0f, 0.0f }, { -75.0f, -110.0f }), { -70.0f, -100.0f }),
+          1, "Clean: distortion stays below audible territory across the range",
+          "THD below the measurement floor (< -70 dB) at every point" },
+        { "no point stands above its noise: the highest floor, above -60 dB",
+          withNoiseLimits (thdSweep (true, { -60.0f, 0.0f }, { -55.0f, -100.0f }), { -50.0f, -95.0f }),
+          2, "Its noise hides any harmonics - the distortion cannot be read under it",
+          "THD below the measurement floor (< -50 dB) at every point" },
+        { "a point under its noise is no reading: the worst THD is the worst that stood clear",
+          withNoiseLimits (thdSweep (false, { 100.0f, 1000.0f, 10000.0f }, { -70.0f, -90.0f, -100.0f }), { -65.0f, quietNaNf, quietNaNf }),
+          1, "Stays clean across the whole range", "worst THD -90.0 dB @ 1.0 kHz" },
         { "values beyond the point count are not read",
           thdSweep (false, { 50.0f }, { -95.0f, -10.0f }, { -90.0f, -20.0f }),
           1, "Stays clean across the whole range", "worst THD -95.0 dB @ 50 Hz" },

@@ -145,7 +145,8 @@ void appendSingleTone (VhReportOut& out, const VhHarmonicsResult& r)
                 << " below a " << reportFrequencyText (r.aliasToneHz) << " tone, at " << reportFrequencyText (r.aliasSpurHz)
                 << " - not a harmonic of the note: aliasing, which a 1 kHz tone barely provokes\n";
     }
-    out << "- Noise floor (median bin) " << flooredDbText (r.floorDb, r.floorLimitDb, 1) << ", DC " << reportDbText (r.dcDb)
+    out << "- Noise floor (median bin) " << flooredDbText (r.floorDb, r.floorLimitDb, 1) << ", DC "
+        << flooredDbText (r.dcDb, vhfloor::toneFloorDb (r.precisionBits), 1)
         << ", output true peak " << formatFixed (r.truePeakDb, 1) << " dBTP"
         << (r.truePeakDb > -1.0 ? " - the settings drive the output to full scale: the distortion measured here may "
                                   "come from an output stage or clipper reacting to that level, not from the processing itself"

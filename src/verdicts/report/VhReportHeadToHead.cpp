@@ -170,9 +170,13 @@ void appendMetrics (VhReportOut& out, const Side& a, const Side& b)
         return r.thdBelowFloor() ? belowFloorText (r.thdFloorDb()) : reportDbText (r.thdDb);
     });
     appendRow (out, "worst non-harmonic spur", a.harmonics, b.harmonics, [] (const H& r) {
+        const double toneFloor = vhfloor::toneFloorDb (r.precisionBits);
+        if (isBelowFloor (r.worstSpurDb, toneFloor))
+            return belowFloorText (toneFloor);
         return reportDbText (r.worstSpurDb) + (r.spurIsReal() ? "" : " (floor)");
     });
-    appendRow (out, "noise floor (distortion test)", a.harmonics, b.harmonics, [] (const H& r) { return reportDbText (r.floorDb); });
+    appendRow (out, "noise floor per bin (median, distortion test)", a.harmonics, b.harmonics,
+               [] (const H& r) { return flooredDbText (r.floorDb, r.floorLimitDb, 1); });
     appendRow (out, "output true peak (distortion test)", a.harmonics, b.harmonics,
                [] (const H& r) { return formatFixed (r.truePeakDb, 1) + " dBTP"; });
     appendRow (out, "gain at 1 kHz", a.curve, b.curve, [] (const C& r) { return formatFixed (r.gainAt1kDb, 2) + " dB"; });

@@ -11,32 +11,60 @@
 
 namespace
 {
-/** The report line that starts with `start` for one measured tone of our effect in a mode. */
-juce::String measuredReportLine (std::initializer_list<std::pair<const char*, const char*>> settings, const juce::String& start)
+using OurSettings = std::initializer_list<std::pair<const char*, const char*>>;
+
+/** One measured tone of our effect in a mode, filed under slot `slotIndex`. */
+VhHarmonicsResult measuredTone (OurSettings settings, int slotIndex = 0)
 {
     VhSlotManager manager;
     auto& slot = *manager.getSlot (0);
     slot.prepare (48000.0, 512);
-    juce::String error;
-    if (! slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
-        return "not loaded: " + error;
+    VhHarmonicsResult failed;
+    if (! slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), failed.error, -1))
+        return failed;
     for (const auto& [name, text] : settings)
         if (! testplugins::setByText (*slot.firstPlugin(), name, text))
-            return "not set: " + juce::String (name);
+        {
+            failed.error = "not set: " + juce::String (name);
+            return failed;
+        }
 
     VhHarmonicsAnalyzer::Params params;
     params.checkAliasing = false;
-    std::vector<VhHarmonicsResult> tones { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
+    auto tone = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
+    tone.slot = slotIndex;
+    return tone;
+}
+
+/** The report's lines over these tones, one plug-in per tone in its slot. */
+juce::StringArray reportLines (std::vector<VhHarmonicsResult> tones)
+{
     VhReportInput input;
     input.harmonics = &tones;
-    VhReportPlugin plugin;
-    plugin.name = "KeldaraTestEffect";
-    plugin.format = "VST3";
-    input.plugins.push_back (plugin);
-    for (const auto& line : juce::StringArray::fromTokens (buildAiReport (input), "\n", ""))
+    for (const auto& tone : tones)
+    {
+        VhReportPlugin plugin;
+        plugin.slot = tone.slot;
+        plugin.name = "KeldaraTestEffect";
+        plugin.format = "VST3";
+        input.plugins.push_back (plugin);
+    }
+    return juce::StringArray::fromTokens (buildAiReport (input), "\n", "");
+}
+
+juce::String lineStartingWith (const juce::StringArray& lines, const juce::String& start)
+{
+    for (const auto& line : lines)
         if (line.startsWith (start))
             return line;
     return {};
+}
+
+/** The report line that starts with `start` for one measured tone of our effect in a mode. */
+juce::String measuredReportLine (OurSettings settings, const juce::String& start)
+{
+    const auto tone = measuredTone (settings);
+    return tone.error.isEmpty() ? lineStartingWith (reportLines ({ tone }), start) : tone.error;
 }
 } // namespace
 
@@ -67,4 +95,39 @@ TEST (ReportDistortionMeasured, HarmonicLadderReadsWhatStandsClearAndTheFloorOfT
     }
     const auto noiseFloor = measuredReportLine (noise, "- Noise floor (median bin) ");
     EXPECT_NEAR (noiseFloor.fromFirstOccurrenceOf ("(median bin) ", false, false).getDoubleValue(), medianDb, 0.3) << noiseFloor;
+}
+
+TEST (ReportDistortionMeasured, DcAndTheNoiseFloorReadAsNumbersOnlyAboveTheirFloors)
+{
+    // y = x + 0.1 x^2 at A = -6 dBFS puts 0.1 A^2 / 2 at DC, -32.0 dB re the tone A. A wire leaves
+    // DC at the float tone's rounding at most, under -140 dB, as the bench says.
+    const auto polynomialLine = measuredReportLine ({ { "Mode", "Polynomial" }, { "A2", "0.1" } }, "- Noise floor (median bin) ");
+    EXPECT_TRUE (polynomialLine.contains (", DC -32.0 dB, ")) << polynomialLine;
+    const auto wire = measuredTone ({});
+    ASSERT_EQ (wire.error, "");
+    const auto wireLine = lineStartingWith (reportLines ({ wire }), "- Noise floor (median bin) ");
+    EXPECT_TRUE (wireLine.contains (", DC below the measurement floor (< -140 dB), ")) << wireLine;
+
+    // Head to head, a wire against white noise of RMS s = -110 dBFS: the noise's median bin is
+    // s sqrt (N ln 2) against the tone's A N / 2 (N = 65536); the wire's median is the rounding's,
+    // under -140 + 10 log10 (2 / (N / 2)) = -182.1 dB (a little higher: the bins near the
+    // harmonics are left out).
+    auto noise = measuredTone ({ { "Mode", "Noise" }, { "Noise Level", "-110" } }, 1);
+    ASSERT_EQ (noise.error, "");
+    const double n = 65536.0, a = std::pow (10.0, -6.0 / 20.0), s = std::pow (10.0, -110.0 / 20.0);
+    const auto row = lineStartingWith (reportLines ({ wire, noise }), "| noise floor per bin (median, distortion test) | ");
+    auto cells = juce::StringArray::fromTokens (row, "|", "");
+    cells.trim();
+    ASSERT_EQ (cells.size(), 5) << row;
+    ASSERT_TRUE (cells[2].startsWith ("below the measurement floor (< ")) << row;
+    EXPECT_NEAR (cells[2].fromFirstOccurrenceOf ("< ", false, false).getDoubleValue(), -140.0 + 10.0 * std::log10 (2.0 / (n / 2.0)), 0.6)
+        << row;
+    ASSERT_TRUE (cells[3].endsWith (" dB")) << row;
+    EXPECT_NEAR (cells[3].getDoubleValue(), 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0)), 0.3) << row;
+
+    // The wire's loudest bin between the harmonics is its arithmetic, under the tone's floor; the
+    // noise's is a noise bin, a number marked as the floor's.
+    const auto spurRow = lineStartingWith (reportLines ({ wire, noise }), "| worst non-harmonic spur | ");
+    EXPECT_TRUE (spurRow.startsWith ("| worst non-harmonic spur | below the measurement floor (< -140 dB) | -")) << spurRow;
+    EXPECT_TRUE (spurRow.endsWith (" dB (floor) |")) << spurRow;
 }
