@@ -2,6 +2,8 @@
 
 #include "support/WaitUntil.h"
 
+#include "core/VhPluginSlot.h"
+
 #include <string>
 
 namespace testplugins
@@ -104,5 +106,17 @@ bool setByText (juce::AudioProcessor& processor, const juce::String& name, const
 
     return testsupport::waitUntil ("the host to take in the claimed latency of " + std::to_string (wanted) + " samples",
                                    [&] { return plugin.getLatencySamples() == wanted; });
+}
+
+juce::String loadOurEffect (VhPluginSlot& slot, SettingsByText settings)
+{
+    slot.prepare (48000.0, 512);
+    juce::String error;
+    if (! slot.loadFromPath (ours ("KeldaraTestEffect").getFullPathName(), error, -1))
+        return error;
+    for (const auto& [name, text] : settings)
+        if (! setByText (*slot.firstPlugin(), name, text))
+            return "not set: " + juce::String (name);
+    return {};
 }
 } // namespace testplugins

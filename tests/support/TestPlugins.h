@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+
+class VhPluginSlot;
 
 // Where the tests find real plug-ins: the project's own VST3 test plug-ins (built into
 // KELDARA_TEST_PLUGIN_DIR) and Debian's zam-plugins.
@@ -35,6 +39,13 @@ bool setNormalised (juce::AudioProcessor& processor, const juce::String& name, f
     continuous parameter takes the plug-in's own reading of the text instead ("Gain" = "-6"
     gives -6 dB on our test effect). */
 bool setByText (juce::AudioProcessor& processor, const juce::String& name, const juce::String& valueText);
+
+/** Settings by text, in order: { "Mode", "Noise" }, { "Noise Level", "-110" }. */
+using SettingsByText = std::initializer_list<std::pair<const char*, const char*>>;
+
+/** Loads our test effect into slot (prepared at 48 kHz, 512 frames) and sets it by text; the error
+    text, empty when it loaded and took every setting. */
+juce::String loadOurEffect (VhPluginSlot& slot, SettingsByText settings);
 
 /** Which of our test effect's latency claims is due: the one it makes before any audio, or the
     "Latency After First Block" (when set) once a block has run. */

@@ -16,20 +16,13 @@ namespace
 {
 /** Our effect in a mode, swept at 999 Hz (bin 341 of 16384, 23 harmonics below Nyquist) over
     -60, -30 and 0 dBFS. */
-VhThdSweepResult levelSweepOfOurs (std::initializer_list<std::pair<const char*, const char*>> settings)
+VhThdSweepResult levelSweepOfOurs (testplugins::SettingsByText settings)
 {
     VhSlotManager manager;
     auto& slot = *manager.getSlot (0);
-    slot.prepare (48000.0, 512);
     VhThdSweepResult failed;
-    if (! slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), failed.error, -1))
+    if (failed.error = testplugins::loadOurEffect (slot, settings); failed.error.isNotEmpty())
         return failed;
-    for (const auto& [name, text] : settings)
-        if (! testplugins::setByText (*slot.firstPlugin(), name, text))
-        {
-            failed.error = "not set: " + juce::String (name);
-            return failed;
-        }
     VhHarmonicsAnalyzer::SweepParams params;
     params.againstLevel = true;
     params.levelFromDb = -60.0;

@@ -11,23 +11,16 @@
 
 namespace
 {
-using OurSettings = std::initializer_list<std::pair<const char*, const char*>>;
+using OurSettings = testplugins::SettingsByText;
 
 /** One measured tone of our effect in a mode, filed under slot `slotIndex`. */
 VhHarmonicsResult measuredTone (OurSettings settings, int slotIndex = 0)
 {
     VhSlotManager manager;
     auto& slot = *manager.getSlot (0);
-    slot.prepare (48000.0, 512);
     VhHarmonicsResult failed;
-    if (! slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), failed.error, -1))
+    if (failed.error = testplugins::loadOurEffect (slot, settings); failed.error.isNotEmpty())
         return failed;
-    for (const auto& [name, text] : settings)
-        if (! testplugins::setByText (*slot.firstPlugin(), name, text))
-        {
-            failed.error = "not set: " + juce::String (name);
-            return failed;
-        }
 
     VhHarmonicsAnalyzer::Params params;
     params.checkAliasing = false;
