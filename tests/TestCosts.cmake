@@ -9,8 +9,10 @@
 # follows "  # GetParam() = " in ctest's name.
 set(keldara_test_costs
     "121 - SoftwareFixtures/FixtureFindings.FindsItsOwnFaultAndNoOther/effect_hang_in_constructor"
+    "92 - CheckupSideBySide.OurPluginsAndZamMeasureAsOneAfterAnother"
     "73 - ReportTabSelfTest.FirstRunWritesItsReportWithCrLfOrFailsOnTheWrite"
     "62 - BenchStop.APluginCallThatNeverReturnsEndsTheRunAfterOneMinute"
+    "54 - CheckupSideBySide.InstancesThatAffectEachOtherAreMeasuredAloneAgain"
     "51 - AiReportBenchMode.ZaMaximX2WrittenWithCrLfLineEnds"
     "49 - AudioBench.OptionsChooseTheInputAndTheKey"
     "43 - StressBenchMode.ARealLimiterHoldsUp"

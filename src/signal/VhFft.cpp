@@ -56,13 +56,13 @@ void keepFftWisdom (FftPlanning& planning)
 
 // Array storage for a timed plan: FFTW writes over the arrays while it times, so it is given
 // arrays of its own with the alignment of the caller's (a plan fits arrays of the alignment it was
-// made for). Freed, and its pages given back, once the plan is made. Plain malloc, aligned here,
+// made for). Freed once the plan is made. Plain malloc, aligned here,
 // keeps the block the size asked for, so the heap reuses it whole (see VhAlignedAllocator).
 class FftScratch
 {
 public:
     FftScratch (std::size_t bytes, int alignment)
-        : block (static_cast<char*> (std::malloc (bytes + 64))),
+        : block (static_cast<char*> (std::malloc (bytes + 64 + (std::size_t) alignment))),
           start (block == nullptr ? nullptr : block + (64 - reinterpret_cast<std::uintptr_t> (block) % 64) % 64 + alignment)
     {
     }
