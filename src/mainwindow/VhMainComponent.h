@@ -143,10 +143,10 @@ public:
 
     // -- View state: restore, save, reset
 
-    /** Reads the "m." keys into the view state; nothing in a self-test. */
     /** The user's own state from the settings: the welcome flag, YOUR AUDIO's file and tempo and
         the view state; nothing in a self-test. */
     void restoreUserState();
+    /** Reads the "m." keys into the view state; nothing in a self-test. */
     void restoreMainState();
     /** Writes the "m." keys and saves the settings file now; nothing in a self-test. */
     void saveMainState();
