@@ -113,7 +113,8 @@ TEST (MetricRowsMeasured, OtherChannelRowNamesTheFloorItsThdLiesUnder)
     ASSERT_TRUE (effect.loaded);
     const auto r = singleTone (effect.slot);
     ASSERT_EQ (r.error, "");
-    const auto* other = rowLabelled (singleToneMetrics (r, {}, { r }), "OTHER CH");
+    const auto rows = singleToneMetrics (r, {}, { r });
+    const auto* other = rowLabelled (rows, "OTHER CH");
     ASSERT_NE (other, nullptr);
     EXPECT_EQ (other->value, "THD < -140 dB");
     EXPECT_EQ (other->grade, 3);
