@@ -1,6 +1,7 @@
 #include "common/DelayLine.h"
 #include "common/TestPluginBase.h"
 #include "common/WhiteNoise.h"
+#include "reverb/ZeroLatencyConvolver.h"
 
 #include <array>
 #include <cmath>
@@ -38,21 +39,6 @@ double onGrid (const juce::AudioParameterFloat& parameter, int decimals)
     return std::round ((double) parameter.get() * scale) / scale;
 }
 
-/** sum of a[i] * b[i]; eight partial sums keep the additions independent of each other. */
-double dotProduct (const double* a, const double* b, int n) noexcept
-{
-    std::array<double, 8> sums {};
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int j = 0; j < 8; ++j)
-            sums[(size_t) j] += a[i + j] * b[i + j];
-    double total = 0.0;
-    for (; i < n; ++i)
-        total += a[i] * b[i];
-    for (const double s : sums)
-        total += s;
-    return total;
-}
 } // namespace
 
 /** A reverb whose impulse response is known exactly: white noise under the envelope
@@ -104,9 +90,8 @@ private:
     struct Channel
     {
         DelayLine preDelayLine;
-        std::vector<double> burstReversed; // the burst, last sample first
-        std::vector<double> history;       // the pre-delayed input, twice over, so M samples lie in a row
-        std::vector<double> wet;           // the last M wet samples
+        ZeroLatencyConvolver burst; // the pre-delayed input through the burst
+        std::vector<double> wet;    // the last M wet samples
     };
 
     void parameterValueChanged (int, float) override { reportLatency(); }
@@ -152,12 +137,11 @@ private:
             }
             // Every repeat has loopGain^2 of the energy of the one before.
             const double scale = std::sqrt ((1.0 - loopGain * loopGain) / energy);
-            c.burstReversed.assign (burst.rbegin(), burst.rend());
-            for (auto& b : c.burstReversed)
+            for (auto& b : burst)
                 b *= scale;
+            c.burst.setResponse (burst);
 
             c.preDelayLine.prepare ((int) std::ceil (maximumPreDelayMs / 1000.0 * rate));
-            c.history.assign (2 * (size_t) burstLength, 0.0);
             c.wet.assign ((size_t) burstLength, 0.0);
         }
         position = 0;
@@ -185,11 +169,7 @@ private:
                 const double dry = (double) samples[i];
 
                 c.preDelayLine.push (dry);
-                const double delayed = c.preDelayLine.read (delay);
-                c.history[(size_t) position] = c.history[(size_t) (position + m)] = delayed;
-                // history[position + 1 + j] is the input of burst sample m - 1 - j.
-                const double burstOut = dotProduct (c.burstReversed.data(), c.history.data() + position + 1, m);
-                const double wet = burstOut + loopGain * c.wet[(size_t) position];
+                const double wet = c.burst.process (c.preDelayLine.read (delay)) + loopGain * c.wet[(size_t) position];
                 c.wet[(size_t) position] = wet;
 
                 samples[i] = (Sample) ((1.0 - wetShare) * dry + wetShare * wet);
