@@ -315,3 +315,34 @@ TEST_F (CurveFixture, CpuFigureIsTheMedianSweepBlockInNanoseconds)
     EXPECT_GE (medianBlockNs, 199'000.0);
     EXPECT_LE (medianBlockNs * (double) ((sweepBlocks + 1) / 2), runNs);
 }
+
+TEST_F (CurveFixture, TestReverbAt384kHzReadsItsWhiteUnitEnergyResponseUpToNyquist)
+{
+    // The reverb's response is white noise of unit energy, so its power |H|^2 averages 1 (0 dB)
+    // over any band holding many of its lines, up to Nyquist. An octave from 1 kHz up holds at
+    // least 60 of its lines 12 Hz apart and 150 of the curve's points; one point's power scatters
+    // about as much as its mean, so an octave's mean strays by some 0.5 dB: 2 dB is four times that.
+    constexpr double rate = 384000.0;
+    juce::String error;
+    ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestReverb").getFullPathName(), error, -1)) << error;
+    slot.prepare (rate, 512);
+    VhCurveAnalyzer::Params p;
+    p.sampleRate = rate;
+    const auto r = VhCurveAnalyzer::run (slot, p, nullptr, {});
+    ASSERT_EQ (r.error, "");
+    ASSERT_GT (r.hz.back(), 0.49 * rate);
+
+    for (double centre = 1000.0; centre < 0.5 * rate / std::numbers::sqrt2; centre *= 2.0)
+    {
+        double power = 0.0;
+        int points = 0;
+        for (size_t i = 0; i < r.hz.size(); ++i)
+            if (r.hz[i] >= centre / std::numbers::sqrt2 && r.hz[i] < centre * std::numbers::sqrt2)
+            {
+                power += std::pow (10.0, r.db[i] / 10.0);
+                ++points;
+            }
+        ASSERT_GE (points, 150) << centre << " Hz";
+        EXPECT_NEAR (10.0 * std::log10 (power / points), 0.0, 2.0) << "octave at " << centre << " Hz";
+    }
+}

@@ -143,3 +143,17 @@ TEST (DecayAnalyzer, ZamVerbHasAFiniteT30)
     EXPECT_TRUE (std::isfinite (r.t30Seconds));
     EXPECT_GT (r.t30Seconds, 0.0);
 }
+
+TEST (DecayAnalyzer, ReadsTheTestReverbsT60At384kHz)
+{
+    // Ten seconds at 384 kHz through a response 32000 samples long.
+    const auto r = measureReverb ({ { "T60", "1" }, { "Pre-Delay", "20" }, { "Mix", "100" } }, 384000.0);
+    ASSERT_TRUE (resultOk (r)) << r.error;
+    EXPECT_NEAR (r.preDelayMs, 20.0, 0.05);
+    EXPECT_NEAR (r.edtSeconds, 1.0, 0.03);
+    EXPECT_NEAR (r.t30Seconds, 1.0, 0.03);
+    EXPECT_FALSE (r.stillDecaying);
+    ASSERT_EQ (r.bandCentresHz, (std::vector<float> { 125, 250, 500, 1000, 2000, 4000, 8000 }));
+    for (size_t b = 1; b < r.bandCentresHz.size(); ++b)
+        EXPECT_NEAR (r.bandT30Seconds[b], 1.0, 0.05) << r.bandCentresHz[b] << " Hz";
+}
