@@ -13,7 +13,7 @@ int main()
 {
     const std::string reverb = std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestReverb.vst3";
     const double rates[] = { 48000.0, 44100.0, 96000.0, 384000.0 };
-    std::printf ("%8s %9s %9s %14s\n", "rate", "CPU s", "peak MB", "vs 48 kHz x rate");
+    std::printf ("%8s %9s %9s %16s\n", "rate", "CPU s", "peak MB", "vs 48 kHz x rate");
     double cpuAt48k = -1.0;
     for (const double rate : rates)
     {
@@ -31,7 +31,7 @@ int main()
             continue;
         }
         const double ratio = cost.cpuSeconds / (cpuAt48k * rate / 48000.0);
-        std::printf ("%8.0f %9.2f %9.1f %14.2f%s\n", rate, cost.cpuSeconds, cost.peakMb, ratio, ratio <= 2.0 ? "" : "  MISSED");
+        std::printf ("%8.0f %9.2f %9.1f %16.2f%s\n", rate, cost.cpuSeconds, cost.peakMb, ratio, ratio <= 2.0 ? "" : "  MISSED");
     }
     return 0;
 }
