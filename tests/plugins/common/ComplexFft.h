@@ -7,8 +7,8 @@
 #include <vector>
 
 /** An in-place radix-2 transform of complex doubles, X[k] = sum x[n] e^(-2 pi i k n / N), for one
-    power-of-two size N. The inverse leaves out the 1 / N. Every twiddle is its own cosine and
-    sine rather than a product of others, so the rounding stays that of a single butterfly chain. */
+    power-of-two size N. The inverse leaves out the 1 / N. Every twiddle factor is taken from its
+    own cosine and sine, not from repeated products of others, which would gather rounding. */
 class ComplexFft
 {
 public:
