@@ -97,44 +97,33 @@ VhHarmonicPower harmonicPower (const std::vector<double>& x, int k)
 
 int localNoiseReach (int toneBin)
 {
-    return std::max (96, 4 * harmonicTolerance (toneBin));
+    return std::max (lineNoiseMinReach, 4 * harmonicTolerance (toneBin));
 }
 
 int localNoiseExclusion (int toneBin)
 {
-    return std::max (4, harmonicTolerance (toneBin) / 2);
+    return std::max (lineNoiseMinExclusion, harmonicTolerance (toneBin) / 2);
+}
+
+std::optional<double> medianOfBinsAround (const std::vector<double>& x, int centre, int reach,
+                                          const std::function<bool (int)>& counts)
+{
+    const int last = (int) x.size() - 1;
+    std::vector<double> around;
+    for (int i = std::max (1, centre - reach); i <= std::min (last, centre + reach); ++i)
+        if (counts (i))
+            around.push_back (x[(size_t) i]);
+    if (around.empty())
+        return std::nullopt;
+    return nthSmallest (around, around.size() / 2);
 }
 
 std::optional<double> localNoiseMagnitude (const std::vector<double>& x, int centre, int k, int reach, int exclusion)
 {
     const int t = harmonicTolerance (k);
-    const int last = (int) x.size() - 1;
-    std::vector<double> around;
-    for (int i = std::max (1, centre - reach); i <= std::min (last, centre + reach); ++i)
-        if (std::abs (i - centre) > exclusion && ! isNearHarmonic (i, k, t))
-            around.push_back (x[(size_t) i]);
-    if (around.empty())
-        return std::nullopt;
-    return nthSmallest (around, around.size() / 2);
+    return medianOfBinsAround (x, centre, reach, [centre, k, t, exclusion] (int i)
+                               { return std::abs (i - centre) > exclusion && ! isNearHarmonic (i, k, t); });
 }
-
-namespace
-{
-/** The median of the bins within `reach` of bin `centre` that are no multiple of bin k: the noise
-    around a harmonic of a tone so low that every bin near it lies within tolerance of some
-    harmonic. The tone sits on its bin exactly, so the bins between its multiples hold noise. */
-std::optional<double> nonHarmonicBinsMedian (const std::vector<double>& x, int centre, int k, int reach)
-{
-    const int last = (int) x.size() - 1;
-    std::vector<double> around;
-    for (int i = std::max (1, centre - reach); i <= std::min (last, centre + reach); ++i)
-        if (i % k != 0)
-            around.push_back (x[(size_t) i]);
-    if (around.empty())
-        return std::nullopt;
-    return nthSmallest (around, around.size() / 2);
-}
-} // namespace
 
 double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
 {
@@ -142,7 +131,11 @@ double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
     const int reach = localNoiseReach (k);
     auto noise = localNoiseMagnitude (x, bin, k, reach, localNoiseExclusion (k));
     if (! noise && k > 0)
-        noise = nonHarmonicBinsMedian (x, bin, k, reach);
+    {
+        // A tone so low that every bin near the harmonic lies within tolerance of some harmonic:
+        // it sits on its bin exactly, so the bins between its multiples hold the noise.
+        noise = medianOfBinsAround (x, bin, reach, [k] (int i) { return i % k != 0; });
+    }
     return factor * noise.value_or (0.0);
 }
 

@@ -39,13 +39,24 @@ VhHarmonicPower harmonicPower (const std::vector<double>& magnitudes, int toneBi
     that does not is noise to this method, as a spur that does not is (VhHarmonicsResult::spurIsReal). */
 inline constexpr double lineAboveNoiseDb = 12.0;
 
+/** The median of the bins from 1 up within `reach` of bin `centre` of a magnitude spectrum for
+    which `counts` holds; none when no bin qualifies. */
+std::optional<double> medianOfBinsAround (const std::vector<double>& magnitudes, int centre, int reach,
+                                          const std::function<bool (int)>& counts);
+
 /** The noise around bin `centre` of a magnitude spectrum: the median of the bins within `reach`
     of it that lie farther than `exclusion` from it and near no harmonic of the tone's bin k
     (harmonicTolerance); none when no bin qualifies. */
 std::optional<double> localNoiseMagnitude (const std::vector<double>& magnitudes, int centre, int toneBin, int reach, int exclusion);
 
-/** The reach and the exclusion of localNoiseMagnitude for a tone's bin: 96 bins or four
-    tolerances either side, past half a tolerance (at least 4 bins) from the centre. */
+/** The fewest bins either side of a line that the noise around it is read from, and the fewest
+    next to it that are left out of that noise. */
+inline constexpr int lineNoiseMinReach = 96;
+inline constexpr int lineNoiseMinExclusion = 4;
+
+/** The reach and the exclusion of localNoiseMagnitude for a tone's bin: lineNoiseMinReach bins or
+    four tolerances either side, past half a tolerance (at least lineNoiseMinExclusion bins) from
+    the centre. */
 int localNoiseReach (int toneBin);
 int localNoiseExclusion (int toneBin);
 

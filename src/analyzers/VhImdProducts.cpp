@@ -74,6 +74,27 @@ VhPeriodicSamples twoTonePeriod (const VhImdTones& tones, int fftSize)
     return made;
 }
 
+namespace
+{
+/** What some products add up to: the power of those that stand clear of the noise around them,
+    and that of all of them just at that height. */
+struct ImdProductSum
+{
+    double clearPower = 0.0;
+    double linePower = 0.0;
+    bool anyClear = false;
+};
+
+/** A total in dB re `reference` (a tone's magnitude): the products that stand clear; when none
+    does, the noise limit is that of all of them at the height they would have had to pass. */
+void setImdTotal (const ImdProductSum& sum, double reference, double& db, double& noiseLimitDb)
+{
+    db = 20.0 * std::log10 (std::max (1e-12, std::sqrt (sum.clearPower) / reference));
+    noiseLimitDb = sum.anyClear ? vhNotMeasured
+                                : 10.0 * std::log10 (std::max (1e-24, sum.linePower) / (reference * reference));
+}
+} // namespace
+
 void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, bool ccif, int fftSize,
                       VhImdResult& result)
 {
@@ -97,46 +118,69 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
     const double t2 = std::max (1e-12, bin (tones.k2));
     const double tMax = std::max (t1, t2);
 
+    // CCIF reads the difference tone and the two third-order tones; SMPTE the sidebands of the
+    // high tone up to the tenth order.
+    const int k1 = tones.k1, k2 = tones.k2;
     std::vector<int> productBins;
-    double total = 0.0;
     if (ccif)
     {
-        const int k1 = tones.k1, k2 = tones.k2;
-        const double d2 = bin (k2 - k1) / (t1 + t2);
-        const double d3 = std::sqrt (std::pow (bin (2 * k1 - k2), 2) + std::pow (bin (2 * k2 - k1), 2)) / (t1 + t2);
-        result.secondOrderDb = 20.0 * std::log10 (std::max (1e-12, d2));
-        result.thirdOrderDb = 20.0 * std::log10 (std::max (1e-12, d3));
-        total = std::sqrt (d2 * d2 + d3 * d3);
-        productBins = { k2 - k1, 2 * k1 - k2, 2 * k2 - k1 };
+        for (int b : { k2 - k1, 2 * k1 - k2, 2 * k2 - k1 })
+            if (b >= 1 && b <= half)
+                productBins.push_back (b);
     }
     else
     {
-        double power = 0.0;
         for (int order = 1; order <= 10; ++order)
-            for (int b : { tones.k2 - order * tones.k1, tones.k2 + order * tones.k1 })
-                if (b > 0 && b < half && b != tones.k1 && b != tones.k2)
-                {
+            for (int b : { k2 - order * k1, k2 + order * k1 })
+                if (b > 0 && b < half && b != k1 && b != k2)
                     productBins.push_back (b);
-                    power += X[(size_t) b] * X[(size_t) b];
-                }
-        total = std::sqrt (power) / t2;
     }
 
-    result.imdDb = 20.0 * std::log10 (std::max (1e-12, total));
-    result.imdPercent = 100.0 * total;
-
-    // Every bin from 1 up but the tones' and the products' counts towards the floor. Its median
-    // does not depend on the bins' order, so the few taken bins are dropped from a copy of the
-    // spectrum by moving its last bin into their place, the highest first.
-    std::vector<int> taken;
-    for (int b : productBins)
-        if (b >= 1 && b <= half)
-            taken.push_back (b);
-    for (int b : { tones.k1, tones.k2 })
+    // The tones' and the products' bins, the highest first.
+    std::vector<int> taken = productBins;
+    for (int b : { k1, k2 })
         if (b >= 1 && b <= half)
             taken.push_back (b);
     std::sort (taken.begin(), taken.end(), std::greater<>());
     taken.erase (std::unique (taken.begin(), taken.end()), taken.end());
+
+    // A product counts where it stands lineAboveNoiseDb above the noise around it: the bins near
+    // it that lie near no tone or product.
+    const double lineFactor = std::pow (10.0, lineAboveNoiseDb / 20.0);
+    const auto nearTaken = [&taken] (int i)
+    {
+        return std::any_of (taken.begin(), taken.end(), [i] (int b) { return std::abs (i - b) <= lineNoiseMinExclusion; });
+    };
+    ImdProductSum all, secondOrder, thirdOrder;
+    result.products.clear();
+    for (int b : productBins)
+    {
+        const double line = lineFactor * medianOfBinsAround (X, b, lineNoiseMinReach, [&nearTaken] (int i) { return ! nearTaken (i); })
+                                             .value_or (0.0);
+        const bool clear = line <= 0.0 ? X[(size_t) b] > 0.0 : X[(size_t) b] > line;
+        for (auto* sum : { &all, b == k2 - k1 ? &secondOrder : &thirdOrder })
+        {
+            sum->clearPower += clear ? X[(size_t) b] * X[(size_t) b] : 0.0;
+            sum->linePower += line * line;
+            sum->anyClear = sum->anyClear || clear;
+        }
+        result.products.push_back ({ b, 20.0 * std::log10 (std::max (1e-12, line) / tMax) });
+    }
+    std::sort (result.products.begin(), result.products.end(), [] (const auto& a, const auto& b) { return a.bin < b.bin; });
+
+    // SMPTE relates the products to the high tone, CCIF to the sum of both.
+    const double reference = ccif ? t1 + t2 : t2;
+    setImdTotal (all, reference, result.imdDb, result.imdNoiseLimitDb);
+    result.imdPercent = 100.0 * std::sqrt (all.clearPower) / reference;
+    if (ccif)
+    {
+        setImdTotal (secondOrder, reference, result.secondOrderDb, result.secondOrderNoiseLimitDb);
+        setImdTotal (thirdOrder, reference, result.thirdOrderDb, result.thirdOrderNoiseLimitDb);
+    }
+
+    // Every bin from 1 up but the tones' and the products' counts towards the floor. Its median
+    // does not depend on the bins' order, so the few taken bins are dropped from a copy of the
+    // spectrum by moving its last bin into their place, the highest first.
     // The copy goes to storage the thread keeps: it is read once and let go.
     thread_local std::vector<double> floor;
     floor.assign (X.begin() + 1, X.begin() + 1 + std::max (0, half));

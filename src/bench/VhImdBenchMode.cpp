@@ -16,16 +16,16 @@ void printImdReport (const VhImdResult& r, const juce::String& formatName)
     benchPrint ("test:        IMD " + r.standard + "  f1 " + formatFixed (r.firstToneHz, 1) + " Hz + f2 "
                 + formatFixed (r.secondToneHz, 1) + " Hz @ " + generalText (r.levelDb) + " dBFS peak, "
                 + generalText (r.sampleRate) + " Hz, N " + juce::String (r.fftSize) + "\n");
-    // Products and noise under the float tones' own rounding are arithmetic at most.
-    const double floor = vhfloor::toneFloorDb (r.precisionBits);
-    benchPrint ("IMD:         "
-                + (isBelowFloor (r.imdDb, floor) ? belowFloorText (floor)
-                                                  : formatFixed (r.imdDb, 2) + " dB (" + formatFixed (r.imdPercent, 4) + " %)")
+    // Products in the noise around them, or under the float tones' own rounding, are no readings.
+    const auto totalText = [] (const VhImdTotal& total)
+    { return total.belowFloor ? belowFloorText (total.floorDb) : formatFixed (total.db, 2) + " dB"; };
+    const auto imd = r.imd();
+    benchPrint ("IMD:         " + totalText (imd) + (imd.belowFloor ? juce::String() : " (" + formatFixed (r.imdPercent, 4) + " %)")
                 + "\n");
     if (r.standard == "CCIF")
     {
-        benchPrint ("d2:          " + flooredDbText (r.secondOrderDb, floor, 2) + "\n");
-        benchPrint ("d3:          " + flooredDbText (r.thirdOrderDb, floor, 2) + "\n");
+        benchPrint ("d2:          " + totalText (r.secondOrder()) + "\n");
+        benchPrint ("d3:          " + totalText (r.thirdOrder()) + "\n");
     }
     benchPrint ("noise floor: " + medianBinDbText (r.floorDb, r.floorLimitDb()) + "\n");
     benchPrint ("latency:     " + juce::String (r.latencySamples) + " smp\n");

@@ -249,10 +249,11 @@ void addIntermodulationChart (VhChartModel& model, const VhDistortionChartInput&
         trace.points = logResample1400 (result.spectrumDb, result.binHz, 20.0, nyquist);
         model.traces.push_back (std::move (trace));
 
-        const auto levelAt = [&result] (double hz)
+        const auto binAt = [&result] (double hz) { return result.binHz > 0.0 ? static_cast<int> (std::lround (hz / result.binHz)) : 0; };
+        const auto levelAt = [&result, &binAt] (double hz)
         {
-            const auto bin = result.binHz > 0.0 ? std::lround (hz / result.binHz) : 0L;
-            return bin > 0 && bin < static_cast<long> (result.spectrumDb.size())
+            const auto bin = binAt (hz);
+            return bin > 0 && bin < static_cast<int> (result.spectrumDb.size())
                        ? static_cast<double> (result.spectrumDb[static_cast<size_t> (bin)])
                        : -200.0;
         };
@@ -264,8 +265,9 @@ void addIntermodulationChart (VhChartModel& model, const VhDistortionChartInput&
                                                    makeLabelledValue (2.0 * f2 - f1, "D3") }
                                    : std::vector { makeLabelledValue (f2 - f1, "IMD2"), makeLabelledValue (f2 + f1, "IMD2"),
                                                    makeLabelledValue (f2 - 2.0 * f1, "IMD3"), makeLabelledValue (f2 + 2.0 * f1, "IMD3") };
+        // A product that does not stand clear of the noise around it is not marked as one.
         for (const auto& [hz, label] : products)
-            if (hz > 20.0 && hz < nyquist && levelAt (hz) >= -150.0)
+            if (hz > 20.0 && hz < nyquist && result.productStandsClear (binAt (hz)))
                 model.markers.push_back ({ .x = hz, .y = levelAt (hz), .label = first ? label : juce::String(),
                                            .colour = colour.getARGB(), .alert = true });
         first = false;

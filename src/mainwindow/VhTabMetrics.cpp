@@ -175,12 +175,16 @@ VhMetricRows thdSweepMetrics (const VhThdSweepResult& r, const juce::String& tag
 VhMetricRows imdMetrics (const VhImdResult& r, const juce::String& tag)
 {
     auto rows = startRows (tag);
-    addRow (rows, "IMD", percentOrTiny (r.imdPercent));
-    addRow (rows, "IMD", dbText (r.imdDb, 1));
+    const auto totalText = [] (const VhImdTotal& total)
+    { return total.belowFloor ? compactBelowFloorText (total.floorDb) : dbText (total.db, 1); };
+    const auto imd = r.imd();
+    if (! imd.belowFloor)
+        addRow (rows, "IMD", percentOrTiny (r.imdPercent));
+    addRow (rows, "IMD", totalText (imd));
     if (r.standard == "CCIF")
     {
-        addRow (rows, "D2", dbText (r.secondOrderDb, 1));
-        addRow (rows, "D3", dbText (r.thirdOrderDb, 1));
+        addRow (rows, "D2", totalText (r.secondOrder()));
+        addRow (rows, "D3", totalText (r.thirdOrder()));
     }
     addRow (rows, "NOISE", compactFlooredDbText (r.floorDb, r.floorLimitDb(), 1));
     addRow (rows, "LAT", samplesText (r.latencySamples));

@@ -35,11 +35,13 @@ inline constexpr double selfNoiseDb = -140.0;
 
 /** The lowest THD a one-tone reading resolves: the tone's floor at its precision, or the noise's
     limit (a THD of harmonics just at the height that would count as lines, set when none stood
-    that high above the noise around it; vhNotMeasured otherwise) when that is higher. */
+    that high above the noise around it; vhNotMeasured otherwise) when that is higher. A total
+    of intermodulation products resolves the same way. */
 double thdFloorDb (double noiseLimitDb, int precisionBits);
 
 /** A THD was read, but its harmonic bins hold no more than the rounding of the tone or the noise
-    around them: it lies below thdFloorDb, and no number of it is a reading. */
+    around them: it lies below thdFloorDb, and no number of it is a reading. The same holds for a
+    total of intermodulation products. */
 bool thdBelowFloor (double thdDb, double noiseLimitDb, int precisionBits);
 
 /** The lowest median of `bins` spectrum bins, in dB re the tone's bin, that noise must reach to be

@@ -137,6 +137,19 @@ VhVerdict imdVerdict (const VhImdResult& result)
     if (! resultOk (result))
         return failedVerdict ("Measurement failed", result.error);
 
+    const auto total = result.imd();
+    if (total.belowFloor)
+    {
+        // No product was told from the noise around it (or from the tones' own rounding): the
+        // floor is all the IMD can be said to lie under, and it is graded as clean as that floor.
+        const auto detail = "IMD " + belowFloorText (total.floorDb);
+        if (total.floorDb <= -90.0)
+            return gradedVerdict (vhgrade::good, "No audible tone interaction (IMD)", detail);
+        if (total.floorDb <= -70.0)
+            return gradedVerdict (vhgrade::good, "Very low intermodulation", detail);
+        return gradedVerdict (vhgrade::ok, "Its noise hides any intermodulation - the products cannot be read under it", detail);
+    }
+
     const auto detail = "IMD " + percentOrTiny (result.imdPercent) + " (" + formatDb (result.imdDb, 1) + ")";
     const double imd = result.imdDb;
 

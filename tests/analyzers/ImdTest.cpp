@@ -97,6 +97,94 @@ TEST (ImdProducts, FloorIsTheMedianOfTheBinsNoToneOrProductHolds)
     }
 }
 
+TEST (ImdProducts, ProductsCountOnlyWhereTheyStandClearOfTheNoiseAroundThem)
+{
+    // N = 4096. Noise of one magnitude c fills every bin that is no tone or product, so the
+    // median of the bins around a product is c and a product counts only above 10^(12/20) c
+    // (3.98 c): one at 3 c is noise, one at 10 c a reading. A total sums the products that count;
+    // with none, all it can be said to lie under is every product just at 3.98 c. SMPTE's 20
+    // products relate to the high tone (1000), CCIF's three to the sum of the tones (2000).
+    // In the CCIF rows the noise from bin 1650 up is 10 c: 2 k2 - k1 (1700) at 30 c stands far
+    // above the spectrum's median but not above the noise around it.
+    const int n = 4096, half = n / 2;
+    const double c = 1e-3, line = c * std::pow (10.0, 12.0 / 20.0);
+    const auto db = [] (double ratio) { return testsupport::amplitudeDb (ratio); };
+    constexpr double none = vhNotMeasured;
+    struct Total { bool below; double db; };  // db: the reading, or the floor when below
+    struct Case
+    {
+        const char* what;
+        bool ccif;
+        int k1, k2;
+        std::vector<std::pair<int, double>> products; // bin, magnitude in units of c
+        Total imd, second, third;
+    };
+    std::vector<Case> cases {
+        { "SMPTE, all in the noise", false, 20, 600, {}, { true, db (std::sqrt (20.0) * line / 1000.0) }, { false, none }, { false, none } },
+        { "SMPTE, the first order clear", false, 20, 600, { { 580, 10.0 }, { 620, 10.0 } },
+          { false, db (std::sqrt (2.0) * 10.0 * c / 1000.0) }, { false, none }, { false, none } },
+        { "CCIF, one third-order tone clear", true, 1500, 1600, { { 100, 3.0 }, { 1400, 10.0 }, { 1700, 30.0 } },
+          { false, db (10.0 * c / 2000.0) }, { true, db (line / 2000.0) }, { false, db (10.0 * c / 2000.0) } },
+        { "CCIF, all in the noise", true, 1500, 1600, { { 100, 3.0 }, { 1400, 3.0 }, { 1700, 30.0 } },
+          { true, db (std::sqrt (2.0 + 100.0) * line / 2000.0) }, { true, db (line / 2000.0) },
+          { true, db (std::sqrt (1.0 + 100.0) * line / 2000.0) } },
+    };
+    for (auto& smpte : cases)
+        if (! smpte.ccif)
+            for (int m = 1; m <= 10; ++m)
+                for (int b : { 600 - 20 * m, 600 + 20 * m })
+                    if (std::none_of (smpte.products.begin(), smpte.products.end(), [b] (const auto& p) { return p.first == b; }))
+                        smpte.products.emplace_back (b, 3.0);
+
+    for (const auto& cs : cases)
+    {
+        SCOPED_TRACE (cs.what);
+        VhImdTones tones { .k1 = cs.k1, .k2 = cs.k2, .a1 = 0.5, .a2 = 0.5 };
+        std::vector<double> x ((size_t) half + 1);
+        for (int b = 0; b <= half; ++b)
+            x[(size_t) b] = cs.ccif && b >= 1650 ? 10.0 * c : c;
+        for (const auto& [b, units] : cs.products)
+            x[(size_t) b] = units * c;
+        x[(size_t) cs.k1] = cs.ccif ? 1000.0 : 4000.0;
+        x[(size_t) cs.k2] = 1000.0;
+
+        VhImdResult r;
+        readImdProducts (x, tones, cs.ccif, n, r);
+        ASSERT_TRUE (r.error.isEmpty()) << r.error;
+        const auto check = [] (const VhImdTotal& got, const Total& expected, const char* name)
+        {
+            EXPECT_EQ (got.belowFloor, expected.below) << name;
+            if (expected.below)
+                EXPECT_NEAR (got.floorDb, expected.db, 1e-9) << name;
+            else if (vhIsMeasured (expected.db))
+                EXPECT_NEAR (got.db, expected.db, 1e-9) << name;
+            else
+                EXPECT_EQ (got.db, vhNotMeasured) << name;
+        };
+        check (r.imd(), cs.imd, "IMD");
+        check (r.secondOrder(), cs.second, "d2");
+        check (r.thirdOrder(), cs.third, "d3");
+        if (! cs.imd.below)
+        {
+            EXPECT_NEAR (r.imdPercent, 100.0 * std::pow (10.0, cs.imd.db / 20.0), 1e-9);
+        }
+
+        // Each product's bin and the height it had to pass, against the stronger tone as the
+        // spectrum reads; only those that passed it are marked as standing clear.
+        ASSERT_EQ (r.products.size(), cs.products.size());
+        const double strongest = cs.ccif ? 1000.0 : 4000.0;
+        for (const auto& product : r.products)
+        {
+            const auto listed = std::find_if (cs.products.begin(), cs.products.end(), [&product] (const auto& p) { return p.first == product.bin; });
+            ASSERT_NE (listed, cs.products.end()) << product.bin;
+            const double noise = cs.ccif && product.bin >= 1650 ? 10.0 * line : line;
+            EXPECT_NEAR (product.lineDb, db (noise / strongest), 1e-9) << product.bin;
+            EXPECT_EQ (r.productStandsClear (product.bin), listed->second * c > noise) << product.bin;
+        }
+        EXPECT_FALSE (r.productStandsClear (cs.k2)) << "a tone is no product";
+    }
+}
+
 TEST_F (ImdFixture, PolynomialAgainstItsSidebands)
 {
     // y = x + a2 x^2 + a3 x^3. Two tones of amplitudes p and q give difference and sum tones of
@@ -120,6 +208,7 @@ TEST_F (ImdFixture, PolynomialAgainstItsSidebands)
         const double second = a2 * p * q, third = 0.75 * a3 * p * p * q;
         const double tone = q + a3 * (0.75 * q * q * q + 1.5 * p * p * q);
         const double imd = std::sqrt (2 * second * second + 2 * third * third) / tone;
+        EXPECT_FALSE (smpte.imd().belowFloor);
         EXPECT_NEAR (smpte.imdDb, testsupport::amplitudeDb (imd), 0.05);
         EXPECT_NEAR (smpte.imdPercent, 100.0 * imd, 100.0 * imd * 0.01);
         EXPECT_EQ (smpte.secondOrderDb, vhNotMeasured);
@@ -133,12 +222,73 @@ TEST_F (ImdFixture, PolynomialAgainstItsSidebands)
         const double tone = b + a3 * 2.25 * b * b * b;   // each tone
         const double d2 = a2 * b * b / (2 * tone);
         const double d3 = std::sqrt (2.0) * 0.75 * a3 * b * b * b / (2 * tone);
+        EXPECT_FALSE (ccif.secondOrder().belowFloor || ccif.thirdOrder().belowFloor || ccif.imd().belowFloor);
         EXPECT_NEAR (ccif.secondOrderDb, testsupport::amplitudeDb (d2), 0.05);
         EXPECT_NEAR (ccif.thirdOrderDb, testsupport::amplitudeDb (d3), 0.05);
         EXPECT_NEAR (ccif.imdDb, testsupport::amplitudeDb (std::hypot (d2, d3)), 0.05);
         // Relative to the stronger tone, the difference tone at 1 kHz reads a2 b^2 / tone.
         EXPECT_NEAR (ccif.spectrumDb[1366], testsupport::amplitudeDb (a2 * b * b / tone), 0.05);
         EXPECT_LT (ccif.floorDb, -120.0);
+    }
+}
+
+TEST_F (ImdFixture, NoiseIsNoIntermodulation)
+{
+    // Our effect adds white noise of RMS s to the tones. A bin of it reads s sqrt (N ln 2) at the
+    // median (Rayleigh, mean square N s^2), a tone of amplitude a reads a N / 2, so the products
+    // stand in noise whose median is m = s sqrt (N ln 2) / (a N / 2) re a tone of amplitude a, and
+    // none passes the 12 dB above it that would count. All a total can be said to lie under is its
+    // products just at that height: 10 log10 (count) + 12 dB + m, with m re the high tone
+    // (0.2 A, 20 products) for SMPTE and re the sum of the tones (A) for CCIF (d2 one product,
+    // d3 two). A wire leaves the float tones' rounding: nothing to tell from it, and below the
+    // tones' own floor of -140 dB.
+    const double n = 65536.0, amplitude = std::pow (10.0, -6.0 / 20.0);
+    const auto lineDb = [&] (double noiseDbfs, double toneAmplitude, int count)
+    {
+        const double s = std::pow (10.0, noiseDbfs / 20.0);
+        return 10.0 * std::log10 ((double) count) + 12.0
+               + testsupport::amplitudeDb (s * std::sqrt (n * std::log (2.0)) / (toneAmplitude * n / 2.0));
+    };
+    struct Case { const char* noise; bool ccif; double imd, second, third; };
+    const Case cases[] = {
+        { nullptr, false, -140.0, vhNotMeasured, vhNotMeasured },
+        { nullptr, true, -140.0, -140.0, -140.0 },
+        { "-60", false, lineDb (-60.0, 0.2 * amplitude, 20), vhNotMeasured, vhNotMeasured },
+        { "-60", true, lineDb (-60.0, amplitude, 3), lineDb (-60.0, amplitude, 1), lineDb (-60.0, amplitude, 2) },
+        { "-110", false, lineDb (-110.0, 0.2 * amplitude, 20), vhNotMeasured, vhNotMeasured },
+        { "-110", true, lineDb (-110.0, amplitude, 3), lineDb (-110.0, amplitude, 1), lineDb (-110.0, amplitude, 2) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.noise != nullptr ? c.noise : "wire") + (c.ccif ? " CCIF" : " SMPTE"));
+        slot.clear();
+        if (c.noise == nullptr)
+            addFakeToSlot (slot);
+        else
+        {
+            load (testplugins::ours ("KeldaraTestEffect"));
+            ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Noise"));
+            ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Noise Level", c.noise));
+        }
+        const auto r = measure (c.ccif);
+        ASSERT_TRUE (r.error.isEmpty()) << r.error;
+        // One product's floor rests on the median of some 180 bins of noise: within 2 dB.
+        const double tolerance = c.noise == nullptr ? 0.0 : 2.0;
+        const auto check = [tolerance] (const VhImdTotal& total, double expected, const char* name)
+        {
+            if (! vhIsMeasured (expected))
+            {
+                EXPECT_EQ (total.db, vhNotMeasured) << name;
+                return;
+            }
+            EXPECT_TRUE (total.belowFloor) << name << " " << total.db;
+            EXPECT_NEAR (total.floorDb, expected, tolerance) << name;
+        };
+        check (r.imd(), c.imd, "IMD");
+        check (r.secondOrder(), c.second, "d2");
+        check (r.thirdOrder(), c.third, "d3");
+        for (const auto& product : r.products)
+            EXPECT_FALSE (r.productStandsClear (product.bin)) << product.bin;
     }
 }
 
@@ -160,7 +310,8 @@ TEST_F (ImdFixture, ZaMaximAtDefaultsIsClean)
     load (testplugins::zam ("ZaMaximX2"));
     const auto r = measure (false);
     ASSERT_TRUE (r.error.isEmpty()) << r.error;
-    EXPECT_LT (r.imdDb, -110.0);
+    EXPECT_TRUE (r.imd().belowFloor) << r.imdDb;
+    EXPECT_EQ (r.imd().floorDb, -140.0);
     EXPECT_EQ (r.latencySamples, 480);
 }
 

@@ -114,15 +114,21 @@ TEST (DistortionBenchModes, ImdReportLines)
     // are arithmetic at most: no number below the floor of the path that made them. The noise
     // floor is the median of some N / 2 = 32768 bins: a total at that rounding holds it under
     // -140 + 10 log10 (2 / 32768) = -182.1 dB (-342.1 dB in 64 bits).
-    struct FloorCase { int bits; double imd, floor; const char* imdLine; const char* floorLine; };
+    // With no product standing clear of the noise around it, the IMD is known only to lie under
+    // its products just at that height (the noise limit), or the tones' floor when that is higher.
+    struct FloorCase { int bits; double imd, noiseLimit, floor; const char* imdLine; const char* floorLine; };
     const FloorCase floors[] = {
-        { 32, -170.66, -200.87, "IMD:         below the measurement floor (< -140 dB)",
+        { 32, -170.66, vhNotMeasured, -200.87, "IMD:         below the measurement floor (< -140 dB)",
           "noise floor: below the measurement floor (< -182 dB) per bin" },
-        { 32, -139.5, -182.5, "IMD:         -139.50 dB (0.0000 %)", "noise floor: below the measurement floor (< -182 dB) per bin" },
-        { 32, -139.5, -181.5, "IMD:         -139.50 dB (0.0000 %)", "noise floor: -181.50 dB per bin (median)" },
-        { 64, -170.66, -200.87, "IMD:         -170.66 dB (0.0000 %)", "noise floor: -200.87 dB per bin (median)" },
-        { 64, -310.0, -342.5, "IMD:         below the measurement floor (< -300 dB)",
+        { 32, -139.5, vhNotMeasured, -182.5, "IMD:         -139.50 dB (0.0000 %)", "noise floor: below the measurement floor (< -182 dB) per bin" },
+        { 32, -139.5, vhNotMeasured, -181.5, "IMD:         -139.50 dB (0.0000 %)", "noise floor: -181.50 dB per bin (median)" },
+        { 64, -170.66, vhNotMeasured, -200.87, "IMD:         -170.66 dB (0.0000 %)", "noise floor: -200.87 dB per bin (median)" },
+        { 64, -310.0, vhNotMeasured, -342.5, "IMD:         below the measurement floor (< -300 dB)",
           "noise floor: below the measurement floor (< -342 dB) per bin" },
+        { 32, -240.0, -58.77, -95.82, "IMD:         below the measurement floor (< -59 dB)", "noise floor: -95.82 dB per bin (median)" },
+        { 32, -240.0, -157.2, -190.0, "IMD:         below the measurement floor (< -140 dB)",
+          "noise floor: below the measurement floor (< -182 dB) per bin" },
+        { 64, -240.0, -157.2, -190.0, "IMD:         below the measurement floor (< -157 dB)", "noise floor: -190.00 dB per bin (median)" },
     };
     for (const auto& f : floors)
     {
@@ -130,6 +136,7 @@ TEST (DistortionBenchModes, ImdReportLines)
         quiet.precisionBits = f.bits;
         quiet.imdDb = f.imd;
         quiet.imdPercent = 100.0 * std::pow (10.0, f.imd / 20.0);
+        quiet.imdNoiseLimitDb = f.noiseLimit;
         quiet.floorDb = f.floor;
         const auto lines = printedLines ([&] { printImdReport (quiet, "VST3"); });
         EXPECT_EQ (lines[2], f.imdLine) << f.bits << " bits, " << f.imd;
@@ -143,6 +150,14 @@ TEST (DistortionBenchModes, ImdReportLines)
     ASSERT_EQ (lines.size(), 7);
     EXPECT_EQ (lines[3], "d2:          -90.00 dB");
     EXPECT_EQ (lines[4], "d3:          -85.50 dB");
+
+    // Each order on its own: a difference tone in the noise beside third-order tones that stand clear.
+    r.secondOrderDb = -240.0;
+    r.secondOrderNoiseLimitDb = -85.76;
+    const auto mixed = printedLines ([&] { printImdReport (r, "VST3"); });
+    EXPECT_EQ (mixed[2], "IMD:         -80.12 dB (0.0099 %)");
+    EXPECT_EQ (mixed[3], "d2:          below the measurement floor (< -86 dB)");
+    EXPECT_EQ (mixed[4], "d3:          -85.50 dB");
 }
 
 TEST (DistortionBenchModes, ImdNoiseFloorReadsTheNoiseAndNotAWiresArithmetic)
@@ -151,6 +166,8 @@ TEST (DistortionBenchModes, ImdNoiseFloorReadsTheNoiseAndNotAWiresArithmetic)
     // on its own bin of N = 65536, A N / 2 in the spectrum. White noise of RMS s puts the median
     // bin at s sqrt (N ln 2) (Rayleigh, mean square N s^2). A wire leaves only the float tones'
     // rounding, whose median lies under -140 + 10 log10 (2 / (N / 2)) = -182.1 dB.
+    // No product stands 12 dB above noise: the IMD lies under its 20 products just at that
+    // height, against the weaker tone (A / 4): 10 log10 (20) + 12 dB + 12.04 dB above the median.
     // Mode 7 of 23 is the noise; its level spans -160 .. 0 dBFS.
     const double n = 65536.0, a = 0.8 * std::pow (10.0, -6.0 / 20.0);
     for (const double noiseDb : { -110.0, -60.0 })
@@ -163,10 +180,16 @@ TEST (DistortionBenchModes, ImdNoiseFloorReadsTheNoiseAndNotAWiresArithmetic)
         const auto floor = lines[5].fromFirstOccurrenceOf ("noise floor: ", false, false);
         ASSERT_TRUE (floor.endsWith (" dB per bin (median)")) << lines[5];
         const double s = std::pow (10.0, noiseDb / 20.0);
-        EXPECT_NEAR (floor.getDoubleValue(), 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0)), 0.3) << lines[5];
+        const double medianDb = 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0));
+        EXPECT_NEAR (floor.getDoubleValue(), medianDb, 0.3) << lines[5];
+
+        const auto imd = lines[4].fromFirstOccurrenceOf ("IMD:         below the measurement floor (< ", false, false);
+        ASSERT_TRUE (imd.endsWith (" dB)")) << lines[4];
+        EXPECT_NEAR (imd.getDoubleValue(), medianDb + 20.0 * std::log10 (4.0) + 12.0 + 10.0 * std::log10 (20.0), 1.5) << lines[4];
     }
     const auto wire = runApp ({ "--bench-imd", testplugins::oursPath ("KeldaraTestEffect") });
     ASSERT_EQ (wire.size(), 5) << wire.joinIntoString ("\n");
+    EXPECT_EQ (wire[2], "IMD:         below the measurement floor (< -140 dB)");
     EXPECT_EQ (wire[3], "noise floor: below the measurement floor (< -182 dB) per bin");
 }
 

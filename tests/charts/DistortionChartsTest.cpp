@@ -295,6 +295,8 @@ TEST (DistortionCharts, CcifMarksTheTonesAndTheirProducts)
     r.spectrumDb[1000] = -80.0f;  // D2
     r.spectrumDb[18000] = -90.0f; // D3 below
     r.spectrumDb[21000] = -95.0f; // D3 above
+    // Each product stands clear of the noise around it where its bin passes its line.
+    r.products = { { 1000, -158.0 }, { 18000, -158.0 }, { 21000, -158.0 } };
     const std::vector<VhImdResult> results { r, r };
 
     const auto model = distortionChart ({ .kind = 4, .intermodulation = &results });
@@ -309,6 +311,17 @@ TEST (DistortionCharts, CcifMarksTheTonesAndTheirProducts)
 
     const auto smpte = distortionChart ({ .kind = 3, .intermodulation = &results });
     EXPECT_TRUE (smpte.traces.empty()) << "CCIF results are not drawn on the SMPTE chart";
+
+    // A product in the noise around it, or one under the tones' floor of -140 dB, is no product
+    // to mark: the noise there would be marked as intermodulation.
+    auto noisy = r;
+    noisy.products = { { 1000, -70.0 }, { 18000, -158.0 }, { 21000, -94.0 } };
+    noisy.spectrumDb[18000] = -141.0f;
+    const std::vector<VhImdResult> inNoise { noisy };
+    marks.clear();
+    for (const auto& m : distortionChart ({ .kind = 4, .intermodulation = &inNoise }).markers)
+        marks.add (m.label + "@" + juce::String (juce::roundToInt (m.x)));
+    EXPECT_EQ (marks.joinIntoString (" "), "F1@19000 F2@20000");
 }
 
 TEST (DistortionCharts, OneSweepKernelsShiftByTheTestLevel)

@@ -231,6 +231,18 @@ TEST (MetricRows, ImdEssDecayAndWaveformRows)
     imd.standard = "SMPTE";
     EXPECT_EQ (rowLabels (imdMetrics (imd, {})).joinIntoString (","), "IMD,IMD,NOISE,LAT");
 
+    // Products lost in the noise: one IMD row, the floor it lies under, and no percentage of it.
+    imd.standard = "CCIF";
+    imd.imdDb = imd.secondOrderDb = imd.thirdOrderDb = -240.0;
+    imd.imdNoiseLimitDb = -80.99;
+    imd.secondOrderNoiseLimitDb = -85.76;
+    imd.thirdOrderNoiseLimitDb = -82.75;
+    imd.imdPercent = 0.0;
+    EXPECT_EQ (rowLabels (imdMetrics (imd, {})).joinIntoString (","), "IMD,D2,D3,NOISE,LAT");
+    EXPECT_EQ (valueOf (imdMetrics (imd, {}), "IMD"), "< -81 dB");
+    EXPECT_EQ (valueOf (imdMetrics (imd, {}), "D2"), "< -86 dB");
+    EXPECT_EQ (valueOf (imdMetrics (imd, {}), "D3"), "< -83 dB");
+
     VhImpulseResult ess;
     ess.frequencies = { 100.0f, 990.0f, 1010.0f, 5000.0f };
     ess.thdDb = { -70.0f, -60.0f, -65.0f, -50.0f };

@@ -157,6 +157,29 @@ TEST (SweepVerdicts, ImdGrades)
         EXPECT_EQ (v.detail, c.detail) << c.imdDb;
     }
 
+    // No product stood clear of the noise around it (or of the tones' rounding): graded by the
+    // floor the IMD lies under, never as intermodulation, and never worse than ok.
+    struct FloorCase { double imdDb, noiseLimitDb; int grade; const char* headline; const char* detail; };
+    const FloorCase floors[] = {
+        { -150.0, vhNotMeasured, 1, "No audible tone interaction (IMD)", "IMD below the measurement floor (< -140 dB)" },
+        { -240.0, -157.2, 1, "No audible tone interaction (IMD)", "IMD below the measurement floor (< -140 dB)" },
+        { -240.0, -80.99, 1, "Very low intermodulation", "IMD below the measurement floor (< -81 dB)" },
+        { -240.0, -58.77, 2, "Its noise hides any intermodulation - the products cannot be read under it",
+          "IMD below the measurement floor (< -59 dB)" },
+        { -240.0, -30.0, 2, "Its noise hides any intermodulation - the products cannot be read under it",
+          "IMD below the measurement floor (< -30 dB)" },
+    };
+    for (const auto& c : floors)
+    {
+        VhImdResult r;
+        r.imdDb = c.imdDb;
+        r.imdNoiseLimitDb = c.noiseLimitDb;
+        const auto v = imdVerdict (r);
+        EXPECT_EQ (v.grade, c.grade) << c.noiseLimitDb;
+        EXPECT_EQ (v.headline, c.headline) << c.noiseLimitDb;
+        EXPECT_EQ (v.detail, c.detail) << c.noiseLimitDb;
+    }
+
     VhImdResult undefined;
     undefined.imdDb = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ (imdVerdict (undefined).grade, 3);

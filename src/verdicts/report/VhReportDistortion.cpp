@@ -56,6 +56,12 @@ juce::String repeatabilityText (const VhHarmonicsResult& r)
     return text;
 }
 
+/** A total of intermodulation products: below its floor it names the floor, not its number. */
+juce::String imdTotalReportText (const VhImdTotal& total)
+{
+    return total.belowFloor ? belowFloorText (total.floorDb) : reportDbText (total.db);
+}
+
 void appendHarmonicLadder (VhReportOut& out, const VhHarmonicsResult& r)
 {
     const auto& spectrum = r.spectrumDb;
@@ -189,11 +195,11 @@ void appendImd (VhReportOut& out, const VhImdResult& r)
 {
     out << "### Intermodulation (" << r.standard << ", " << reportFrequencyText (r.firstToneHz) << " + "
         << reportFrequencyText (r.secondToneHz) << ")\n"
-        << "- IMD " << reportDbText (r.imdDb);
-    if (r.secondOrderDb > -998.0)
-        out << ", d2 " << reportDbText (r.secondOrderDb);
-    if (r.thirdOrderDb > -998.0)
-        out << ", d3 " << reportDbText (r.thirdOrderDb);
+        << "- IMD " << imdTotalReportText (r.imd());
+    if (vhIsMeasured (r.secondOrderDb))
+        out << ", d2 " << imdTotalReportText (r.secondOrder());
+    if (vhIsMeasured (r.thirdOrderDb))
+        out << ", d3 " << imdTotalReportText (r.thirdOrder());
     out << "\n\n";
 }
 

@@ -3,6 +3,7 @@
 #include "signal/VhCurveResult.h"
 #include "signal/VhDynamicsResult.h"
 #include "signal/VhHarmonicsResult.h"
+#include "signal/VhImdResult.h"
 #include "signal/VhNullResult.h"
 #include "signal/VhStressResult.h"
 #include "signal/VhThdSweepResult.h"
@@ -137,6 +138,39 @@ TEST (ReportSections, OneToneThdBelowItsFloorPrintsTheFloor)
         VhReportInput input;
         input.harmonics = &h;
         EXPECT_EQ (lineStarting (section (sectionReportLines (input), "### Distortion (one tone)"), "- THD "), c.line) << c.what;
+    }
+}
+
+TEST (ReportSections, IntermodulationBelowItsFloorPrintsTheFloor)
+{
+    // Products lost in the noise read as below the limit that noise sets, products under the
+    // tones' rounding as below -140 dB, each CCIF order on its own; products that stand clear
+    // as their numbers.
+    struct Case { const char* what; const char* standard; double imd, imdLimit, second, secondLimit, third, thirdLimit; const char* line; };
+    constexpr double none = vhNotMeasured;
+    const Case cases[] {
+        { "SMPTE in noise", "SMPTE", -240.0, -58.77, none, none, none, none, "- IMD below the measurement floor (< -59 dB)" },
+        { "SMPTE under the tones' floor", "SMPTE", -152.0, none, none, none, none, none, "- IMD below the measurement floor (< -140 dB)" },
+        { "SMPTE products", "SMPTE", -43.63, none, none, none, none, none, "- IMD -43.6 dB" },
+        { "CCIF in noise", "CCIF", -240.0, -80.99, -240.0, -85.76, -240.0, -82.75,
+          "- IMD below the measurement floor (< -81 dB), d2 below the measurement floor (< -86 dB), d3 below the measurement floor (< -83 dB)" },
+        { "CCIF, d3 alone", "CCIF", -63.55, none, -240.0, -85.76, -63.55, none,
+          "- IMD -63.5 dB, d2 below the measurement floor (< -86 dB), d3 -63.5 dB" },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<VhImdResult> imd (1);
+        auto& r = imd[0];
+        r.standard = c.standard;
+        r.imdDb = c.imd;
+        r.imdNoiseLimitDb = c.imdLimit;
+        r.secondOrderDb = c.second;
+        r.secondOrderNoiseLimitDb = c.secondLimit;
+        r.thirdOrderDb = c.third;
+        r.thirdOrderNoiseLimitDb = c.thirdLimit;
+        VhReportInput input;
+        input.imd = &imd;
+        EXPECT_EQ (lineStarting (section (sectionReportLines (input), "### Intermodulation"), "- IMD "), c.line) << c.what;
     }
 }
 
