@@ -69,12 +69,12 @@ int foldedThirdBin (int k, int n)
 }
 
 /** The number after "< " in a below-floor text; NaN without one. */
-double floorIn (const juce::String& text)
+double aliasFloorIn (const juce::String& text)
 {
     return text.contains ("< ") ? text.fromFirstOccurrenceOf ("< ", false, false).getDoubleValue() : std::nan ("");
 }
 
-juce::String rowValue (const VhMetricRows& rows, const juce::String& label)
+juce::String aliasRowValue (const VhMetricRows& rows, const juce::String& label)
 {
     for (const auto& row : rows)
         if (row.label == label)
@@ -111,7 +111,7 @@ TEST (AliasFloorsMeasured, ASweepReadsOnlySpursThatStandClearOfTheNoise)
         ASSERT_EQ (sweep.worstSpurDb.size(), 2u);
         const auto spur = worstSweepSpur (sweep);
         const auto verdict = thdSweepVerdict (sweep);
-        const auto worstAlias = rowValue (thdSweepMetrics (sweep, {}), "WORST ALIAS");
+        const auto worstAlias = aliasRowValue (thdSweepMetrics (sweep, {}), "WORST ALIAS");
         if (row.floorDb)
         {
             EXPECT_TRUE (sweep.spurBelowFloorAt (0) && sweep.spurBelowFloorAt (1));
@@ -119,10 +119,10 @@ TEST (AliasFloorsMeasured, ASweepReadsOnlySpursThatStandClearOfTheNoise)
             EXPECT_TRUE (spur.belowFloor);
             EXPECT_NEAR (spur.floorDb, *row.floorDb, 1.5);
             ASSERT_TRUE (worstAlias.startsWith ("< ")) << worstAlias;
-            EXPECT_NEAR (floorIn (worstAlias), *row.floorDb, 1.5) << worstAlias;
+            EXPECT_NEAR (aliasFloorIn (worstAlias), *row.floorDb, 1.5) << worstAlias;
             EXPECT_FALSE (verdict.headline.containsIgnoreCase ("alias")) << verdict.headline;
             ASSERT_TRUE (verdict.detail.contains ("aliasing below the measurement floor (< ")) << verdict.detail;
-            EXPECT_NEAR (floorIn (verdict.detail.fromLastOccurrenceOf ("aliasing", true, false)), *row.floorDb, 1.5) << verdict.detail;
+            EXPECT_NEAR (aliasFloorIn (verdict.detail.fromLastOccurrenceOf ("aliasing", true, false)), *row.floorDb, 1.5) << verdict.detail;
         }
         else
         {
@@ -148,7 +148,7 @@ TEST (AliasFloorsMeasured, DigitalJunkIsTheHighNotesSpurOrTheFloorItLiesUnder)
     EXPECT_TRUE (noisy.aliasBelowFloor());
     const auto noisyText = digitalJunkText (noisy);
     ASSERT_TRUE (noisyText.startsWith ("< ") && noisyText.endsWith (" dB")) << noisyText;
-    EXPECT_NEAR (floorIn (noisyText), noiseSpurLineDb (-40.0, -6.0, 65536.0), 1.5) << noisyText;
+    EXPECT_NEAR (aliasFloorIn (noisyText), noiseSpurLineDb (-40.0, -6.0, 65536.0), 1.5) << noisyText;
     EXPECT_FALSE (digitalJunkReadable (noisy));
 
     const auto wire = toneOfOurs ({ { "Mode", "Wire" } });
