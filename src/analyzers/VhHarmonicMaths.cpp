@@ -125,9 +125,8 @@ std::optional<double> localNoiseMagnitude (const std::vector<double>& x, int cen
                                { return std::abs (i - centre) > exclusion && ! isNearHarmonic (i, k, t); });
 }
 
-double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
+double noiseAroundBin (const std::vector<double>& x, int k, int bin)
 {
-    const double factor = std::pow (10.0, lineAboveNoiseDb / 20.0);
     const int reach = localNoiseReach (k);
     auto noise = localNoiseMagnitude (x, bin, k, reach, localNoiseExclusion (k));
     if (! noise && k > 0)
@@ -136,7 +135,19 @@ double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
         // it sits on its bin exactly, so the bins between its multiples hold the noise.
         noise = medianOfBinsAround (x, bin, reach, [k] (int i) { return i % k != 0; });
     }
-    return factor * noise.value_or (0.0);
+    return noise.value_or (0.0);
+}
+
+double aboveNoiseAroundDb (const std::vector<double>& x, int k, int bin)
+{
+    if (bin <= 0 || bin >= (int) x.size())
+        return 0.0;
+    return 20.0 * std::log10 (std::max (1e-12, x[(size_t) bin]) / std::max (1e-12, noiseAroundBin (x, k, bin)));
+}
+
+double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
+{
+    return std::pow (10.0, lineAboveNoiseDb / 20.0) * noiseAroundBin (x, k, bin);
 }
 
 VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k)

@@ -35,8 +35,9 @@ struct VhHarmonicPower
     lies outside the spectrum. */
 VhHarmonicPower harmonicPower (const std::vector<double>& magnitudes, int toneBin);
 
-/** How far a bin must stand above the noise around it to count as a line of its own: a harmonic
-    that does not is noise to this method, as a spur that does not is (VhHarmonicsResult::spurIsReal). */
+/** How far a harmonic's bin must stand above the noise around it to count as a line of its own: a
+    harmonic that does not is noise to this method. (A spur, the loudest of thousands of bins, must
+    stand higher: vhfloor::spurAboveNoiseDb.) */
 inline constexpr double lineAboveNoiseDb = 12.0;
 
 /** The median of the bins from 1 up within `reach` of bin `centre` of a magnitude spectrum for
@@ -60,10 +61,18 @@ inline constexpr int lineNoiseMinExclusion = 4;
 int localNoiseReach (int toneBin);
 int localNoiseExclusion (int toneBin);
 
+/** The noise around bin `bin` of a magnitude spectrum around the tone's bin k: localNoiseMagnitude
+    with the tone's reach and exclusion; for a tone so low that every bin around lies near some
+    harmonic, the median of the bins around that are no multiple of k; 0 where there is no noise to
+    read. */
+double noiseAroundBin (const std::vector<double>& magnitudes, int toneBin, int bin);
+
+/** How far bin `bin` stands above the noise around it (noiseAroundBin), in dB, either taken as no
+    less than 1e-12; 0 for a bin outside the spectrum. */
+double aboveNoiseAroundDb (const std::vector<double>& magnitudes, int toneBin, int bin);
+
 /** The magnitude harmonic bin `bin` of bin k must pass to stand lineAboveNoiseDb above the noise
-    around it (localNoiseMagnitude; for a tone so low that every bin around lies near some harmonic,
-    the median of the bins around that are no multiple of k); 0 where there is no noise to read or
-    it reads 0. */
+    around it (noiseAroundBin); 0 where there is no noise to read or it reads 0. */
 double harmonicLineLimit (const std::vector<double>& magnitudes, int toneBin, int bin);
 
 struct VhHarmonicsAboveNoise

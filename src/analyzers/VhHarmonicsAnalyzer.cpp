@@ -85,7 +85,11 @@ void searchAliasing (VhHarmonicsResult& result, VhSlotRender& render, const VhHa
         if (! resultOk (sub))
             continue;
         result.aliasMeasured = true;
-        if (sub.spurIsReal() && sub.worstSpurDb > result.aliasSpurDb)
+        if (sub.spurBelowFloor())
+        {
+            result.aliasFloorDb = std::max (result.aliasFloorDb, sub.spurFloorDb());
+        }
+        else if (sub.worstSpurDb > result.aliasSpurDb)
         {
             result.aliasSpurDb = sub.worstSpurDb;
             result.aliasToneHz = sub.frequency;
@@ -226,9 +230,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         r.floorLimitDb = medianBinFloorDb (vhfloor::toneFloorDb (r.precisionBits), s.floorBins);
     }
 
-    if (r.worstSpurBin > 0)
-        if (const auto noise = localNoiseMagnitude (x, r.worstSpurBin, k, localNoiseReach (k), localNoiseExclusion (k)))
-            r.spurAboveLocalFloorDb = 20.0 * std::log10 (std::max (1e-12, s.worstSpur) / std::max (1e-12, *noise));
+    r.spurAboveLocalFloorDb = aboveNoiseAroundDb (x, k, r.worstSpurBin);
 
     if (full)
     {

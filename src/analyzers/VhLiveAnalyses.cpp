@@ -148,6 +148,7 @@ std::optional<VhHarmonicsResult> analyseLiveHarmonics (VhLiveSlotState& state, c
     result.thdnDb = 10.0 * std::log10 (std::max (1e-24, summary.otherPower) / f2);
     result.worstSpurDb = 20.0 * std::log10 (std::max (1e-12, summary.worstSpur) / fundamental);
     result.worstSpurBin = summary.worstSpurBin;
+    result.spurAboveLocalFloorDb = aboveNoiseAroundDb (m, toneBin, summary.worstSpurBin);
     result.dcDb = 20.0 * std::log10 (std::max (1e-12, m[0]) / fundamental);
     if (summary.floorBins > 0)
     {

@@ -76,6 +76,9 @@ void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k,
     result.thdnDb.push_back (valid ? (float) (10.0 * std::log10 (std::max (1e-24, s.otherPower) / f2)) : invalidPointDb);
     result.worstSpurDb.push_back (valid ? (float) (20.0 * std::log10 (std::max (1e-12, s.worstSpur) / fundamental))
                                         : invalidPointDb);
+    const double spurNoise = valid && s.worstSpurBin > 0 ? noiseAroundBin (X, k, s.worstSpurBin) : 0.0;
+    result.spurLineDb.push_back (spurNoise > 0.0 ? (float) (20.0 * std::log10 (spurNoise / fundamental) + vhfloor::spurAboveNoiseDb)
+                                                 : invalidPointDb);
     for (int h = 2; h <= 5; ++h)
     {
         const auto j = (size_t) (h - 2);

@@ -109,7 +109,7 @@ bool measureAbSlot (VhSlotManager& manager, int index, const AbOptions& o, const
         return false;
     }
     benchPrint ("slot " + juce::String (index) + ": " + result.pluginName + "  THD " + formatFixed (result.thdPercent, 4) + " %  alias "
-                + formatFixed (result.worstSpurDb, 1) + " dB\n");
+                + compactFlooredDbText (result.worstSpurDb, result.spurFloorDb(), 1) + "\n");
     return true;
 }
 

@@ -32,7 +32,7 @@ std::vector<VhMetric> formatBenchValue (const VhHarmonicsResult& r)
                      : std::isfinite (r.thdPercent) && std::isfinite (r.thdDb) ? fixed (r.thdPercent, 3) + " %"
                                                                                : juce::String ("n/a");
     return { { "THD", thd, 0, {} },
-             { "ALIAS", compactFlooredDbText (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1), 0, {} },
+             { "ALIAS", compactFlooredDbText (r.worstSpurDb, r.spurFloorDb(), 1), 0, {} },
              { "TP", fixed (r.truePeakDb, 2) + " dBTP", 0, {} },
              { "LAT", juce::String (r.latencySamples) + " smp", 0, {} },
              { "CPU", juce::String (static_cast<int> (std::lround (r.cpuNsPerSample))) + " ns/smp", 0, {} } };

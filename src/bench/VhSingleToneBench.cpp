@@ -32,7 +32,6 @@ juce::String otherChannelText (const VhHarmonicsResult& r)
 
 void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
 {
-    const auto aliasNote = r.spurIsReal() ? juce::String() : juce::String ("  (max noise bin, not a real spur)");
     const auto timeVariantNote = r.unstable ? juce::String ("  (!) TIME-VARIANT - re-fundamental metrics unreliable")
                                             : juce::String();
 
@@ -44,9 +43,8 @@ void printReport (const VhHarmonicsResult& r, const VhPluginSlot& slot)
     benchPrint ("THD+N:       " + flooredDbText (r.thdnDb, toneFloor, 2) + "\n");
     benchPrint ("other chan:  THD " + otherChannelText (r) + ", " + formatFixed (r.otherChannelLevelDiffDb, 2) + " dB apart\n");
     benchPrint ("alias peak:  "
-                + (isBelowFloor (r.worstSpurDb, toneFloor)
-                       ? belowFloorText (toneFloor)
-                       : formatFixed (r.worstSpurDb, 2) + " dB @ " + formatFixed (r.worstSpurBin * r.binHz, 1) + " Hz" + aliasNote)
+                + (r.spurBelowFloor() ? belowFloorText (r.spurFloorDb())
+                                      : formatFixed (r.worstSpurDb, 2) + " dB @ " + formatFixed (r.worstSpurBin * r.binHz, 1) + " Hz")
                 + "\n");
     benchPrint ("noise floor: " + medianBinDbText (r.floorDb, r.floorLimitDb) + "\n");
     benchPrint ("DC:          " + flooredDbText (r.dcDb, toneFloor, 2) + "\n");

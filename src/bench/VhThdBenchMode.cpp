@@ -17,7 +17,7 @@
 namespace
 {
 /** A reading below what its method resolves (the render's precision, or the noise around a
-    harmonic) is no number: "<-140", one word like every other cell. */
+    harmonic or a spur) is no number: "<-140", one word like every other cell. */
 juce::String thdTableCell (float value, bool belowFloor, double floorDb)
 {
     const auto text = ! std::isfinite (value) ? juce::String ("-")
@@ -49,7 +49,8 @@ void printThdSweepReport (const VhThdSweepResult& r, const juce::String& formatN
         const auto x = r.againstLevel ? formatFixed (r.axis[i], 1) : generalText (r.axis[i]);
         auto row = "  " + x.paddedLeft (' ', 7) + "  " + thdTableCell (r.thdDb[i], r.thdBelowFloorAt (i), r.thdFloorDbAt (i))
                    + "  " + thdTableCell (r.thdnDb[i], floor) + "    "
-                   + thdTableCell (aliasColumn ? r.worstSpurDb[i] : NAN, floor);
+                   + (aliasColumn ? thdTableCell (r.worstSpurDb[i], r.spurBelowFloorAt (i), r.spurFloorDbAt (i))
+                                  : thdTableCell (NAN, floor));
         for (size_t j = 0; j < r.harmonicDb.size(); ++j)
             row << "  " << thdTableCell (r.harmonicDb[j][i], r.harmonicBelowFloorAt (j, i), r.harmonicFloorDbAt (j, i));
         benchPrint (row + "\n");

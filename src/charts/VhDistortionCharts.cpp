@@ -63,7 +63,7 @@ void addSpurMarker (VhChartModel& model, const VhHarmonicsResult& tone, const To
     const auto bin = static_cast<size_t> (std::max (0, tone.worstSpurBin));
     if (bin == 0 || bin >= tone.spectrumDb.size())
         return;
-    if (tone.worstSpurDb > -140.0 && tone.worstSpurDb > tone.floorDb + 12.0 && tone.spurAboveLocalFloorDb > 12.0)
+    if (! tone.spurBelowFloor())
         model.markers.push_back ({ .x = static_cast<double> (bin) * tone.binHz,
                                    .y = levels.place (tone.spectrumDb[bin], tone.slot),
                                    .label = "SPUR " + slotLetter (tone.slot), .colour = colour.getARGB(), .alert = true });
@@ -217,7 +217,9 @@ void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input,
         }
         add (tag + " THD+N", colour.withMultipliedBrightness (0.55f), 1.4f, false, sweep.thdnDb);
         if (sweep.worstSpurDb.size() == sweep.axis.size())
-            add (tag + " ALIAS", colour.interpolatedWith (paletteColour(), 0.55f), 1.4f, false, sweep.worstSpurDb);
+            addFloored (tag + " ALIAS", colour.interpolatedWith (paletteColour(), 0.55f), 1.4f, false, sweep.worstSpurDb,
+                        [&sweep] (size_t i) { return sweep.spurBelowFloorAt (i); },
+                        [&sweep] (size_t i) { return sweep.spurFloorDbAt (i); });
         addFloored (tag + "  " + sweep.pluginName, colour, 2.2f, true, sweep.thdDb,
                     [&sweep] (size_t i) { return sweep.thdBelowFloorAt (i); },
                     [&sweep] (size_t i) { return sweep.thdFloorDbAt (i); });

@@ -60,14 +60,8 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                           finite ? compareRowVerdict (ha->thdDb, hb->thdDb, 1.0, "adds less", "practically the same")
                                  : juce::String(),
                           VhTab::distortion });
-        // A high note's spur: not measured (no real spur was found) or under the tone's floor is
-        // no number to compare.
-        const auto junkText = [] (const VhHarmonicsResult& r)
-        { return compactFlooredDbText (r.aliasSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1); };
-        const auto junkReadable = [] (const VhHarmonicsResult& r)
-        { return vhIsMeasured (r.aliasSpurDb) && ! isBelowFloor (r.aliasSpurDb, vhfloor::toneFloorDb (r.precisionBits)); };
-        rows.push_back ({ "DIGITAL JUNK", junkText (*ha), junkText (*hb),
-                          junkReadable (*ha) && junkReadable (*hb)
+        rows.push_back ({ "DIGITAL JUNK", digitalJunkText (*ha), digitalJunkText (*hb),
+                          digitalJunkReadable (*ha) && digitalJunkReadable (*hb)
                               ? compareRowVerdict (ha->aliasSpurDb, hb->aliasSpurDb, 3.0, "has quieter spurs", "practically the same")
                               : juce::String(),
                           VhTab::distortion });

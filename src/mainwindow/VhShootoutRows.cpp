@@ -1,5 +1,6 @@
 #include "mainwindow/VhShootoutRows.h"
 
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 
 #include <algorithm>
@@ -30,4 +31,15 @@ juce::String phaseDesignText (const VhCurveResult& curve)
 {
     const juce::String design = curve.phaseCharacter.isEmpty() ? juce::String ("flat") : curve.phaseCharacter;
     return (curve.inverted && ! curve.noDirectPath ? "INVERTED, " : "") + design;
+}
+
+juce::String digitalJunkText (const VhHarmonicsResult& r)
+{
+    return r.aliasBelowFloor() ? compactBelowFloorText (r.aliasFloorDb)
+                               : compactFlooredDbText (r.aliasSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1);
+}
+
+bool digitalJunkReadable (const VhHarmonicsResult& r)
+{
+    return vhIsMeasured (r.aliasSpurDb) && ! isBelowFloor (r.aliasSpurDb, vhfloor::toneFloorDb (r.precisionBits));
 }

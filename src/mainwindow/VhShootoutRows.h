@@ -3,6 +3,7 @@
 #include "charts/VhTabs.h"
 #include "signal/VhChecksResult.h"
 #include "signal/VhCurveResult.h"
+#include "signal/VhHarmonicsResult.h"
 
 /** One line of the shootout table: A's and B's value and which one does better. */
 struct VhShootoutRow
@@ -17,6 +18,14 @@ struct VhShootoutRow
     and the difference: "B adds less by 1.0 dB". */
 juce::String compareRowVerdict (double a, double b, double thresholdDb, const juce::String& suffix,
                                 const juce::String& same);
+
+/** The DIGITAL JUNK value: the worst spur of the high notes, or where none stood clear of the
+    noise (or one lies under the tone's rounding) the floor it lies below; "n/a" where they did not
+    run. */
+juce::String digitalJunkText (const VhHarmonicsResult& result);
+
+/** Whether that spur is a number two plug-ins can be compared by. */
+bool digitalJunkReadable (const VhHarmonicsResult& result);
 
 /** The worst leak between the stereo paths: side with the same input in both channels, the two
     crosstalks, and left against right when that differs more than a repeat of the same pass

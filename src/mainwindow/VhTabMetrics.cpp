@@ -71,9 +71,9 @@ juce::String bandCentreText (float hz)
 
 juce::String aliasDetail (const VhHarmonicsResult& r)
 {
-    if (r.worstSpurDb <= r.floorDb + 12.0)
+    if (r.worstSpurDb <= r.floorDb + vhfloor::spurAboveNoiseDb)
         return "floor";
-    if (r.spurAboveLocalFloorDb <= 12.0)
+    if (r.spurAboveLocalFloorDb <= vhfloor::spurAboveNoiseDb)
         return "broadband";
     if (r.worstSpurDb > -60.0)
         return "audible";
@@ -166,8 +166,12 @@ VhMetricRows thdSweepMetrics (const VhThdSweepResult& r, const juce::String& tag
     if (const auto w = worstIndex (r.thdnDb, points, false))
         addRow (rows, "WORST THD+N", dbText (r.thdnDb[*w], 1) + " @ " + at (*w));
     if (r.worstSpurDb.size() == points)
-        if (const auto w = worstIndex (r.worstSpurDb, points, true))
-            addRow (rows, "WORST ALIAS", dbText (r.worstSpurDb[*w], 1) + " @ " + at (*w));
+    {
+        if (const auto spur = worstSweepSpur (r); spur.point)
+            addRow (rows, "WORST ALIAS", dbText (r.worstSpurDb[*spur.point], 1) + " @ " + at (*spur.point));
+        else if (spur.belowFloor)
+            addRow (rows, "WORST ALIAS", compactBelowFloorText (spur.floorDb));
+    }
     addRow (rows, "POINTS", juce::String (static_cast<int> (points)));
     return rows;
 }
@@ -274,7 +278,7 @@ VhMetricRows singleToneMetrics (const VhHarmonicsResult& r, const juce::String& 
     }
 
     const bool audibleSpur = r.spurIsReal() && r.worstSpurDb > -60.0;
-    addRow (rows, "ALIAS", compactFlooredDbText (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1), audibleSpur ? 3 : 0, aliasDetail (r));
+    addRow (rows, "ALIAS", compactFlooredDbText (r.worstSpurDb, r.spurFloorDb(), 1), audibleSpur ? 3 : 0, aliasDetail (r));
 
     if (otherChannelWorthNoting (resolvedThd (r), resolvedOtherChannelThd (r), r.otherChannelLevelDiffDb))
         addRow (rows, "OTHER CH",

@@ -29,6 +29,8 @@ struct VhHarmonicsResult : VhResultHead
     double worstSpurDb = vhNotMeasured;        // loudest bin that is neither harmonic nor DC
     bool aliasMeasured = false;                // the high-note aliasing runs (6.3 and 10 kHz) ran
     double aliasSpurDb = vhNotMeasured;        // their loudest real spur, relative to their tone
+    double aliasFloorDb = vhNotMeasured;       // where neither found one: the highest floor their spurs lie
+                                               // under (spurFloorDb)
     double aliasToneHz = 0.0;
     double aliasSpurHz = 0.0;
     int worstSpurBin = 0;
@@ -83,9 +85,28 @@ struct VhHarmonicsResult : VhResultHead
         return h >= 2 && fundamentalBin > 0 && bin < spectrumDb.size() && ! (spectrumDb[bin] > harmonicFloorDb (h));
     }
 
-    /** The worst spur stands clear of the noise: 12 dB above the floor and above its neighbours. */
+    /** The worst spur stands clear of the noise: spurAboveNoiseDb above the floor and above its
+        neighbours. */
     bool spurIsReal() const
     {
-        return worstSpurDb > floorDb + 12.0 && spurAboveLocalFloorDb > 12.0;
+        return worstSpurDb > floorDb + vhfloor::spurAboveNoiseDb && spurAboveLocalFloorDb > vhfloor::spurAboveNoiseDb;
     }
+
+    /** The lowest spur this reading resolves: the height the worst spur must pass to stand clear of
+        the noise (spurIsReal), never under the tone's floor. */
+    double spurFloorDb() const
+    {
+        const double noiseDb = std::max (floorDb, worstSpurDb - spurAboveLocalFloorDb);
+        return std::max (vhfloor::toneFloorDb (precisionBits), noiseDb + vhfloor::spurAboveNoiseDb);
+    }
+
+    /** The worst spur is noise or the tone's rounding: no number of it is a reading. */
+    bool spurBelowFloor() const
+    {
+        return vhIsMeasured (worstSpurDb) && ! (spurIsReal() && worstSpurDb > vhfloor::toneFloorDb (precisionBits));
+    }
+
+    /** The high notes ran, and neither found a spur that stands clear of the noise: aliasFloorDb
+        holds what their aliasing lies below. */
+    bool aliasBelowFloor() const { return aliasMeasured && ! vhIsMeasured (aliasSpurDb) && vhIsMeasured (aliasFloorDb); }
 };

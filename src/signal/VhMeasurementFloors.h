@@ -28,6 +28,12 @@ constexpr double toneFloorDb (int precisionBits)
 {
     return precisionBits >= 64 ? spurDb64 : spurDb;
 }
+/** How far a spur must stand above the median of the bins around it to count as one. A bin of
+    noise passes r times that median with a chance of 2^-(r^2), so the loudest of a spectrum's
+    thousands of noise bins stands some 11 dB above it: 12 dB, enough for the few harmonics, would
+    take noise for a spur in about one spectrum of 8192 bins in seven. Past 15 dB noise alone reaches
+    under once in 10^4 sweeps of 31 such spectra. */
+inline constexpr double spurAboveNoiseDb = 15.0;
 /** Trust checks: the output's noise on silent input, dBFS, in total and per band of its spectrum.
     Below it lies no more than the rounding of 24-bit audio (-144.5 dBFS): the plug-in is silent. */
 inline constexpr double selfNoiseDb = -140.0;

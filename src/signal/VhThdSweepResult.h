@@ -27,6 +27,8 @@ struct VhThdSweepResult : VhResultHead
     double otherChannelThdNoiseLimitDb = vhNotMeasured; // where no point resolved it: the highest noise limit
     double otherChannelLevelDiffDb = 0.0;     // largest level difference between the channels
     std::vector<float> worstSpurDb;     // per point: largest non-harmonic bin re fundamental
+    std::vector<float> spurLineDb;      // per point: the level that bin must pass to stand clear of the noise
+                                        // around it (vhfloor::spurAboveNoiseDb); NaN where none was read
     std::array<std::vector<float>, 4> harmonicDb; // per point: H2, H3, H4, H5 re fundamental
     std::array<std::vector<float>, 4> harmonicLineDb; // per point: the level each must pass to stand 12 dB
                                                       // above the noise around it
@@ -51,6 +53,19 @@ struct VhThdSweepResult : VhResultHead
     bool harmonicBelowFloorAt (size_t j, size_t i) const
     {
         return i < harmonicDb[j].size() && std::isfinite (harmonicDb[j][i]) && ! (harmonicDb[j][i] > harmonicFloorDbAt (j, i));
+    }
+
+    /** The lowest spur point i resolves: the height its largest non-harmonic bin must pass to stand
+        clear of the noise around it, never under the tone's floor; and whether that bin lies below
+        it, which makes it noise, no spur. */
+    double spurFloorDbAt (size_t i) const
+    {
+        const double toneFloor = vhfloor::toneFloorDb (precisionBits);
+        return i < spurLineDb.size() && std::isfinite (spurLineDb[i]) ? std::max (toneFloor, (double) spurLineDb[i]) : toneFloor;
+    }
+    bool spurBelowFloorAt (size_t i) const
+    {
+        return i < worstSpurDb.size() && std::isfinite (worstSpurDb[i]) && ! (worstSpurDb[i] > spurFloorDbAt (i));
     }
 
     /** The other channel's THD lies below what its points resolved. */

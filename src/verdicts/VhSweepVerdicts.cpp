@@ -69,6 +69,23 @@ VhWorstSweepThd worstSweepThd (const VhThdSweepResult& r)
     return worst;
 }
 
+VhWorstSweepSpur worstSweepSpur (const VhThdSweepResult& r)
+{
+    const auto count = std::min (r.axis.size(), r.worstSpurDb.size());
+    VhWorstSweepSpur worst;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (! std::isfinite (r.worstSpurDb[i]))
+            continue;
+        if (r.spurBelowFloorAt (i))
+            worst.floorDb = std::max (worst.floorDb, r.spurFloorDbAt (i));
+        else if (! worst.point || r.worstSpurDb[i] > r.worstSpurDb[*worst.point])
+            worst.point = i;
+    }
+    worst.belowFloor = ! worst.point && vhIsMeasured (worst.floorDb);
+    return worst;
+}
+
 juce::String sweepPointText (float value, bool isLevel)
 {
     if (isLevel)
@@ -78,20 +95,11 @@ juce::String sweepPointText (float value, bool isLevel)
     return wholeText (value) + " Hz";
 }
 
-VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
+namespace
 {
-    if (! resultOk (result))
-        return failedVerdict ("Measurement failed", result.error);
-
-    const auto n = result.axis.size();
-    const auto worstSpur = worstPoint (result.worstSpurDb, n);
-
-    if (worstSpur && result.worstSpurDb[*worstSpur] > -60.0f)
-        return gradedVerdict (vhgrade::warn,
-                            "Aliasing shows up across the sweep - worst at "
-                                + sweepPointText (result.axis[*worstSpur], result.againstLevel),
-                            formatDb (result.worstSpurDb[*worstSpur], 1) + " below the tone");
-
+/** A sweep graded by its worst resolved THD point, or by the floor its points lie under. */
+VhVerdict thdVerdictOfSweep (const VhThdSweepResult& result)
+{
     const auto worst = worstSweepThd (result);
     if (worst.thd.belowFloor)
         return belowFloorSweepVerdict (worst.thd.floorDb);
@@ -102,6 +110,26 @@ VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
     const auto point = sweepPointText (result.axis[*worst.point], result.againstLevel);
     const auto db = formatDb (thd, 1);
     return worstThdVerdict (thd, point, thd <= -80.0f ? "worst THD " + db + " @ " + point : db);
+}
+} // namespace
+
+VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
+{
+    if (! resultOk (result))
+        return failedVerdict ("Measurement failed", result.error);
+
+    const auto spur = worstSweepSpur (result);
+    if (spur.point && result.worstSpurDb[*spur.point] > -60.0f)
+        return gradedVerdict (vhgrade::warn,
+                            "Aliasing shows up across the sweep - worst at "
+                                + sweepPointText (result.axis[*spur.point], result.againstLevel),
+                            formatDb (result.worstSpurDb[*spur.point], 1) + " below the tone");
+
+    auto verdict = thdVerdictOfSweep (result);
+    if (spur.belowFloor)
+        verdict.detail = (verdict.detail.isEmpty() ? juce::String() : verdict.detail + ", ")
+                         + "aliasing " + belowFloorText (spur.floorDb);
+    return verdict;
 }
 
 VhVerdict thdSweepLaneVerdict (const VhThdSweepResult& result)

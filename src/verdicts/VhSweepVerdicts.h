@@ -20,7 +20,19 @@ struct VhWorstSweepThd
 };
 VhWorstSweepThd worstSweepThd (const VhThdSweepResult& result);
 
-/** Judges a THD sweep by its worst spur and its worst resolved THD point. */
+/** A THD sweep's worst spur: the loudest of the points whose largest non-harmonic bin stands
+    clear of the noise around it, with its point; where none does, belowFloor and the highest floor
+    the points' bins lie under (no point). Neither where no point read its spurs. */
+struct VhWorstSweepSpur
+{
+    std::optional<size_t> point;
+    bool belowFloor = false;
+    double floorDb = vhNotMeasured;
+};
+VhWorstSweepSpur worstSweepSpur (const VhThdSweepResult& result);
+
+/** Judges a THD sweep by its worst spur and its worst resolved THD point; where no spur stands
+    clear of the noise, the detail says what the aliasing lies below. */
 VhVerdict thdSweepVerdict (const VhThdSweepResult& result);
 
 /** The THD-sweep lane's verdict: thdSweepVerdict, warned when the other channel behaves differently. */

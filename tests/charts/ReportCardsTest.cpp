@@ -208,6 +208,8 @@ TEST_F (ReportCards, ShootoutMetricsFromHandFilledResults)
     VhHarmonicsResult h;
     h.thdDb = -62.44;
     h.worstSpurDb = -0.04;
+    h.floorDb = -140.0;
+    h.spurAboveLocalFloorDb = 100.0;
     h.cpuNsPerSample = 12.6;
     const auto side = shootoutSide (0, "Alpha", &h, nullptr);
     juce::StringArray shown;

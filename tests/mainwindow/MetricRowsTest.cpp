@@ -150,8 +150,13 @@ TEST (MetricRows, SingleToneRowsInOrderWithFlags)
     EXPECT_EQ (rowLabelledAt (rightRows, "ALIAS")->detail, "floor");
     EXPECT_EQ (rowLabelledAt (rightRows, "ALIAS")->grade, 0);
 
-    // A spur under the float tone's own rounding (-140 dB re the tone) is no number.
+    // A spur under the noise around it is no number: a median bin of -140 dB puts the line a
+    // spur must pass at -125 dB. One that stands clear of its noise but under the float tone's own
+    // rounding (-140 dB re the tone) is none either.
     right.worstSpurDb = -183.0;
+    EXPECT_EQ (valueOf (singleToneMetrics (right, "R", list), "ALIAS"), "< -125 dB");
+    right.floorDb = -230.0;
+    right.spurAboveLocalFloorDb = 40.0;
     EXPECT_EQ (valueOf (singleToneMetrics (right, "R", list), "ALIAS"), "< -140 dB");
 }
 

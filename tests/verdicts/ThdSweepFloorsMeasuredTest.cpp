@@ -82,14 +82,14 @@ TEST (ThdSweepFloorsMeasured, NoiseReadsBelowTheHighestFloorAndAPolynomialItsWor
         ASSERT_TRUE (row->value.startsWith ("< ") && row->value.endsWith (" dB")) << row->value;
         EXPECT_NEAR (floorIn (row->value), floorDb, 1.0) << row->value;
 
-        // The verdict of the quieter noise: the loudest noise bin of the louder one, beside a tone of
-        // -60 dBFS, reads as aliasing before THD is judged.
-        if (noiseDb > -100.0)
-            continue;
+        // The loudest noise bin of the louder noise, beside a tone of -60 dBFS, is no aliasing: it
+        // stands no higher above the bins around it than noise does.
         const auto verdict = thdSweepVerdict (sweep);
-        EXPECT_EQ (verdict.grade, vhgrade::good);
-        EXPECT_EQ (verdict.headline, "Clean: distortion stays below audible territory across the range");
-        ASSERT_TRUE (verdict.detail.startsWith ("THD below the measurement floor (< ") && verdict.detail.endsWith (" dB) at every point"))
+        EXPECT_EQ (verdict.grade, noiseDb < -100.0 ? vhgrade::good : vhgrade::ok);
+        EXPECT_EQ (verdict.headline, noiseDb < -100.0 ? "Clean: distortion stays below audible territory across the range"
+                                                      : "Its noise hides any harmonics - the distortion cannot be read under it");
+        ASSERT_TRUE (verdict.detail.startsWith ("THD below the measurement floor (< ")
+                     && verdict.detail.contains (" dB) at every point, aliasing below the measurement floor (< "))
             << verdict.detail;
         EXPECT_NEAR (floorIn (verdict.detail), floorDb, 1.0) << verdict.detail;
     }
@@ -100,7 +100,7 @@ TEST (ThdSweepFloorsMeasured, NoiseReadsBelowTheHighestFloorAndAPolynomialItsWor
     ASSERT_EQ (sweep.error, "");
     const auto verdict = thdSweepVerdict (sweep);
     EXPECT_EQ (verdict.headline, "Distortion is part of this sound - strongest at 0 dBFS");
-    EXPECT_EQ (verdict.detail, "-26.0 dB");
+    EXPECT_EQ (verdict.detail, "-26.0 dB, aliasing below the measurement floor (< -140 dB)");
     const auto rows = thdSweepMetrics (sweep, {});
     const auto* row = rowOf (rows, "WORST THD");
     ASSERT_NE (row, nullptr);

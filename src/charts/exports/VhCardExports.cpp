@@ -95,9 +95,9 @@ VhScoreboardSide shootoutSide (int slot, const juce::String& name, const VhHarmo
                                    0, juce::String());
     if (harmonicsOk)
     {
-        const double toneFloor = vhfloor::toneFloorDb (harmonics->precisionBits);
-        side.metrics.emplace_back ("ALIAS", isBelowFloor (harmonics->worstSpurDb, toneFloor)
-                                                ? compactFlooredDbText (harmonics->worstSpurDb, toneFloor, 1)
+        const double spurFloor = harmonics->spurFloorDb();
+        side.metrics.emplace_back ("ALIAS", isBelowFloor (harmonics->worstSpurDb, spurFloor)
+                                                ? compactFlooredDbText (harmonics->worstSpurDb, spurFloor, 1)
                                                 : oneDecimalWithUnit (harmonics->worstSpurDb, " dB"),
                                    0, juce::String());
     }

@@ -40,9 +40,7 @@ juce::String spurRemark (const VhHarmonicsResult& r)
     if (r.worstSpurBin > 0 && std::abs (r.worstSpurBin * r.binHz - r.frequency) < 0.05 * r.frequency)
         return " (within 5 % of the tone: the level or pitch moving - a compressor riding the gain, a "
                "modulation - not aliasing, which folds in from the top)";
-    if (r.spurIsReal())
-        return " (a real spur, " + formatFixed (r.spurAboveLocalFloorDb, 1) + " dB above its local floor)";
-    return " (at the noise floor - not a real spur)";
+    return " (a real spur, " + formatFixed (r.spurAboveLocalFloorDb, 1) + " dB above its local floor)";
 }
 
 juce::String repeatabilityText (const VhHarmonicsResult& r)
@@ -133,19 +131,19 @@ void appendSingleTone (VhReportOut& out, const VhHarmonicsResult& r)
     const auto thdText = r.thdBelowFloor()         ? belowFloorText (r.thdFloorDb())
                          : std::isfinite (r.thdDb) ? reportDbText (r.thdDb) + " (" + formatFixed (r.thdPercent, 4) + " %)"
                                                    : juce::String ("n/a (no harmonic below Nyquist)");
-    const bool spurBelowFloor = isBelowFloor (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits));
+    const bool spurBelowFloor = r.spurBelowFloor();
     out << "### Distortion (one tone)\n"
         << "- Tone " << formatFixed (r.frequency, 2) << " Hz at " << (r.levelDb > 0.0 ? "+" : "")
         << formatFixed (r.levelDb, 1) << " dBFS, FFT " << r.fftSize << ", channel " << r.channel << ", "
         << r.precisionBits << "-bit processing path\n"
         << "- THD " << thdText << ", THD+N " << reportDbText (r.thdnDb) << "\n"
-        << "- Worst non-harmonic spur " << flooredDbText (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1)
+        << "- Worst non-harmonic spur " << (spurBelowFloor ? belowFloorText (r.spurFloorDb()) : flooredDbText (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1))
         << (r.worstSpurBin > 0 && ! spurBelowFloor ? " at " + reportFrequencyText (r.worstSpurBin * r.binHz) : juce::String())
         << (spurBelowFloor ? juce::String() : spurRemark (r)) << "\n";
     if (r.aliasMeasured)
     {
-        if (r.aliasSpurDb <= -140.0)
-            out << "- High notes (6.3 and 10 kHz at the same level): no spur above -140 dB (arithmetic noise at most)\n";
+        if (r.aliasBelowFloor())
+            out << "- High notes (6.3 and 10 kHz at the same level): worst spur " << belowFloorText (r.aliasFloorDb) << "\n";
         else
             out << "- High notes (6.3 and 10 kHz at the same level): worst spur " << reportDbText (r.aliasSpurDb)
                 << " below a " << reportFrequencyText (r.aliasToneHz) << " tone, at " << reportFrequencyText (r.aliasSpurHz)
@@ -187,7 +185,7 @@ void appendThdSweep (VhReportOut& out, const VhThdSweepResult& r)
         out << "| " << (r.againstLevel ? formatFixed (r.axis[i], 1) : reportFrequencyText (r.axis[i])) << " | "
             << (r.thdBelowFloorAt (i) ? "<" + wholeText (r.thdFloorDbAt (i)) : floatCellAt (r.thdDb, i)) << " | "
             << floatCellAt (r.thdnDb, i) << " | " << sweepHarmonicCell (r, 0, i) << " | " << sweepHarmonicCell (r, 1, i)
-            << " | " << floatCellAt (r.worstSpurDb, i) << " |\n";
+            << " | " << (r.spurBelowFloorAt (i) ? "<" + wholeText (r.spurFloorDbAt (i)) : floatCellAt (r.worstSpurDb, i)) << " |\n";
     out << "\n";
 }
 

@@ -170,10 +170,7 @@ void appendMetrics (VhReportOut& out, const Side& a, const Side& b)
         return r.thdBelowFloor() ? belowFloorText (r.thdFloorDb()) : reportDbText (r.thdDb);
     });
     appendRow (out, "worst non-harmonic spur", a.harmonics, b.harmonics, [] (const H& r) {
-        const double toneFloor = vhfloor::toneFloorDb (r.precisionBits);
-        if (isBelowFloor (r.worstSpurDb, toneFloor))
-            return belowFloorText (toneFloor);
-        return reportDbText (r.worstSpurDb) + (r.spurIsReal() ? "" : " (floor)");
+        return r.spurBelowFloor() ? belowFloorText (r.spurFloorDb()) : reportDbText (r.worstSpurDb);
     });
     appendRow (out, "noise floor per bin (median, distortion test)", a.harmonics, b.harmonics,
                [] (const H& r) { return flooredDbText (r.floorDb, r.floorLimitDb, 1); });

@@ -2,6 +2,7 @@
 // effect's formula says it must read.
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "core/VhSlotManager.h"
+#include "signal/VhMeasurementFloors.h"
 #include "support/TestPlugins.h"
 #include "verdicts/report/VhAiReport.h"
 
@@ -119,8 +120,15 @@ TEST (ReportDistortionMeasured, DcAndTheNoiseFloorReadAsNumbersOnlyAboveTheirFlo
     EXPECT_NEAR (cells[3].getDoubleValue(), 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0)), 0.3) << row;
 
     // The wire's loudest bin between the harmonics is its arithmetic, under the tone's floor; the
-    // noise's is a noise bin, a number marked as the floor's.
+    // noise's is a noise bin, no spur: below the line a spur must pass, spurAboveNoiseDb over the
+    // noise's median.
     const auto spurRow = lineStartingWith (reportLines ({ wire, noise }), "| worst non-harmonic spur | ");
-    EXPECT_TRUE (spurRow.startsWith ("| worst non-harmonic spur | below the measurement floor (< -140 dB) | -")) << spurRow;
-    EXPECT_TRUE (spurRow.endsWith (" dB (floor) |")) << spurRow;
+    auto spurCells = juce::StringArray::fromTokens (spurRow, "|", "");
+    spurCells.trim();
+    ASSERT_EQ (spurCells.size(), 5) << spurRow;
+    EXPECT_EQ (spurCells[2], "below the measurement floor (< -140 dB)") << spurRow;
+    ASSERT_TRUE (spurCells[3].startsWith ("below the measurement floor (< ")) << spurRow;
+    EXPECT_NEAR (spurCells[3].fromFirstOccurrenceOf ("< ", false, false).getDoubleValue(),
+                 vhfloor::spurAboveNoiseDb + 20.0 * std::log10 (s * std::sqrt (n * std::log (2.0)) / (a * n / 2.0)), 1.0)
+        << spurRow;
 }
