@@ -3,19 +3,27 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The software tests' child copies as /proc shows them, for tests that check none is left behind.
 namespace childcopies
 {
-/** A file of /proc, which reports a size of 0: read to its end as a stream, its NULs as spaces. */
+/** A file of /proc, which reports a size of 0: read to its end, its NULs as spaces. A process
+    that ends while it is read fails the read (ESRCH): what was read by then is returned. */
 inline juce::String procText (const juce::String& path)
 {
-    std::ifstream in (path.toStdString());
-    std::string text (std::istreambuf_iterator<char> (in), {});
+    std::string text;
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char chunk[4096];
+    for (ssize_t got; (got = ::read (fd, chunk, sizeof (chunk))) > 0;)
+        text.append (chunk, (size_t) got);
+    ::close (fd);
     std::replace (text.begin(), text.end(), '\0', ' '); // the command line's arguments end in NULs
     return juce::String (text);
 }
