@@ -117,6 +117,14 @@ fftw_plan measuredFftPlan (const PlanKey& key)
     fftw_set_timelimit (fftPlanSecondsAtMost);
     const auto plan = makeFftPlan (key, in.data(), inPlace ? in.data() : out.data(), FFTW_MEASURE);
     fftw_set_timelimit (FFTW_NO_TIMELIMIT);
+    // Timed planning starts from FFTW's estimate and falls back on it where the timing runs out (on
+    // a busy machine already at 32768 points), but FFTW keeps the estimate's choices as wisdom only
+    // for a plan made by the estimate itself: without them every later process works the estimate
+    // out again, at several times the cost of setting the plan up. An estimate of the same
+    // transform, made and dropped at once, keeps them; where the timing finished, it is the timed
+    // plan again, taken from the wisdom. It leaves the arrays alone.
+    if (plan != nullptr)
+        fftw_destroy_plan (makeFftPlan (key, in.data(), inPlace ? in.data() : out.data(), FFTW_ESTIMATE));
     return plan;
 }
 

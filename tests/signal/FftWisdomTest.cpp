@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "signal/VhFft.h"
 #include "signal/VhFftWisdom.h"
 
 #include <fftw3.h>
+
+#include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -53,4 +57,28 @@ TEST (FftWisdom, WrittenWisdomReadsBackAndNothingElseIsTaken)
     }
     EXPECT_FALSE (importFftWisdom (folder.getFile().getChildFile ("missing"))) << "a missing file";
     folder.getFile().deleteRecursively();
+}
+
+// A later process plans from the wisdom this one leaves. Timing every candidate for 2^20 points
+// takes far longer than the planner is given (a full timing of 2^19 took 3.7 s on the test
+// machine), and the plan is then FFTW's estimate: the wisdom must hold the estimate's choices, or
+// every later process works them out again. Where the timing finished, the wisdom gives the timed
+// plan. Either way it is the plan the program uses.
+TEST (FftWisdom, ALongTransformsPlanIsMadeAgainFromTheWisdomAlone)
+{
+    constexpr int n = 1 << 20;
+    std::vector<double> samples ((size_t) n + 2);
+    for (size_t i = 0; i < (size_t) n; ++i)
+        samples[i] = std::sin (0.001 * (double) i * (double) i);
+    auto again = samples;
+    ASSERT_EQ (fftw_alignment_of (again.data()), fftw_alignment_of (samples.data()));
+
+    toHalfSpectrumInPlace (samples, n);
+    auto* bins = reinterpret_cast<fftw_complex*> (again.data());
+    const auto fromWisdom = fftw_plan_dft_r2c_1d (n, again.data(), bins, FFTW_ESTIMATE | FFTW_WISDOM_ONLY);
+    ASSERT_NE (fromWisdom, nullptr) << "the plan is not in the wisdom";
+    fftw_execute (fromWisdom);
+    fftw_destroy_plan (fromWisdom);
+    // The same plan, so the same sums to the bit.
+    EXPECT_EQ (std::memcmp (again.data(), samples.data(), samples.size() * sizeof (double)), 0);
 }
