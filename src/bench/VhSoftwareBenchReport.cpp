@@ -73,7 +73,8 @@ juce::String autosaveLine (const VhSoftwareResult& r)
     juce::String line ("autosave:    ");
     line << r.saveCount << " saves, worst buffer " << decimalsText (r.saveWorstMs, 2) << " ms vs "
          << decimalsText (r.saveBaselineWorstMs, 2) << " ms (budget " << decimalsText (r.saveBudgetMs, 2)
-         << " ms), slowest save " << decimalsText (r.saveSlowestSaveMs, 1) << " ms, null " << nullDbText (r.saveNullDb)
+         << " ms), slowest save " << decimalsText (r.saveSlowestSaveMs, 1) << " ms, null "
+         << (r.saveNonFinite ? juce::String ("not taken, NaN/inf in the output") : nullDbText (r.saveNullDb))
          << "  repeat " << nullDbText (r.saveRepeatDb);
     return line + flag (autosaveFails (r)) + failureMark (r, 3);
 }

@@ -68,6 +68,10 @@ void measureAutosavePass (Ctx& ctx, VhSoftwareResult& result)
 
 bool autosaveNeedsSecondPass (const VhSoftwareResult& result, bool spectralCompare)
 {
+    // A second pass gives a busy machine a second chance; NaN or inf is the plug-in's doing and
+    // stands as measured.
+    if (result.saveNonFinite)
+        return false;
     const bool slow = result.saveTested && result.saveWorstMs > std::max (3.0 * result.saveBaselineWorstMs, result.saveBudgetMs);
     const bool changed = ! spectralCompare && result.saveNullDb > std::max (result.saveRepeatDb + 12.0, -60.0);
     return slow || changed;

@@ -41,6 +41,13 @@ juce::String twoInstancesProblem (const VhSoftwareResult& r)
     return "moving one copy changes the other";
 }
 
+juce::String autosaveProblem (const VhSoftwareResult& r)
+{
+    if (r.saveNonFinite)
+        return "autosaves break its output";
+    return autosaveStalls (r) ? "autosaves stall the audio" : "autosaves change the audio";
+}
+
 juce::String transportProblem (const VhSoftwareResult& r)
 {
     if (r.tpNonFinite)
@@ -136,7 +143,7 @@ VhVerdict softwareVerdict (const VhSoftwareResult& r)
     if (twoInstancesFail (r))
         problems.add (twoInstancesProblem (r));
     if (autosaveFails (r))
-        problems.add (autosaveStalls (r) ? "autosaves stall the audio" : "autosaves change the audio");
+        problems.add (autosaveProblem (r));
     if (transportFails (r))
         problems.add (transportProblem (r));
     if (bigBuffersFail (r))

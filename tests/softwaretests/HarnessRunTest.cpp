@@ -439,7 +439,7 @@ const FindingCase findingCases[] = {
     { effect, "slow-save", {} },
     { effect, "locked-save", { "autosaves stall the audio" } },
     { effect, "save-resets-sound", { "autosaves change the audio" } },
-    { effect, "nan-during-save", { "autosaves change the audio" } },
+    { effect, "nan-during-save", { "autosaves break its output" } },
     { effect, "crash-on-overlap", { "crashed in the autosave test" } },
     { effect, "tempo-delay", {} },
     { effect, "division-delay", { "its note values ignore the DAW's tempo" } },

@@ -14,16 +14,19 @@ constexpr double budgetMs = 512000.0 / 48000.0;
 
 TEST (SoftwareAutosave, SecondPassRuleAndMerge)
 {
-    // worst, baseline, null, repeat, spectral -> second pass
-    const struct { double worst, baseline, null, repeat; bool spectral, again; } cases[] = {
-        { 12.0, 3.0, -300.0, -300.0, false, true },  // 12 ms beats 3 x 3 ms and the 10.67 ms budget
-        { 10.0, 3.0, -300.0, -300.0, false, false }, // within the budget
-        { 12.0, 5.0, -300.0, -300.0, false, false }, // within 3 x the baseline
-        { 1.0, 0.5, -30.0, -300.0, false, true },    // the sound changed beyond the repeat and -60 dB
-        { 1.0, 0.5, -100.0, -300.0, false, false },  // a change deeper than -60 dB is no change
-        { 1.0, 0.5, -30.0, -300.0, true, false },    // spectra never ask for a second pass
-        { 1.0, 0.5, -70.0, -90.0, false, false },    // within -60 dB
-        { 1.0, 0.5, -999.0, -999.0, false, false },  // silent baseline: nothing compared
+    // worst, baseline, null, repeat, spectral, NaN or inf seen -> second pass
+    const struct { double worst, baseline, null, repeat; bool spectral, nonFinite, again; } cases[] = {
+        { 12.0, 3.0, -300.0, -300.0, false, false, true },  // 12 ms beats 3 x 3 ms and the 10.67 ms budget
+        { 10.0, 3.0, -300.0, -300.0, false, false, false }, // within the budget
+        { 12.0, 5.0, -300.0, -300.0, false, false, false }, // within 3 x the baseline
+        { 1.0, 0.5, -30.0, -300.0, false, false, true },    // the sound changed beyond the repeat and -60 dB
+        { 1.0, 0.5, -100.0, -300.0, false, false, false },  // a change deeper than -60 dB is no change
+        { 1.0, 0.5, -30.0, -300.0, true, false, false },    // spectra never ask for a second pass
+        { 1.0, 0.5, -70.0, -90.0, false, false, false },    // within -60 dB
+        { 1.0, 0.5, -999.0, -999.0, false, false, false },  // silent baseline: nothing compared
+        // NaN or inf stands as the first pass found it: a clean second pass must not wipe it out
+        { 1.0, 0.5, -15.0, -300.0, false, true, false },
+        { 12.0, 3.0, -300.0, -300.0, false, true, false },
     };
     for (const auto& c : cases)
     {
@@ -34,7 +37,8 @@ TEST (SoftwareAutosave, SecondPassRuleAndMerge)
         result.saveBaselineWorstMs = c.baseline;
         result.saveNullDb = c.null;
         result.saveRepeatDb = c.repeat;
-        EXPECT_EQ (vhstress::autosaveNeedsSecondPass (result, c.spectral), c.again) << c.worst << " " << c.null;
+        result.saveNonFinite = c.nonFinite;
+        EXPECT_EQ (vhstress::autosaveNeedsSecondPass (result, c.spectral), c.again) << c.worst << " " << c.null << " " << c.nonFinite;
     }
 
     VhSoftwareResult second;

@@ -230,6 +230,6 @@ TEST (SoftwareVerdict, ProblemsListHoldsAllProblemsWhenTheHeadlineNamesThree)
     EXPECT_EQ (v.headline, "5 problems: crashed in the new session test, hung in the transport test, "
                            "closing one copy breaks the other + 2 more");
     EXPECT_EQ (v.problems, juce::StringArray ({ "crashed in the new session test", "hung in the transport test",
-                                                "closing one copy breaks the other", "autosaves change the audio",
+                                                "closing one copy breaks the other", "autosaves break its output",
                                                 "breaks at 0-sample buffers" }));
 }

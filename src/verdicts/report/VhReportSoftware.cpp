@@ -108,8 +108,9 @@ void appendAutosave (VhReportOut& out, const VhSoftwareResult& r)
     out << "- Autosave: " << r.saveCount << " saves while playing, worst buffer " << formatFixed (r.saveWorstMs, 2)
         << " ms (without saves " << formatFixed (r.saveBaselineWorstMs, 2) << " ms, real-time budget "
         << formatFixed (r.saveBudgetMs, 2) << " ms), slowest save " << formatFixed (r.saveSlowestSaveMs, 1)
-        << " ms, sound vs no saves " << reportDbText (r.saveNullDb) << " (own randomness " << reportDbText (r.saveRepeatDb)
-        << ")" << (r.saveNonFinite ? ", NaN output" : "") << passFailText (autosaveFails (r)) << "\n";
+        << " ms, sound vs no saves "
+        << (r.saveNonFinite ? juce::String ("not compared, NaN/inf in the output") : reportDbText (r.saveNullDb))
+        << " (own randomness " << reportDbText (r.saveRepeatDb) << ")" << passFailText (autosaveFails (r)) << "\n";
 }
 
 void appendTransport (VhReportOut& out, const VhSoftwareResult& r)
