@@ -1,9 +1,9 @@
 // What running a checkup's measurements side by side saves: the wall time of one plug-in's whole
 // headless checkup (the measurements of "--bench-checkup" and, per plug-in, of "--ai-report"),
 // measured side by side on the machine's idle cores against one measurement after another, in the
-// same build and the same process, the two runs taking turns. The timed measurements (distortion
-// and response with their CPU figures, AUTOSAVE) run alone either way, so a plug-in whose checkup is
-// mostly AUTOSAVE's real-time renders gains less than one whose stress tests dominate.
+// same build and the same process, the two runs taking turns. AUTOSAVE, timed by the clock, runs
+// alone either way, after everything else: a plug-in whose checkup is mostly AUTOSAVE's real-time
+// renders gains less than one whose stress tests dominate.
 // Goal: side by side at most 0.6 x one after another (median) on a machine with 4 idle cores.
 #include "bench/VhCheckupMeasurement.h"
 #include "core/VhPluginSlot.h"

@@ -10,9 +10,17 @@
 
 namespace
 {
-void measureTrustChecks (VhPluginSlot& slot, const VhCheckupMeasurements& what, const std::function<bool()>& cancel,
-                         VhCheckupResultSet& results)
+void measureHarmonics (VhPluginSlot& slot, const VhCheckupMeasurements& what, const std::function<bool()>& cancel,
+                       VhCheckupResultSet& results)
 {
+    results.harmonics = VhHarmonicsAnalyzer::run (slot, what.params.harmonics, nullptr, cancel);
+}
+
+/** The response, then the trust checks and the follow-ups, which read it, on the same instance. */
+void measureCurveAndChecks (VhPluginSlot& slot, const VhCheckupMeasurements& what, const std::function<bool()>& cancel,
+                            VhCheckupResultSet& results)
+{
+    results.curve = VhCurveAnalyzer::run (slot, what.params.curve, nullptr, cancel);
     results.checks = VhChecksAnalyzer::run (slot, what.params.checks, nullptr, cancel);
     if (what.followUps)
         what.followUps (slot, results.checks, results.curve);
@@ -24,11 +32,12 @@ void measureStress (VhPluginSlot& slot, const VhCheckupMeasurements& what, const
     results.stress = VhStressAnalyzer::run (slot, what.params.stress, nullptr, 0.0f, 1.0f, cancel, {});
 }
 
-/** The checks, follow-ups and stress tests, one after another on the slot. */
-void measureChecksAndStress (VhPluginSlot& slot, const VhCheckupMeasurements& what, const std::function<bool()>& cancel,
-                             VhCheckupResultSet& results)
+/** Distortion, response, trust checks and follow-ups, and stress, one after another on the slot. */
+void measureToneTestsOneByOne (VhPluginSlot& slot, const VhCheckupMeasurements& what,
+                               const std::function<bool()>& cancel, VhCheckupResultSet& results)
 {
-    measureTrustChecks (slot, what, cancel, results);
+    measureHarmonics (slot, what, cancel, results);
+    measureCurveAndChecks (slot, what, cancel, results);
     measureStress (slot, what, cancel, results);
 }
 
@@ -40,27 +49,40 @@ bool instancesProvedApart (const VhSoftwareResult& software)
     return software.instTested && software.testFailure[twoInstancesBit].isEmpty() && ! twoInstancesFail (software);
 }
 
-/** The checks and follow-ups on one copy, the stress tests on the other and the software tests
-    (which read the slot's own plug-in) side by side; false when their figures cannot stand because
-    the instances did not prove apart. */
-bool measureRestSideBySide (VhPluginSlot& slot, VhPluginSlot& checksCopy, VhPluginSlot& stressCopy,
-                            const VhCheckupMeasurements& what, const std::function<bool()>& cancel,
-                            VhCheckupResultSet& results)
+/** The instances the tone tests run on beside the software tests, which read the slot's own. */
+struct VhCheckupCopies
+{
+    static constexpr int count = 3;
+
+    VhPluginSlot& harmonics;
+    VhPluginSlot& curveAndChecks;
+    VhPluginSlot& stress;
+};
+
+/** The software tests on the slot and, side by side with them from the start, the distortion test,
+    the response with the trust checks and follow-ups, and the stress tests, each on a copy of its
+    own. Each of these holds the timing gate shared, and so do the software tests but for AUTOSAVE,
+    which holds it alone once the others have ended. False when the tone tests' figures cannot stand
+    because the instances did not prove apart. */
+bool measureSideBySide (VhPluginSlot& slot, const VhCheckupCopies& copies, const VhCheckupMeasurements& what,
+                        const std::function<bool()>& cancel, VhCheckupResultSet& results)
 {
     VhTimingGate gate;
     auto harness = what.harness;
     harness.timingGate = &gate;
-    vhRunSideBySide ({ [&]
-                       {
-                           const std::shared_lock untimed (gate);
-                           measureStress (stressCopy, what, cancel, results);
-                       },
-                       [&] { results.software = VhSoftwareAnalyzer::runIsolated (slot, what.software, nullptr, 0.0f, 1.0f, cancel, {}, harness); },
-                       [&]
-                       {
-                           const std::shared_lock untimed (gate);
-                           measureTrustChecks (checksCopy, what, cancel, results);
-                       } },
+    const auto untimed = [&] (auto measure, VhPluginSlot& copy)
+    {
+        return [&, measure, instance = &copy]
+        {
+            const std::shared_lock held (gate);
+            measure (*instance, what, cancel, results);
+        };
+    };
+    // The longest first, so that with fewer workers than jobs the short ones fill in behind them.
+    vhRunSideBySide ({ [&] { results.software = VhSoftwareAnalyzer::runIsolated (slot, what.software, nullptr, 0.0f, 1.0f, cancel, {}, harness); },
+                       untimed (measureStress, copies.stress),
+                       untimed (measureCurveAndChecks, copies.curveAndChecks),
+                       untimed (measureHarmonics, copies.harmonics) },
                      what.workers);
     return instancesProvedApart (results.software);
 }
@@ -77,29 +99,27 @@ VhCheckupResultSet measureCheckup (VhPluginSlot& slot, juce::AudioPluginFormatMa
         return results;
     }
 
-    results.harmonics = VhHarmonicsAnalyzer::run (slot, what.params.harmonics, nullptr, cancel);
-    results.curve = VhCurveAnalyzer::run (slot, what.params.curve, nullptr, cancel);
-
     if (what.workers > 1)
     {
-        auto checksCopy = std::make_unique<VhPluginSlot> (formats, slot.index);
-        auto stressCopy = std::make_unique<VhPluginSlot> (formats, slot.index);
-        juce::String copyError;
-        const bool copied = vhLoadSlotCopy (slot, *checksCopy, copyError) && vhLoadSlotCopy (slot, *stressCopy, copyError);
         auto& copies = results.secondInstances;
-        copies.push_back (std::move (checksCopy));
-        copies.push_back (std::move (stressCopy));
+        juce::String copyError;
+        bool copied = true;
+        for (int i = 0; i < VhCheckupCopies::count && copied; ++i)
+        {
+            copies.push_back (std::make_unique<VhPluginSlot> (formats, slot.index));
+            copied = vhLoadSlotCopy (slot, *copies.back(), copyError);
+        }
         if (copied)
         {
             deliverPendingMessages();
-            if (measureRestSideBySide (slot, *copies[0], *copies[1], what, cancel, results) || (cancel && cancel()))
+            if (measureSideBySide (slot, { *copies[0], *copies[1], *copies[2] }, what, cancel, results) || (cancel && cancel()))
                 return results;
-            measureChecksAndStress (slot, what, cancel, results);
+            measureToneTestsOneByOne (slot, what, cancel, results);
             return results;
         }
     }
 
-    measureChecksAndStress (slot, what, cancel, results);
+    measureToneTestsOneByOne (slot, what, cancel, results);
     measureSoftware();
     return results;
 }

@@ -38,14 +38,15 @@ struct VhCheckupResultSet
 
 /** Measures the slot: distortion at one tone, frequency response, trust checks and follow-ups,
     stress, software tests. With one worker they run in that order on the calling thread, the
-    software tests in bit order. With more, the two that time the plug-in's blocks by the clock
-    (distortion, response) run first, each alone; then the trust checks and follow-ups on the slot,
-    the stress tests on a second instance in the same settings (vhLoadSlotCopy) and the untimed
-    software tests run side by side, and AUTOSAVE, timed by the clock, runs last, alone. When no
-    second instance loads, the rest runs one after another as with one worker; when the software
-    tests do not show that two instances leave each other alone (TWO INSTANCES ran and found
-    nothing), the trust checks, follow-ups and stress tests are measured again one after another
-    on the slot, the second instances idle. Every measurement ends early on cancel. For the message
+    software tests in bit order. With more, the software tests (whose children read the slot's own
+    plug-in) start at once, and beside them the distortion test, the response followed by the trust
+    checks and follow-ups, and the stress tests each run on a second instance of its own in the
+    slot's settings (vhLoadSlotCopy), the CPU figures of distortion and response timed while the
+    others run. AUTOSAVE, timed by the clock, runs last, alone. When no second instance loads,
+    everything runs one after another as with one worker; when the software tests do not show that
+    two instances leave each other alone (TWO INSTANCES ran and found nothing), distortion,
+    response, trust checks, follow-ups and stress tests are measured again one after another on
+    the slot, the second instances idle. Every measurement ends early on cancel. For the message
     thread. */
 VhCheckupResultSet measureCheckup (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats,
                                    const VhCheckupMeasurements& what, const std::function<bool()>& cancel);

@@ -91,8 +91,7 @@ TEST (BenchStop, ASignalStopsMeasurementsRunningSideBySide)
     appprocess::Running app ({ "--ai-report", testEffect(), "--out", report.getFullPathName().toStdString() },
                              appprocess::Running::Output::collect);
     ASSERT_GT (app.pid(), 0);
-    // The software tests' child copy starts once the timed measurements are done, beside the
-    // trust checks and the stress tests.
+    // The software tests' child copy starts at once, beside the other measurements.
     std::vector<int> children;
     ASSERT_TRUE (testsupport::waitUntil ("the software tests' child copy",
                                          [&] { return ! (children = childcopies::of (app.pid())).empty(); },
