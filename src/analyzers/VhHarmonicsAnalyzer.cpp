@@ -22,6 +22,16 @@ double dbRatio (double value, double reference)
     return 20.0 * std::log10 (std::max (1e-12, value) / reference);
 }
 
+/** How far apart, in samples, the windows the steadiness reading compares start. At 44.1 and
+    48 kHz they follow one another; at a whole multiple of those rates they lie that many windows
+    apart, as far apart in time, so that how long a plug-in takes to settle and how long it must
+    hold still mean the same at every rate. A window keeps its length in samples, which sets the
+    spacing of the bins. */
+int steadinessHop (int fftSize, double sampleRate)
+{
+    return fftSize * std::max (1, (int) std::floor (sampleRate / 44100.0));
+}
+
 /** Where a long render settles: the first window of two steady changes in a row, that window's
     tone spectrum and its change against the next window. window is 0 when it never settles. */
 struct SteadyStretch
@@ -33,14 +43,14 @@ struct SteadyStretch
 
 // Searches a long render for the first stretch whose windows hold still. Each window's spectrum
 // is taken once, though it takes part in up to four comparisons.
-SteadyStretch firstSteadyStretch (const std::vector<double>& longOutput, int n, int k)
+SteadyStretch firstSteadyStretch (const std::vector<double>& longOutput, int n, int hop, int k)
 {
     std::vector<std::vector<double>> spectra ((size_t) steadinessWindows + 3);
     const auto spectrumOf = [&] (int window) -> const std::vector<double>&
     {
         auto& x = spectra[(size_t) window];
         if (x.empty())
-            x = toneSpectrum (longOutput, window * n, n);
+            x = toneSpectrum (longOutput, window * hop, n);
         return x;
     };
     for (int i = 1; i <= steadinessWindows; ++i)
@@ -115,6 +125,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
 {
     auto r = toneResult (render, params);
     const int n = params.fftSize;
+    const int hop = steadinessHop (n, params.sampleRate);
     const int k = coherentBin (params.frequency, n, params.sampleRate);
     const double amplitude = std::pow (10.0, params.levelDb / 20.0);
     auto* processor = render.processor();
@@ -141,7 +152,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
 
     std::vector<double> output, other;
     VhBlockTimes blockTimes;
-    if (! renderTone (2 * n, output, other, n, r.error, progress, full ? &blockTimes : nullptr))
+    if (! renderTone (hop + n, output, other, n, r.error, progress, full ? &blockTimes : nullptr))
         return r;
     if (const auto& ticks = blockTimes.ticks(); ! ticks.empty())
     {
@@ -151,30 +162,30 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     }
     r.cpuNote = blockTimes.note ("blocks of " + juce::String (params.blockSize) + " samples");
 
-    // The first window's spectrum and its change against the second, replaced when a later
-    // stretch replaces the two windows.
+    // The first window's spectrum and its change against the window a hop later, replaced when a
+    // later stretch replaces the two windows.
     // The spectra go to storage the thread keeps, which is written whole: the first window's, one
-    // for a full reading and one for the alias probes that run at its end; the second window's
+    // for a full reading and one for the alias probes that run at its end; the later window's
     // is read once.
     thread_local std::vector<double> firstWindows[2];
     auto& x = firstWindows[full ? 0 : 1];
     toneSpectrum (output, 0, n, x);
     thread_local std::vector<double> secondWindow;
-    toneSpectrum (output, n, n, secondWindow);
+    toneSpectrum (output, hop, n, secondWindow);
     auto change = windowChange (x, secondWindow, k);
     if (! isSteady (change))
     {
         processor->reset();
         std::vector<double> longOutput, longOther;
         juce::String longError;
-        if (renderTone (9 * n, longOutput, longOther, -1, longError, nullptr, nullptr))
+        if (renderTone ((steadinessWindows + 2) * hop + n, longOutput, longOther, -1, longError, nullptr, nullptr))
         {
-            if (auto stretch = firstSteadyStretch (longOutput, n, k); stretch.window > 0)
+            if (auto stretch = firstSteadyStretch (longOutput, n, hop, k); stretch.window > 0)
             {
                 const int i = stretch.window;
-                output = slice (longOutput, (size_t) (i * n), (size_t) (2 * n));
-                other = slice (longOther, (size_t) (i * n), (size_t) n);
-                r.settleSeconds = ((double) i * n + skip - latency) / params.sampleRate;
+                output = slice (longOutput, (size_t) i * (size_t) hop, (size_t) n);
+                other = slice (longOther, (size_t) i * (size_t) hop, (size_t) n);
+                r.settleSeconds = ((double) i * hop + skip - latency) / params.sampleRate;
                 x = std::move (stretch.spectrum);
                 change = stretch.change;
             }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -126,6 +128,65 @@ TEST (HarmonicsAnalyzer, SteadinessSearch)
         EXPECT_GT (r.instabilityDb, 0.25);
         EXPECT_EQ (r.settleSeconds, 0.0);
         EXPECT_FALSE (r.aliasMeasured);
+    }
+}
+
+TEST (HarmonicsAnalyzer, SteadinessReadsInTimeAtEveryRate)
+{
+    // At 384 kHz the windows compared lie eight windows apart, as far apart in time as at 48 kHz,
+    // so a plug-in reads the same at both rates. The fade-in reaches full level 2 s into the tone;
+    // with windows of 16384 samples the compared windows start 16384 / 48000 s apart from 1 s on,
+    // and the first one after 2 s is the fourth (window 3): the fade settles at 1 s + 3 such hops.
+    // The reverb is time-invariant: once its 2 s T60 tail has filled under the render's precision
+    // it holds still, at the same moment at both rates. The wobble (+-3 dB at 0.3 Hz) never settles.
+    constexpr double fadeSettles = 1.0 + 3.0 * 16384.0 / 48000.0;
+    constexpr double anyTime = -1.0;
+    struct SteadinessCase
+    {
+        const char* what;
+        const char* bundle;
+        std::vector<std::pair<const char*, const char*>> settings;
+        int fftSize;
+        bool unstable;
+        double settleSeconds;
+    };
+    const SteadinessCase cases[] = {
+        { "wire", "KeldaraTestEffect", { { "Mode", "Wire" } }, 16384, false, 0.0 },
+        { "reverb", "KeldaraTestReverb", {}, 65536, false, anyTime },
+        { "fade-in", "KeldaraTestEffect", { { "Mode", "Fade In" }, { "Fade Seconds", "2" } }, 16384, false, fadeSettles },
+        { "wobble", "KeldaraTestEffect", { { "Mode", "Unsteady" } }, 16384, true, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<double> settled;
+        for (const double rate : { 48000.0, 384000.0 })
+        {
+            SCOPED_TRACE (juce::String (c.what) + " at " + juce::String (rate) + " Hz");
+            VhSlotManager manager;
+            auto& slot = *manager.getSlot (0);
+            slot.prepare (rate, 512);
+            juce::String error;
+            ASSERT_TRUE (slot.loadFromPath (testplugins::ours (c.bundle).getFullPathName(), error, -1)) << error;
+            for (const auto& [name, text] : c.settings)
+                ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), name, text)) << name;
+
+            VhHarmonicsAnalyzer::Params params;
+            params.sampleRate = rate;
+            params.fftSize = c.fftSize;
+            params.checkAliasing = false;
+            const auto r = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
+            ASSERT_TRUE (resultOk (r)) << r.error;
+            EXPECT_EQ (r.unstable, c.unstable) << "repeat " << r.instabilityDb << " dB";
+            if (c.settleSeconds != anyTime)
+            {
+                EXPECT_NEAR (r.settleSeconds, c.settleSeconds, 1e-9);
+            }
+            settled.push_back (r.settleSeconds);
+        }
+        if (settled.size() == 2)
+        {
+            EXPECT_NEAR (settled[0], settled[1], 1e-9) << c.what << " settles at the same moment at both rates";
+        }
     }
 }
 
