@@ -3,11 +3,10 @@
 // is the floor it lies under, and aliasing that is there is read where it must fold to.
 #include "analyzers/VhHarmonicMaths.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
-#include "core/VhSlotManager.h"
 #include "mainwindow/VhShootoutRows.h"
 #include "mainwindow/VhTabMetrics.h"
 #include "support/Decibels.h"
-#include "support/TestPlugins.h"
+#include "support/OurEffectMeasured.h"
 #include "signal/VhMeasurementFloors.h"
 #include "verdicts/VhSweepVerdicts.h"
 
@@ -23,26 +22,18 @@ constexpr double aliasTestRate = 48000.0;
 /** Our effect in a mode, swept over 20 Hz and 20 kHz (bins 7 and 6827 of 16384) at this level. */
 VhThdSweepResult frequencySweepOfOurs (testplugins::SettingsByText settings, double levelDb)
 {
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    VhThdSweepResult failed;
-    if (failed.error = testplugins::loadOurEffect (slot, settings); failed.error.isNotEmpty())
-        return failed;
     VhHarmonicsAnalyzer::SweepParams params;
     params.levelDb = levelDb;
     params.points = 2;
-    return VhHarmonicsAnalyzer::runThdSweep (slot, params, nullptr, {});
+    return testplugins::measureOurEffect<VhThdSweepResult> (settings, [&] (VhPluginSlot& slot)
+                                                            { return VhHarmonicsAnalyzer::runThdSweep (slot, params, nullptr, {}); });
 }
 
 /** Our effect in a mode, one tone of 1 kHz at -6 dBFS with the high notes after it. */
 VhHarmonicsResult toneOfOurs (testplugins::SettingsByText settings)
 {
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    VhHarmonicsResult failed;
-    if (failed.error = testplugins::loadOurEffect (slot, settings); failed.error.isNotEmpty())
-        return failed;
-    return VhHarmonicsAnalyzer::run (slot, {}, nullptr, {});
+    return testplugins::measureOurEffect<VhHarmonicsResult> (settings, [] (VhPluginSlot& slot)
+                                                             { return VhHarmonicsAnalyzer::run (slot, {}, nullptr, {}); });
 }
 
 /** The line white noise of RMS s sets for a spur beside a tone of amplitude A in an N-point

@@ -3,9 +3,8 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "charts/VhChartFeed.h"
 #include "charts/VhDistortionCharts.h"
-#include "core/VhSlotManager.h"
 #include "mainwindow/VhTabMetrics.h"
-#include "support/TestPlugins.h"
+#include "support/OurEffectMeasured.h"
 #include "verdicts/VhSweepVerdicts.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +17,13 @@ namespace
     -60, -30 and 0 dBFS. */
 VhThdSweepResult levelSweepOfOurs (testplugins::SettingsByText settings)
 {
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    VhThdSweepResult failed;
-    if (failed.error = testplugins::loadOurEffect (slot, settings); failed.error.isNotEmpty())
-        return failed;
     VhHarmonicsAnalyzer::SweepParams params;
     params.againstLevel = true;
     params.levelFromDb = -60.0;
     params.levelToDb = 0.0;
     params.points = 3;
-    return VhHarmonicsAnalyzer::runThdSweep (slot, params, nullptr, {});
+    return testplugins::measureOurEffect<VhThdSweepResult> (settings, [&] (VhPluginSlot& slot)
+                                                            { return VhHarmonicsAnalyzer::runThdSweep (slot, params, nullptr, {}); });
 }
 
 /** The THD floor white noise of RMS s sets at a tone of amplitude A: a noise bin's median is

@@ -1,9 +1,8 @@
 // The report's one-tone section over real measurements of our test effect, against what the
 // effect's formula says it must read.
 #include "analyzers/VhHarmonicsAnalyzer.h"
-#include "core/VhSlotManager.h"
 #include "signal/VhMeasurementFloors.h"
-#include "support/TestPlugins.h"
+#include "support/OurEffectMeasured.h"
 #include "verdicts/report/VhAiReport.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +16,10 @@ using OurSettings = testplugins::SettingsByText;
 /** One measured tone of our effect in a mode, filed under slot `slotIndex`. */
 VhHarmonicsResult measuredTone (OurSettings settings, int slotIndex = 0)
 {
-    VhSlotManager manager;
-    auto& slot = *manager.getSlot (0);
-    VhHarmonicsResult failed;
-    if (failed.error = testplugins::loadOurEffect (slot, settings); failed.error.isNotEmpty())
-        return failed;
-
     VhHarmonicsAnalyzer::Params params;
     params.checkAliasing = false;
-    auto tone = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
+    auto tone = testplugins::measureOurEffect<VhHarmonicsResult> (settings, [&] (VhPluginSlot& slot)
+                                                                  { return VhHarmonicsAnalyzer::run (slot, params, nullptr, {}); });
     tone.slot = slotIndex;
     return tone;
 }
