@@ -16,9 +16,10 @@ foreach(test_name IN LISTS keldara_tests_TESTS)
 endforeach()
 
 # Every JACK server of one user shares a metadata store under /dev/shm, which a server that starts
-# or ends can pull from under another: the tests that start their own server take turns.
+# or ends can pull from under another: the tests that start their own server take turns (the
+# window's insert and its playback of a render among them).
 foreach(test_name IN LISTS keldara_tests_TESTS)
-    if(test_name MATCHES "^(AuditionPlayback|AuditionMonitor|HardwareInsert|AudioSettings)\\.")
+    if(test_name MATCHES "^(AuditionPlayback|AuditionMonitor|HardwareInsert|HardwareInsertWindow|MainAudioInput|AudioSettings)\\.")
         set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK jack_server)
     endif()
 endforeach()
