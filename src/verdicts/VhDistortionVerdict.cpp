@@ -21,12 +21,12 @@ VhVerdict mainBranch (const VhHarmonicsResult& r)
                        "two runs differ by " + formatDb (r.instabilityDb, 2));
     if (realSpur && r.worstSpurDb > -60.0)
         return gradedVerdict (vhgrade::bad, "Adds audible digital junk (aliasing) unrelated to the note",
-                       "worst spur " + formatDb (r.worstSpurDb, 1) + " below the tone");
+                       "worst spur " + dbBelowReferenceText (r.worstSpurDb, "the tone"));
     if (r.aliasSpurDb > -60.0)
         return gradedVerdict (vhgrade::bad, "Adds audible digital junk (aliasing) on high notes",
                        "a " + toneKHz + " kHz tone comes back with junk at " + spurKHz + " kHz, "
-                           + formatDb (r.aliasSpurDb, 1)
-                           + " below it - not a harmonic of the note; the 1 kHz test shows none");
+                           + dbBelowReferenceText (r.aliasSpurDb, "it")
+                           + " - not a harmonic of the note; the 1 kHz test shows none");
     if (realSpur && r.worstSpurDb > -90.0)
         return gradedVerdict (vhgrade::warn, "Some aliasing sneaks in - can get audible on bright sources",
                        "worst spur " + formatDb (r.worstSpurDb, 1));
@@ -54,8 +54,12 @@ VhVerdict mainBranch (const VhHarmonicsResult& r)
     if (r.thdDb <= -60.0)
         return gradedVerdict (vhgrade::good, "Clean: distortion stays below audible territory",
                        "THD " + percentOrTiny (r.thdPercent));
+    // Where neither the tone nor the high notes left a spur clear of the noise, aliasing is ruled
+    // out only down to that noise.
+    const bool spurMeasured = realSpur || vhIsMeasured (r.aliasSpurDb);
     return gradedVerdict (vhgrade::ok, "Colors the sound with harmonics - character, not a flaw",
-                   "THD " + percentOrTiny (r.thdPercent) + ", no aliasing on top");
+                   "THD " + percentOrTiny (r.thdPercent)
+                       + (spurMeasured ? ", no aliasing on top" : ", no aliasing above the noise floor"));
 }
 } // namespace
 

@@ -123,7 +123,7 @@ VhVerdict thdSweepVerdict (const VhThdSweepResult& result)
         return gradedVerdict (vhgrade::warn,
                             "Aliasing shows up across the sweep - worst at "
                                 + sweepPointText (result.axis[*spur.point], result.againstLevel),
-                            formatDb (result.worstSpurDb[*spur.point], 1) + " below the tone");
+                            dbBelowReferenceText (result.worstSpurDb[*spur.point], "the tone"));
 
     auto verdict = thdVerdictOfSweep (result);
     if (spur.belowFloor)

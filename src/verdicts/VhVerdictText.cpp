@@ -20,6 +20,13 @@ juce::String percentOrTiny (double percent)
     return decimalsText (percent, percent < 1.0 ? 3 : 2) + " %";
 }
 
+juce::String dbBelowReferenceText (double levelDb, const juce::String& reference)
+{
+    if (! isPrintableReading (levelDb))
+        return notMeasuredText;
+    return formatDb (std::abs (levelDb), 1) + (levelDb > 0.0 ? " above " : " below ") + reference;
+}
+
 bool latencyMismatch (double measured, int reported)
 {
     return std::abs (measured - (double) reported) > 3.0;

@@ -14,5 +14,9 @@ juce::String kHzText (double hz);
 /** "< 0.001 %" below 0.001, else 3 decimals below 1 and 2 decimals from 1 on, + " %". */
 juce::String percentOrTiny (double percent);
 
+/** A level relative to a reference, said as its distance from it: "49.5 dB below the tone" for
+    -49.5, "3.0 dB above the tone" for +3; notMeasuredText for a reading not taken. */
+juce::String dbBelowReferenceText (double levelDb, const juce::String& reference);
+
 /** True when measured latency and reported latency are more than 3 samples apart. */
 bool latencyMismatch (double measured, int reported);

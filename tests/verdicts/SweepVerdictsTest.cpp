@@ -49,7 +49,7 @@ TEST (SweepVerdicts, ThdSweepBranches)
         { "error", failed, 3, "Measurement failed", "aborted" },
         { "a spur above -60 dB warns even when THD is clean",
           thdSweep (false, { 100.0f, 6300.0f }, { -110.0f, -100.0f }, { -90.0f, -55.0f }),
-          3, "Aliasing shows up across the sweep - worst at 6.3 kHz", "-55.0 dB below the tone" },
+          3, "Aliasing shows up across the sweep - worst at 6.3 kHz", "55.0 dB below the tone" },
         { "a spur of exactly -60 dB is no aliasing",
           thdSweep (false, { 100.0f, 6300.0f }, { -110.0f, -100.0f }, { -60.0f, -70.0f }),
           1, "Stays clean across the whole range", "worst THD -100.0 dB @ 6.3 kHz" },

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST (VerdictRecord, GradesHaveWordsAndRankInfoBelowGood)
 {
     struct Case { int grade; int rank; const char* report; const char* json; };
@@ -96,6 +98,12 @@ TEST (VerdictText, NumberTexts)
         { wholeText (0.4), "0" },          { wholeText (-0.5), "-1" },
         { generalText (-0.0), "0" },       { generalText (-0.25), "-0.25" },
         { sweepPointText (-0.3f, true), "0 dBFS" }, { sweepPointText (-0.2f, false), "0 Hz" },
+        // A level below or above a reference is said as its distance from it, never with a sign.
+        { dbBelowReferenceText (-49.54, "the tone"), "49.5 dB below the tone" },
+        { dbBelowReferenceText (3.0, "it"), "3.0 dB above it" },
+        { dbBelowReferenceText (-0.04, "the tone"), "0.0 dB below the tone" },
+        { dbBelowReferenceText (vhNotMeasured, "the tone"), "n/a" },
+        { dbBelowReferenceText (std::numeric_limits<double>::quiet_NaN(), "the tone"), "n/a" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.got, c.want);

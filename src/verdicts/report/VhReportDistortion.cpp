@@ -145,8 +145,9 @@ void appendSingleTone (VhReportOut& out, const VhHarmonicsResult& r)
         if (r.aliasBelowFloor())
             out << "- High notes (6.3 and 10 kHz at the same level): worst spur " << belowFloorText (r.aliasFloorDb) << "\n";
         else
-            out << "- High notes (6.3 and 10 kHz at the same level): worst spur " << reportDbText (r.aliasSpurDb)
-                << " below a " << reportFrequencyText (r.aliasToneHz) << " tone, at " << reportFrequencyText (r.aliasSpurHz)
+            out << "- High notes (6.3 and 10 kHz at the same level): worst spur "
+                << dbBelowReferenceText (r.aliasSpurDb, "a " + reportFrequencyText (r.aliasToneHz) + " tone")
+                << ", at " << reportFrequencyText (r.aliasSpurHz)
                 << " - not a harmonic of the note: aliasing, which a 1 kHz tone barely provokes\n";
     }
     out << "- Noise floor (median bin) " << flooredDbText (r.floorDb, r.floorLimitDb, 1) << ", DC "

@@ -141,6 +141,34 @@ TEST (ReportSections, OneToneThdBelowItsFloorPrintsTheFloor)
     }
 }
 
+TEST (ReportSections, OneToneHighNotesNameTheSpursDistanceFromTheirTone)
+{
+    // A spur below the tone is said as how far below it lies: no minus sign before "below".
+    struct Case { const char* what; double spurDb; double floorDb; double toneHz; const char* line; };
+    const Case cases[] {
+        { "a real spur", -72.34, vhNotMeasured, 10000.0,
+          "- High notes (6.3 and 10 kHz at the same level): worst spur 72.3 dB below a 10.0 kHz tone, at 14.4 kHz"
+          " - not a harmonic of the note: aliasing, which a 1 kHz tone barely provokes" },
+        { "a spur louder than its tone", 2.0, vhNotMeasured, 6300.0,
+          "- High notes (6.3 and 10 kHz at the same level): worst spur 2.0 dB above a 6.30 kHz tone, at 14.4 kHz"
+          " - not a harmonic of the note: aliasing, which a 1 kHz tone barely provokes" },
+        { "no spur clear of the noise", vhNotMeasured, -118.6, 10000.0,
+          "- High notes (6.3 and 10 kHz at the same level): worst spur below the measurement floor (< -119 dB)" },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<VhHarmonicsResult> h (1);
+        h[0].aliasMeasured = true;
+        h[0].aliasSpurDb = c.spurDb;
+        h[0].aliasFloorDb = c.floorDb;
+        h[0].aliasToneHz = c.toneHz;
+        h[0].aliasSpurHz = 14400.0;
+        VhReportInput input;
+        input.harmonics = &h;
+        EXPECT_EQ (lineStarting (section (sectionReportLines (input), "### Distortion (one tone)"), "- High notes"), c.line) << c.what;
+    }
+}
+
 TEST (ReportSections, IntermodulationBelowItsFloorPrintsTheFloor)
 {
     // Products lost in the noise read as below the limit that noise sets, products under the
