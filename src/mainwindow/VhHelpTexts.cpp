@@ -62,7 +62,7 @@ constexpr HelpRow readoutRows[] = {
         "Like worst THD but including noise, so hiss and hum count too." } },
     { { "WORST ALIAS", nullptr },
       { "Worst aliasing in the sweep",
-        "The loudest non-harmonic spur found anywhere in the sweep, and where it happened. Harmonic distortion is what a saturator is SUPPOSED to add - aliasing never is. Two clippers with identical THD can differ by 40+ dB here, and that difference is the transparency story." } },
+        "The loudest non-harmonic spur found anywhere in the sweep, counted only where it stands clear of the noise around it, and where it happened. Harmonic distortion is what a saturator is SUPPOSED to add - aliasing never is. Two clippers with identical THD can differ by 40+ dB here, and that difference is the transparency story." } },
     { { "ALIAS", nullptr },
       { "Aliasing",
         "Digital distortion that lands at frequencies unrelated to the note - it sounds gritty and dissonant because it does not move musically with the pitch. Caused by processing without enough oversampling. The closer to silence, the better; -100 dB or deeper is excellent." } },

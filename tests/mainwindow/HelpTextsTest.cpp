@@ -41,6 +41,14 @@ TEST (HelpTexts, ReadoutLabelsGiveTheirHeadings)
     }
 }
 
+TEST (HelpTexts, WorstAliasCountsOnlySpursClearOfTheNoise)
+{
+    // The sweep's worst spur is read only where it stands clear of the noise around it; the help
+    // must not promise the loudest spur of all.
+    EXPECT_TRUE (helpFor ("WORST ALIAS").explanation.contains ("counted only where it stands clear of the noise around it"))
+        << helpFor ("WORST ALIAS").explanation;
+}
+
 TEST (HelpTexts, LabelsThatShareAnEntryGiveTheSameText)
 {
     EXPECT_EQ (helpFor ("THD"), helpFor ("THD dB"));
