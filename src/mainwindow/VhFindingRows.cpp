@@ -119,7 +119,7 @@ VhFinding autosaveRow (const VhSoftwareResult& r)
     if (! r.saveTested)
         return notJudged ("not tested");
     if (r.saveNonFinite)
-        return finding (1, "its output breaks (NaN) while settings are saved", "NaN");
+        return finding (1, "its output breaks (NaN/inf) while settings are saved", "NaN/inf");
     if (autosaveStalls (r))
         return finding (1, "saving stalls the audio: a buffer took " + t + ", it has " + findingOneDecimal (r.saveBudgetMs) + " ms", t);
     if (differsBeyondRepeat (r, r.saveNullDb, r.saveRepeatDb))

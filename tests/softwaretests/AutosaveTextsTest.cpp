@@ -78,7 +78,9 @@ TEST_F (SoftwareRun, AutosaveRowSaysWhatTheOutputHeld)
                          && report.endsWith (" - FAIL"))
                 << report;
             EXPECT_EQ (row.kind, 1);
-            EXPECT_EQ (row.text, "its output breaks (NaN) while settings are saved");
+            // An infinite sample counts as much as a NaN, and both texts say so.
+            EXPECT_EQ (row.text, "its output breaks (NaN/inf) while settings are saved");
+            EXPECT_EQ (row.badge, "NaN/inf");
             EXPECT_EQ (verdict.problems, juce::StringArray ("autosaves break its output"));
         }
         else
