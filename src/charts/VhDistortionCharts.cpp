@@ -236,7 +236,18 @@ void addIntermodulationChart (VhChartModel& model, const VhDistortionChartInput&
     const auto& all = *input.intermodulation;
     const bool ccif = input.kind == 4;
 
-    bool first = true;
+    // Each tone and product is named once, on the first marker drawn for it: a later result's marker
+    // at the same frequency would only stack a second copy of the same name above it.
+    std::vector<std::pair<double, juce::String>> named;
+    const auto nameOnce = [&named] (double hz, const juce::String& label)
+    {
+        const auto entry = std::make_pair (hz, label);
+        if (std::find (named.begin(), named.end(), entry) != named.end())
+            return juce::String();
+        named.push_back (entry);
+        return label;
+    };
+
     for (const auto& result : all)
     {
         if (! isDrawnResult (result, context) || result.spectrumDb.empty() || (result.standard == "CCIF") != ccif)
@@ -260,8 +271,8 @@ void addIntermodulationChart (VhChartModel& model, const VhDistortionChartInput&
                        : -200.0;
         };
         const auto f1 = result.firstToneHz, f2 = result.secondToneHz;
-        model.markers.push_back ({ .x = f1, .y = levelAt (f1), .label = first ? "F1" : "", .colour = colour.getARGB() });
-        model.markers.push_back ({ .x = f2, .y = levelAt (f2), .label = first ? "F2" : "", .colour = colour.getARGB() });
+        model.markers.push_back ({ .x = f1, .y = levelAt (f1), .label = nameOnce (f1, "F1"), .colour = colour.getARGB() });
+        model.markers.push_back ({ .x = f2, .y = levelAt (f2), .label = nameOnce (f2, "F2"), .colour = colour.getARGB() });
 
         const auto products = ccif ? std::vector { makeLabelledValue (f2 - f1, "D2"), makeLabelledValue (2.0 * f1 - f2, "D3"),
                                                    makeLabelledValue (2.0 * f2 - f1, "D3") }
@@ -270,9 +281,8 @@ void addIntermodulationChart (VhChartModel& model, const VhDistortionChartInput&
         // A product that does not stand clear of the noise around it is not marked as one.
         for (const auto& [hz, label] : products)
             if (hz > 20.0 && hz < nyquist && result.productStandsClear (binAt (hz)))
-                model.markers.push_back ({ .x = hz, .y = levelAt (hz), .label = first ? label : juce::String(),
+                model.markers.push_back ({ .x = hz, .y = levelAt (hz), .label = nameOnce (hz, label),
                                            .colour = colour.getARGB(), .alert = true });
-        first = false;
     }
 }
 

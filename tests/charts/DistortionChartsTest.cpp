@@ -322,6 +322,25 @@ TEST (DistortionCharts, CcifMarksTheTonesAndTheirProducts)
     for (const auto& m : distortionChart ({ .kind = 4, .intermodulation = &inNoise }).markers)
         marks.add (m.label + "@" + juce::String (juce::roundToInt (m.x)));
     EXPECT_EQ (marks.joinIntoString (" "), "F1@19000 F2@20000");
+
+    // Each drawn product carries its name once: on the first result that marks it, whichever
+    // that is. A result whose products all lie in its noise leaves the names to the next one.
+    auto onlyD2 = r;
+    onlyD2.products = { { 1000, -158.0 }, { 18000, -80.0 }, { 21000, -80.0 } };
+    struct Order { const char* what; std::vector<VhImdResult> results; const char* marks; };
+    const Order orders[] {
+        { "products in the noise first", { noisy, r },
+          "F1@19000 F2@20000 @19000 @20000 D2@1000 D3@18000 D3@21000" },
+        { "only D2 clear first", { onlyD2, r },
+          "F1@19000 F2@20000 D2@1000 @19000 @20000 @1000 D3@18000 D3@21000" },
+    };
+    for (const auto& order : orders)
+    {
+        marks.clear();
+        for (const auto& m : distortionChart ({ .kind = 4, .intermodulation = &order.results }).markers)
+            marks.add (m.label + "@" + juce::String (juce::roundToInt (m.x)));
+        EXPECT_EQ (marks.joinIntoString (" "), order.marks) << order.what;
+    }
 }
 
 TEST (DistortionCharts, OneSweepKernelsShiftByTheTestLevel)
