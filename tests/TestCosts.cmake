@@ -84,6 +84,7 @@ set(keldara_test_costs
     "6 16 MaterialRender.ResonanceTestIsScoredOverItsPlantedStretch"
     "6 38 KeyDetection.TheSingerReadsCMajor"
     "8 37 PitchScore.AWireScoresTheSingersOwnDistance"
+    "7 - FftWisdomCache.OnlyAProcessThatTimedATransformTheWisdomLackedWritesIt"
 )
 
 foreach(keldara_cost_entry IN LISTS keldara_test_costs)

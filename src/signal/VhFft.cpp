@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 namespace
@@ -21,17 +22,21 @@ using PlanKey = std::tuple<Transform, int, int, int, bool>;
 
 // How this process plans. FFTW_MEASURE times candidate algorithms on the arrays it is given and
 // keeps the fastest. The plans it has timed are kept as FFTW's wisdom in the user's cache folder:
-// read before the process's first plan, written again whenever a plan added to it, so that a later
-// process makes the same plans at once. A file that does not parse adds nothing and is replaced
-// by the next write. Where the wisdom cannot be kept (no private cache folder, or a write that
-// failed), plans are chosen without timing (FFTW_ESTIMATE): the timing would otherwise be paid
-// again by every process.
+// read before the process's first plan, so that a later process makes the same plans at once, and
+// written again whenever a timed plan added to it. A plan the wisdom holds is made from it alone,
+// which adds nothing to write. A file that does not parse adds nothing and is replaced by the next
+// write. Where the wisdom cannot be kept (no private cache folder, or a write that failed), plans
+// are chosen without timing (FFTW_ESTIMATE): the timing would otherwise be paid again by every
+// process.
 struct FftPlanning
 {
     bool started = false;
     bool measuring = false;
     juce::File wisdomFile;
-    juce::String wisdomWritten; // the wisdom the file holds as far as this process knows
+    // The wisdom the file holds as far as this process knows: empty where the file held none that
+    // parsed; read from FFTW before the process's first timed plan where it did, as writing it
+    // out costs about a millisecond and a process whose plans all come from the wisdom never needs it.
+    std::optional<juce::String> wisdomWritten;
 };
 
 void startFftPlanning (FftPlanning& planning)
@@ -39,8 +44,8 @@ void startFftPlanning (FftPlanning& planning)
     planning.started = true;
     planning.wisdomFile = fftWisdomFile();
     planning.measuring = ensurePrivateFolder (planning.wisdomFile.getParentDirectory());
-    if (planning.measuring && importFftWisdom (planning.wisdomFile))
-        planning.wisdomWritten = fftWisdomText();
+    if (planning.measuring && ! importFftWisdom (planning.wisdomFile))
+        planning.wisdomWritten = juce::String();
 }
 
 void keepFftWisdom (FftPlanning& planning)
@@ -128,6 +133,23 @@ fftw_plan measuredFftPlan (const PlanKey& key)
     return plan;
 }
 
+// The plan for a key as timed planning makes it from the wisdom alone, or null where the wisdom
+// lacks it; it times nothing, so it leaves the arrays alone and adds no wisdom. FFTW keeps a timed
+// plan under the timed request's flags. A timing that ran out of time it keeps as a record of the
+// timeout at that time limit, which the same request meets as "no plan" (a wisdom-only request
+// gets null), and timed planning then takes FFTW's estimate: the one made beside the record (see
+// measuredFftPlan), found under the estimate's flags. So the estimate is asked for only where the
+// timed request found nothing.
+fftw_plan fftPlanFromWisdom (const PlanKey& key, void* in, void* out)
+{
+    fftw_set_timelimit (fftPlanSecondsAtMost);
+    auto plan = makeFftPlan (key, in, out, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+    fftw_set_timelimit (FFTW_NO_TIMELIMIT);
+    if (plan == nullptr)
+        plan = makeFftPlan (key, in, out, FFTW_ESTIMATE | FFTW_WISDOM_ONLY);
+    return plan;
+}
+
 // Makes the plan for a key, once per process. FFTW's planner is one per process, shared with any
 // hosted plug-in that links the same library and may plan on a thread of its own: it is made
 // thread-safe before the first plan, and the table of plans keeps a lock of its own, which also
@@ -147,10 +169,16 @@ fftw_plan sharedPlan (const PlanKey& key, void* in, void* out)
     if (! planning.started)
         startFftPlanning (planning);
     if (planning.measuring)
+        plan = fftPlanFromWisdom (key, in, out);
+    if (planning.measuring && plan == nullptr)
+    {
+        if (! planning.wisdomWritten.has_value())
+            planning.wisdomWritten = fftWisdomText();
         plan = measuredFftPlan (key);
-    if (plan != nullptr)
-        keepFftWisdom (planning);
-    else
+        if (plan != nullptr)
+            keepFftWisdom (planning);
+    }
+    if (plan == nullptr)
         plan = makeFftPlan (key, in, out, FFTW_ESTIMATE);
     return plan;
 }

@@ -108,3 +108,60 @@ TEST (FftWisdomCache, ProcessesThatWriteTheWisdomAtOnceLeaveOneWholeFile)
     ASSERT_EQ (files.size(), 1);
     EXPECT_EQ (files[0].getFileName(), "fftw-wisdom");
 }
+
+// A process whose transforms the wisdom holds all leaves the file as it was, whether their timing
+// finished or ran out of time (the null comparison's 2^19-point transforms run out of the time
+// the planner is given; its 8192-point one is timed in full on an idle machine). One that has to
+// time a transform the wisdom lacks writes the file again, with it.
+TEST (FftWisdomCache, OnlyAProcessThatTimedATransformTheWisdomLackedWritesIt)
+{
+    const testsupport::TemporaryHome home;
+    const auto cache = home.home().getChildFile ("cache");
+    const auto wisdom = cache.getChildFile ("KELDARA/fftw-wisdom");
+    const auto wire = testplugins::oursPath ("KeldaraTestEffect");
+    const std::vector<std::string> nullComparison { "--bench-null", wire, wire }, harmonics { "--bench", wire };
+
+    struct FileState
+    {
+        ino_t inode = 0;
+        timespec modified {};
+        juce::String text;
+        bool operator== (const FileState& o) const
+        {
+            return inode == o.inode && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec && text == o.text;
+        }
+    };
+    const auto state = [&wisdom]
+    {
+        struct stat info {};
+        FileState s;
+        if (::stat (wisdom.getFullPathName().toRawUTF8(), &info) == 0)
+            s = { info.st_ino, info.st_mtim, wisdom.loadFileAsString() };
+        return s;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> args;
+        bool writes;
+    } runs[] = {
+        { "the null comparison with no wisdom", nullComparison, true },
+        { "the null comparison again", nullComparison, false },
+        { "the harmonics run, whose transform size is new", harmonics, true },
+        { "the harmonics run again", harmonics, false },
+        { "the null comparison once more", nullComparison, false },
+    };
+    for (const auto& r : runs)
+    {
+        const auto before = state();
+        const auto result = appprocess::run (r.args, 180000, { "XDG_CACHE_HOME=" + cache.getFullPathName().toStdString() });
+        ASSERT_EQ (result.ending.exitCode, 0) << r.what << "\n" << result.output;
+        const auto after = state();
+        ASSERT_TRUE (importFftWisdom (wisdom)) << r.what << ": " << after.text;
+        if (r.writes)
+            EXPECT_FALSE (after == before) << r.what << ": the wisdom was not written";
+        else
+            EXPECT_TRUE (after == before) << r.what << ": the wisdom was written, though nothing was added to it";
+    }
+}
