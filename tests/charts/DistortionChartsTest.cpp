@@ -228,6 +228,23 @@ TEST (DistortionCharts, HarmonicMarkersStopAtTheSpectrumsEndAndSkipQuietOnes)
     for (const auto& m : distortionChart ({ .kind = 0, .tones = &noisyTones }).markers)
         noisyLabels.add (m.label);
     EXPECT_EQ (noisyLabels.joinIntoString (" "), "H2 H5");
+
+    // Each harmonic carries its name once: on the first spectrum that marks it, whichever that is.
+    // A spectrum whose harmonics all lie in its noise leaves the names to the next one.
+    auto buried = t;
+    buried.harmonicLineDb = { 0.0, 0.0, 0.0, 0.0 };
+    struct Order { const char* what; std::vector<VhHarmonicsResult> tones; const char* marks; };
+    const Order orders[] {
+        { "harmonics in the noise first", { buried, second }, "H2@2000" },
+        { "H2 and H5 clear first", { noisy, second }, "H2@2000 H5@5000 @2000" },
+    };
+    for (const auto& order : orders)
+    {
+        juce::StringArray marks;
+        for (const auto& m : distortionChart ({ .kind = 0, .tones = &order.tones }).markers)
+            marks.add (m.label + "@" + juce::String (juce::roundToInt (m.x)));
+        EXPECT_EQ (marks.joinIntoString (" "), order.marks) << order.what;
+    }
 }
 
 TEST (DistortionCharts, ARealSpurIsMarkedInRed)
