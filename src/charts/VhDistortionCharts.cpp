@@ -3,6 +3,7 @@
 #include "charts/VhChartPoints.h"
 #include "signal/VhResultLists.h"
 #include "uikit/VhSlotLooks.h"
+#include "verdicts/VhSweepVerdicts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +179,17 @@ void addToneChart (VhChartModel& model, const VhDistortionChartInput& input, con
 
 // ---- THD against frequency or level ------------------------------------------------------------
 
+/** The sweep's worst spur, at the point its WORST ALIAS reading comes from; none where no point's
+    spur stands clear of the noise around it. */
+void addWorstSweepSpurMarker (VhChartModel& model, const VhThdSweepResult& sweep, juce::Colour colour)
+{
+    if (sweep.worstSpurDb.size() != sweep.axis.size())
+        return;
+    if (const auto worst = worstSweepSpur (sweep); worst.point)
+        model.markers.push_back ({ .x = sweep.axis[*worst.point], .y = sweep.worstSpurDb[*worst.point],
+                                   .label = "SPUR " + slotLetter (sweep.slot), .colour = colour.getARGB(), .alert = true });
+}
+
 void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input, const VhChartFeedContext& context)
 {
     const bool againstLevel = input.kind == 2;
@@ -223,6 +235,8 @@ void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input,
                 add (label + " floor", c.withMultipliedAlpha (0.6f), 1.2f, false, floors);
         };
 
+        const auto aliasColour = colour.interpolatedWith (paletteColour(), 0.55f);
+        addWorstSweepSpurMarker (model, sweep, aliasColour);
         if (input.harmonicLines)
         {
             for (size_t k = 0; k < 4; ++k)
@@ -235,7 +249,7 @@ void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input,
         }
         add (tag + " THD+N", colour.withMultipliedBrightness (0.55f), 1.4f, false, sweep.thdnDb);
         if (sweep.worstSpurDb.size() == sweep.axis.size())
-            addFloored (tag + " ALIAS", colour.interpolatedWith (paletteColour(), 0.55f), 1.4f, false, sweep.worstSpurDb,
+            addFloored (tag + " ALIAS", aliasColour, 1.4f, false, sweep.worstSpurDb,
                         [&sweep] (size_t i) { return sweep.spurBelowFloorAt (i); },
                         [&sweep] (size_t i) { return sweep.spurFloorDbAt (i); });
         addFloored (tag + "  " + sweep.pluginName, colour, 2.2f, true, sweep.thdDb,
