@@ -3,6 +3,7 @@
 #include "charts/VhChartPoints.h"
 #include "signal/VhResultLists.h"
 #include "uikit/VhSlotLooks.h"
+#include "verdicts/VhSweepVerdicts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,24 @@
 namespace
 {
 constexpr int distortionScheme = 4;
+
+/** Names each marked frequency once, on the first marker drawn there: a later result's marker at
+    the same frequency would only stack a second copy of the same name above it. */
+class DistortionMarkerNames
+{
+public:
+    juce::String once (double hz, const juce::String& label)
+    {
+        const auto entry = std::make_pair (hz, label);
+        if (std::find (named.begin(), named.end(), entry) != named.end())
+            return {};
+        named.push_back (entry);
+        return label;
+    }
+
+private:
+    std::vector<std::pair<double, juce::String>> named;
+};
 
 // ---- one steady tone -------------------------------------------------------------------------
 
@@ -41,7 +60,7 @@ void setMirrorAxis (VhChartAxis& axis)
 }
 
 void addHarmonicMarkers (VhChartModel& model, const VhHarmonicsResult& tone, const ToneLevels& levels,
-                         juce::Colour colour, bool labelled)
+                         juce::Colour colour, DistortionMarkerNames& names)
 {
     const auto fundamental = static_cast<size_t> (tone.fundamentalBin);
     if (fundamental == 0)
@@ -50,10 +69,9 @@ void addHarmonicMarkers (VhChartModel& model, const VhHarmonicsResult& tone, con
     {
         // A harmonic that does not stand clear of the noise around it is not marked as one.
         const auto level = static_cast<double> (tone.spectrumDb[k * fundamental]);
+        const auto hz = static_cast<double> (k * fundamental) * tone.binHz;
         if (! tone.harmonicBelowFloor (static_cast<int> (k)))
-            model.markers.push_back ({ .x = static_cast<double> (k * fundamental) * tone.binHz,
-                                       .y = levels.place (level, tone.slot),
-                                       .label = labelled ? "H" + juce::String (k) : juce::String(),
+            model.markers.push_back ({ .x = hz, .y = levels.place (level, tone.slot), .label = names.once (hz, "H" + juce::String (k)),
                                        .colour = colour.getARGB() });
     }
 }
@@ -98,6 +116,7 @@ void addToneChart (VhChartModel& model, const VhDistortionChartInput& input, con
 
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     const auto firstTrace = model.traces.size();
+    DistortionMarkerNames names;
     for (const auto* tone : tones)
     {
         const auto channel = channelTag (*tone, all);
@@ -129,7 +148,7 @@ void addToneChart (VhChartModel& model, const VhDistortionChartInput& input, con
         if (tone->unstable)
             model.notice = "TIME-VARIANT";
         if (! spursOnly)
-            addHarmonicMarkers (model, *tone, levels, colour, tone == tones.front());
+            addHarmonicMarkers (model, *tone, levels, colour, names);
         addSpurMarker (model, *tone, levels, colour);
         model.traces.push_back (std::move (trace));
     }
@@ -159,6 +178,17 @@ void addToneChart (VhChartModel& model, const VhDistortionChartInput& input, con
 }
 
 // ---- THD against frequency or level ------------------------------------------------------------
+
+/** The sweep's worst spur, at the point its WORST ALIAS reading comes from; none where no point's
+    spur stands clear of the noise around it. */
+void addWorstSweepSpurMarker (VhChartModel& model, const VhThdSweepResult& sweep, juce::Colour colour)
+{
+    if (sweep.worstSpurDb.size() != sweep.axis.size())
+        return;
+    if (const auto worst = worstSweepSpur (sweep); worst.point)
+        model.markers.push_back ({ .x = sweep.axis[*worst.point], .y = sweep.worstSpurDb[*worst.point],
+                                   .label = "SPUR " + slotLetter (sweep.slot), .colour = colour.getARGB(), .alert = true });
+}
 
 void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input, const VhChartFeedContext& context)
 {
@@ -205,6 +235,8 @@ void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input,
                 add (label + " floor", c.withMultipliedAlpha (0.6f), 1.2f, false, floors);
         };
 
+        const auto aliasColour = colour.interpolatedWith (paletteColour(), 0.55f);
+        addWorstSweepSpurMarker (model, sweep, aliasColour);
         if (input.harmonicLines)
         {
             for (size_t k = 0; k < 4; ++k)
@@ -217,7 +249,7 @@ void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input,
         }
         add (tag + " THD+N", colour.withMultipliedBrightness (0.55f), 1.4f, false, sweep.thdnDb);
         if (sweep.worstSpurDb.size() == sweep.axis.size())
-            addFloored (tag + " ALIAS", colour.interpolatedWith (paletteColour(), 0.55f), 1.4f, false, sweep.worstSpurDb,
+            addFloored (tag + " ALIAS", aliasColour, 1.4f, false, sweep.worstSpurDb,
                         [&sweep] (size_t i) { return sweep.spurBelowFloorAt (i); },
                         [&sweep] (size_t i) { return sweep.spurFloorDbAt (i); });
         addFloored (tag + "  " + sweep.pluginName, colour, 2.2f, true, sweep.thdDb,
@@ -236,18 +268,7 @@ void addIntermodulationChart (VhChartModel& model, const VhDistortionChartInput&
     const auto& all = *input.intermodulation;
     const bool ccif = input.kind == 4;
 
-    // Each tone and product is named once, on the first marker drawn for it: a later result's marker
-    // at the same frequency would only stack a second copy of the same name above it.
-    std::vector<std::pair<double, juce::String>> named;
-    const auto nameOnce = [&named] (double hz, const juce::String& label)
-    {
-        const auto entry = std::make_pair (hz, label);
-        if (std::find (named.begin(), named.end(), entry) != named.end())
-            return juce::String();
-        named.push_back (entry);
-        return label;
-    };
-
+    DistortionMarkerNames names;
     for (const auto& result : all)
     {
         if (! isDrawnResult (result, context) || result.spectrumDb.empty() || (result.standard == "CCIF") != ccif)
@@ -271,8 +292,8 @@ void addIntermodulationChart (VhChartModel& model, const VhDistortionChartInput&
                        : -200.0;
         };
         const auto f1 = result.firstToneHz, f2 = result.secondToneHz;
-        model.markers.push_back ({ .x = f1, .y = levelAt (f1), .label = nameOnce (f1, "F1"), .colour = colour.getARGB() });
-        model.markers.push_back ({ .x = f2, .y = levelAt (f2), .label = nameOnce (f2, "F2"), .colour = colour.getARGB() });
+        model.markers.push_back ({ .x = f1, .y = levelAt (f1), .label = names.once (f1, "F1"), .colour = colour.getARGB() });
+        model.markers.push_back ({ .x = f2, .y = levelAt (f2), .label = names.once (f2, "F2"), .colour = colour.getARGB() });
 
         const auto products = ccif ? std::vector { makeLabelledValue (f2 - f1, "D2"), makeLabelledValue (2.0 * f1 - f2, "D3"),
                                                    makeLabelledValue (2.0 * f2 - f1, "D3") }
@@ -281,7 +302,7 @@ void addIntermodulationChart (VhChartModel& model, const VhDistortionChartInput&
         // A product that does not stand clear of the noise around it is not marked as one.
         for (const auto& [hz, label] : products)
             if (hz > 20.0 && hz < nyquist && result.productStandsClear (binAt (hz)))
-                model.markers.push_back ({ .x = hz, .y = levelAt (hz), .label = nameOnce (hz, label),
+                model.markers.push_back ({ .x = hz, .y = levelAt (hz), .label = names.once (hz, label),
                                            .colour = colour.getARGB(), .alert = true });
     }
 }

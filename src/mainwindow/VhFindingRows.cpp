@@ -134,7 +134,7 @@ VhFinding transportRow (const VhSoftwareResult& r)
     if (! r.tpTested)
         return notJudged ("not tested");
     if (r.tpNonFinite)
-        return finding (1, "the DAW's transport breaks its output (NaN)", "NaN");
+        return finding (1, "the DAW's transport breaks its output (NaN/inf)", "NaN/inf");
     if (r.tpSilentWithoutHead && ! r.selfPlaying)
         return finding (1, "silent when the host gives it no transport", "silent");
     if (r.tpSilentStopped && ! r.selfPlaying)
@@ -178,7 +178,7 @@ VhFinding notesRow (const VhSoftwareResult& r)
     if (! r.notesStuckAfter.isEmpty())
         return finding (1, "notes get stuck after " + r.notesStuckAfter.joinIntoString (", "), "stuck");
     if (r.notesNonFinite)
-        return finding (1, "its output breaks (NaN) under notes", "NaN");
+        return finding (1, "its output breaks (NaN/inf) under notes", "NaN/inf");
     if (r.notePeakDb > 30.0)
         return finding (1, "runs away with 128 notes at once", findingOneDecimal (r.notePeakDb) + " dBFS");
     if (noteTimingOff (r))

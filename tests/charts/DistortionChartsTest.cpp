@@ -228,6 +228,23 @@ TEST (DistortionCharts, HarmonicMarkersStopAtTheSpectrumsEndAndSkipQuietOnes)
     for (const auto& m : distortionChart ({ .kind = 0, .tones = &noisyTones }).markers)
         noisyLabels.add (m.label);
     EXPECT_EQ (noisyLabels.joinIntoString (" "), "H2 H5");
+
+    // Each harmonic carries its name once: on the first spectrum that marks it, whichever that is.
+    // A spectrum whose harmonics all lie in its noise leaves the names to the next one.
+    auto buried = t;
+    buried.harmonicLineDb = { 0.0, 0.0, 0.0, 0.0 };
+    struct Order { const char* what; std::vector<VhHarmonicsResult> tones; const char* marks; };
+    const Order orders[] {
+        { "harmonics in the noise first", { buried, second }, "H2@2000" },
+        { "H2 and H5 clear first", { noisy, second }, "H2@2000 H5@5000 @2000" },
+    };
+    for (const auto& order : orders)
+    {
+        juce::StringArray marks;
+        for (const auto& m : distortionChart ({ .kind = 0, .tones = &order.tones }).markers)
+            marks.add (m.label + "@" + juce::String (juce::roundToInt (m.x)));
+        EXPECT_EQ (marks.joinIntoString (" "), order.marks) << order.what;
+    }
 }
 
 TEST (DistortionCharts, ARealSpurIsMarkedInRed)
@@ -280,6 +297,39 @@ TEST (DistortionCharts, ThdSweepsOfTheOtherKindAreLeftOut)
     EXPECT_EQ (harmonics.traces[0].label, "A H2");
     EXPECT_EQ (harmonics.traces[2].label, "A H5");
     EXPECT_EQ (harmonics.yAxis.title, "H2..H5 (dB re fundamental)");
+}
+
+TEST (DistortionCharts, TheSweepsWorstSpurIsTheMarkerItsReadoutRings)
+{
+    // Each point's largest spur against the level it must pass to stand clear of the noise around
+    // it: the loudest, -20 dB at 10 kHz, lies under its -10 dB, so the worst spur that stands clear
+    // is -40 dB at 1 kHz. With every spur under its level there is none to mark.
+    VhThdSweepResult sweep;
+    sweep.slot = 1;
+    sweep.pluginName = "Beta";
+    sweep.axis = { 100, 1000, 10000 };
+    sweep.thdDb = sweep.thdnDb = { -60, -60, -60 };
+    sweep.worstSpurDb = { -90, -40, -20 };
+    sweep.spurLineDb = { -100, -50, -10 };
+    auto buried = sweep;
+    buried.spurLineDb = { -80, -30, -10 };
+    struct Case { const char* what; VhThdSweepResult sweep; bool harmonicLines; const char* ringed; };
+    const Case cases[] {
+        { "totals", sweep, false, "SPUR B@1000=-40" },
+        { "harmonic lines", sweep, true, "SPUR B@1000=-40" },
+        { "every spur in the noise", buried, false, "" },
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<VhThdSweepResult> sweeps { c.sweep };
+        auto model = distortionChart ({ .kind = 1, .harmonicLines = c.harmonicLines, .thdSweeps = &sweeps });
+        ringMarkersFor (model, "WORST ALIAS");
+        juce::StringArray ringed;
+        for (const auto& m : model.markers)
+            if (m.ring)
+                ringed.add (m.label + "@" + juce::String (juce::roundToInt (m.x)) + "=" + juce::String (juce::roundToInt (m.y)));
+        EXPECT_EQ (ringed.joinIntoString (" "), c.ringed) << c.what;
+    }
 }
 
 TEST (DistortionCharts, CcifMarksTheTonesAndTheirProducts)

@@ -159,6 +159,14 @@ TEST (SoftwareRows, EdgeCasesOfTheTables)
     stall.saveWorstMs = 25.0;
     expectRow (softwareFindingRows (stall)[3], { 1, "saving stalls the audio: a buffer took 25.0 ms, it has 10.7 ms", "25.0 ms" });
 
+    // Output that turns NaN or infinite: the counters behind these rows count both, and the rows say so.
+    auto broken = instrument;
+    broken.tpNonFinite = true;
+    broken.notesNonFinite = true;
+    rows = softwareFindingRows (broken);
+    expectRow (rows[4], { 1, "the DAW's transport breaks its output (NaN/inf)", "NaN/inf" });
+    expectRow (rows[6], { 1, "its output breaks (NaN/inf) under notes", "NaN/inf" });
+
     // A crash in BIG BUFFERS and a hang in NEW SESSION replace their findings.
     auto failed = testedEffect();
     failed.testFailure.set (5, "crashed (bad memory access) at 0-sample buffers");
