@@ -10,7 +10,6 @@
 #include <csignal>
 #include <mutex>
 #include <shared_mutex>
-#include <thread>
 #include <unistd.h>
 
 juce::String softwareTestCaption (int bit, const juce::String& step)
@@ -207,16 +206,20 @@ private:
         autosaveLane.shown = false;
         const auto start = autosaveLane.record;
 
+        bool untimedFinished = false;
         bool autosaveFinished = false;
-        {
-            const std::jthread autosave ([this, &autosaveFinished] { autosaveFinished = runChildren (autosaveLane, timedTests); });
-            if (! runChildren (untimedLane, vhAllSoftwareTests & ~timedTests))
-            {
-                autosaveLane.dropped = true;
-                return false;
-            }
-            showLane (autosaveLane);
-        }
+        vhRunSideBySide ({ [&]
+                           {
+                               untimedFinished = runChildren (untimedLane, vhAllSoftwareTests & ~timedTests);
+                               if (untimedFinished)
+                                   showLane (autosaveLane);
+                               else
+                                   autosaveLane.dropped = true;
+                           },
+                           [&] { autosaveFinished = runChildren (autosaveLane, timedTests); } },
+                         2);
+        if (! untimedFinished)
+            return false;
         overlaySoftwareResult (result, autosaveLane.record, start);
         if (autosaveLane.savingFault)
             setProgress (1.0);

@@ -317,8 +317,9 @@ if grep -q '"safeToSave": true' "$folder/job.json"; then
   printf done > "$folder/status.txt"
   exit 0
 fi
-tr -d ' \r\n' < "$folder/job.json" >> "$log"
-if [ -f "$folder/state.bin" ]; then echo " state" >> "$log"; else echo " nostate" >> "$log"; fi
+# One write per line: children that run side by side share the log.
+line=$(tr -d ' \r\n' < "$folder/job.json")
+if [ -f "$folder/state.bin" ]; then echo "$line state" >> "$log"; else echo "$line nostate" >> "$log"; fi
 if [ "$KELDARA_SCRIPTED_CHILD" = signal-31 ] && grep -q '"mask": 127' "$folder/job.json"; then
   printf '1 a named step' > "$folder/progress.txt"
   printf 'crash 31\n' > "$folder/status.txt"
@@ -409,7 +410,7 @@ TEST_F (HarnessRun, AutosaveBesideCrashingBesideAnUntimedCrashKeepsBothFailures)
     EXPECT_EQ (jobs, juce::StringArray ({ "{\"sampleRate\":48000.0,\"mask\":117,\"safeToSave\":false,\"skipStateRead\":false} state",
                                           "{\"sampleRate\":48000.0,\"mask\":119,\"safeToSave\":false,\"skipStateRead\":false} state",
                                           "{\"sampleRate\":48000.0,\"mask\":8,\"safeToSave\":false,\"skipStateRead\":false} state" }))
-        << "AUTOSAVE's child and the untimed ones each start from the parent's saved state";
+        << "AUTOSAVE's child and the untimed ones each start from the parent's saved state:\n" << jobs.joinIntoString ("\n");
     EXPECT_EQ (progress.load(), 0.75f);
     log.deleteFile();
     expectFolderGone();
@@ -424,17 +425,18 @@ TEST_F (HarnessRun, AutosaveBesideEndsWithTheRunWhateverEndsIt)
     struct Case
     {
         const char* mode;
+        bool cancelOnceBothRun;
         const char* error;
     };
     // Cancelled once both children run; or the untimed tests' child fails to load while
     // AUTOSAVE's still plays: either way no child outlives the run, which does not wait for it.
-    for (const auto& c : { Case { "slow", "aborted" }, Case { "untimed-load-error", "the copy would not load" } })
+    for (const auto& c : { Case { "slow", true, "aborted" }, Case { "untimed-load-error", false, "the copy would not load" } })
     {
         SCOPED_TRACE (c.mode);
         const ScriptedChild child (*this, c.mode);
         bool bothRan = false;
         const auto started = juce::Time::getMillisecondCounterHiRes();
-        const auto result = run (60000, [&] { return bothRan = bothRan || childCopiesLeft() == 2; });
+        const auto result = run (60000, [&] { return bothRan = c.cancelOnceBothRun && (bothRan || childCopiesLeft() == 2); });
         EXPECT_EQ (result.error, c.error);
         EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", "", "", "", "" }));
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 30000.0) << "the run did not wait for a child's 60 s";
