@@ -1,9 +1,13 @@
 // What running a checkup's measurements side by side saves: the wall time of one plug-in's whole
 // headless checkup (the measurements of "--bench-checkup" and, per plug-in, of "--ai-report"),
 // measured side by side on the machine's idle cores against one measurement after another, in the
-// same build and the same process, the two runs taking turns. AUTOSAVE, timed by the clock, runs
-// alone either way, after everything else: a plug-in whose checkup is mostly AUTOSAVE's real-time
-// renders gains less than one whose stress tests dominate.
+// same build and the same process, the two runs taking turns. One after another, AUTOSAVE, timed
+// by the clock, runs last. Side by side it runs from the start, in a child of its own beside the
+// other measurements, when the process may use more cores than the workers (the idle cores are
+// the usable ones less one, so it does); otherwise alone, after everything else. Its real-time
+// renders (about 6 s) are then the floor of a checkup's time: a plug-in whose stress tests take
+// longer gains more than one whose checkup is mostly AUTOSAVE.
+// Run it pinned to the cores it may use, e.g. `taskset -c 4-7` for 4 cores and 3 workers.
 // Goal: side by side at most 0.6 x one after another (median) on a machine with 4 idle cores.
 #include "bench/VhCheckupMeasurement.h"
 #include "core/VhPluginSlot.h"

@@ -3,8 +3,10 @@
 #include "bench/VhBenchFrame.h"
 #include "core/VhSideBySide.h"
 #include "core/VhSlotCopy.h"
+#include "core/VhUsableCores.h"
 #include "verdicts/VhSoftwareVerdict.h"
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 
@@ -59,17 +61,28 @@ struct VhCheckupCopies
     VhPluginSlot& stress;
 };
 
+/** Whether this process has a core left over for AUTOSAVE's paced render beside the jobs that
+    run at once: the workers, or the jobs when there are fewer, the software tests' untimed child
+    counting as one. */
+bool coreSpareForAutosave (int workers, int jobs)
+{
+    return vhUsableCores() > std::min (workers, jobs);
+}
+
 /** The software tests on the slot and, side by side with them from the start, the distortion test,
     the response with the trust checks and follow-ups, and the stress tests, each on a copy of its
-    own. Each of these holds the timing gate shared, and so do the software tests but for AUTOSAVE,
-    which holds it alone once the others have ended. False when the tone tests' figures cannot stand
-    because the instances did not prove apart. */
+    own. Each of these holds the timing gate shared, and so do the software tests. AUTOSAVE runs
+    beside them all when a core is spare for it, else it holds the gate alone once the others have
+    ended. False when the tone tests' figures cannot stand because the instances did not prove
+    apart. */
 bool measureSideBySide (VhPluginSlot& slot, const VhCheckupCopies& copies, const VhCheckupMeasurements& what,
                         const std::function<bool()>& cancel, VhCheckupResultSet& results)
 {
+    constexpr int jobCount = 1 + VhCheckupCopies::count;
     VhTimingGate gate;
     auto harness = what.harness;
     harness.timingGate = &gate;
+    harness.autosaveBeside = coreSpareForAutosave (what.workers, jobCount);
     const auto untimed = [&] (auto measure, VhPluginSlot& copy)
     {
         return [&, measure, instance = &copy]

@@ -42,11 +42,12 @@ struct VhCheckupResultSet
     plug-in) start at once, and beside them the distortion test, the response followed by the trust
     checks and follow-ups, and the stress tests each run on a second instance of its own in the
     slot's settings (vhLoadSlotCopy), the CPU figures of distortion and response timed while the
-    others run. AUTOSAVE, timed by the clock, runs last, alone. When no second instance loads,
-    everything runs one after another as with one worker; when the software tests do not show that
-    two instances leave each other alone (TWO INSTANCES ran and found nothing), distortion,
-    response, trust checks, follow-ups and stress tests are measured again one after another on
-    the slot, the second instances idle. Every measurement ends early on cancel. For the message
+    others run. AUTOSAVE, timed by the clock, runs beside them from the start, in a child of its
+    own, when this process may use more cores than the measurements that run at once; else it
+    runs last, alone. When no second instance loads, everything runs one after another as with
+    one worker; when the software tests do not show that two instances leave each other alone
+    (TWO INSTANCES ran and found nothing), distortion, response, trust checks, follow-ups and
+    stress tests are measured again one after another on the slot, the second instances idle. Every measurement ends early on cancel. For the message
     thread. */
 VhCheckupResultSet measureCheckup (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats,
                                    const VhCheckupMeasurements& what, const std::function<bool()>& cancel);

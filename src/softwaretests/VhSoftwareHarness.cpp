@@ -81,6 +81,20 @@ struct FolderGuard
     ~FolderGuard() { vhexchange::removeFolder (folder); }
 };
 
+/** A line of children, one after another on an exchange folder of its own, and the record they
+    fill. A run has one, and a second for AUTOSAVE when that runs beside the untimed tests. */
+struct HarnessLane
+{
+    FolderGuard guard;
+    const juce::File& folder = guard.folder;
+    VhTestChildProcess child; // declared after the guard: the child ends before its folder goes
+    VhSoftwareResult record;
+    bool shown = true;                   // its statuses and progress reach the caller (under the callback lock)
+    juce::String caption;                // its running test's caption (under the callback lock)
+    std::atomic<bool> dropped { false }; // the run ended without it: its child ends, its record is not used
+    bool savingFault = false;            // it ended on the saving fault
+};
+
 class HarnessRun
 {
 public:
@@ -94,7 +108,8 @@ public:
                                ? settings.exchangeParent
                                : juce::File::getSpecialLocation (juce::File::tempDirectory)),
           hangLimitMs (settings.hangLimitMs),
-          timingGate (settings.timingGate)
+          timingGate (settings.timingGate),
+          autosaveBeside (settings.autosaveBeside)
     {
         result.slot = slot.index;
         result.sampleRate = params.sampleRate;
@@ -120,27 +135,31 @@ public:
         if (description.fileOrIdentifier.isEmpty())
             return failed ("these tests need a plugin file");
 
-        guard.folder = vhexchange::makeFolder (exchangeParent);
-        if (! folder.isDirectory())
-            return failed ("could not make the tests' folder in the temporary folder " + exchangeParent.getFullPathName()
-                           + ": " + whyNoFolderIn (exchangeParent));
-        if (! vhexchange::writeDescription (folder, description))
-            return failed ("could not start the test process");
+        if (! makeLaneFolder (untimedLane, description))
+            return result;
         units = inputChannels == 0 ? 8.0 : 7.0;
 
         if (timingGate == nullptr)
         {
-            if (runProbe() && runChildren (vhAllSoftwareTests))
+            if (runProbe() && runChildren (untimedLane, vhAllSoftwareTests))
                 setProgress (1.0);
             return result;
         }
 
         std::shared_lock untimed (*timingGate);
-        if (! runProbe() || ! runChildren (vhAllSoftwareTests & ~timedTests))
+        if (! runProbe())
+            return result;
+        if (autosaveBeside)
+        {
+            if (runAutosaveBeside (description))
+                setProgress (1.0);
+            return result;
+        }
+        if (! runChildren (untimedLane, vhAllSoftwareTests & ~timedTests))
             return result;
         untimed.unlock();
         const std::unique_lock timed (*timingGate);
-        if (runChildren (timedTests))
+        if (runChildren (untimedLane, timedTests))
             setProgress (1.0);
         return result;
     }
@@ -152,11 +171,85 @@ private:
         return result;
     }
 
-    /** For the probe's way out: the run ends with this error. */
-    bool stopWith (const juce::String& error)
+    /** The lane's way out: its record ends with this error. */
+    static bool stopWith (HarnessLane& lane, const juce::String& error)
     {
-        result.error = error;
+        lane.record.error = error;
         return false;
+    }
+
+    /** Makes the lane's exchange folder with the plug-in's description in it. False when the run
+        ends here (the run's record then carries the error). */
+    bool makeLaneFolder (HarnessLane& lane, const juce::PluginDescription& description)
+    {
+        lane.guard.folder = vhexchange::makeFolder (exchangeParent);
+        if (! lane.folder.isDirectory())
+            return stopWith (untimedLane, "could not make the tests' folder in the temporary folder "
+                                              + exchangeParent.getFullPathName() + ": " + whyNoFolderIn (exchangeParent));
+        if (! vhexchange::writeDescription (lane.folder, description))
+            return stopWith (untimedLane, "could not start the test process");
+        return true;
+    }
+
+    /** AUTOSAVE's children on a folder of their own, started right after the probe beside the
+        untimed tests' children; the record comes out as when AUTOSAVE runs after them. Until the
+        untimed tests have ended, their statuses and progress are the ones shown. When the untimed
+        tests end the run, AUTOSAVE's child is ended and its figures dropped, as if it had never
+        started. False when the run ends without finishing. */
+    bool runAutosaveBeside (const juce::PluginDescription& description)
+    {
+        if (! makeLaneFolder (autosaveLane, description))
+            return false;
+        if (! childState.isEmpty() && ! vhexchange::writeState (autosaveLane.folder, childState))
+            return stopWith (untimedLane, "could not start the test process");
+        autosaveLane.record = result;
+        autosaveLane.shown = false;
+        const auto start = autosaveLane.record;
+
+        bool untimedFinished = false;
+        bool autosaveFinished = false;
+        vhRunSideBySide ({ [&]
+                           {
+                               untimedFinished = runChildren (untimedLane, vhAllSoftwareTests & ~timedTests);
+                               if (untimedFinished)
+                                   showLane (autosaveLane);
+                               else
+                                   autosaveLane.dropped = true;
+                           },
+                           [&] { autosaveFinished = runChildren (autosaveLane, timedTests); } },
+                         2);
+        if (! untimedFinished)
+            return false;
+        overlaySoftwareResult (result, autosaveLane.record, start);
+        if (autosaveLane.savingFault)
+            setProgress (1.0);
+        return autosaveFinished;
+    }
+
+    /** From now on the lane's statuses and progress are shown, starting with its running test's. */
+    void showLane (HarnessLane& lane)
+    {
+        const std::scoped_lock held (callbackLock);
+        lane.shown = true;
+        if (status != nullptr && lane.caption.isNotEmpty())
+            status (lane.caption);
+    }
+
+    /** Passes a running test's caption on to the caller when the lane is shown. */
+    void tellStatus (HarnessLane& lane, const juce::String& caption)
+    {
+        const std::scoped_lock held (callbackLock);
+        lane.caption = caption;
+        if (status != nullptr && lane.shown)
+            status (caption);
+    }
+
+    /** setProgress for a lane: only a shown lane moves the progress. */
+    void setLaneProgress (const HarnessLane& lane, double fraction)
+    {
+        const std::scoped_lock held (callbackLock);
+        if (lane.shown)
+            setProgress (fraction);
     }
 
     /** Shows the run's fraction done; never less than it showed before (a new child starts
@@ -168,7 +261,14 @@ private:
             progress->store (from + (to - from) * (float) shownFraction);
     }
 
-    bool cancelled() const { return cancel != nullptr && cancel(); }
+    /** The caller's cancel, or for a lane the run ended without, its own end. */
+    bool cancelled (const HarnessLane& lane)
+    {
+        if (lane.dropped)
+            return true;
+        const std::scoped_lock held (callbackLock);
+        return cancel != nullptr && cancel();
+    }
 
     /** Where a test stands in the run's order, for the progress: its bit, or with a timing gate
         the order in which AUTOSAVE, the timed test, comes last. */
@@ -181,9 +281,9 @@ private:
         return bit > autosaveBit ? bit - 1 : bit;
     }
 
-    bool startChild (const vhexchange::Job& job)
+    bool startChild (HarnessLane& lane, const vhexchange::Job& job)
     {
-        return vhexchange::writeJob (folder, job) && child.start (program, folder);
+        return vhexchange::writeJob (lane.folder, job) && lane.child.start (program, lane.folder);
     }
 
     static double easedUnit (juce::uint32 sinceMs)
@@ -195,8 +295,10 @@ private:
         ends here (the record then carries the error). */
     bool runProbe()
     {
-        if (! startChild ({ params.sampleRate, 0, true, false }))
-            return stopWith ("could not start the test process");
+        auto& child = untimedLane.child;
+        const auto& folder = untimedLane.folder;
+        if (! startChild (untimedLane, { params.sampleRate, 0, true, false }))
+            return stopWith (untimedLane, "could not start the test process");
         if (status != nullptr)
             status ("loading a copy to test");
 
@@ -207,10 +309,10 @@ private:
             juce::Thread::sleep (probePollMs);
             const auto since = juce::Time::getMillisecondCounter() - t0;
             setProgress (easedUnit (since) / units);
-            if (cancelled())
+            if (cancelled (untimedLane))
             {
                 child.end();
-                return stopWith ("aborted");
+                return stopWith (untimedLane, "aborted");
             }
             if (since > (juce::uint32) hangLimitMs)
             {
@@ -221,16 +323,19 @@ private:
 
         const auto word = vhexchange::readText (folder, vhexchange::statusFile);
         if (word.startsWith ("load-error"))
-            return stopWith (word.fromFirstOccurrenceOf ("load-error ", false, false));
+            return stopWith (untimedLane, word.fromFirstOccurrenceOf ("load-error ", false, false));
         const auto lastStep = vhexchange::readText (folder, vhexchange::progressFile);
         if (word == "done")
-            vhexchange::writeState (folder, parentState());
+        {
+            childState = parentState();
+            vhexchange::writeState (folder, childState);
+        }
         else if (lastStep == "saving")
             stateOk = false;
         else if (lastStep == vhexchange::savingWhileLoading)
-            return endWithSavingFault (failureText (hung, word));
+            return endWithSavingFault (untimedLane, failureText (hung, word));
         else
-            return stopWith (hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
+            return stopWith (untimedLane, hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
         return true;
     }
 
@@ -248,10 +353,11 @@ private:
     /** A child died while the framework's host asked the plug-in for its state during the load.
         Every load asks, so no child gets further: the death is the saving fault AUTOSAVE exists
         to find, and the run ends with it, the other tests not run. False: the run ends here. */
-    bool endWithSavingFault (const juce::String& failure)
+    bool endWithSavingFault (HarnessLane& lane, const juce::String& failure)
     {
-        result.testFailure.set (autosaveBit, failure + " at " + vhexchange::savingWhileLoading);
-        setProgress (1.0);
+        lane.record.testFailure.set (autosaveBit, failure + " at " + vhexchange::savingWhileLoading);
+        lane.savingFault = true;
+        setLaneProgress (lane, 1.0);
         return false;
     }
 
@@ -269,17 +375,19 @@ private:
         return save.call.ran() ? *save.value : juce::MemoryBlock();
     }
 
-    /** Runs the tests of mask in children, a new one after a child that crashed, hung or left
-        its copy broken, until none is left open. False when the run ends here (the record then
-        carries the error or the saving fault). */
-    bool runChildren (int mask)
+    /** Runs the tests of mask in the lane's children, a new one after a child that crashed, hung
+        or left its copy broken, until none is left open. False when the run ends here (the lane's
+        record then carries the error or the saving fault). */
+    bool runChildren (HarnessLane& lane, int mask)
     {
+        auto& child = lane.child;
+        const auto& folder = lane.folder;
         for (;;)
         {
-            if (cancelled())
+            if (cancelled (lane))
                 break;
-            if (! startChild ({ params.sampleRate, mask, false, ! stateOk }))
-                return stopWith ("could not start the test process");
+            if (! startChild (lane, { params.sampleRate, mask, false, ! stateOk }))
+                return stopWith (lane, "could not start the test process");
 
             juce::String lastSeen;
             int bit = -1;
@@ -306,16 +414,16 @@ private:
                     lastSeen = text;
                     take (text);
                     clock = juce::Time::getMillisecondCounter();
-                    if (status != nullptr && bit >= 0 && bit < vhSoftwareTestCount)
-                        status (softwareTestCaption (bit, step));
+                    if (bit >= 0 && bit < vhSoftwareTestCount)
+                        tellStatus (lane, softwareTestCaption (bit, step));
                 }
                 const auto since = juce::Time::getMillisecondCounter() - clock;
                 const int position = bit < 0 ? bit : runPosition (bit);
-                setProgress ((easedUnit (since) + (position < 1 ? 1.0 : position + 1.0)) / units);
-                if (cancelled())
+                setLaneProgress (lane, (easedUnit (since) + (position < 1 ? 1.0 : position + 1.0)) / units);
+                if (cancelled (lane))
                 {
                     child.end();
-                    return stopWith ("aborted");
+                    return stopWith (lane, "aborted");
                 }
                 if (since > (juce::uint32) hangLimitMs)
                 {
@@ -328,11 +436,11 @@ private:
             // The child's last word on its progress; none means it had not begun a test.
             take (vhexchange::readText (folder, vhexchange::progressFile));
             const int maskBefore = mask;
-            mergeChildResult (result, folder.getChildFile (vhexchange::resultFile), slot.index, mask);
+            mergeChildResult (lane.record, folder.getChildFile (vhexchange::resultFile), slot.index, mask);
 
             const auto word = vhexchange::readText (folder, vhexchange::statusFile);
             if (word.startsWith ("load-error"))
-                return stopWith (word.fromFirstOccurrenceOf ("load-error ", false, false));
+                return stopWith (lane, word.fromFirstOccurrenceOf ("load-error ", false, false));
             // A child that finished with tests still open stopped because a test left its copy of
             // the plug-in broken: the rest run on a new copy, as long as each child gets further.
             if (word == "done" && (mask == 0 || mask == maskBefore))
@@ -341,14 +449,14 @@ private:
                 continue;
 
             if (savingWhileLoading)
-                return endWithSavingFault (failureText (hung, word));
+                return endWithSavingFault (lane, failureText (hung, word));
             // Only our own child writes the bit; one outside the tests could never leave the mask.
             if (bit < 0 || bit >= vhSoftwareTestCount)
-                return stopWith (hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
+                return stopWith (lane, hung ? "the plugin hangs while loading" : "the plugin crashes while loading");
             auto failure = failureText (hung, word);
             if (step.isNotEmpty())
                 failure << " at " << step;
-            result.testFailure.set (bit, failure);
+            lane.record.testFailure.set (bit, failure);
             mask &= ~(1 << bit);
             if (mask == 0)
                 break;
@@ -366,11 +474,13 @@ private:
     const juce::File exchangeParent;
     const int hangLimitMs;
     VhTimingGate* const timingGate;
+    const bool autosaveBeside;
 
-    VhSoftwareResult result;
-    FolderGuard guard;
-    const juce::File& folder = guard.folder;
-    VhTestChildProcess child; // declared after the guard: the child ends before its folder goes
+    HarnessLane untimedLane;  // the probe's children and those of the other tests; all of them without a gate
+    HarnessLane autosaveLane; // AUTOSAVE's children when they run beside the untimed ones
+    VhSoftwareResult& result = untimedLane.record;
+    std::mutex callbackLock;      // the caller's status, progress and cancel hear from one lane at a time
+    juce::MemoryBlock childState; // the caller's state the children start from, once the probe proved saving safe
     double units = 7.0;
     double shownFraction = 0.0;
     bool stateOk = true;

@@ -14,14 +14,20 @@ struct HarnessSettings
     juce::File program;        // empty: this program's own executable
     juce::File exchangeParent; // where the exchange folder is made; empty: the system's temporary folder
     int hangLimitMs = 120000;  // a child that reports nothing new for this long is ended as hung
-    /** Null: the tests run in bit order. Otherwise the run holds the gate shared while it loads
-        and runs the untimed tests, then holds it alone for AUTOSAVE, whose figures are timed by
-        the clock, which runs last. */
+    /** Null: the tests run in bit order in one line of children. Otherwise the run holds the
+        gate shared while it loads and runs the untimed tests, then holds it alone for AUTOSAVE,
+        whose figures are timed by the clock, which runs last. */
     VhTimingGate* timingGate = nullptr;
+    /** With a timing gate, for a caller that leaves a core free for AUTOSAVE's paced render:
+        AUTOSAVE's children start right after the probe, beside the untimed tests' children, on
+        an exchange folder of their own, and the gate is only ever held shared. The record is
+        the same as when AUTOSAVE runs last. */
+    bool autosaveBeside = false;
 };
 
 /** Runs the seven software tests on the slot's first plug-in in child copies of the program,
-    one after another, and returns the merged record (isolated set). A child that crashes or hangs
+    one after another (AUTOSAVE's beside the others' when the settings say so), and returns the
+    merged record (isolated set). A child that crashes or hangs
     costs only the test it was in; the next child runs the tests still open. Blocks the calling
     thread; progress (may be null) runs from `from` to `to`; cancel (may be empty) ends the run with
     "aborted" and leaves no child behind; status (may be empty) gets the running test's caption. */

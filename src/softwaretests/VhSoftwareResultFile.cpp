@@ -2,6 +2,8 @@
 
 #include "softwaretests/VhExchangeJson.h"
 
+#include <algorithm>
+
 namespace
 {
 /** The file's keys in their order, each with its field. Writer and reader both walk this one
@@ -122,6 +124,24 @@ juce::DynamicObject::Ptr writeSoftwareResultJson (const VhSoftwareResult& result
 void readSoftwareResultJson (const juce::DynamicObject& object, VhSoftwareResult& result)
 {
     forEachResultKey (result, GetKey { object });
+}
+
+void overlaySoftwareResult (VhSoftwareResult& record, const VhSoftwareResult& found, const VhSoftwareResult& start)
+{
+    const auto into = writeSoftwareResultJson (record);
+    const auto before = writeSoftwareResultJson (start);
+    const auto after = writeSoftwareResultJson (found);
+    for (const auto& key : after->getProperties())
+        if (juce::JSON::toString (key.value, true) != juce::JSON::toString (before->getProperty (key.name), true))
+            into->setProperty (key.name, key.value);
+
+    const auto ownFailures = record.testFailure;
+    const auto ownTests = record.testsRun;
+    readSoftwareResultJson (*into, record);
+    record.testsRun = ownTests | found.testsRun;
+    record.testFailure.clear();
+    for (int i = 0; i < std::max (ownFailures.size(), found.testFailure.size()); ++i)
+        record.testFailure.add (ownFailures[i].isNotEmpty() ? ownFailures[i] : found.testFailure[i]);
 }
 
 void writeSoftwareResultFile (const VhSoftwareResult& result, const juce::File& file)

@@ -41,6 +41,7 @@ struct HarnessRun : slotfixture::LoneSlot
     juce::StringArray jobsSeen; // "mask safeToSave skipStateRead" of the job each status found
     std::atomic<float> progress { 0.0f };
     VhTimingGate* timingGate = nullptr;
+    bool autosaveBeside = false;
     std::function<void (const juce::String&)> alsoOnStatus;
 
     HarnessRun() { parentFolder.getFile().createDirectory(); }
@@ -59,6 +60,7 @@ struct HarnessRun : slotfixture::LoneSlot
         settings.exchangeParent = parentFolder.getFile();
         settings.hangLimitMs = hangLimitMs;
         settings.timingGate = timingGate;
+        settings.autosaveBeside = autosaveBeside;
         auto onStatus = [this] (const juce::String& text)
         {
             if (alsoOnStatus)
@@ -315,12 +317,30 @@ if grep -q '"safeToSave": true' "$folder/job.json"; then
   printf done > "$folder/status.txt"
   exit 0
 fi
-tr -d ' \r\n' < "$folder/job.json" >> "$log"
-if [ -f "$folder/state.bin" ]; then echo " state" >> "$log"; else echo " nostate" >> "$log"; fi
+# One write per line: children that run side by side share the log.
+line=$(tr -d ' \r\n' < "$folder/job.json")
+if [ -f "$folder/state.bin" ]; then echo "$line state" >> "$log"; else echo "$line nostate" >> "$log"; fi
 if [ "$KELDARA_SCRIPTED_CHILD" = signal-31 ] && grep -q '"mask": 127' "$folder/job.json"; then
   printf '1 a named step' > "$folder/progress.txt"
   printf 'crash 31\n' > "$folder/status.txt"
   exit 70
+fi
+if [ "$KELDARA_SCRIPTED_CHILD" = both-crash ] && grep -q '"mask": 119' "$folder/job.json"; then
+  printf '1 a named step' > "$folder/progress.txt"
+  printf 'crash 31\n' > "$folder/status.txt"
+  exit 70
+fi
+if [ "$KELDARA_SCRIPTED_CHILD" = both-crash ] && grep -q '"mask": 8' "$folder/job.json"; then
+  printf '3 a saving step' > "$folder/progress.txt"
+  printf 'crash 11\n' > "$folder/status.txt"
+  exit 70
+fi
+if [ "$KELDARA_SCRIPTED_CHILD" = untimed-load-error ] && grep -q '"mask": 119' "$folder/job.json"; then
+  printf 'load-error the copy would not load' > "$folder/status.txt"
+  exit 0
+fi
+if [ "$KELDARA_SCRIPTED_CHILD" = untimed-load-error ] || [ "$KELDARA_SCRIPTED_CHILD" = slow ]; then
+  for tick in $(seq 600); do sleep 0.1; done
 fi
 printf done > "$folder/status.txt"
 )SH";
@@ -373,6 +393,104 @@ TEST_F (HarnessRun, CrashInANamedStepCostsOnlyThatTest)
     expectFolderGone();
 }
 
+TEST_F (HarnessRun, AutosaveBesideCrashingBesideAnUntimedCrashKeepsBothFailures)
+{
+    load (testplugins::ours ("KeldaraTestSoftware"));
+    VhTimingGate gate;
+    timingGate = &gate;
+    autosaveBeside = true;
+    const ScriptedChild child (*this, "both-crash");
+    const auto log = parentFolder.getFile().getChildFile ("jobs.log");
+    const auto result = run();
+    EXPECT_EQ (result.error, "");
+    EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "crashed (signal 31) at a named step", "",
+                                                        "crashed (bad memory access) at a saving step", "", "", "" }));
+    auto jobs = juce::StringArray::fromLines (log.loadFileAsString().trimEnd());
+    jobs.sort (false);
+    EXPECT_EQ (jobs, juce::StringArray ({ "{\"sampleRate\":48000.0,\"mask\":117,\"safeToSave\":false,\"skipStateRead\":false} state",
+                                          "{\"sampleRate\":48000.0,\"mask\":119,\"safeToSave\":false,\"skipStateRead\":false} state",
+                                          "{\"sampleRate\":48000.0,\"mask\":8,\"safeToSave\":false,\"skipStateRead\":false} state" }))
+        << "AUTOSAVE's child and the untimed ones each start from the parent's saved state:\n" << jobs.joinIntoString ("\n");
+    EXPECT_EQ (progress.load(), 0.75f);
+    log.deleteFile();
+    expectFolderGone();
+}
+
+TEST_F (HarnessRun, AutosaveBesideEndsWithTheRunWhateverEndsIt)
+{
+    load (testplugins::ours ("KeldaraTestSoftware"));
+    VhTimingGate gate;
+    timingGate = &gate;
+    autosaveBeside = true;
+    struct Case
+    {
+        const char* mode;
+        bool cancelOnceBothRun;
+        const char* error;
+    };
+    // Cancelled once both children run; or the untimed tests' child fails to load while
+    // AUTOSAVE's still plays: either way no child outlives the run, which does not wait for it.
+    for (const auto& c : { Case { "slow", true, "aborted" }, Case { "untimed-load-error", false, "the copy would not load" } })
+    {
+        SCOPED_TRACE (c.mode);
+        const ScriptedChild child (*this, c.mode);
+        bool bothRan = false;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const auto result = run (60000, [&] { return bothRan = c.cancelOnceBothRun && (bothRan || childCopiesLeft() == 2); });
+        EXPECT_EQ (result.error, c.error);
+        EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", "", "", "", "" }));
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 30000.0) << "the run did not wait for a child's 60 s";
+        parentFolder.getFile().getChildFile ("jobs.log").deleteFile();
+        expectFolderGone();
+    }
+}
+
+TEST_F (HarnessRun, AutosaveBesideRunsWithTheGateOnlyShared)
+{
+    load (testplugins::ours ("KeldaraTestSoftware"));
+    VhTimingGate gate;
+    timingGate = &gate;
+    autosaveBeside = true;
+
+    // Another measurement holds the gate shared for the whole run: AUTOSAVE does not wait for it.
+    std::promise<void> otherLocked, runEnded;
+    std::thread other ([&, ended = runEnded.get_future()]
+    {
+        const std::shared_lock untimed (gate);
+        otherLocked.set_value();
+        ended.wait_for (std::chrono::seconds (120));
+    });
+    otherLocked.get_future().wait();
+
+    juce::StringArray order;
+    int foldersAtFirstTest = 0;
+    alsoOnStatus = [&] (const juce::String& text)
+    {
+        const auto name = text.upToFirstOccurrenceOf (" - ", false, false);
+        if (order.size() == 1 && name != order[0])
+            foldersAtFirstTest = parentFolder.getFile().getNumberOfChildFiles (juce::File::findDirectories);
+        order.addIfNotAlreadyThere (name);
+    };
+    std::vector<float> progressSeen;
+    const auto result = run (60000, [&] { progressSeen.push_back (progress.load()); return false; });
+    runEnded.set_value();
+    other.join();
+
+    EXPECT_EQ (result.error, "");
+    EXPECT_EQ (result.testsRun, 127);
+    EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", "", "", "", "" }));
+    EXPECT_TRUE (result.saveTested);
+    EXPECT_TRUE (result.freshTested);
+    EXPECT_TRUE (result.bigTested);
+    EXPECT_EQ (foldersAtFirstTest, 2) << "AUTOSAVE's child has a folder of its own beside the untimed tests'";
+    EXPECT_EQ (order[0], "loading a copy to test");
+    EXPECT_EQ (order.indexOf ("AUTOSAVE"), order.size() - 1) << "its status shows once the untimed tests have ended: "
+                                                              << order.joinIntoString (" | ");
+    EXPECT_TRUE (std::is_sorted (progressSeen.begin(), progressSeen.end())) << "the progress never goes back";
+    EXPECT_EQ (progress.load(), 0.75f);
+    expectFolderGone();
+}
+
 namespace
 {
 constexpr const char* effect = "KeldaraTestSoftware";
@@ -399,6 +517,7 @@ void PrintTo (const FindingCase& c, std::ostream* out)
 
 struct FixtureFindings : HarnessRun, ::testing::WithParamInterface<FindingCase>
 {
+    void expectFinding (const FindingCase& c);
 };
 
 std::string findingCaseName (const ::testing::TestParamInfo<FindingCase>& info)
@@ -473,9 +592,8 @@ const FindingCase findingCases[] = {
 };
 } // namespace
 
-TEST_P (FixtureFindings, FindsItsOwnFaultAndNoOther)
+void FixtureFindings::expectFinding (const FindingCase& c)
 {
-    const auto& c = GetParam();
     const HarnessBehaviour behaviour (c.behaviour);
     load (testplugins::ours (c.bundle));
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -490,4 +608,44 @@ TEST_P (FixtureFindings, FindsItsOwnFaultAndNoOther)
     expectFolderGone();
 }
 
+TEST_P (FixtureFindings, FindsItsOwnFaultAndNoOther)
+{
+    expectFinding (GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindings, ::testing::ValuesIn (findingCases), findingCaseName);
+
+namespace
+{
+/** The fixtures whose faults show in AUTOSAVE or end the run, and some that cost an untimed test,
+    for the run of a checkup with a core to spare: AUTOSAVE's children beside the untimed tests'. */
+const FindingCase autosaveBesideCases[] = {
+    { effect, "", {} },
+    { effect, "crash-in-constructor", {}, "the plugin crashes while loading" },
+    { effect, "crash-in-save", { "crashed in the autosave test" } },
+    { effect, "hang-in-save", { "hung in the autosave test" }, "", false, shortHangMs },
+    { effect, "abort-beside-second", crashedBesideSecond },
+    { effect, "hang-on-big-block", { "hung in the big buffers test" }, "", false, shortHangMs },
+    { effect, "locked-save", { "autosaves stall the audio" } },
+    { effect, "save-resets-sound", { "autosaves change the audio" } },
+    { effect, "nan-during-save", { "autosaves break its output" } },
+    { effect, "crash-on-overlap", { "crashed in the autosave test" } },
+    { effect, "silence", {}, "", true },
+    { synth, "", {} },
+    { synth, "nan-over-64", { "breaks under many notes" } },
+};
+
+struct FixtureFindingsAutosaveBeside : FixtureFindings
+{
+};
+} // namespace
+
+TEST_P (FixtureFindingsAutosaveBeside, FindsWhatTheRunWithAutosaveLastFinds)
+{
+    VhTimingGate gate;
+    timingGate = &gate;
+    autosaveBeside = true;
+    expectFinding (GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindingsAutosaveBeside, ::testing::ValuesIn (autosaveBesideCases), findingCaseName);
