@@ -20,8 +20,9 @@ constexpr int maxSwitchTrials = 300;
 constexpr float recallMove = 0.37f;
 constexpr float lostTolerance = 0.002f;
 constexpr int controlsPollMs = 10;
-constexpr int controlsStillMs = 100;
-constexpr int controlsStillLimitMs = 1000;
+// A plug-in's own message thread can wait that long for a processor on a busy machine.
+constexpr int controlsStillMs = 400;
+constexpr int controlsStillLimitMs = 2000;
 
 /** The uneven blocks of the buffer-size test, repeating. */
 constexpr int unevenBlocks[] = { 1, 37, 512, 3, 128, 255, 500, 7, 64, 333, 2, 480, 17, 300 };

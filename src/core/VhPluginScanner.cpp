@@ -2,10 +2,11 @@
 
 #include "core/VhSettings.h"
 
+#include <mutex>
+
 namespace
 {
 const char* const scannedPluginsKey = "scannedPlugins";
-constexpr int stopWaitMs = 10000;
 } // namespace
 
 // Everything the scan thread touches. When a scan is left running at destruction, this stays
@@ -23,7 +24,10 @@ struct VhPluginScanner::State
     juce::String currentName;
     std::atomic<float> progress { 0.0f };
 
-    std::atomic<bool> abandoned { false };
+    // The scan thread holds this whenever it touches the owner, the settings or the formats;
+    // the destructor sets abandoned under it, so none of those is in use once it has returned.
+    std::mutex outsideLock;
+    bool abandoned = false;
 
     juce::File pedalFile() const
     {
@@ -106,10 +110,18 @@ public:
 
     void run() override
     {
-        const auto formats = state.formats.getFormats();
+        juce::Array<juce::AudioPluginFormat*> formats;
+        {
+            const std::scoped_lock lock (state.outsideLock);
+            if (state.abandoned)
+                return;
+            formats = state.formats.getFormats();
+        }
         for (int k = 0; k < formats.size() && ! threadShouldExit(); ++k)
-            scanFormat (*formats[k], k, formats.size());
+            if (! scanFormat (*formats[k], k, formats.size()))
+                return;
 
+        const std::scoped_lock lock (state.outsideLock);
         if (state.abandoned)
             return;
 
@@ -122,8 +134,14 @@ public:
     }
 
 private:
-    void scanFormat (juce::AudioPluginFormat& format, int index, int count)
+    /** Scans the format's files one by one; false once the scanner was abandoned. Only the call
+        into the plug-in runs without the lock: that is where a scan can get stuck. */
+    bool scanFormat (juce::AudioPluginFormat& format, int index, int count)
     {
+        std::unique_lock lock (state.outsideLock);
+        if (state.abandoned)
+            return false;
+
         juce::PluginDirectoryScanner scanner (state.knownPlugins, format, format.getDefaultLocationsToSearch(),
                                               true, state.pedalFile(), true);
 
@@ -134,16 +152,18 @@ private:
             const auto next = scanner.getNextPluginFileThatWillBeScanned();
             state.setCurrentName (juce::File::isAbsolutePath (next) ? juce::File (next).getFileNameWithoutExtension() : next);
 
+            lock.unlock();
             juce::String pluginName;
             const bool moreFollow = scanner.scanNextFile (true, pluginName);
+            lock.lock();
 
             if (state.abandoned)
-                return;
+                return false;
 
             if (! moreFollow)
             {
                 state.removeVanishedTypes (format);
-                return;
+                return true;
             }
 
             state.rebuildSnapshot();
@@ -151,14 +171,16 @@ private:
             if (owner.onListChanged)
                 owner.onListChanged();
         }
+        return true;
     }
 
     VhPluginScanner& owner;
     State& state;
 };
 
-VhPluginScanner::VhPluginScanner (juce::AudioPluginFormatManager& formats, VhSettings& settings)
-    : state (std::make_unique<State> (formats, settings)),
+VhPluginScanner::VhPluginScanner (juce::AudioPluginFormatManager& formats, VhSettings& settings, int stopWait)
+    : stopWaitMs (stopWait),
+      state (std::make_unique<State> (formats, settings)),
       worker (std::make_unique<Worker> (*this, *state))
 {
     state->load();
@@ -171,7 +193,9 @@ VhPluginScanner::~VhPluginScanner()
     if (! worker->waitForThreadToExit (stopWaitMs))
     {
         // Stuck inside a plug-in: killing the thread there could leave its locks held for ever,
-        // so the thread and what it touches are left to the process end.
+        // so the thread and what it touches are left to the process end. A thread busy outside
+        // the plug-in (saving the list, calling back) finishes that first.
+        const std::scoped_lock lock (state->outsideLock);
         state->abandoned = true;
         [[maybe_unused]] auto* abandonedWorker = worker.release();
         [[maybe_unused]] auto* abandonedState = state.release();

@@ -18,10 +18,11 @@ class VhPluginScanner
 public:
     /** Loads the stored list, black-lists what a crashed scan left in the pedal file and drops
         plug-ins whose files are gone. Does not scan. */
-    VhPluginScanner (juce::AudioPluginFormatManager& formats, VhSettings& settings);
+    VhPluginScanner (juce::AudioPluginFormatManager& formats, VhSettings& settings, int stopWaitMs = 10000);
 
-    /** Asks a running scan to stop and waits up to 10000 ms. A scan that is still inside a plug-in
-        then is left to the process end rather than killed mid-call. */
+    /** Asks a running scan to stop and waits up to stopWaitMs. A scan that is still inside a
+        plug-in then is left to the process end rather than killed mid-call; from then on it
+        touches neither this scanner, its callbacks, the settings nor the formats. */
     ~VhPluginScanner();
 
     /** Begins a scan run over every format's default folders; false when one is running. */
@@ -60,6 +61,7 @@ private:
     struct State;
     class Worker;
 
+    const int stopWaitMs;
     std::unique_ptr<State> state;
     std::unique_ptr<Worker> worker;
 };

@@ -219,14 +219,40 @@ TEST (PluginScanner, DestructionDuringAScanReturnsAndKeepsWhatWasFound)
 
     Host host;
     {
+        std::atomic<int> listChanges { 0 }; // outlives the scanner: the thread may call back until it ends
         VhPluginScanner scanner (host.formats, host.settings);
-        std::atomic<int> listChanges { 0 };
         scanner.onListChanged = [&listChanges] { ++listChanges; };
         ASSERT_TRUE (scanner.startThread());
         ASSERT_TRUE (testsupport::waitUntil ("a first file to be scanned", [&] { return listChanges > 0; }, scanLimitMs));
         EXPECT_TRUE (scanner.isThreadRunning()) << "more files follow";
     }
     EXPECT_FALSE (storedFiles().isEmpty()) << "what was scanned so far is stored";
+}
+
+TEST (PluginScanner, DestructionThatStopsWaitingLetsACallbackUnderWayEndFirst)
+{
+    // The destructor gives up on the thread after 50 ms while it sits in a 500 ms callback: the
+    // callback must have ended by the time the destructor returns, or it would run on into a
+    // scanner, settings and formats that are gone.
+    const TemporaryHome home;
+    copyBundle ("KeldaraTestEffect", home.vst3Folder(), "alpha");
+
+    Host host;
+    std::atomic<bool> begun { false };
+    std::atomic<bool> inCallback { false };
+    {
+        VhPluginScanner scanner (host.formats, host.settings, 50);
+        scanner.onListChanged = [&]
+        {
+            inCallback = true;
+            begun = true;
+            juce::Thread::sleep (500);
+            inCallback = false;
+        };
+        ASSERT_TRUE (scanner.startThread());
+        ASSERT_TRUE (testsupport::waitUntil ("a first callback", [&] { return begun.load(); }, scanLimitMs));
+    }
+    EXPECT_FALSE (inCallback.load()) << "the scanner was gone while its thread still called back";
 }
 
 TEST (PluginScanner, BrowseFolderFallsBackToTheUsersThenTheSystemsPlugins)
