@@ -91,7 +91,7 @@ juce::String transportLine (const VhSoftwareResult& r)
     if (r.tpSilentWithoutHead)
         line << "  SILENT WITHOUT TRANSPORT";
     if (r.tpNonFinite)
-        line << "  NAN";
+        line << "  NAN/INF";
     if (r.tpStaysBroken)
         line << "  STAYS BROKEN";
     return line + flag (transportFails (r)) + failureMark (r, 4);
@@ -111,7 +111,7 @@ juce::String notesLine (const VhSoftwareResult& r)
     if (r.notesSilent)
         line << "  SILENT";
     if (r.notesNonFinite)
-        line << "  NAN";
+        line << "  NAN/INF";
     if (! r.notesStuckAfter.isEmpty())
         line << "  STUCK after " << r.notesStuckAfter.joinIntoString (", ");
     return line + flag (notesFail (r)) + failureMark (r, 6);

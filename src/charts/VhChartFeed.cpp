@@ -71,8 +71,10 @@ void ringMarkersFor (VhChartModel& model, const juce::String& label)
         rings = [] (const VhChartMarker& m) { return m.alert; };
     else if (isAny ({ "THRESH", "RATIO", "KNEE" }))
         rings = [] (const VhChartMarker& m) { return m.label.startsWith ("THR"); };
-    else if (isAny ({ "THD", "THD dB", "WORST THD", "WORST THD+N" }))
-        rings = [] (const VhChartMarker& m) { return ! m.alert; };
+    else if (isAny ({ "WORST THD" }))
+        rings = [] (const VhChartMarker& m) { return m.label.startsWith ("THD "); };
+    else if (isAny ({ "THD", "THD dB", "WORST THD+N" }))
+        rings = [] (const VhChartMarker& m) { return ! m.alert && ! m.label.startsWith ("THD "); };
     else
         return;
 

@@ -42,8 +42,9 @@ VhChartTrace straightLine (double x0, double y0, double x1, double y1, juce::Col
 std::vector<std::pair<double, double>> finitePoints (const std::vector<float>& xs, const std::vector<float>& ys);
 
 /** Rings the markers the readout with this label explains: the alias spurs for "ALIAS", the
-    threshold markers for the compressor readouts, the harmonics for the THD readouts and the
-    products for the intermodulation readouts. Any other label rings nothing. */
+    threshold markers for the compressor readouts, the worst point for a sweep's "WORST THD", the
+    harmonics for the other THD readouts and the products for the intermodulation readouts. Any
+    other label rings nothing. */
 void ringMarkersFor (VhChartModel& model, const juce::String& readoutLabel);
 
 /** The record is drawn: no error and its slot is shown. */

@@ -411,7 +411,9 @@ void drawMarkers (juce::Graphics& g, const VhChartModel& m, const Layout& l, con
             continue;
         const auto w = textWidth (fonts.title, marker.label);
         const auto boxWidth = std::max (w + 8.0f * s, 48.0f * s);
-        auto box = juce::Rectangle<float> (px - boxWidth / 2.0f, py - 20.0f * s, boxWidth, 12.0f * s);
+        // A marker at either end of the axis keeps its whole label inside the plot, where it is not cut.
+        const auto left = std::max (l.plot.getX(), std::min (px - boxWidth / 2.0f, l.plot.getRight() - boxWidth));
+        auto box = juce::Rectangle<float> (left, py - 20.0f * s, boxWidth, 12.0f * s);
         for (int moves = 0; moves < 6; ++moves)
         {
             const bool overlaps = std::any_of (placed.begin(), placed.end(), [&box] (const auto& other) { return other.intersects (box); });

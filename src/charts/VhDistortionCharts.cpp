@@ -190,6 +190,15 @@ void addWorstSweepSpurMarker (VhChartModel& model, const VhThdSweepResult& sweep
                                    .label = "SPUR " + slotLetter (sweep.slot), .colour = colour.getARGB(), .alert = true });
 }
 
+/** The sweep's worst THD, at the point its WORST THD reading comes from; none where no point's
+    harmonics stand clear of the noise around them. */
+void addWorstSweepThdMarker (VhChartModel& model, const VhThdSweepResult& sweep, juce::Colour colour)
+{
+    if (const auto worst = worstSweepThd (sweep); worst.point)
+        model.markers.push_back ({ .x = sweep.axis[*worst.point], .y = sweep.thdDb[*worst.point],
+                                   .label = "THD " + slotLetter (sweep.slot), .colour = colour.getARGB() });
+}
+
 void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input, const VhChartFeedContext& context)
 {
     const bool againstLevel = input.kind == 2;
@@ -237,6 +246,7 @@ void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input,
 
         const auto aliasColour = colour.interpolatedWith (paletteColour(), 0.55f);
         addWorstSweepSpurMarker (model, sweep, aliasColour);
+        addWorstSweepThdMarker (model, sweep, colour);
         if (input.harmonicLines)
         {
             for (size_t k = 0; k < 4; ++k)

@@ -44,7 +44,7 @@ constexpr HelpRow readoutRows[] = {
         "Every automatable control jumps while a steady tone plays, four times at different points of the waveform. A control without smoothing makes a click (zipper noise) every time automation moves it. Shown: how loud the click is next to the tone. Mode switches are skipped - they are allowed to click." } },
     { { "EXTREMES", nullptr },
       { "Extreme settings",
-        "Every control goes to its minimum and its maximum while noise and a tone play. Fails on NaN (broken numbers that silence or explode the whole mix bus), on output running away above +30 dBFS, and on a plugin that stays broken after the control comes back." } },
+        "Every control goes to its minimum and its maximum while noise and a tone play. Fails on NaN/inf (broken numbers that silence or explode the whole mix bus), on output running away above +30 dBFS, and on a plugin that stays broken after the control comes back." } },
     { { "RECALL", nullptr },
       { "Session recall",
         "The plugin's settings are saved, every control is moved, and the settings are loaded back - what a DAW does when you reopen a project. Every control must come back where it was and the sound must be identical." } },

@@ -21,7 +21,7 @@ const VhGlossaryEntry vhStressGlossary[5] = {
     { "BUFFER SIZES", "the same audio in 512, 64 and uneven 1..512-sample buffers - your bounce must not depend on your audio settings" },
     { "SAMPLE RATES", "the response at two other rates against this one - filters that assume one rate move at another" },
     { "KNOB MOVES", "every automatable control jumps four times under a steady tone - a control without smoothing clicks" },
-    { "EXTREMES", "every control at its minimum and maximum with noise and a tone - no NaN, no runaway, no plugin that stays broken" },
+    { "EXTREMES", "every control at its minimum and maximum with noise and a tone - no NaN/inf, no runaway, no plugin that stays broken" },
     { "RECALL", "settings saved, every control moved, settings loaded back - what a DAW does when it reopens your session" },
 };
 

@@ -8,10 +8,14 @@ juce::String ringedExplanation (const juce::String& label)
         const char* sentence;
     };
     static const Entry entries[] = {
-        { { "ALIAS", "WORST ALIAS" },
+        { { "ALIAS" },
           "The ringed marker on the chart is the worst spur - the junk itself. Flip the VIEW chip to 'spurs only' to see "
           "nothing but the junk." },
-        { { "THD", "THD dB", "WORST THD", "WORST THD+N" },
+        { { "WORST ALIAS" },
+          "The ringed marker on the chart is the worst spur - the junk itself, at the point of the sweep where it was found." },
+        { { "WORST THD" },
+          "The ringed marker on the chart is the point of the sweep with the most distortion - where this number was read." },
+        { { "THD", "THD dB", "WORST THD+N" },
           "The ringed markers above the tone are its harmonics (H2, H3, ...) - their stack is what this number adds up." },
         { { "THRESH", "RATIO", "KNEE" },
           "The ringed THR marker is where the measured curve bends away from the diagonal - the slope above it is the ratio." },

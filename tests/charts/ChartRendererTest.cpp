@@ -252,6 +252,31 @@ TEST (ChartRenderer, SecondMarkerLabelAtTheSamePointStandsThirteenUnitsHigher)
     }
 }
 
+TEST (ChartRenderer, MarkerLabelAtEitherEndOfTheAxisIsDrawnWhole)
+{
+    // The same label drawn at the middle of the axis and at each end: as many of its pixels show.
+    const auto labelPixels = [] (double x, float s)
+    {
+        auto m = decibelChart (-60, 0);
+        m.markers.push_back ({ x, -40.0, "THD A", drawnTraceColour.getARGB(), false, false });
+        const auto d = drawChart (m, s);
+        const auto py = yToPixel (-40.0, m.yAxis, d.plot);
+        const auto row = juce::Rectangle<int> (0, (int) (py - 20 * s), d.image.getWidth(), (int) (12 * s));
+        int count = 0;
+        for (int y = row.getY(); y < row.getBottom(); ++y)
+            for (int px = row.getX(); px < row.getRight(); ++px)
+                count += isTraceColour (d.image.getPixelAt (px, y));
+        return count;
+    };
+    for (const float s : { 1.0f, 2.0f })
+    {
+        const auto middle = labelPixels (0.5, s);
+        ASSERT_GT (middle, 10) << s;
+        for (const double end : { 0.0, 1.0 })
+            EXPECT_GE (labelPixels (end, s), middle * 9 / 10) << "x " << end << ", scale " << s;
+    }
+}
+
 TEST (ChartRenderer, HeatColoursAreExactAndNanIsTransparent)
 {
     EXPECT_EQ (heatColour (-3.0f).getARGB(), 0xff0000ffu);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -299,36 +300,45 @@ TEST (DistortionCharts, ThdSweepsOfTheOtherKindAreLeftOut)
     EXPECT_EQ (harmonics.yAxis.title, "H2..H5 (dB re fundamental)");
 }
 
-TEST (DistortionCharts, TheSweepsWorstSpurIsTheMarkerItsReadoutRings)
+TEST (DistortionCharts, TheSweepsWorstPointsAreTheMarkersTheirReadoutsRing)
 {
     // Each point's largest spur against the level it must pass to stand clear of the noise around
     // it: the loudest, -20 dB at 10 kHz, lies under its -10 dB, so the worst spur that stands clear
-    // is -40 dB at 1 kHz. With every spur under its level there is none to mark.
+    // is -40 dB at 1 kHz. The THD likewise: -10 dB at 10 kHz lies under the 0 dB its harmonics had
+    // to pass there, so the worst THD read is -30 dB at 1 kHz. With every point in the noise there
+    // is nothing to mark. THD+N is no THD: its readout rings neither marker.
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
     VhThdSweepResult sweep;
     sweep.slot = 1;
     sweep.pluginName = "Beta";
     sweep.axis = { 100, 1000, 10000 };
-    sweep.thdDb = sweep.thdnDb = { -60, -60, -60 };
+    sweep.thdDb = sweep.thdnDb = { -60, -30, -10 };
+    sweep.thdNoiseLimitDb = { nan, nan, 0 };
     sweep.worstSpurDb = { -90, -40, -20 };
     sweep.spurLineDb = { -100, -50, -10 };
     auto buried = sweep;
     buried.spurLineDb = { -80, -30, -10 };
-    struct Case { const char* what; VhThdSweepResult sweep; bool harmonicLines; const char* ringed; };
+    buried.thdNoiseLimitDb = { 0, 0, 0 };
+    struct Case { const char* what; const char* readout; VhThdSweepResult sweep; bool harmonicLines; const char* ringed; };
     const Case cases[] {
-        { "totals", sweep, false, "SPUR B@1000=-40" },
-        { "harmonic lines", sweep, true, "SPUR B@1000=-40" },
-        { "every spur in the noise", buried, false, "" },
+        { "totals", "WORST ALIAS", sweep, false, "SPUR B@1000=-40" },
+        { "harmonic lines", "WORST ALIAS", sweep, true, "SPUR B@1000=-40" },
+        { "every spur in the noise", "WORST ALIAS", buried, false, "" },
+        { "totals", "WORST THD", sweep, false, "THD B@1000=-30" },
+        { "harmonic lines", "WORST THD", sweep, true, "THD B@1000=-30" },
+        { "every THD in the noise", "WORST THD", buried, false, "" },
+        { "totals", "WORST THD+N", sweep, false, "" },
     };
     for (const auto& c : cases)
     {
         const std::vector<VhThdSweepResult> sweeps { c.sweep };
         auto model = distortionChart ({ .kind = 1, .harmonicLines = c.harmonicLines, .thdSweeps = &sweeps });
-        ringMarkersFor (model, "WORST ALIAS");
+        ringMarkersFor (model, c.readout);
         juce::StringArray ringed;
         for (const auto& m : model.markers)
             if (m.ring)
                 ringed.add (m.label + "@" + juce::String (juce::roundToInt (m.x)) + "=" + juce::String (juce::roundToInt (m.y)));
-        EXPECT_EQ (ringed.joinIntoString (" "), c.ringed) << c.what;
+        EXPECT_EQ (ringed.joinIntoString (" "), c.ringed) << c.readout << ", " << c.what;
     }
 }
 

@@ -154,7 +154,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
         window->setRingLabel ({});
         return labels;
     };
-    EXPECT_TRUE (ringed ("WORST THD").contains ("H2"));
+    EXPECT_TRUE (ringed ("THD").contains ("H2"));
     EXPECT_TRUE (ringed ("ALIAS").isEmpty());
 
     // The slot card's eye hides the slot: its trace and markers go.

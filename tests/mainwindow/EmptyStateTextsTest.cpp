@@ -48,13 +48,20 @@ TEST (ProgressCardText, PercentRoundsAndTheTimeLineCountsStages)
 
 TEST (RingedExplanation, MarkerLabelsMatchExactly)
 {
-    EXPECT_TRUE (ringedExplanation ("WORST THD").startsWith ("The ringed markers above the tone are its harmonics"));
+    EXPECT_TRUE (ringedExplanation ("THD").startsWith ("The ringed markers above the tone are its harmonics"));
+    EXPECT_TRUE (ringedExplanation ("WORST THD").startsWith ("The ringed marker on the chart is the point of the sweep"));
     EXPECT_TRUE (ringedExplanation ("ALIAS").startsWith ("The ringed marker on the chart is the worst spur"));
+    EXPECT_TRUE (ringedExplanation ("WORST ALIAS").startsWith ("The ringed marker on the chart is the worst spur"));
     EXPECT_TRUE (ringedExplanation ("KNEE").startsWith ("The ringed THR marker"));
     EXPECT_TRUE (ringedExplanation ("D3").startsWith ("The ringed markers are the intermodulation products"));
     EXPECT_TRUE (ringedExplanation ("GRP DELAY").contains ("group delay"));
     EXPECT_TRUE (ringedExplanation ("thd dB").isEmpty());
     EXPECT_TRUE (ringedExplanation ("LEVELS").isEmpty());
+
+    // The sweep's readouts sit beside a VIEW chip of totals and H2..H5 only: their sentences name
+    // no choice that chip lacks.
+    for (const auto* sweepReadout : { "WORST THD", "WORST THD+N", "WORST ALIAS" })
+        EXPECT_FALSE (ringedExplanation (sweepReadout).contains ("VIEW")) << sweepReadout;
 
     // A sentence about ringed markers gives way when the chart rings none; others stay.
     EXPECT_TRUE (explanationSentence ("ALIAS", false).startsWith ("Nothing is ringed on the chart: nothing rose far enough"));

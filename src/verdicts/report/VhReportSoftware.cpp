@@ -127,7 +127,7 @@ void appendTransport (VhReportOut& out, const VhSoftwareResult& r)
         out << ", " << reportSafeText (r.tpDivisionControl) << " changes the sound but no tempo does";
     if (r.tpSilentWithoutHead)
         out << (r.selfPlaying ? ", silent without a transport (by design: a sequencer)" : ", silent without a transport");
-    out << (r.tpNonFinite ? ", NaN output" : "");
+    out << (r.tpNonFinite ? ", NaN/inf output" : "");
     if (r.tpStaysBroken)
         out << ", stays broken afterwards (" << formatFixed (r.tpAfterDriftDb, 1) << " dB)";
     if (! r.tpNotes.isEmpty())
@@ -161,7 +161,7 @@ void appendNotes (VhReportOut& out, const VhSoftwareResult& r)
             << ", peak with 128 notes " << formatFixed (r.notePeakDb, 1) << " dBFS";
         if (! r.notesStuckAfter.isEmpty())
             out << ", STUCK after " << reportSafeJoin (r.notesStuckAfter, ", ");
-        out << (r.notesNonFinite ? ", NaN output" : "") << passFailText (notesFail (r)) << "\n";
+        out << (r.notesNonFinite ? ", NaN/inf output" : "") << passFailText (notesFail (r)) << "\n";
     }
     else
         out << "- Notes: not measured" << crashMarkText (r, 6) << "\n";

@@ -1,0 +1,69 @@
+// The transport and notes counters count every sample that is not finite, infinite ones as much as
+// NaN: the bench lines and the report lines that flag them name both.
+#include "bench/VhSoftwareBenchReport.h"
+#include "mainwindow/VhHelpTexts.h"
+#include "support/CaptureStdout.h"
+#include "support/ReportLines.h"
+#include "verdicts/report/VhAiReport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::StringArray benchSoftwareLines (const VhSoftwareResult& r)
+{
+    CaptureStdout capture;
+    printSoftwareReport (r, "VST3", 1.0);
+    return reportlines::split (capture.text());
+}
+
+juce::StringArray reportSoftwareLines (const VhSoftwareResult& r)
+{
+    const std::vector<VhSoftwareResult> software { r };
+    VhReportInput input;
+    input.software = &software;
+    VhReportPlugin plugin;
+    plugin.name = "Subject";
+    plugin.format = "VST3";
+    input.plugins.push_back (plugin);
+    return reportlines::split (buildAiReport (input));
+}
+} // namespace
+
+TEST (NonFiniteOutputTexts, TransportAndNotesLinesNameInfinityBesideNaN)
+{
+    VhSoftwareResult broken;
+    broken.pluginName = "Subject";
+    broken.sampleRate = 48000.0;
+    broken.instrument = true;
+    broken.tpTested = true;
+    broken.tpNonFinite = true;
+    broken.notesTested = true;
+    broken.notesNonFinite = true;
+
+    const auto bench = benchSoftwareLines (broken);
+    const auto report = reportSoftwareLines (broken);
+    struct Case { const char* what; juce::String line; const char* flag; };
+    const Case cases[] {
+        { "bench transport", reportlines::startingWith (bench, "transport:"), "  NAN/INF" },
+        { "bench notes", reportlines::startingWith (bench, "notes:"), "  NAN/INF" },
+        { "report transport", reportlines::startingWith (report, "- Transport:"), ", NaN/inf output" },
+        { "report notes", reportlines::startingWith (report, "- Notes:"), ", NaN/inf output" },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE (c.line.contains (c.flag)) << c.what << ": " << c.line;
+
+    // Output that stayed finite carries no such flag.
+    auto clean = broken;
+    clean.tpNonFinite = clean.notesNonFinite = false;
+    for (const auto& line : benchSoftwareLines (clean))
+        EXPECT_FALSE (line.containsIgnoreCase ("nan")) << line;
+    for (const auto& line : reportSoftwareLines (clean))
+        EXPECT_FALSE ((line.startsWith ("- Transport:") || line.startsWith ("- Notes:")) && line.contains ("NaN")) << line;
+}
+
+TEST (NonFiniteOutputTexts, ExtremesHelpNamesInfinityBesideNaN)
+{
+    const auto help = helpFor ("EXTREMES").explanation;
+    EXPECT_TRUE (help.contains ("Fails on NaN/inf (")) << help;
+}
