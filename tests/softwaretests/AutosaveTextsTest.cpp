@@ -1,12 +1,9 @@
 // The AUTOSAVE row says what the output held, alike in the bench line, the report, the window's
 // row and the verdict.
-#include "bench/VhSoftwareBenchReport.h"
 #include "mainwindow/VhFindingRows.h"
 #include "softwaretests/SoftwareTestPlugins.h"
-#include "support/CaptureStdout.h"
-#include "support/ReportLines.h"
+#include "support/SoftwareResultLines.h"
 #include "verdicts/VhSoftwareVerdict.h"
-#include "verdicts/report/VhAiReport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +15,12 @@ constexpr int autosaveOnly = 1 << 3;
 
 juce::String benchAutosaveLine (const VhSoftwareResult& r)
 {
-    CaptureStdout capture;
-    printSoftwareReport (r, "VST3", 1.0);
-    return reportlines::startingWith (reportlines::split (capture.text()), "autosave:");
+    return reportlines::startingWith (softwarelines::bench (r), "autosave:");
 }
 
 juce::String reportAutosaveLine (const VhSoftwareResult& r)
 {
-    const std::vector<VhSoftwareResult> software { r };
-    VhReportInput input;
-    input.software = &software;
-    VhReportPlugin plugin;
-    plugin.name = "Subject";
-    plugin.format = "VST3";
-    input.plugins.push_back (plugin);
-    return reportlines::startingWith (reportlines::split (buildAiReport (input)), "- Autosave:");
+    return reportlines::startingWith (softwarelines::report (r), "- Autosave:");
 }
 } // namespace
 

@@ -1,34 +1,9 @@
 // The transport and notes counters count every sample that is not finite, infinite ones as much as
 // NaN: the bench lines and the report lines that flag them name both.
-#include "bench/VhSoftwareBenchReport.h"
 #include "mainwindow/VhHelpTexts.h"
-#include "support/CaptureStdout.h"
-#include "support/ReportLines.h"
-#include "verdicts/report/VhAiReport.h"
+#include "support/SoftwareResultLines.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-juce::StringArray benchSoftwareLines (const VhSoftwareResult& r)
-{
-    CaptureStdout capture;
-    printSoftwareReport (r, "VST3", 1.0);
-    return reportlines::split (capture.text());
-}
-
-juce::StringArray reportSoftwareLines (const VhSoftwareResult& r)
-{
-    const std::vector<VhSoftwareResult> software { r };
-    VhReportInput input;
-    input.software = &software;
-    VhReportPlugin plugin;
-    plugin.name = "Subject";
-    plugin.format = "VST3";
-    input.plugins.push_back (plugin);
-    return reportlines::split (buildAiReport (input));
-}
-} // namespace
 
 TEST (NonFiniteOutputTexts, TransportAndNotesLinesNameInfinityBesideNaN)
 {
@@ -41,8 +16,8 @@ TEST (NonFiniteOutputTexts, TransportAndNotesLinesNameInfinityBesideNaN)
     broken.notesTested = true;
     broken.notesNonFinite = true;
 
-    const auto bench = benchSoftwareLines (broken);
-    const auto report = reportSoftwareLines (broken);
+    const auto bench = softwarelines::bench (broken);
+    const auto report = softwarelines::report (broken);
     struct Case { const char* what; juce::String line; const char* flag; };
     const Case cases[] {
         { "bench transport", reportlines::startingWith (bench, "transport:"), "  NAN/INF" },
@@ -56,9 +31,9 @@ TEST (NonFiniteOutputTexts, TransportAndNotesLinesNameInfinityBesideNaN)
     // Output that stayed finite carries no such flag.
     auto clean = broken;
     clean.tpNonFinite = clean.notesNonFinite = false;
-    for (const auto& line : benchSoftwareLines (clean))
+    for (const auto& line : softwarelines::bench (clean))
         EXPECT_FALSE (line.containsIgnoreCase ("nan")) << line;
-    for (const auto& line : reportSoftwareLines (clean))
+    for (const auto& line : softwarelines::report (clean))
         EXPECT_FALSE ((line.startsWith ("- Transport:") || line.startsWith ("- Notes:")) && line.contains ("NaN")) << line;
 }
 
