@@ -8,6 +8,16 @@
 
 namespace
 {
+/** What the main tone showed of aliasing, beside the high notes' junk: none, or a real spur too
+    quiet to be called audible, which is said with its distance. Named by the tone played. */
+juce::String mainToneAliasText (const VhHarmonicsResult& r, bool realSpur)
+{
+    const auto test = "the " + formatFrequency (r.frequency) + " test";
+    if (realSpur)
+        return test + "'s worst spur is " + dbBelowReferenceText (r.worstSpurDb, "its tone");
+    return test + " shows none";
+}
+
 // The first branch of the decision tree that applies sets grade, headline and detail.
 VhVerdict mainBranch (const VhHarmonicsResult& r)
 {
@@ -25,8 +35,8 @@ VhVerdict mainBranch (const VhHarmonicsResult& r)
     if (r.aliasSpurDb > -60.0)
         return gradedVerdict (vhgrade::bad, "Adds audible digital junk (aliasing) on high notes",
                        "a " + toneKHz + " kHz tone comes back with junk at " + spurKHz + " kHz, "
-                           + dbBelowReferenceText (r.aliasSpurDb, "it")
-                           + " - not a harmonic of the note; the 1 kHz test shows none");
+                           + dbBelowReferenceText (r.aliasSpurDb, "it") + " - not a harmonic of the note; "
+                           + mainToneAliasText (r, realSpur));
     if (realSpur && r.worstSpurDb > -90.0)
         return gradedVerdict (vhgrade::warn, "Some aliasing sneaks in - can get audible on bright sources",
                        "worst spur " + formatDb (r.worstSpurDb, 1));

@@ -47,6 +47,10 @@ TEST (DistortionVerdict, EveryBranchAndWarning)
         { "loud high-note alias", [] (auto& r) { r.aliasSpurDb = -55.0; r.aliasToneHz = 10000.0; r.aliasSpurHz = 14400.0; },
           4, "Adds audible digital junk (aliasing) on high notes",
           "a 10.0 kHz tone comes back with junk at 14.4 kHz, 55.0 dB below it - not a harmonic of the note; the 1 kHz test shows none" },
+        // The main tone's own junk is said as measured: a real spur too quiet to be audible is not "none".
+        { "loud high-note alias, a quiet real spur at the main tone", [] (auto& r) { r.aliasSpurDb = -55.0; r.aliasToneHz = 10000.0; r.aliasSpurHz = 14400.0; r.worstSpurDb = -62.0; r.spurAboveLocalFloorDb = 20.0; },
+          4, "Adds audible digital junk (aliasing) on high notes",
+          "a 10.0 kHz tone comes back with junk at 14.4 kHz, 55.0 dB below it - not a harmonic of the note; the 1 kHz test's worst spur is 62.0 dB below its tone" },
         { "quieter real spur", [] (auto& r) { r.worstSpurDb = -75.0; r.spurAboveLocalFloorDb = 20.0; },
           3, "Some aliasing sneaks in - can get audible on bright sources", "worst spur -75.0 dB" },
         { "quieter high-note alias", [] (auto& r) { r.aliasSpurDb = -80.0; r.aliasToneHz = 6300.0; r.aliasSpurHz = 9000.0; },
@@ -152,5 +156,13 @@ TEST (DistortionVerdict, NamesTheToneItWasMeasuredWith)
     r.frequency = 997.0;
     r.sampleRate = 44100.0;
     EXPECT_TRUE (distortionVerdict (r).detail.endsWith ("measured with a +5.9 dBFS tone at 997 Hz, 44.1 kHz"))
+        << distortionVerdict (r).detail;
+
+    // The high notes' verdict names the main test by the tone played, not by the default one.
+    r.frequency = 440.0;
+    r.aliasSpurDb = -55.0;
+    r.aliasToneHz = 10000.0;
+    r.aliasSpurHz = 14400.0;
+    EXPECT_TRUE (distortionVerdict (r).detail.contains ("not a harmonic of the note; the 440 Hz test shows none;"))
         << distortionVerdict (r).detail;
 }
