@@ -164,7 +164,8 @@ VhMetricRows thdSweepMetrics (const VhThdSweepResult& r, const juce::String& tag
     else if (worst.thd.belowFloor)
         addRow (rows, "WORST THD", compactBelowFloorText (worst.thd.floorDb));
     if (const auto w = worstIndex (r.thdnDb, points, false))
-        addRow (rows, "WORST THD+N", dbText (r.thdnDb[*w], 1) + " @ " + at (*w));
+        addRow (rows, "WORST THD+N", r.thdnBelowFloorAt (*w) ? compactBelowFloorText (vhfloor::toneFloorDb (r.precisionBits))
+                                                             : dbText (r.thdnDb[*w], 1) + " @ " + at (*w));
     if (r.worstSpurDb.size() == points)
     {
         if (const auto spur = worstSweepSpur (r); spur.point)

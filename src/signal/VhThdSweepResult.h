@@ -68,6 +68,12 @@ struct VhThdSweepResult : VhResultHead
         return i < worstSpurDb.size() && std::isfinite (worstSpurDb[i]) && ! (worstSpurDb[i] > spurFloorDbAt (i));
     }
 
+    /** Point i's THD+N lies below the tone's own floor, the lowest this sweep resolves. */
+    bool thdnBelowFloorAt (size_t i) const
+    {
+        return i < thdnDb.size() && isBelowFloor (thdnDb[i], vhfloor::toneFloorDb (precisionBits));
+    }
+
     /** The other channel's THD lies below what its points resolved. */
     bool otherChannelThdBelowFloor() const
     {

@@ -219,6 +219,13 @@ TEST (MetricRows, SweepWorstPointsTakeTheFirstOfEqualMaxima)
     EXPECT_EQ (valueOf (levelRows, "WORST THD"), "-40.0 dB @ -20 dBFS");
     EXPECT_EQ (rowLabelledAt (levelRows, "WORST ALIAS"), nullptr) << "a spur list that misses a point is not read";
     EXPECT_EQ (rowLabels (levelRows)[0], "CH");
+
+    // A clean plug-in's THD+N lies under what a tone in its processing precision resolves
+    // (-140 dB for 32-bit floats): no number under that floor is shown, at the worst point or any.
+    r.thdnDb = { -153.1f, -160.0f, -155.0f, -139.0f };
+    EXPECT_EQ (valueOf (thdSweepMetrics (r, {}), "WORST THD+N"), "-139.0 dB @ 0 dBFS");
+    r.thdnDb[3] = -150.0f;
+    EXPECT_EQ (valueOf (thdSweepMetrics (r, {}), "WORST THD+N"), "< -140 dB");
 }
 
 TEST (MetricRows, ImdEssDecayAndWaveformRows)

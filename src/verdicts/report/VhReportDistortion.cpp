@@ -136,7 +136,10 @@ void appendSingleTone (VhReportOut& out, const VhHarmonicsResult& r)
         << "- Tone " << formatFixed (r.frequency, 2) << " Hz at " << (r.levelDb > 0.0 ? "+" : "")
         << formatFixed (r.levelDb, 1) << " dBFS, FFT " << r.fftSize << ", channel " << r.channel << ", "
         << r.precisionBits << "-bit processing path\n"
-        << "- THD " << thdText << ", THD+N " << reportDbText (r.thdnDb) << "\n"
+        << "- THD " << thdText << ", THD+N "
+        << (isBelowFloor (r.thdnDb, vhfloor::toneFloorDb (r.precisionBits)) ? belowFloorText (vhfloor::toneFloorDb (r.precisionBits))
+                                                                           : reportDbText (r.thdnDb))
+        << "\n"
         << "- Worst non-harmonic spur " << (spurBelowFloor ? belowFloorText (r.spurFloorDb()) : flooredDbText (r.worstSpurDb, vhfloor::toneFloorDb (r.precisionBits), 1))
         << (r.worstSpurBin > 0 && ! spurBelowFloor ? " at " + reportFrequencyText (r.worstSpurBin * r.binHz) : juce::String())
         << (spurBelowFloor ? juce::String() : spurRemark (r)) << "\n";
@@ -185,7 +188,8 @@ void appendThdSweep (VhReportOut& out, const VhThdSweepResult& r)
     for (size_t i = 0; i < n; i += step)
         out << "| " << (r.againstLevel ? formatFixed (r.axis[i], 1) : reportFrequencyText (r.axis[i])) << " | "
             << (r.thdBelowFloorAt (i) ? "<" + wholeText (r.thdFloorDbAt (i)) : floatCellAt (r.thdDb, i)) << " | "
-            << floatCellAt (r.thdnDb, i) << " | " << sweepHarmonicCell (r, 0, i) << " | " << sweepHarmonicCell (r, 1, i)
+            << (r.thdnBelowFloorAt (i) ? "<" + wholeText (vhfloor::toneFloorDb (r.precisionBits)) : floatCellAt (r.thdnDb, i))
+            << " | " << sweepHarmonicCell (r, 0, i) << " | " << sweepHarmonicCell (r, 1, i)
             << " | " << (r.spurBelowFloorAt (i) ? "<" + wholeText (r.spurFloorDbAt (i)) : floatCellAt (r.worstSpurDb, i)) << " |\n";
     out << "\n";
 }

@@ -139,6 +139,15 @@ TEST (ReportSections, OneToneThdBelowItsFloorPrintsTheFloor)
         input.harmonics = &h;
         EXPECT_EQ (lineStarting (section (sectionReportLines (input), "### Distortion (one tone)"), "- THD "), c.line) << c.what;
     }
+
+    // THD+N, too, is not a number under what a float tone resolves.
+    std::vector<VhHarmonicsResult> h (1);
+    h[0].thdDb = -160.0;
+    h[0].thdnDb = -153.1;
+    VhReportInput input;
+    input.harmonics = &h;
+    EXPECT_EQ (lineStarting (section (sectionReportLines (input), "### Distortion (one tone)"), "- THD "),
+               "- THD below the measurement floor (< -140 dB), THD+N below the measurement floor (< -140 dB)");
 }
 
 TEST (ReportSections, OneToneHighNotesNameTheSpursDistanceFromTheirTone)
@@ -226,20 +235,20 @@ TEST (ReportSections, SweepTableCellsOfHarmonicsInNoiseNameTheirFloor)
 {
     // At 100 Hz no harmonic stood clear of the noise: THD reads as under the noise's limit, H2 as
     // under the height it needed. At 200 Hz H2 stood above its height and reads as its number, H3
-    // lay under the float tone's floor of -140 dB.
+    // lay under the float tone's floor of -140 dB, as did the THD+N at 100 Hz.
     std::vector<VhThdSweepResult> sweeps (1);
     auto& r = sweeps[0];
     r.axis = { 100.0f, 200.0f };
     r.thdDb = { -125.0f, -60.0f };
     r.thdNoiseLimitDb = { -118.4f, NAN };
-    r.thdnDb = { -101.0f, -59.0f };
+    r.thdnDb = { -145.0f, -59.0f };
     r.worstSpurDb = { -130.0f, -131.0f };
     r.harmonicDb = { { { -129.0f, -60.0f }, { -133.0f, -150.0f }, {}, {} } };
     r.harmonicLineDb = { { { -127.6f, -128.0f }, { -128.2f, -160.0f }, {}, {} } };
     VhReportInput input;
     input.thdSweeps = &sweeps;
     const auto lines = section (sectionReportLines (input), "### Distortion vs frequency");
-    EXPECT_EQ (lineStarting (lines, "| 100 Hz |"), "| 100 Hz | <-118 | -101.0 | <-128 | <-128 | -130.0 |");
+    EXPECT_EQ (lineStarting (lines, "| 100 Hz |"), "| 100 Hz | <-118 | <-140 | <-128 | <-128 | -130.0 |");
     EXPECT_EQ (lineStarting (lines, "| 200 Hz |"), "| 200 Hz | -60.0 | -59.0 | -60.0 | <-140 | -131.0 |");
 }
 
