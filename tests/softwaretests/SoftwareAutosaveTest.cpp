@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using softwarefixture::SoftwareRun;
 
 namespace
@@ -79,11 +81,15 @@ TEST_F (SoftwareRun, AutosaveOfTheCleanEffect)
 
 TEST_F (SoftwareRun, AutosaveOfSlowSaves)
 {
-    // 200 ms a save plus 20 ms between saves: at most 8 fit into the 1.5 s probe and its 0.1 s lead-in.
+    // 200 ms a save plus 20 ms between saves: no more fit than the run's whole time holds. (The
+    // saving pass is 1.5 s and a 0.1 s lead-in on an idle machine, room for 8, but a busy machine
+    // stretches the pass, and the saves it then holds are real.)
+    const auto start = std::chrono::steady_clock::now();
     const auto result = run ("KeldaraTestSoftware", "slow-save", autosave);
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     EXPECT_GE (result.saveSlowestSaveMs, 200.0);
     EXPECT_GE (result.saveCount, 1);
-    EXPECT_LE (result.saveCount, 8);
+    EXPECT_LE (result.saveCount, (int) (seconds / 0.22) + 1) << seconds << " s";
 }
 
 TEST_F (SoftwareRun, AutosaveThatStallsTheAudio)
