@@ -45,6 +45,9 @@ void vhSetUpMeasurementHeap()
     // trimmed only once a gigabyte lies free at its top.
     mallopt (M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt (M_TRIM_THRESHOLD, (int) heapKeptAtMostBytes);
+    // Every thread allocates from this one heap: a thread would otherwise get a heap of its own,
+    // paged 4 kB at a time and not kept for the next measurement's thread.
+    mallopt (M_ARENA_MAX, 1);
     reserveHugePagedHeap();
 #endif
 }

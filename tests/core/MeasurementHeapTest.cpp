@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -81,6 +82,18 @@ void setUpHeapAndCheckMeasurementsBuffers()
                 std::_Exit (1);
             }
         }
+    }
+    // A buffer of another thread, as the null comparison's second render makes, lies there too.
+    bool threadsBufferMarked = false;
+    std::thread ([&]
+    {
+        const std::vector<double> buffer ((size_t { 4 } << 20) / sizeof (double), 0.25);
+        threadsBufferMarked = mappingHolding ((std::uintptr_t) &buffer.back()).hugePages;
+    }).join();
+    if (! threadsBufferMarked)
+    {
+        std::fprintf (stderr, "another thread's buffer lies outside the marked part\n");
+        std::_Exit (1);
     }
     if (heapTop() != top || ! mappingHolding (top - 1).hugePages)
     {
