@@ -35,11 +35,12 @@ void reserveHugePagedHeap()
     mallopt (M_TOP_PAD, (int) hugePagedHeapBytes);
     void* volatile growing = malloc (mallinfo2().arena + 4096);
     // The block came from the start of the heap's free top: no free block held it.
+    const bool grew = growing != nullptr;
     const auto freeTopStart = (std::uintptr_t) growing - 2 * sizeof (std::size_t);
     free (growing);
     mallopt (M_TOP_PAD, 128 * 1024);
     const auto after = (std::uintptr_t) sbrk (0);
-    if (before == (std::uintptr_t) -1 || after <= before || growing == nullptr)
+    if (before == (std::uintptr_t) -1 || after <= before || ! grew)
         return;
     madvise ((void*) before, after - before, MADV_HUGEPAGE);
 
