@@ -32,10 +32,11 @@
 // The whole process beside it: the mode run as a user runs it, the program started afresh with
 // the mode's words and the plug-in, less a "--list-params" process on the same plug-in (the
 // program's start, the plug-in's load and the end): the CPU seconds the kernel accounts to each
-// child, the least of a few runs. What the mode costs there beyond the in-process run is what a
-// first run pays (fresh memory, the first use of every transform plan, the report). Goal: process
-// / floor at most 1.5 for every mode with the wire effect. The dynamics mode's process also runs
-// its second, comparing run, which the floor leaves out.
+// child, the least of five runs and their median. What the mode costs there beyond the in-process
+// run is what a first run pays (fresh memory, the first use of every transform plan, the report).
+// Its ratio is to the floor of everything the process's mode does: the dynamics mode's process
+// also runs its second, comparing run, so its floor counts twice there. Goal: least process /
+// floor at most 1.5 for every mode with the wire effect.
 #include "analyzers/VhCurveAnalyzer.h"
 #include "analyzers/VhDynamicsAnalyzer.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
@@ -212,6 +213,7 @@ struct Mode
     const char* name;
     int blockSize;
     juce::String (*run) (const Slots&); // the analyzer's error text, empty on success
+    int processRuns = 1;                 // how many times the mode's process runs the analyzer
 };
 
 /** The mode's words on the command line for a plug-in: the null comparison takes it twice. */
@@ -223,19 +225,25 @@ std::vector<std::string> commandLine (const Mode& mode, const std::string& plugi
     return args;
 }
 
-/** CPU seconds of the least costly of a few fresh processes of the program; negative when one
-    did not end with exit code 0. */
-double processSeconds (int repeats, const std::vector<std::string>& args)
+/** CPU seconds of a few fresh processes of the program: the least and the median. */
+struct ProcessCost
 {
-    double least = 1e300;
+    double least = -1.0; // negative when a process did not end with exit code 0
+    double median = -1.0;
+};
+
+ProcessCost processSeconds (int repeats, const std::vector<std::string>& args)
+{
+    std::vector<double> seconds;
     for (int r = 0; r < repeats; ++r)
     {
         const auto cost = runChild (KELDARA_APP_PATH, args);
         if (! cost.ran)
-            return -1.0;
-        least = std::min (least, cost.cpuSeconds);
+            return {};
+        seconds.push_back (cost.cpuSeconds);
     }
-    return least;
+    std::sort (seconds.begin(), seconds.end());
+    return { seconds.front(), seconds[seconds.size() / 2] };
 }
 
 /** The curve mode's options: the defaults, and the sweep played twice, as the mode plays it. */
@@ -254,7 +262,8 @@ const Mode modes[] = {
       [] (const Slots& s) { return VhNullAnalyzer::run (s.a, s.b, {}, nullptr, {}).error; } },
     { "--bench-thd", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::runThdSweep (s.a, {}, nullptr, {}).error; } },
     { "--bench-imd", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::runImd (s.a, {}, nullptr, {}).error; } },
-    { "--bench-dyn", 512, [] (const Slots& s) { return VhDynamicsAnalyzer::run (s.a, {}, nullptr, {}).error; } },
+    // The mode's process measures the curve twice and compares the runs.
+    { "--bench-dyn", 512, [] (const Slots& s) { return VhDynamicsAnalyzer::run (s.a, {}, nullptr, {}).error; }, 2 },
     { "--bench-perf", 512, [] (const Slots& s) { return VhPerfAnalyzer::run (s.a, {}, nullptr, {}).error; } },
 };
 
@@ -342,15 +351,17 @@ int main (int argc, char** argv)
         { "ZaMaximX2", "/usr/lib/vst3/ZaMaximX2.vst3", 1.15, 0.0 },
     };
     constexpr int repeats = 3;
+    constexpr int processRepeats = 5; // odd: the median is one of the processes
 
     std::printf ("CPU seconds of each mode's run against its floor (fastest of %d): the plug-in's blocks in a bare\n"
                  "loop plus the run's transforms by raw FFTW; \"in state\": the part of the run spent in the plug-in's\n"
                  "reset, prepareToPlay and releaseResources, which the floor leaves out; \"first run\": the mode's first\n"
                  "run in this process, partly into fresh memory; \"process\": a fresh process of the program running the\n"
-                 "mode, less one listing the plug-in's parameters (fastest of %d), and its ratio to the floor\n\n",
-                 repeats, repeats);
-    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s %9s %9s %7s\n", "plug-in", "mode", "samples", "run", "plug-in",
-                 "transforms", "ratio", "goal", "in state", "first run", "process", "ratio");
+                 "mode, less one listing the plug-in's parameters (fastest of %d, and the median of each), and its\n"
+                 "ratio to the floor of all the process's runs of the analyzer (the dynamics mode runs it twice)\n\n",
+                 repeats, processRepeats);
+    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s %9s %9s %7s %9s %7s\n", "plug-in", "mode", "samples", "run",
+                 "plug-in", "transforms", "ratio", "goal", "in state", "first run", "process", "ratio", "median", "ratio");
     const bool pluginChosen = std::any_of (std::begin (plugins), std::end (plugins), [&] (const Plugin& p) { return chosen (p.name, argc, argv); });
     const bool modeChosen = std::any_of (std::begin (modes), std::end (modes), [&] (const Mode& m) { return chosen (m.name, argc, argv); });
     const auto runs = [&] (const Plugin& plugin, const Mode* mode)
@@ -360,15 +371,15 @@ int main (int argc, char** argv)
     };
 
     // The fresh processes first, before this process has used any memory for the modes.
-    std::map<std::string, double> processCosts; // by plug-in and mode name; the plug-in's alone: the listing
+    std::map<std::string, ProcessCost> processCosts; // by plug-in and mode name; the plug-in's alone: the listing
     for (const auto& plugin : plugins)
     {
         if (! runs (plugin, nullptr))
             continue;
-        processCosts[plugin.name] = processSeconds (repeats, { "--list-params", plugin.path });
+        processCosts[plugin.name] = processSeconds (processRepeats, { "--list-params", plugin.path });
         for (const auto& mode : modes)
             if (runs (plugin, &mode))
-                processCosts[std::string (plugin.name) + mode.name] = processSeconds (repeats, commandLine (mode, plugin.path));
+                processCosts[std::string (plugin.name) + mode.name] = processSeconds (processRepeats, commandLine (mode, plugin.path));
     }
 
     for (const auto& plugin : plugins)
@@ -380,7 +391,7 @@ int main (int argc, char** argv)
             std::printf ("%-12s not installed, left out\n", plugin.name);
             continue;
         }
-        const double listing = processCosts[plugin.name];
+        const auto listing = processCosts[plugin.name];
         for (const auto& mode : modes)
         {
             if (modeChosen && ! chosen (mode.name, argc, argv))
@@ -394,20 +405,27 @@ int main (int argc, char** argv)
             }
             const double floor = f.plugin + f.transforms;
             const double ratio = f.run / floor;
-            const double whole = processCosts[std::string (plugin.name) + mode.name];
-            const double process = whole - listing;
-            const bool processMeasured = whole >= 0.0 && listing >= 0.0;
-            const double processRatio = process / floor;
+            const auto whole = processCosts[std::string (plugin.name) + mode.name];
+            const bool processMeasured = whole.least >= 0.0 && listing.least >= 0.0;
+            const double process = whole.least - listing.least;
+            const double processMedian = whole.median - listing.median;
+            const double processFloor = floor * mode.processRuns;
+            const double processRatio = process / processFloor;
             std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f %9.3f", plugin.name, mode.name, f.samples,
                          f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, f.first);
-            // A process that cost no more than the listing's did lies within what the least of a few
-            // processes resolves on a busy machine: no difference is read from it.
-            if (! processMeasured)
-                std::printf (" %17s", "did not run");
-            else if (process <= 0.0)
-                std::printf (" %17s", "below the listing");
-            else
-                std::printf (" %9.3f %7.2f", process, processRatio);
+            // A process that cost no more than the listing's did lies within what a few processes
+            // resolve on a busy machine: no difference is read from it.
+            const auto printProcess = [&] (double seconds)
+            {
+                if (! processMeasured)
+                    std::printf (" %17s", "did not run");
+                else if (seconds <= 0.0)
+                    std::printf (" %17s", "below the listing");
+                else
+                    std::printf (" %9.3f %7.2f", seconds, seconds / processFloor);
+            };
+            printProcess (process);
+            printProcess (processMedian);
             const bool processMissed = plugin.processGoal > 0.0 && (! processMeasured || processRatio > plugin.processGoal);
             std::printf ("%s%s\n", ratio <= plugin.goal ? "" : "  MISSED", processMissed ? "  PROCESS MISSED" : "");
         }

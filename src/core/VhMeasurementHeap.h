@@ -9,7 +9,10 @@
     - the heap's next 512 MB of address space is taken at once, untouched, and marked for huge
       pages, so that a buffer placed there is faulted in 2 MB at a time, the plug-in's own
       buffers included. Pages still arrive only when written: the resident memory grows with
-      what is used, by at most part of a huge page more at the heap's top.
+      what is used, by at most part of a huge page more at the heap's top. The heap's free
+      space below the first whole huge page of that space is held unused, so that no buffer
+      lies there, in pages of 4 kB;
+    - every thread allocates from that one heap, a render on a thread of its own included.
     Does nothing where the allocator offers no such settings; where the system gives no huge
     pages, the pages arrive 4 kB at a time as before. */
 void vhSetUpMeasurementHeap();

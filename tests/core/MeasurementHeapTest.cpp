@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -18,6 +19,7 @@ namespace
     whether it is marked for huge pages ("hg" among its flags); a size of 0 when none holds it. */
 struct HeapMapping
 {
+    std::uintptr_t begin = 0;
     std::uintptr_t bytes = 0;
     bool hugePages = false;
 };
@@ -36,7 +38,7 @@ HeapMapping mappingHolding (std::uintptr_t address)
         {
             inside = begin <= address && address < end;
             if (inside)
-                found.bytes = end - begin;
+                found = { begin, end - begin };
         }
         else if (inside && line.starts_with ("VmFlags:"))
             found.hugePages = (line + " ").find (" hg ") != std::string::npos;
@@ -67,20 +69,37 @@ void setUpHeapAndCheckMeasurementsBuffers()
     }
 
     // Buffers of megabytes allocated, written and freed again and again, as a measurement does:
-    // the heap keeps its top, and every buffer ends in the marked part (the first may start in
-    // the room the heap had before).
+    // the heap keeps its top, and every buffer lies in the marked part, from its start on in
+    // 2 MB blocks that lie whole in the marking (only those get huge pages), the first buffer
+    // included, wherever the system placed the heap.
     for (int round = 0; round < 4; ++round)
     {
         std::vector<std::vector<double>> buffers;
         for (int k = 0; k < 6; ++k)
         {
             buffers.emplace_back (((size_t) (2 + 2 * k) << 20) / sizeof (double), 0.25);
-            if (! mappingHolding ((std::uintptr_t) &buffers.back().back()).hugePages)
+            const auto start = (std::uintptr_t) buffers.back().data();
+            const auto holding = mappingHolding (start);
+            const auto startsBlock = start & ~((std::uintptr_t { 2 } << 20) - 1);
+            if (! holding.hugePages || startsBlock < holding.begin
+                || ! mappingHolding ((std::uintptr_t) &buffers.back().back()).hugePages)
             {
-                std::fprintf (stderr, "round %d: buffer %d lies outside the marked part\n", round, k);
+                std::fprintf (stderr, "round %d: buffer %d lies outside the marked part's whole huge pages\n", round, k);
                 std::_Exit (1);
             }
         }
+    }
+    // A buffer of another thread, as the null comparison's second render makes, lies there too.
+    bool threadsBufferMarked = false;
+    std::thread ([&]
+    {
+        const std::vector<double> buffer ((size_t { 4 } << 20) / sizeof (double), 0.25);
+        threadsBufferMarked = mappingHolding ((std::uintptr_t) &buffer.back()).hugePages;
+    }).join();
+    if (! threadsBufferMarked)
+    {
+        std::fprintf (stderr, "another thread's buffer lies outside the marked part\n");
+        std::_Exit (1);
     }
     if (heapTop() != top || ! mappingHolding (top - 1).hugePages)
     {
