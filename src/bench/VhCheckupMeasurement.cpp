@@ -83,6 +83,7 @@ bool measureSideBySide (VhPluginSlot& slot, const VhCheckupCopies& copies, const
     auto harness = what.harness;
     harness.timingGate = &gate;
     harness.autosaveBeside = coreSpareForAutosave (what.workers, jobCount);
+    harness.autosaveLoadsBesideProbe = true;
     const auto untimed = [&] (auto measure, VhPluginSlot& copy)
     {
         return [&, measure, instance = &copy]

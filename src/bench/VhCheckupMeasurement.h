@@ -13,7 +13,7 @@ struct VhCheckupMeasurements
 {
     VhCheckupParams params;
     VhSoftwareAnalyzer::Params software;
-    VhSoftwareAnalyzer::HarnessSettings harness; // its timing gate is the measurement's own
+    VhSoftwareAnalyzer::HarnessSettings harness; // its timing gate and where AUTOSAVE runs are the measurement's own
     /** False: the software tests alone (a plug-in without audio input, a pitch corrector's plan). */
     bool toneTests = true;
     /** Runs on the slot right after the trust checks, with their result and the response's; may

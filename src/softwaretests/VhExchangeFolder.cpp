@@ -67,16 +67,46 @@ void removeFolder (const juce::File& folder)
         folder.deleteRecursively (false);
 }
 
-bool writeJob (const juce::File& folder, const Job& job)
+namespace
 {
-    folder.getChildFile (statusFile).deleteFile();
-    folder.getChildFile (progressFile).deleteFile();
+constexpr int releasePollMs = 2;
+
+bool writeJobFile (const juce::File& folder, const Job& job)
+{
     juce::DynamicObject::Ptr object (new juce::DynamicObject());
     putJsonDouble (*object, "sampleRate", job.sampleRate);
     putJsonInt (*object, "mask", job.mask);
     putJsonBool (*object, "safeToSave", job.safeToSave);
     putJsonBool (*object, "skipStateRead", job.skipStateRead);
+    // Only a held job names the key: every other job file reads as it always has.
+    if (job.held)
+        putJsonBool (*object, "held", true);
     return writeExchangeJsonFile (object, folder.getChildFile (jobFile));
+}
+} // namespace
+
+bool writeJob (const juce::File& folder, const Job& job)
+{
+    folder.getChildFile (statusFile).deleteFile();
+    folder.getChildFile (progressFile).deleteFile();
+    return writeJobFile (folder, job);
+}
+
+bool releaseJob (const juce::File& folder, const Job& job)
+{
+    // The file is replaced by a rename: the child never reads half of it.
+    return writeJobFile (folder, { job.sampleRate, job.mask, job.safeToSave, job.skipStateRead, false });
+}
+
+Job waitForReleasedJob (const juce::File& folder)
+{
+    for (;;)
+    {
+        auto job = readJob (folder);
+        if (! job.held)
+            return job;
+        juce::Thread::sleep (releasePollMs);
+    }
 }
 
 Job readJob (const juce::File& folder)
@@ -88,6 +118,7 @@ Job readJob (const juce::File& folder)
         getJsonInt (*object, "mask", job.mask);
         getJsonBool (*object, "safeToSave", job.safeToSave);
         getJsonBool (*object, "skipStateRead", job.skipStateRead);
+        getJsonBool (*object, "held", job.held);
     }
     return job;
 }

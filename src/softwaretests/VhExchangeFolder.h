@@ -34,12 +34,20 @@ struct Job
     int mask = 0;               // tests to run; 0 for the probe
     bool safeToSave = false;    // the probe: save the state once and end
     bool skipStateRead = false; // the runner does not ask for the state before the tests
+    bool held = false;          // started ahead of its work: after the load it waits for releaseJob
 };
 
 /** Writes "job.json" after deleting "status.txt" and "progress.txt", so that nothing of an earlier
     child can be read as the next child's word. */
 bool writeJob (const juce::File& folder, const Job& job);
 Job readJob (const juce::File& folder);
+
+/** Hands a held child its real job: replaces "job.json" whole, leaving the child's status and
+    progress as they are. Whatever the child reads once released ("state.bin") is written first. */
+bool releaseJob (const juce::File& folder, const Job& job);
+
+/** In a held child: returns the real job once the parent has released it. */
+Job waitForReleasedJob (const juce::File& folder);
 
 /** "plugin.xml": the plug-in description in the framework's XML form (CR LF, 60-column wrap). */
 bool writeDescription (const juce::File& folder, const juce::PluginDescription& description);

@@ -42,19 +42,14 @@ public:
     {
         vhchildsignals::useSignalStackOnThisThread();
 
-        const auto job = vhexchange::readJob (folder);
+        auto job = vhexchange::readJob (folder);
         VhSoftwareAnalyzer::Params params;
         params.sampleRate = job.sampleRate;
         params.blockSize = childBlockSize;
         params.parameterLimit = parameterLimit;
-        params.skipStateRead = job.skipStateRead;
-
-        VhSoftwareResult result;
-        readSoftwareResultFile (result, folder.getChildFile (vhexchange::resultFile));
 
         juce::PluginDescription description;
         const bool described = vhexchange::readDescription (folder, description);
-        const auto state = vhexchange::readState (folder);
 
         // Lives until the process ends: the child never tears anything down.
         auto* manager = new VhSlotManager();
@@ -92,6 +87,14 @@ public:
 
         // Loaded: no test has begun yet.
         folder.getChildFile (vhexchange::progressFile).deleteFile();
+
+        // A child started ahead of its work learns it, and finds the state, only once released.
+        if (job.held)
+            job = vhexchange::waitForReleasedJob (folder);
+        params.skipStateRead = job.skipStateRead;
+        VhSoftwareResult result;
+        readSoftwareResultFile (result, folder.getChildFile (vhexchange::resultFile));
+        const auto state = vhexchange::readState (folder);
         if (! state.isEmpty())
             vhstress::onMessageThread ([&slot, state] { slot.firstPlugin()->setStateInformation (state.getData(), (int) state.getSize()); },
                                        loadWaitsWithoutLimit);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 #include <unistd.h>
 
 juce::String softwareTestCaption (int bit, const juce::String& step)
@@ -93,6 +94,7 @@ struct HarnessLane
     juce::String caption;                // its running test's caption (under the callback lock)
     std::atomic<bool> dropped { false }; // the run ended without it: its child ends, its record is not used
     bool savingFault = false;            // it ended on the saving fault
+    bool held = false;                   // its child was started ahead of its job and waits to be released
 };
 
 class HarnessRun
@@ -109,7 +111,8 @@ public:
                                : juce::File::getSpecialLocation (juce::File::tempDirectory)),
           hangLimitMs (settings.hangLimitMs),
           timingGate (settings.timingGate),
-          autosaveBeside (settings.autosaveBeside)
+          autosaveBeside (settings.autosaveBeside),
+          autosaveLoadsBesideProbe (settings.autosaveBeside && settings.autosaveLoadsBesideProbe)
     {
         result.slot = slot.index;
         result.sampleRate = params.sampleRate;
@@ -147,6 +150,9 @@ public:
         }
 
         std::shared_lock untimed (*timingGate);
+        // A held child that the run ends without is ended with its lane.
+        if (autosaveLoadsBesideProbe)
+            startAutosaveAhead (description);
         if (! runProbe())
             return result;
         if (autosaveBeside)
@@ -192,13 +198,14 @@ private:
     }
 
     /** AUTOSAVE's children on a folder of their own, started right after the probe beside the
-        untimed tests' children; the record comes out as when AUTOSAVE runs after them. Until the
-        untimed tests have ended, their statuses and progress are the ones shown. When the untimed
-        tests end the run, AUTOSAVE's child is ended and its figures dropped, as if it had never
-        started. False when the run ends without finishing. */
+        untimed tests' children (the first one released then, when it loaded beside the probe);
+        the record comes out as when AUTOSAVE runs after them. Until the untimed tests have
+        ended, their statuses and progress are the ones shown. When the untimed tests end the
+        run, AUTOSAVE's child is ended and its figures dropped, as if it had never started. False
+        when the run ends without finishing. */
     bool runAutosaveBeside (const juce::PluginDescription& description)
     {
-        if (! makeLaneFolder (autosaveLane, description))
+        if (! autosaveLane.held && ! makeLaneFolder (autosaveLane, description))
             return false;
         if (! childState.isEmpty() && ! vhexchange::writeState (autosaveLane.folder, childState))
             return stopWith (untimedLane, "could not start the test process");
@@ -224,6 +231,22 @@ private:
         if (autosaveLane.savingFault)
             setProgress (1.0);
         return autosaveFinished;
+    }
+
+    /** AUTOSAVE's first child, started before the probe on a folder of its own with a held job:
+        it loads its copy while the probe runs and waits to be released (startChild). When it
+        cannot start here, nothing of it stays, and it starts after the probe as it otherwise would. */
+    void startAutosaveAhead (const juce::PluginDescription& description)
+    {
+        auto& lane = autosaveLane;
+        lane.guard.folder = vhexchange::makeFolder (exchangeParent);
+        lane.held = lane.folder.isDirectory() && vhexchange::writeDescription (lane.folder, description)
+                    && vhexchange::writeJob (lane.folder, { params.sampleRate, timedTests, false, false, true })
+                    && lane.child.start (program, lane.folder);
+        if (lane.held)
+            return;
+        vhexchange::removeFolder (lane.folder);
+        lane.guard.folder = juce::File();
     }
 
     /** From now on the lane's statuses and progress are shown, starting with its running test's. */
@@ -281,9 +304,15 @@ private:
         return bit > autosaveBit ? bit - 1 : bit;
     }
 
+    /** Starts the lane's next child on the job, or releases its held child into it. */
     bool startChild (HarnessLane& lane, const vhexchange::Job& job)
     {
-        return vhexchange::writeJob (lane.folder, job) && lane.child.start (program, lane.folder);
+        if (! std::exchange (lane.held, false))
+            return vhexchange::writeJob (lane.folder, job) && lane.child.start (program, lane.folder);
+        if (vhexchange::releaseJob (lane.folder, job))
+            return true;
+        lane.child.end();
+        return false;
     }
 
     static double easedUnit (juce::uint32 sinceMs)
@@ -306,7 +335,7 @@ private:
         bool hung = false;
         while (child.isRunning())
         {
-            juce::Thread::sleep (probePollMs);
+            child.waitForEnd (probePollMs);
             const auto since = juce::Time::getMillisecondCounter() - t0;
             setProgress (easedUnit (since) / units);
             if (cancelled (untimedLane))
@@ -407,7 +436,7 @@ private:
 
             while (child.isRunning())
             {
-                juce::Thread::sleep (testPollMs);
+                child.waitForEnd (testPollMs);
                 const auto text = vhexchange::readText (folder, vhexchange::progressFile);
                 if (text.isNotEmpty() && text != lastSeen)
                 {
@@ -475,6 +504,7 @@ private:
     const int hangLimitMs;
     VhTimingGate* const timingGate;
     const bool autosaveBeside;
+    const bool autosaveLoadsBesideProbe;
 
     HarnessLane untimedLane;  // the probe's children and those of the other tests; all of them without a gate
     HarnessLane autosaveLane; // AUTOSAVE's children when they run beside the untimed ones

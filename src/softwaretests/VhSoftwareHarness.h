@@ -23,6 +23,11 @@ struct HarnessSettings
         an exchange folder of their own, and the gate is only ever held shared. The record is
         the same as when AUTOSAVE runs last. */
     bool autosaveBeside = false;
+    /** With autosaveBeside, for a program that holds a child started ahead of its job (this
+        program does): AUTOSAVE's first child starts beside the probe, loads its copy meanwhile
+        and waits for the probe's outcome before it reads its job and the state. It then runs
+        its tests as a child started after the probe would; when the run ends first, it is ended. */
+    bool autosaveLoadsBesideProbe = false;
 };
 
 /** Runs the seven software tests on the slot's first plug-in in child copies of the program,

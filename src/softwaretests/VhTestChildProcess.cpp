@@ -25,6 +25,12 @@ bool VhTestChildProcess::isRunning()
     return process != nullptr && process->isRunning();
 }
 
+void VhTestChildProcess::waitForEnd (int ms)
+{
+    if (process != nullptr)
+        process->waitForProcessToFinish (ms);
+}
+
 void VhTestChildProcess::end()
 {
     if (process == nullptr)

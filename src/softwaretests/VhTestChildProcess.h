@@ -21,6 +21,9 @@ public:
     /** True while the child runs; reaps it once it has ended. */
     bool isRunning();
 
+    /** Returns once the child has ended (within a few milliseconds of its end) or after ms. */
+    void waitForEnd (int ms);
+
     /** Kills the child at once (it writes nothing more) and waits until it is reaped. */
     void end();
 

@@ -42,6 +42,7 @@ struct HarnessRun : slotfixture::LoneSlot
     std::atomic<float> progress { 0.0f };
     VhTimingGate* timingGate = nullptr;
     bool autosaveBeside = false;
+    bool autosaveLoadsBesideProbe = false;
     std::function<void (const juce::String&)> alsoOnStatus;
 
     HarnessRun() { parentFolder.getFile().createDirectory(); }
@@ -61,6 +62,7 @@ struct HarnessRun : slotfixture::LoneSlot
         settings.hangLimitMs = hangLimitMs;
         settings.timingGate = timingGate;
         settings.autosaveBeside = autosaveBeside;
+        settings.autosaveLoadsBesideProbe = autosaveLoadsBesideProbe;
         auto onStatus = [this] (const juce::String& text)
         {
             if (alsoOnStatus)
@@ -649,3 +651,127 @@ TEST_P (FixtureFindingsAutosaveBeside, FindsWhatTheRunWithAutosaveLastFinds)
 }
 
 INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindingsAutosaveBeside, ::testing::ValuesIn (autosaveBesideCases), findingCaseName);
+
+namespace
+{
+// A stand-in for the run whose AUTOSAVE child loads beside the probe: the held child marks that
+// it waits, and once released runs as a test child, logging its job and whether "state.bin" was
+// there; the probe, when told a held child comes, waits for that mark before it ends as told, so
+// that its end always finds AUTOSAVE's child waiting.
+const char* const heldScriptedChild = R"SH(#!/bin/sh
+folder="$2"
+parent="$folder/.."
+if grep -q '"held": true' "$folder/job.json"; then
+  : > "$parent/held.mark"
+  while grep -q '"held": true' "$folder/job.json"; do sleep 0.01; done
+fi
+if grep -q '"safeToSave": true' "$folder/job.json"; then
+  if [ "$KELDARA_SCRIPTED_HELD" = yes ]; then
+    for tick in $(seq 1000); do [ -f "$parent/held.mark" ] && break; sleep 0.01; done
+  fi
+  case "$KELDARA_SCRIPTED_CHILD" in
+    die-saving) printf saving > "$folder/progress.txt"; kill -KILL $$ ;;
+    die-loading) kill -KILL $$ ;;
+    die-saving-while-loading) printf 'saving while loading' > "$folder/progress.txt"; kill -KILL $$ ;;
+    hang-loading) for tick in $(seq 600); do sleep 0.1; done ;;
+  esac
+  printf done > "$folder/status.txt"
+  exit 0
+fi
+line=$(tr -d ' \r\n' < "$folder/job.json")
+if [ -f "$folder/state.bin" ]; then echo "$line state" >> "$parent/jobs.log"; else echo "$line nostate" >> "$parent/jobs.log"; fi
+printf done > "$folder/status.txt"
+)SH";
+
+juce::String scriptedTestJob (int mask, bool stateRead)
+{
+    return "{\"sampleRate\":48000.0,\"mask\":" + juce::String (mask) + ",\"safeToSave\":false,\"skipStateRead\":"
+           + (stateRead ? "false} state" : "true} nostate");
+}
+} // namespace
+
+TEST_F (HarnessRun, AutosaveLoadedBesideTheProbeEndsAsAChildStartedAfterIt)
+{
+    load (testplugins::ours ("KeldaraTestSoftware"));
+    VhTimingGate gate;
+    timingGate = &gate;
+    autosaveBeside = true;
+    const ScriptedChild child (*this, "");
+    child.script.replaceWithText (heldScriptedChild, false, false, "\n");
+    child.script.setExecutePermission (true);
+    const auto log = parentFolder.getFile().getChildFile ("jobs.log");
+    const auto mark = parentFolder.getFile().getChildFile ("held.mark");
+
+    struct Case
+    {
+        const char* mode;
+        int hangLimitMs;
+        const char* error;
+        const char* autosaveFailure;
+        juce::StringArray jobs; // the test children's jobs, sorted
+    };
+    // The probe saves cleanly, dies while saving (no state, none read), dies or hangs while
+    // loading (the run ends), or dies while the host asks for the state during its load (the
+    // saving fault ends the run). Each run ends as it does with AUTOSAVE's child started after
+    // the probe, and leaves no child.
+    const std::vector<Case> cases {
+        { "", 60000, "", "", { scriptedTestJob (119, true), scriptedTestJob (8, true) } },
+        { "die-saving", 60000, "", "", { scriptedTestJob (119, false), scriptedTestJob (8, false) } },
+        { "die-loading", 60000, "the plugin crashes while loading", "", {} },
+        { "hang-loading", 2000, "the plugin hangs while loading", "", {} },
+        { "die-saving-while-loading", 60000, "", "crashed at saving while loading", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        ::setenv ("KELDARA_SCRIPTED_CHILD", c.mode, 1);
+        for (const bool ahead : { false, true })
+        {
+            SCOPED_TRACE (ahead ? "loaded beside the probe" : "started after the probe");
+            autosaveLoadsBesideProbe = ahead;
+            ::setenv ("KELDARA_SCRIPTED_HELD", ahead ? "yes" : "no", 1);
+            const auto result = run (c.hangLimitMs);
+            EXPECT_EQ (result.error, c.error);
+            EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", c.autosaveFailure, "", "", "" }));
+            EXPECT_EQ (mark.existsAsFile(), ahead) << "AUTOSAVE's child waited while the probe ended";
+            auto jobs = juce::StringArray::fromLines (log.loadFileAsString().trimEnd());
+            jobs.removeEmptyStrings();
+            jobs.sort (false);
+            EXPECT_EQ (jobs, c.jobs) << jobs.joinIntoString ("\n");
+            log.deleteFile();
+            mark.deleteFile();
+            expectFolderGone();
+        }
+    }
+    ::unsetenv ("KELDARA_SCRIPTED_HELD");
+}
+
+namespace
+{
+struct FixtureFindingsAutosaveLoadedAhead : FixtureFindings
+{
+};
+
+/** Faults that end the probe or show in AUTOSAVE, for the run whose AUTOSAVE child loads its copy
+    beside the probe and waits for it. */
+const FindingCase autosaveAheadCases[] = {
+    { effect, "", {} },
+    { effect, "crash-in-constructor", {}, "the plugin crashes while loading" },
+    { effect, "crash-in-save", { "crashed in the autosave test" } },
+    { effect, "hang-in-save", { "hung in the autosave test" }, "", false, shortHangMs },
+    { effect, "locked-save", { "autosaves stall the audio" } },
+    { effect, "nan-during-save", { "autosaves break its output" } },
+    { synth, "", {} },
+};
+} // namespace
+
+TEST_P (FixtureFindingsAutosaveLoadedAhead, FindsWhatTheRunWithAutosaveLastFinds)
+{
+    VhTimingGate gate;
+    timingGate = &gate;
+    autosaveBeside = true;
+    autosaveLoadsBesideProbe = true;
+    expectFinding (GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindingsAutosaveLoadedAhead, ::testing::ValuesIn (autosaveAheadCases), findingCaseName);
