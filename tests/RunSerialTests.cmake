@@ -68,7 +68,7 @@ endforeach()
 # plug-in fault at a time: the plain tree runs them all, and the sanitized run, where each child is the
 # sanitized program, leaves them to it. The harness's own tests (HarnessRun, HarnessFault) stay in both.
 foreach(test_name IN LISTS keldara_tests_TESTS)
-    if(test_name MATCHES "^SoftwareFixtures/FixtureFindings(AutosaveBeside)?\\.")
+    if(test_name MATCHES "^SoftwareFixtures/FixtureFindings(AutosaveBeside|AutosaveLoadedAhead)?\\.")
         set_tests_properties("${test_name}" PROPERTIES LABELS program)
     endif()
 endforeach()
