@@ -1,5 +1,8 @@
 #include "analyzers/VhHarmonicMaths.h"
 
+#include "analyzers/VhHarmonicGaps.h"
+#include "analyzers/VhNoiseAlongHarmonics.h"
+
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
 #include "signal/VhNthSmallest.h"
@@ -49,24 +52,6 @@ bool isNearHarmonic (int bin, int toneBin, int tolerance)
 
 namespace
 {
-/** The bins from .. end - 1 (from >= 1) near no multiple h k of the tone's bin (h >= 1, within t):
-    the gaps between those stretches, in bin order, each gap's bins within the range handed to take
-    as gapFrom .. gapEnd - 1. */
-template <typename Take>
-void forEachGapBetweenHarmonics (long long from, long long end, long long k, long long t, const Take& take)
-{
-    // The gap after multiple h lies between h k and (h + 1) k: those below from / k end below from.
-    for (long long h = from / k;; ++h)
-    {
-        const long long gapFrom = std::max (from, h == 0 ? 1 : h * k + t + 1);
-        if (gapFrom >= end)
-            return;
-        const long long gapEnd = std::min (end, (h + 1) * k - t);
-        if (gapFrom < gapEnd)
-            take ((int) gapFrom, (int) gapEnd);
-    }
-}
-
 /** sum + x[from]^2 + ... + x[end - 1]^2. The squares of each sixteen bins go to sixteen partial
     sums, which the vector units add side by side where one running sum waited on every addition
     in turn; the partial sums are then added pairwise, and the last few bins in order. */
@@ -190,9 +175,18 @@ double aboveNoiseAroundDb (const std::vector<double>& x, int k, int bin)
     return 20.0 * std::log10 (std::max (1e-12, x[(size_t) bin]) / std::max (1e-12, noiseAroundBin (x, k, bin)));
 }
 
+namespace
+{
+/** The magnitude a line must pass to stand lineAboveNoiseDb above the given noise. */
+double lineLimitAbove (double noise)
+{
+    return std::pow (10.0, lineAboveNoiseDb / 20.0) * noise;
+}
+} // namespace
+
 double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
 {
-    return std::pow (10.0, lineAboveNoiseDb / 20.0) * noiseAroundBin (x, k, bin);
+    return lineLimitAbove (noiseAroundBin (x, k, bin));
 }
 
 VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k)
@@ -201,10 +195,12 @@ VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k)
     const int n = (int) x.size();
     if (k <= 0 || k >= n)
         return found;
+    thread_local std::vector<double> noise;
+    noiseAlongHarmonics (x, k, noise);
     for (long long h = 2; h * k < n; ++h)
     {
         const int bin = (int) (h * k);
-        const double limit = harmonicLineLimit (x, k, bin);
+        const double limit = lineLimitAbove (noise[(size_t) (h - 2)]);
         if (limit <= 0.0 ? x[(size_t) bin] > 0.0 : x[(size_t) bin] > limit)
             found.anyAboveNoise = true;
         found.limitPower += limit * limit;

@@ -1,4 +1,5 @@
 #include "analyzers/VhHarmonicMaths.h"
+#include "analyzers/VhNoiseAlongHarmonics.h"
 
 #include <gtest/gtest.h>
 
@@ -496,17 +497,21 @@ TEST (HarmonicMaths, NoiseAroundALineIsThePlainMedianOfTheBinsThatCount)
         }
     }
 
-    for (const int k : { 1, 2, 3, 7, 9, 27, 101, 175, 1365, 3001 })
+    // Every harmonic's noise, one by one and all along the harmonics at once.
+    for (const int k : { 1, 2, 3, 5, 7, 8, 9, 27, 31, 33, 101, 175, 1365, 3001 })
     {
         const int reach = localNoiseReach (k);
+        std::vector<double> along;
+        noiseAlongHarmonics (x, k, along);
+        ASSERT_EQ (along.size(), (size_t) ((x.size() - 1) / (size_t) k - 1)) << "k " << k;
         for (long long bin = 2LL * k; bin < (long long) x.size(); bin += k)
         {
             auto expected = plainLocalNoise ((int) bin, k, reach, localNoiseExclusion (k));
             if (! expected)
                 expected = plainMedian ((int) bin, reach, [k] (int i) { return i % k != 0; });
-            EXPECT_EQ (std::bit_cast<std::uint64_t> (noiseAroundBin (x, k, (int) bin)),
-                       std::bit_cast<std::uint64_t> (expected.value_or (0.0)))
-                << "k " << k << ", harmonic bin " << bin;
+            const auto bits = std::bit_cast<std::uint64_t> (expected.value_or (0.0));
+            EXPECT_EQ (std::bit_cast<std::uint64_t> (noiseAroundBin (x, k, (int) bin)), bits) << "k " << k << ", harmonic bin " << bin;
+            EXPECT_EQ (std::bit_cast<std::uint64_t> (along[(size_t) (bin / k - 2)]), bits) << "k " << k << ", harmonic bin " << bin;
         }
     }
 }
