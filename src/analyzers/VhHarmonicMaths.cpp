@@ -1,5 +1,8 @@
 #include "analyzers/VhHarmonicMaths.h"
 
+#include "analyzers/VhHarmonicGaps.h"
+#include "analyzers/VhNoiseAlongHarmonics.h"
+
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
 #include "signal/VhNthSmallest.h"
@@ -105,24 +108,47 @@ int localNoiseExclusion (int toneBin)
     return std::max (lineNoiseMinExclusion, harmonicTolerance (toneBin) / 2);
 }
 
-std::optional<double> medianOfBinsAround (const std::vector<double>& x, int centre, int reach,
-                                          const std::function<bool (int)>& counts)
+std::vector<double>& binsAroundStorage()
 {
-    const int last = (int) x.size() - 1;
-    std::vector<double> around;
-    for (int i = std::max (1, centre - reach); i <= std::min (last, centre + reach); ++i)
-        if (counts (i))
-            around.push_back (x[(size_t) i]);
-    if (around.empty())
-        return std::nullopt;
-    return nthSmallest (around, around.size() / 2);
+    thread_local std::vector<double> bins;
+    return bins;
 }
+
+std::optional<double> upperMedianOfBins (std::span<double> values)
+{
+    if (values.empty())
+        return std::nullopt;
+    return nthSmallest (values, values.size() / 2);
+}
+
+namespace
+{
+/** Appends the bins from .. end - 1 of a magnitude spectrum that lie near no harmonic of bin k
+    (within t) to bins, in bin order: stretch by stretch rather than bin by bin. */
+void appendBinsBetweenHarmonics (const std::vector<double>& x, long long from, long long end, long long k, long long t,
+                                 std::vector<double>& bins)
+{
+    forEachGapBetweenHarmonics (from, end, k, t, [&x, &bins] (int gapFrom, int gapEnd)
+                                { bins.insert (bins.end(), x.data() + gapFrom, x.data() + gapEnd); });
+}
+} // namespace
 
 std::optional<double> localNoiseMagnitude (const std::vector<double>& x, int centre, int k, int reach, int exclusion)
 {
     const int t = harmonicTolerance (k);
-    return medianOfBinsAround (x, centre, reach, [centre, k, t, exclusion] (int i)
-                               { return std::abs (i - centre) > exclusion && ! isNearHarmonic (i, k, t); });
+    if (k <= 0)
+        return medianOfBinsAround (x, centre, reach, [centre, k, t, exclusion] (int i)
+                                   { return std::abs (i - centre) > exclusion && ! isNearHarmonic (i, k, t); });
+    // The bins within reach below the excluded ones around the centre, then those above them.
+    const long long from = std::max (1LL, (long long) centre - reach);
+    const long long end = std::min ((long long) x.size(), (long long) centre + reach + 1);
+    const long long belowEnd = std::min (end, (long long) centre - exclusion);
+    const long long aboveFrom = std::max ({ from, belowEnd, (long long) centre + exclusion + 1 });
+    auto& around = binsAroundStorage();
+    around.clear();
+    appendBinsBetweenHarmonics (x, from, belowEnd, k, t, around);
+    appendBinsBetweenHarmonics (x, aboveFrom, end, k, t, around);
+    return upperMedianOfBins (around);
 }
 
 double noiseAroundBin (const std::vector<double>& x, int k, int bin)
@@ -133,7 +159,11 @@ double noiseAroundBin (const std::vector<double>& x, int k, int bin)
     {
         // A tone so low that every bin near the harmonic lies within tolerance of some harmonic:
         // it sits on its bin exactly, so the bins between its multiples hold the noise.
-        noise = medianOfBinsAround (x, bin, reach, [k] (int i) { return i % k != 0; });
+        auto& around = binsAroundStorage();
+        around.clear();
+        appendBinsBetweenHarmonics (x, std::max (1LL, (long long) bin - reach),
+                                    std::min ((long long) x.size(), (long long) bin + reach + 1), k, 0, around);
+        noise = upperMedianOfBins (around);
     }
     return noise.value_or (0.0);
 }
@@ -145,9 +175,18 @@ double aboveNoiseAroundDb (const std::vector<double>& x, int k, int bin)
     return 20.0 * std::log10 (std::max (1e-12, x[(size_t) bin]) / std::max (1e-12, noiseAroundBin (x, k, bin)));
 }
 
+namespace
+{
+/** The magnitude a line must pass to stand lineAboveNoiseDb above the given noise. */
+double lineLimitAbove (double noise)
+{
+    return std::pow (10.0, lineAboveNoiseDb / 20.0) * noise;
+}
+} // namespace
+
 double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
 {
-    return std::pow (10.0, lineAboveNoiseDb / 20.0) * noiseAroundBin (x, k, bin);
+    return lineLimitAbove (noiseAroundBin (x, k, bin));
 }
 
 VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k)
@@ -156,10 +195,12 @@ VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k)
     const int n = (int) x.size();
     if (k <= 0 || k >= n)
         return found;
+    thread_local std::vector<double> noise;
+    noiseAlongHarmonics (x, k, noise);
     for (long long h = 2; h * k < n; ++h)
     {
         const int bin = (int) (h * k);
-        const double limit = harmonicLineLimit (x, k, bin);
+        const double limit = lineLimitAbove (noise[(size_t) (h - 2)]);
         if (limit <= 0.0 ? x[(size_t) bin] > 0.0 : x[(size_t) bin] > limit)
             found.anyAboveNoise = true;
         found.limitPower += limit * limit;
@@ -195,20 +236,6 @@ struct Spurs
     std::ptrdiff_t kept = 0; // candidates written
 };
 
-/** The bins near no multiple h k of the tone's bin (h >= 1, within t): the gaps between those
-    stretches, from bin 1 up, in bin order, each gap's bins from..end - 1 handed to take. */
-template <typename Take>
-void forEachSpurGap (int n, long long k, long long t, const Take& take)
-{
-    for (long long h = 0;; ++h)
-    {
-        const long long from = h == 0 ? 1 : h * k + t + 1;
-        if (from >= n)
-            return;
-        take ((int) from, (int) std::min<long long> (n, (h + 1) * k - t));
-    }
-}
-
 /** Bins from .. end - 1 one by one: each compared with the largest so far, taken only when
     larger, and copied to kept (when not null). */
 void takeSpursOneByOne (Spurs& found, const double* magnitude, int from, int end, double* kept)
@@ -231,7 +258,7 @@ void takeSpursOneByOne (Spurs& found, const double* magnitude, int from, int end
 Spurs spursOneByOne (const double* magnitude, int n, long long k, long long t, double* kept)
 {
     Spurs found;
-    forEachSpurGap (n, k, t, [&] (int from, int end) { takeSpursOneByOne (found, magnitude, from, end, kept); });
+    forEachGapBetweenHarmonics (1, n, k, t, [&] (int from, int end) { takeSpursOneByOne (found, magnitude, from, end, kept); });
     return found;
 }
 
@@ -248,7 +275,7 @@ __attribute__ ((target ("avx512f"))) Spurs spursWide (const double* magnitude, i
     __m512i where = _mm512_setzero_si512(); // bins, as 64-bit integers
     const __m512i lanes = _mm512_set_epi64 (7, 6, 5, 4, 3, 2, 1, 0);
     Spurs found;
-    forEachSpurGap (n, k, t, [&] (int from, int end) __attribute__ ((target ("avx512f")))
+    forEachGapBetweenHarmonics (1, n, k, t, [&] (int from, int end) __attribute__ ((target ("avx512f")))
     {
         // In locals for the gap: the captured registers went through memory on every step.
         __m512d gapLargest = largest;

@@ -5,8 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -40,10 +40,26 @@ VhHarmonicPower harmonicPower (const std::vector<double>& magnitudes, int toneBi
     stand higher: vhfloor::spurAboveNoiseDb.) */
 inline constexpr double lineAboveNoiseDb = 12.0;
 
+/** Storage the thread keeps for the bins a median around a line is read from: a run reads
+    thousands of such medians, each into storage that was there before. */
+std::vector<double>& binsAroundStorage();
+
+/** The median of values, the upper one of an even count; none when there are none. Reorders them. */
+std::optional<double> upperMedianOfBins (std::span<double> values);
+
 /** The median of the bins from 1 up within `reach` of bin `centre` of a magnitude spectrum for
-    which `counts` holds; none when no bin qualifies. */
-std::optional<double> medianOfBinsAround (const std::vector<double>& magnitudes, int centre, int reach,
-                                          const std::function<bool (int)>& counts);
+    which `counts (bin)` holds; none when no bin qualifies. */
+template <typename Counts>
+std::optional<double> medianOfBinsAround (const std::vector<double>& magnitudes, int centre, int reach, const Counts& counts)
+{
+    auto& around = binsAroundStorage();
+    around.clear();
+    const int last = (int) magnitudes.size() - 1;
+    for (int i = std::max (1, centre - reach); i <= std::min (last, centre + reach); ++i)
+        if (counts (i))
+            around.push_back (magnitudes[(size_t) i]);
+    return upperMedianOfBins (around);
+}
 
 /** The noise around bin `centre` of a magnitude spectrum: the median of the bins within `reach`
     of it that lie farther than `exclusion` from it and near no harmonic of the tone's bin k

@@ -212,7 +212,9 @@ double nthSmallestByDigits (std::span<double> values, std::size_t rank)
 {
     constexpr int digitBits = 12;
     constexpr std::uint64_t digitMask = (1u << digitBits) - 1;
-    constexpr std::size_t fewEnough = 64; // left to nth_element
+    // Left to nth_element: up to a thousand or so values, its partial sort costs less than clearing
+    // and reading the 4096 counts of a digit, once or twice.
+    constexpr std::size_t fewEnough = 1024;
 
     if (values.size() <= fewEnough)
         return nthSmallestBySorting (values, rank);

@@ -1,4 +1,5 @@
 #include "analyzers/VhHarmonicMaths.h"
+#include "analyzers/VhNoiseAlongHarmonics.h"
 
 #include <gtest/gtest.h>
 
@@ -443,4 +444,74 @@ TEST (HarmonicMaths, AHarmonicCountsWhenItStandsTwelveDbAboveTheNoiseAroundIt)
     EXPECT_FALSE (harmonicsAboveNoise (silent, k).anyAboveNoise);
     silent[(size_t) (2 * k)] = 1e-30;
     EXPECT_TRUE (harmonicsAboveNoise (silent, k).anyAboveNoise);
+}
+
+TEST (HarmonicMaths, NoiseAroundALineIsThePlainMedianOfTheBinsThatCount)
+{
+    // Each reading against the median of the qualifying bins picked one by one and sorted: bins
+    // 1 .. n - 1 within reach, farther than the exclusion from the centre, near no harmonic; for
+    // noiseAroundBin, where none qualifies, the bins that are no multiple of the tone's bin.
+    // Magnitudes on a coarse grid, so that many bins share a value, with runs of zeros.
+    std::mt19937 random (11);
+    std::vector<double> x (4097);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = (i / 50) % 9 == 4 ? 0.0 : (double) (random() % 40) * 0.125;
+    const auto plainMedian = [&x] (int centre, int reach, const auto& counts) -> std::optional<double>
+    {
+        std::vector<double> bins;
+        for (int i = 1; i < (int) x.size(); ++i)
+            if (std::abs (i - centre) <= reach && counts (i))
+                bins.push_back (x[(size_t) i]);
+        if (bins.empty())
+            return std::nullopt;
+        std::sort (bins.begin(), bins.end());
+        return bins[bins.size() / 2];
+    };
+    const auto plainLocalNoise = [&] (int centre, int k, int reach, int exclusion)
+    {
+        const int t = harmonicTolerance (k);
+        return plainMedian (centre, reach, [&] (int i) { return std::abs (i - centre) > exclusion && ! isNearHarmonic (i, k, t); });
+    };
+
+    // Tone bins from those whose every bin lies near a harmonic (up to 7) through those that
+    // leave a bin or two between harmonics (9, 11) to those whose reach passes the fewest bins
+    // (3001: four tolerances of 60); centres at the spectrum's ends, past them and in the middle.
+    struct Case { int k, reach, exclusion; };
+    const Case cases[] {
+        { 1, 96, 4 }, { 2, 96, 4 }, { 7, 96, 4 }, { 9, 96, 4 }, { 9, 3, 4 }, { 9, 5, 0 }, { 11, 96, 4 },
+        { 11, 96, -1 }, { 11, 96, 40 }, { 101, 96, 4 }, { 101, 0, 0 }, { 101, 200, 150 }, { 1365, 108, 13 },
+        { 3001, 240, 30 }, { 4095, 96, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        for (const int centre : { -200, 0, 1, 2, 5, 17, c.k, 2 * c.k, 2000, 2 * c.k + 7, 4040, 4095, 4096, 4100, 4300 })
+        {
+            const auto expected = plainLocalNoise (centre, c.k, c.reach, c.exclusion);
+            const auto found = localNoiseMagnitude (x, centre, c.k, c.reach, c.exclusion);
+            ASSERT_EQ (found.has_value(), expected.has_value()) << "k " << c.k << ", centre " << centre;
+            if (expected)
+            {
+                EXPECT_EQ (std::bit_cast<std::uint64_t> (*found), std::bit_cast<std::uint64_t> (*expected))
+                    << "k " << c.k << ", reach " << c.reach << ", exclusion " << c.exclusion << ", centre " << centre;
+            }
+        }
+    }
+
+    // Every harmonic's noise, one by one and all along the harmonics at once.
+    for (const int k : { 1, 2, 3, 5, 7, 8, 9, 27, 31, 33, 101, 175, 1365, 3001 })
+    {
+        const int reach = localNoiseReach (k);
+        std::vector<double> along;
+        noiseAlongHarmonics (x, k, along);
+        ASSERT_EQ (along.size(), (size_t) ((x.size() - 1) / (size_t) k - 1)) << "k " << k;
+        for (long long bin = 2LL * k; bin < (long long) x.size(); bin += k)
+        {
+            auto expected = plainLocalNoise ((int) bin, k, reach, localNoiseExclusion (k));
+            if (! expected)
+                expected = plainMedian ((int) bin, reach, [k] (int i) { return i % k != 0; });
+            const auto bits = std::bit_cast<std::uint64_t> (expected.value_or (0.0));
+            EXPECT_EQ (std::bit_cast<std::uint64_t> (noiseAroundBin (x, k, (int) bin)), bits) << "k " << k << ", harmonic bin " << bin;
+            EXPECT_EQ (std::bit_cast<std::uint64_t> (along[(size_t) (bin / k - 2)]), bits) << "k " << k << ", harmonic bin " << bin;
+        }
+    }
 }
