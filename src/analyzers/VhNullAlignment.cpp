@@ -15,55 +15,58 @@ VhLagReference lagReference (const std::vector<float>& signal, size_t outputLeng
 
 namespace
 {
-// The first samples that fit widened into buffer and zero-padded to size points, with room for
-// the size / 2 + 1 bins the in-place transform writes over them.
-void paddedForTransform (const std::vector<float>& samples, size_t size, std::vector<double>& buffer)
-{
-    buffer.resize (size + 2);
-    const size_t kept = std::min (samples.size(), size);
-    std::copy_n (samples.begin(), kept, buffer.begin());
-    std::fill (buffer.begin() + (std::ptrdiff_t) kept, buffer.end(), 0.0);
-}
-} // namespace
-
-// The long transforms run in place: at these sizes a transform into a second array costs the
+// n times the circular cross-correlation of the signal with the output, in z's own storage (a
+// spectrum's, which starts on a cache line: the long transforms run slower in storage that does
+// not). Every transform is in place: at these sizes a transform into a second array costs the
 // library up to half as much again as one that overwrites its input.
-void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagReference& reference)
-{
-    size_t n = 1;
-    while (n < outputLength)
-        n <<= 1;
-    reference.size = (int) n;
-    paddedForTransform (signal, n, reference.spectrum);
-    toHalfSpectrumInPlace (reference.spectrum, (int) n);
-}
-
-void lagCorrelation (const VhLagReference& reference, const std::vector<float>& output, std::vector<double>& correlation)
+std::span<const double> unscaledLagCorrelation (const VhLagReference& reference, const std::vector<float>& output,
+                                                VhComplexSpectrum& z)
 {
     const int n = reference.size;
-    paddedForTransform (output, (size_t) n, correlation);
-    toHalfSpectrumInPlace (correlation, n);
+    realHalfSpectrumInPlace (output.data(), output.size(), n, z);
 
     // conj(signal) x output bin by bin, the products and sums of the complex product written out:
     // the values are finite, and the library's product checks every bin for the infinities a NaN
     // might hide.
-    const double* x = reference.spectrum.data();
-    double* y = correlation.data();
+    const double* x = reinterpret_cast<const double*> (reference.spectrum.data());
+    double* y = reinterpret_cast<double*> (z.data());
     for (size_t k = 0; k <= (size_t) n / 2; ++k)
     {
         const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
         y[2 * k] = xr * yr + xi * yi;
         y[2 * k + 1] = xr * yi - xi * yr;
     }
-    fromHalfSpectrumInPlace (correlation, n);
+    return unscaledInverseHalfSpectrumInPlace (n, z);
+}
+} // namespace
+
+void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagReference& reference)
+{
+    size_t n = 1;
+    while (n < outputLength)
+        n <<= 1;
+    reference.size = (int) n;
+    realHalfSpectrumInPlace (signal.data(), signal.size(), (int) n, reference.spectrum);
+}
+
+void lagCorrelation (const VhLagReference& reference, const std::vector<float>& output, std::vector<double>& correlation)
+{
+    thread_local VhComplexSpectrum z;
+    const auto unscaled = unscaledLagCorrelation (reference, output, z);
+    // n is a power of two: times its reciprocal is the division, to the bit.
+    const double reciprocal = 1.0 / reference.size;
+    correlation.resize (unscaled.size());
+    std::transform (unscaled.begin(), unscaled.end(), correlation.begin(), [reciprocal] (double v) { return v * reciprocal; });
 }
 
 int coarseLag (const VhLagReference& reference, const std::vector<float>& output, int maxLag)
 {
     // The correlation in storage this thread keeps: the two outputs of a comparison, and
-    // comparison after comparison, take the same size.
-    thread_local std::vector<double> z;
-    lagCorrelation (reference, output, z);
+    // comparison after comparison, take the same size. It is searched as the transform leaves
+    // it, n times too large: a power of two scales every magnitude exactly, so the largest stays
+    // the largest and ties stay ties.
+    thread_local VhComplexSpectrum spectrum;
+    const auto z = unscaledLagCorrelation (reference, output, spectrum);
 
     const size_t searched = std::min (z.size(), (size_t) std::max (0, maxLag));
     int best = 0;

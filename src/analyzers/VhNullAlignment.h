@@ -13,7 +13,7 @@
 struct VhLagReference
 {
     int size = 0;
-    std::vector<double> spectrum; // bins 0 .. size/2 in place (size + 2 doubles), as toHalfSpectrumInPlace leaves them
+    VhComplexSpectrum spectrum; // bins 0 .. size/2
 };
 
 VhLagReference lagReference (const std::vector<float>& signal, size_t outputLength);

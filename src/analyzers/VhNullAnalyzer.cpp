@@ -12,6 +12,7 @@
 #include "verdicts/VhCompareVerdict.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <thread>
 #include <type_traits>
@@ -69,19 +70,40 @@ void alignFine (std::vector<float>& a, std::vector<float>& b, double f)
         b = fractionalDelay (b, d);
 }
 
-/** How far an output lined up with its input differs from it: the difference's energy relative to
-    the input's, dB. */
-double nullChangeAgainstInputDb (const std::vector<float>& input, const std::vector<float>& output)
+/** How far each output lined up with its input differs from it: the difference's energy relative
+    to the input's, dB. Its sums are taken one index at a time, by a loop of the caller's over the
+    same samples, each adding its terms in the order of the index; the input's energy is one sum
+    for both outputs. */
+class NullChangeSums
 {
-    double difference = 0.0, energy = 0.0;
-    for (size_t i = 0; i < input.size() && i < output.size(); ++i)
+public:
+    NullChangeSums (const std::vector<float>& input, const std::vector<float>& a, const std::vector<float>& b)
+        : x (input.data()), y { a.data(), b.data() }
     {
-        const double x = input[i], d = (double) output[i] - x;
-        difference += d * d;
-        energy += x * x;
     }
-    return 10.0 * std::log10 (std::max (difference, 1.0e-30) / std::max (energy, 1.0e-30));
-}
+
+    void add (size_t i)
+    {
+        const double s = x[i];
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const double d = (double) y[k][i] - s;
+            difference[k] += d * d;
+        }
+        energy += s * s;
+    }
+
+    double changeDb (size_t output) const
+    {
+        return 10.0 * std::log10 (std::max (difference[output], 1.0e-30) / std::max (energy, 1.0e-30));
+    }
+
+private:
+    const float* x;
+    std::array<const float*, 2> y;
+    std::array<double, 2> difference {};
+    double energy = 0.0;
+};
 
 void measureNull (const std::vector<float>& a, const std::vector<float>& b, double g, VhNullResult& result)
 {
@@ -264,13 +286,19 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     std::vector<float> a = aligned (outA, lagA);
     std::vector<float> b = aligned (outB, lagB);
     signal.resize (n);
-    result.changeADb = nullChangeAgainstInputDb (signal, a);
-    result.changeBDb = nullChangeAgainstInputDb (signal, b);
 
-    // The fine lag's sums ride in the loudness pass over the outputs as the coarse lags left them:
-    // the filters' recursion leaves the time. Outputs the fine lag moves are read again.
+    // The fine lag's sums and how far each output differs from the signal ride in the loudness
+    // pass over the outputs as the coarse lags left them: the filters' recursion leaves the time.
+    // Outputs the fine lag moves are read again.
     VhFineLagSums lagSums (a, b);
-    auto loudness = integratedLoudness (a, b, rate, [&lagSums] (size_t i) { lagSums.add (i); });
+    NullChangeSums changeSums (signal, a, b);
+    auto loudness = integratedLoudness (a, b, rate, [&] (size_t i)
+    {
+        lagSums.add (i);
+        changeSums.add (i);
+    });
+    result.changeADb = changeSums.changeDb (0);
+    result.changeBDb = changeSums.changeDb (1);
     const double f = lagSums.lag();
     const bool moves = alignmentMoves ((long) a.size(), f);
 

@@ -22,15 +22,21 @@ VH_SEGMENT_LOOP void applyWindow (const float* __restrict samples, const double*
         work[i] = window[i] * (double) samples[i];
 }
 
-// The windowed segment's bins in place in buffer (fftSize + 2 doubles), whose storage serves
-// segment after segment: a transform in place takes the library less time than one into a
-// second array.
+// The windowed segment's bins in place in spectrum, whose storage serves segment after segment:
+// a transform in place takes the library less time than one into a second array, and one in a
+// spectrum's storage (which starts on a cache line) less than one in a plain vector's.
 void transformSegment (const std::vector<float>& signal, size_t start, const std::vector<double>& window,
-                       std::vector<double>& buffer)
+                       VhComplexSpectrum& spectrum)
 {
-    buffer.resize (fftSize + 2);
-    applyWindow (signal.data() + start, window.data(), buffer.data());
-    toHalfSpectrumInPlace (buffer, fftSize);
+    applyWindow (signal.data() + start, window.data(), halfSpectrumSamples (spectrum, fftSize).data());
+    toHalfSpectrumInPlace (spectrum, fftSize);
+}
+
+// The segments' Hann window, made once: every pass takes the same values.
+const std::vector<double>& segmentWindow()
+{
+    static const auto window = hannWindow (fftSize);
+    return window;
 }
 
 double powerShareDb (double share, double reference)
@@ -171,9 +177,10 @@ VH_SEGMENT_LOOP void addCross (const double* __restrict x, const double* __restr
     }
 }
 
-void addCross (const std::vector<double>& X, const std::vector<double>& Y, VhCrossSpectra& s)
+void addCross (const VhComplexSpectrum& X, const VhComplexSpectrum& Y, VhCrossSpectra& s)
 {
-    addCross (X.data(), Y.data(), reinterpret_cast<double*> (s.cross.data()));
+    addCross (reinterpret_cast<const double*> (X.data()), reinterpret_cast<const double*> (Y.data()),
+              reinterpret_cast<double*> (s.cross.data()));
     ++s.segments;
 }
 
@@ -185,9 +192,9 @@ VH_SEGMENT_LOOP void addPower (const double* __restrict x, double* __restrict po
         power[k] += x[2 * k] * x[2 * k] + x[2 * k + 1] * x[2 * k + 1];
 }
 
-void addPower (const std::vector<double>& X, std::vector<double>& power)
+void addPower (const VhComplexSpectrum& X, std::vector<double>& power)
 {
-    addPower (X.data(), power.data());
+    addPower (reinterpret_cast<const double*> (X.data()), power.data());
 }
 
 /** Transforms every whole segment of each signal once (a signal only while it still holds the
@@ -230,8 +237,8 @@ void segmentPass (const std::array<const std::vector<float>*, signalCount>& sign
     }
 
     const auto reaches = [&] (size_t i, size_t start) { return start + fftSize <= signals[i]->size(); };
-    const auto window = hannWindow (fftSize);
-    std::array<std::vector<double>, signalCount> X; // each signal's segment, then its bins in place
+    const auto& window = segmentWindow();
+    std::array<VhComplexSpectrum, signalCount> X; // each signal's segment, then its bins in place
     const auto last = (size_t) segmentBins - 1;
 
     for (size_t start = 0; start + fftSize <= longest; start += hop)
@@ -251,7 +258,7 @@ void segmentPass (const std::array<const std::vector<float>*, signalCount>& sign
             if (reaches (d.signal, start))
             {
                 auto& power = *d.power;
-                const auto values = halfSpectrumBins (X[d.signal]);
+                const auto& values = X[d.signal];
                 power[0] += 0.25 * squared (values[0]);
                 power[last] += 0.25 * squared (values[last]);
                 ++*d.segments;
