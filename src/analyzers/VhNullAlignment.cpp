@@ -13,12 +13,10 @@ VhLagReference lagReference (const std::vector<float>& signal, size_t outputLeng
     return reference;
 }
 
-namespace
-{
-// n times the circular cross-correlation of the signal with the output, in z's own storage (a
-// spectrum's, which starts on a cache line: the long transforms run slower in storage that does
-// not). Every transform is in place: at these sizes a transform into a second array costs the
-// library up to half as much again as one that overwrites its input.
+// The correlation lies in z's own storage (a spectrum's, which starts on a cache line: the long
+// transforms run slower in storage that does not). Every transform is in place: at these sizes a
+// transform into a second array costs the library up to half as much again as one that
+// overwrites its input.
 std::span<const double> unscaledLagCorrelation (const VhLagReference& reference, const std::vector<float>& output,
                                                 VhComplexSpectrum& z)
 {
@@ -38,7 +36,6 @@ std::span<const double> unscaledLagCorrelation (const VhLagReference& reference,
     }
     return unscaledInverseHalfSpectrumInPlace (n, z);
 }
-} // namespace
 
 void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagReference& reference)
 {
@@ -47,16 +44,6 @@ void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagR
         n <<= 1;
     reference.size = (int) n;
     realHalfSpectrumInPlace (signal.data(), signal.size(), (int) n, reference.spectrum);
-}
-
-void lagCorrelation (const VhLagReference& reference, const std::vector<float>& output, std::vector<double>& correlation)
-{
-    thread_local VhComplexSpectrum z;
-    const auto unscaled = unscaledLagCorrelation (reference, output, z);
-    // n is a power of two: times its reciprocal is the division, to the bit.
-    const double reciprocal = 1.0 / reference.size;
-    correlation.resize (unscaled.size());
-    std::transform (unscaled.begin(), unscaled.end(), correlation.begin(), [reciprocal] (double v) { return v * reciprocal; });
 }
 
 int coarseLag (const VhLagReference& reference, const std::vector<float>& output, int maxLag)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <vector>
 
 /** A test signal's spectrum at the transform size for outputs of a given length (the power of two
@@ -23,9 +24,10 @@ VhLagReference lagReference (const std::vector<float>& signal, size_t outputLeng
 void lagReference (const std::vector<float>& signal, size_t outputLength, VhLagReference& reference);
 
 /** The circular cross-correlation of the signal with a plug-in's output (of the length the
-    reference was made for) at lags 0 .. size - 1, divided by the size, into the caller's
-    correlation. */
-void lagCorrelation (const VhLagReference& reference, const std::vector<float>& output, std::vector<double>& correlation);
+    reference was made for) at lags 0 .. size - 1, times the size (as the inverse transform leaves
+    it), in z's storage, which serves call after call. */
+std::span<const double> unscaledLagCorrelation (const VhLagReference& reference, const std::vector<float>& output,
+                                                VhComplexSpectrum& z);
 
 /** The integer lag, 0 .. maxLag - 1, at which a plug-in's output (of the length the reference was
     made for) best matches the signal it was given: the largest magnitude of their circular

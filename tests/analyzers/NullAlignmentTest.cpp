@@ -81,14 +81,14 @@ TEST (NullAlignment, CoarseLagIsTheFirstLargestMagnitudeOfTheCorrelation)
         const auto reference = lagReference (signal, output.size());
         const auto expected = circularCorrelation (zeroPaddedHalfSpectrum (signal, reference.size),
                                                    zeroPaddedHalfSpectrum (output, reference.size), reference.size);
-        std::vector<double> correlation;
-        lagCorrelation (reference, output, correlation);
+        VhComplexSpectrum storage;
+        const auto correlation = unscaledLagCorrelation (reference, output, storage);
         ASSERT_EQ (correlation.size(), expected.size());
         double peak = 0.0;
         for (const double v : expected)
             peak = std::max (peak, std::abs (v));
         for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_NEAR (correlation[i] * reference.size, expected[i], 1.0e-12 * peak) << "lag " << i;
+            ASSERT_NEAR (correlation[i], expected[i], 1.0e-12 * peak) << "lag " << i;
 
         const auto searched = std::min (expected.size(), (size_t) c.maxLag);
         int first = 0;
