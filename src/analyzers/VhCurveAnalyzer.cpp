@@ -48,10 +48,6 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     for (auto& phase : sines)
         phase = vhTwoPi * 10.0 * t * (std::exp (phase) - 1.0);
     sinesOf (sines, sines);
-    // The sweep's samples are appended in turn; only the silence after them is cleared.
-    const auto total = (size_t) length + (size_t) (int) (rate * p.tailSeconds);
-    std::vector<float> s;
-    s.reserve (total);
     for (int n = 0; n < length; ++n)
     {
         double gain = amp;
@@ -59,8 +55,13 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
             gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * (length - 1 - n) / fade));
         if (fadeIn && n < fade)
             gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * n / fade));
-        s.push_back ((float) (gain * sines[(size_t) n]));
+        sines[(size_t) n] = gain * sines[(size_t) n];
     }
+    // The samples in single precision, then the silence: nothing is cleared to be written again.
+    const auto total = (size_t) length + (size_t) (int) (rate * p.tailSeconds);
+    std::vector<float> s;
+    s.reserve (total);
+    s.insert (s.end(), sines.begin(), sines.end());
     s.resize (total, 0.0f);
     return s;
 }
