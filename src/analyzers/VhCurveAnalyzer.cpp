@@ -38,6 +38,11 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     const double rate = p.sampleRate;
     const int length = (int) (rate * p.sweepSeconds);
     const double t = p.sweepSeconds / std::log (0.5 * rate / 10.0);
+    // The sweep's storage is taken before the phases' and filled once they are done: the order
+    // in which a run takes its large buffers lays the heap out, and so sets its peak.
+    const auto total = (size_t) length + (size_t) (int) (rate * p.tailSeconds);
+    std::vector<float> s;
+    s.reserve (total);
     // The phases first, then their sines several at a time, in storage that each step writes
     // whole before it is read: none of it is cleared first.
     const auto phaseStorage = std::make_unique_for_overwrite<double[]> ((size_t) std::max (0, length));
@@ -58,9 +63,6 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
         sines[(size_t) n] = gain * sines[(size_t) n];
     }
     // The samples in single precision, then the silence: nothing is cleared to be written again.
-    const auto total = (size_t) length + (size_t) (int) (rate * p.tailSeconds);
-    std::vector<float> s;
-    s.reserve (total);
     s.insert (s.end(), sines.begin(), sines.end());
     s.resize (total, 0.0f);
     return s;
