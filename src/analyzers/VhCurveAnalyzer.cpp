@@ -19,8 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
+#include <span>
 
 namespace
 {
@@ -36,9 +38,15 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     const double rate = p.sampleRate;
     const int length = (int) (rate * p.sweepSeconds);
     const double t = p.sweepSeconds / std::log (0.5 * rate / 10.0);
-    std::vector<float> s ((size_t) length + (size_t) (int) (rate * p.tailSeconds), 0.0f);
-    // The phases first, then their sines several at a time.
-    std::vector<double> sines ((size_t) std::max (0, length));
+    // The sweep's storage is taken before the phases' and filled once they are done: the order
+    // in which a run takes its large buffers lays the heap out, and so sets its peak.
+    const auto total = (size_t) length + (size_t) (int) (rate * p.tailSeconds);
+    std::vector<float> s;
+    s.reserve (total);
+    // The phases first, then their sines several at a time, in storage that each step writes
+    // whole before it is read: none of it is cleared first.
+    const auto phaseStorage = std::make_unique_for_overwrite<double[]> ((size_t) std::max (0, length));
+    const std::span<double> sines (phaseStorage.get(), (size_t) std::max (0, length));
     // The exponents' divisions go first in a plain loop of their own, several at a time.
     for (int n = 0; n < length; ++n)
         sines[(size_t) n] = n / rate / t;
@@ -52,8 +60,11 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
             gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * (length - 1 - n) / fade));
         if (fadeIn && n < fade)
             gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * n / fade));
-        s[(size_t) n] = (float) (gain * sines[(size_t) n]);
+        sines[(size_t) n] = gain * sines[(size_t) n];
     }
+    // The samples in single precision, then the silence: nothing is cleared to be written again.
+    s.insert (s.end(), sines.begin(), sines.end());
+    s.resize (total, 0.0f);
     return s;
 }
 
@@ -101,11 +112,19 @@ int sweepSmoothingWidth (int points, double rate)
     return std::max (1, (int) (points / std::log2 (0.495 * rate / 20.0) / 48.0 * 0.5));
 }
 
-std::vector<float> gridDb (const VhComplexSpectrum& h, const std::vector<size_t>& bins)
+VhComplexSpectrum binsOf (const VhComplexSpectrum& h, const std::vector<size_t>& bins)
 {
-    std::vector<float> db (bins.size());
+    VhComplexSpectrum values (bins.size());
     for (size_t i = 0; i < bins.size(); ++i)
-        db[i] = (float) magnitudeDb (std::abs (h[bins[i]]));
+        values[i] = h[bins[i]];
+    return values;
+}
+
+std::vector<float> decibelsOf (const VhComplexSpectrum& values)
+{
+    std::vector<float> db (values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        db[i] = (float) magnitudeDb (std::abs (values[i]));
     return db;
 }
 
@@ -123,7 +142,7 @@ SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnaly
         c.bins.push_back (bin);
         c.deg.push_back ((float) (phase[bin] * 180.0 / std::numbers::pi));
     }
-    c.db = gridDb (h, c.bins);
+    c.db = decibelsOf (binsOf (h, c.bins));
     c.shown = smoothPowerDb (c.db, sweepSmoothingWidth (points, p.sampleRate));
     return c;
 }
@@ -280,11 +299,20 @@ private:
         {
             realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
             auto again = zeroPaddedHalfSpectrum (second, sweepSize);
-            deconvolveInPlace (x, again);
-            x = VhComplexSpectrum(); // read for the last time: given back before the gate takes its buffers
-            if (latency > 64)
+            VhComplexSpectrum againOnGrid;
+            if (gated)
+            {
+                deconvolveInPlace (x, again);
+                x = VhComplexSpectrum(); // read for the last time: given back before the gate takes its buffers
                 again = gateAroundPeak (std::move (again), sweepSize, peak, latency);
-            const auto againShown = smoothPowerDb (gridDb (again, sweepCurve.bins),
+                againOnGrid = binsOf (again, sweepCurve.bins);
+            }
+            else
+            {
+                // Only the grid's bins of the ungated transfer are read: the division is made there alone.
+                againOnGrid = deconvolveAt (x, again, sweepCurve.bins);
+            }
+            const auto againShown = smoothPowerDb (decibelsOf (againOnGrid),
                                                    sweepSmoothingWidth ((int) sweepCurve.hz.size(), rate));
             result.repeatabilityDb = largestDifference (sweepCurve.hz, sweepCurve.shown, againShown, 50.0, rate);
             result.timeVariant = result.repeatabilityDb > 0.75;

@@ -1,10 +1,21 @@
 #include "analyzers/VhCurveRenders.h"
 
+#include "signal/VhChannelMode.h"
+
 #include <algorithm>
 #include <memory>
 
 namespace
 {
+// A block's output samples from .. to - 1 as a channel mode known while compiling keeps them:
+// the stretch reads only the channels that mode reads, without a choice per sample.
+template <int mode>
+void writeKeptAs (const VhBlockRunner<float>& block, int from, int to, float* out)
+{
+    for (int i = from; i < to; ++i)
+        *out++ = block.keptBy (mode, i);
+}
+
 // Appends a block's output samples from .. to - 1 as the channel mode keeps them, written in
 // place after one resize instead of appended one by one, the mode read once for the stretch.
 void appendKept (const VhBlockRunner<float>& block, int from, int to, std::vector<float>& dest)
@@ -14,9 +25,25 @@ void appendKept (const VhBlockRunner<float>& block, int from, int to, std::vecto
     const auto at = dest.size();
     dest.resize (at + (size_t) (to - from));
     float* out = dest.data() + at;
-    const int mode = block.channelMode();
+    switch (block.channelMode())
+    {
+        case VhChannelMode::right: return writeKeptAs<VhChannelMode::right> (block, from, to, out);
+        case VhChannelMode::mid: return writeKeptAs<VhChannelMode::mid> (block, from, to, out);
+        case VhChannelMode::side: return writeKeptAs<VhChannelMode::side> (block, from, to, out);
+        default: return writeKeptAs<VhChannelMode::left> (block, from, to, out);
+    }
+}
+
+// Appends a block's samples from .. to - 1 of one output channel, as appendKept writes its own.
+void appendChannel (const VhBlockRunner<float>& block, int channel, int from, int to, std::vector<float>& dest)
+{
+    if (to <= from)
+        return;
+    const auto at = dest.size();
+    dest.resize (at + (size_t) (to - from));
+    float* out = dest.data() + at;
     for (int i = from; i < to; ++i)
-        *out++ = block.keptBy (mode, i);
+        *out++ = block.channel (channel, i);
 }
 } // namespace
 
@@ -38,7 +65,18 @@ bool renderSweep (VhBlockRunner<float>& runner, const VhSweepRender& render, VhS
                              render.progressFrom, render.progressTo, true };
 
     const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
-    { block.feed ([&] (int i) { return source (start + i); }); };
+    {
+        // A block that lies wholly within the sweep is read straight from it.
+        if (start >= w && start + block.blockSize() <= w + r)
+        {
+            const float* const from = render.sweep.data() + (start - w);
+            block.feed ([from] (int i) { return from[i]; });
+        }
+        else
+        {
+            block.feed ([&] (int i) { return source (start + i); });
+        }
+    };
     const auto take = [&] (VhBlockRunner<float>& block, const VhPlayedBlock& played)
     {
         if (played.start >= w)
@@ -76,8 +114,7 @@ bool renderPeriodic (VhBlockRunner<float>& runner, const VhPeriodicRender& rende
         const int firstFrom = within (firstKept), secondFrom = within (firstKept + p);
         appendKept (block, firstFrom, secondFrom, capture.first);
         if (render.otherChannel >= 0)
-            for (int i = firstFrom; i < secondFrom; ++i)
-                capture.other.push_back (block.channel (render.otherChannel, i));
+            appendChannel (block, render.otherChannel, firstFrom, secondFrom, capture.other);
         appendKept (block, secondFrom, played.count, capture.second);
         return true;
     };

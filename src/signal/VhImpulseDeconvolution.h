@@ -12,6 +12,11 @@
     stimulus's strongest bin, so bins where it carries almost no energy do not blow up. */
 void deconvolveInPlace (std::span<const std::complex<double>> x, std::span<std::complex<double>> y);
 
+/** deconvolveInPlace's values at the given bins alone (bins[i] at i), the same to the bit, for a
+    caller that reads only those: eps is still taken from every bin of x. */
+VhComplexSpectrum deconvolveAt (std::span<const std::complex<double>> x, std::span<const std::complex<double>> y,
+                                std::span<const size_t> bins);
+
 /** The same division into a new spectrum. */
 VhComplexSpectrum deconvolve (const VhComplexSpectrum& x, const VhComplexSpectrum& y);
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -70,4 +73,34 @@ TEST (ImpulseDeconvolution, SamplesBeyondTheTransformAreIgnored)
     ASSERT_EQ (longer.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i)
         ASSERT_EQ (longer[i], plain[i]) << i;
+}
+
+// The division at a few bins alone is the whole spectrum's, bit for bit: its regularisation comes
+// from the stimulus's strongest bin even where that bin is not among those asked for, and a silent
+// stimulus divides by zero there as the whole division does.
+TEST (ImpulseDeconvolution, DivisionAtChosenBinsIsTheWholeDivisionsThere)
+{
+    const int n = 4096;
+    const auto noise = doubleNoise (n / 2 + 1);
+    VhComplexSpectrum loud ((size_t) n / 2 + 1), silent ((size_t) n / 2 + 1), y ((size_t) n / 2 + 1);
+    for (size_t k = 0; k < loud.size(); ++k)
+    {
+        loud[k] = { noise[k], 0.5 * noise[(k * 7) % noise.size()] };
+        y[k] = { noise[(k * 3) % noise.size()], -noise[(k * 5) % noise.size()] };
+    }
+    loud[1000] = { 1e4, -3e3 }; // the strongest bin by far, not among those read
+    loud[17] = { 1e-9, 0.0 };   // a bin the regularisation alone keeps finite
+    const std::vector<size_t> bins { 0, 17, 18, 999, 1001, (size_t) n / 2 };
+
+    const auto bitsOf = [] (std::complex<double> v)
+    { return std::pair (std::bit_cast<std::uint64_t> (v.real()), std::bit_cast<std::uint64_t> (v.imag())); };
+    for (const auto* x : { &loud, &silent })
+    {
+        auto whole = y;
+        deconvolveInPlace (*x, whole);
+        const auto chosen = deconvolveAt (*x, y, bins);
+        ASSERT_EQ (chosen.size(), bins.size());
+        for (size_t i = 0; i < bins.size(); ++i)
+            EXPECT_EQ (bitsOf (chosen[i]), bitsOf (whole[bins[i]])) << "bin " << bins[i] << (x == &silent ? " (silent)" : "");
+    }
 }
