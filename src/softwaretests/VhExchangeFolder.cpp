@@ -79,8 +79,8 @@ bool writeJobFile (const juce::File& folder, const Job& job)
     putJsonBool (*object, "safeToSave", job.safeToSave);
     putJsonBool (*object, "skipStateRead", job.skipStateRead);
     // Only a held job names the key: every other job file reads as it always has.
-    if (job.held)
-        putJsonBool (*object, "held", true);
+    if (job.heldBy != 0)
+        putJsonInt (*object, "heldBy", job.heldBy);
     return writeExchangeJsonFile (object, folder.getChildFile (jobFile));
 }
 } // namespace
@@ -95,16 +95,19 @@ bool writeJob (const juce::File& folder, const Job& job)
 bool releaseJob (const juce::File& folder, const Job& job)
 {
     // The file is replaced by a rename: the child never reads half of it.
-    return writeJobFile (folder, { job.sampleRate, job.mask, job.safeToSave, job.skipStateRead, false });
+    return writeJobFile (folder, { job.sampleRate, job.mask, job.safeToSave, job.skipStateRead, 0 });
 }
 
-Job waitForReleasedJob (const juce::File& folder)
+std::optional<Job> waitForReleasedJob (const juce::File& folder, int heldBy)
 {
     for (;;)
     {
         auto job = readJob (folder);
-        if (! job.held)
+        if (job.heldBy == 0)
             return job;
+        // A parent that died leaves the child to another: nobody will release it.
+        if (getppid() != heldBy)
+            return std::nullopt;
         juce::Thread::sleep (releasePollMs);
     }
 }
@@ -118,7 +121,7 @@ Job readJob (const juce::File& folder)
         getJsonInt (*object, "mask", job.mask);
         getJsonBool (*object, "safeToSave", job.safeToSave);
         getJsonBool (*object, "skipStateRead", job.skipStateRead);
-        getJsonBool (*object, "held", job.held);
+        getJsonInt (*object, "heldBy", job.heldBy);
     }
     return job;
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 
 /** The folder through which the harness and its child copy talk, and the files in it. Both sides
     read and write only through these functions. */
@@ -34,7 +35,8 @@ struct Job
     int mask = 0;               // tests to run; 0 for the probe
     bool safeToSave = false;    // the probe: save the state once and end
     bool skipStateRead = false; // the runner does not ask for the state before the tests
-    bool held = false;          // started ahead of its work: after the load it waits for releaseJob
+    int heldBy = 0;             // started ahead of its work: the process (the child's parent) whose
+                                // releaseJob it waits for after the load; 0 for a job to run at once
 };
 
 /** Writes "job.json" after deleting "status.txt" and "progress.txt", so that nothing of an earlier
@@ -46,8 +48,9 @@ Job readJob (const juce::File& folder);
     progress as they are. Whatever the child reads once released ("state.bin") is written first. */
 bool releaseJob (const juce::File& folder, const Job& job);
 
-/** In a held child: returns the real job once the parent has released it. */
-Job waitForReleasedJob (const juce::File& folder);
+/** In a held child: the real job once the process holding it has released it; none once that
+    process is no longer the child's parent (it ended, and nothing will release the child). */
+std::optional<Job> waitForReleasedJob (const juce::File& folder, int heldBy);
 
 /** "plugin.xml": the plug-in description in the framework's XML form (CR LF, 60-column wrap). */
 bool writeDescription (const juce::File& folder, const juce::PluginDescription& description);

@@ -88,9 +88,15 @@ public:
         // Loaded: no test has begun yet.
         folder.getChildFile (vhexchange::progressFile).deleteFile();
 
-        // A child started ahead of its work learns it, and finds the state, only once released.
-        if (job.held)
-            job = vhexchange::waitForReleasedJob (folder);
+        // A child started ahead of its work learns it, and finds the state, only once released;
+        // one whose holder is gone ends, as it would have had it never started.
+        if (job.heldBy != 0)
+        {
+            const auto released = vhexchange::waitForReleasedJob (folder, job.heldBy);
+            if (! released)
+                ::_exit (0);
+            job = *released;
+        }
         params.skipStateRead = job.skipStateRead;
         VhSoftwareResult result;
         readSoftwareResultFile (result, folder.getChildFile (vhexchange::resultFile));

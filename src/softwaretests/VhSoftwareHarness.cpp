@@ -241,7 +241,7 @@ private:
         auto& lane = autosaveLane;
         lane.guard.folder = vhexchange::makeFolder (exchangeParent);
         lane.held = lane.folder.isDirectory() && vhexchange::writeDescription (lane.folder, description)
-                    && vhexchange::writeJob (lane.folder, { params.sampleRate, timedTests, false, false, true })
+                    && vhexchange::writeJob (lane.folder, { params.sampleRate, timedTests, false, false, (int) getpid() })
                     && lane.child.start (program, lane.folder);
         if (lane.held)
             return;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <unistd.h>
+
 namespace
 {
 struct ChildCopy : slotfixture::LoneSlot
@@ -64,6 +68,39 @@ TEST_F (ChildCopy, ProbeSavesOnceAndSaysDone)
     EXPECT_EQ (fileText ("progress.txt"), "saving");
     EXPECT_FALSE (folder.getChildFile ("state.bin").exists()) << "the probe keeps no state";
     EXPECT_FALSE (folder.getChildFile ("result.json").exists());
+}
+
+TEST_F (ChildCopy, AHeldChildRunsItsReleasedJobAndEndsWhenItsHolderIsGone)
+{
+    describeTestPlugin();
+
+    // Held by this process, its parent: it loads, waits, and runs the job it is released into.
+    ASSERT_TRUE (vhexchange::writeJob (folder, { 48000.0, 0, false, false, (int) getpid() }));
+    std::thread releaser ([this]
+    {
+        // Released once loaded: the load's "saving while loading" mark came and went.
+        const auto progress = folder.getChildFile ("progress.txt");
+        const auto waitFor = [] (auto done) { for (int tick = 0; tick < 6000 && ! done(); ++tick) juce::Thread::sleep (5); };
+        waitFor ([&] { return progress.exists(); });
+        waitFor ([&] { return ! progress.exists(); });
+        juce::Thread::sleep (200);
+        vhexchange::releaseJob (folder, { 48000.0, 0, true, false });
+    });
+    auto ending = runChild();
+    releaser.join();
+    EXPECT_TRUE (ending.exited);
+    EXPECT_EQ (fileText ("status.txt"), "done") << "the released job is the probe's";
+    EXPECT_EQ (fileText ("progress.txt"), "saving");
+
+    // Held by a process that is not its parent (its holder died and another took it over):
+    // nothing will release it, so it ends after the load without running anything.
+    folder.getChildFile ("progress.txt").deleteFile();
+    ASSERT_TRUE (vhexchange::writeJob (folder, { 48000.0, 0, true, false, 1 }));
+    ending = runChild();
+    EXPECT_TRUE (ending.exited) << "timed out: " << ending.timedOut;
+    EXPECT_EQ (ending.exitCode, 0);
+    EXPECT_EQ (fileText ("status.txt"), "") << "no word: neither done nor an error";
+    EXPECT_FALSE (folder.getChildFile ("progress.txt").exists()) << "no test or save began";
 }
 
 TEST_F (ChildCopy, TestRunWritesEachTestsProgressAndTheResult)

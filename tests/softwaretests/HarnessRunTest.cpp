@@ -661,9 +661,9 @@ namespace
 const char* const heldScriptedChild = R"SH(#!/bin/sh
 folder="$2"
 parent="$folder/.."
-if grep -q '"held": true' "$folder/job.json"; then
+if grep -q '"heldBy"' "$folder/job.json"; then
   : > "$parent/held.mark"
-  while grep -q '"held": true' "$folder/job.json"; do sleep 0.01; done
+  while grep -q '"heldBy"' "$folder/job.json"; do sleep 0.01; done
 fi
 if grep -q '"safeToSave": true' "$folder/job.json"; then
   if [ "$KELDARA_SCRIPTED_HELD" = yes ]; then
