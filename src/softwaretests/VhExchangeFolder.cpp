@@ -83,6 +83,20 @@ bool writeJobFile (const juce::File& folder, const Job& job)
         putJsonInt (*object, "heldBy", job.heldBy);
     return writeExchangeJsonFile (object, folder.getChildFile (jobFile));
 }
+/** The job the folder's file holds; none while there is no whole file to read. */
+std::optional<Job> jobInFile (const juce::File& folder)
+{
+    const auto object = readExchangeJsonFile (folder.getChildFile (jobFile));
+    if (object == nullptr)
+        return std::nullopt;
+    Job job;
+    getJsonDouble (*object, "sampleRate", job.sampleRate);
+    getJsonInt (*object, "mask", job.mask);
+    getJsonBool (*object, "safeToSave", job.safeToSave);
+    getJsonBool (*object, "skipStateRead", job.skipStateRead);
+    getJsonInt (*object, "heldBy", job.heldBy);
+    return job;
+}
 } // namespace
 
 bool writeJob (const juce::File& folder, const Job& job)
@@ -94,7 +108,8 @@ bool writeJob (const juce::File& folder, const Job& job)
 
 bool releaseJob (const juce::File& folder, const Job& job)
 {
-    // The file is replaced by a rename: the child never reads half of it.
+    // The file is replaced whole, never written in place; the old one is deleted first, so the
+    // held child may find none for a moment (waitForReleasedJob).
     return writeJobFile (folder, { job.sampleRate, job.mask, job.safeToSave, job.skipStateRead, 0 });
 }
 
@@ -102,8 +117,9 @@ std::optional<Job> waitForReleasedJob (const juce::File& folder, int heldBy)
 {
     for (;;)
     {
-        auto job = readJob (folder);
-        if (job.heldBy == 0)
+        // A moment without a job file is the release under way, not a job of defaults.
+        const auto job = jobInFile (folder);
+        if (job && job->heldBy == 0)
             return job;
         // A parent that died leaves the child to another: nobody will release it.
         if (getppid() != heldBy)
@@ -114,16 +130,7 @@ std::optional<Job> waitForReleasedJob (const juce::File& folder, int heldBy)
 
 Job readJob (const juce::File& folder)
 {
-    Job job;
-    if (const auto object = readExchangeJsonFile (folder.getChildFile (jobFile)))
-    {
-        getJsonDouble (*object, "sampleRate", job.sampleRate);
-        getJsonInt (*object, "mask", job.mask);
-        getJsonBool (*object, "safeToSave", job.safeToSave);
-        getJsonBool (*object, "skipStateRead", job.skipStateRead);
-        getJsonInt (*object, "heldBy", job.heldBy);
-    }
-    return job;
+    return jobInFile (folder).value_or (Job {});
 }
 
 bool writeDescription (const juce::File& folder, const juce::PluginDescription& description)

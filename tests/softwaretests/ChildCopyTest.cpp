@@ -83,6 +83,8 @@ TEST_F (ChildCopy, AHeldChildRunsItsReleasedJobAndEndsWhenItsHolderIsGone)
         const auto waitFor = [] (auto done) { for (int tick = 0; tick < 6000 && ! done(); ++tick) juce::Thread::sleep (5); };
         waitFor ([&] { return progress.exists(); });
         waitFor ([&] { return ! progress.exists(); });
+        // Replacing the job file deletes the old one first: a moment without one is no job.
+        folder.getChildFile ("job.json").deleteFile();
         juce::Thread::sleep (200);
         vhexchange::releaseJob (folder, { 48000.0, 0, true, false });
     });
