@@ -414,18 +414,25 @@ bool isSteady (const VhWindowChange& change)
     return change.levelDb <= 0.25 && change.thdnDb <= 3.0;
 }
 
-VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int fftSize, double mainFundamental)
+VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int fftSize, double mainFundamental,
+                                   const VhMainChannelReading* main)
 {
     if ((int) other.size() < fftSize)
         return {};
-    const auto x = toneSpectrum (other, 0, fftSize);
+    // Read and let go: in storage the thread keeps.
+    thread_local std::vector<double> x;
+    toneSpectrum (other, 0, fftSize, x);
     const double b = k > 0 && k < (int) x.size() ? std::max (1e-12, x[(size_t) k]) : 1e-12;
     const auto harmonics = harmonicPower (x, k);
     VhOtherChannelThd result;
     if (harmonics.count >= 1)
     {
         result.thdDb = 10.0 * std::log10 (std::max (1e-24, harmonics.power) / (b * b));
-        result.noiseLimitDb = thdNoiseLimitDb (x, k, b).value_or (vhNotMeasured);
+        // Both channels often leave a plug-in the same: the same bins give the same noise limit.
+        const bool sameAsMain = main != nullptr && main->spectrum.size() == x.size()
+                                && std::memcmp (main->spectrum.data(), x.data(), x.size() * sizeof (double)) == 0;
+        const auto noiseLimit = sameAsMain ? main->noiseLimitDb : thdNoiseLimitDb (x, k, b);
+        result.noiseLimitDb = noiseLimit.value_or (vhNotMeasured);
     }
     result.levelDiffDb = std::abs (20.0 * std::log10 (b / std::max (1e-12, mainFundamental)));
     return result;

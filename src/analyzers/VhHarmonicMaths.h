@@ -170,10 +170,19 @@ struct VhOtherChannelThd
     double levelDiffDb = 0.0;
 };
 
+/** What a caller has read from the main channel's tone spectrum: its thdNoiseLimitDb at the
+    tone's bin, read with the fundamental max (1e-12, spectrum[k]). */
+struct VhMainChannelReading
+{
+    const std::vector<double>& spectrum;
+    std::optional<double> noiseLimitDb;
+};
+
 /** THD of the channel that was not measured, the noise's limit on it, and how far its tone lies
-    from the main one's. */
+    from the main one's. When the other channel's tone spectrum is the main one's, bit for bit,
+    the main one's noise limit (when given) is its own, and is taken instead of read again. */
 VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin, int fftSize,
-                                   double mainFundamental);
+                                   double mainFundamental, const VhMainChannelReading* main = nullptr);
 
 /** Each magnitude in dB against the reference, as a spectrum chart keeps it: exactly the float
     (float) (20 log10 (max (1e-12, magnitude) / reference)), at a fraction of the library's cost. */

@@ -209,9 +209,12 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     }
 
     const auto s = harmonicSummary (x, k, VhSpurFloor::median, full ? VhOtherPower::summed : VhOtherPower::skipped);
+    const bool thdRead = full && s.harmonicCount >= 1;
+    const auto noiseLimit = thdRead ? thdNoiseLimitDb (x, k, f) : std::nullopt;
     if (secondChannel)
     {
-        const auto o = otherChannelThd (other, k, n, f);
+        const VhMainChannelReading main { x, noiseLimit };
+        const auto o = otherChannelThd (other, k, n, f, thdRead ? &main : nullptr);
         r.otherChannelThdDb = o.thdDb;
         r.otherChannelThdNoiseLimitDb = o.noiseLimitDb;
         r.otherChannelLevelDiffDb = o.levelDiffDb;
@@ -224,7 +227,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         {
             r.thdDb = 10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / (f * f));
             r.thdPercent = 100.0 * std::pow (10.0, r.thdDb / 20.0);
-            r.thdNoiseLimitDb = thdNoiseLimitDb (x, k, f).value_or (vhNotMeasured);
+            r.thdNoiseLimitDb = noiseLimit.value_or (vhNotMeasured);
             r.harmonicLineDb = harmonicLinesDb (x, k, VhHarmonicsResult::highestListedHarmonic, f);
         }
         else

@@ -60,17 +60,18 @@ void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k,
     const auto s = harmonicSummary (X, k, VhSpurFloor::none);
     const double f2 = fundamental * fundamental;
 
+    const bool thdRead = valid && s.harmonicCount > 0;
+    const auto noiseLimit = thdRead ? thdNoiseLimitDb (X, k, fundamental) : std::nullopt;
     if (otherChannel != nullptr && valid)
     {
-        const auto other = otherChannelThd (*otherChannel, k, n, fundamental);
+        const VhMainChannelReading main { X, noiseLimit };
+        const auto other = otherChannelThd (*otherChannel, k, n, fundamental, thdRead ? &main : nullptr);
         takeOtherChannelPoint (result, other);
         result.otherChannelLevelDiffDb = std::max (result.otherChannelLevelDiffDb, other.levelDiffDb);
     }
 
-    const bool thdRead = valid && s.harmonicCount > 0;
     result.axis.push_back (axisValue);
     result.thdDb.push_back (thdRead ? (float) (10.0 * std::log10 (std::max (1e-24, s.harmonicPower) / f2)) : invalidPointDb);
-    const auto noiseLimit = thdRead ? thdNoiseLimitDb (X, k, fundamental) : std::nullopt;
     result.thdNoiseLimitDb.push_back (noiseLimit ? (float) *noiseLimit : invalidPointDb);
     const auto lines = valid ? harmonicLinesDb (X, k, 5, fundamental) : std::vector<double>();
     result.thdnDb.push_back (valid ? (float) (10.0 * std::log10 (std::max (1e-24, s.otherPower) / f2)) : invalidPointDb);

@@ -79,6 +79,7 @@ KeyRange lowestAndHighestKey (std::span<const double> values)
 constexpr std::uint64_t infinityBits = 0x7ff0000000000000ull;
 
 double nthSmallestByDigits (std::span<double> values, std::size_t rank);
+double nthSmallestOfFew (std::span<double> values, std::size_t rank);
 
 #if VH_WIDE_KEY_RANGE
 /** How a bracket low .. high splits the keys: how many lie below low, at low and at high, and
@@ -212,12 +213,12 @@ double nthSmallestByDigits (std::span<double> values, std::size_t rank)
 {
     constexpr int digitBits = 12;
     constexpr std::uint64_t digitMask = (1u << digitBits) - 1;
-    // Left to nth_element: up to a thousand or so values, its partial sort costs less than clearing
+    // Left to a digit of eight bits: up to a thousand or so values, it costs less than clearing
     // and reading the 4096 counts of a digit, once or twice.
     constexpr std::size_t fewEnough = 1024;
 
     if (values.size() <= fewEnough)
-        return nthSmallestBySorting (values, rank);
+        return nthSmallestOfFew (values, rank);
 
     // Digit by digit from the top: count the keys per digit, keep those in the digit that holds
     // the rank, and find the rank among them. Many keys in a row share their leading digit, and an
@@ -296,6 +297,47 @@ double nthSmallestByDigits (std::span<double> values, std::size_t rank)
     }
     const auto at = keys.begin() + (std::ptrdiff_t) rank;
     std::nth_element (keys.begin(), at, keys.begin() + (std::ptrdiff_t) count);
+    return std::bit_cast<double> (*at);
+}
+
+/** Up to 1024 values, as around one line of a spectrum: one digit of eight bits, from the highest
+    bit in which the keys differ, narrows the rank to the keys of one digit, a few dozen of two
+    hundred, which nth_element orders as integers. Its comparisons of the values themselves
+    mispredicted about one branch in two. Values whose bits do not order are left to it. */
+double nthSmallestOfFew (std::span<double> values, std::size_t rank)
+{
+    constexpr int digitBits = 8;
+    constexpr std::uint64_t digitMask = (1u << digitBits) - 1;
+    constexpr std::size_t most = 1024;
+    if (values.size() < 2 || values.size() > most)
+        return nthSmallestBySorting (values, rank);
+    const auto [lowest, highest] = lowestAndHighestKey (values);
+    if (highest > infinityBits)
+        return nthSmallestBySorting (values, rank);
+    if (lowest == highest)
+        return values[rank];
+    // The keys share every bit above the highest one in which the lowest and highest differ.
+    const int differs = 63 - std::countl_zero (lowest ^ highest);
+    const int shift = std::max (0, differs + 1 - digitBits);
+    const auto digitOf = [shift] (std::uint64_t key) { return (key >> shift) & digitMask; };
+
+    std::array<std::uint16_t, digitMask + 1> perDigit {};
+    for (const double v : values)
+        ++perDigit[digitOf (std::bit_cast<std::uint64_t> (v))];
+    std::uint64_t digit = 0;
+    while (rank >= perDigit[digit])
+        rank -= perDigit[digit++];
+
+    std::array<std::uint64_t, most> keys;
+    std::size_t kept = 0;
+    for (const double v : values)
+    {
+        const auto key = std::bit_cast<std::uint64_t> (v);
+        keys[kept] = key;
+        kept += (std::size_t) (digitOf (key) == digit);
+    }
+    const auto at = keys.begin() + (std::ptrdiff_t) rank;
+    std::nth_element (keys.begin(), at, keys.begin() + (std::ptrdiff_t) kept);
     return std::bit_cast<double> (*at);
 }
 } // namespace

@@ -9,6 +9,6 @@
     narrows the search to one small group without comparing values. Many values are first
     narrowed to those between two keys that a sample spread over them puts on either side of the
     rank. A spectrum's median costs a few passes instead of a partial sort; a thousand values or
-    fewer, as around one line of a spectrum, are left to the partial sort, which costs less there
-    than the digits' tables. values is left in an unspecified order. */
+    fewer, as around one line of a spectrum, take one digit of eight bits, whose table costs less
+    there than the wider digits'. values is left in an unspecified order. */
 double nthSmallest (std::span<double> values, std::size_t rank);

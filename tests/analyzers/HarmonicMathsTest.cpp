@@ -308,6 +308,38 @@ TEST (HarmonicMaths, OtherChannelReadsTheHarmonicsTheWholeToneSpectrumHolds)
     }
 }
 
+TEST (HarmonicMaths, OtherChannelTakesTheMainChannelsNoiseLimitOnlyForTheSameSpectrum)
+{
+    // A tone in noise: no harmonic stands above it, so the noise limit is read.
+    const int n = 4096, k = 93;
+    std::mt19937_64 random (5);
+    std::uniform_real_distribution<double> noise (-0.5, 0.5);
+    auto other = cyclesSine (n, 0.25, (double) k / n);
+    for (auto& v : other)
+        v += 1e-4 * noise (random);
+    const auto own = otherChannelThd (other, k, n, 1.0);
+    ASSERT_TRUE (vhIsMeasured (own.noiseLimitDb));
+
+    // The same bins: the main channel's limit, which is the one the other's bins give.
+    const auto x = toneSpectrum (other, 0, n);
+    const VhMainChannelReading same { x, thdNoiseLimitDb (x, k, std::max (1e-12, x[(size_t) k])) };
+    const auto taken = otherChannelThd (other, k, n, 1.0, &same);
+    EXPECT_EQ (taken.thdDb, own.thdDb);
+    EXPECT_EQ (taken.noiseLimitDb, own.noiseLimitDb);
+    EXPECT_EQ (taken.levelDiffDb, own.levelDiffDb);
+
+    // A main spectrum one bin apart, or of another length: the other channel reads its own limit.
+    auto nearly = x;
+    nearly[500] = std::nextafter (nearly[500], 1.0);
+    auto shorter = x;
+    shorter.pop_back();
+    for (const auto* spectrum : { &nearly, &shorter })
+    {
+        const VhMainChannelReading apart { *spectrum, -1.0 };
+        EXPECT_EQ (otherChannelThd (other, k, n, 1.0, &apart).noiseLimitDb, own.noiseLimitDb);
+    }
+}
+
 TEST (HarmonicMaths, WindowChangeReadsThdPlusNoiseFromEveryBinButDcAndTheTone)
 {
     // Spectra of 33 bins with the tone at bin k: DC and the tone are left out of THD+N, so raising

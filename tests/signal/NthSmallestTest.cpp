@@ -42,6 +42,7 @@ TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
         }
         cases.push_back (mixed);
     }
+    const auto mixedAcrossBinades = cases[3];
     cases.push_back (std::vector<double> (300, 3.5)); // all equal
     // Values that share all but their last few bits, or all but one: the digits start where the
     // patterns differ, here at the bottom.
@@ -81,6 +82,11 @@ TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
     cases.push_back (everyOther);
     cases.push_back (middle);
     cases.push_back (top);
+    // A few hundred values or fewer, as around one line of a spectrum: the same mixtures, cut short.
+    for (const auto* values : { &mixedAcrossBinades, &fewUlpsApart, &everyOther, &middle, &top })
+        for (const std::size_t count : { (std::size_t) 2, (std::size_t) 37, (std::size_t) 190, (std::size_t) 1024 })
+            cases.emplace_back (values->begin(), values->begin() + (std::ptrdiff_t) count);
+    cases.push_back (spread (190, 1e-7));
 
     for (const auto& values : cases)
     {
