@@ -42,7 +42,7 @@ TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
         }
         cases.push_back (mixed);
     }
-    const auto mixedAcrossBinades = cases[3];
+    auto mixedAcrossBinades = cases[3];
     cases.push_back (std::vector<double> (300, 3.5)); // all equal
     // Values that share all but their last few bits, or all but one: the digits start where the
     // patterns differ, here at the bottom.
