@@ -233,14 +233,18 @@ constexpr int inPlaceFrom = 16384;
 bool transformsInPlace (int size) { return size >= inPlaceFrom && isTransformSize ((size_t) size); }
 
 // The first count samples, widened and zero-padded to size points in half's own storage, then
-// transformed there.
+// transformed there. The bins a growing resize adds are zeros already: only the padding that lies
+// in the storage half held before is cleared, so that a fresh spectrum's padding is not written
+// twice.
 template <typename Sample>
 void transformCopyInPlace (const Sample* samples, std::size_t count, int size, VhComplexSpectrum& half)
 {
+    const auto heldBefore = 2 * half.size(); // doubles
     const auto widened = halfSpectrumSamples (half, size);
     const auto kept = std::min (count, widened.size());
     std::copy_n (samples, kept, widened.begin());
-    std::fill (widened.begin() + (std::ptrdiff_t) kept, widened.end(), 0.0);
+    const auto cleared = std::max (kept, std::min (heldBefore, widened.size()));
+    std::fill (widened.begin() + (std::ptrdiff_t) kept, widened.begin() + (std::ptrdiff_t) cleared, 0.0);
     toHalfSpectrumInPlace (half, size);
 }
 
