@@ -385,6 +385,22 @@ void toHalfSpectrumInPlace (VhComplexSpectrum& half, int n)
     fftw_execute_dft_r2c (planFor (Transform::realForward, n, samples.data(), bins), samples.data(), bins);
 }
 
+void prepareHalfSpectrumTransforms (int n, bool inverseApart)
+{
+    if (! isTransformSize ((size_t) n))
+        return;
+    // Plans are kept by the arrays' alignment, which is the same for every spectrum and every vector
+    // of samples here (fftw_alignment_of is 0 for both), and by placement. Planning leaves the arrays
+    // it is given alone (a timed plan is timed on arrays of its own), so a stand-in of that alignment
+    // serves for arrays that do not exist yet.
+    alignas (64) static double standIn[4];
+    auto* bins = reinterpret_cast<fftw_complex*> (standIn);
+    planFor (Transform::realForward, n, standIn, bins);
+    planFor (Transform::realInverse, n, bins, standIn);
+    if (inverseApart)
+        planFor (Transform::realInverse, n, bins, standIn + 2);
+}
+
 void realHalfSpectrumInPlace (const float* samples, std::size_t count, int size, VhComplexSpectrum& half)
 {
     transformCopyInPlace (samples, count, size, half);
