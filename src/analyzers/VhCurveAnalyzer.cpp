@@ -139,15 +139,15 @@ SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnaly
 {
     SweepCurve c;
     const int points = std::max (2, p.points);
-    const auto phase = unwrappedPhase (h, n, latency, knownAngles, knownMagnitudes);
     for (int i = 0; i < points; ++i)
     {
         const double f = sweepGridFrequency (i, points, p.sampleRate);
-        const auto bin = (size_t) std::clamp ((int) std::lround (f / (p.sampleRate / n)), 1, n / 2 - 1);
         c.hz.push_back ((float) f);
-        c.bins.push_back (bin);
-        c.deg.push_back ((float) (phase[bin] * 180.0 / std::numbers::pi));
+        c.bins.push_back ((size_t) std::clamp ((int) std::lround (f / (p.sampleRate / n)), 1, n / 2 - 1));
     }
+    // The grid rises in frequency, so its bins rise too: the phase is kept at those alone.
+    for (const double phase : unwrappedPhaseAt (h, n, latency, c.bins, knownAngles, knownMagnitudes))
+        c.deg.push_back ((float) (phase * 180.0 / std::numbers::pi));
     c.db = decibelsOf (binsOf (h, c.bins));
     c.shown = smoothPowerDb (c.db, sweepSmoothingWidth (points, p.sampleRate));
     return c;
@@ -270,8 +270,10 @@ private:
         // A gated transfer's curve reads no angles of the ungated transfer, nor its magnitudes: the
         // estimate then keeps none.
         std::vector<double> transferAngles, transferMagnitudes; // of the ungated transfer, which the estimate reads too
+        // The capture's spectrum; its storage is kept for the repeat's, which would otherwise need
+        // a free stretch of the heap that large just when the curve's small buffers may split one.
+        VhComplexSpectrum y;
         {
-            VhComplexSpectrum y;
             realHalfSpectrumInPlace (first.data(), first.size(), sweepSize, y);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
@@ -284,6 +286,8 @@ private:
                                                            gated ? nullptr : &transferMagnitudes, &sweepTransfer, &y, &x },
                                         sweepSize, searchLength, rate);
         }
+        if (! params.repeat || second.empty())
+            y = VhComplexSpectrum(); // no repeat takes its storage
         result.measuredLatency = estimate.delaySamples;
         result.groupDelaySpread = estimate.extraLowDelay;
         result.noDirectPath = ! estimate.consistent;
@@ -312,7 +316,8 @@ private:
         if (params.repeat && ! second.empty())
         {
             realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
-            auto again = zeroPaddedHalfSpectrum (second, sweepSize);
+            auto again = std::move (y);
+            realHalfSpectrumInPlace (second.data(), second.size(), sweepSize, again);
             VhComplexSpectrum againOnGrid;
             if (gated)
             {
