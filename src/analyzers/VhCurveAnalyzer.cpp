@@ -31,6 +31,12 @@ bool renderIsFinite (const std::vector<float>& samples)
     return vhAllFinite (samples.data(), (int) samples.size());
 }
 
+// Samples of the sweep and of the silence after it.
+int sweepLength (const VhCurveAnalyzer::Params& p)
+{
+    return (int) (p.sampleRate * p.sweepSeconds) + (int) (p.sampleRate * p.tailSeconds);
+}
+
 // Exponential sweep from 10 Hz to Nyquist at amp, with raised-cosine fades of V samples (at the
 // start only when no pre-roll leads into it), then tailSeconds of silence.
 std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int fade, bool fadeIn)
@@ -40,7 +46,7 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     const double t = p.sweepSeconds / std::log (0.5 * rate / 10.0);
     // The sweep's storage is taken before the phases' and filled once they are done: the order
     // in which a run takes its large buffers lays the heap out, and so sets its peak.
-    const auto total = (size_t) length + (size_t) (int) (rate * p.tailSeconds);
+    const auto total = (size_t) sweepLength (p);
     std::vector<float> s;
     s.reserve (total);
     // The phases first, then their sines several at a time, in storage that each step writes
@@ -133,15 +139,15 @@ SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnaly
 {
     SweepCurve c;
     const int points = std::max (2, p.points);
-    const auto phase = unwrappedPhase (h, n, latency, knownAngles, knownMagnitudes);
     for (int i = 0; i < points; ++i)
     {
         const double f = sweepGridFrequency (i, points, p.sampleRate);
-        const auto bin = (size_t) std::clamp ((int) std::lround (f / (p.sampleRate / n)), 1, n / 2 - 1);
         c.hz.push_back ((float) f);
-        c.bins.push_back (bin);
-        c.deg.push_back ((float) (phase[bin] * 180.0 / std::numbers::pi));
+        c.bins.push_back ((size_t) std::clamp ((int) std::lround (f / (p.sampleRate / n)), 1, n / 2 - 1));
     }
+    // The grid rises in frequency, so its bins rise too: the phase is kept at those alone.
+    for (const double phase : unwrappedPhaseAt (h, n, latency, c.bins, knownAngles, knownMagnitudes))
+        c.deg.push_back ((float) (phase * 180.0 / std::numbers::pi));
     c.db = decibelsOf (binsOf (h, c.bins));
     c.shown = smoothPowerDb (c.db, sweepSmoothingWidth (points, p.sampleRate));
     return c;
@@ -221,11 +227,16 @@ private:
     // run ends here (cancelled or non-finite output).
     bool sweepStage()
     {
+        // A plug-in with latency has its transfer gated before its curve is read.
+        const bool gated = latency > 64;
+        const int captureLength = sweepLength (params) + (latency >= 1 ? latency : 0);
+        sweepSize = nextPowerOfTwo (captureLength);
+        // The plans of the long transforms are made before the sweep's buffers: their tables, kept
+        // for the process's life, then lie below the spectra in the heap instead of between them.
+        prepareHalfSpectrumTransforms (sweepSize, gated);
         const int fade = (int) (0.005 * rate);
         sweep = makeSweep (params, amp, fade, latency <= 64);
         const auto preRoll = makePreRoll (rate, amp, latency, fade);
-        const int captureLength = (int) sweep.size() + (latency >= 1 ? latency : 0);
-        sweepSize = nextPowerOfTwo (captureLength);
 
         VhSweepCapture played, playedAgain;
         {
@@ -256,9 +267,13 @@ private:
         realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
         VhLatencyEstimate estimate;
         VhComplexSpectrum sweepTransfer;
+        // A gated transfer's curve reads no angles of the ungated transfer, nor its magnitudes: the
+        // estimate then keeps none.
         std::vector<double> transferAngles, transferMagnitudes; // of the ungated transfer, which the estimate reads too
+        // The capture's spectrum; its storage is kept for the repeat's, which would otherwise need
+        // a free stretch of the heap that large just when the curve's small buffers may split one.
+        VhComplexSpectrum y;
         {
-            VhComplexSpectrum y;
             realHalfSpectrumInPlace (first.data(), first.size(), sweepSize, y);
 
             // The impulse is looked for within two seconds after the latency the plug-in reports, so
@@ -267,38 +282,42 @@ private:
             // The estimate deconvolves the capture on its way and hands over the transfer. Both spectra
             // are given up to it: the capture's storage holds its cross spectrum and excess phase, and
             // the sweep's is freed once read, so that the sweep is transformed again for the repeat.
-            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, &transferAngles, &transferMagnitudes, &sweepTransfer, &y, &x },
+            estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, gated ? nullptr : &transferAngles,
+                                                           gated ? nullptr : &transferMagnitudes, &sweepTransfer, &y, &x },
                                         sweepSize, searchLength, rate);
         }
+        if (! params.repeat || second.empty())
+            y = VhComplexSpectrum(); // no repeat takes its storage
         result.measuredLatency = estimate.delaySamples;
         result.groupDelaySpread = estimate.extraLowDelay;
         result.noDirectPath = ! estimate.consistent;
         result.inverted = estimate.inverted;
         const int peak = std::clamp ((int) std::lround (estimate.correlationDelay), 0, sweepSize - 1);
 
-        const bool gated = latency > 64;
+        // The curve reads the magnitudes of the transfer it shows, and a run whose periodic stage is
+        // cancelled reads them again: the gated transfer's are taken once, for both.
         if (gated)
         {
-            // The gated transfer's curve reads angles and magnitudes of its own: the ungated ones
-            // are given back before the gate takes its buffers.
-            transferAngles = std::vector<double>();
-            transferMagnitudes = std::vector<double>();
             sweepTransfer = gateAroundPeak (std::move (sweepTransfer), sweepSize, peak, latency);
+            sweepMagnitudes = magnitudesOf (sweepTransfer, sweepSize / 2 + 1);
+        }
+        else
+        {
+            sweepMagnitudes = std::move (transferMagnitudes);
         }
 
         sweepCurve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency,
-                                     gated ? nullptr : &transferAngles, gated ? nullptr : &transferMagnitudes);
+                                     gated ? nullptr : &transferAngles, &sweepMagnitudes);
         transferAngles = std::vector<double>();
-        // A run whose periodic stage is cancelled shows the sweep's curve and reads these magnitudes
-        // again; the transfer itself is read no more, and its storage takes the sweep's spectrum
-        // again for the repeat (or is given back before the periodic stage).
-        sweepMagnitudes = gated ? magnitudesOf (sweepTransfer, sweepSize / 2 + 1) : std::move (transferMagnitudes);
+        // The transfer is read no more: its storage takes the sweep's spectrum again for the repeat
+        // (or is given back before the periodic stage).
         x = std::move (sweepTransfer);
 
         if (params.repeat && ! second.empty())
         {
             realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
-            auto again = zeroPaddedHalfSpectrum (second, sweepSize);
+            auto again = std::move (y);
+            realHalfSpectrumInPlace (second.data(), second.size(), sweepSize, again);
             VhComplexSpectrum againOnGrid;
             if (gated)
             {

@@ -5,6 +5,10 @@
 
 #include <fftw3.h>
 
+#if defined(__linux__)
+    #include <sys/mman.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -61,23 +65,49 @@ void keepFftWisdom (FftPlanning& planning)
 
 // Array storage for a timed plan: FFTW writes over the arrays while it times, so it is given
 // arrays of its own with the alignment of the caller's (a plan fits arrays of the alignment it was
-// made for). Freed once the plan is made. Plain malloc, aligned here,
-// keeps the block the size asked for, so the heap reuses it whole (see VhAlignedAllocator).
+// made for). Freed once the plan is made. Where the system maps pages apart from the heap, they
+// come from there and go back when freed: the heap keeps what is freed (VhMeasurementHeap), and a
+// long transform's scratch left there would be a hole below the plan's tables that the buffers
+// after it fill only in part. Elsewhere plain malloc, aligned here, keeps the block the size asked
+// for, so the heap reuses it whole (see VhAlignedAllocator).
 class FftScratch
 {
 public:
     FftScratch (std::size_t bytes, int alignment)
-        : block (static_cast<char*> (std::malloc (bytes + 64 + (std::size_t) alignment))),
+        : size (bytes + 64 + (std::size_t) alignment),
+          block (allocate (size)),
           start (block == nullptr ? nullptr : block + (64 - reinterpret_cast<std::uintptr_t> (block) % 64) % 64 + alignment)
     {
     }
-    ~FftScratch() { std::free (block); }
+    ~FftScratch() { release (block, size); }
     FftScratch (const FftScratch&) = delete;
     FftScratch& operator= (const FftScratch&) = delete;
 
     void* data() const { return start; }
 
 private:
+    static char* allocate (std::size_t bytes)
+    {
+#if defined(__linux__)
+        void* const pages = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return pages == MAP_FAILED ? nullptr : static_cast<char*> (pages);
+#else
+        return static_cast<char*> (std::malloc (bytes));
+#endif
+    }
+
+    static void release (char* block, std::size_t bytes)
+    {
+#if defined(__linux__)
+        if (block != nullptr)
+            munmap (block, bytes);
+#else
+        (void) bytes;
+        std::free (block);
+#endif
+    }
+
+    std::size_t size;
     char* block;
     char* start;
 };
@@ -387,6 +417,22 @@ void toHalfSpectrumInPlace (VhComplexSpectrum& half, int n)
     }
     auto* bins = asFftw (half.data());
     fftw_execute_dft_r2c (planFor (Transform::realForward, n, samples.data(), bins), samples.data(), bins);
+}
+
+void prepareHalfSpectrumTransforms (int n, bool inverseApart)
+{
+    if (! isTransformSize ((size_t) n))
+        return;
+    // Plans are kept by the arrays' alignment, which is the same for every spectrum and every vector
+    // of samples here (fftw_alignment_of is 0 for both), and by placement. Planning leaves the arrays
+    // it is given alone (a timed plan is timed on arrays of its own), so a stand-in of that alignment
+    // serves for arrays that do not exist yet.
+    alignas (64) static double standIn[4];
+    auto* bins = reinterpret_cast<fftw_complex*> (standIn);
+    planFor (Transform::realForward, n, standIn, bins);
+    planFor (Transform::realInverse, n, bins, standIn);
+    if (inverseApart)
+        planFor (Transform::realInverse, n, bins, standIn + 2);
 }
 
 void realHalfSpectrumInPlace (const float* samples, std::size_t count, int size, VhComplexSpectrum& half)

@@ -73,6 +73,14 @@ std::span<double> halfSpectrumSamples (VhComplexSpectrum& half, int n);
     for a size that is not a transform size. */
 void toHalfSpectrumInPlace (VhComplexSpectrum& half, int n);
 
+/** Makes the plans that half spectra of n points take (n a transform size): the forward and the
+    inverse transform in a spectrum's own storage and, when inverseApart is set, the inverse into
+    samples of their own (inverseHalfSpectrum). A plan keeps tables of about a spectrum's size for
+    the rest of the process; a caller about to take several long spectra makes them first, so that
+    they lie below those buffers in the heap instead of between them, where they would split the
+    space a freed spectrum leaves for the next. Plans already made are left as they are. */
+void prepareHalfSpectrumTransforms (int n, bool inverseApart);
+
 /** realHalfSpectrum of single-precision samples, widened into half's storage and transformed there. */
 void realHalfSpectrumInPlace (const float* samples, std::size_t count, int size, VhComplexSpectrum& half);
 

@@ -83,15 +83,16 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
     return interpolateBins (half, fftSize, frequencyHz / sampleRate * fftSize);
 }
 
-std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples,
-                                    const std::vector<double>* knownAngles, const std::vector<double>* knownMagnitudes)
+namespace
+{
+// The unwrapped phase of bins 0 .. fftSize/2 handed to take (k, phase) bin by bin, in order.
+template <typename Take>
+void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples, const std::vector<double>* knownAngles,
+                  const std::vector<double>* knownMagnitudes, Take&& take)
 {
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const int last = fftSize / 2;
-    // Every bin is written once, in order, starting with bin 0's phase of 0: no clearing pass first.
-    std::vector<double> out;
-    out.reserve ((size_t) last + 1);
-    out.push_back (0.0);
+    take (0, 0.0);
 
     // Each bin's magnitude is taken once, unless known already, and kept for the threshold test.
     thread_local std::vector<double> ownMagnitudes;
@@ -127,7 +128,7 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
     if (anglesKnown)
         phases.resize ((size_t) stretch);
 
-    double offset = 0.0, previous = 0.0;
+    double offset = 0.0, previous = 0.0, unwrapped = 0.0;
     bool counted = false;
     for (int from = 1; from < last; from += stretch)
     {
@@ -164,10 +165,35 @@ std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, 
                 counted = true;
                 previous = phi;
             }
-            out.push_back (previous + offset);
+            unwrapped = previous + offset;
+            take (k, unwrapped);
         }
     }
     if (last >= 1)
-        out.push_back (out.back());
+        take (last, unwrapped);
+}
+} // namespace
+
+std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples,
+                                    const std::vector<double>* knownAngles, const std::vector<double>* knownMagnitudes)
+{
+    // Every bin is written once, in order: no clearing pass first.
+    std::vector<double> out;
+    out.reserve ((size_t) std::max (0, fftSize / 2) + 1);
+    unwrapPhase (half, fftSize, delaySamples, knownAngles, knownMagnitudes, [&] (int, double phase) { out.push_back (phase); });
     return out;
+}
+
+std::vector<double> unwrappedPhaseAt (const VhComplexSpectrum& half, int fftSize, double delaySamples,
+                                      std::span<const size_t> bins, const std::vector<double>* knownAngles,
+                                      const std::vector<double>* knownMagnitudes)
+{
+    std::vector<double> at (bins.size());
+    size_t next = 0;
+    unwrapPhase (half, fftSize, delaySamples, knownAngles, knownMagnitudes, [&] (int k, double phase)
+    {
+        for (; next < bins.size() && bins[next] == (size_t) k; ++next)
+            at[next] = phase;
+    });
+    return at;
 }

@@ -31,3 +31,10 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
 std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples,
                                     const std::vector<double>* knownAngles = nullptr,
                                     const std::vector<double>* knownMagnitudes = nullptr);
+
+/** unwrappedPhase's values at the given bins alone (bins[i] at i), the same to the bit, for a reader
+    of a few bins of a long spectrum: every bin is unwrapped, but none is kept apart from those.
+    The bins are in ascending order (a bin may repeat), each at most fftSize/2. */
+std::vector<double> unwrappedPhaseAt (const VhComplexSpectrum& half, int fftSize, double delaySamples,
+                                      std::span<const size_t> bins, const std::vector<double>* knownAngles,
+                                      const std::vector<double>* knownMagnitudes);

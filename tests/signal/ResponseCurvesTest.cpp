@@ -87,6 +87,41 @@ TEST (ResponseMaths, UnwrappedPhaseFromKnownAnglesIsTheOneByOnePhaseToTheBit)
     }
 }
 
+TEST (ResponseMaths, UnwrappedPhaseAtBinsIsTheWholePhaseThereToTheBit)
+{
+    // Delays long and short, bins too quiet to count, and the bins read:
+    // the first and the last, a run of one bin asked for three times, neighbours and gaps, with and
+    // without the angles and magnitudes known, at sizes that are and are not powers of two.
+    std::mt19937_64 random (5);
+    std::uniform_real_distribution<double> unit (-std::numbers::pi, std::numbers::pi);
+    for (int n : { 4096, 1000 })
+    {
+        const int last = n / 2;
+        VhComplexSpectrum spectrum ((size_t) last + 1);
+        std::vector<double> angles (spectrum.size()), magnitudes (spectrum.size());
+        for (int k = 0; k <= last; ++k)
+        {
+            auto& bin = spectrum[(size_t) k];
+            bin = k % 17 == 4 ? std::complex<double> (1e-9, -1e-9) : std::polar (0.25 + 0.001 * k, unit (random));
+            angles[(size_t) k] = k % 13 == 5 ? std::numeric_limits<double>::quiet_NaN() : std::arg (bin);
+            magnitudes[(size_t) k] = std::abs (bin);
+        }
+        const std::vector<size_t> bins { 0, 1, 2, 3, 3, 3, 40, 41, 255, (size_t) last - 1, (size_t) last };
+        for (double delay : { 0.0, 37.25, 0.5 * n, -1234.5 })
+            for (const bool known : { false, true })
+            {
+                const auto* knownAngles = known ? &angles : nullptr;
+                const auto* knownMagnitudes = known ? &magnitudes : nullptr;
+                const auto whole = unwrappedPhase (spectrum, n, delay, knownAngles, knownMagnitudes);
+                const auto at = unwrappedPhaseAt (spectrum, n, delay, bins, knownAngles, knownMagnitudes);
+                ASSERT_EQ (at.size(), bins.size());
+                for (size_t i = 0; i < bins.size(); ++i)
+                    ASSERT_EQ (std::bit_cast<std::uint64_t> (at[i]), std::bit_cast<std::uint64_t> (whole[bins[i]]))
+                        << "size " << n << ", delay " << delay << (known ? ", known" : "") << ", bin " << bins[i];
+            }
+    }
+}
+
 TEST (ResponseMaths, CatmullRomIsExactOnQuadratics)
 {
     const int n = 64;
