@@ -7,6 +7,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
 #endif
+#include <variant>
 #include <vector>
 
 namespace
@@ -80,6 +81,22 @@ constexpr std::uint64_t infinityBits = 0x7ff0000000000000ull;
 
 double nthSmallestByDigits (std::span<double> values, std::size_t rank);
 double nthSmallestOfFew (std::span<double> values, std::size_t rank);
+
+/** Where a selection by digits of digitBits bits starts: the shift of the first digit, the bits
+    from the highest one in which the keys differ down (the keys all lie between the lowest and the
+    highest, so they share every bit above it). Or, where no digit is needed or usable, the rank's
+    value itself: every key the same, or one whose bits do not order as its value (negative, -0 or
+    NaN: each has a pattern above +infinity's), which sorting selects. */
+std::variant<int, double> firstDigitShift (std::span<double> values, std::size_t rank, int digitBits)
+{
+    const auto [lowest, highest] = lowestAndHighestKey (values);
+    if (highest > infinityBits)
+        return nthSmallestBySorting (values, rank);
+    if (lowest == highest)
+        return values[rank];
+    const int differs = 63 - std::countl_zero (lowest ^ highest);
+    return std::max (0, differs + 1 - digitBits);
+}
 
 #if VH_WIDE_KEY_RANGE
 /** How a bracket low .. high splits the keys: how many lie below low, at low and at high, and
@@ -258,18 +275,12 @@ double nthSmallestByDigits (std::span<double> values, std::size_t rank)
         return digit;
     };
 
-    // The keys all lie between the lowest and the highest, so they share every bit above the
-    // highest one in which those two differ: the first digit is the twelve bits from there down,
-    // where the values spread out. (The top twelve bits, sign and exponent, put most of a
-    // spectrum's floor in a few digits.) The same pass looks for a value whose bits do not order
-    // (negative, -0 or NaN: each has a pattern above +infinity's).
-    const auto [lowest, highest] = lowestAndHighestKey (values);
-    if (highest > infinityBits)
-        return nthSmallestBySorting (values, rank);
-    if (lowest == highest)
-        return values[rank];
-    const int differs = 63 - std::countl_zero (lowest ^ highest);
-    int shift = std::max (0, differs + 1 - digitBits);
+    // The first digit is the twelve bits from where the values spread out. (The top twelve bits,
+    // sign and exponent, put most of a spectrum's floor in a few digits.)
+    const auto first = firstDigitShift (values, rank, digitBits);
+    if (const auto* value = std::get_if<double> (&first))
+        return *value;
+    int shift = std::get<int> (first);
     countDigits ([&] (std::size_t i) { return std::bit_cast<std::uint64_t> (values[i]); }, values.size(), shift);
 
     thread_local std::vector<std::uint64_t> keys;
@@ -311,14 +322,10 @@ double nthSmallestOfFew (std::span<double> values, std::size_t rank)
     constexpr std::size_t most = 1024;
     if (values.size() < 2 || values.size() > most)
         return nthSmallestBySorting (values, rank);
-    const auto [lowest, highest] = lowestAndHighestKey (values);
-    if (highest > infinityBits)
-        return nthSmallestBySorting (values, rank);
-    if (lowest == highest)
-        return values[rank];
-    // The keys share every bit above the highest one in which the lowest and highest differ.
-    const int differs = 63 - std::countl_zero (lowest ^ highest);
-    const int shift = std::max (0, differs + 1 - digitBits);
+    const auto first = firstDigitShift (values, rank, digitBits);
+    if (const auto* value = std::get_if<double> (&first))
+        return *value;
+    const int shift = std::get<int> (first);
     const auto digitOf = [shift] (std::uint64_t key) { return (key >> shift) & digitMask; };
 
     std::array<std::uint16_t, digitMask + 1> perDigit {};
