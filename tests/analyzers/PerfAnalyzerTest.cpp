@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 
 using testfakes::FakePluginInstance;
 
@@ -23,18 +24,36 @@ void spinForMicroseconds (double microseconds)
 }
 
 /** Timing shares the machine with whatever else runs: a measurement that a busy moment spoilt
-    is taken again, up to three times, and the last one is returned. */
-template <typename Accept>
-VhPerfResult measureWithRetries (VhPluginSlot& slot, const VhPerfAnalyzer::Params& params, Accept accept)
+    is taken again, up to three times. faults lists what a measurement got wrong (empty when it
+    is right); the last measurement and its faults are returned, so that the test expects
+    exactly what decided the retries. */
+struct CheckedMeasurement
 {
-    VhPerfResult r;
+    VhPerfResult result;
+    std::string faults;
+};
+
+template <typename Faults>
+CheckedMeasurement measureWithRetries (VhPluginSlot& slot, const VhPerfAnalyzer::Params& params, Faults faults)
+{
+    CheckedMeasurement m;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        r = VhPerfAnalyzer::run (slot, params, nullptr, {});
-        if (accept (r))
+        m.result = VhPerfAnalyzer::run (slot, params, nullptr, {});
+        m.faults = m.result.error.isNotEmpty() ? m.result.error.toStdString() : faults (m.result);
+        if (m.faults.empty())
             break;
     }
-    return r;
+    return m;
+}
+
+/** " name is value, not within tolerance of truth" when it is off, else nothing. */
+std::string offBy (const char* name, double value, double truth, double tolerance)
+{
+    if (std::abs (value - truth) <= tolerance)
+        return {};
+    return " " + std::string (name) + " is " + std::to_string (value) + ", not within " + std::to_string (tolerance)
+           + " of " + std::to_string (truth) + ";";
 }
 
 struct PerfFixture : ::testing::Test
@@ -67,23 +86,25 @@ TEST_F (PerfFixture, FindsFixedCostPerBlock)
     auto* fake = put (a, "Fixed");
     fake->process = [] (juce::AudioBuffer<float>& buffer) { spinForMicroseconds (100.0 + 0.05 * buffer.getNumSamples()); };
 
-    auto near = [] (double value, double truth, double tolerance) { return std::abs (value - truth) <= tolerance; };
-    const auto r = measureWithRetries (a, quickParams(), [&] (const VhPerfResult& m) {
-        return near (m.perBlockUs, 100.0, 30.0) && near (m.perSampleNs, 50.0, 45.0);
+    const auto [r, faults] = measureWithRetries (a, quickParams(), [] (const VhPerfResult& m) {
+        if (m.blockSizes.size() != 6)
+            return std::string ("not six block sizes");
+        auto f = offBy ("the cost per block (us)", m.perBlockUs, 100.0, 30.0)
+                 + offBy ("the cost per sample (ns)", m.perSampleNs, 50.0, 45.0);
+        // Each block size's cost per sample is the block's time over its length.
+        for (size_t i = 0; i < m.blockSizes.size(); ++i)
+        {
+            const double expected = (100e3 + 50.0 * m.blockSizes[i]) / m.blockSizes[i];
+            const auto size = std::to_string ((int) m.blockSizes[i]);
+            f += offBy (("ns per sample at " + size).c_str(), m.nsPerSample[i], expected, expected * 0.5);
+            if (m.p95NsPerSample[i] < m.nsPerSample[i] * 0.9f)
+                f += " the 95th percentile at " + size + " is below the mean;";
+        }
+        return f;
     });
-    ASSERT_TRUE (r.error.isEmpty()) << r.error;
-    ASSERT_EQ (r.blockSizes.size(), 6u);
-    EXPECT_NEAR (r.perBlockUs, 100.0, 30.0);
-    EXPECT_NEAR (r.perSampleNs, 50.0, 45.0);
-
-    // Each block size's cost per sample is the block's time over its length.
+    ASSERT_EQ (faults, "") << r.cpuNote;
     for (size_t i = 0; i < r.blockSizes.size(); ++i)
-    {
-        const double expected = (100e3 + 50.0 * r.blockSizes[i]) / r.blockSizes[i];
-        EXPECT_NEAR (r.nsPerSample[i], expected, expected * 0.5) << r.blockSizes[i];
-        EXPECT_GE (r.p95NsPerSample[i], r.nsPerSample[i] * 0.9f);
         EXPECT_NEAR (r.percentOfRealtime[i], r.nsPerSample[i] / (1e9 / 48000.0) * 100.0, 1e-3);
-    }
     EXPECT_FLOAT_EQ ((float) r.nsPerSampleAt512, r.nsPerSample[4]);
     EXPECT_GT (r.slowestBlockMsAt512, 0.1);
 }
@@ -99,19 +120,19 @@ TEST_F (PerfFixture, TestEffectCostModes)
     ASSERT_TRUE (testplugins::setByText (effect, "Mode", "Fixed Cost"));
     ASSERT_TRUE (testplugins::setByText (effect, "Block Cost", "200"));
     const auto fixed = measureWithRetries (a, quickParams(), [] (const VhPerfResult& m) {
-        return std::abs (m.perBlockUs - 200.0) <= 50.0 && m.perSampleNs < 50.0;
+        return offBy ("the cost per block (us)", m.perBlockUs, 200.0, 50.0)
+               + (m.perSampleNs < 50.0 ? "" : " the cost per sample is " + std::to_string (m.perSampleNs) + " ns;");
     });
-    ASSERT_TRUE (fixed.error.isEmpty()) << fixed.error;
-    EXPECT_NEAR (fixed.perBlockUs, 200.0, 50.0);
-    EXPECT_LT (fixed.perSampleNs, 50.0);
+    EXPECT_EQ (fixed.faults, "") << fixed.result.cpuNote;
 
     ASSERT_TRUE (testplugins::setByText (effect, "Mode", "Expensive Silence"));
     ASSERT_TRUE (testplugins::setByText (effect, "Silence Cost", "2000"));
     auto params = quickParams ({ 512 });
     params.silenceSeconds = 1.0;
-    const auto silence = measureWithRetries (a, params, [] (const VhPerfResult& m) { return m.silenceRatio > 4.0; });
-    ASSERT_TRUE (silence.error.isEmpty()) << silence.error;
-    EXPECT_GT (silence.silenceRatio, 4.0);
+    const auto silence = measureWithRetries (a, params, [] (const VhPerfResult& m) {
+        return m.silenceRatio > 4.0 ? "" : "silence costs " + std::to_string (m.silenceRatio) + " times a tone";
+    });
+    EXPECT_EQ (silence.faults, "") << silence.result.cpuNote;
 }
 
 TEST_F (PerfFixture, FixedCostHoldsOnABusyMachine)
@@ -133,14 +154,14 @@ TEST_F (PerfFixture, FixedCostHoldsOnABusyMachine)
 
     const testsupport::BusyLoad load;
     ASSERT_GT (load.processCount(), 0);
-    const auto r = measureWithRetries (a, params, [&] (const VhPerfResult& m) {
-        return m.nsPerSample.size() == 1 && std::abs (m.nsPerSample[0] - truth) <= truth * 0.25 && m.silenceRatio < 1.25;
+    const auto [r, faults] = measureWithRetries (a, params, [&] (const VhPerfResult& m) {
+        if (m.nsPerSample.size() != 1)
+            return std::string ("not one block size");
+        return offBy ("ns per sample", m.nsPerSample[0], truth, truth * 0.25)
+               + offBy ("the 95th percentile's ns per sample", m.p95NsPerSample[0], truth, truth * 0.25)
+               + (m.silenceRatio < 1.25 ? "" : " silence costs " + std::to_string (m.silenceRatio) + " times a tone;");
     });
-    ASSERT_TRUE (r.error.isEmpty()) << r.error;
-    ASSERT_EQ (r.nsPerSample.size(), 1u);
-    EXPECT_NEAR (r.nsPerSample[0], truth, truth * 0.25) << r.cpuNote;
-    EXPECT_NEAR (r.p95NsPerSample[0], truth, truth * 0.25) << r.cpuNote;
-    EXPECT_LT (r.silenceRatio, 1.25) << "the cost is the same on silence; " << r.cpuNote;
+    EXPECT_EQ (faults, "") << "the cost is the same on silence and in every block; " << r.cpuNote;
 }
 
 TEST_F (PerfFixture, NeverProcessesABlockLargerThanPrepared)
