@@ -29,9 +29,10 @@ int measureLatencyByNoise (const VhLevelRender& r)
     const auto noise = probeNoise();
     r.processor.reset();
 
-    // The capture, its spectrum, the noise's and the correlation in storage the thread keeps:
-    // every value is written before it is read.
-    thread_local std::vector<double> capture, correlation;
+    // The capture, its spectrum and the noise's in storage the thread keeps: every value is
+    // written before it is read. Once its spectrum is taken, the capture's storage holds the
+    // correlation: no buffer of its size is added to the heap's peak.
+    thread_local std::vector<double> capture;
     thread_local VhComplexSpectrum noiseSpectrum, captureSpectrum;
     capture.resize (captureLength);
 
@@ -74,6 +75,7 @@ int measureLatencyByNoise (const VhLevelRender& r)
         y[2 * k] = xr * yr + xi * yi;
         y[2 * k + 1] = xr * yi - xi * yr;
     }
+    auto& correlation = capture;
     unscaledInverseHalfSpectrum (captureLength, captureSpectrum, correlation);
 
     // The lags are told apart by magnitude as the correlation divided by the size and multiplied
