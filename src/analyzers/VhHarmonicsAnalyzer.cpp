@@ -137,7 +137,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     r.latencySamples = latency;
 
     const int skip = latency + (int) params.sampleRate;
-    const auto source = makeBinSine (amplitude, k, n);
+    auto source = makeBinSine (amplitude, k, n);
     const bool full = reading == ToneReading::full;
     const bool secondChannel = full && (params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right);
     // The other channel is read in one window, the first of the stretch the reading takes: the
@@ -256,7 +256,14 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     r.unstable = ! isSteady (change);
 
     if (params.checkAliasing && ! r.unstable && params.sampleRate >= 32000.0)
+    {
+        // The probes render tones of this length too: this reading lets its render and its
+        // stimulus go first, so that the probes take that storage instead of the heap's top.
+        std::vector<double>().swap (output);
+        std::vector<double>().swap (other);
+        source.period.reset();
         searchAliasing (r, render, params, abort);
+    }
     return r;
 }
 } // namespace
