@@ -118,7 +118,10 @@ std::optional<double> upperMedianOfBins (std::span<double> values)
 {
     if (values.empty())
         return std::nullopt;
-    return nthSmallest (values, values.size() / 2);
+    // The medians around lines come in runs, each around the next line of one spectrum (its
+    // harmonics in turn, then the other channel's), and each lies near the one before.
+    thread_local VhNearbySelection selection;
+    return selection.nthSmallest (values, values.size() / 2);
 }
 
 namespace

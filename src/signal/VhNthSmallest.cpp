@@ -348,3 +348,78 @@ double nthSmallestOfFew (std::span<double> values, std::size_t rank)
     return std::bit_cast<double> (*at);
 }
 } // namespace
+
+double VhNearbySelection::nthSmallest (std::span<double> values, std::size_t rank)
+{
+    // A key's 52 low bits step through one octave: the reach starts at an eighth of one either
+    // side, widens after a miss and narrows when the bracket held many values.
+    constexpr std::uint64_t widest = 1ull << 54;
+    constexpr std::size_t mostNearby = 1024; // beyond it, the selections of nthSmallest do better
+    double value = 0.0;
+    bool bracketed = false;
+#if VH_WIDE_KEY_RANGE
+    if (lag < known && values.size() <= mostNearby && __builtin_cpu_supports ("avx512f"))
+    {
+        bracketed = bracketFits (values, rank, found[lag], value);
+        if (! bracketed)
+            reach = std::min (widest, 2 * reach);
+    }
+#endif
+    if (! bracketed)
+        value = ::nthSmallest (values, rank);
+
+    const auto key = std::bit_cast<std::uint64_t> (value);
+    if (! bracketed && known == 2)
+    {
+        // The value found before that lies nearer brackets the next one.
+        const auto distance = [key] (std::uint64_t other) { return key > other ? key - other : other - key; };
+        lag = distance (found[1]) < distance (found[0]) ? 1 : 0;
+    }
+    found[1] = found[0];
+    found[0] = key;
+    known = key <= infinityBits ? std::min (2, known + 1) : 0;
+    return value;
+}
+
+bool VhNearbySelection::bracketFits (std::span<double> values, std::size_t rank, std::uint64_t centre, double& value)
+{
+#if VH_WIDE_KEY_RANGE
+    constexpr std::uint64_t narrowest = 1ull << 44;
+    constexpr std::size_t crowded = 12; // kept values past which the reach narrows
+    const std::uint64_t low = centre > reach ? centre - reach : 0;
+    const std::uint64_t high = std::min (infinityBits, centre + reach);
+    between.resize (values.size() + 8);
+    BracketCounts counts;
+    const std::size_t kept = keysBetween (values, low, high, between.data(), counts);
+    if (counts.highest > infinityBits || rank < counts.below)
+        return false;
+    std::size_t above = rank - counts.below; // the rank among the keys from low up
+    if (above < counts.atLow)
+    {
+        value = std::bit_cast<double> (low);
+        return true;
+    }
+    above -= counts.atLow;
+    if (above < kept)
+    {
+        if (kept > crowded)
+            reach = std::max (narrowest, reach / 2);
+        const auto at = between.begin() + (std::ptrdiff_t) above;
+        std::nth_element (between.begin(), at, between.begin() + (std::ptrdiff_t) kept);
+        value = *at;
+        return true;
+    }
+    if (above - kept < counts.atHigh && high != low)
+    {
+        value = std::bit_cast<double> (high);
+        return true;
+    }
+    return false;
+#else
+    (void) values;
+    (void) rank;
+    (void) centre;
+    (void) value;
+    return false;
+#endif
+}
