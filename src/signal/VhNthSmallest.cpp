@@ -7,6 +7,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
 #endif
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -149,6 +150,35 @@ __attribute__ ((target ("avx512f,popcnt"))) std::size_t keysBetween (std::span<c
     counts.atLow = atLow;
     counts.atHigh = atHigh;
     return kept;
+}
+
+/** Most values rankAmongFew reads. */
+constexpr std::size_t fewForRanks = 64;
+
+/** The value of rank `rank` among count (1 .. fewForRanks) values 0 or above that are below
+    +infinity, read in place from storage of fewForRanks values at least (those past count are
+    overwritten): the one with no more values below it than the rank, and more at or below it. Every value's count is taken side by side,
+    without the branches of a partial sort, which a few dozen values in no order mispredict. */
+__attribute__ ((target ("avx512f,popcnt"))) double rankAmongFew (double* values, std::size_t count, std::size_t rank)
+{
+    for (std::size_t i = count; i < fewForRanks; ++i)
+        values[i] = std::numeric_limits<double>::infinity(); // above every value, so never counted
+    __m512d rows[fewForRanks / 8];
+    for (std::size_t r = 0; r < fewForRanks / 8; ++r)
+        rows[r] = _mm512_loadu_pd (values + 8 * r);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const __m512d v = _mm512_set1_pd (values[i]);
+        unsigned below = 0, atOrBelow = 0;
+        for (std::size_t r = 0; r < fewForRanks / 8; ++r)
+        {
+            below += (unsigned) __builtin_popcount (_mm512_cmp_pd_mask (rows[r], v, _CMP_LT_OQ));
+            atOrBelow += (unsigned) __builtin_popcount (_mm512_cmp_pd_mask (rows[r], v, _CMP_LE_OQ));
+        }
+        if (below <= rank && rank < atOrBelow)
+            return values[i];
+    }
+    return values[0]; // not reached: some value holds every rank below count
 }
 
 /** The rank's value found from a bracket: a thousand values spread over all, put in order, name two
@@ -385,10 +415,12 @@ bool VhNearbySelection::bracketFits (std::span<double> values, std::size_t rank,
 {
 #if VH_WIDE_KEY_RANGE
     constexpr std::uint64_t narrowest = 1ull << 44;
-    constexpr std::size_t crowded = 12; // kept values past which the reach narrows
+    constexpr std::size_t crowded = 24; // kept values past which the reach narrows
     const std::uint64_t low = centre > reach ? centre - reach : 0;
     const std::uint64_t high = std::min (infinityBits, centre + reach);
-    between.resize (values.size() + 8);
+    // Room for every value and the eight more a packing store may write, and for the values
+    // rankAmongFew reads.
+    between.resize (std::max (values.size(), fewForRanks) + 8);
     BracketCounts counts;
     const std::size_t kept = keysBetween (values, low, high, between.data(), counts);
     if (counts.highest > infinityBits || rank < counts.below)
@@ -404,6 +436,11 @@ bool VhNearbySelection::bracketFits (std::span<double> values, std::size_t rank,
     {
         if (kept > crowded)
             reach = std::max (narrowest, reach / 2);
+        if (kept <= fewForRanks)
+        {
+            value = rankAmongFew (between.data(), kept, above);
+            return true;
+        }
         const auto at = between.begin() + (std::ptrdiff_t) above;
         std::nth_element (between.begin(), at, between.begin() + (std::ptrdiff_t) kept);
         value = *at;
