@@ -118,7 +118,10 @@ std::optional<double> upperMedianOfBins (std::span<double> values)
 {
     if (values.empty())
         return std::nullopt;
-    return nthSmallest (values, values.size() / 2);
+    // The medians around lines come in runs, each around the next line of one spectrum (its
+    // harmonics in turn, then the other channel's), and each lies near the one before.
+    thread_local VhNearbySelection selection;
+    return selection.nthSmallest (values, values.size() / 2);
 }
 
 namespace
@@ -128,8 +131,26 @@ namespace
 void appendBinsBetweenHarmonics (const std::vector<double>& x, long long from, long long end, long long k, long long t,
                                  std::vector<double>& bins)
 {
-    forEachGapBetweenHarmonics (from, end, k, t, [&x, &bins] (int gapFrom, int gapEnd)
-                                { bins.insert (bins.end(), x.data() + gapFrom, x.data() + gapEnd); });
+    // Where the tone is low its gaps are a few bins each, and a copy of a gap's own length was a
+    // call per gap: they are copied eight bins at a time by copies of fixed size, the last of a gap
+    // running past it into room that the next gap overwrites or the cut at the end drops.
+    constexpr long long chunk = 8;
+    const std::size_t start = bins.size();
+    bins.resize (start + (std::size_t) std::max (0LL, end - from) + (std::size_t) chunk);
+    double* out = bins.data() + start;
+    const double* in = x.data();
+    const auto size = (long long) x.size();
+    forEachGapBetweenHarmonics (from, end, k, t, [in, size, &out] (int gapFrom, int gapEnd)
+    {
+        long long i = gapFrom;
+        for (; i < gapEnd && i + chunk <= size; i += chunk, out += chunk)
+            std::memcpy (out, in + i, chunk * sizeof (double));
+        if (i > gapEnd)
+            out -= i - gapEnd;
+        for (; i < gapEnd; ++i)
+            *out++ = in[i];
+    });
+    bins.resize ((std::size_t) (out - bins.data()));
 }
 } // namespace
 

@@ -44,7 +44,8 @@ inline constexpr double lineAboveNoiseDb = 12.0;
     thousands of such medians, each into storage that was there before. */
 std::vector<double>& binsAroundStorage();
 
-/** The median of values, the upper one of an even count; none when there are none. Reorders them. */
+/** The median of values, the upper one of an even count; none when there are none. Reorders them.
+    The thread's medians are selected in a run (VhNearbySelection), each bracketed by one before. */
 std::optional<double> upperMedianOfBins (std::span<double> values);
 
 /** The median of the bins from 1 up within `reach` of bin `centre` of a magnitude spectrum for

@@ -7,6 +7,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
 #endif
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -149,6 +150,35 @@ __attribute__ ((target ("avx512f,popcnt"))) std::size_t keysBetween (std::span<c
     counts.atLow = atLow;
     counts.atHigh = atHigh;
     return kept;
+}
+
+/** Most values rankAmongFew reads. */
+constexpr std::size_t fewForRanks = 64;
+
+/** The value of rank `rank` among count (1 .. fewForRanks) values 0 or above that are below
+    +infinity, read in place from storage of fewForRanks values at least (those past count are
+    overwritten): the one with no more values below it than the rank, and more at or below it. Every value's count is taken side by side,
+    without the branches of a partial sort, which a few dozen values in no order mispredict. */
+__attribute__ ((target ("avx512f,popcnt"))) double rankAmongFew (double* values, std::size_t count, std::size_t rank)
+{
+    for (std::size_t i = count; i < fewForRanks; ++i)
+        values[i] = std::numeric_limits<double>::infinity(); // above every value, so never counted
+    __m512d rows[fewForRanks / 8];
+    for (std::size_t r = 0; r < fewForRanks / 8; ++r)
+        rows[r] = _mm512_loadu_pd (values + 8 * r);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const __m512d v = _mm512_set1_pd (values[i]);
+        unsigned below = 0, atOrBelow = 0;
+        for (std::size_t r = 0; r < fewForRanks / 8; ++r)
+        {
+            below += (unsigned) __builtin_popcount (_mm512_cmp_pd_mask (rows[r], v, _CMP_LT_OQ));
+            atOrBelow += (unsigned) __builtin_popcount (_mm512_cmp_pd_mask (rows[r], v, _CMP_LE_OQ));
+        }
+        if (below <= rank && rank < atOrBelow)
+            return values[i];
+    }
+    return values[0]; // not reached: some value holds every rank below count
 }
 
 /** The rank's value found from a bracket: a thousand values spread over all, put in order, name two
@@ -348,3 +378,85 @@ double nthSmallestOfFew (std::span<double> values, std::size_t rank)
     return std::bit_cast<double> (*at);
 }
 } // namespace
+
+double VhNearbySelection::nthSmallest (std::span<double> values, std::size_t rank)
+{
+    // A key's 52 low bits step through one octave: the reach starts at an eighth of one either
+    // side, widens after a miss and narrows when the bracket held many values.
+    constexpr std::uint64_t widest = 1ull << 54;
+    constexpr std::size_t mostNearby = 1024; // beyond it, the selections of nthSmallest do better
+    double value = 0.0;
+    bool bracketed = false;
+#if VH_WIDE_KEY_RANGE
+    if (lag < known && values.size() <= mostNearby && __builtin_cpu_supports ("avx512f"))
+    {
+        bracketed = bracketFits (values, rank, found[lag], value);
+        if (! bracketed)
+            reach = std::min (widest, 2 * reach);
+    }
+#endif
+    if (! bracketed)
+        value = ::nthSmallest (values, rank);
+
+    const auto key = std::bit_cast<std::uint64_t> (value);
+    if (! bracketed && known == 2)
+    {
+        // The value found before that lies nearer brackets the next one.
+        const auto distance = [key] (std::uint64_t other) { return key > other ? key - other : other - key; };
+        lag = distance (found[1]) < distance (found[0]) ? 1 : 0;
+    }
+    found[1] = found[0];
+    found[0] = key;
+    known = key <= infinityBits ? std::min (2, known + 1) : 0;
+    return value;
+}
+
+bool VhNearbySelection::bracketFits (std::span<double> values, std::size_t rank, std::uint64_t centre, double& value)
+{
+#if VH_WIDE_KEY_RANGE
+    constexpr std::uint64_t narrowest = 1ull << 44;
+    constexpr std::size_t crowded = 24; // kept values past which the reach narrows
+    const std::uint64_t low = centre > reach ? centre - reach : 0;
+    const std::uint64_t high = std::min (infinityBits, centre + reach);
+    // Room for every value and the eight more a packing store may write, and for the values
+    // rankAmongFew reads.
+    between.resize (std::max (values.size(), fewForRanks) + 8);
+    BracketCounts counts;
+    const std::size_t kept = keysBetween (values, low, high, between.data(), counts);
+    if (counts.highest > infinityBits || rank < counts.below)
+        return false;
+    std::size_t above = rank - counts.below; // the rank among the keys from low up
+    if (above < counts.atLow)
+    {
+        value = std::bit_cast<double> (low);
+        return true;
+    }
+    above -= counts.atLow;
+    if (above < kept)
+    {
+        if (kept > crowded)
+            reach = std::max (narrowest, reach / 2);
+        if (kept <= fewForRanks)
+        {
+            value = rankAmongFew (between.data(), kept, above);
+            return true;
+        }
+        const auto at = between.begin() + (std::ptrdiff_t) above;
+        std::nth_element (between.begin(), at, between.begin() + (std::ptrdiff_t) kept);
+        value = *at;
+        return true;
+    }
+    if (above - kept < counts.atHigh && high != low)
+    {
+        value = std::bit_cast<double> (high);
+        return true;
+    }
+    return false;
+#else
+    (void) values;
+    (void) rank;
+    (void) centre;
+    (void) value;
+    return false;
+#endif
+}

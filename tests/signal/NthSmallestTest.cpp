@@ -99,3 +99,48 @@ TEST (NthSmallest, ReadsTheValueAtEachRankOfTheSortedValues)
         }
     }
 }
+
+TEST (NthSmallest, SelectionsInARunReadTheSortedValueWhateverCameBefore)
+{
+    // Windows sliding along a tone's spectrum: odd bins hold noise, even bins rounding alone, so
+    // successive medians take turns between two levels; then stretches of ties, zeros and values
+    // that do not order by their bits, and windows that jump between levels far apart.
+    std::mt19937_64 random (11);
+    std::normal_distribution<double> normal;
+    std::vector<double> spectrum (8193);
+    for (std::size_t i = 0; i < spectrum.size(); ++i)
+    {
+        const double noise = std::hypot (normal (random), normal (random));
+        spectrum[i] = i % 2 == 1 ? 1e-7 * noise : 6.1e-17 * (1.0 + 1e-3 * noise);
+        if (i >= 3000 && i < 3400)
+            spectrum[i] = i % 3 == 0 ? 0.0 : 0.5; // ties
+        if (i >= 5000 && i < 5600)
+            spectrum[i] = std::ldexp (noise, (int) (i % 1200) - 600);
+    }
+    spectrum[6001] = -0.0;
+    spectrum[6007] = -1.0;
+    spectrum[7000] = std::numeric_limits<double>::infinity();
+
+    struct Run
+    {
+        std::size_t width, step;
+    };
+    VhNearbySelection selection;
+    for (const auto& [width, step] : { Run { 166, 7 }, Run { 42, 1 }, Run { 190, 41 }, Run { 1024, 300 }, Run { 2000, 999 } })
+    {
+        for (std::size_t from = 0; from + width <= spectrum.size(); from += step)
+        {
+            const std::vector<double> window (spectrum.begin() + (std::ptrdiff_t) from,
+                                              spectrum.begin() + (std::ptrdiff_t) (from + width));
+            auto sorted = window;
+            std::sort (sorted.begin(), sorted.end());
+            for (const std::size_t rank : { width / 2, (std::size_t) 0, width - 1, width / 2 })
+            {
+                auto scratch = window;
+                const double value = selection.nthSmallest (scratch, rank);
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (value), std::bit_cast<std::uint64_t> (sorted[rank]))
+                    << "rank " << rank << " of " << width << " from bin " << from;
+            }
+        }
+    }
+}
