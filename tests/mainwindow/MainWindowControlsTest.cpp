@@ -131,14 +131,14 @@ TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
     // With a set on the tab, STORE opens the menu; its second entry stores what the chart shows.
     ASSERT_TRUE (openStoreMenu());
     keys ({ "Down", "Return" });
-    ASSERT_TRUE (testsupport::waitUntil ("a stored set", [this] { return frequencySets().size() == 2; }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a stored set", [this] { return frequencySets().size() == 2; }));
     EXPECT_EQ (frequencySets().back().label, "STORED 1");
 
     // STORED 1 is the menu's second set: its sub-menu's "Rename..." asks for the name.
     ASSERT_TRUE (openStoreMenu());
     keys ({ "Down", "Down", "Down", "Right", "Down", "Return" });
     juce::AlertWindow* dialog = nullptr;
-    ASSERT_TRUE (testsupport::waitUntil ("the rename dialog", [&] {
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the rename dialog", [&] {
         dialog = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
         return dialog != nullptr && dialog->isShowing();
     }));
@@ -148,14 +148,14 @@ TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
     ASSERT_TRUE (testsupport::waitUntil ("the name to take the keys", [&] { return dialog->getTextEditor ("name")->hasKeyboardFocus (false); }));
     testsupport::xdotool ({ "type", "--delay", "60", "Ref" });
     keys ({ "Return" });
-    ASSERT_TRUE (testsupport::waitUntil ("the new name", [this] { return frequencySets().back().label == "Ref"; }))
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the new name", [this] { return frequencySets().back().label == "Ref"; }))
         << frequencySets().back().label;
     EXPECT_EQ (frequencySets().front().label, "MEASURED");
 
     // Its "Delete" is the last entry of the same sub-menu.
     ASSERT_TRUE (openStoreMenu());
     keys ({ "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return" });
-    ASSERT_TRUE (testsupport::waitUntil ("the set to go", [this] { return frequencySets().size() == 1; }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the set to go", [this] { return frequencySets().size() == 1; }));
     EXPECT_EQ (frequencySets().front().label, "MEASURED");
 }
 
