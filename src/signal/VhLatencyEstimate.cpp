@@ -125,16 +125,21 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     // sums the cross spectrum's magnitudes for the polarity, which its transform does not keep:
     // a stretch of bins at a time, whose magnitudes are taken several at a time while the
     // stretch is in the cache and summed in the order of the bins.
+    // A wanted transfer that holds nothing yet is written over the stimulus's bins when the caller
+    // gives their storage up: each bin is read before its transfer takes its place, and no
+    // spectrum is cleared only to be overwritten.
     VhComplexSpectrum ownTransfer;
     auto& transfer = transferWanted != nullptr ? *transferWanted : ownTransfer;
-    transfer.resize (bins);
+    const bool overStimulus = transferWanted != nullptr && transferWanted->empty() && spentStimulus == &x && x.size() >= bins;
+    if (! overStimulus)
+        transfer.resize (bins);
     std::vector<UnpoweredBin> unpowered;
     constexpr size_t stretch = 1024;
     double magnitudeSum = std::abs (y[0] * std::conj (x[0])) + std::abs (y[half] * std::conj (x[half]));
     cross.resize (bins);
     {
         auto* crossBins = cross.data();
-        auto* transferBins = transfer.data();
+        auto* transferBins = overStimulus ? spentStimulus->data() : transfer.data();
         thread_local std::vector<double> magnitudes;
         for (size_t from = 0; from < bins; from += stretch)
         {
@@ -156,6 +161,11 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
             for (const double magnitude : magnitudes)
                 magnitudeSum += 2.0 * magnitude;
         }
+    }
+    if (overStimulus)
+    {
+        spentStimulus->resize (bins);
+        transfer = std::move (*spentStimulus);
     }
     if (spentStimulus != nullptr)
         *spentStimulus = VhComplexSpectrum();
