@@ -53,11 +53,13 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     // whole before it is read: none of it is cleared first.
     const auto phaseStorage = std::make_unique_for_overwrite<double[]> ((size_t) std::max (0, length));
     const std::span<double> sines (phaseStorage.get(), (size_t) std::max (0, length));
-    // The exponents' divisions go first in a plain loop of their own, several at a time.
+    // The exponents' divisions go first in a plain loop of their own, several at a time, then
+    // their exponentials, several at a time.
     for (int n = 0; n < length; ++n)
         sines[(size_t) n] = n / rate / t;
+    exponentialsOf (sines, sines);
     for (auto& phase : sines)
-        phase = vhTwoPi * 10.0 * t * (std::exp (phase) - 1.0);
+        phase = vhTwoPi * 10.0 * t * (phase - 1.0);
     sinesOf (sines, sines);
     for (int n = 0; n < length; ++n)
     {

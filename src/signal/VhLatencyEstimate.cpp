@@ -1,5 +1,6 @@
 #include "signal/VhLatencyEstimate.h"
 
+#include "signal/VhBinMagnitudes.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhPhaseMaths.h"
 
@@ -121,27 +122,50 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
     // One pass over the spectra writes every bin of the cross spectrum and of the transfer, and
-    // sums the cross spectrum's magnitudes for the polarity, which its transform does not keep.
+    // sums the cross spectrum's magnitudes for the polarity, which its transform does not keep:
+    // a stretch of bins at a time, whose magnitudes are taken several at a time while the
+    // stretch is in the cache and summed in the order of the bins.
+    // A wanted transfer that holds nothing yet is written over the stimulus's bins when the caller
+    // gives their storage up: each bin is read before its transfer takes its place, and no
+    // spectrum is cleared only to be overwritten.
     VhComplexSpectrum ownTransfer;
     auto& transfer = transferWanted != nullptr ? *transferWanted : ownTransfer;
-    transfer.resize (bins);
+    const bool overStimulus = transferWanted != nullptr && transferWanted->empty() && spentStimulus == &x && x.size() >= bins;
+    if (! overStimulus)
+        transfer.resize (bins);
     std::vector<UnpoweredBin> unpowered;
+    constexpr size_t stretch = 1024;
     double magnitudeSum = std::abs (y[0] * std::conj (x[0])) + std::abs (y[half] * std::conj (x[half]));
     cross.resize (bins);
     {
         auto* crossBins = cross.data();
-        auto* transferBins = transfer.data();
-        for (size_t k = 0; k < bins; ++k)
+        auto* transferBins = overStimulus ? spentStimulus->data() : transfer.data();
+        thread_local std::vector<double> magnitudes;
+        for (size_t from = 0; from < bins; from += stretch)
         {
-            const auto product = y[k] * std::conj (x[k]);
-            const double power = std::norm (x[k]) + eps;
-            crossBins[k] = product;
-            if (k >= 1 && k < half)
-                magnitudeSum += 2.0 * std::abs (product);
-            transferBins[k] = power > 0.0 ? product / power : 0.0; // a silent stimulus has no transfer
-            if (! (power > 0.0))
-                unpowered.push_back ({ k, product / power });
+            const size_t to = std::min (bins, from + stretch);
+            for (size_t k = from; k < to; ++k)
+            {
+                const auto product = y[k] * std::conj (x[k]);
+                const double power = std::norm (x[k]) + eps;
+                crossBins[k] = product;
+                transferBins[k] = power > 0.0 ? product / power : 0.0; // a silent stimulus has no transfer
+                if (! (power > 0.0))
+                    unpowered.push_back ({ k, product / power });
+            }
+            // Bins 1 .. half - 1 of the stretch count twice: the bins above half mirror them.
+            const size_t first = std::max<size_t> (from, 1), end = std::min (to, half);
+            if (first >= end)
+                continue;
+            binMagnitudes (std::span<const std::complex<double>> (crossBins + first, end - first), magnitudes);
+            for (const double magnitude : magnitudes)
+                magnitudeSum += 2.0 * magnitude;
         }
+    }
+    if (overStimulus)
+    {
+        spentStimulus->resize (bins);
+        transfer = std::move (*spentStimulus);
     }
     if (spentStimulus != nullptr)
         *spentStimulus = VhComplexSpectrum();

@@ -44,7 +44,9 @@ struct VhLatencySignals
         a spectrum of their own, and it holds no spectrum afterwards. */
     VhComplexSpectrum* spentResponse = nullptr;
     /** When given, the stimulus spectrum's own storage (stimulusSpectrum itself), which the caller
-        gives up: it is freed as soon as the estimate has read it, before the transforms that follow. */
+        gives up: a wanted transfer that held nothing is written there, bin by bin as the stimulus's
+        bins are read; otherwise it is freed as soon as the estimate has read it, before the
+        transforms that follow. Either way it holds no spectrum afterwards. */
     VhComplexSpectrum* spentStimulus = nullptr;
 };
 

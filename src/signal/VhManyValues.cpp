@@ -9,10 +9,12 @@
  #include <immintrin.h>
  #define VH_WIDE_VALUES 1
 
-// The C library's vector sine, cosine and logarithm (libmvec): four doubles in a 256-bit register.
+// The C library's vector sine, cosine, logarithm and exponential (libmvec): four doubles in a
+// 256-bit register.
 extern "C" __m256d _ZGVdN4v_sin (__m256d);
 extern "C" __m256d _ZGVdN4v_cos (__m256d);
 extern "C" __m256d _ZGVdN4v_log (__m256d);
+extern "C" __m256d _ZGVdN4v_exp (__m256d);
 // And its arc tangent of y / x.
 extern "C" __m256d _ZGVdN4vv_atan2 (__m256d, __m256d);
 #endif
@@ -84,6 +86,11 @@ void cosinesOf (std::span<const double> angles, std::span<double> cosines)
 void logarithmsOf (std::span<const double> values, std::span<double> logarithms)
 {
     valuesOf (values, logarithms, VH_WIDE_RUN (_ZGVdN4v_log), [] (double v) { return std::log (v); });
+}
+
+void exponentialsOf (std::span<const double> values, std::span<double> exponentials)
+{
+    valuesOf (values, exponentials, VH_WIDE_RUN (_ZGVdN4v_exp), [] (double v) { return std::exp (v); });
 }
 
 void anglesOf (std::span<const std::complex<double>> bins, std::span<double> angles)

@@ -16,6 +16,10 @@ void cosinesOf (std::span<const double> angles, std::span<double> cosines);
     place of std::log's. */
 void logarithmsOf (std::span<const double> values, std::span<double> logarithms);
 
+/** The same for std::exp: e to the power of every value, within two units in the last place of
+    std::exp's. */
+void exponentialsOf (std::span<const double> values, std::span<double> exponentials);
+
 /** std::arg of every bin into angles; as many values as both hold. Four bins at a time through the
     C library's vector arc tangent where the processor has 256-bit registers: each angle then lies
     within two units in the last place of std::arg's, not always on it. A long spectrum's phases

@@ -91,10 +91,12 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
         for (int n = 0; n < length; ++n)
             mixed[(size_t) n] += partials[p].weight * sines[(size_t) n];
     }
+    // The envelope's exponentials several at a time, in the sines' storage, read no more.
+    auto& envelopes = sines;
     for (int n = 0; n < length; ++n)
-    {
-        const double envelope = std::exp (-(n % segmentLength) / (0.25 * sampleRate));
-        mixed[(size_t) n] = 0.4 * tilted[(size_t) n] / tiltedPeak + 0.6 * envelope * mixed[(size_t) n];
-    }
+        envelopes[(size_t) n] = -(n % segmentLength) / (0.25 * sampleRate);
+    exponentialsOf (envelopes, envelopes);
+    for (int n = 0; n < length; ++n)
+        mixed[(size_t) n] = 0.4 * tilted[(size_t) n] / tiltedPeak + 0.6 * envelopes[(size_t) n] * mixed[(size_t) n];
     return scaledTo (mixed, peak, std::max (1e-30, largestSampleMagnitude (mixed)));
 }

@@ -106,8 +106,15 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
     constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
     constexpr std::size_t stretch = 1024;
     std::vector<double> excessAngles (stretch), cosines (stretch), sines (stretch);
-    // Every angle handed back is written below, each bin once.
-    double* const handedBack = angles != nullptr ? (angles->resize ((size_t) half + 1), angles->data()) : nullptr;
+    // Every angle handed back is written below, each bin once: in order of the bins, appended,
+    // when the caller's storage holds nothing yet, so that it is not cleared first.
+    const bool appendAngles = angles != nullptr && angles->empty();
+    if (appendAngles)
+    {
+        angles->reserve ((size_t) half + 1);
+        angles->push_back (noAngle);
+    }
+    double* const handedBack = angles != nullptr && ! appendAngles ? (angles->resize ((size_t) half + 1), angles->data()) : nullptr;
     if (handedBack != nullptr)
     {
         handedBack[0] = noAngle;
@@ -132,7 +139,9 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
             const int k = (int) (from + 1 + i);
             const double angle = excessAngle[i];
             const bool counts = usable (k);
-            if (handedBack != nullptr)
+            if (appendAngles)
+                angles->push_back (counts ? angle : noAngle);
+            else if (handedBack != nullptr)
                 handedBack[k] = counts ? angle : noAngle;
             excessAngle[i] = counts ? angle - minPhaseOf[k].imag() : 0.0;
         }
@@ -144,6 +153,8 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
             excessBins[k] = usable ((int) k) ? std::complex<double> (cosines[i], sines[i]) : std::complex<double>();
         }
     }
+    if (appendAngles && half > 0)
+        angles->push_back (noAngle);
 }
 
 namespace

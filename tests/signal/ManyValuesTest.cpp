@@ -55,6 +55,23 @@ std::vector<double> awkwardPositives()
     return values;
 }
 
+/** Exponents where an exponential is hard to get right or that a caller meets: zeros of either
+    sign and tiny values, where it is near 1; the ends of the normal range and beyond, where it
+    overflows or vanishes; random exponents of every size up to those ends, and values that are
+    not finite. */
+std::vector<double> awkwardExponents()
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values { 0.0, -0.0, 1e-300, -1e-300, 1e-20, -1e-20, 709.7, 710.0, -700.0, -746.0, 1e300, -1e300,
+                                 inf, -inf, std::numeric_limits<double>::quiet_NaN() };
+    std::mt19937_64 random (11);
+    std::uniform_real_distribution<double> unit (-1.0, 1.0);
+    for (double scale : { 1e-8, 1e-3, 1.0, 8.0, 50.0, 700.0 })
+        for (int i = 0; i < 2001; ++i)
+            values.push_back (scale * unit (random));
+    return values;
+}
+
 struct Function
 {
     const char* name;
@@ -68,7 +85,8 @@ TEST (ManyValues, EveryValueWithinTwelveDigitsOfTheLibrarysOwn)
 {
     const Function functions[] = { { "sin", sinesOf, [] (double a) { return std::sin (a); }, awkwardAngles() },
                                    { "cos", cosinesOf, [] (double a) { return std::cos (a); }, awkwardAngles() },
-                                   { "log", logarithmsOf, [] (double v) { return std::log (v); }, awkwardPositives() } };
+                                   { "log", logarithmsOf, [] (double v) { return std::log (v); }, awkwardPositives() },
+                                   { "exp", exponentialsOf, [] (double v) { return std::exp (v); }, awkwardExponents() } };
     for (const auto& f : functions)
     {
         const auto& inputs = f.inputs;
