@@ -108,6 +108,35 @@ struct BracketCounts
     std::uint64_t highest = 0;
 };
 
+/** The value of the given rank once keysBetween has split the values by the bracket low .. high:
+    one of its ends, or the rank among the kept keys that selectKept (rank among them) picks.
+    False when the rank lies outside the bracket or a value is not a number. */
+template <typename SelectKept>
+bool valueInBracket (const BracketCounts& counts, std::size_t kept, std::size_t rank, std::uint64_t low,
+                     std::uint64_t high, SelectKept selectKept, double& value)
+{
+    if (counts.highest > infinityBits || rank < counts.below)
+        return false;
+    std::size_t above = rank - counts.below; // the rank among the keys from low up
+    if (above < counts.atLow)
+    {
+        value = std::bit_cast<double> (low);
+        return true;
+    }
+    above -= counts.atLow;
+    if (above < kept)
+    {
+        value = selectKept (above);
+        return true;
+    }
+    if (above - kept < counts.atHigh && high != low)
+    {
+        value = std::bit_cast<double> (high);
+        return true;
+    }
+    return false;
+}
+
 /** The keys of values that lie strictly between low and high, packed into between (which has room
     for all the values and eight more), eight at a time; returns how many, and counts the others. */
 __attribute__ ((target ("avx512f,popcnt"))) std::size_t keysBetween (std::span<const double> values, std::uint64_t low,
@@ -216,26 +245,8 @@ bool nthSmallestBracketed (std::span<const double> values, std::size_t rank, dou
     between.resize (count + 8);
     BracketCounts counts;
     const std::size_t kept = keysBetween (values, low, high, between.data(), counts);
-    if (counts.highest > infinityBits || rank < counts.below)
-        return false;
-    std::size_t above = rank - counts.below; // the rank among the keys from low up
-    if (above < counts.atLow)
-    {
-        value = std::bit_cast<double> (low);
-        return true;
-    }
-    above -= counts.atLow;
-    if (above < kept)
-    {
-        value = nthSmallestByDigits ({ between.data(), kept }, above);
-        return true;
-    }
-    if (above - kept < counts.atHigh && high != low)
-    {
-        value = std::bit_cast<double> (high);
-        return true;
-    }
-    return false;
+    return valueInBracket (counts, kept, rank, low, high,
+                           [&] (std::size_t above) { return nthSmallestByDigits ({ between.data(), kept }, above); }, value);
 }
 #endif
 } // namespace
@@ -423,35 +434,15 @@ bool VhNearbySelection::bracketFits (std::span<double> values, std::size_t rank,
     between.resize (std::max (values.size(), fewForRanks) + 8);
     BracketCounts counts;
     const std::size_t kept = keysBetween (values, low, high, between.data(), counts);
-    if (counts.highest > infinityBits || rank < counts.below)
-        return false;
-    std::size_t above = rank - counts.below; // the rank among the keys from low up
-    if (above < counts.atLow)
-    {
-        value = std::bit_cast<double> (low);
-        return true;
-    }
-    above -= counts.atLow;
-    if (above < kept)
-    {
+    return valueInBracket (counts, kept, rank, low, high, [&] (std::size_t above) {
         if (kept > crowded)
             reach = std::max (narrowest, reach / 2);
         if (kept <= fewForRanks)
-        {
-            value = rankAmongFew (between.data(), kept, above);
-            return true;
-        }
+            return rankAmongFew (between.data(), kept, above);
         const auto at = between.begin() + (std::ptrdiff_t) above;
         std::nth_element (between.begin(), at, between.begin() + (std::ptrdiff_t) kept);
-        value = *at;
-        return true;
-    }
-    if (above - kept < counts.atHigh && high != low)
-    {
-        value = std::bit_cast<double> (high);
-        return true;
-    }
-    return false;
+        return *at;
+    }, value);
 #else
     (void) values;
     (void) rank;
