@@ -89,6 +89,16 @@ struct MainWindowControls : ::testing::Test
         return main->frequencyTab().storedCurves();
     }
 
+    /** The titles of the messages over the window, front last: what a failed wait saw. */
+    static juce::String messageTitles (juce::Component& window)
+    {
+        juce::StringArray titles;
+        for (auto* child : window.getChildren())
+            if (auto* message = dynamic_cast<VhMessage*> (child))
+                titles.add ("\"" + message->titleText() + ": " + message->bodyText() + "\"");
+        return "messages over the window: " + (titles.isEmpty() ? juce::String ("none") : titles.joinIntoString (", "));
+    }
+
     static int messagesOver (juce::Component& window)
     {
         int count = 0;
@@ -164,16 +174,18 @@ TEST_F (MainWindowControls, AKeyWhileAMessageIsUpReachesOnlyTheMessage)
     auto& window = *main->getTopLevelComponent();
     focusTheWindow();
     keys ({ "s" }); // a shootout needs both slots: a message says so
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the shootout's message", [&] { return messagesOver (window) == 1; }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the shootout's message", [&] { return messagesOver (window) == 1; }))
+        << messageTitles (window);
 
     // Whatever took the focus back meanwhile, the keys behind the message stay still: no second
     // message, no checkup; Return closes the message.
     main->grabKeyboardFocus();
     focusTheWindow();
     keys ({ "s", "k", "Return" });
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("Return to close the message", [&] { return messagesOver (window) == 0; }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("Return to close the message", [&] { return messagesOver (window) == 0; }))
+        << messageTitles (window);
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    EXPECT_EQ (messagesOver (window), 0);
+    EXPECT_EQ (messagesOver (window), 0) << messageTitles (window);
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_FALSE (main->isShootoutShown());
 }
