@@ -112,9 +112,10 @@ pkg_check_modules(KELDARA_AV REQUIRED IMPORTED_TARGET libavformat libavcodec lib
 target_include_directories(keldara_core PRIVATE $<TARGET_PROPERTY:PkgConfig::KELDARA_AV,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_options(keldara_core PRIVATE $<TARGET_PROPERTY:PkgConfig::KELDARA_AV,INTERFACE_COMPILE_OPTIONS>)
 
-# The two files that see JUCE's X11 layer ask for the X library's headers before JUCE's; in a
-# batch, another file would have read JUCE's headers without them first.
+# The files that see JUCE's X11 layer ask for the X library's headers before JUCE's; in a batch,
+# another file would have read JUCE's headers without them first.
 set_source_files_properties(
     "${CMAKE_SOURCE_DIR}/src/app/VhDisplayCheck.cpp"
+    "${CMAKE_SOURCE_DIR}/src/mainwindow/VhDisplayEventPump.cpp"
     "${CMAKE_SOURCE_DIR}/src/mainwindow/VhWindowFront.cpp"
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

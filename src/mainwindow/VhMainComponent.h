@@ -20,6 +20,7 @@
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhChip.h"
+#include "mainwindow/VhDisplayEventPump.h"
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhFindingRows.h"
@@ -955,6 +956,7 @@ private:
     // Data. The message thread owns all of it unless a comment says otherwise.
 
     const bool selfTest;
+    VhDisplayEventPump displayEventPump; // keys and clicks the X library holds back reach the window
 
     // -- data: layout
     juce::Rectangle<int> topArea, chipBand, railColumn, chartFrame;

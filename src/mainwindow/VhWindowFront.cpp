@@ -1,4 +1,4 @@
-// The one mainwindow file that sees JUCE's X11 layer: its headers bring the X library's macros along.
+// A mainwindow file that sees JUCE's X11 layer: its headers bring the X library's macros along.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "mainwindow/VhWindowFront.h"
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 namespace
 {
 struct MainWindowControls : ::testing::Test
@@ -99,6 +101,17 @@ struct MainWindowControls : ::testing::Test
         return "messages over the window: " + (titles.isEmpty() ? juce::String ("none") : titles.joinIntoString (", "));
     }
 
+    /** Where the keyboard focus is, on the display and inside the program: what a failed wait for a
+        key's effect saw. */
+    juce::String focusState() const
+    {
+        const auto ours = juce::String ((juce::pointer_sized_int) main->getPeer()->getNativeHandle());
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return "display focus on window " + juce::String (testsupport::xdotool ({ "getwindowfocus" })) + " (ours " + ours
+               + "), our window " + (main->getPeer()->isFocused() ? "focused" : "not focused") + ", focused component "
+               + (focused == nullptr ? juce::String ("none") : juce::String (typeid (*focused).name()));
+    }
+
     static int messagesOver (juce::Component& window)
     {
         int count = 0;
@@ -141,7 +154,8 @@ TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
     // With a set on the tab, STORE opens the menu; its second entry stores what the chart shows.
     ASSERT_TRUE (openStoreMenu());
     keys ({ "Down", "Return" });
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a stored set", [this] { return frequencySets().size() == 2; }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a stored set", [this] { return frequencySets().size() == 2; }))
+        << focusState();
     EXPECT_EQ (frequencySets().back().label, "STORED 1");
 
     // STORED 1 is the menu's second set: its sub-menu's "Rename..." asks for the name.
@@ -183,7 +197,7 @@ TEST_F (MainWindowControls, AKeyWhileAMessageIsUpReachesOnlyTheMessage)
     focusTheWindow();
     keys ({ "s", "k", "Return" });
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("Return to close the message", [&] { return messagesOver (window) == 0; }))
-        << messageTitles (window);
+        << messageTitles (window) << "; " << focusState();
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_EQ (messagesOver (window), 0) << messageTitles (window);
     EXPECT_FALSE (main->measurementRunning());
