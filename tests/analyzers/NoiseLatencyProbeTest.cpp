@@ -1,6 +1,7 @@
 #include "analyzers/VhNoiseLatencyProbe.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhSlotManager.h"
+#include "signal/VhChannelMode.h"
 #include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ TEST (NoiseLatencyProbe, FindsTheDelayOfOurEffect)
 
         VhPluginSlot::Access access (slot);
         ASSERT_NE (access.processor(), nullptr);
-        const VhLevelRender render { .processor = *access.processor(), .blockSize = c.blockSize };
+        const VhLevelRender render { *access.processor(), 48000.0, c.blockSize, 1000.0, 131072, VhChannelMode::left, {}, 0.0,
+                                     nullptr, 0.0f, 1.0f, {}, nullptr };
         EXPECT_EQ (measureLatencyByNoise (render), c.delay) << "block size " << c.blockSize;
     }
 }
