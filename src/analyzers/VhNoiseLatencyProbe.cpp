@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -31,10 +30,19 @@ int measureLatencyByNoise (const VhLevelRender& r)
 
     // The capture, its spectrum and the noise's in storage the thread keeps: every value is
     // written before it is read. Once its spectrum is taken, the capture's storage holds the
-    // correlation: no buffer of its size is added to the heap's peak.
+    // correlation: no buffer of its size is added to the heap's peak. Both spectra are taken out
+    // of place, as the correlation's inverse is: plans of one shape, which share tables the
+    // library works out afresh in every process. The noise is the same every time: its spectrum
+    // is taken once per thread, from the noise zero-padded in the capture's storage.
     thread_local std::vector<double> capture;
     thread_local VhComplexSpectrum noiseSpectrum, captureSpectrum;
     capture.resize (captureLength);
+    if (noiseSpectrum.empty())
+    {
+        std::copy (noise.begin(), noise.end(), capture.begin());
+        std::fill (capture.begin() + noiseLength, capture.end(), 0.0);
+        realHalfSpectrumApart (capture.data(), captureLength, noiseSpectrum);
+    }
 
     VhBlockRunner<float> runner (r.processor, { r.blockSize, r.channelMode, {} });
     auto loop = r.blockLoop();
@@ -65,8 +73,7 @@ int measureLatencyByNoise (const VhLevelRender& r)
     // Correlation at lag k = sum of out[n + k] in[n]: the inverse transform of conj(in) x out,
     // bin by bin, with the products and sums of the complex product written out. The values are
     // finite, and the library's product checks every bin for the infinities a NaN might hide.
-    realHalfSpectrum (noise.data(), noise.size(), captureLength, noiseSpectrum);
-    realHalfSpectrum (capture.data(), capture.size(), captureLength, captureSpectrum);
+    realHalfSpectrumApart (capture.data(), captureLength, captureSpectrum);
     const auto* x = reinterpret_cast<const double*> (noiseSpectrum.data());
     auto* y = reinterpret_cast<double*> (captureSpectrum.data());
     for (size_t k = 0; k < captureSpectrum.size(); ++k)
@@ -79,16 +86,16 @@ int measureLatencyByNoise (const VhLevelRender& r)
     unscaledInverseHalfSpectrum (captureLength, captureSpectrum, correlation);
 
     // The lags are told apart by magnitude as the correlation divided by the size and multiplied
-    // back would give them: a power of two scales exactly, except where the division sank below
-    // the normal numbers and rounded. Only the lags searched are looked at for that.
-    const double roundedBelow = std::numeric_limits<double>::min() * captureLength;
+    // back gives them: a power of two scales exactly, except where the division sinks below the
+    // normal numbers and rounds. Every lag takes both steps, with the exact reciprocal: the same
+    // products, and no branch on a value's size, which the exact zeros scattered among the lags
+    // of an output that falls silent would keep mispredicting.
+    constexpr double reciprocal = 1.0 / captureLength;
     int best = 0;
     double bestMagnitude = -1.0, sum = 0.0;
     for (int lag = 0; lag < lagsSearched; ++lag)
     {
-        double magnitude = std::abs (correlation[(size_t) lag]);
-        if (magnitude < roundedBelow)
-            magnitude = std::abs (correlation[(size_t) lag] / captureLength * captureLength);
+        const double magnitude = std::abs (correlation[(size_t) lag] * reciprocal * captureLength);
         sum += magnitude;
         if (magnitude > bestMagnitude)
         {

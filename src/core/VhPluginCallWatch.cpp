@@ -39,10 +39,13 @@ void VhPluginCallWatch::enter (const char* call, const juce::String& plugin, con
 void VhPluginCallWatch::leave (const char* outerCall, const juce::String& outerPlugin)
 {
     const std::lock_guard<std::mutex> guard (lock);
+    auto& current = calls[std::this_thread::get_id()];
+    // A thread out of every call keeps its entry, marked as in none: a render marks a call per
+    // block, and would otherwise make and free an entry each time.
     if (outerCall == nullptr)
-        calls.erase (std::this_thread::get_id());
+        current.call = nullptr;
     else
-        calls[std::this_thread::get_id()] = { outerCall, outerPlugin, juce::Time::getMillisecondCounter() };
+        current = { outerCall, outerPlugin, juce::Time::getMillisecondCounter() };
 }
 
 void VhPluginCallWatch::watchCalls()
@@ -57,8 +60,8 @@ void VhPluginCallWatch::watchCalls()
         if (stopping)
             continue;
         const auto now = juce::Time::getMillisecondCounter();
-        const auto stuck = std::find_if (calls.begin(), calls.end(),
-                                         [&] (const auto& entry) { return now - entry.second.start >= (juce::uint32) limit; });
+        const auto stuck = std::find_if (calls.begin(), calls.end(), [&] (const auto& entry)
+                                         { return entry.second.call != nullptr && now - entry.second.start >= (juce::uint32) limit; });
         if (stuck == calls.end())
             continue;
 

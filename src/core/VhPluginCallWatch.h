@@ -54,7 +54,7 @@ private:
     const int limit;
     const HangHandler onHang;
 
-    /** The call a thread is in and since when. */
+    /** The call a thread is in (none: nullptr) and since when. */
     struct ThreadCall
     {
         const char* call = nullptr;
@@ -63,7 +63,7 @@ private:
     };
 
     std::mutex lock; // guards the fields below
-    std::map<std::thread::id, ThreadCall> calls; // only threads inside a marked call
+    std::map<std::thread::id, ThreadCall> calls; // threads that made a marked call while the watch exists
     bool stopping = false;
     std::condition_variable wake;
 

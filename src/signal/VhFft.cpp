@@ -359,6 +359,20 @@ void realHalfSpectrum (const float* samples, std::size_t count, int size, VhComp
     fftw_execute_dft_r2c (planFor (Transform::realForward, size, in, out), in, out);
 }
 
+void realHalfSpectrumApart (const double* samples, int size, VhComplexSpectrum& half)
+{
+    half.resize ((size_t) std::max (0, size) / 2 + 1);
+    if (! isTransformSize ((size_t) size))
+    {
+        std::fill (half.begin(), half.end(), std::complex<double>());
+        return;
+    }
+    // The real-to-complex transform leaves its input alone.
+    auto* in = const_cast<double*> (samples);
+    auto* out = asFftw (half.data());
+    fftw_execute_dft_r2c (planFor (Transform::realForward, size, in, out), in, out);
+}
+
 std::vector<double> inverseHalfSpectrum (int n, VhComplexSpectrum half)
 {
     std::vector<double> samples;

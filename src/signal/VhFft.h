@@ -31,6 +31,16 @@ void realHalfSpectrum (const double* samples, std::size_t count, int size, VhCom
 /** The same for single-precision samples, each widened to double. */
 void realHalfSpectrum (const float* samples, std::size_t count, int size, VhComplexSpectrum& half);
 
+/** Bins 0..size/2 of the transform of size real samples (size a power of two, at least 2), taken
+    from the samples into half (resized to size/2 + 1 bins), which leaves the samples as they are,
+    at any size: zeros for a size that is not a transform size. No scaling. The library makes a
+    plan's tables of factors (sines and cosines) when the process first takes the transform; with
+    a long transform in place, the inverse into samples of their own (unscaledInverseHalfSpectrum)
+    of the same size takes tables of its own, while with this one the library can share them
+    between the two (at 131072 points it works out half as many). For a process that takes only a
+    few long transforms, making those tables costs more than the transforms in place save. */
+void realHalfSpectrumApart (const double* samples, int size, VhComplexSpectrum& half);
+
 /** The n real samples whose transform is the conjugate-symmetric spectrum with bins 0..n/2 given
     by half (the imaginary parts of bins 0 and n/2 are ignored), divided by n: the inverse of
     realHalfSpectrum. n is a power of two, at least 2. */

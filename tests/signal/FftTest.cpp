@@ -371,6 +371,15 @@ TEST (RealTransforms, LongTransformsInPlaceHoldWithinTwelveDigits)
             realHalfSpectrumInPlace (signal->data(), signal->size(), n, kept);
             EXPECT_LT (relativeError (binsOf (kept, bins), direct), 1e-12) << "floats in place, N = " << n;
 
+            // Out of place at any size, from the samples cut or zero-padded to n, which it leaves alone.
+            std::vector<double> padded (wide.begin(), wide.begin() + std::min (count, n));
+            padded.resize ((size_t) n, 0.0);
+            const auto paddedBefore = padded;
+            realHalfSpectrumApart (padded.data(), n, kept);
+            ASSERT_EQ (kept.size(), (size_t) n / 2 + 1);
+            EXPECT_LT (relativeError (binsOf (kept, bins), direct), 1e-12) << "doubles apart, N = " << n;
+            EXPECT_EQ (padded, paddedBefore) << "N = " << n;
+
             auto scratch = apart;
             std::vector<double> samplesApart;
             unscaledInverseHalfSpectrum (n, scratch, samplesApart);
@@ -390,6 +399,10 @@ TEST (RealTransforms, LongTransformsInPlaceHoldWithinTwelveDigits)
     half.assign (4, { 1.0, 2.0 });
     const auto samples = unscaledInverseHalfSpectrumInPlace (6, half);
     EXPECT_EQ (std::vector<double> (samples.begin(), samples.end()), std::vector<double> (6));
+    half.assign (4, { 1.0, 2.0 });
+    const std::vector<double> sixSamples (6, 0.5);
+    realHalfSpectrumApart (sixSamples.data(), 6, half);
+    EXPECT_EQ (half, VhComplexSpectrum (4));
 }
 
 TEST (RealTransforms, CircularCorrelationMatchesTheDirectSum)
