@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace
 {
@@ -50,9 +51,9 @@ void takeOtherChannelPoint (VhThdSweepResult& result, const VhOtherChannelThd& o
         result.otherChannelThdNoiseLimitDb = std::max (result.otherChannelThdNoiseLimitDb, other.noiseLimitDb);
 }
 
-/** Reads one point's spectrum into the result's per-point lists. */
-void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k, int n, double amplitude,
-                  float axisValue, const std::vector<double>* otherChannel)
+/** Reads one point's spectrum, taken from samples, into the result's per-point lists. */
+void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, std::span<const double> samples, int k,
+                  int n, double amplitude, float axisValue, const std::vector<double>* otherChannel)
 {
     const double fundamental = std::max (1e-12, X[(size_t) k]);
     // No more than 100 dB below what a unity-gain plug-in returns.
@@ -64,8 +65,8 @@ void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k,
     const auto noiseLimit = thdRead ? thdNoiseLimitDb (X, k, fundamental) : std::nullopt;
     if (otherChannel != nullptr && valid)
     {
-        const VhMainChannelReading main { X, noiseLimit };
-        const auto other = otherChannelThd (*otherChannel, k, n, fundamental, thdRead ? &main : nullptr);
+        const VhMainChannelReading main { X, noiseLimit, samples };
+        const auto other = otherChannelThd (*otherChannel, k, n, fundamental, &main);
         takeOtherChannelPoint (result, other);
         result.otherChannelLevelDiffDb = std::max (result.otherChannelLevelDiffDb, other.levelDiffDb);
     }
@@ -139,7 +140,7 @@ VhThdSweepResult VhHarmonicsAnalyzer::runThdSweep (VhPluginSlot& slot, const Swe
 
         toneSpectrum (output, 0, n, X);
         const float axisValue = (float) (params.againstLevel ? point.levelDb : k * rate / n);
-        appendPoint (result, X, k, n, amplitude, axisValue, captureOther ? &other : nullptr);
+        appendPoint (result, X, { output.data(), (size_t) n }, k, n, amplitude, axisValue, captureOther ? &other : nullptr);
     }
     return result;
 }

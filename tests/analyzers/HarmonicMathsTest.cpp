@@ -462,6 +462,11 @@ TEST (HarmonicMaths, AHarmonicCountsWhenItStandsTwelveDbAboveTheNoiseAroundIt)
         const auto found = harmonicsAboveNoise (x, k);
         EXPECT_EQ (found.anyAboveNoise, c.above) << c.what;
         EXPECT_NEAR (found.limitPower, 39.0 * factor * factor, 1e-9) << c.what;
+        // Read up to the first harmonic that stands above: the same answer, and the limit of the
+        // harmonics up to it (H2 .. H3, or every one).
+        const auto first = harmonicsAboveNoise (x, k, VhHarmonicsRead::untilOneStandsAbove);
+        EXPECT_EQ (first.anyAboveNoise, c.above) << c.what;
+        EXPECT_NEAR (first.limitPower, (c.above ? c.harmonic - 1 : 39) * factor * factor, 1e-9) << c.what;
     }
     // A tone on bin 7: every bin lies within the tolerance (3 bins) of some harmonic, so the bins
     // between the multiples of 7 read the noise.
