@@ -120,19 +120,25 @@ VhThdSweepResult VhHarmonicsAnalyzer::runThdSweep (VhPluginSlot& slot, const Swe
 
     const bool captureOther = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
     std::vector<double> output, other, X; // X: each point's spectrum, read before the next
+    // A level sweep plays one tone at every point: its period is made once, at unit amplitude,
+    // and played at each point's level.
+    const auto levelSweepTone = params.againstLevel ? makeBinSine (1.0, coherentBin (result.frequency, n, rate), n)
+                                                    : VhPeriodicSamples();
 
     for (int p = 0; p < count; ++p)
     {
         const auto point = sweepPoint (params, result.frequency, p, count);
         const int k = coherentBin (point.frequency, n, rate);
         const double amplitude = std::pow (10.0, point.levelDb / 20.0);
+        const auto tone = params.againstLevel ? VhPeriodicSamples { levelSweepTone.period, amplitude }
+                                              : makeBinSine (amplitude, k, n);
 
         // The first point waits a second for the plug-in to settle; later points only for the
         // step from the previous tone.
         const double settle = p == 0 ? rate : (params.againstLevel ? 0.5 : 0.25) * rate;
         const int skip = (int) settle + latency;
 
-        if (! render.renderTimed (params.blockSize, params.channelMode, skip, n, makeBinSine (amplitude, k, n),
+        if (! render.renderTimed (params.blockSize, params.channelMode, skip, n, tone,
                                   output, result.error, progress, (float) p / (float) count,
                                   (float) (p + 1) / (float) count, cancel, nullptr,
                                   captureOther ? &other : nullptr))

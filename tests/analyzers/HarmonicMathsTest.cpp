@@ -414,6 +414,33 @@ TEST (HarmonicMaths, BinSineStillPlayedKeepsItsSamplesWhileOthersAreMade)
             ASSERT_EQ (source (i), expectedAt (tone.amplitude, tone.bin, i)) << tone.bin << ", sample " << i;
 }
 
+TEST (HarmonicMaths, AUnitBinSinePlayedAtAGainIsTheBinSineMadeAtThatAmplitude)
+{
+    // Sample by sample and as a render's blocks take them (narrowed to float and to double), from
+    // a start inside the period across its wrap; a long period is made stream by stream.
+    for (const int length : { 4096, 65536 })
+    {
+        const auto unit = makeBinSine (1.0, 1365, length);
+        for (const double amplitude : { 0.001, 0.5011872336272722, 0.7, 1.0, 15.848931924611133 })
+        {
+            const auto made = makeBinSine (amplitude, 1365, length);
+            const VhPeriodicSamples played { unit.period, amplitude };
+            const std::int64_t start = length - 300;
+            std::vector<float> madeFloats (600), playedFloats (600);
+            std::vector<double> madeDoubles (600), playedDoubles (600);
+            made.copy (start, 600, madeFloats.data());
+            played.copy (start, 600, playedFloats.data());
+            made.copy (start, 600, madeDoubles.data());
+            played.copy (start, 600, playedDoubles.data());
+            EXPECT_EQ (madeFloats, playedFloats) << length << ", " << amplitude;
+            EXPECT_EQ (madeDoubles, playedDoubles) << length << ", " << amplitude;
+            for (std::int64_t i = 0; i < length; ++i)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (played (i)), std::bit_cast<std::uint64_t> (made (i)))
+                    << length << ", " << amplitude << ", sample " << i;
+        }
+    }
+}
+
 TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)
 {
     // Every sample of one period, for a power-of-two length and for one that is not (taken by
