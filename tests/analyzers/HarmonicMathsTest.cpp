@@ -328,6 +328,23 @@ TEST (HarmonicMaths, OtherChannelTakesTheMainChannelsNoiseLimitOnlyForTheSameSpe
     EXPECT_EQ (taken.noiseLimitDb, own.noiseLimitDb);
     EXPECT_EQ (taken.levelDiffDb, own.levelDiffDb);
 
+    // The main channel's samples given too: the same samples read as the other's own, and so do
+    // samples one step apart in one place, whose spectrum the other channel takes for itself.
+    auto apartSamples = other;
+    apartSamples[1000] = std::nextafter (apartSamples[1000], 1.0);
+    const auto apartSpectrum = toneSpectrum (apartSamples, 0, n);
+    const VhMainChannelReading withSamples[] {
+        { x, same.noiseLimitDb, other },
+        { apartSpectrum, thdNoiseLimitDb (apartSpectrum, k, std::max (1e-12, apartSpectrum[(size_t) k])), apartSamples },
+    };
+    for (const auto& main : withSamples)
+    {
+        const auto read = otherChannelThd (other, k, n, 1.0, &main);
+        EXPECT_EQ (read.thdDb, own.thdDb);
+        EXPECT_EQ (read.noiseLimitDb, own.noiseLimitDb);
+        EXPECT_EQ (read.levelDiffDb, own.levelDiffDb);
+    }
+
     // A main spectrum one bin apart, or of another length: the other channel reads its own limit.
     auto nearly = x;
     nearly[500] = std::nextafter (nearly[500], 1.0);
