@@ -210,19 +210,20 @@ double harmonicLineLimit (const std::vector<double>& x, int k, int bin)
     return lineLimitAbove (noiseAroundBin (x, k, bin));
 }
 
-VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k)
+VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& x, int k, VhHarmonicsRead read)
 {
     VhHarmonicsAboveNoise found;
     const int n = (int) x.size();
     if (k <= 0 || k >= n)
         return found;
     thread_local std::vector<double> noise;
-    noiseAlongHarmonics (x, k, noise);
-    for (long long h = 2; h * k < n; ++h)
+    const auto standsAbove = [&x] (int bin, double limit) { return limit <= 0.0 ? x[(size_t) bin] > 0.0 : x[(size_t) bin] > limit; };
+    noiseAlongHarmonics (x, k, noise, read == VhHarmonicsRead::all ? VhHarmonicNoiseStop {}
+                                                                   : [&] (int bin, double around) { return standsAbove (bin, lineLimitAbove (around)); });
+    for (size_t i = 0; i < noise.size(); ++i)
     {
-        const int bin = (int) (h * k);
-        const double limit = lineLimitAbove (noise[(size_t) (h - 2)]);
-        if (limit <= 0.0 ? x[(size_t) bin] > 0.0 : x[(size_t) bin] > limit)
+        const double limit = lineLimitAbove (noise[i]);
+        if (standsAbove ((int) ((long long) (i + 2) * k), limit))
             found.anyAboveNoise = true;
         found.limitPower += limit * limit;
     }
@@ -233,7 +234,7 @@ std::optional<double> thdNoiseLimitDb (const std::vector<double>& x, int k, doub
 {
     if (k <= 0 || 2LL * k >= (long long) x.size())
         return std::nullopt;
-    const auto lines = harmonicsAboveNoise (x, k);
+    const auto lines = harmonicsAboveNoise (x, k, VhHarmonicsRead::untilOneStandsAbove);
     if (lines.anyAboveNoise)
         return std::nullopt;
     return 10.0 * std::log10 (std::max (1e-24, lines.limitPower) / (fundamental * fundamental));
@@ -440,18 +441,24 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int 
 {
     if ((int) other.size() < fftSize)
         return {};
+    // Both channels often leave a plug-in the same: the same samples give the same bins, and the
+    // same bins the same noise limit.
+    const bool sameSamples = main != nullptr && main->samples.size() == (size_t) fftSize
+                             && std::memcmp (main->samples.data(), other.data(), (size_t) fftSize * sizeof (double)) == 0;
     // Read and let go: in storage the thread keeps.
-    thread_local std::vector<double> x;
-    toneSpectrum (other, 0, fftSize, x);
+    thread_local std::vector<double> own;
+    if (! sameSamples)
+        toneSpectrum (other, 0, fftSize, own);
+    const auto& x = sameSamples ? main->spectrum : own;
     const double b = k > 0 && k < (int) x.size() ? std::max (1e-12, x[(size_t) k]) : 1e-12;
     const auto harmonics = harmonicPower (x, k);
     VhOtherChannelThd result;
     if (harmonics.count >= 1)
     {
         result.thdDb = 10.0 * std::log10 (std::max (1e-24, harmonics.power) / (b * b));
-        // Both channels often leave a plug-in the same: the same bins give the same noise limit.
-        const bool sameAsMain = main != nullptr && main->spectrum.size() == x.size()
-                                && std::memcmp (main->spectrum.data(), x.data(), x.size() * sizeof (double)) == 0;
+        const bool sameAsMain = sameSamples
+                                || (main != nullptr && main->spectrum.size() == x.size()
+                                    && std::memcmp (main->spectrum.data(), x.data(), x.size() * sizeof (double)) == 0);
         const auto noiseLimit = sameAsMain ? main->noiseLimitDb : thdNoiseLimitDb (x, k, b);
         result.noiseLimitDb = noiseLimit.value_or (vhNotMeasured);
     }

@@ -95,12 +95,22 @@ double harmonicLineLimit (const std::vector<double>& magnitudes, int toneBin, in
 struct VhHarmonicsAboveNoise
 {
     bool anyAboveNoise = false; // some harmonic's bin stands lineAboveNoiseDb above its local noise
-    double limitPower = 0.0;    // the harmonic power if every harmonic stood just at that height
+    double limitPower = 0.0;    // the harmonic power if every harmonic read stood just at that height
+};
+
+/** How many harmonics a reader of harmonicsAboveNoise needs: all of them, or those up to the
+    first that stands above its noise, for a reader of whether any does (the noise around each
+    harmonic is a median of the bins around it, and a low tone has hundreds of harmonics). */
+enum class VhHarmonicsRead
+{
+    all,
+    untilOneStandsAbove // limitPower then holds the harmonics up to that one alone
 };
 
 /** Each harmonic of bin k (H2 up, below the spectrum's end) against the noise around it. Where
     there is no noise to read, or it reads 0, a harmonic stands above it unless its own bin is 0. */
-VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& magnitudes, int toneBin);
+VhHarmonicsAboveNoise harmonicsAboveNoise (const std::vector<double>& magnitudes, int toneBin,
+                                           VhHarmonicsRead read = VhHarmonicsRead::all);
 
 /** When no harmonic of bin k stands above the noise around it: the THD of harmonics just at that
     height, in dB re `fundamental` (the tone's magnitude), all a THD read from this spectrum can be
@@ -172,16 +182,20 @@ struct VhOtherChannelThd
 };
 
 /** What a caller has read from the main channel's tone spectrum: its thdNoiseLimitDb at the
-    tone's bin, read with the fundamental max (1e-12, spectrum[k]). */
+    tone's bin, read with the fundamental max (1e-12, spectrum[k]), and, when given, the samples
+    the spectrum was taken from (toneSpectrum of their first N). */
 struct VhMainChannelReading
 {
     const std::vector<double>& spectrum;
     std::optional<double> noiseLimitDb;
+    std::span<const double> samples = {};
 };
 
 /** THD of the channel that was not measured, the noise's limit on it, and how far its tone lies
-    from the main one's. When the other channel's tone spectrum is the main one's, bit for bit,
-    the main one's noise limit (when given) is its own, and is taken instead of read again. */
+    from the main one's. When the other channel's first N samples are the main one's, bit for bit,
+    so is its tone spectrum, which is then not taken again. When its tone spectrum is the main
+    one's, bit for bit, the main one's noise limit (when given) is its own, and is taken instead
+    of read again. */
 VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int toneBin, int fftSize,
                                    double mainFundamental, const VhMainChannelReading* main = nullptr);
 

@@ -213,8 +213,8 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     const auto noiseLimit = thdRead ? thdNoiseLimitDb (x, k, f) : std::nullopt;
     if (secondChannel)
     {
-        const VhMainChannelReading main { x, noiseLimit };
-        const auto o = otherChannelThd (other, k, n, f, thdRead ? &main : nullptr);
+        const VhMainChannelReading main { x, noiseLimit, { output.data(), std::min (output.size(), (size_t) n) } };
+        const auto o = otherChannelThd (other, k, n, f, &main);
         r.otherChannelThdDb = o.thdDb;
         r.otherChannelThdNoiseLimitDb = o.noiseLimitDb;
         r.otherChannelLevelDiffDb = o.levelDiffDb;

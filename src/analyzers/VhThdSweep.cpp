@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace
 {
@@ -50,9 +51,9 @@ void takeOtherChannelPoint (VhThdSweepResult& result, const VhOtherChannelThd& o
         result.otherChannelThdNoiseLimitDb = std::max (result.otherChannelThdNoiseLimitDb, other.noiseLimitDb);
 }
 
-/** Reads one point's spectrum into the result's per-point lists. */
-void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k, int n, double amplitude,
-                  float axisValue, const std::vector<double>* otherChannel)
+/** Reads one point's spectrum, taken from samples, into the result's per-point lists. */
+void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, std::span<const double> samples, int k,
+                  int n, double amplitude, float axisValue, const std::vector<double>* otherChannel)
 {
     const double fundamental = std::max (1e-12, X[(size_t) k]);
     // No more than 100 dB below what a unity-gain plug-in returns.
@@ -64,8 +65,8 @@ void appendPoint (VhThdSweepResult& result, const std::vector<double>& X, int k,
     const auto noiseLimit = thdRead ? thdNoiseLimitDb (X, k, fundamental) : std::nullopt;
     if (otherChannel != nullptr && valid)
     {
-        const VhMainChannelReading main { X, noiseLimit };
-        const auto other = otherChannelThd (*otherChannel, k, n, fundamental, thdRead ? &main : nullptr);
+        const VhMainChannelReading main { X, noiseLimit, samples };
+        const auto other = otherChannelThd (*otherChannel, k, n, fundamental, &main);
         takeOtherChannelPoint (result, other);
         result.otherChannelLevelDiffDb = std::max (result.otherChannelLevelDiffDb, other.levelDiffDb);
     }
@@ -119,19 +120,25 @@ VhThdSweepResult VhHarmonicsAnalyzer::runThdSweep (VhPluginSlot& slot, const Swe
 
     const bool captureOther = params.channelMode == VhChannelMode::left || params.channelMode == VhChannelMode::right;
     std::vector<double> output, other, X; // X: each point's spectrum, read before the next
+    // A level sweep plays one tone at every point: its period is made once, at unit amplitude,
+    // and played at each point's level.
+    const auto levelSweepTone = params.againstLevel ? makeBinSine (1.0, coherentBin (result.frequency, n, rate), n)
+                                                    : VhPeriodicSamples();
 
     for (int p = 0; p < count; ++p)
     {
         const auto point = sweepPoint (params, result.frequency, p, count);
         const int k = coherentBin (point.frequency, n, rate);
         const double amplitude = std::pow (10.0, point.levelDb / 20.0);
+        const auto tone = params.againstLevel ? VhPeriodicSamples { levelSweepTone.period, amplitude }
+                                              : makeBinSine (amplitude, k, n);
 
         // The first point waits a second for the plug-in to settle; later points only for the
         // step from the previous tone.
         const double settle = p == 0 ? rate : (params.againstLevel ? 0.5 : 0.25) * rate;
         const int skip = (int) settle + latency;
 
-        if (! render.renderTimed (params.blockSize, params.channelMode, skip, n, makeBinSine (amplitude, k, n),
+        if (! render.renderTimed (params.blockSize, params.channelMode, skip, n, tone,
                                   output, result.error, progress, (float) p / (float) count,
                                   (float) (p + 1) / (float) count, cancel, nullptr,
                                   captureOther ? &other : nullptr))
@@ -139,7 +146,7 @@ VhThdSweepResult VhHarmonicsAnalyzer::runThdSweep (VhPluginSlot& slot, const Swe
 
         toneSpectrum (output, 0, n, X);
         const float axisValue = (float) (params.againstLevel ? point.levelDb : k * rate / n);
-        appendPoint (result, X, k, n, amplitude, axisValue, captureOther ? &other : nullptr);
+        appendPoint (result, X, { output.data(), (size_t) n }, k, n, amplitude, axisValue, captureOther ? &other : nullptr);
     }
     return result;
 }

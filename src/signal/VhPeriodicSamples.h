@@ -5,16 +5,19 @@
 #include <memory>
 #include <vector>
 
-/** A stimulus that repeats exactly: sample i is period[i mod period size]. Handed to a timed
-    render as its sample source (a std::function), it is recognised there and fed a block at a
-    time from the table, without a call per sample. The period is shared, so copies are cheap. */
+/** A stimulus that repeats exactly: sample i is gain x period[i mod period size]. Handed to a
+    timed render as its sample source (a std::function), it is recognised there and fed a block at
+    a time from the table, without a call per sample. The period is shared, so copies are cheap,
+    and one period made at unit amplitude plays at any level: the product is rounded once, so the
+    samples are those of a period made at that amplitude, to the bit. */
 struct VhPeriodicSamples
 {
     std::shared_ptr<const std::vector<double>> period; // not empty
+    double gain = 1.0;
 
     double operator() (std::int64_t index) const
     {
-        return (*period)[(size_t) (index % (std::int64_t) period->size())];
+        return gain * (*period)[(size_t) (index % (std::int64_t) period->size())];
     }
 
     /** Writes samples start .. start + count - 1, each narrowed to Sample, into dest, and asks
@@ -34,7 +37,7 @@ struct VhPeriodicSamples
         {
             const int stretch = (int) std::min<std::int64_t> (count, size - k);
             for (int i = 0; i < stretch; ++i)
-                dest[i] = (Sample) p[k + i];
+                dest[i] = (Sample) (gain * p[k + i]);
             dest += stretch;
             count -= stretch;
             k += stretch;

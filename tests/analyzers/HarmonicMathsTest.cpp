@@ -328,6 +328,23 @@ TEST (HarmonicMaths, OtherChannelTakesTheMainChannelsNoiseLimitOnlyForTheSameSpe
     EXPECT_EQ (taken.noiseLimitDb, own.noiseLimitDb);
     EXPECT_EQ (taken.levelDiffDb, own.levelDiffDb);
 
+    // The main channel's samples given too: the same samples read as the other's own, and so do
+    // samples one step apart in one place, whose spectrum the other channel takes for itself.
+    auto apartSamples = other;
+    apartSamples[1000] = std::nextafter (apartSamples[1000], 1.0);
+    const auto apartSpectrum = toneSpectrum (apartSamples, 0, n);
+    const VhMainChannelReading withSamples[] {
+        { x, same.noiseLimitDb, other },
+        { apartSpectrum, thdNoiseLimitDb (apartSpectrum, k, std::max (1e-12, apartSpectrum[(size_t) k])), apartSamples },
+    };
+    for (const auto& main : withSamples)
+    {
+        const auto read = otherChannelThd (other, k, n, 1.0, &main);
+        EXPECT_EQ (read.thdDb, own.thdDb);
+        EXPECT_EQ (read.noiseLimitDb, own.noiseLimitDb);
+        EXPECT_EQ (read.levelDiffDb, own.levelDiffDb);
+    }
+
     // A main spectrum one bin apart, or of another length: the other channel reads its own limit.
     auto nearly = x;
     nearly[500] = std::nextafter (nearly[500], 1.0);
@@ -414,6 +431,33 @@ TEST (HarmonicMaths, BinSineStillPlayedKeepsItsSamplesWhileOthersAreMade)
             ASSERT_EQ (source (i), expectedAt (tone.amplitude, tone.bin, i)) << tone.bin << ", sample " << i;
 }
 
+TEST (HarmonicMaths, AUnitBinSinePlayedAtAGainIsTheBinSineMadeAtThatAmplitude)
+{
+    // Sample by sample and as a render's blocks take them (narrowed to float and to double), from
+    // a start inside the period across its wrap; a long period is made stream by stream.
+    for (const int length : { 4096, 65536 })
+    {
+        const auto unit = makeBinSine (1.0, 1365, length);
+        for (const double amplitude : { 0.001, 0.5011872336272722, 0.7, 1.0, 15.848931924611133 })
+        {
+            const auto made = makeBinSine (amplitude, 1365, length);
+            const VhPeriodicSamples played { unit.period, amplitude };
+            const std::int64_t start = length - 300;
+            std::vector<float> madeFloats (600), playedFloats (600);
+            std::vector<double> madeDoubles (600), playedDoubles (600);
+            made.copy (start, 600, madeFloats.data());
+            played.copy (start, 600, playedFloats.data());
+            made.copy (start, 600, madeDoubles.data());
+            played.copy (start, 600, playedDoubles.data());
+            EXPECT_EQ (madeFloats, playedFloats) << length << ", " << amplitude;
+            EXPECT_EQ (madeDoubles, playedDoubles) << length << ", " << amplitude;
+            for (std::int64_t i = 0; i < length; ++i)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (played (i)), std::bit_cast<std::uint64_t> (made (i)))
+                    << length << ", " << amplitude << ", sample " << i;
+        }
+    }
+}
+
 TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)
 {
     // Every sample of one period, for a power-of-two length and for one that is not (taken by
@@ -462,6 +506,11 @@ TEST (HarmonicMaths, AHarmonicCountsWhenItStandsTwelveDbAboveTheNoiseAroundIt)
         const auto found = harmonicsAboveNoise (x, k);
         EXPECT_EQ (found.anyAboveNoise, c.above) << c.what;
         EXPECT_NEAR (found.limitPower, 39.0 * factor * factor, 1e-9) << c.what;
+        // Read up to the first harmonic that stands above: the same answer, and the limit of the
+        // harmonics up to it (H2 .. H3, or every one).
+        const auto first = harmonicsAboveNoise (x, k, VhHarmonicsRead::untilOneStandsAbove);
+        EXPECT_EQ (first.anyAboveNoise, c.above) << c.what;
+        EXPECT_NEAR (first.limitPower, (c.above ? c.harmonic - 1 : 39) * factor * factor, 1e-9) << c.what;
     }
     // A tone on bin 7: every bin lies within the tolerance (3 bins) of some harmonic, so the bins
     // between the multiples of 7 read the noise.
