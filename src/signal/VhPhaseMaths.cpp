@@ -6,7 +6,9 @@
 #include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -217,6 +219,41 @@ double peakOfUnscaledImpulse (std::span<const double> impulse, const std::functi
     }
     return best + offset;
 }
+
+/** A set of bins below a size given at the start, a bit per bin, read back in ascending order. */
+class PointBins
+{
+public:
+    explicit PointBins (std::size_t size) : words (size / 64 + 1) {}
+
+    void add (std::size_t bin) { words[bin / 64] |= std::uint64_t { 1 } << (bin % 64); }
+
+    /** Reads the bins from the lowest on; next() must not be asked for more bins than were added. */
+    class Reader
+    {
+    public:
+        explicit Reader (const std::vector<std::uint64_t>& w) : words (w.data()), bits (w.empty() ? 0 : w[0]) {}
+
+        std::size_t next()
+        {
+            while (bits == 0)
+                bits = words[++word];
+            const auto bin = word * 64 + (std::size_t) std::countr_zero (bits);
+            bits &= bits - 1;
+            return bin;
+        }
+
+    private:
+        const std::uint64_t* words;
+        std::size_t word = 0;
+        std::uint64_t bits;
+    };
+
+    Reader begin() const { return Reader (words); }
+
+private:
+    std::vector<std::uint64_t> words;
+};
 } // namespace
 
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
@@ -264,12 +301,16 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
     // the spectrum's storage; their unit phasors are summed in order once the coarse delay's phase
     // is taken out of them. The angles, cosines and sines are taken several at a time, a stretch at
     // a time in storage of a stretch's size: a stretch holds a multiple of four values, so the
-    // vector maths takes the same values four at a time as over all of them at once.
+    // vector maths takes the same values four at a time as over all of them at once. Each pass over
+    // the points reads their bins from a bit per bin, a word of them at a time.
     constexpr std::size_t stretch = 1024;
     const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
-    std::vector<bool> isPoint (candidates + 1); // by bin
+    PointBins pointBins (candidates + 1);
     std::vector<double> pointAngles, angles (stretch), cosines (stretch), sines (stretch);
     pointAngles.reserve (candidates);
+    // The bins' squares are summed here already, in the order of the points as the fit below reads
+    // them: they do not depend on the angles.
+    double sumCC = 0.0;
     for (std::size_t from = 0; from < candidates; from += stretch)
     {
         const auto count = std::min (stretch, candidates - from);
@@ -280,61 +321,62 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
             const int c = (int) (from + 1 + i);
             if (! isUsableBin (excessPhase, c))
                 continue;
-            isPoint[(size_t) c] = true;
+            pointBins.add ((std::size_t) c);
             pointAngles.push_back (binAngle[i]);
+            sumCC += (double) c * (double) c;
         }
     }
     const std::size_t points = pointAngles.size();
-    // The bin of the first point above bin.
-    const auto nextPoint = [&] (std::size_t bin)
-    {
-        do
-            ++bin;
-        while (! isPoint[bin]);
-        return bin;
-    };
 
+    // The coarse delay's phase is taken out of a stretch of points at a time, just before their
+    // cosines and sines.
     const double coarse = std::round (impulsePeakInPlace (excessPhase, n, searchLength));
-    for (std::size_t i = 0, bin = 0; i < points; ++i)
-    {
-        bin = nextPoint (bin);
-        const int c = (int) bin;
-        pointAngles[i] = pointAngles[i] + 2.0 * pi * c * coarse / n;
-    }
-
     std::complex<double> phasorSum;
-    for (std::size_t from = 0; from < points; from += stretch)
     {
-        const auto count = std::min (stretch, points - from);
-        const auto part = std::span<const double> (pointAngles).subspan (from, count);
-        cosinesOf (part, std::span (cosines).first (count));
-        sinesOf (part, std::span (sines).first (count));
-        for (std::size_t i = 0; i < count; ++i)
-            phasorSum += std::complex<double> (cosines[i], sines[i]);
+        auto bin = pointBins.begin();
+        for (std::size_t from = 0; from < points; from += stretch)
+        {
+            const auto count = std::min (stretch, points - from);
+            const auto part = std::span (pointAngles).subspan (from, count);
+            for (auto& angle : part)
+            {
+                const int c = (int) bin.next();
+                angle = angle + 2.0 * pi * c * coarse / n;
+            }
+            cosinesOf (part, std::span (cosines).first (count));
+            sinesOf (part, std::span (sines).first (count));
+            for (std::size_t i = 0; i < count; ++i)
+                phasorSum += std::complex<double> (cosines[i], sines[i]);
+        }
     }
 
     const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
     const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;
-    // The points' angles less the offset, wrapped many at a time.
-    for (auto& angle : pointAngles)
-        angle -= offset;
-    wrapEachToPi (pointAngles);
-    double sumCA = 0.0, sumCC = 0.0;
-    for (size_t i = 0, bin = 0; i < points; ++i)
+    // The points' angles less the offset, wrapped many at a time, a stretch at a time, and summed
+    // against their bins while the stretch is in the cache.
+    double sumCA = 0.0;
     {
-        bin = nextPoint (bin);
-        const double c = (double) bin;
-        sumCA += c * pointAngles[i];
-        sumCC += c * c;
+        auto bin = pointBins.begin();
+        for (std::size_t from = 0; from < points; from += stretch)
+        {
+            const auto part = std::span (pointAngles).subspan (from, std::min (stretch, points - from));
+            for (auto& angle : part)
+                angle -= offset;
+            wrapEachToPi (part);
+            for (const double angle : part)
+                sumCA += (double) bin.next() * angle;
+        }
     }
     const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
 
     double squares = 0.0;
-    for (size_t i = 0, bin = 0; i < points; ++i)
     {
-        bin = nextPoint (bin);
-        const double c = (double) bin;
-        squares += (pointAngles[i] - slope * c) * (pointAngles[i] - slope * c);
+        auto bin = pointBins.begin();
+        for (const double angle : pointAngles)
+        {
+            const double c = (double) bin.next();
+            squares += (angle - slope * c) * (angle - slope * c);
+        }
     }
     const double rms = points == 0 ? 0.0 : std::sqrt (squares / (double) points);
 
