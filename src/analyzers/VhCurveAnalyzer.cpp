@@ -120,11 +120,17 @@ int sweepSmoothingWidth (int points, double rate)
     return std::max (1, (int) (points / std::log2 (0.495 * rate / 20.0) / 48.0 * 0.5));
 }
 
+// h at the bins, into values' storage of as many values.
+void pickBins (const VhComplexSpectrum& h, const std::vector<size_t>& bins, VhComplexSpectrum& values)
+{
+    for (size_t i = 0; i < bins.size(); ++i)
+        values[i] = h[bins[i]];
+}
+
 VhComplexSpectrum binsOf (const VhComplexSpectrum& h, const std::vector<size_t>& bins)
 {
     VhComplexSpectrum values (bins.size());
-    for (size_t i = 0; i < bins.size(); ++i)
-        values[i] = h[bins[i]];
+    pickBins (h, bins, values);
     return values;
 }
 
@@ -136,8 +142,8 @@ std::vector<float> decibelsOf (const VhComplexSpectrum& values)
     return db;
 }
 
-SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnalyzer::Params& p, double latency,
-                           const std::vector<double>* knownAngles, const std::vector<double>* knownMagnitudes)
+// The sweep curve's grid: its frequencies and the nearest bin of an n-point spectrum to each.
+SweepCurve sweepGrid (int n, const VhCurveAnalyzer::Params& p)
 {
     SweepCurve c;
     const int points = std::max (2, p.points);
@@ -147,12 +153,19 @@ SweepCurve readSweepCurve (const VhComplexSpectrum& h, int n, const VhCurveAnaly
         c.hz.push_back ((float) f);
         c.bins.push_back ((size_t) std::clamp ((int) std::lround (f / (p.sampleRate / n)), 1, n / 2 - 1));
     }
+    return c;
+}
+
+// The curve on its grid (sweepGrid) read from the transfer h.
+void readSweepCurve (SweepCurve& c, const VhComplexSpectrum& h, int n, const VhCurveAnalyzer::Params& p, double latency,
+                     const std::vector<double>* knownAngles, const std::vector<double>* knownMagnitudes)
+{
+    const int points = (int) c.hz.size();
     // The grid rises in frequency, so its bins rise too: the phase is kept at those alone.
     for (const double phase : unwrappedPhaseAt (h, n, latency, c.bins, knownAngles, knownMagnitudes))
         c.deg.push_back ((float) (phase * 180.0 / std::numbers::pi));
     c.db = decibelsOf (binsOf (h, c.bins));
     c.shown = smoothPowerDb (c.db, sweepSmoothingWidth (points, p.sampleRate));
-    return c;
 }
 
 // Largest |a - b| over the points whose frequency lies in lo .. 0.4 x rate (0 when none).
@@ -263,10 +276,20 @@ private:
             return false;
         }
 
+        // The repeat's ungated transfer is read at the grid's bins alone: the sweep's spectrum is
+        // kept there, with its largest magnitude, which sets the division's regularisation, instead
+        // of being transformed again. The grid's small buffers are taken before the spectra.
+        sweepCurve = sweepGrid (sweepSize, params);
+        const bool repeatOnGrid = params.repeat && ! second.empty() && ! gated;
+        VhComplexSpectrum sweepOnGrid (repeatOnGrid ? sweepCurve.bins.size() : 0);
+        double sweepPeak = 0.0;
+
         // One transform of the sweep and of the capture serves the transfer and the latency, each
         // worked out in its spectrum's storage.
         VhComplexSpectrum x;
         realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
+        if (repeatOnGrid)
+            pickBins (x, sweepCurve.bins, sweepOnGrid);
         VhLatencyEstimate estimate;
         VhComplexSpectrum sweepTransfer;
         // A gated transfer's curve reads no angles of the ungated transfer, nor its magnitudes: the
@@ -283,9 +306,10 @@ private:
             const int searchLength = std::min ((int) (2.0 * rate) + std::max (0, latency), sweepSize);
             // The estimate deconvolves the capture on its way and hands over the transfer. Both spectra
             // are given up to it: the capture's storage holds its cross spectrum and excess phase, and
-            // the sweep's is freed once read, so that the sweep is transformed again for the repeat.
+            // the sweep's holds the transfer (a gated repeat transforms the sweep again).
             estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, gated ? nullptr : &transferAngles,
-                                                           gated ? nullptr : &transferMagnitudes, &sweepTransfer, &y, &x },
+                                                           gated ? nullptr : &transferMagnitudes, &sweepTransfer, &y, &x,
+                                                           repeatOnGrid ? &sweepPeak : nullptr },
                                         sweepSize, searchLength, rate);
         }
         if (! params.repeat || second.empty())
@@ -308,16 +332,19 @@ private:
             sweepMagnitudes = std::move (transferMagnitudes);
         }
 
-        sweepCurve = readSweepCurve (sweepTransfer, sweepSize, params, result.measuredLatency,
-                                     gated ? nullptr : &transferAngles, &sweepMagnitudes);
+        readSweepCurve (sweepCurve, sweepTransfer, sweepSize, params, result.measuredLatency,
+                        gated ? nullptr : &transferAngles, &sweepMagnitudes);
         transferAngles = std::vector<double>();
-        // The transfer is read no more: its storage takes the sweep's spectrum again for the repeat
-        // (or is given back before the periodic stage).
+        // The transfer is read no more: its storage takes the sweep's spectrum again for a gated
+        // repeat (or is given back before the second capture's transform or the periodic stage).
         x = std::move (sweepTransfer);
+        if (! gated)
+            x = VhComplexSpectrum();
 
         if (params.repeat && ! second.empty())
         {
-            realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
+            if (gated)
+                realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
             auto again = std::move (y);
             realHalfSpectrumInPlace (second.data(), second.size(), sweepSize, again);
             VhComplexSpectrum againOnGrid;
@@ -331,7 +358,7 @@ private:
             else
             {
                 // Only the grid's bins of the ungated transfer are read: the division is made there alone.
-                againOnGrid = deconvolveAt (x, again, sweepCurve.bins);
+                againOnGrid = deconvolveAt (sweepOnGrid, sweepPeak, again, sweepCurve.bins);
             }
             const auto againShown = smoothPowerDb (decibelsOf (againOnGrid),
                                                    sweepSmoothingWidth ((int) sweepCurve.hz.size(), rate));

@@ -9,6 +9,62 @@
 #include <limits>
 #include <numbers>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+ #include <immintrin.h>
+ #define VH_WIDE_SQUARES 1
+#endif
+
+namespace
+{
+#if VH_WIDE_SQUARES
+/** The largest squared magnitude (std::norm) of bins 0 .. count - 1 four at a time, as the
+    comparisons in largestMagnitude take it (a square that is not a number never wins), into
+    largestSquare, and whether their sum is finite into finite; returns how many bins it did (a
+    multiple of four). Each square's products are rounded on their own before their sum. */
+__attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) std::size_t
+    largestSquareWide (const std::complex<double>* bins, std::size_t count, double& largestSquare, bool& finite)
+{
+    const double* parts = reinterpret_cast<const double*> (bins);
+    __m256d largest = _mm256_setzero_pd(), sums = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m256d low = _mm256_loadu_pd (parts + 2 * i), high = _mm256_loadu_pd (parts + 2 * i + 4);
+        const __m256d squares = _mm256_hadd_pd (_mm256_mul_pd (low, low), _mm256_mul_pd (high, high));
+        largest = _mm256_max_pd (squares, largest); // the second where either is not a number
+        sums = _mm256_add_pd (sums, squares);
+    }
+    alignas (32) double lanes[4], laneSums[4];
+    _mm256_store_pd (lanes, largest);
+    _mm256_store_pd (laneSums, sums);
+    largestSquare = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    finite = std::isfinite ((laneSums[0] + laneSums[1]) + (laneSums[2] + laneSums[3]));
+    return i;
+}
+
+/** The largest std::abs of the bins among 0 .. count - 1 whose square is at least candidate,
+    four squares at a time; returns how many bins it did (a multiple of four). */
+__attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) std::size_t
+    largestCandidateWide (const std::complex<double>* bins, std::size_t count, double candidate, double& largest)
+{
+    const double* parts = reinterpret_cast<const double*> (bins);
+    const __m256d threshold = _mm256_set1_pd (candidate);
+    // The lanes of a group hold bins i, i + 2, i + 1 and i + 3.
+    constexpr std::size_t binOfLane[4] = { 0, 2, 1, 3 };
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m256d low = _mm256_loadu_pd (parts + 2 * i), high = _mm256_loadu_pd (parts + 2 * i + 4);
+        const __m256d squares = _mm256_hadd_pd (_mm256_mul_pd (low, low), _mm256_mul_pd (high, high));
+        auto lanes = (unsigned) _mm256_movemask_pd (_mm256_cmp_pd (squares, threshold, _CMP_GE_OQ));
+        for (; lanes != 0; lanes &= lanes - 1)
+            largest = std::max (largest, std::abs (bins[i + binOfLane[__builtin_ctz (lanes)]]));
+    }
+    return i;
+}
+#endif
+} // namespace
+
 double magnitudeDb (double magnitude) { return 20.0 * std::log10 (std::max (1e-9, magnitude)); }
 
 double largestOf (std::span<const double> values, double least)
@@ -44,6 +100,16 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
     // not a number makes every order's sum so), and the largest square is the same in any order.
     std::array<double, 4> largestSquares {}, sums {};
     std::size_t i = 0;
+#if VH_WIDE_SQUARES
+    static const bool wide = __builtin_cpu_supports ("avx2");
+    bool wideFinite = true;
+    if (wide)
+    {
+        i = largestSquareWide (bins.data(), bins.size(), largestSquares[1], wideFinite);
+        if (! wideFinite)
+            sums[1] = std::numeric_limits<double>::infinity();
+    }
+#endif
     for (; i + 4 <= bins.size(); i += 4)
         for (std::size_t j = 0; j < 4; ++j)
         {
@@ -62,7 +128,16 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
     if (! std::isfinite (sum) || largestSquare < 1e-280)
         return largestOf ([] (const std::complex<double>&) { return true; });
     const double candidate = largestSquare * (1.0 - 1e-12);
-    return largestOf ([&] (const std::complex<double>& bin) { return std::norm (bin) >= candidate; });
+    double largest = 0.0;
+    std::size_t done = 0;
+#if VH_WIDE_SQUARES
+    if (wide)
+        done = largestCandidateWide (bins.data(), bins.size(), candidate, largest);
+#endif
+    for (std::size_t k = done; k < bins.size(); ++k)
+        if (std::norm (bins[k]) >= candidate)
+            largest = std::max (largest, std::abs (bins[k]));
+    return largest;
 }
 
 std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize, double bin)

@@ -2,6 +2,7 @@
 
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhHalfSpectrum.h"
+#include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhPhaseMaths.h"
 
 #include <algorithm>
@@ -112,13 +113,15 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
                                        VhComplexSpectrum* spentStimulus, int n, int maxLag, double sampleRate,
                                        std::vector<double>* transferAngles = nullptr,
                                        std::vector<double>* transferMagnitudes = nullptr,
-                                       VhComplexSpectrum* transferWanted = nullptr)
+                                       VhComplexSpectrum* transferWanted = nullptr, double* stimulusPeak = nullptr)
 {
     VhLatencyEstimate e;
     const int searchLength = std::min (n, maxLag);
     const size_t half = (size_t) n / 2, bins = half + 1;
 
     const double peakX = largestMagnitude (std::span (x).first (bins));
+    if (stimulusPeak != nullptr)
+        *stimulusPeak = peakX;
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
     // One pass over the spectra writes every bin of the cross spectrum and of the transfer, and
@@ -141,18 +144,18 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
         auto* crossBins = cross.data();
         auto* transferBins = overStimulus ? spentStimulus->data() : transfer.data();
         thread_local std::vector<double> magnitudes;
+        std::vector<size_t> unpoweredBins;
         for (size_t from = 0; from < bins; from += stretch)
         {
             const size_t to = std::min (bins, from + stretch);
-            for (size_t k = from; k < to; ++k)
+            deconvolveBins (x.data(), y.data(), eps, transferBins, crossBins, from, to, &unpoweredBins);
+            // A silent stimulus has no transfer.
+            for (const size_t k : unpoweredBins)
             {
-                const auto product = y[k] * std::conj (x[k]);
-                const double power = std::norm (x[k]) + eps;
-                crossBins[k] = product;
-                transferBins[k] = power > 0.0 ? product / power : 0.0; // a silent stimulus has no transfer
-                if (! (power > 0.0))
-                    unpowered.push_back ({ k, product / power });
+                unpowered.push_back ({ k, transferBins[k] });
+                transferBins[k] = 0.0;
             }
+            unpoweredBins.clear();
             // Bins 1 .. half - 1 of the stretch count twice: the bins above half mirror them.
             const size_t first = std::max<size_t> (from, 1), end = std::min (to, half);
             if (first >= end)
@@ -207,7 +210,8 @@ VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int m
     VhComplexSpectrum ownCross;
     auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum,
                                   signals.spentResponse != nullptr ? *signals.spentResponse : ownCross, signals.spentStimulus,
-                                  n, maxLag, sampleRate, signals.transferAngles, signals.transferMagnitudes, signals.transfer);
+                                  n, maxLag, sampleRate, signals.transferAngles, signals.transferMagnitudes, signals.transfer,
+                                  signals.stimulusPeak);
     measureCorrelation (e, signals.stimulus, signals.response, n);
     return e;
 }

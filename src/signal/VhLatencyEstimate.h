@@ -48,6 +48,9 @@ struct VhLatencySignals
         bins are read; otherwise it is freed as soon as the estimate has read it, before the
         transforms that follow. Either way it holds no spectrum afterwards. */
     VhComplexSpectrum* spentStimulus = nullptr;
+    /** When given, receives the largest |X[k]| over bins 0 .. n/2, from which the transfer's
+        regularisation is taken, for a caller that divides another response by the same stimulus. */
+    double* stimulusPeak = nullptr;
 };
 
 /** The same comparison from spectra already taken. */

@@ -6,9 +6,12 @@
 #include "signal/VhPhaseWrap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -105,9 +108,10 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
     // the vector maths takes the same bins four at a time as over the whole spectrum at once.
     constexpr double noAngle = std::numeric_limits<double>::quiet_NaN();
     constexpr std::size_t stretch = 1024;
-    std::vector<double> excessAngles (stretch), cosines (stretch), sines (stretch);
-    // Every angle handed back is written below, each bin once: in order of the bins, appended,
-    // when the caller's storage holds nothing yet, so that it is not cleared first.
+    std::vector<double> excessAngles (stretch), cosines (stretch), sines (stretch), handed (stretch);
+    // Every angle handed back is written below, each bin once: in order of the bins, appended a
+    // stretch at a time, when the caller's storage holds nothing yet, so that it is not cleared
+    // first.
     const bool appendAngles = angles != nullptr && angles->empty();
     if (appendAngles)
     {
@@ -134,17 +138,18 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
         const std::size_t count = std::min (stretch, bins - from);
         const auto excessAngle = std::span (excessAngles).first (count); // of bin from + 1 + i at i
         anglesOf (std::span (spectrum).subspan (from + 1, count), excessAngle);
+        // Where the angles go back to the caller: the caller's storage, or a stretch appended to it.
+        double* const handedAngle = handedBack != nullptr ? handedBack + from + 1 : handed.data(); // of bin from + 1 + i at i
         for (std::size_t i = 0; i < count; ++i)
         {
             const int k = (int) (from + 1 + i);
             const double angle = excessAngle[i];
             const bool counts = usable (k);
-            if (appendAngles)
-                angles->push_back (counts ? angle : noAngle);
-            else if (handedBack != nullptr)
-                handedBack[k] = counts ? angle : noAngle;
+            handedAngle[i] = counts ? angle : noAngle;
             excessAngle[i] = counts ? angle - minPhaseOf[k].imag() : 0.0;
         }
+        if (appendAngles)
+            angles->insert (angles->end(), handed.begin(), handed.begin() + (std::ptrdiff_t) count);
         cosinesOf (excessAngle, std::span (cosines).first (count));
         sinesOf (excessAngle, std::span (sines).first (count));
         for (std::size_t i = 0; i < count; ++i)
@@ -217,6 +222,114 @@ double peakOfUnscaledImpulse (std::span<const double> impulse, const std::functi
     }
     return best + offset;
 }
+
+/** A set of bins below a size given at the start, a bit per bin, read back in ascending order. */
+class PointBins
+{
+public:
+    explicit PointBins (std::size_t size) : words (size / 64 + 1) {}
+
+    void add (std::size_t bin) { words[bin / 64] |= std::uint64_t { 1 } << (bin % 64); }
+
+    /** Reads the bins from the lowest on; next() must not be asked for more bins than were added. */
+    class Reader
+    {
+    public:
+        explicit Reader (const std::vector<std::uint64_t>& w) : words (w.data()), bits (w.empty() ? 0 : w[0]) {}
+
+        std::size_t next()
+        {
+            while (bits == 0)
+                bits = words[++word];
+            const auto bin = word * 64 + (std::size_t) std::countr_zero (bits);
+            bits &= bits - 1;
+            return bin;
+        }
+
+    private:
+        const std::uint64_t* words;
+        std::size_t word = 0;
+        std::uint64_t bits;
+    };
+
+    Reader begin() const { return Reader (words); }
+
+private:
+    std::vector<std::uint64_t> words;
+};
+
+/** Bins 1, 2, 3 ... read as PointBins::Reader reads its bins. */
+class ConsecutiveBins
+{
+public:
+    std::size_t next() { return ++bin; }
+
+private:
+    std::size_t bin = 0;
+};
+
+/** The excess phase's delay line through the points (their angles, in order of their bins, which
+    bins reads from the first): the angles turned by the coarse delay, their mean's half turn taken
+    out and wrapped, then the slope of the least-squares line through 0 and its RMS deviation.
+    sumCC holds the sum of the bins' squares in that order. The angles are left as they were
+    fitted. */
+template <typename Bins>
+std::pair<double, double> phaseLine (std::vector<double>& pointAngles, const Bins& bins, double coarse, int n, double sumCC)
+{
+    constexpr std::size_t stretch = 1024;
+    const std::size_t points = pointAngles.size();
+    std::vector<double> cosines (stretch), sines (stretch);
+    // The coarse delay's phase is taken out of a stretch of points at a time, just before their
+    // cosines and sines.
+    std::complex<double> phasorSum;
+    {
+        auto bin = bins;
+        for (std::size_t from = 0; from < points; from += stretch)
+        {
+            const auto count = std::min (stretch, points - from);
+            const auto part = std::span (pointAngles).subspan (from, count);
+            for (auto& angle : part)
+            {
+                const int c = (int) bin.next();
+                angle = angle + 2.0 * pi * c * coarse / n;
+            }
+            cosinesOf (part, std::span (cosines).first (count));
+            sinesOf (part, std::span (sines).first (count));
+            for (std::size_t i = 0; i < count; ++i)
+                phasorSum += std::complex<double> (cosines[i], sines[i]);
+        }
+    }
+
+    const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
+    const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;
+    // The points' angles less the offset, wrapped many at a time, a stretch at a time, and summed
+    // against their bins while the stretch is in the cache.
+    double sumCA = 0.0;
+    {
+        auto bin = bins;
+        for (std::size_t from = 0; from < points; from += stretch)
+        {
+            const auto part = std::span (pointAngles).subspan (from, std::min (stretch, points - from));
+            for (auto& angle : part)
+                angle -= offset;
+            wrapEachToPi (part);
+            for (const double angle : part)
+                sumCA += (double) bin.next() * angle;
+        }
+    }
+    const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
+
+    double squares = 0.0;
+    {
+        auto bin = bins;
+        for (const double angle : pointAngles)
+        {
+            const double c = (double) bin.next();
+            squares += (angle - slope * c) * (angle - slope * c);
+        }
+    }
+    return { slope, points == 0 ? 0.0 : std::sqrt (squares / (double) points) };
+}
 } // namespace
 
 double impulsePeak (const VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted)
@@ -264,12 +377,16 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
     // the spectrum's storage; their unit phasors are summed in order once the coarse delay's phase
     // is taken out of them. The angles, cosines and sines are taken several at a time, a stretch at
     // a time in storage of a stretch's size: a stretch holds a multiple of four values, so the
-    // vector maths takes the same values four at a time as over all of them at once.
+    // vector maths takes the same values four at a time as over all of them at once. Each pass over
+    // the points reads their bins from a bit per bin, a word of them at a time.
     constexpr std::size_t stretch = 1024;
     const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
-    std::vector<bool> isPoint (candidates + 1); // by bin
-    std::vector<double> pointAngles, angles (stretch), cosines (stretch), sines (stretch);
+    PointBins pointBins (candidates + 1);
+    std::vector<double> pointAngles, angles (stretch);
     pointAngles.reserve (candidates);
+    // The bins' squares are summed here already, in the order of the points as the fit below reads
+    // them: they do not depend on the angles.
+    double sumCC = 0.0;
     for (std::size_t from = 0; from < candidates; from += stretch)
     {
         const auto count = std::min (stretch, candidates - from);
@@ -280,63 +397,17 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
             const int c = (int) (from + 1 + i);
             if (! isUsableBin (excessPhase, c))
                 continue;
-            isPoint[(size_t) c] = true;
+            pointBins.add ((std::size_t) c);
             pointAngles.push_back (binAngle[i]);
+            sumCC += (double) c * (double) c;
         }
     }
     const std::size_t points = pointAngles.size();
-    // The bin of the first point above bin.
-    const auto nextPoint = [&] (std::size_t bin)
-    {
-        do
-            ++bin;
-        while (! isPoint[bin]);
-        return bin;
-    };
 
     const double coarse = std::round (impulsePeakInPlace (excessPhase, n, searchLength));
-    for (std::size_t i = 0, bin = 0; i < points; ++i)
-    {
-        bin = nextPoint (bin);
-        const int c = (int) bin;
-        pointAngles[i] = pointAngles[i] + 2.0 * pi * c * coarse / n;
-    }
-
-    std::complex<double> phasorSum;
-    for (std::size_t from = 0; from < points; from += stretch)
-    {
-        const auto count = std::min (stretch, points - from);
-        const auto part = std::span<const double> (pointAngles).subspan (from, count);
-        cosinesOf (part, std::span (cosines).first (count));
-        sinesOf (part, std::span (sines).first (count));
-        for (std::size_t i = 0; i < count; ++i)
-            phasorSum += std::complex<double> (cosines[i], sines[i]);
-    }
-
-    const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
-    const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;
-    // The points' angles less the offset, wrapped many at a time.
-    for (auto& angle : pointAngles)
-        angle -= offset;
-    wrapEachToPi (pointAngles);
-    double sumCA = 0.0, sumCC = 0.0;
-    for (size_t i = 0, bin = 0; i < points; ++i)
-    {
-        bin = nextPoint (bin);
-        const double c = (double) bin;
-        sumCA += c * pointAngles[i];
-        sumCC += c * c;
-    }
-    const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
-
-    double squares = 0.0;
-    for (size_t i = 0, bin = 0; i < points; ++i)
-    {
-        bin = nextPoint (bin);
-        const double c = (double) bin;
-        squares += (pointAngles[i] - slope * c) * (pointAngles[i] - slope * c);
-    }
-    const double rms = points == 0 ? 0.0 : std::sqrt (squares / (double) points);
+    // Where every candidate is a point, as for most responses, their bins are counted instead of read.
+    const auto [slope, rms] = points == candidates ? phaseLine (pointAngles, ConsecutiveBins(), coarse, n, sumCC)
+                                                   : phaseLine (pointAngles, pointBins.begin(), coarse, n, sumCC);
 
     if (top >= 0.75 * half && points > 0 && rms < 0.08726646259971647)
         return coarse - n * slope / (2.0 * pi);

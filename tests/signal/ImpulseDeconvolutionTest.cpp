@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -102,5 +103,61 @@ TEST (ImpulseDeconvolution, DivisionAtChosenBinsIsTheWholeDivisionsThere)
         ASSERT_EQ (chosen.size(), bins.size());
         for (size_t i = 0; i < bins.size(); ++i)
             EXPECT_EQ (bitsOf (chosen[i]), bitsOf (whole[bins[i]])) << "bin " << bins[i] << (x == &silent ? " (silent)" : "");
+    }
+}
+
+// The division over a range of bins, written over the spectra it reads, is each bin's complex
+// arithmetic to the bit, for ordinary bins and for those where that arithmetic takes other ways:
+// signed zeros, products that overflow or are not numbers, and bins without power (eps 0 and a
+// silent stimulus bin), which are listed in order.
+TEST (ImpulseDeconvolution, DivisionOverBinsIsEachBinsArithmetic)
+{
+    const auto noise = doubleNoise (4 * 1037);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const std::complex<double> specials[] = { { 0.0, 0.0 }, { -0.0, 0.0 }, { 0.0, -0.0 }, { -0.0, -0.0 }, { 1e300, -1e300 },
+                                              { 1e-310, 3e-320 }, { inf, 1.0 }, { 1.0, -inf }, { nan, 0.5 }, { inf, nan } };
+    constexpr size_t size = 1037;
+    VhComplexSpectrum x (size), y (size);
+    for (size_t k = 0; k < size; ++k)
+    {
+        x[k] = { noise[k], noise[k + size] * std::pow (10.0, (double) (k % 13) - 6.0) };
+        y[k] = { noise[k + 2 * size], -noise[k + 3 * size] };
+    }
+    for (size_t i = 0; i < std::size (specials); ++i)
+    {
+        x[40 + 9 * i] = specials[i];
+        y[41 + 9 * i] = specials[i];
+        x[130 + 5 * i] = specials[i];
+        y[130 + 5 * i] = specials[(i + 3) % std::size (specials)];
+    }
+
+    // Bit for bit, but that any two values that are not numbers count as the same.
+    const auto bitsOf = [] (std::complex<double> v)
+    {
+        const auto bits = [] (double part) { return std::isnan (part) ? ~std::uint64_t {} : std::bit_cast<std::uint64_t> (part); };
+        return std::pair (bits (v.real()), bits (v.imag()));
+    };
+    constexpr size_t first = 3;
+    for (const double eps : { 0.0, 1e-9 })
+    {
+        auto quotients = x, products = y; // written over the spectra read
+        std::vector<size_t> unpowered;
+        deconvolveBins (quotients.data(), products.data(), eps, quotients.data(), products.data(), first, size, &unpowered);
+        std::vector<size_t> expectedUnpowered;
+        for (size_t k = 0; k < size; ++k)
+        {
+            const bool inRange = k >= first;
+            const auto product = y[k] * std::conj (x[k]);
+            const double power = std::norm (x[k]) + eps;
+            EXPECT_EQ (bitsOf (products[k]), bitsOf (inRange ? product : y[k])) << "product, bin " << k << ", eps " << eps;
+            EXPECT_EQ (bitsOf (quotients[k]), bitsOf (inRange ? product / power : x[k])) << "quotient, bin " << k << ", eps " << eps;
+            if (inRange && ! (power > 0.0))
+                expectedUnpowered.push_back (k);
+        }
+        EXPECT_EQ (unpowered, expectedUnpowered) << "eps " << eps;
+        if (eps == 0.0)
+        {
+            EXPECT_FALSE (unpowered.empty());
+        }
     }
 }

@@ -263,3 +263,21 @@ TEST (ExcessPhaseDelay, NarrowBandKeepsTheCoarsePeak)
     }
     EXPECT_NEAR (excessPhaseDelay (excess, n, n / 2), 50.4, 1e-9);
 }
+
+// Points that leave gaps (single bins here and there, and a run of whole 64-bin words) still carry
+// the line: the delay is the one their phases share, as where every bin is a point.
+TEST (ExcessPhaseDelay, PointsWithGapsReadTheSameDelay)
+{
+    const int n = 4096;
+    for (const double d : { 50.4, 300.75 })
+    {
+        VhComplexSpectrum excess ((size_t) n);
+        for (int k = 1; k < n / 2; ++k)
+        {
+            const bool gap = k % 7 == 3 || (k >= 600 && k < 900) || k == 64 || k == 127;
+            excess[(size_t) k] = gap ? std::complex<double>() : std::polar (1.0, -2.0 * std::numbers::pi * k * d / n);
+            excess[(size_t) (n - k)] = std::conj (excess[(size_t) k]);
+        }
+        EXPECT_NEAR (excessPhaseDelay (excess, n, n / 2), d, 1e-9) << d;
+    }
+}
