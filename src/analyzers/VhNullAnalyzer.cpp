@@ -105,6 +105,25 @@ private:
     double energy = 0.0;
 };
 
+// The loudness pass over the coarsely aligned outputs, carrying the fine lag's sums and the change
+// sums. Its loop issues about as many instructions per index as the filters' chains take cycles;
+// where the processor has AVX2 its three-operand forms spare the copies between registers that
+// the older forms need, and its wider registers take four lags' sums at once. Every value still
+// takes the same products and sums in the same order, none fused into another.
+__attribute__ ((target_clones ("avx2", "default"), flatten))
+std::array<double, 2> loudnessCarryingSums (const std::vector<float>& a, const std::vector<float>& b, double rate,
+                                            VhFineLagSums& lagSums, NullChangeSums& changeSums)
+{
+    return integratedLoudness (a, b, rate, [&] (size_t i)
+    {
+        lagSums.add (i);
+        changeSums.add (i);
+    });
+}
+
+// Its sums are chains of their own, in the order of the index; AVX2's three-operand forms (where
+// the processor has them) spare the copies between registers that the older forms need.
+__attribute__ ((target_clones ("avx2", "default")))
 void measureNull (const std::vector<float>& a, const std::vector<float>& b, double g, VhNullResult& result)
 {
     std::vector<float> residual (a.size());
@@ -292,11 +311,7 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     // Outputs the fine lag moves are read again.
     VhFineLagSums lagSums (a, b);
     NullChangeSums changeSums (signal, a, b);
-    auto loudness = integratedLoudness (a, b, rate, [&] (size_t i)
-    {
-        lagSums.add (i);
-        changeSums.add (i);
-    });
+    auto loudness = loudnessCarryingSums (a, b, rate, lagSums, changeSums);
     result.changeADb = changeSums.changeDb (0);
     result.changeBDb = changeSums.changeDb (1);
     const double f = lagSums.lag();
