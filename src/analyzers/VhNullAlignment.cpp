@@ -82,7 +82,7 @@ double VhFineLagSums::lag() const
 {
     std::array<double, 9> c;
     for (size_t j = 0; j < 8; ++j)
-        c[j] = pairs[j / 2][j % 2];
+        c[j] = quads[j / 4][j % 4];
     c[8] = last;
 
     size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;

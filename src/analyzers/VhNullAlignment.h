@@ -54,15 +54,15 @@ public:
     {
         if (i - 4 >= count)
             return;
-        // The first eight sums two at a time, each lane adding its own lag's terms as a sum of its
-        // own would: a pair of neighbours widened and multiplied at once, and fewer sums to hold.
+        // The first eight sums four at a time, each lane adding its own lag's terms as a sum of its
+        // own would: four neighbours widened and multiplied at once, and fewer sums to hold.
         const double xi = x[i];
         const float* from = y + i - 4;
-        for (size_t j = 0; j < 4; ++j)
+        for (size_t j = 0; j < 2; ++j)
         {
-            FloatPair f;
-            std::memcpy (&f, from + 2 * j, sizeof (f));
-            pairs[j] += xi * __builtin_convertvector (f, Pair);
+            FloatQuad f;
+            std::memcpy (&f, from + 4 * j, sizeof (f));
+            quads[j] += xi * __builtin_convertvector (f, Quad);
         }
         last += xi * (double) from[8];
     }
@@ -71,12 +71,12 @@ public:
     double lag() const;
 
 private:
-    using Pair = double __attribute__ ((vector_size (16)));
-    using FloatPair = float __attribute__ ((vector_size (8)));
+    using Quad = double __attribute__ ((vector_size (32)));
+    using FloatQuad = float __attribute__ ((vector_size (16)));
 
     const float* x;
     const float* y;
     size_t count; // indices 4 .. count + 3 add their terms
-    std::array<Pair, 4> pairs {}; // lags -4 .. +3, two to a pair
+    std::array<Quad, 2> quads {}; // lags -4 .. +3, four to a quad
     double last = 0.0;            // lag +4
 };

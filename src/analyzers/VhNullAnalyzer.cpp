@@ -105,10 +105,66 @@ private:
     double energy = 0.0;
 };
 
-void measureNull (const std::vector<float>& a, const std::vector<float>& b, double g, VhNullResult& result)
+/** The null's sums that need no gain: A's energy and the sum of A's samples times B's, which
+    tells whether B is inverted. Taken one index at a time by a loop of the caller's over the
+    outputs, each in the order of the index. */
+class NullGainFreeSums
+{
+public:
+    NullGainFreeSums (const std::vector<float>& a, const std::vector<float>& b) : x (a.data()), y (b.data()) {}
+
+    void add (size_t i)
+    {
+        const double s = x[i];
+        energyA += s * s;
+        productAB += s * (double) y[i];
+    }
+
+    double energyA = 0.0;
+    double productAB = 0.0;
+
+private:
+    const float* x;
+    const float* y;
+};
+
+// The loudness pass over the coarsely aligned outputs, carrying the fine lag's sums, the change
+// sums and the null's gain-free sums. Its loop issues about as many instructions per index as the filters' chains take cycles;
+// where the processor has AVX2 its three-operand forms spare the copies between registers that
+// the older forms need, and its wider registers take four lags' sums at once. Every value still
+// takes the same products and sums in the same order, none fused into another.
+__attribute__ ((target_clones ("avx2", "default"), flatten))
+std::array<double, 2> loudnessCarryingSums (const std::vector<float>& a, const std::vector<float>& b, double rate,
+                                            VhFineLagSums& lagSums, NullChangeSums& changeSums,
+                                            NullGainFreeSums& gainFree)
+{
+    // The sums are the pass's own for its length, where they can stay in registers.
+    auto lag = lagSums;
+    auto change = changeSums;
+    auto free = gainFree;
+    const auto lufs = integratedLoudness (a, b, rate, [&] (size_t i)
+    {
+        lag.add (i);
+        change.add (i);
+        free.add (i);
+    });
+    lagSums = lag;
+    changeSums = change;
+    gainFree = free;
+    return lufs;
+}
+
+// The residual and its sums, from the gain-free sums a loudness pass over the same outputs took.
+// Its sums are chains of their own, in the order of the index; AVX2's three-operand forms (where
+// the processor has them) spare the copies between registers that the older forms need. The null
+// with B flipped back is summed only for a B that is inverted.
+__attribute__ ((target_clones ("avx2", "default")))
+void measureNull (const std::vector<float>& a, const std::vector<float>& b, double g, const NullGainFreeSums& gainFree,
+                  VhNullResult& result)
 {
     std::vector<float> residual (a.size());
-    double r2 = 0.0, peak = 0.0, a2 = 0.0, ab = 0.0, flipped = 0.0;
+    double r2 = 0.0, peak = 0.0, flipped = 0.0;
+    const double a2 = gainFree.energyA, ab = gainFree.productAB;
 
     for (size_t i = 0; i < a.size(); ++i)
     {
@@ -117,9 +173,14 @@ void measureNull (const std::vector<float>& a, const std::vector<float>& b, doub
         residual[i] = (float) r;
         r2 += r * r;
         peak = std::max (peak, std::abs (r));
-        a2 += x * x;
-        ab += x * (double) b[i];
-        flipped += (x + y) * (x + y);
+    }
+    if (ab < 0.0)
+    {
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            const double x = a[i], y = g * (double) b[i];
+            flipped += (x + y) * (x + y);
+        }
     }
 
     result.fullBandNullDb = 10.0 * std::log10 (std::max (r2, 1.0e-20) / std::max (a2, 1.0e-20));
@@ -287,16 +348,14 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     std::vector<float> b = aligned (outB, lagB);
     signal.resize (n);
 
-    // The fine lag's sums and how far each output differs from the signal ride in the loudness
-    // pass over the outputs as the coarse lags left them: the filters' recursion leaves the time.
-    // Outputs the fine lag moves are read again.
+    // The fine lag's sums, how far each output differs from the signal and the null's sums that
+    // need no gain ride in the loudness pass over the outputs as the coarse lags left them: the
+    // filters' recursion leaves the time. Outputs the fine lag moves are read again, the gain-free
+    // sums riding in that pass.
     VhFineLagSums lagSums (a, b);
     NullChangeSums changeSums (signal, a, b);
-    auto loudness = integratedLoudness (a, b, rate, [&] (size_t i)
-    {
-        lagSums.add (i);
-        changeSums.add (i);
-    });
+    NullGainFreeSums gainFree (a, b);
+    auto loudness = loudnessCarryingSums (a, b, rate, lagSums, changeSums, gainFree);
     result.changeADb = changeSums.changeDb (0);
     result.changeBDb = changeSums.changeDb (1);
     const double f = lagSums.lag();
@@ -310,7 +369,8 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     {
         againstSignal = crossSpectra (signal, a, b);
         alignFine (a, b, f);
-        loudness = integratedLoudness (a, b, rate);
+        gainFree = NullGainFreeSums (a, b);
+        loudness = integratedLoudness (a, b, rate, [&] (size_t i) { gainFree.add (i); });
     }
     else
         outputs = outputSpectra (signal, a, b, againstSignal);
@@ -323,7 +383,7 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     result.gainMatchDb = result.loudnessALufs - result.loudnessBLufs;
     const double g = std::pow (10.0, result.gainMatchDb / 20.0);
 
-    measureNull (a, b, g, result);
+    measureNull (a, b, g, gainFree, result);
     if (moves)
         outputs = outputSpectra (a, b);
     compareSpectra (outputs.ab, g, rate, result);

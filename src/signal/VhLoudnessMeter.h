@@ -91,14 +91,31 @@ std::array<double, count> vhLoudnessOf (const std::array<const std::vector<float
         }
 
         std::array<double, count> energy {};
-        for (size_t i = start; i < common; ++i)
+        if constexpr (count == 2)
         {
-            for (size_t c = 0; c < count; ++c)
+            // Both signals a lane each, the state in registers for the chunk's common stretch;
+            // a signal that runs on alone takes it from the filter.
+            VhKWeightingPair pair (f);
+            VhKWeightingPair::Lanes sums {};
+            const float* first = signals[0]->data();
+            const float* second = signals[1]->data();
+            for (size_t i = start; i < common; ++i)
             {
-                const double y = kWeightSample (f, (int) c, (*signals[c])[i]);
-                energy[c] += y * y;
+                const auto y = pair.next (VhKWeightingPair::Lanes { first[i], second[i] });
+                sums += y * y;
+                alongside (i);
             }
-            alongside (i);
+            pair.storeState (f);
+            energy = { sums[0], sums[1] };
+        }
+        else
+        {
+            for (size_t i = start; i < common; ++i)
+            {
+                const double y = kWeightSample (f, 0, (*signals[0])[i]);
+                energy[0] += y * y;
+                alongside (i);
+            }
         }
 
         for (size_t c = 0; c < count; ++c)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -115,4 +116,48 @@ TEST (NullAlignment, FineLagReadsFractionsAndSaturatesAtFourSamples)
         EXPECT_NEAR (fineLag (a, b), c.expected, c.tolerance);
     }
     EXPECT_EQ (fineLag ({ 1, 2, 3 }, { 1, 2, 3 }), 0.0) << "too short to correlate";
+}
+
+namespace
+{
+// The fine lag as its definition reads: the nine correlation sums each taken on its own, in the
+// order of the index, then the choice of the largest magnitude and the parabola through it.
+double directFineLag (const std::vector<float>& a, const std::vector<float>& b)
+{
+    const size_t m = std::min (a.size(), b.size());
+    std::array<double, 9> c {};
+    if (m > 8)
+        for (size_t j = 0; j < 9; ++j)
+            for (size_t i = 4; i <= m - 5; ++i)
+                c[j] += (double) a[i] * (double) b[i + j - 4];
+
+    size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;
+    for (size_t j = 1; j <= 7; ++j)
+        if (std::abs (c[j]) > std::abs (c[choice]))
+            choice = j;
+    if (std::abs (c[8]) > std::abs (c[choice]))
+        return 4.0;
+    if (choice == 0)
+        return -4.0;
+    const double p = std::abs (c[choice - 1]), q = std::abs (c[choice]), u = std::abs (c[choice + 1]);
+    const double den = p - 2.0 * q + u;
+    const double offset = std::abs (den) > 1.0e-12 && p <= q && q >= u ? std::clamp (0.5 * (p - u) / den, -0.5, 0.5) : 0.0;
+    return (double) choice - 4.0 + offset;
+}
+} // namespace
+
+// However the sums are grouped into registers, each adds the same terms in the same order as the
+// definition's own sum: the lag is the definition's to the last bit, for every reading of it.
+TEST (NullAlignment, FineLagIsItsDefinitionToTheBit)
+{
+    const auto a = smoothNoise (20000);
+    for (const double shift : { 0.0, 0.3, -0.45, 1.7, -2.2, 3.9, -4.6, 7.0 })
+    {
+        SCOPED_TRACE (shift);
+        const auto b = fractionalDelay (a, -shift);
+        EXPECT_EQ (fineLag (a, b), directFineLag (a, b));
+    }
+    const auto noise = floatNoise (5003);
+    const std::vector<float> shorter (noise.begin() + 7, noise.begin() + 4000);
+    EXPECT_EQ (fineLag (noise, shorter), directFineLag (noise, shorter)) << "outputs of different lengths";
 }
