@@ -84,7 +84,11 @@ double VhFineLagSums::lag() const
     for (size_t j = 0; j < 8; ++j)
         c[j] = quads[j / 4][j % 4];
     c[8] = last;
+    return fineLagOfSums (c);
+}
 
+double fineLagOfSums (const std::array<double, 9>& c)
+{
     size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;
     for (size_t j = 1; j <= 7; ++j)
         if (std::abs (c[j]) > std::abs (c[choice]))

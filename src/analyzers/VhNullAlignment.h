@@ -38,6 +38,10 @@ int coarseLag (const VhLagReference& reference, const std::vector<float>& output
     parabola through the correlation peak; positive when b comes later than a. */
 double fineLag (const std::vector<float>& a, const std::vector<float>& b);
 
+/** The lag that the correlation of a and b at lags -4 .. +4 (c[0] .. c[8]) gives: the sum of the
+    largest magnitude, refined by the parabola through it and its neighbours; -4 or +4 at the ends. */
+double fineLagOfSums (const std::array<double, 9>& c);
+
 /** The sums fineLag reads, the correlation of a and b at lags -4 .. +4, taken one index at a
     time: a loop of the caller's over the same samples (a pass whose own chains leave time idle)
     carries them, each sum still adding its terms in the order of the index. */

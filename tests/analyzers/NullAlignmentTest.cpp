@@ -121,7 +121,7 @@ TEST (NullAlignment, FineLagReadsFractionsAndSaturatesAtFourSamples)
 namespace
 {
 // The fine lag as its definition reads: the nine correlation sums each taken on its own, in the
-// order of the index, then the choice of the largest magnitude and the parabola through it.
+// order of the index, then the lag they give.
 double directFineLag (const std::vector<float>& a, const std::vector<float>& b)
 {
     const size_t m = std::min (a.size(), b.size());
@@ -130,19 +130,7 @@ double directFineLag (const std::vector<float>& a, const std::vector<float>& b)
         for (size_t j = 0; j < 9; ++j)
             for (size_t i = 4; i <= m - 5; ++i)
                 c[j] += (double) a[i] * (double) b[i + j - 4];
-
-    size_t choice = std::abs (c[0]) > std::abs (c[4]) ? 0 : 4;
-    for (size_t j = 1; j <= 7; ++j)
-        if (std::abs (c[j]) > std::abs (c[choice]))
-            choice = j;
-    if (std::abs (c[8]) > std::abs (c[choice]))
-        return 4.0;
-    if (choice == 0)
-        return -4.0;
-    const double p = std::abs (c[choice - 1]), q = std::abs (c[choice]), u = std::abs (c[choice + 1]);
-    const double den = p - 2.0 * q + u;
-    const double offset = std::abs (den) > 1.0e-12 && p <= q && q >= u ? std::clamp (0.5 * (p - u) / den, -0.5, 0.5) : 0.0;
-    return (double) choice - 4.0 + offset;
+    return fineLagOfSums (c);
 }
 } // namespace
 
