@@ -122,10 +122,13 @@ CheckupReading measureBundle (const juce::File& bundle, const std::vector<std::p
 void expectSameReading (const CheckupReading& sideBySide, const CheckupReading& oneByOne)
 {
     EXPECT_TRUE (sideBySide.stressRan);
-    ASSERT_EQ (sideBySide.timedLines.size(), oneByOne.timedLines.size());
     const auto& side = sideBySide.untimedLines;
     const auto& alone = oneByOne.untimedLines;
-    ASSERT_EQ (side.size(), alone.size()) << "side by side:\n" << side.joinIntoString ("\n") << "\none after another:\n" << alone.joinIntoString ("\n");
+    const auto bothReports = "side by side:\n" + sideBySide.timedLines.joinIntoString ("\n") + "\n" + side.joinIntoString ("\n")
+                             + "\none after another:\n" + oneByOne.timedLines.joinIntoString ("\n") + "\n"
+                             + alone.joinIntoString ("\n");
+    ASSERT_EQ (sideBySide.timedLines.size(), oneByOne.timedLines.size()) << bothReports;
+    ASSERT_EQ (side.size(), alone.size()) << bothReports;
     for (int i = 0; i < side.size(); ++i)
         EXPECT_EQ (side[i], alone[i]) << "report line " << i;
     // The software grade may rest on the autosave times, which are the clock's.
