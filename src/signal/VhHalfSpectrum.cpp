@@ -81,15 +81,6 @@ double largestOf (std::span<const double> values, double least)
 
 double largestMagnitude (std::span<const std::complex<double>> bins)
 {
-    const auto largestOf = [&] (auto isCandidate)
-    {
-        double largest = 0.0;
-        for (const auto& bin : bins)
-            if (isCandidate (bin))
-                largest = std::max (largest, std::abs (bin));
-        return largest;
-    };
-
     // The squared magnitudes, a few roundings each, pick out the bins that can hold the largest
     // magnitude; only those are taken with the library's hypot. Its result and the squares are
     // both within a few units in the last place of the true values, so the bin with the largest
@@ -98,18 +89,15 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
     // The squares are kept and summed four bins apart, so that a long pass does not wait on each
     // sum before the next: only whether the sum is finite is read (a square that is infinite or
     // not a number makes every order's sum so), and the largest square is the same in any order.
-    std::array<double, 4> largestSquares {}, sums {};
+    double largestSquare = 0.0;
+    bool finite = true;
     std::size_t i = 0;
 #if VH_WIDE_SQUARES
     static const bool wide = __builtin_cpu_supports ("avx2");
-    bool wideFinite = true;
     if (wide)
-    {
-        i = largestSquareWide (bins.data(), bins.size(), largestSquares[1], wideFinite);
-        if (! wideFinite)
-            sums[1] = std::numeric_limits<double>::infinity();
-    }
+        i = largestSquareWide (bins.data(), bins.size(), largestSquare, finite);
 #endif
+    std::array<double, 4> largestSquares {}, sums {};
     for (; i + 4 <= bins.size(); i += 4)
         for (std::size_t j = 0; j < 4; ++j)
         {
@@ -123,12 +111,18 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
         largestSquares[0] = std::max (largestSquares[0], square);
         sums[0] += square;
     }
-    const double largestSquare = std::max (std::max (largestSquares[0], largestSquares[1]), std::max (largestSquares[2], largestSquares[3]));
-    const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-    if (! std::isfinite (sum) || largestSquare < 1e-280)
-        return largestOf ([] (const std::complex<double>&) { return true; });
-    const double candidate = largestSquare * (1.0 - 1e-12);
+    largestSquare = std::max (largestSquare, std::max (std::max (largestSquares[0], largestSquares[1]),
+                                                       std::max (largestSquares[2], largestSquares[3])));
+    finite = finite && std::isfinite ((sums[0] + sums[1]) + (sums[2] + sums[3]));
+
     double largest = 0.0;
+    if (! finite || largestSquare < 1e-280)
+    {
+        for (const auto& bin : bins)
+            largest = std::max (largest, std::abs (bin));
+        return largest;
+    }
+    const double candidate = largestSquare * (1.0 - 1e-12);
     std::size_t done = 0;
 #if VH_WIDE_SQUARES
     if (wide)
