@@ -116,6 +116,7 @@ target_compile_options(keldara_core PRIVATE $<TARGET_PROPERTY:PkgConfig::KELDARA
 # another file would have read JUCE's headers without them first.
 set_source_files_properties(
     "${CMAKE_SOURCE_DIR}/src/app/VhDisplayCheck.cpp"
+    "${CMAKE_SOURCE_DIR}/src/charts/exports/VhClipboardText.cpp"
     "${CMAKE_SOURCE_DIR}/src/mainwindow/VhDisplayEventPump.cpp"
     "${CMAKE_SOURCE_DIR}/src/mainwindow/VhWindowFront.cpp"
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,6 +1,7 @@
 #include "charts/exports/VhClipboardImage.h"
 #include "charts/exports/VhReportExports.h"
 
+#include "support/ClipboardClaim.h"
 #include "support/ClipboardReader.h"
 #include "support/DisplayPresent.h"
 #include "support/ExportHostStandIn.h"
@@ -80,7 +81,10 @@ TEST (ReportExports, CopiedReportKeepsLineFeedsAndTwoCopiesExtendTheConfirmation
         GTEST_SKIP() << "needs a display (the suite runs under xvfb-run)";
     testsupport::ExportHostStandIn host;
     host.report = "# KELDARA report\n\n| a | b |\n|---|---|\n| 1 | 2 |\n";
+    const testsupport::ClipboardClaim otherProgram;
+    ASSERT_TRUE (otherProgram.stillOwned());
     copyAiReport (host);
+    EXPECT_FALSE (otherProgram.stillOwned()) << "the copy reaches the display at once, with no repaint or event to carry it";
     const auto first = host.deadlines.reportCopied;
     const auto copied = testsupport::readClipboardOnce ("UTF8_STRING", [&] (const auto& bytes) { return bytes.toString() == host.report; })
                             .toString();

@@ -1,6 +1,7 @@
 #include "charts/exports/VhReportExports.h"
 
 #include "charts/exports/VhClipboardImage.h"
+#include "charts/exports/VhClipboardText.h"
 #include "charts/exports/VhExportHost.h"
 #include "charts/exports/VhExportNames.h"
 #include "core/VhLineEnds.h"
@@ -30,7 +31,7 @@ void saveAiReport (VhExportHost& host)
 
 void copyAiReport (VhExportHost& host)
 {
-    juce::SystemClipboard::copyTextToClipboard (host.buildAiReport());
+    copyTextToDesktopClipboard (host.buildAiReport());
     host.copyDeadlines().reportCopied = deadlineIn (reportCopiedMs);
     host.repaintNow();
     host.repaintAfter (reportRepaintMs);
