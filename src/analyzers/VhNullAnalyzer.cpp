@@ -215,6 +215,20 @@ bool renderSignal (juce::AudioPluginInstance& processor, int blockSize, const st
             r.feed ([from] (int i) { return from[i]; });
         else
             r.feed ([from, inside = length - start] (int i) { return i < inside ? from[i] : 0.0f; });
+
+        // The plug-in's own memory traffic pushes the signal and the output out of the cache
+        // between blocks: the lines this block's output goes to and the next block's input are
+        // asked for now, to arrive while the plug-in processes the block.
+        constexpr size_t line = 64 / sizeof (float);
+        const auto ahead = (size_t) r.blockSize();
+        const float* next = signal.data() + std::min (start + r.blockSize(), length);
+        const auto nextCount = std::min (ahead, (size_t) (length - std::min (start + r.blockSize(), length)));
+        for (size_t j = 0; j < nextCount; j += line)
+            __builtin_prefetch (next + j, 0);
+        float* to = output.data() + output.size();
+        const auto room = std::min (ahead, output.capacity() - output.size());
+        for (size_t j = 0; j < room; j += line)
+            __builtin_prefetch (to + j, 1);
     };
     bool allFinite = true;
     const auto take = [&] (VhBlockRunner<float>& r, const VhPlayedBlock& block)
