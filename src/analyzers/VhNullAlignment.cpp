@@ -13,6 +13,24 @@ VhLagReference lagReference (const std::vector<float>& signal, size_t outputLeng
     return reference;
 }
 
+namespace
+{
+// conj(signal) x output bin by bin into y, the products and sums of the complex product written
+// out: the values are finite, and the library's product checks every bin for the infinities a NaN
+// might hide. Where the processor has AVX2 its wider registers take two bins at once: each value
+// still takes the same products and sums, none fused into another.
+__attribute__ ((target_clones ("avx2", "default")))
+void multiplyByConjugate (const double* __restrict x, double* __restrict y, size_t bins)
+{
+    for (size_t k = 0; k < bins; ++k)
+    {
+        const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
+        y[2 * k] = xr * yr + xi * yi;
+        y[2 * k + 1] = xr * yi - xi * yr;
+    }
+}
+} // namespace
+
 // The correlation lies in z's own storage (a spectrum's, which starts on a cache line: the long
 // transforms run slower in storage that does not). Every transform is in place: at these sizes a
 // transform into a second array costs the library up to half as much again as one that
@@ -23,17 +41,8 @@ std::span<const double> unscaledLagCorrelation (const VhLagReference& reference,
     const int n = reference.size;
     realHalfSpectrumInPlace (output.data(), output.size(), n, z);
 
-    // conj(signal) x output bin by bin, the products and sums of the complex product written out:
-    // the values are finite, and the library's product checks every bin for the infinities a NaN
-    // might hide.
-    const double* x = reinterpret_cast<const double*> (reference.spectrum.data());
-    double* y = reinterpret_cast<double*> (z.data());
-    for (size_t k = 0; k <= (size_t) n / 2; ++k)
-    {
-        const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
-        y[2 * k] = xr * yr + xi * yi;
-        y[2 * k + 1] = xr * yi - xi * yr;
-    }
+    multiplyByConjugate (reinterpret_cast<const double*> (reference.spectrum.data()), reinterpret_cast<double*> (z.data()),
+                         (size_t) n / 2 + 1);
     return unscaledInverseHalfSpectrumInPlace (n, z);
 }
 
