@@ -155,41 +155,46 @@ std::array<double, 2> loudnessCarryingSums (const std::vector<float>& a, const s
 }
 
 // The residual and its sums, from the gain-free sums a loudness pass over the same outputs took.
-// Its sums are chains of their own, in the order of the index; AVX2's three-operand forms (where
-// the processor has them) spare the copies between registers that the older forms need. The null
-// with B flipped back is summed only for a B that is inverted.
+// The residual takes b's storage, sample by sample as each is read: b is not read again, and the
+// result needs no second buffer of the outputs' length. Its sums are chains of their own, in the
+// order of the index; AVX2's three-operand forms (where the processor has them) spare the copies
+// between registers that the older forms need. The null with B flipped back is summed only for a
+// B that is inverted, in the same pass.
 __attribute__ ((target_clones ("avx2", "default")))
-void measureNull (const std::vector<float>& a, const std::vector<float>& b, double g, const NullGainFreeSums& gainFree,
+void measureNull (const std::vector<float>& a, std::vector<float>&& b, double g, const NullGainFreeSums& gainFree,
                   VhNullResult& result)
 {
-    std::vector<float> residual (a.size());
     double r2 = 0.0, peak = 0.0, flipped = 0.0;
     const double a2 = gainFree.energyA, ab = gainFree.productAB;
+    const bool inverted = ab < 0.0;
 
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        const double x = a[i], y = g * (double) b[i];
-        const double r = x - y;
-        residual[i] = (float) r;
-        r2 += r * r;
-        peak = std::max (peak, std::abs (r));
-    }
-    if (ab < 0.0)
+    // One loop each with and without the flipped sum: no choice per sample.
+    const auto residualPass = [&] (auto flip)
     {
         for (size_t i = 0; i < a.size(); ++i)
         {
             const double x = a[i], y = g * (double) b[i];
-            flipped += (x + y) * (x + y);
+            const double r = x - y;
+            b[i] = (float) r;
+            r2 += r * r;
+            peak = std::max (peak, std::abs (r));
+            if constexpr (decltype (flip)::value)
+                flipped += (x + y) * (x + y);
         }
-    }
+    };
+    if (inverted)
+        residualPass (std::true_type());
+    else
+        residualPass (std::false_type());
 
     result.fullBandNullDb = 10.0 * std::log10 (std::max (r2, 1.0e-20) / std::max (a2, 1.0e-20));
     result.bitExact = r2 == 0.0;
     result.residualPeakDb = 20.0 * std::log10 (std::max (peak, 1.0e-10));
-    result.bInverted = ab < 0.0;
+    result.bInverted = inverted;
     if (result.bInverted)
         result.flippedNullDb = 10.0 * std::log10 (std::max (flipped, 1.0e-20) / std::max (a2, 1.0e-20));
-    result.residual = std::move (residual);
+    b.resize (a.size());
+    result.residual = std::move (b);
 }
 } // namespace
 
@@ -397,9 +402,10 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     result.gainMatchDb = result.loudnessALufs - result.loudnessBLufs;
     const double g = std::pow (10.0, result.gainMatchDb / 20.0);
 
-    measureNull (a, b, g, gainFree, result);
+    // The output spectra are read before the residual takes b's place.
     if (moves)
         outputs = outputSpectra (a, b);
+    measureNull (a, std::move (b), g, gainFree, result);
     compareSpectra (outputs.ab, g, rate, result);
     result.verdictText = compareVerdict (result).headline;
     fillDisplaySpectra (outputs, result.residual, rate, result);
