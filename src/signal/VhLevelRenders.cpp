@@ -10,8 +10,9 @@
 #include <type_traits>
 
 // The per-sample loops of the renders take the widest registers the processor has: each value is
-// worked out by the same operations whatever the width.
-#define VH_SAMPLE_LOOP __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+// worked out by the same operations whatever the width, none fused into another (the widest
+// registers could fuse a square into its sum, which rounds once where the others round twice).
+#define VH_SAMPLE_LOOP __attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
 
 namespace
 {

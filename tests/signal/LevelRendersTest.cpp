@@ -9,6 +9,7 @@
 #include <deque>
 #include <limits>
 #include <numbers>
+#include <random>
 
 namespace
 {
@@ -120,6 +121,41 @@ TEST (LevelRenders, NonFiniteOutputIsFlaggedAndLeftOutOfTheSteps)
         ASSERT_TRUE (renderStaircasePeaks (again.render (total), stairs, peaks)) << c.where;
         EXPECT_NEAR (peaks[1].reading(), amplitudeOf (-14.0), 1e-6) << c.where;
     }
+}
+
+TEST (LevelRenders, TheRmsDetectorRoundsEachSquareBeforeItsSumOnEveryProcessor)
+{
+    // Wide registers could fuse a square into its sum, rounding once where a plain product and sum
+    // round twice: the same output would read differently from one processor to the next. Short
+    // steps show it: there a square is as large as the sum it joins, and about one step in five
+    // would end a bit apart.
+    std::mt19937_64 random (51);
+    std::uniform_real_distribution<double> draw (-1.0, 1.0);
+    int apart = 0;
+    for (int step = 0; step < 1000; ++step)
+    {
+        // The first sample is not finite in every other step: the stats then take the rest as a
+        // stretch of its own.
+        std::vector<double> y (4);
+        for (auto& v : y)
+            v = draw (random);
+        if (step % 2 == 1)
+            y[0] = std::numeric_limits<double>::quiet_NaN();
+
+        double expected = 0.0;
+        for (const double v : y)
+        {
+            if (! std::isfinite (v))
+                continue;
+            volatile double square = v * v; // rounded on its own
+            expected += square;
+        }
+        VhStepStats stats;
+        stats.detector = 3;
+        EXPECT_EQ (stats.addFinite (y.data(), (int) y.size()), step % 2 == 0);
+        apart += stats.sumSquares != expected;
+    }
+    EXPECT_EQ (apart, 0) << "steps whose sum of squares is not the plain one, bit for bit";
 }
 
 TEST (LevelRenders, BurstEnvelopesFollowTheScheduleAndTheDelayedOutputBinByBin)
