@@ -102,10 +102,25 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     // The bins' angles are taken several at a time for the unwrapped phase.
     windowedAngles.resize (curves.windowedSpectrum.size());
     anglesOf (curves.windowedSpectrum, windowedAngles);
-    const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, &windowedAngles,
-                                       &windowedMagnitudes);
-
+    // The phase is read at the two bins around each grid point's frequency alone: every bin is
+    // unwrapped, but only those are kept.
     const auto points = (size_t) responseGridPoints;
+    const auto binBelow = [&] (double f) { return (size_t) std::floor (std::clamp (f / binHz, 0.0, (double) (m / 2 - 1))); };
+    std::vector<size_t> phaseBins;
+    phaseBins.reserve (2 * points);
+    for (int i = 0; i < responseGridPoints; ++i)
+    {
+        const auto below = binBelow (responseGridFrequency (i, rate));
+        phaseBins.push_back (below);
+        phaseBins.push_back (below + 1);
+    }
+    std::sort (phaseBins.begin(), phaseBins.end());
+    phaseBins.erase (std::unique (phaseBins.begin(), phaseBins.end()), phaseBins.end());
+    const auto phaseAtBins = unwrappedPhaseAt (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, phaseBins,
+                                               &windowedAngles, &windowedMagnitudes);
+    const auto phaseAt = [&] (size_t k)
+    { return phaseAtBins[(size_t) (std::lower_bound (phaseBins.begin(), phaseBins.end(), k) - phaseBins.begin())]; };
+
     result.floorClampCount = 0;
     for (auto* curve : { &result.hz, &result.db, &result.deg, &result.cellMin, &result.cellMax, &result.cellMinHz,
                          &result.cellMaxHz })
@@ -129,9 +144,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         const double shown = floorRaised (magnitudeDb (std::abs (win)));
 
         const double bin = std::clamp (f / binHz, 0.0, (double) (m / 2 - 1));
-        const int below = (int) std::floor (bin);
-        const double frac = bin - below;
-        const double radians = phase[(size_t) below] + frac * (phase[(size_t) below + 1] - phase[(size_t) below]);
+        const auto below = binBelow (f);
+        const double frac = bin - (double) below;
+        const double radians = phaseAt (below) + frac * (phaseAt (below + 1) - phaseAt (below));
 
         // Extremes inside the grid cell, refined by a parabola through the neighbouring bins.
         const double cellLowHz = responseGridFrequency (i - 0.5, rate);
