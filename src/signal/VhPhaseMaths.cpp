@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <span>
 #include <utility>
 
 namespace
@@ -268,13 +270,36 @@ private:
     std::size_t bin = 0;
 };
 
+/** sum plus each value times its bin in turn, the bins read from bin: a running sum of its own,
+    which the compiler keeps in a register, where one that lives across the calls between the
+    stretches would be written to memory and read back at every step. */
+template <typename Bins>
+double summedAgainstBins (double sum, std::span<const double> values, Bins& bin)
+{
+    for (const double value : values)
+        sum += (double) bin.next() * value;
+    return sum;
+}
+
+/** sum plus the phasors (cosines[i], sines[i]) in turn, as summedAgainstBins keeps its sum. */
+std::complex<double> summedOn (std::complex<double> sum, std::span<const double> cosines, std::span<const double> sines)
+{
+    double real = sum.real(), imag = sum.imag();
+    for (std::size_t i = 0; i < cosines.size(); ++i)
+    {
+        real += cosines[i];
+        imag += sines[i];
+    }
+    return { real, imag };
+}
+
 /** The excess phase's delay line through the points (their angles, in order of their bins, which
     bins reads from the first): the angles turned by the coarse delay, their mean's half turn taken
     out and wrapped, then the slope of the least-squares line through 0 and its RMS deviation.
     sumCC holds the sum of the bins' squares in that order. The angles are left as they were
     fitted. */
 template <typename Bins>
-std::pair<double, double> phaseLine (std::vector<double>& pointAngles, const Bins& bins, double coarse, int n, double sumCC)
+std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& bins, double coarse, int n, double sumCC)
 {
     constexpr std::size_t stretch = 1024;
     const std::size_t points = pointAngles.size();
@@ -287,7 +312,7 @@ std::pair<double, double> phaseLine (std::vector<double>& pointAngles, const Bin
         for (std::size_t from = 0; from < points; from += stretch)
         {
             const auto count = std::min (stretch, points - from);
-            const auto part = std::span (pointAngles).subspan (from, count);
+            const auto part = pointAngles.subspan (from, count);
             for (auto& angle : part)
             {
                 const int c = (int) bin.next();
@@ -295,8 +320,7 @@ std::pair<double, double> phaseLine (std::vector<double>& pointAngles, const Bin
             }
             cosinesOf (part, std::span (cosines).first (count));
             sinesOf (part, std::span (sines).first (count));
-            for (std::size_t i = 0; i < count; ++i)
-                phasorSum += std::complex<double> (cosines[i], sines[i]);
+            phasorSum = summedOn (phasorSum, std::span (cosines).first (count), std::span (sines).first (count));
         }
     }
 
@@ -309,12 +333,11 @@ std::pair<double, double> phaseLine (std::vector<double>& pointAngles, const Bin
         auto bin = bins;
         for (std::size_t from = 0; from < points; from += stretch)
         {
-            const auto part = std::span (pointAngles).subspan (from, std::min (stretch, points - from));
+            const auto part = pointAngles.subspan (from, std::min (stretch, points - from));
             for (auto& angle : part)
                 angle -= offset;
             wrapEachToPi (part);
-            for (const double angle : part)
-                sumCA += (double) bin.next() * angle;
+            sumCA = summedAgainstBins (sumCA, part, bin);
         }
     }
     const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
@@ -382,8 +405,11 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
     constexpr std::size_t stretch = 1024;
     const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
     PointBins pointBins (candidates + 1);
-    std::vector<double> pointAngles, angles (stretch);
-    pointAngles.reserve (candidates);
+    std::vector<double> angles (stretch);
+    // Each point's angle is written once, in order, into storage for every candidate: no append
+    // in the loop, whose sums then stay in registers.
+    const auto pointStorage = std::make_unique_for_overwrite<double[]> (candidates);
+    std::size_t points = 0;
     // The bins' squares are summed here already, in the order of the points as the fit below reads
     // them: they do not depend on the angles.
     double sumCC = 0.0;
@@ -398,11 +424,11 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
             if (! isUsableBin (excessPhase, c))
                 continue;
             pointBins.add ((std::size_t) c);
-            pointAngles.push_back (binAngle[i]);
+            pointStorage[points++] = binAngle[i];
             sumCC += (double) c * (double) c;
         }
     }
-    const std::size_t points = pointAngles.size();
+    const std::span<double> pointAngles (pointStorage.get(), points);
 
     const double coarse = std::round (impulsePeakInPlace (excessPhase, n, searchLength));
     // Where every candidate is a point, as for most responses, their bins are counted instead of read.
