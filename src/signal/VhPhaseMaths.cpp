@@ -270,19 +270,21 @@ private:
     std::size_t bin = 0;
 };
 
-/** sum plus each value times its bin in turn, the bins read from bin: a running sum of its own,
-    which the compiler keeps in a register, where one that lives across the calls between the
-    stretches would be written to memory and read back at every step. */
+// The running sums of the delay line's passes are taken in functions of their own, not inlined: a
+// sum that lives across the calls between a pass's stretches is otherwise kept in memory, written
+// and read back at every step, which costs several times the addition.
+
+/** sum plus each value times its bin in turn, the bins read from bin. */
 template <typename Bins>
-double summedAgainstBins (double sum, std::span<const double> values, Bins& bin)
+__attribute__ ((noinline)) double summedAgainstBins (double sum, std::span<const double> values, Bins& bin)
 {
     for (const double value : values)
         sum += (double) bin.next() * value;
     return sum;
 }
 
-/** sum plus the phasors (cosines[i], sines[i]) in turn, as summedAgainstBins keeps its sum. */
-std::complex<double> summedOn (std::complex<double> sum, std::span<const double> cosines, std::span<const double> sines)
+/** sum plus the phasors (cosines[i], sines[i]) in turn. */
+__attribute__ ((noinline)) std::complex<double> summedOn (std::complex<double> sum, std::span<const double> cosines, std::span<const double> sines)
 {
     double real = sum.real(), imag = sum.imag();
     for (std::size_t i = 0; i < cosines.size(); ++i)
@@ -291,6 +293,26 @@ std::complex<double> summedOn (std::complex<double> sum, std::span<const double>
         imag += sines[i];
     }
     return { real, imag };
+}
+
+/** The usable bins among first .. first + count - 1 of an excess phase as points, their angles
+    at binAngle: each bin added to bins, its angle written at angles[points] (points advanced),
+    its square added to sumCC, which is returned. */
+__attribute__ ((noinline)) double addedPoints (const VhComplexSpectrum& excessPhase, std::span<const double> binAngle, std::size_t first,
+                                               PointBins& bins, double* angles, std::size_t& points, double sumCC)
+{
+    std::size_t added = points;
+    for (std::size_t i = 0; i < binAngle.size(); ++i)
+    {
+        const int c = (int) (first + i);
+        if (! isUsableBin (excessPhase, c))
+            continue;
+        bins.add ((std::size_t) c);
+        angles[added++] = binAngle[i];
+        sumCC += (double) c * (double) c;
+    }
+    points = added;
+    return sumCC;
 }
 
 /** The excess phase's delay line through the points (their angles, in order of their bins, which
@@ -406,8 +428,7 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
     const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
     PointBins pointBins (candidates + 1);
     std::vector<double> angles (stretch);
-    // Each point's angle is written once, in order, into storage for every candidate: no append
-    // in the loop, whose sums then stay in registers.
+    // Each point's angle is written once, in order, into storage for every candidate.
     const auto pointStorage = std::make_unique_for_overwrite<double[]> (candidates);
     std::size_t points = 0;
     // The bins' squares are summed here already, in the order of the points as the fit below reads
@@ -418,15 +439,7 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
         const auto count = std::min (stretch, candidates - from);
         const auto binAngle = std::span (angles).first (count); // of bin from + 1 + i at i
         anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const int c = (int) (from + 1 + i);
-            if (! isUsableBin (excessPhase, c))
-                continue;
-            pointBins.add ((std::size_t) c);
-            pointStorage[points++] = binAngle[i];
-            sumCC += (double) c * (double) c;
-        }
+        sumCC = addedPoints (excessPhase, binAngle, from + 1, pointBins, pointStorage.get(), points, sumCC);
     }
     const std::span<double> pointAngles (pointStorage.get(), points);
 
