@@ -106,11 +106,13 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     // unwrapped, but only those are kept.
     const auto points = (size_t) responseGridPoints;
     const auto binBelow = [&] (double f) { return (size_t) std::floor (std::clamp (f / binHz, 0.0, (double) (m / 2 - 1))); };
+    std::vector<double> gridHz (points);
     std::vector<size_t> phaseBins;
     phaseBins.reserve (2 * points);
-    for (int i = 0; i < responseGridPoints; ++i)
+    for (size_t i = 0; i < points; ++i)
     {
-        const auto below = binBelow (responseGridFrequency (i, rate));
+        gridHz[i] = responseGridFrequency ((double) i, rate);
+        const auto below = binBelow (gridHz[i]);
         phaseBins.push_back (below);
         phaseBins.push_back (below + 1);
     }
@@ -129,9 +131,11 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     result.res.assign (points, 0.0f);
     result.unresolvedCount = 0;
 
+    // A cell's upper edge is the next cell's lower edge: each edge is worked out once.
+    double cellLowHz = responseGridFrequency (-0.5, rate);
     for (int i = 0; i < responseGridPoints; ++i)
     {
-        const double f = responseGridFrequency (i, rate);
+        const double f = gridHz[(size_t) i];
         const auto raw = interpolateSpectrum (curves.rawSpectrum, m, f, rate);
         const auto win = interpolateSpectrum (curves.windowedSpectrum, m, f, rate);
 
@@ -149,7 +153,6 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         const double radians = phaseAt (below) + frac * (phaseAt (below + 1) - phaseAt (below));
 
         // Extremes inside the grid cell, refined by a parabola through the neighbouring bins.
-        const double cellLowHz = responseGridFrequency (i - 0.5, rate);
         const double cellHighHz = responseGridFrequency (i + 0.5, rate);
         CellExtreme low { shown, f }, high { shown, f };
         const int firstBin = std::max (1, (int) std::ceil (cellLowHz / binHz));
@@ -195,6 +198,7 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         result.cellMax[idx] = (float) high.value;
         result.cellMaxHz[idx] = (float) high.hz;
         result.res[idx] = (float) resolution;
+        cellLowHz = cellHighHz;
     }
 
     // Noise-like or gated output: the display shows the curve smoothed in power.
