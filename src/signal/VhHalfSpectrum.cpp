@@ -154,6 +154,23 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
 
 namespace
 {
+/** Whether the unwrapping below moves its offset nowhere in a stretch of bins: every bin's
+    magnitude at least threshold, every phase a number, and none more than half a turn from the one
+    before it (from *previous for the first, when a bin before the stretch counted). The tests take
+    no branch per bin, so that a smooth stretch is told apart several bins at a time. */
+bool movesNoOffset (std::span<const double> phases, const double* magnitudes, double threshold, const double* previous)
+{
+    if (phases.empty())
+        return true;
+    const auto within = [] (double delta) { return ! (delta > std::numbers::pi) && ! (delta < -std::numbers::pi); };
+    bool smooth = previous == nullptr || within (phases[0] - *previous);
+    for (std::size_t i = 0; i < phases.size(); ++i)
+        smooth &= magnitudes[i] >= threshold && ! std::isnan (phases[i]);
+    for (std::size_t i = 1; i < phases.size(); ++i)
+        smooth &= within (phases[i] - phases[i - 1]);
+    return smooth;
+}
+
 // The unwrapped phase of bins 0 .. fftSize/2 handed to take (k, phase) bin by bin, in order.
 template <typename Take>
 void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples, const std::vector<double>* knownAngles,
@@ -217,6 +234,18 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
                     phase[k - from] = angle[k] + twoPi * k * delaySamples / fftSize;
             wrapEachToPi (std::span (phases).first ((size_t) (to - from)));
             widePhase = phases.data();
+            if (movesNoOffset (std::span (phases).first ((size_t) (to - from)), magnitudes.data() + from, 1e-5 * ref,
+                               counted ? &previous : nullptr))
+            {
+                for (int k = from; k < to; ++k)
+                {
+                    previous = widePhase[k - from];
+                    unwrapped = previous + offset;
+                    take (k, unwrapped);
+                }
+                counted = true;
+                continue;
+            }
         }
         for (int k = from; k < to; ++k)
         {
