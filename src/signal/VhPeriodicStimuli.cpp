@@ -13,10 +13,11 @@
 
 namespace
 {
-double largestSampleMagnitude (const std::vector<double>& samples)
+// Not inlined: inlined among the calls of its callers, its running largest is kept in memory,
+// written and read back at every sample, which costs several times the comparison.
+__attribute__ ((noinline)) double largestSampleMagnitude (const std::vector<double>& samples)
 {
-    // As std::max from 0 through the magnitudes in turn takes it, in a local of its own that stays
-    // in a register instead of one whose address std::max takes.
+    // As std::max from 0 through the magnitudes in turn takes it.
     double peak = 0.0;
     for (const double s : samples)
     {
