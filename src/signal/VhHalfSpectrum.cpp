@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -162,13 +163,16 @@ bool movesNoOffset (std::span<const double> phases, const double* magnitudes, do
 {
     if (phases.empty())
         return true;
-    const auto within = [] (double delta) { return ! (delta > std::numbers::pi) && ! (delta < -std::numbers::pi); };
-    bool smooth = previous == nullptr || within (phases[0] - *previous);
+    // Each test is a 0 or 1 as wide as a value, joined to the others by a plain bitwise or, which
+    // the compiler takes several values at a time. A step is beyond half a turn either way where
+    // its magnitude is (a step that is not a number is neither).
+    const auto beyondHalfTurn = [] (double delta) { return (std::int64_t) (std::abs (delta) > std::numbers::pi); };
+    std::int64_t rough = previous == nullptr ? 0 : beyondHalfTurn (phases[0] - *previous);
     for (std::size_t i = 0; i < phases.size(); ++i)
-        smooth &= magnitudes[i] >= threshold && ! std::isnan (phases[i]);
+        rough |= (std::int64_t) ! (magnitudes[i] >= threshold) | (std::int64_t) (phases[i] != phases[i]);
     for (std::size_t i = 1; i < phases.size(); ++i)
-        smooth &= within (phases[i] - phases[i - 1]);
-    return smooth;
+        rough |= beyondHalfTurn (phases[i] - phases[i - 1]);
+    return rough == 0;
 }
 
 // The unwrapped phase of bins 0 .. fftSize/2 handed to take (k, phase) bin by bin, in order.
