@@ -283,16 +283,12 @@ __attribute__ ((noinline)) double summedAgainstBins (double sum, std::span<const
     return sum;
 }
 
-/** sum plus the phasors (cosines[i], sines[i]) in turn. */
-__attribute__ ((noinline)) std::complex<double> summedOn (std::complex<double> sum, std::span<const double> cosines, std::span<const double> sines)
+/** sum plus the values in turn. */
+__attribute__ ((noinline)) double summed (double sum, std::span<const double> values)
 {
-    double real = sum.real(), imag = sum.imag();
-    for (std::size_t i = 0; i < cosines.size(); ++i)
-    {
-        real += cosines[i];
-        imag += sines[i];
-    }
-    return { real, imag };
+    for (const double value : values)
+        sum += value;
+    return sum;
 }
 
 /** The usable bins among first .. first + count - 1 of an excess phase as points, their angles
@@ -325,10 +321,10 @@ std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& 
 {
     constexpr std::size_t stretch = 1024;
     const std::size_t points = pointAngles.size();
-    std::vector<double> cosines (stretch), sines (stretch);
+    std::vector<double> values (stretch);
     // The coarse delay's phase is taken out of a stretch of points at a time, just before their
-    // cosines and sines.
-    std::complex<double> phasorSum;
+    // cosines, which are summed in order: the real part of the sum of the points' unit phasors.
+    double real = 0.0;
     {
         auto bin = bins;
         for (std::size_t from = 0; from < points; from += stretch)
@@ -340,14 +336,27 @@ std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& 
                 const int c = (int) bin.next();
                 angle = angle + 2.0 * pi * c * coarse / n;
             }
-            cosinesOf (part, std::span (cosines).first (count));
-            sinesOf (part, std::span (sines).first (count));
-            phasorSum = summedOn (phasorSum, std::span (cosines).first (count), std::span (sines).first (count));
+            const auto cosines = std::span (values).first (count);
+            cosinesOf (part, cosines);
+            real = summed (real, cosines);
         }
     }
-
-    const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
-    const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;
+    // The mean phasor's angle lies more than a quarter turn from 0 only where the real part of the
+    // sum is not above 0 (a sum that is not a number has no angle beyond it): only then are the
+    // sines summed, in the same order, for its imaginary part and the angle itself.
+    double offset = 0.0;
+    if (! (real > 0.0) && ! std::isnan (real))
+    {
+        double imag = 0.0;
+        for (std::size_t from = 0; from < points; from += stretch)
+        {
+            const auto count = std::min (stretch, points - from);
+            const auto sines = std::span (values).first (count);
+            sinesOf (pointAngles.subspan (from, count), sines);
+            imag = summed (imag, sines);
+        }
+        offset = std::abs (std::atan2 (imag, real)) > pi / 2.0 ? pi : 0.0;
+    }
     // The points' angles less the offset, wrapped many at a time, a stretch at a time, and summed
     // against their bins while the stretch is in the cache.
     double sumCA = 0.0;
