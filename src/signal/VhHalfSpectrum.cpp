@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -154,6 +155,59 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
 
 namespace
 {
+#if VH_WIDE_SQUARES
+/** movesNoOffset's tests of values 1 .. count - 1 four at a time; returns how many values it got
+    to (1 and a multiple of four on), and whether any of them failed into rough. */
+__attribute__ ((target ("avx2"))) std::size_t roughWide (const double* phases, const double* magnitudes, std::size_t count,
+                                                         double threshold, bool& rough)
+{
+    const __m256d halfTurn = _mm256_set1_pd (std::numbers::pi), least = _mm256_set1_pd (threshold);
+    const __m256d signBit = _mm256_set1_pd (-0.0);
+    __m256d failed = _mm256_setzero_pd();
+    std::size_t i = 1;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m256d phase = _mm256_loadu_pd (phases + i);
+        const __m256d step = _mm256_andnot_pd (signBit, _mm256_sub_pd (phase, _mm256_loadu_pd (phases + i - 1)));
+        failed = _mm256_or_pd (failed, _mm256_cmp_pd (step, halfTurn, _CMP_GT_OQ));
+        failed = _mm256_or_pd (failed, _mm256_cmp_pd (_mm256_loadu_pd (magnitudes + i), least, _CMP_NGE_UQ));
+        failed = _mm256_or_pd (failed, _mm256_cmp_pd (phase, phase, _CMP_UNORD_Q));
+    }
+    rough = _mm256_movemask_pd (failed) != 0;
+    return i;
+}
+#endif
+
+/** Whether the unwrapping below moves its offset nowhere in a stretch of bins: every bin's
+    magnitude at least threshold, every phase a number, and none more than half a turn from the one
+    before it (from *previous for the first, when a bin before the stretch counted). A step is beyond
+    half a turn either way where its magnitude is (a step that is not a number is neither). The
+    tests take no branch per bin, four bins at a time where the processor allows. */
+bool movesNoOffset (std::span<const double> phases, const double* magnitudes, double threshold, const double* previous)
+{
+    if (phases.empty())
+        return true;
+    const auto beyondHalfTurn = [] (double step) { return std::abs (step) > std::numbers::pi; };
+    const auto fails = [&] (std::size_t i) { return ! (magnitudes[i] >= threshold) || std::isnan (phases[i]); };
+    if (fails (0) || (previous != nullptr && beyondHalfTurn (phases[0] - *previous)))
+        return false;
+    std::size_t i = 1;
+#if VH_WIDE_SQUARES
+    static const bool wide = __builtin_cpu_supports ("avx2");
+    if (wide)
+    {
+        bool rough = false;
+        i = roughWide (phases.data(), magnitudes, phases.size(), threshold, rough);
+        if (rough)
+            return false;
+    }
+#endif
+    for (; i < phases.size(); ++i)
+        if (fails (i) || beyondHalfTurn (phases[i] - phases[i - 1]))
+            return false;
+    return true;
+}
+
 // The unwrapped phase of bins 0 .. fftSize/2 handed to take (k, phase) bin by bin, in order.
 template <typename Take>
 void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples, const std::vector<double>* knownAngles,
@@ -217,6 +271,18 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
                     phase[k - from] = angle[k] + twoPi * k * delaySamples / fftSize;
             wrapEachToPi (std::span (phases).first ((size_t) (to - from)));
             widePhase = phases.data();
+            if (movesNoOffset (std::span (phases).first ((size_t) (to - from)), magnitudes.data() + from, 1e-5 * ref,
+                               counted ? &previous : nullptr))
+            {
+                for (int k = from; k < to; ++k)
+                {
+                    previous = widePhase[k - from];
+                    unwrapped = previous + offset;
+                    take (k, unwrapped);
+                }
+                counted = true;
+                continue;
+            }
         }
         for (int k = from; k < to; ++k)
         {

@@ -13,13 +13,35 @@
 
 namespace
 {
-// The noise depends on its length alone, and a run plays it several times over at different
-// levels: this thread keeps the last one made. The reference holds until the next call.
-const std::vector<double>& periodicNoiseSamples (int length)
+// Not inlined: inlined among the calls of its callers, its running largest is kept in memory,
+// written and read back at every sample, which costs several times the comparison.
+__attribute__ ((noinline)) double largestSampleMagnitude (const std::vector<double>& samples)
 {
-    thread_local int keptLength = -1;
-    thread_local std::vector<double> kept;
-    if (length == keptLength)
+    // As std::max from 0 through the magnitudes in turn takes it.
+    double peak = 0.0;
+    for (const double s : samples)
+    {
+        const double magnitude = std::abs (s);
+        peak = peak < magnitude ? magnitude : peak;
+    }
+    return peak;
+}
+
+// One period of the noise and its largest sample magnitude.
+struct PeriodicNoise
+{
+    int length = -1;
+    std::vector<double> samples;
+    double peak = 0.0;
+};
+
+// The noise depends on its length alone, and a run plays it several times over at different
+// levels: this thread keeps the last one made, with its peak. The reference holds until the next
+// call.
+const PeriodicNoise& periodicNoise (int length)
+{
+    thread_local PeriodicNoise kept;
+    if (length == kept.length)
         return kept;
     VhComplexSpectrum bins ((size_t) length / 2 + 1);
     VhLcg48 random (VhLcg48::seedFromLetters ("MULT"));
@@ -28,17 +50,10 @@ const std::vector<double>& periodicNoiseSamples (int length)
         const double angle = vhTwoPi * random.next() / 4294967296.0;
         bins[(size_t) k] = { std::cos (angle), std::sin (angle) };
     }
-    kept = inverseHalfSpectrum (length, std::move (bins));
-    keptLength = length;
+    kept.samples = inverseHalfSpectrum (length, std::move (bins));
+    kept.peak = largestSampleMagnitude (kept.samples);
+    kept.length = length;
     return kept;
-}
-
-double largestSampleMagnitude (const std::vector<double>& samples)
-{
-    double peak = 0.0;
-    for (double s : samples)
-        peak = std::max (peak, std::abs (s));
-    return peak;
 }
 
 std::vector<float> scaledTo (const std::vector<double>& samples, double peak, double divisor)
@@ -51,8 +66,8 @@ std::vector<float> scaledTo (const std::vector<double>& samples, double peak, do
 
 std::vector<float> makePeriodicNoise (int length, double peak)
 {
-    const auto& samples = periodicNoiseSamples (length);
-    return scaledTo (samples, peak, std::max (1e-12, largestSampleMagnitude (samples)));
+    const auto& noise = periodicNoise (length);
+    return scaledTo (noise.samples, peak, std::max (1e-12, noise.peak));
 }
 
 std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate)

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <span>
 #include <utility>
 
 namespace
@@ -268,40 +270,93 @@ private:
     std::size_t bin = 0;
 };
 
+// The running sums of the delay line's passes are taken in functions of their own, not inlined: a
+// sum that lives across the calls between a pass's stretches is otherwise kept in memory, written
+// and read back at every step, which costs several times the addition.
+
+/** sum plus each value times its bin in turn, the bins read from bin. */
+template <typename Bins>
+__attribute__ ((noinline)) double summedAgainstBins (double sum, std::span<const double> values, Bins& bin)
+{
+    for (const double value : values)
+        sum += (double) bin.next() * value;
+    return sum;
+}
+
+/** sum plus the values in turn. */
+__attribute__ ((noinline)) double summed (double sum, std::span<const double> values)
+{
+    for (const double value : values)
+        sum += value;
+    return sum;
+}
+
+/** The usable bins among first .. first + count - 1 of an excess phase as points, their angles
+    at binAngle: each bin added to bins, its angle written at angles[points] (points advanced),
+    its square added to sumCC, which is returned. */
+__attribute__ ((noinline)) double addedPoints (const VhComplexSpectrum& excessPhase, std::span<const double> binAngle, std::size_t first,
+                                               PointBins& bins, double* angles, std::size_t& points, double sumCC)
+{
+    std::size_t added = points;
+    for (std::size_t i = 0; i < binAngle.size(); ++i)
+    {
+        const int c = (int) (first + i);
+        if (! isUsableBin (excessPhase, c))
+            continue;
+        bins.add ((std::size_t) c);
+        angles[added++] = binAngle[i];
+        sumCC += (double) c * (double) c;
+    }
+    points = added;
+    return sumCC;
+}
+
 /** The excess phase's delay line through the points (their angles, in order of their bins, which
     bins reads from the first): the angles turned by the coarse delay, their mean's half turn taken
     out and wrapped, then the slope of the least-squares line through 0 and its RMS deviation.
     sumCC holds the sum of the bins' squares in that order. The angles are left as they were
     fitted. */
 template <typename Bins>
-std::pair<double, double> phaseLine (std::vector<double>& pointAngles, const Bins& bins, double coarse, int n, double sumCC)
+std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& bins, double coarse, int n, double sumCC)
 {
     constexpr std::size_t stretch = 1024;
     const std::size_t points = pointAngles.size();
-    std::vector<double> cosines (stretch), sines (stretch);
+    std::vector<double> values (stretch);
     // The coarse delay's phase is taken out of a stretch of points at a time, just before their
-    // cosines and sines.
-    std::complex<double> phasorSum;
+    // cosines, which are summed in order: the real part of the sum of the points' unit phasors.
+    double real = 0.0;
     {
         auto bin = bins;
         for (std::size_t from = 0; from < points; from += stretch)
         {
             const auto count = std::min (stretch, points - from);
-            const auto part = std::span (pointAngles).subspan (from, count);
+            const auto part = pointAngles.subspan (from, count);
             for (auto& angle : part)
             {
                 const int c = (int) bin.next();
                 angle = angle + 2.0 * pi * c * coarse / n;
             }
-            cosinesOf (part, std::span (cosines).first (count));
-            sinesOf (part, std::span (sines).first (count));
-            for (std::size_t i = 0; i < count; ++i)
-                phasorSum += std::complex<double> (cosines[i], sines[i]);
+            const auto cosines = std::span (values).first (count);
+            cosinesOf (part, cosines);
+            real = summed (real, cosines);
         }
     }
-
-    const double mean = std::atan2 (phasorSum.imag(), phasorSum.real());
-    const double offset = std::abs (mean) > pi / 2.0 ? pi : 0.0;
+    // The mean phasor's angle lies more than a quarter turn from 0 only where the real part of the
+    // sum is not above 0 (a sum that is not a number has no angle beyond it): only then are the
+    // sines summed, in the same order, for its imaginary part and the angle itself.
+    double offset = 0.0;
+    if (! (real > 0.0) && ! std::isnan (real))
+    {
+        double imag = 0.0;
+        for (std::size_t from = 0; from < points; from += stretch)
+        {
+            const auto count = std::min (stretch, points - from);
+            const auto sines = std::span (values).first (count);
+            sinesOf (pointAngles.subspan (from, count), sines);
+            imag = summed (imag, sines);
+        }
+        offset = std::abs (std::atan2 (imag, real)) > pi / 2.0 ? pi : 0.0;
+    }
     // The points' angles less the offset, wrapped many at a time, a stretch at a time, and summed
     // against their bins while the stretch is in the cache.
     double sumCA = 0.0;
@@ -309,12 +364,11 @@ std::pair<double, double> phaseLine (std::vector<double>& pointAngles, const Bin
         auto bin = bins;
         for (std::size_t from = 0; from < points; from += stretch)
         {
-            const auto part = std::span (pointAngles).subspan (from, std::min (stretch, points - from));
+            const auto part = pointAngles.subspan (from, std::min (stretch, points - from));
             for (auto& angle : part)
                 angle -= offset;
             wrapEachToPi (part);
-            for (const double angle : part)
-                sumCA += (double) bin.next() * angle;
+            sumCA = summedAgainstBins (sumCA, part, bin);
         }
     }
     const double slope = sumCC != 0.0 ? sumCA / sumCC : 0.0;
@@ -382,8 +436,10 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
     constexpr std::size_t stretch = 1024;
     const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
     PointBins pointBins (candidates + 1);
-    std::vector<double> pointAngles, angles (stretch);
-    pointAngles.reserve (candidates);
+    std::vector<double> angles (stretch);
+    // Each point's angle is written once, in order, into storage for every candidate.
+    const auto pointStorage = std::make_unique_for_overwrite<double[]> (candidates);
+    std::size_t points = 0;
     // The bins' squares are summed here already, in the order of the points as the fit below reads
     // them: they do not depend on the angles.
     double sumCC = 0.0;
@@ -392,17 +448,9 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
         const auto count = std::min (stretch, candidates - from);
         const auto binAngle = std::span (angles).first (count); // of bin from + 1 + i at i
         anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const int c = (int) (from + 1 + i);
-            if (! isUsableBin (excessPhase, c))
-                continue;
-            pointBins.add ((std::size_t) c);
-            pointAngles.push_back (binAngle[i]);
-            sumCC += (double) c * (double) c;
-        }
+        sumCC = addedPoints (excessPhase, binAngle, from + 1, pointBins, pointStorage.get(), points, sumCC);
     }
-    const std::size_t points = pointAngles.size();
+    const std::span<double> pointAngles (pointStorage.get(), points);
 
     const double coarse = std::round (impulsePeakInPlace (excessPhase, n, searchLength));
     // Where every candidate is a point, as for most responses, their bins are counted instead of read.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -36,10 +37,15 @@ std::vector<double> slidingEnergies (const std::vector<double>& h)
     return energies;
 }
 
-double valueAtRank (std::vector<double> values, int rank)
+/** The values at two ranks, lower <= upper, of one copy of the values: the upper one selected
+    first, then the lower one among the values it leaves below it. */
+std::pair<double, double> valuesAtRanks (std::vector<double> values, int lower, int upper)
 {
-    std::nth_element (values.begin(), values.begin() + rank, values.end());
-    return values[(size_t) rank];
+    const auto at = [&] (int rank) { return values.begin() + rank; };
+    std::nth_element (values.begin(), at (upper), values.end());
+    if (lower < upper)
+        std::nth_element (values.begin(), at (lower), at (upper));
+    return { values[(size_t) lower], values[(size_t) upper] };
 }
 
 double windowAt (int b, int u, int v)
@@ -88,8 +94,7 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     const double loudEnergy = *maxIt;
     curves.noiseRms = std::sqrt (quietEnergy / stretch);
 
-    const double q10 = valueAtRank (energies, n / 10);
-    const double median = valueAtRank (energies, n / 2);
+    const auto [q10, median] = valuesAtRanks (energies, n / 10, n / 2);
 
     // Samples after the middle of the quiet gap read as negative time: the part before the peak.
     const int split = std::max (1, (quietest + taper) % n);

@@ -102,10 +102,27 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     // The bins' angles are taken several at a time for the unwrapped phase.
     windowedAngles.resize (curves.windowedSpectrum.size());
     anglesOf (curves.windowedSpectrum, windowedAngles);
-    const auto phase = unwrappedPhase (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, &windowedAngles,
-                                       &windowedMagnitudes);
-
+    // The phase is read at the two bins around each grid point's frequency alone: every bin is
+    // unwrapped, but only those are kept.
     const auto points = (size_t) responseGridPoints;
+    const auto binBelow = [&] (double f) { return (size_t) std::floor (std::clamp (f / binHz, 0.0, (double) (m / 2 - 1))); };
+    std::vector<double> gridHz (points);
+    std::vector<size_t> phaseBins;
+    phaseBins.reserve (2 * points);
+    for (size_t i = 0; i < points; ++i)
+    {
+        gridHz[i] = responseGridFrequency ((double) i, rate);
+        const auto below = binBelow (gridHz[i]);
+        phaseBins.push_back (below);
+        phaseBins.push_back (below + 1);
+    }
+    std::sort (phaseBins.begin(), phaseBins.end());
+    phaseBins.erase (std::unique (phaseBins.begin(), phaseBins.end()), phaseBins.end());
+    const auto phaseAtBins = unwrappedPhaseAt (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, phaseBins,
+                                               &windowedAngles, &windowedMagnitudes);
+    const auto phaseAt = [&] (size_t k)
+    { return phaseAtBins[(size_t) (std::lower_bound (phaseBins.begin(), phaseBins.end(), k) - phaseBins.begin())]; };
+
     result.floorClampCount = 0;
     for (auto* curve : { &result.hz, &result.db, &result.deg, &result.cellMin, &result.cellMax, &result.cellMinHz,
                          &result.cellMaxHz })
@@ -114,9 +131,11 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     result.res.assign (points, 0.0f);
     result.unresolvedCount = 0;
 
+    // A cell's upper edge is the next cell's lower edge: each edge is worked out once.
+    double cellLowHz = responseGridFrequency (-0.5, rate);
     for (int i = 0; i < responseGridPoints; ++i)
     {
-        const double f = responseGridFrequency (i, rate);
+        const double f = gridHz[(size_t) i];
         const auto raw = interpolateSpectrum (curves.rawSpectrum, m, f, rate);
         const auto win = interpolateSpectrum (curves.windowedSpectrum, m, f, rate);
 
@@ -129,12 +148,11 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         const double shown = floorRaised (magnitudeDb (std::abs (win)));
 
         const double bin = std::clamp (f / binHz, 0.0, (double) (m / 2 - 1));
-        const int below = (int) std::floor (bin);
-        const double frac = bin - below;
-        const double radians = phase[(size_t) below] + frac * (phase[(size_t) below + 1] - phase[(size_t) below]);
+        const auto below = binBelow (f);
+        const double frac = bin - (double) below;
+        const double radians = phaseAt (below) + frac * (phaseAt (below + 1) - phaseAt (below));
 
         // Extremes inside the grid cell, refined by a parabola through the neighbouring bins.
-        const double cellLowHz = responseGridFrequency (i - 0.5, rate);
         const double cellHighHz = responseGridFrequency (i + 0.5, rate);
         CellExtreme low { shown, f }, high { shown, f };
         const int firstBin = std::max (1, (int) std::ceil (cellLowHz / binHz));
@@ -180,6 +198,7 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         result.cellMax[idx] = (float) high.value;
         result.cellMaxHz[idx] = (float) high.hz;
         result.res[idx] = (float) resolution;
+        cellLowHz = cellHighHz;
     }
 
     // Noise-like or gated output: the display shows the curve smoothed in power.

@@ -242,6 +242,21 @@ TEST (ExcessPhaseDelay, ReadsIntegerAndFractionalDelays)
     }
 }
 
+TEST (ExcessPhaseDelay, ReadsTheDelayOfAnInvertedResponse)
+{
+    // An inverted polarity turns every phasor by half a turn, which the line through the phases
+    // takes out: the delay read is the same as without the inversion.
+    const int n = 4096;
+    for (double d : { 37.25, 480.5, 1000.9 })
+    {
+        auto spectrum = delaySpectrum (n, d);
+        for (auto& bin : spectrum)
+            bin = -bin;
+        const auto excess = excessPhaseSpectrum (spectrum, n);
+        EXPECT_NEAR (excessPhaseDelay (excess, n, n / 2), d, 1e-6) << d;
+    }
+}
+
 TEST (ExcessPhaseDelay, NarrowBandKeepsTheCoarsePeak)
 {
     // Usable bins only up to a quarter of the band: the phase slope is not used, so the result

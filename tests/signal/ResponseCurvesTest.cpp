@@ -87,6 +87,50 @@ TEST (ResponseMaths, UnwrappedPhaseFromKnownAnglesIsTheOneByOnePhaseToTheBit)
     }
 }
 
+TEST (ResponseMaths, UnwrappedPhaseOfSmoothStretchesIsTheDelayAndTheOneByOnePhaseToTheBit)
+{
+    // A short delay turns the phase slowly: long runs of bins whose phases move far less than half
+    // a turn, with a crossing of half a turn now and then. From first principles the unwrapped phase
+    // of a delay d is -2 pi k d / n. Then the same response with a bin too quiet to count, a known
+    // angle left out, and steps of a radian up and two and a half down: the phase read from the
+    // known angles must be the phase read bin by bin without them, bit for bit.
+    const int n = 16384;
+    for (const double d : { 0.3, 3.3 })
+    {
+        auto spectrum = pureDelay (n, d, 1.0);
+        std::vector<double> angles (spectrum.size());
+        for (size_t k = 0; k < spectrum.size(); ++k)
+            angles[k] = std::arg (spectrum[k]);
+        const auto clean = unwrappedPhase (spectrum, n, 0.0, &angles);
+        ASSERT_EQ (clean.size(), spectrum.size());
+        for (int k = 1; k < n / 2; ++k)
+        {
+            const double expected = -2.0 * std::numbers::pi * k * d / n;
+            ASSERT_NEAR (clean[(size_t) k], expected, 1e-9 * std::max (1.0, std::abs (expected))) << "delay " << d << ", bin " << k;
+        }
+
+        spectrum[700] *= 1e-12;
+        angles[700] = std::arg (spectrum[700]);
+        angles[3000] = std::numeric_limits<double>::quiet_NaN();
+        for (size_t k = 4500; k < spectrum.size(); ++k)
+            spectrum[k] *= std::polar (1.0, 1.0);
+        for (size_t k = 6200; k < spectrum.size(); ++k)
+            spectrum[k] *= std::polar (1.0, -2.5);
+        for (size_t k = 4500; k < spectrum.size(); ++k)
+            if (k != 3000)
+                angles[k] = std::arg (spectrum[k]);
+        for (const double delay : { 0.0, 0.25, -d })
+        {
+            const auto known = unwrappedPhase (spectrum, n, delay, &angles);
+            const auto taken = unwrappedPhase (spectrum, n, delay);
+            ASSERT_EQ (known.size(), taken.size());
+            for (size_t k = 0; k < known.size(); ++k)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (known[k]), std::bit_cast<std::uint64_t> (taken[k]))
+                    << "delay " << d << ", removed " << delay << ", bin " << k << ": " << known[k] << " against " << taken[k];
+        }
+    }
+}
+
 TEST (ResponseMaths, UnwrappedPhaseAtBinsIsTheWholePhaseThereToTheBit)
 {
     // Delays long and short, bins too quiet to count, and the bins read:
