@@ -309,16 +309,6 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
 }
 } // namespace
 
-std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples,
-                                    const std::vector<double>* knownAngles, const std::vector<double>* knownMagnitudes)
-{
-    // Every bin is written once, in order: no clearing pass first.
-    std::vector<double> out;
-    out.reserve ((size_t) std::max (0, fftSize / 2) + 1);
-    unwrapPhase (half, fftSize, delaySamples, knownAngles, knownMagnitudes, [&] (int, double phase) { out.push_back (phase); });
-    return out;
-}
-
 std::vector<double> unwrappedPhaseAt (const VhComplexSpectrum& half, int fftSize, double delaySamples,
                                       std::span<const size_t> bins, const std::vector<double>* knownAngles,
                                       const std::vector<double>* knownMagnitudes)

@@ -24,17 +24,13 @@ std::complex<double> interpolateBins (const VhComplexSpectrum& half, int fftSize
 /** The half spectrum's value at a frequency, interpolated between bins (Catmull-Rom). */
 std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fftSize, double frequencyHz, double sampleRate);
 
-/** Unwrapped phase in radians at bins 0..fftSize/2, referred to a pure delay of delaySamples.
-    Bins more than 100 dB below the strongest repeat the previous phase. knownAngles, when given,
-    holds the angles of bins already taken (NaN at the others), which are then not taken again;
-    knownMagnitudes, when given, holds |half| at bins 0 .. fftSize/2, not taken again either. */
-std::vector<double> unwrappedPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples,
-                                    const std::vector<double>* knownAngles = nullptr,
-                                    const std::vector<double>* knownMagnitudes = nullptr);
-
-/** unwrappedPhase's values at the given bins alone (bins[i] at i), the same to the bit, for a reader
-    of a few bins of a long spectrum: every bin is unwrapped, but none is kept apart from those.
-    The bins are in ascending order (a bin may repeat), each at most fftSize/2. */
+/** Unwrapped phase in radians, referred to a pure delay of delaySamples, at the given bins alone
+    (bins[i] at i): every bin 0..fftSize/2 is unwrapped in turn, but none is kept apart from those,
+    so a reader of a few bins of a long spectrum keeps no vector of its length. Bins more than
+    100 dB below the strongest repeat the previous phase. knownAngles, when given, holds the angles
+    of bins already taken (NaN at the others), which are then not taken again; knownMagnitudes,
+    when given, holds |half| at bins 0 .. fftSize/2, not taken again either. The bins are in
+    ascending order (a bin may repeat), each at most fftSize/2. */
 std::vector<double> unwrappedPhaseAt (const VhComplexSpectrum& half, int fftSize, double delaySamples,
                                       std::span<const size_t> bins, const std::vector<double>* knownAngles,
                                       const std::vector<double>* knownMagnitudes);

@@ -3,6 +3,7 @@
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhManyValues.h"
 #include "signal/VhPhaseMaths.h"
+#include "support/EveryBinPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,8 +174,8 @@ TEST (ExcessPhase, HandsBackTheSpectrumsAnglesAndMagnitudesForItsUnwrappedPhase)
     };
     for (double delay : { 0.0, 7.25 })
     {
-        EXPECT_TRUE (near (unwrappedPhase (x, n, delay, &angles), unwrappedPhase (x, n, delay))) << delay;
-        EXPECT_TRUE (near (unwrappedPhase (x, n, delay, &angles, &magnitudes), unwrappedPhase (x, n, delay))) << delay;
+        EXPECT_TRUE (near (testsupport::everyBinPhase (x, n, delay, &angles), testsupport::everyBinPhase (x, n, delay))) << delay;
+        EXPECT_TRUE (near (testsupport::everyBinPhase (x, n, delay, &angles, &magnitudes), testsupport::everyBinPhase (x, n, delay))) << delay;
     }
 }
 

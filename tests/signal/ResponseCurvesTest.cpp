@@ -3,6 +3,7 @@
 #include "signal/VhResponseGrid.h"
 #include "support/CookbookPeak.h"
 #include "support/Decibels.h"
+#include "support/EveryBinPhase.h"
 #include "support/RenderSettings.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,8 @@ TEST (ResponseMaths, UnwrappedPhaseFollowsADelayAndRemovesIt)
     auto spectrum = pureDelay (n, 37.25, 1.0);
     spectrum[10] = 0.0; // too quiet to count: repeats the bin before it
 
-    const auto raw = unwrappedPhase (spectrum, n, 0.0);
-    const auto removed = unwrappedPhase (spectrum, n, 37.25);
+    const auto raw = testsupport::everyBinPhase (spectrum, n, 0.0);
+    const auto removed = testsupport::everyBinPhase (spectrum, n, 37.25);
     for (int k = 1; k < n / 2; ++k)
     {
         const double expected = k == 10 ? -2.0 * std::numbers::pi * 9 * 37.25 / n : -2.0 * std::numbers::pi * k * 37.25 / n;
@@ -77,8 +78,8 @@ TEST (ResponseMaths, UnwrappedPhaseFromKnownAnglesIsTheOneByOnePhaseToTheBit)
         }
         for (double delay : { 0.0, -0.0, 37.25, -123.456, 0.5 * n, (double) n, 1e15 })
         {
-            const auto known = unwrappedPhase (spectrum, n, delay, &angles);
-            const auto taken = unwrappedPhase (spectrum, n, delay);
+            const auto known = testsupport::everyBinPhase (spectrum, n, delay, &angles);
+            const auto taken = testsupport::everyBinPhase (spectrum, n, delay);
             ASSERT_EQ (known.size(), taken.size());
             for (size_t k = 0; k < known.size(); ++k)
                 ASSERT_EQ (std::bit_cast<std::uint64_t> (known[k]), std::bit_cast<std::uint64_t> (taken[k]))
@@ -101,7 +102,7 @@ TEST (ResponseMaths, UnwrappedPhaseOfSmoothStretchesIsTheDelayAndTheOneByOnePhas
         std::vector<double> angles (spectrum.size());
         for (size_t k = 0; k < spectrum.size(); ++k)
             angles[k] = std::arg (spectrum[k]);
-        const auto clean = unwrappedPhase (spectrum, n, 0.0, &angles);
+        const auto clean = testsupport::everyBinPhase (spectrum, n, 0.0, &angles);
         ASSERT_EQ (clean.size(), spectrum.size());
         for (int k = 1; k < n / 2; ++k)
         {
@@ -121,8 +122,8 @@ TEST (ResponseMaths, UnwrappedPhaseOfSmoothStretchesIsTheDelayAndTheOneByOnePhas
                 angles[k] = std::arg (spectrum[k]);
         for (const double delay : { 0.0, 0.25, -d })
         {
-            const auto known = unwrappedPhase (spectrum, n, delay, &angles);
-            const auto taken = unwrappedPhase (spectrum, n, delay);
+            const auto known = testsupport::everyBinPhase (spectrum, n, delay, &angles);
+            const auto taken = testsupport::everyBinPhase (spectrum, n, delay);
             ASSERT_EQ (known.size(), taken.size());
             for (size_t k = 0; k < known.size(); ++k)
                 ASSERT_EQ (std::bit_cast<std::uint64_t> (known[k]), std::bit_cast<std::uint64_t> (taken[k]))
@@ -156,7 +157,7 @@ TEST (ResponseMaths, UnwrappedPhaseAtBinsIsTheWholePhaseThereToTheBit)
             {
                 const auto* knownAngles = known ? &angles : nullptr;
                 const auto* knownMagnitudes = known ? &magnitudes : nullptr;
-                const auto whole = unwrappedPhase (spectrum, n, delay, knownAngles, knownMagnitudes);
+                const auto whole = testsupport::everyBinPhase (spectrum, n, delay, knownAngles, knownMagnitudes);
                 const auto at = unwrappedPhaseAt (spectrum, n, delay, bins, knownAngles, knownMagnitudes);
                 ASSERT_EQ (at.size(), bins.size());
                 for (size_t i = 0; i < bins.size(); ++i)
