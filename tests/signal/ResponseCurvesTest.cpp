@@ -26,6 +26,20 @@ VhComplexSpectrum pureDelay (int n, double d, double g)
     return h;
 }
 
+/** The phase read from the known angles is the phase read bin by bin without them, bit for bit. */
+testing::AssertionResult knownAnglesReadAsTaken (const VhComplexSpectrum& spectrum, int n, double delay,
+                                                 const std::vector<double>& angles)
+{
+    const auto known = testsupport::everyBinPhase (spectrum, n, delay, &angles);
+    const auto taken = testsupport::everyBinPhase (spectrum, n, delay);
+    if (known.size() != taken.size())
+        return testing::AssertionFailure() << known.size() << " bins against " << taken.size();
+    for (size_t k = 0; k < known.size(); ++k)
+        if (std::bit_cast<std::uint64_t> (known[k]) != std::bit_cast<std::uint64_t> (taken[k]))
+            return testing::AssertionFailure() << "bin " << k << ": " << known[k] << " against " << taken[k];
+    return testing::AssertionSuccess();
+}
+
 VhCurveResult analysed (const VhComplexSpectrum& transfer, int period, double delay, double floorDb = vhNotMeasured)
 {
     VhCurveResult r;
@@ -78,12 +92,7 @@ TEST (ResponseMaths, UnwrappedPhaseFromKnownAnglesIsTheOneByOnePhaseToTheBit)
         }
         for (double delay : { 0.0, -0.0, 37.25, -123.456, 0.5 * n, (double) n, 1e15 })
         {
-            const auto known = testsupport::everyBinPhase (spectrum, n, delay, &angles);
-            const auto taken = testsupport::everyBinPhase (spectrum, n, delay);
-            ASSERT_EQ (known.size(), taken.size());
-            for (size_t k = 0; k < known.size(); ++k)
-                ASSERT_EQ (std::bit_cast<std::uint64_t> (known[k]), std::bit_cast<std::uint64_t> (taken[k]))
-                    << "size " << n << ", delay " << delay << ", bin " << k << ": " << known[k] << " against " << taken[k];
+            ASSERT_TRUE (knownAnglesReadAsTaken (spectrum, n, delay, angles)) << "size " << n << ", delay " << delay;
         }
     }
 }
@@ -122,12 +131,7 @@ TEST (ResponseMaths, UnwrappedPhaseOfSmoothStretchesIsTheDelayAndTheOneByOnePhas
                 angles[k] = std::arg (spectrum[k]);
         for (const double delay : { 0.0, 0.25, -d })
         {
-            const auto known = testsupport::everyBinPhase (spectrum, n, delay, &angles);
-            const auto taken = testsupport::everyBinPhase (spectrum, n, delay);
-            ASSERT_EQ (known.size(), taken.size());
-            for (size_t k = 0; k < known.size(); ++k)
-                ASSERT_EQ (std::bit_cast<std::uint64_t> (known[k]), std::bit_cast<std::uint64_t> (taken[k]))
-                    << "delay " << d << ", removed " << delay << ", bin " << k << ": " << known[k] << " against " << taken[k];
+            ASSERT_TRUE (knownAnglesReadAsTaken (spectrum, n, delay, angles)) << "delay " << d << ", removed " << delay;
         }
     }
 }
