@@ -17,6 +17,14 @@ struct WavExportsFolder
     juce::File file = juce::File::createTempFile ("wav-exports");
 };
 
+/** Returns once a second of the clock has just begun. Export names carry the time to the second:
+    exports made in the next few hundred milliseconds share their names. */
+void waitForTheStartOfASecond()
+{
+    while (juce::Time::getCurrentTime().getMilliseconds() > 100)
+        juce::Thread::sleep (5);
+}
+
 // A 997 Hz sine of the given peak (dBFS), n samples; the peak is a sample (at a quarter period).
 std::vector<float> sineAtPeakDb (double peakDb, size_t n)
 {
@@ -228,6 +236,7 @@ TEST (WavExports, AFailedTargetKeepsTheEarlierFileAndIsNamed)
     a.residualLeft = sineAtPeakDb (-40.0, 480);
     a.residualPeakDb = -40.0;
     host.renders = { a };
+    waitForTheStartOfASecond(); // the second export below writes over the first one's files
     exportRenderWavs (host);
     ASSERT_EQ (host.shownFiles.size(), 1);
     const auto rendered = host.shownFiles[0];
@@ -245,6 +254,7 @@ TEST (WavExports, AFailedTargetKeepsTheEarlierFileAndIsNamed)
     exportRenderWavs (host);
     EXPECT_NE (rendered.getSize(), earlierSize) << "the rendered file was replaced";
     ASSERT_EQ (host.shownFiles.size(), 1) << "the first written file is still shown";
+    EXPECT_EQ (host.shownFiles[0], rendered) << "the same names, in the same second";
     ASSERT_EQ (host.messages.size(), 1u);
     EXPECT_EQ (host.messages[0].title, "Export failed");
     EXPECT_EQ (host.messages[0].body, "Could not write " + added.getFullPathName());
