@@ -12,12 +12,19 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
- #define VH_WIDE_SQUARES 1
+ #define VH_WIDE_PASSES 1
 #endif
 
 namespace
 {
-#if VH_WIDE_SQUARES
+#if VH_WIDE_PASSES
+/** Whether the processor runs the passes below that take four bins at a time. */
+bool haveWidePasses()
+{
+    static const bool avx2 = __builtin_cpu_supports ("avx2");
+    return avx2;
+}
+
 /** The largest squared magnitude (std::norm) of bins 0 .. count - 1 four at a time, as the
     comparisons in largestMagnitude take it (a square that is not a number never wins), into
     largestSquare, and whether their sum is finite into finite; returns how many bins it did (a
@@ -93,9 +100,8 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
     double largestSquare = 0.0;
     bool finite = true;
     std::size_t i = 0;
-#if VH_WIDE_SQUARES
-    static const bool wide = __builtin_cpu_supports ("avx2");
-    if (wide)
+#if VH_WIDE_PASSES
+    if (haveWidePasses())
         i = largestSquareWide (bins.data(), bins.size(), largestSquare, finite);
 #endif
     std::array<double, 4> largestSquares {}, sums {};
@@ -125,8 +131,8 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
     }
     const double candidate = largestSquare * (1.0 - 1e-12);
     std::size_t done = 0;
-#if VH_WIDE_SQUARES
-    if (wide)
+#if VH_WIDE_PASSES
+    if (haveWidePasses())
         done = largestCandidateWide (bins.data(), bins.size(), candidate, largest);
 #endif
     for (std::size_t k = done; k < bins.size(); ++k)
@@ -155,7 +161,7 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
 
 namespace
 {
-#if VH_WIDE_SQUARES
+#if VH_WIDE_PASSES
 /** movesNoOffset's tests of values 1 .. count - 1 four at a time; returns how many values it got
     to (1 and a multiple of four on), and whether any of them failed into rough. */
 __attribute__ ((target ("avx2"))) std::size_t roughWide (const double* phases, const double* magnitudes, std::size_t count,
@@ -192,9 +198,8 @@ bool movesNoOffset (std::span<const double> phases, const double* magnitudes, do
     if (fails (0) || (previous != nullptr && beyondHalfTurn (phases[0] - *previous)))
         return false;
     std::size_t i = 1;
-#if VH_WIDE_SQUARES
-    static const bool wide = __builtin_cpu_supports ("avx2");
-    if (wide)
+#if VH_WIDE_PASSES
+    if (haveWidePasses())
     {
         bool rough = false;
         i = roughWide (phases.data(), magnitudes, phases.size(), threshold, rough);
