@@ -84,7 +84,8 @@ TEST (ReportExports, CopiedReportKeepsLineFeedsAndTwoCopiesExtendTheConfirmation
     const testsupport::ClipboardClaim otherProgram;
     ASSERT_TRUE (otherProgram.stillOwned());
     copyAiReport (host);
-    EXPECT_FALSE (otherProgram.stillOwned()) << "the copy reaches the display at once, with no repaint or event to carry it";
+    // Nothing here runs the message loop: only a claim the copy itself sent can reach the display.
+    EXPECT_TRUE (otherProgram.lostWithin (5000)) << "the copy reaches the display with no repaint or event to carry it";
     const auto first = host.deadlines.reportCopied;
     const auto copied = testsupport::readClipboardOnce ("UTF8_STRING", [&] (const auto& bytes) { return bytes.toString() == host.report; })
                             .toString();

@@ -42,4 +42,15 @@ bool ClipboardClaim::stillOwned() const
     return connection != nullptr
            && juce::X11Symbols::getInstance()->xGetSelectionOwner (connection->display, connection->clipboard) == connection->window;
 }
+
+bool ClipboardClaim::lostWithin (int ms) const
+{
+    for (int waited = 0; stillOwned(); waited += 5)
+    {
+        if (waited >= ms)
+            return false;
+        juce::Thread::sleep (5);
+    }
+    return true;
+}
 } // namespace testsupport

@@ -17,6 +17,10 @@ public:
     /** Whether the display still names this client as the clipboard's owner. */
     bool stillOwned() const;
 
+    /** Whether another client took the clipboard within ms: the display serves each client's
+        requests as it reads them, so a claim already sent may still be on its way. */
+    bool lostWithin (int ms) const;
+
 private:
     struct Connection;
     std::unique_ptr<Connection> connection;
