@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <thread>
 #include <type_traits>
 
@@ -172,30 +174,74 @@ std::array<double, 2> loudnessCarryingSums (const std::vector<float>& a, const s
 
 // The residual and its sums, from the gain-free sums a loudness pass over the same outputs took.
 // The residual takes b's storage, sample by sample as each is read: b is not read again, and the
-// result needs no second buffer of the outputs' length. Its sums are chains of their own, in the
-// order of the index; AVX2's three-operand forms (where the processor has them) spare the copies
-// between registers that the older forms need. The null with B flipped back is summed only for a
-// B that is inverted, in the same pass.
+// result needs no second buffer of the outputs' length. Four samples are worked out side by side,
+// the same products and differences for each; their squares join the sums one at a time, in the
+// order of the index, so that every sum is the chain a sample-by-sample loop adds. The largest
+// magnitude is the same whichever order finds it, so each lane keeps its own until the end. AVX2's
+// three-operand forms and wider registers (where the processor has them) spare the copies between
+// registers that the older forms need. The null with B flipped back is summed only for a B that
+// is inverted, in the same pass.
 __attribute__ ((target_clones ("avx2", "default")))
 void measureNull (const std::vector<float>& a, std::vector<float>&& b, double g, const NullGainFreeSums& gainFree,
                   VhNullResult& result)
 {
+    using Quad = double __attribute__ ((vector_size (32)));
+    using QuadBits = std::uint64_t __attribute__ ((vector_size (32)));
+    using FloatQuad = float __attribute__ ((vector_size (16)));
+
     double r2 = 0.0, peak = 0.0, flipped = 0.0;
     const double a2 = gainFree.energyA, ab = gainFree.productAB;
     const bool inverted = ab < 0.0;
+    const size_t n = a.size();
+    const float* x = a.data();
+    float* y = b.data();
 
     // One loop each with and without the flipped sum: no choice per sample.
     const auto residualPass = [&] (auto flip)
     {
-        for (size_t i = 0; i < a.size(); ++i)
+        Quad peaks {};
+        const QuadBits magnitude = ~QuadBits {} >> 1; // every bit but the sign
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4)
         {
-            const double x = a[i], y = g * (double) b[i];
-            const double r = x - y;
-            b[i] = (float) r;
+            FloatQuad fx, fy;
+            std::memcpy (&fx, x + i, sizeof (fx));
+            std::memcpy (&fy, y + i, sizeof (fy));
+            // Widened element by element: the compiler widens four in one instruction where it
+            // splits a vector conversion into halves.
+            const Quad xs { fx[0], fx[1], fx[2], fx[3] };
+            const Quad ys = g * Quad { fy[0], fy[1], fy[2], fy[3] };
+            const Quad r = xs - ys;
+            const FloatQuad narrowed { (float) r[0], (float) r[1], (float) r[2], (float) r[3] };
+            std::memcpy (y + i, &narrowed, sizeof (narrowed));
+            const Quad squares = r * r;
+            r2 += squares[0];
+            r2 += squares[1];
+            r2 += squares[2];
+            r2 += squares[3];
+            const Quad m = (Quad) ((QuadBits) r & magnitude);
+            peaks = peaks < m ? m : peaks;
+            if constexpr (decltype (flip)::value)
+            {
+                const Quad sums = xs + ys;
+                const Quad flips = sums * sums;
+                flipped += flips[0];
+                flipped += flips[1];
+                flipped += flips[2];
+                flipped += flips[3];
+            }
+        }
+        for (size_t k = 0; k < 4; ++k)
+            peak = std::max (peak, peaks[k]);
+        for (; i < n; ++i)
+        {
+            const double xi = x[i], yi = g * (double) y[i];
+            const double r = xi - yi;
+            y[i] = (float) r;
             r2 += r * r;
             peak = std::max (peak, std::abs (r));
             if constexpr (decltype (flip)::value)
-                flipped += (x + y) * (x + y);
+                flipped += (xi + yi) * (xi + yi);
         }
     };
     if (inverted)
