@@ -90,8 +90,11 @@ double fineLag (const std::vector<float>& a, const std::vector<float>& b)
 double VhFineLagSums::lag() const
 {
     std::array<double, 9> c;
-    for (size_t j = 0; j < 8; ++j)
-        c[j] = quads[j / 4][j % 4];
+    for (size_t j = 0; j < 4; ++j)
+    {
+        c[j] = lower[j];
+        c[j + 4] = upper[j];
+    }
     c[8] = last;
     return fineLagOfSums (c);
 }

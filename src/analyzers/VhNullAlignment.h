@@ -54,20 +54,24 @@ public:
     }
 
     /** Adds index i's terms; indices within four samples of either end add nothing. */
-    void add (size_t i)
+    void add (size_t i) { add (i, (double) x[i]); }
+
+    /** The same, with a's sample i already widened by the caller's loop. */
+    void add (size_t i, double xi)
     {
         if (i - 4 >= count)
             return;
         // The first eight sums four at a time, each lane adding its own lag's terms as a sum of its
-        // own would: four neighbours widened and multiplied at once, and fewer sums to hold.
-        const double xi = x[i];
+        // own would: four neighbours widened and multiplied at once, and fewer sums to hold. Each
+        // quad is a variable of its own, which the compiler keeps in a register for a whole pass.
+        // The neighbours are widened element by element: the compiler widens four in one
+        // instruction where it splits a vector conversion into halves.
         const float* from = y + i - 4;
-        for (size_t j = 0; j < 2; ++j)
-        {
-            FloatQuad f;
-            std::memcpy (&f, from + 4 * j, sizeof (f));
-            quads[j] += xi * __builtin_convertvector (f, Quad);
-        }
+        FloatQuad low, high;
+        std::memcpy (&low, from, sizeof (low));
+        std::memcpy (&high, from + 4, sizeof (high));
+        lower += xi * Quad { low[0], low[1], low[2], low[3] };
+        upper += xi * Quad { high[0], high[1], high[2], high[3] };
         last += xi * (double) from[8];
     }
 
@@ -80,7 +84,8 @@ private:
 
     const float* x;
     const float* y;
-    size_t count; // indices 4 .. count + 3 add their terms
-    std::array<Quad, 2> quads {}; // lags -4 .. +3, four to a quad
-    double last = 0.0;            // lag +4
+    size_t count;     // indices 4 .. count + 3 add their terms
+    Quad lower {};    // lags -4 .. -1
+    Quad upper {};    // lags 0 .. +3
+    double last = 0.0; // lag +4
 };

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <thread>
 #include <type_traits>
 
@@ -70,26 +72,24 @@ void alignFine (std::vector<float>& a, std::vector<float>& b, double f)
         b = fractionalDelay (b, d);
 }
 
+// The two outputs' samples at one index, widened, A's first, as the loudness pass's filters take them.
+using OutputPair = VhKWeightingPair::Lanes;
+
 /** How far each output lined up with its input differs from it: the difference's energy relative
     to the input's, dB. Its sums are taken one index at a time, by a loop of the caller's over the
-    same samples, each adding its terms in the order of the index; the input's energy is one sum
-    for both outputs. */
+    outputs, each adding its terms in the order of the index; the input's energy is one sum for
+    both outputs. */
 class NullChangeSums
 {
 public:
-    NullChangeSums (const std::vector<float>& input, const std::vector<float>& a, const std::vector<float>& b)
-        : x (input.data()), y { a.data(), b.data() }
-    {
-    }
+    explicit NullChangeSums (const std::vector<float>& input) : x (input.data()) {}
 
-    void add (size_t i)
+    /** Adds index i, the outputs' samples there given as ab. */
+    void add (size_t i, OutputPair ab)
     {
         const double s = x[i];
-        for (size_t k = 0; k < 2; ++k)
-        {
-            const double d = (double) y[k][i] - s;
-            difference[k] += d * d;
-        }
+        const OutputPair d = ab - s;
+        difference += d * d;
         energy += s * s;
     }
 
@@ -100,86 +100,148 @@ public:
 
 private:
     const float* x;
-    std::array<const float*, 2> y;
-    std::array<double, 2> difference {};
+    OutputPair difference {}; // A's, B's
     double energy = 0.0;
 };
 
 /** The null's sums that need no gain: A's energy and the sum of A's samples times B's, which
     tells whether B is inverted. Taken one index at a time by a loop of the caller's over the
     outputs, each in the order of the index. */
-class NullGainFreeSums
+struct NullGainFreeSums
 {
-public:
-    NullGainFreeSums (const std::vector<float>& a, const std::vector<float>& b) : x (a.data()), y (b.data()) {}
-
-    void add (size_t i)
+    /** Adds one index, the outputs' samples there given as ab. */
+    void add (OutputPair ab)
     {
-        const double s = x[i];
-        energyA += s * s;
-        productAB += s * (double) y[i];
+        const OutputPair terms = OutputPair { ab[0], ab[0] } * ab;
+        energyA += terms[0];
+        productAB += terms[1];
     }
 
     double energyA = 0.0;
     double productAB = 0.0;
-
-private:
-    const float* x;
-    const float* y;
 };
 
-// The loudness pass over the coarsely aligned outputs, carrying the fine lag's sums, the change
-// sums and the null's gain-free sums. Its loop issues about as many instructions per index as the filters' chains take cycles;
-// where the processor has AVX2 its three-operand forms spare the copies between registers that
-// the older forms need, and its wider registers take four lags' sums at once. Every value still
-// takes the same products and sums in the same order, none fused into another.
-__attribute__ ((target_clones ("avx2", "default"), flatten))
-std::array<double, 2> loudnessCarryingSums (const std::vector<float>& a, const std::vector<float>& b, double rate,
-                                            VhFineLagSums& lagSums, NullChangeSums& changeSums,
-                                            NullGainFreeSums& gainFree)
+/** What the loudness pass over the coarsely aligned outputs carries: the fine lag's sums, the
+    change sums and the null's gain-free sums. */
+struct NullCarriedSums
 {
-    // The sums are the pass's own for its length, where they can stay in registers.
-    auto lag = lagSums;
-    auto change = changeSums;
-    auto free = gainFree;
-    const auto lufs = integratedLoudness (a, b, rate, [&] (size_t i)
+    VhFineLagSums lag;
+    NullChangeSums change;
+    NullGainFreeSums gainFree;
+
+    void add (size_t i, OutputPair ab)
     {
-        lag.add (i);
-        change.add (i);
-        free.add (i);
+        lag.add (i, ab[0]);
+        change.add (i, ab);
+        gainFree.add (ab);
+    }
+};
+
+// One chunk's stretch of the loudness pass, the carried sums riding along: its loop issues about
+// as many instructions per index as the filters' chains take cycles. In a function of their own,
+// copied in and out, the sums stay in registers for the whole stretch (in the pass's loop, which
+// also calls out of line, the compiler keeps them in memory). The filters' state and coefficients
+// and the sums want more registers than the older forms have: where the processor has AVX-512
+// with its forms for 128- and 256-bit registers (x86-64-v4), its 32 registers hold them all;
+// where it has AVX2 alone, the three-operand forms still spare the copies between registers that
+// the older forms need, and its wider registers take four lags' sums at once. Every value still
+// takes the same products and sums in the same order, none fused into another (the newer forms
+// could fuse a product into its sum, which rounds once where the others round twice).
+__attribute__ ((target_clones ("arch=x86-64-v4", "avx2", "default"), flatten, noinline, optimize ("fp-contract=off")))
+OutputPair weighCarrying (VhKWeightingPair& pair, NullCarriedSums& sums, const float* a, const float* b, size_t start,
+                          size_t end)
+{
+    auto lanes = pair;
+    auto carried = sums;
+    const auto squares = vhWeighPairStretch (lanes, a, b, start, end, [&carried] (size_t i, OutputPair ab)
+    {
+        carried.add (i, ab);
     });
-    lagSums = lag;
-    changeSums = change;
-    gainFree = free;
-    return lufs;
+    pair = lanes;
+    sums = carried;
+    return squares;
+}
+
+// The loudness pass over the coarsely aligned outputs, carrying the null's sums.
+std::array<double, 2> loudnessCarryingSums (const std::vector<float>& a, const std::vector<float>& b, double rate,
+                                            NullCarriedSums& sums)
+{
+    return vhLoudnessOf<2> ({ &a, &b }, rate, [&] (VhKWeightingPair& pair, size_t start, size_t end)
+    {
+        return weighCarrying (pair, sums, a.data(), b.data(), start, end);
+    });
 }
 
 // The residual and its sums, from the gain-free sums a loudness pass over the same outputs took.
 // The residual takes b's storage, sample by sample as each is read: b is not read again, and the
-// result needs no second buffer of the outputs' length. Its sums are chains of their own, in the
-// order of the index; AVX2's three-operand forms (where the processor has them) spare the copies
-// between registers that the older forms need. The null with B flipped back is summed only for a
-// B that is inverted, in the same pass.
+// result needs no second buffer of the outputs' length. Four samples are worked out side by side,
+// the same products and differences for each; their squares join the sums one at a time, in the
+// order of the index, so that every sum is the chain a sample-by-sample loop adds. The largest
+// magnitude is the same whichever order finds it, so each lane keeps its own until the end. AVX2's
+// three-operand forms and wider registers (where the processor has them) spare the copies between
+// registers that the older forms need. The null with B flipped back is summed only for a B that
+// is inverted, in the same pass.
 __attribute__ ((target_clones ("avx2", "default")))
 void measureNull (const std::vector<float>& a, std::vector<float>&& b, double g, const NullGainFreeSums& gainFree,
                   VhNullResult& result)
 {
+    using Quad = double __attribute__ ((vector_size (32)));
+    using QuadBits = std::uint64_t __attribute__ ((vector_size (32)));
+    using FloatQuad = float __attribute__ ((vector_size (16)));
+
     double r2 = 0.0, peak = 0.0, flipped = 0.0;
     const double a2 = gainFree.energyA, ab = gainFree.productAB;
     const bool inverted = ab < 0.0;
+    const size_t n = a.size();
+    const float* x = a.data();
+    float* y = b.data();
 
     // One loop each with and without the flipped sum: no choice per sample.
     const auto residualPass = [&] (auto flip)
     {
-        for (size_t i = 0; i < a.size(); ++i)
+        Quad peaks {};
+        const QuadBits magnitude = ~QuadBits {} >> 1; // every bit but the sign
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4)
         {
-            const double x = a[i], y = g * (double) b[i];
-            const double r = x - y;
-            b[i] = (float) r;
+            FloatQuad fx, fy;
+            std::memcpy (&fx, x + i, sizeof (fx));
+            std::memcpy (&fy, y + i, sizeof (fy));
+            // Widened element by element: the compiler widens four in one instruction where it
+            // splits a vector conversion into halves.
+            const Quad xs { fx[0], fx[1], fx[2], fx[3] };
+            const Quad ys = g * Quad { fy[0], fy[1], fy[2], fy[3] };
+            const Quad r = xs - ys;
+            const FloatQuad narrowed { (float) r[0], (float) r[1], (float) r[2], (float) r[3] };
+            std::memcpy (y + i, &narrowed, sizeof (narrowed));
+            const Quad squares = r * r;
+            r2 += squares[0];
+            r2 += squares[1];
+            r2 += squares[2];
+            r2 += squares[3];
+            const Quad m = (Quad) ((QuadBits) r & magnitude);
+            peaks = peaks < m ? m : peaks;
+            if constexpr (decltype (flip)::value)
+            {
+                const Quad sums = xs + ys;
+                const Quad flips = sums * sums;
+                flipped += flips[0];
+                flipped += flips[1];
+                flipped += flips[2];
+                flipped += flips[3];
+            }
+        }
+        for (size_t k = 0; k < 4; ++k)
+            peak = std::max (peak, peaks[k]);
+        for (; i < n; ++i)
+        {
+            const double xi = x[i], yi = g * (double) y[i];
+            const double r = xi - yi;
+            y[i] = (float) r;
             r2 += r * r;
             peak = std::max (peak, std::abs (r));
             if constexpr (decltype (flip)::value)
-                flipped += (x + y) * (x + y);
+                flipped += (xi + yi) * (xi + yi);
         }
     };
     if (inverted)
@@ -371,13 +433,12 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     // need no gain ride in the loudness pass over the outputs as the coarse lags left them: the
     // filters' recursion leaves the time. Outputs the fine lag moves are read again, the gain-free
     // sums riding in that pass.
-    VhFineLagSums lagSums (a, b);
-    NullChangeSums changeSums (signal, a, b);
-    NullGainFreeSums gainFree (a, b);
-    auto loudness = loudnessCarryingSums (a, b, rate, lagSums, changeSums, gainFree);
-    result.changeADb = changeSums.changeDb (0);
-    result.changeBDb = changeSums.changeDb (1);
-    const double f = lagSums.lag();
+    NullCarriedSums sums { VhFineLagSums (a, b), NullChangeSums (signal), {} };
+    auto loudness = loudnessCarryingSums (a, b, rate, sums);
+    result.changeADb = sums.change.changeDb (0);
+    result.changeBDb = sums.change.changeDb (1);
+    auto gainFree = sums.gainFree;
+    const double f = sums.lag.lag();
     const bool moves = alignmentMoves ((long) a.size(), f);
 
     // The input's spectra meet the outputs as the coarse lags left them. When the fine lag moves
@@ -388,8 +449,8 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     {
         againstSignal = crossSpectra (signal, a, b);
         alignFine (a, b, f);
-        gainFree = NullGainFreeSums (a, b);
-        loudness = integratedLoudness (a, b, rate, [&] (size_t i) { gainFree.add (i); });
+        gainFree = {};
+        loudness = integratedLoudness (a, b, rate, [&] (size_t, OutputPair ab) { gainFree.add (ab); });
     }
     else
         outputs = outputSpectra (signal, a, b, againstSignal);

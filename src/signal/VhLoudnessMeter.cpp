@@ -98,10 +98,10 @@ void VhLoudnessMeter::finishBlock()
 
 double integratedLoudness (const std::vector<float>& samples, double sampleRate)
 {
-    return vhLoudnessOf<1> ({ &samples }, sampleRate, [] (size_t) {})[0];
+    return vhLoudnessOf<1> ({ &samples }, sampleRate, nullptr)[0]; // one signal runs no pair
 }
 
 std::array<double, 2> integratedLoudness (const std::vector<float>& a, const std::vector<float>& b, double sampleRate)
 {
-    return vhLoudnessOf<2> ({ &a, &b }, sampleRate, [] (size_t) {});
+    return integratedLoudness (a, b, sampleRate, [] (size_t, VhKWeightingPair::Lanes) {});
 }

@@ -47,19 +47,41 @@ double integratedLoudness (const std::vector<float>& samples, double sampleRate)
     alone, in one pass that runs their filters side by side. */
 std::array<double, 2> integratedLoudness (const std::vector<float>& a, const std::vector<float>& b, double sampleRate);
 
-/** The same, calling alongside (i) for every index i below both signals' lengths, in order, from
-    within the filters' loop: work of the caller's whose chains do not wait on the filters' takes
-    the time their recursion leaves idle. */
+/** The same, calling alongside (i, x) for every index i below both signals' lengths, in order,
+    from within the filters' loop, with x the two samples the filters take there, widened: work of
+    the caller's whose chains do not wait on the filters' takes the time their recursion leaves
+    idle. */
 template <typename Alongside>
 std::array<double, 2> integratedLoudness (const std::vector<float>& a, const std::vector<float>& b, double sampleRate,
                                           Alongside&& alongside);
 
+/** Samples start .. end - 1 of two signals through the pair's lanes, in order, calling
+    alongside (i, x) at each index i with the lanes' input x; returns each lane's sum of its
+    squared outputs. */
+template <typename Alongside>
+VhKWeightingPair::Lanes vhWeighPairStretch (VhKWeightingPair& pair, const float* first, const float* second,
+                                            size_t start, size_t end, Alongside&& alongside)
+{
+    VhKWeightingPair::Lanes sums {};
+    for (size_t i = start; i < end; ++i)
+    {
+        const VhKWeightingPair::Lanes x { first[i], second[i] };
+        const auto y = pair.next (x);
+        sums += y * y;
+        alongside (i, x);
+    }
+    return sums;
+}
+
 /** The integrated loudness of one or two signals, run side by side through the channels of one
     K-weighting filter: each signal's sums take the same steps as on its own, and the two chains of
-    the filter's recursion overlap instead of following one another. */
-template <size_t count, typename Alongside>
+    the filter's recursion overlap instead of following one another. Two signals go through the
+    filter in chunks; weighPair (pair, start, end) runs the stretch of a chunk that both hold, as
+    vhWeighPairStretch does over both signals, and returns its sums of squares. One signal never
+    calls it. */
+template <size_t count, typename WeighPair>
 std::array<double, count> vhLoudnessOf (const std::array<const std::vector<float>*, count>& signals, double sampleRate,
-                                        Alongside&& alongside)
+                                        WeighPair&& weighPair)
 {
     static_assert (count == 1 || count == 2, "the K-weighting filter holds two channels");
     std::array<double, count> lufs;
@@ -96,15 +118,7 @@ std::array<double, count> vhLoudnessOf (const std::array<const std::vector<float
             // Both signals a lane each, the state in registers for the chunk's common stretch;
             // a signal that runs on alone takes it from the filter.
             VhKWeightingPair pair (f);
-            VhKWeightingPair::Lanes sums {};
-            const float* first = signals[0]->data();
-            const float* second = signals[1]->data();
-            for (size_t i = start; i < common; ++i)
-            {
-                const auto y = pair.next (VhKWeightingPair::Lanes { first[i], second[i] });
-                sums += y * y;
-                alongside (i);
-            }
+            const auto sums = weighPair (pair, start, common);
             pair.storeState (f);
             energy = { sums[0], sums[1] };
         }
@@ -114,7 +128,6 @@ std::array<double, count> vhLoudnessOf (const std::array<const std::vector<float
             {
                 const double y = kWeightSample (f, 0, (*signals[0])[i]);
                 energy[0] += y * y;
-                alongside (i);
             }
         }
 
@@ -139,5 +152,8 @@ template <typename Alongside>
 std::array<double, 2> integratedLoudness (const std::vector<float>& a, const std::vector<float>& b, double sampleRate,
                                           Alongside&& alongside)
 {
-    return vhLoudnessOf<2> ({ &a, &b }, sampleRate, alongside);
+    return vhLoudnessOf<2> ({ &a, &b }, sampleRate, [&] (VhKWeightingPair& pair, size_t start, size_t end)
+    {
+        return vhWeighPairStretch (pair, a.data(), b.data(), start, end, alongside);
+    });
 }

@@ -103,13 +103,18 @@ TEST (LoudnessMeter, TwoSignalsSideBySideReadAsEachAlone)
             EXPECT_NEAR (both[1], referenceLoudness (c.b, 48000, 1), 0.05);
         }
 
-        // Work carried in the pass sees every index below both lengths once, in order, and
-        // leaves the readings as they were.
+        // Work carried in the pass sees every index below both lengths once, in order, with the
+        // two samples there, and leaves the readings as they were.
         size_t next = 0;
-        bool inOrder = true;
-        const auto carrying = integratedLoudness (c.a, c.b, 48000, [&] (size_t i) { inOrder = inOrder && i == next++; });
+        bool inOrder = true, samplesSeen = true;
+        const auto carrying = integratedLoudness (c.a, c.b, 48000, [&] (size_t i, VhKWeightingPair::Lanes x)
+        {
+            inOrder = inOrder && i == next++;
+            samplesSeen = samplesSeen && x[0] == (double) c.a[i] && x[1] == (double) c.b[i];
+        });
         EXPECT_EQ (carrying, both);
         EXPECT_TRUE (inOrder);
+        EXPECT_TRUE (samplesSeen);
         EXPECT_EQ (next, std::min (c.a.size(), c.b.size()));
     }
 }
