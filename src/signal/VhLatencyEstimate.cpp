@@ -140,10 +140,19 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     constexpr size_t stretch = 1024;
     double magnitudeSum = std::abs (y[0] * std::conj (x[0])) + std::abs (y[half] * std::conj (x[half]));
     cross.resize (bins);
+    // The transfer's magnitudes, which the excess phase reads, are taken in the same pass, with the
+    // largest of those at bins 1 .. half - 1: appended a stretch at a time, so that no storage is
+    // cleared first only to be overwritten.
+    std::vector<double> ownMagnitudes;
+    auto& transferMagnitude = transferMagnitudes != nullptr ? *transferMagnitudes : ownMagnitudes;
+    transferMagnitude.clear();
+    transferMagnitude.reserve (bins);
+    double largestInside = 0.0;
     {
         auto* crossBins = cross.data();
         auto* transferBins = overStimulus ? spentStimulus->data() : transfer.data();
         thread_local std::vector<double> magnitudes;
+        magnitudes.resize (stretch);
         std::vector<size_t> unpoweredBins;
         for (size_t from = 0; from < bins; from += stretch)
         {
@@ -156,12 +165,17 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
                 transferBins[k] = 0.0;
             }
             unpoweredBins.clear();
+            const auto stretchMagnitudes = std::span (magnitudes).first (to - from);
+            binMagnitudes (std::span<const std::complex<double>> (transferBins + from, to - from), stretchMagnitudes);
+            transferMagnitude.insert (transferMagnitude.end(), stretchMagnitudes.begin(), stretchMagnitudes.end());
             // Bins 1 .. half - 1 of the stretch count twice: the bins above half mirror them.
             const size_t first = std::max<size_t> (from, 1), end = std::min (to, half);
             if (first >= end)
                 continue;
-            binMagnitudes (std::span<const std::complex<double>> (crossBins + first, end - first), magnitudes);
-            for (const double magnitude : magnitudes)
+            largestInside = largestOf (stretchMagnitudes.subspan (first - from, end - first), largestInside);
+            const auto crossMagnitudes = stretchMagnitudes.first (end - first);
+            binMagnitudes (std::span<const std::complex<double>> (crossBins + first, end - first), crossMagnitudes);
+            for (const double magnitude : crossMagnitudes)
                 magnitudeSum += 2.0 * magnitude;
         }
     }
@@ -176,7 +190,7 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted, magnitudeSum);
     // The cross spectrum's storage, scratch now, holds the excess phase: every bin written there.
     auto& excess = cross;
-    excessPhaseSpectrum (transfer, n, excess, transferAngles, transferMagnitudes);
+    excessPhaseSpectrum (transfer, n, transferMagnitude, largestInside, excess, transferAngles);
     const auto lowBand = lowBandOf (excess, n, sampleRate);
     e.delaySamples = excessPhaseDelayInPlace (excess, n, searchLength);
 

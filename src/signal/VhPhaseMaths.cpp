@@ -89,6 +89,13 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
     auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
     binMagnitudes (std::span (spectrum).first ((size_t) half + 1), magnitude);
     const double largestInside = half > 1 ? largestOf (std::span (magnitude).subspan (1, (size_t) half - 1), 0.0) : 0.0;
+    excessPhaseSpectrum (spectrum, n, magnitude, largestInside, excess, angles);
+}
+
+void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::vector<double>& magnitude, double largestInside,
+                          VhComplexSpectrum& excess, std::vector<double>* angles)
+{
+    const int half = n / 2;
     const double peak = std::max (1e-12, largestInside);
 
     // The minimum phase's largest magnitude takes bins 0 and N/2 in too: the same maximum (a NaN

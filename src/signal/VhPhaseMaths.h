@@ -25,6 +25,13 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
 void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpectrum& excess, std::vector<double>* angles,
                           std::vector<double>* magnitudes);
 
+/** The same for a caller that holds the spectrum's magnitudes at bins 0 .. N/2 already (as
+    binMagnitudes takes them) and the largest of those at bins 1 .. N/2 - 1 (largestOf them, least
+    0): a caller that works the spectrum out a stretch at a time takes them while each stretch is in
+    the cache. */
+void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::vector<double>& magnitudes, double largestInside,
+                          VhComplexSpectrum& excess, std::vector<double>* angles);
+
 /** Fractional index of the largest magnitude of the inverse transform of the conjugate-symmetric
     spectrum given by its bins 0 .. N/2 among
     indices 0 .. searchLength - 1, refined by a parabola through its neighbours. When inverted
