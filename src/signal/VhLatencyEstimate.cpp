@@ -190,9 +190,14 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted, magnitudeSum);
     // The cross spectrum's storage, scratch now, holds the excess phase: every bin written there.
     auto& excess = cross;
-    excessPhaseSpectrum (transfer, n, transferMagnitude, largestInside, excess, transferAngles);
-    const auto lowBand = lowBandOf (excess, n, sampleRate);
-    e.delaySamples = excessPhaseDelayInPlace (excess, n, searchLength);
+    // The delay line's points are gathered while the excess phase is worked out.
+    VhComplexSpectrum lowBand;
+    {
+        VhExcessPhasePoints points;
+        excessPhaseSpectrum (transfer, n, transferMagnitude, largestInside, excess, transferAngles, &points);
+        lowBand = lowBandOf (excess, n, sampleRate);
+        e.delaySamples = excessPhaseDelayInPlace (excess, n, searchLength, &points);
+    }
 
     measureLowBandPolarity (e, lowBand, n, sampleRate);
     measureBandDelay (e, lowBand, excess, n, searchLength, sampleRate);

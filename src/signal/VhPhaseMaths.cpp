@@ -62,6 +62,60 @@ void minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double rel
 }
 } // namespace
 
+namespace
+{
+/** Room for the points among bins 1 .. candidates, none added yet. */
+VhExcessPhasePoints pointsFor (std::size_t candidates)
+{
+    VhExcessPhasePoints points;
+    points.candidates = candidates;
+    points.binWords.resize ((candidates + 1) / 64 + 1);
+    // Each point's angle is written once, in order, into storage for every candidate.
+    points.angles = std::make_unique_for_overwrite<double[]> (candidates);
+    return points;
+}
+
+/** The usable bins among first .. first + count - 1 of an excess phase added to points, their
+    angles at binAngle. The running count and sum are kept in registers in a function of their own,
+    not inlined: across the calls between a pass's stretches they would otherwise be kept in memory,
+    written and read back at every step. */
+__attribute__ ((noinline)) void addedPoints (const VhComplexSpectrum& excessPhase, std::span<const double> binAngle, std::size_t first,
+                                             VhExcessPhasePoints& points)
+{
+    auto* const words = points.binWords.data();
+    auto* const angles = points.angles.get();
+    std::size_t added = points.count;
+    double sumCC = points.sumCC;
+    for (std::size_t i = 0; i < binAngle.size(); ++i)
+    {
+        const auto c = first + i;
+        if (! isUsableBin (excessPhase, (int) c))
+            continue;
+        words[c / 64] |= std::uint64_t { 1 } << (c % 64);
+        angles[added++] = binAngle[i];
+        sumCC += (double) c * (double) c;
+    }
+    points.count = added;
+    points.sumCC = sumCC;
+}
+
+/** The points among bins from + 1 .. from + count of an excess phase added to points: their angles
+    taken several at a time into buffer (room for count of them). */
+void gatherPoints (const VhComplexSpectrum& excessPhase, std::size_t from, std::size_t count, std::vector<double>& buffer,
+                   VhExcessPhasePoints& points)
+{
+    const auto binAngle = std::span (buffer).first (count); // of bin from + 1 + i at i
+    anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
+    addedPoints (excessPhase, binAngle, from + 1, points);
+}
+
+/** How many bins excessPhaseDelayInPlace looks at for points below the highest usable one, top. */
+std::size_t candidatesBelow (int top)
+{
+    return (std::size_t) std::max (0.0, std::floor (0.6 * top));
+}
+} // namespace
+
 std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
 {
     const auto bins = std::min ((size_t) n / 2 + 1, magnitudes.size());
@@ -93,7 +147,7 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
 }
 
 void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::vector<double>& magnitude, double largestInside,
-                          VhComplexSpectrum& excess, std::vector<double>* angles)
+                          VhComplexSpectrum& excess, std::vector<double>* angles, VhExcessPhasePoints* points)
 {
     const int half = n / 2;
     const double peak = std::max (1e-12, largestInside);
@@ -109,6 +163,17 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::v
     const double usableFrom = 0.001 * peak;
     const double* const magnitudeOf = magnitude.data();
     const auto usable = [&] (int k) { return ! (magnitudeOf[k] < usableFrom); };
+
+    // A bin of the excess phase is usable only where the spectrum's bin is: the points are gathered
+    // below 0.6 times the highest of those, where the delay line's points lie unless a higher bin
+    // holds no phase after all.
+    if (points != nullptr)
+    {
+        int top = half - 1;
+        while (top >= 1 && ! usable (top))
+            --top;
+        *points = pointsFor (candidatesBelow (std::max (0, top)));
+    }
 
     // The excess phase of bins 1 .. N/2 - 1 (0 where a bin is not usable) from their angles,
     // then the cosines and sines of them, all taken several at a time, and the excess phasors
@@ -166,6 +231,9 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::v
             const auto k = from + 1 + i;
             excessBins[k] = usable ((int) k) ? std::complex<double> (cosines[i], sines[i]) : std::complex<double>();
         }
+        // The stretch's excess angles are read: their storage takes the points' angles.
+        if (points != nullptr && from < points->candidates)
+            gatherPoints (excess, from, std::min (stretch, points->candidates - from), excessAngles, *points);
     }
     if (appendAngles && half > 0)
         angles->push_back (noAngle);
@@ -232,42 +300,29 @@ double peakOfUnscaledImpulse (std::span<const double> impulse, const std::functi
     return best + offset;
 }
 
-/** A set of bins below a size given at the start, a bit per bin, read back in ascending order. */
-class PointBins
+/** The bins of VhExcessPhasePoints::binWords from the lowest on, one at a time; next() must not be
+    asked for more bins than the words hold. */
+class PointBinReader
 {
 public:
-    explicit PointBins (std::size_t size) : words (size / 64 + 1) {}
+    explicit PointBinReader (const std::vector<std::uint64_t>& w) : words (w.data()), bits (w.empty() ? 0 : w[0]) {}
 
-    void add (std::size_t bin) { words[bin / 64] |= std::uint64_t { 1 } << (bin % 64); }
-
-    /** Reads the bins from the lowest on; next() must not be asked for more bins than were added. */
-    class Reader
+    std::size_t next()
     {
-    public:
-        explicit Reader (const std::vector<std::uint64_t>& w) : words (w.data()), bits (w.empty() ? 0 : w[0]) {}
-
-        std::size_t next()
-        {
-            while (bits == 0)
-                bits = words[++word];
-            const auto bin = word * 64 + (std::size_t) std::countr_zero (bits);
-            bits &= bits - 1;
-            return bin;
-        }
-
-    private:
-        const std::uint64_t* words;
-        std::size_t word = 0;
-        std::uint64_t bits;
-    };
-
-    Reader begin() const { return Reader (words); }
+        while (bits == 0)
+            bits = words[++word];
+        const auto bin = word * 64 + (std::size_t) std::countr_zero (bits);
+        bits &= bits - 1;
+        return bin;
+    }
 
 private:
-    std::vector<std::uint64_t> words;
+    const std::uint64_t* words;
+    std::size_t word = 0;
+    std::uint64_t bits;
 };
 
-/** Bins 1, 2, 3 ... read as PointBins::Reader reads its bins. */
+/** Bins 1, 2, 3 ... read as PointBinReader reads its bins. */
 class ConsecutiveBins
 {
 public:
@@ -296,26 +351,6 @@ __attribute__ ((noinline)) double summed (double sum, std::span<const double> va
     for (const double value : values)
         sum += value;
     return sum;
-}
-
-/** The usable bins among first .. first + count - 1 of an excess phase as points, their angles
-    at binAngle: each bin added to bins, its angle written at angles[points] (points advanced),
-    its square added to sumCC, which is returned. */
-__attribute__ ((noinline)) double addedPoints (const VhComplexSpectrum& excessPhase, std::span<const double> binAngle, std::size_t first,
-                                               PointBins& bins, double* angles, std::size_t& points, double sumCC)
-{
-    std::size_t added = points;
-    for (std::size_t i = 0; i < binAngle.size(); ++i)
-    {
-        const int c = (int) (first + i);
-        if (! isUsableBin (excessPhase, c))
-            continue;
-        bins.add ((std::size_t) c);
-        angles[added++] = binAngle[i];
-        sumCC += (double) c * (double) c;
-    }
-    points = added;
-    return sumCC;
 }
 
 /** The excess phase's delay line through the points (their angles, in order of their bins, which
@@ -422,7 +457,7 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
     return excessPhaseDelayInPlace (copy, n, searchLength);
 }
 
-double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searchLength)
+double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searchLength, VhExcessPhasePoints* gathered)
 {
     const int half = n / 2;
 
@@ -435,36 +470,34 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
         }
 
     // The usable bins up to 0.6 x top and their angles, read before the impulse's transform takes
-    // the spectrum's storage; their unit phasors are summed in order once the coarse delay's phase
-    // is taken out of them. The angles, cosines and sines are taken several at a time, a stretch at
-    // a time in storage of a stretch's size: a stretch holds a multiple of four values, so the
-    // vector maths takes the same values four at a time as over all of them at once. Each pass over
-    // the points reads their bins from a bit per bin, a word of them at a time.
+    // the spectrum's storage (unless they were gathered for these bins already); their unit phasors
+    // are summed in order once the coarse delay's phase is taken out of them. The angles, cosines
+    // and sines are taken several at a time, a stretch at a time in storage of a stretch's size: a
+    // stretch holds a multiple of four values, so the vector maths takes the same values four at a
+    // time as over all of them at once. Each pass over the points reads their bins from a bit per
+    // bin, a word of them at a time.
     constexpr std::size_t stretch = 1024;
-    const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
-    PointBins pointBins (candidates + 1);
-    std::vector<double> angles (stretch);
-    // Each point's angle is written once, in order, into storage for every candidate.
-    const auto pointStorage = std::make_unique_for_overwrite<double[]> (candidates);
-    std::size_t points = 0;
-    // The bins' squares are summed here already, in the order of the points as the fit below reads
-    // them: they do not depend on the angles.
-    double sumCC = 0.0;
-    for (std::size_t from = 0; from < candidates; from += stretch)
+    const auto candidates = candidatesBelow (top); // bins 1 .. candidates
+    VhExcessPhasePoints own;
+    const bool readGathered = gathered != nullptr && gathered->candidates == candidates;
+    if (! readGathered)
     {
-        const auto count = std::min (stretch, candidates - from);
-        const auto binAngle = std::span (angles).first (count); // of bin from + 1 + i at i
-        anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
-        sumCC = addedPoints (excessPhase, binAngle, from + 1, pointBins, pointStorage.get(), points, sumCC);
+        if (gathered != nullptr)
+            *gathered = VhExcessPhasePoints();
+        own = pointsFor (candidates);
+        std::vector<double> angles (stretch);
+        for (std::size_t from = 0; from < candidates; from += stretch)
+            gatherPoints (excessPhase, from, std::min (stretch, candidates - from), angles, own);
     }
-    const std::span<double> pointAngles (pointStorage.get(), points);
+    auto& points = readGathered ? *gathered : own;
+    const std::span<double> pointAngles (points.angles.get(), points.count);
 
     const double coarse = std::round (impulsePeakInPlace (excessPhase, n, searchLength));
     // Where every candidate is a point, as for most responses, their bins are counted instead of read.
-    const auto [slope, rms] = points == candidates ? phaseLine (pointAngles, ConsecutiveBins(), coarse, n, sumCC)
-                                                   : phaseLine (pointAngles, pointBins.begin(), coarse, n, sumCC);
+    const auto [slope, rms] = points.count == candidates ? phaseLine (pointAngles, ConsecutiveBins(), coarse, n, points.sumCC)
+                                                         : phaseLine (pointAngles, PointBinReader (points.binWords), coarse, n, points.sumCC);
 
-    if (top >= 0.75 * half && points > 0 && rms < 0.08726646259971647)
+    if (top >= 0.75 * half && points.count > 0 && rms < 0.08726646259971647)
         return coarse - n * slope / (2.0 * pi);
     return coarse;
 }
