@@ -76,16 +76,17 @@ VhExcessPhasePoints pointsFor (std::size_t candidates)
 }
 
 /** The usable bins among first .. first + count - 1 of an excess phase added to points, their
-    angles at binAngle. The running count and sum are kept in registers in a function of their own,
-    not inlined: across the calls between a pass's stretches they would otherwise be kept in memory,
-    written and read back at every step. */
+    angles at binAngle, their squares summed as Square in order of the bins. The running count and
+    sum are kept in registers in a function of their own, not inlined: across the calls between a
+    pass's stretches they would otherwise be kept in memory, written and read back at every step. */
+template <typename Square>
 __attribute__ ((noinline)) void addedPoints (const VhComplexSpectrum& excessPhase, std::span<const double> binAngle, std::size_t first,
                                              VhExcessPhasePoints& points)
 {
     auto* const words = points.binWords.data();
     auto* const angles = points.angles.get();
     std::size_t added = points.count;
-    double sumCC = points.sumCC;
+    auto sumCC = (Square) points.sumCC;
     for (std::size_t i = 0; i < binAngle.size(); ++i)
     {
         const auto c = first + i;
@@ -93,10 +94,20 @@ __attribute__ ((noinline)) void addedPoints (const VhComplexSpectrum& excessPhas
             continue;
         words[c / 64] |= std::uint64_t { 1 } << (c % 64);
         angles[added++] = binAngle[i];
-        sumCC += (double) c * (double) c;
+        sumCC += (Square) c * (Square) c;
     }
     points.count = added;
-    points.sumCC = sumCC;
+    points.sumCC = (double) sumCC;
+}
+
+/** Whether the squares of bins 1 .. candidates sum to no more than 2^53 (with a margin for the
+    rounding of the test): every square of those bins and every sum of some of them is then a whole
+    number that a double holds exactly, so that adding them as doubles in order of the bins gives
+    the same sum as adding them as whole numbers, whose additions do not wait on each other as long. */
+bool squaresSumExactly (std::size_t candidates)
+{
+    const auto m = (double) candidates;
+    return m * (m + 1.0) * (2.0 * m + 1.0) / 6.0 <= 0x1p53 * (1.0 - 0x1p-20);
 }
 
 /** The points among bins from + 1 .. from + count of an excess phase added to points: their angles
@@ -106,7 +117,10 @@ void gatherPoints (const VhComplexSpectrum& excessPhase, std::size_t from, std::
 {
     const auto binAngle = std::span (buffer).first (count); // of bin from + 1 + i at i
     anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
-    addedPoints (excessPhase, binAngle, from + 1, points);
+    if (squaresSumExactly (points.candidates))
+        addedPoints<std::uint64_t> (excessPhase, binAngle, from + 1, points);
+    else
+        addedPoints<double> (excessPhase, binAngle, from + 1, points);
 }
 
 /** How many bins excessPhaseDelayInPlace looks at for points below the highest usable one, top. */
