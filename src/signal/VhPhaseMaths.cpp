@@ -123,6 +123,13 @@ void gatherPoints (const VhComplexSpectrum& excessPhase, std::size_t from, std::
         addedPoints<double> (excessPhase, binAngle, from + 1, points);
 }
 
+/** Whether excessPhaseDelayInPlace reads the excess phase's delay line where its highest usable bin
+    is top: only where the usable band reaches three quarters of the way to N/2. */
+bool readsDelayLine (int top, int half)
+{
+    return top >= 0.75 * half;
+}
+
 /** How many bins excessPhaseDelayInPlace looks at for points below the highest usable one, top. */
 std::size_t candidatesBelow (int top)
 {
@@ -180,13 +187,13 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::v
 
     // A bin of the excess phase is usable only where the spectrum's bin is: the points are gathered
     // below 0.6 times the highest of those, where the delay line's points lie unless a higher bin
-    // holds no phase after all.
+    // holds no phase after all, and only where the delay line is read at all.
     if (points != nullptr)
     {
         int top = half - 1;
         while (top >= 1 && ! usable (top))
             --top;
-        *points = pointsFor (candidatesBelow (std::max (0, top)));
+        *points = readsDelayLine (top, half) ? pointsFor (candidatesBelow (top)) : VhExcessPhasePoints();
     }
 
     // The excess phase of bins 1 .. N/2 - 1 (0 where a bin is not usable) from their angles,
@@ -483,6 +490,10 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
             break;
         }
 
+    // Below that band the impulse's peak alone gives the delay: no point is read.
+    if (! readsDelayLine (top, half))
+        return std::round (impulsePeakInPlace (excessPhase, n, searchLength));
+
     // The usable bins up to 0.6 x top and their angles, read before the impulse's transform takes
     // the spectrum's storage (unless they were gathered for these bins already); their unit phasors
     // are summed in order once the coarse delay's phase is taken out of them. The angles, cosines
@@ -511,7 +522,7 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
     const auto [slope, rms] = points.count == candidates ? phaseLine (pointAngles, ConsecutiveBins(), coarse, n, points.sumCC)
                                                          : phaseLine (pointAngles, PointBinReader (points.binWords), coarse, n, points.sumCC);
 
-    if (top >= 0.75 * half && points.count > 0 && rms < 0.08726646259971647)
+    if (points.count > 0 && rms < 0.08726646259971647)
         return coarse - n * slope / (2.0 * pi);
     return coarse;
 }
