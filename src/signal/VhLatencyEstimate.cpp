@@ -151,8 +151,9 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     {
         auto* crossBins = cross.data();
         auto* transferBins = overStimulus ? spentStimulus->data() : transfer.data();
-        thread_local std::vector<double> magnitudes;
+        thread_local std::vector<double> magnitudes, crossMagnitudeStorage;
         magnitudes.resize (stretch);
+        crossMagnitudeStorage.resize (stretch);
         std::vector<size_t> unpoweredBins;
         for (size_t from = 0; from < bins; from += stretch)
         {
@@ -165,18 +166,26 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
                 transferBins[k] = 0.0;
             }
             unpoweredBins.clear();
-            const auto stretchMagnitudes = std::span (magnitudes).first (to - from);
-            binMagnitudes (std::span<const std::complex<double>> (transferBins + from, to - from), stretchMagnitudes);
-            transferMagnitude.insert (transferMagnitude.end(), stretchMagnitudes.begin(), stretchMagnitudes.end());
             // Bins 1 .. half - 1 of the stretch count twice: the bins above half mirror them.
-            const size_t first = std::max<size_t> (from, 1), end = std::min (to, half);
-            if (first >= end)
-                continue;
-            largestInside = largestOf (stretchMagnitudes.subspan (first - from, end - first), largestInside);
-            const auto crossMagnitudes = stretchMagnitudes.first (end - first);
+            const size_t first = std::max<size_t> (from, 1), end = std::max (first, std::min (to, half));
+            const auto crossMagnitudes = std::span (crossMagnitudeStorage).first (end - first);
             binMagnitudes (std::span<const std::complex<double>> (crossBins + first, end - first), crossMagnitudes);
-            for (const double magnitude : crossMagnitudes)
-                magnitudeSum += 2.0 * magnitude;
+            // The cross spectrum's magnitudes are summed in order, each addition waiting on the one
+            // before: the transfer's magnitudes are taken a few bins at a time between the stretches
+            // of the sum, so that the two go on at once.
+            const auto stretchMagnitudes = std::span (magnitudes).first (to - from);
+            constexpr size_t step = 64;
+            size_t summed = 0;
+            for (size_t at = from; at < to; at += step)
+            {
+                const size_t atEnd = std::min (to, at + step);
+                binMagnitudes (std::span<const std::complex<double>> (transferBins + at, atEnd - at), stretchMagnitudes.subspan (at - from));
+                for (const size_t sumEnd = std::min (crossMagnitudes.size(), summed + step); summed < sumEnd; ++summed)
+                    magnitudeSum += 2.0 * crossMagnitudes[summed];
+            }
+            transferMagnitude.insert (transferMagnitude.end(), stretchMagnitudes.begin(), stretchMagnitudes.end());
+            if (first < end)
+                largestInside = largestOf (stretchMagnitudes.subspan (first - from, end - first), largestInside);
         }
     }
     if (overStimulus)
