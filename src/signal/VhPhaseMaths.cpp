@@ -87,15 +87,26 @@ __attribute__ ((noinline)) void addedPoints (const VhComplexSpectrum& excessPhas
     auto* const angles = points.angles.get();
     std::size_t added = points.count;
     auto sumCC = (Square) points.sumCC;
+    // The bits of one word are gathered in a register and written when the bins move on to the next
+    // word: each bin's bit would otherwise wait on the write of the bit before.
+    std::size_t word = first / 64;
+    std::uint64_t bits = words[word];
     for (std::size_t i = 0; i < binAngle.size(); ++i)
     {
         const auto c = first + i;
         if (! isUsableBin (excessPhase, (int) c))
             continue;
-        words[c / 64] |= std::uint64_t { 1 } << (c % 64);
+        if (c / 64 != word)
+        {
+            words[word] = bits;
+            word = c / 64;
+            bits = words[word];
+        }
+        bits |= std::uint64_t { 1 } << (c % 64);
         angles[added++] = binAngle[i];
         sumCC += (Square) c * (Square) c;
     }
+    words[word] = bits;
     points.count = added;
     points.sumCC = (double) sumCC;
 }
