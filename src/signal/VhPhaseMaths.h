@@ -43,7 +43,7 @@ struct VhExcessPhasePoints
     0): a caller that works the spectrum out a stretch at a time takes them while each stretch is in
     the cache. When points is given it receives the excess phase's points for its delay line, read
     while each stretch of the excess phase is in the cache, up to 0.6 times the highest bin that may
-    be usable (see excessPhaseDelayInPlace). */
+    be usable, and none where the delay line is not read (see excessPhaseDelayInPlace). */
 void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::vector<double>& magnitudes, double largestInside,
                           VhComplexSpectrum& excess, std::vector<double>* angles, VhExcessPhasePoints* points = nullptr);
 
