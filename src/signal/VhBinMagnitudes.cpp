@@ -117,6 +117,11 @@ __attribute__ ((target ("avx512f"))) std::size_t magnitudesWide (const std::comp
 void binMagnitudes (std::span<const std::complex<double>> bins, std::vector<double>& magnitudes)
 {
     magnitudes.resize (bins.size());
+    binMagnitudes (bins, std::span (magnitudes));
+}
+
+void binMagnitudes (std::span<const std::complex<double>> bins, std::span<double> magnitudes)
+{
     std::size_t done = 0;
 #if VH_WIDE_MAGNITUDES
     if (__builtin_cpu_supports ("avx512f"))

@@ -140,10 +140,20 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     constexpr size_t stretch = 1024;
     double magnitudeSum = std::abs (y[0] * std::conj (x[0])) + std::abs (y[half] * std::conj (x[half]));
     cross.resize (bins);
+    // The transfer's magnitudes, which the excess phase reads, are taken in the same pass, with the
+    // largest of those at bins 1 .. half - 1: appended a stretch at a time, so that no storage is
+    // cleared first only to be overwritten.
+    std::vector<double> ownMagnitudes;
+    auto& transferMagnitude = transferMagnitudes != nullptr ? *transferMagnitudes : ownMagnitudes;
+    transferMagnitude.clear();
+    transferMagnitude.reserve (bins);
+    double largestInside = 0.0;
     {
         auto* crossBins = cross.data();
         auto* transferBins = overStimulus ? spentStimulus->data() : transfer.data();
-        thread_local std::vector<double> magnitudes;
+        thread_local std::vector<double> magnitudes, crossMagnitudeStorage;
+        magnitudes.resize (stretch);
+        crossMagnitudeStorage.resize (stretch);
         std::vector<size_t> unpoweredBins;
         for (size_t from = 0; from < bins; from += stretch)
         {
@@ -157,12 +167,25 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
             }
             unpoweredBins.clear();
             // Bins 1 .. half - 1 of the stretch count twice: the bins above half mirror them.
-            const size_t first = std::max<size_t> (from, 1), end = std::min (to, half);
-            if (first >= end)
-                continue;
-            binMagnitudes (std::span<const std::complex<double>> (crossBins + first, end - first), magnitudes);
-            for (const double magnitude : magnitudes)
-                magnitudeSum += 2.0 * magnitude;
+            const size_t first = std::max<size_t> (from, 1), end = std::max (first, std::min (to, half));
+            const auto crossMagnitudes = std::span (crossMagnitudeStorage).first (end - first);
+            binMagnitudes (std::span<const std::complex<double>> (crossBins + first, end - first), crossMagnitudes);
+            // The cross spectrum's magnitudes are summed in order, each addition waiting on the one
+            // before: the transfer's magnitudes are taken a few bins at a time between the stretches
+            // of the sum, so that the two go on at once.
+            const auto stretchMagnitudes = std::span (magnitudes).first (to - from);
+            constexpr size_t step = 64;
+            size_t summed = 0;
+            for (size_t at = from; at < to; at += step)
+            {
+                const size_t atEnd = std::min (to, at + step);
+                binMagnitudes (std::span<const std::complex<double>> (transferBins + at, atEnd - at), stretchMagnitudes.subspan (at - from));
+                for (const size_t sumEnd = std::min (crossMagnitudes.size(), summed + step); summed < sumEnd; ++summed)
+                    magnitudeSum += 2.0 * crossMagnitudes[summed];
+            }
+            transferMagnitude.insert (transferMagnitude.end(), stretchMagnitudes.begin(), stretchMagnitudes.end());
+            if (first < end)
+                largestInside = largestOf (stretchMagnitudes.subspan (first - from, end - first), largestInside);
         }
     }
     if (overStimulus)
@@ -176,9 +199,14 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted, magnitudeSum);
     // The cross spectrum's storage, scratch now, holds the excess phase: every bin written there.
     auto& excess = cross;
-    excessPhaseSpectrum (transfer, n, excess, transferAngles, transferMagnitudes);
-    const auto lowBand = lowBandOf (excess, n, sampleRate);
-    e.delaySamples = excessPhaseDelayInPlace (excess, n, searchLength);
+    // The delay line's points are gathered while the excess phase is worked out.
+    VhComplexSpectrum lowBand;
+    {
+        VhExcessPhasePoints points;
+        excessPhaseSpectrum (transfer, n, transferMagnitude, largestInside, excess, transferAngles, &points);
+        lowBand = lowBandOf (excess, n, sampleRate);
+        e.delaySamples = excessPhaseDelayInPlace (excess, n, searchLength, &points);
+    }
 
     measureLowBandPolarity (e, lowBand, n, sampleRate);
     measureBandDelay (e, lowBand, excess, n, searchLength, sampleRate);

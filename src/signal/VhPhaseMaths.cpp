@@ -62,6 +62,92 @@ void minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double rel
 }
 } // namespace
 
+namespace
+{
+/** Room for the points among bins 1 .. candidates, none added yet. */
+VhExcessPhasePoints pointsFor (std::size_t candidates)
+{
+    VhExcessPhasePoints points;
+    points.candidates = candidates;
+    points.binWords.resize ((candidates + 1) / 64 + 1);
+    // Each point's angle is written once, in order, into storage for every candidate.
+    points.angles = std::make_unique_for_overwrite<double[]> (candidates);
+    return points;
+}
+
+/** The usable bins among first .. first + count - 1 of an excess phase added to points, their
+    angles at binAngle, their squares summed as Square in order of the bins. The running count and
+    sum are kept in registers in a function of their own, not inlined: across the calls between a
+    pass's stretches they would otherwise be kept in memory, written and read back at every step. */
+template <typename Square>
+__attribute__ ((noinline)) void addedPoints (const VhComplexSpectrum& excessPhase, std::span<const double> binAngle, std::size_t first,
+                                             VhExcessPhasePoints& points)
+{
+    auto* const words = points.binWords.data();
+    auto* const angles = points.angles.get();
+    std::size_t added = points.count;
+    auto sumCC = (Square) points.sumCC;
+    // The bits of one word are gathered in a register and written when the bins move on to the next
+    // word: each bin's bit would otherwise wait on the write of the bit before.
+    std::size_t word = first / 64;
+    std::uint64_t bits = words[word];
+    for (std::size_t i = 0; i < binAngle.size(); ++i)
+    {
+        const auto c = first + i;
+        if (! isUsableBin (excessPhase, (int) c))
+            continue;
+        if (c / 64 != word)
+        {
+            words[word] = bits;
+            word = c / 64;
+            bits = words[word];
+        }
+        bits |= std::uint64_t { 1 } << (c % 64);
+        angles[added++] = binAngle[i];
+        sumCC += (Square) c * (Square) c;
+    }
+    words[word] = bits;
+    points.count = added;
+    points.sumCC = (double) sumCC;
+}
+
+/** Whether the squares of bins 1 .. candidates sum to no more than 2^53 (with a margin for the
+    rounding of the test): every square of those bins and every sum of some of them is then a whole
+    number that a double holds exactly, so that adding them as doubles in order of the bins gives
+    the same sum as adding them as whole numbers, whose additions do not wait on each other as long. */
+bool squaresSumExactly (std::size_t candidates)
+{
+    const auto m = (double) candidates;
+    return m * (m + 1.0) * (2.0 * m + 1.0) / 6.0 <= 0x1p53 * (1.0 - 0x1p-20);
+}
+
+/** The points among bins from + 1 .. from + count of an excess phase added to points: their angles
+    taken several at a time into buffer (room for count of them). */
+void gatherPoints (const VhComplexSpectrum& excessPhase, std::size_t from, std::size_t count, std::vector<double>& buffer,
+                   VhExcessPhasePoints& points)
+{
+    const auto binAngle = std::span (buffer).first (count); // of bin from + 1 + i at i
+    anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
+    if (squaresSumExactly (points.candidates))
+        addedPoints<std::uint64_t> (excessPhase, binAngle, from + 1, points);
+    else
+        addedPoints<double> (excessPhase, binAngle, from + 1, points);
+}
+
+/** Whether excessPhaseDelayInPlace reads the excess phase's delay line where its highest usable bin
+    is top: only where the usable band reaches three quarters of the way to N/2. */
+bool readsDelayLine (int top, int half)
+{
+    return top >= 0.75 * half;
+}
+
+/** How many bins excessPhaseDelayInPlace looks at for points below the highest usable one, top. */
+std::size_t candidatesBelow (int top)
+{
+    return (std::size_t) std::max (0.0, std::floor (0.6 * top));
+}
+} // namespace
+
 std::vector<double> minimumPhaseFromMagnitude (const std::vector<double>& magnitudes, int n, double relativeFloor)
 {
     const auto bins = std::min ((size_t) n / 2 + 1, magnitudes.size());
@@ -89,6 +175,13 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
     auto& magnitude = magnitudes != nullptr ? *magnitudes : ownMagnitudes;
     binMagnitudes (std::span (spectrum).first ((size_t) half + 1), magnitude);
     const double largestInside = half > 1 ? largestOf (std::span (magnitude).subspan (1, (size_t) half - 1), 0.0) : 0.0;
+    excessPhaseSpectrum (spectrum, n, magnitude, largestInside, excess, angles);
+}
+
+void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::vector<double>& magnitude, double largestInside,
+                          VhComplexSpectrum& excess, std::vector<double>* angles, VhExcessPhasePoints* points)
+{
+    const int half = n / 2;
     const double peak = std::max (1e-12, largestInside);
 
     // The minimum phase's largest magnitude takes bins 0 and N/2 in too: the same maximum (a NaN
@@ -102,6 +195,17 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
     const double usableFrom = 0.001 * peak;
     const double* const magnitudeOf = magnitude.data();
     const auto usable = [&] (int k) { return ! (magnitudeOf[k] < usableFrom); };
+
+    // A bin of the excess phase is usable only where the spectrum's bin is: the points are gathered
+    // below 0.6 times the highest of those, where the delay line's points lie unless a higher bin
+    // holds no phase after all, and only where the delay line is read at all.
+    if (points != nullptr)
+    {
+        int top = half - 1;
+        while (top >= 1 && ! usable (top))
+            --top;
+        *points = readsDelayLine (top, half) ? pointsFor (candidatesBelow (top)) : VhExcessPhasePoints();
+    }
 
     // The excess phase of bins 1 .. N/2 - 1 (0 where a bin is not usable) from their angles,
     // then the cosines and sines of them, all taken several at a time, and the excess phasors
@@ -159,6 +263,9 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpe
             const auto k = from + 1 + i;
             excessBins[k] = usable ((int) k) ? std::complex<double> (cosines[i], sines[i]) : std::complex<double>();
         }
+        // The stretch's excess angles are read: their storage takes the points' angles.
+        if (points != nullptr && from < points->candidates)
+            gatherPoints (excess, from, std::min (stretch, points->candidates - from), excessAngles, *points);
     }
     if (appendAngles && half > 0)
         angles->push_back (noAngle);
@@ -225,42 +332,29 @@ double peakOfUnscaledImpulse (std::span<const double> impulse, const std::functi
     return best + offset;
 }
 
-/** A set of bins below a size given at the start, a bit per bin, read back in ascending order. */
-class PointBins
+/** The bins of VhExcessPhasePoints::binWords from the lowest on, one at a time; next() must not be
+    asked for more bins than the words hold. */
+class PointBinReader
 {
 public:
-    explicit PointBins (std::size_t size) : words (size / 64 + 1) {}
+    explicit PointBinReader (const std::vector<std::uint64_t>& w) : words (w.data()), bits (w.empty() ? 0 : w[0]) {}
 
-    void add (std::size_t bin) { words[bin / 64] |= std::uint64_t { 1 } << (bin % 64); }
-
-    /** Reads the bins from the lowest on; next() must not be asked for more bins than were added. */
-    class Reader
+    std::size_t next()
     {
-    public:
-        explicit Reader (const std::vector<std::uint64_t>& w) : words (w.data()), bits (w.empty() ? 0 : w[0]) {}
-
-        std::size_t next()
-        {
-            while (bits == 0)
-                bits = words[++word];
-            const auto bin = word * 64 + (std::size_t) std::countr_zero (bits);
-            bits &= bits - 1;
-            return bin;
-        }
-
-    private:
-        const std::uint64_t* words;
-        std::size_t word = 0;
-        std::uint64_t bits;
-    };
-
-    Reader begin() const { return Reader (words); }
+        while (bits == 0)
+            bits = words[++word];
+        const auto bin = word * 64 + (std::size_t) std::countr_zero (bits);
+        bits &= bits - 1;
+        return bin;
+    }
 
 private:
-    std::vector<std::uint64_t> words;
+    const std::uint64_t* words;
+    std::size_t word = 0;
+    std::uint64_t bits;
 };
 
-/** Bins 1, 2, 3 ... read as PointBins::Reader reads its bins. */
+/** Bins 1, 2, 3 ... read as PointBinReader reads its bins. */
 class ConsecutiveBins
 {
 public:
@@ -289,26 +383,6 @@ __attribute__ ((noinline)) double summed (double sum, std::span<const double> va
     for (const double value : values)
         sum += value;
     return sum;
-}
-
-/** The usable bins among first .. first + count - 1 of an excess phase as points, their angles
-    at binAngle: each bin added to bins, its angle written at angles[points] (points advanced),
-    its square added to sumCC, which is returned. */
-__attribute__ ((noinline)) double addedPoints (const VhComplexSpectrum& excessPhase, std::span<const double> binAngle, std::size_t first,
-                                               PointBins& bins, double* angles, std::size_t& points, double sumCC)
-{
-    std::size_t added = points;
-    for (std::size_t i = 0; i < binAngle.size(); ++i)
-    {
-        const int c = (int) (first + i);
-        if (! isUsableBin (excessPhase, c))
-            continue;
-        bins.add ((std::size_t) c);
-        angles[added++] = binAngle[i];
-        sumCC += (double) c * (double) c;
-    }
-    points = added;
-    return sumCC;
 }
 
 /** The excess phase's delay line through the points (their angles, in order of their bins, which
@@ -415,7 +489,7 @@ double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int search
     return excessPhaseDelayInPlace (copy, n, searchLength);
 }
 
-double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searchLength)
+double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searchLength, VhExcessPhasePoints* gathered)
 {
     const int half = n / 2;
 
@@ -427,37 +501,39 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
             break;
         }
 
+    // Below that band the impulse's peak alone gives the delay: no point is read.
+    if (! readsDelayLine (top, half))
+        return std::round (impulsePeakInPlace (excessPhase, n, searchLength));
+
     // The usable bins up to 0.6 x top and their angles, read before the impulse's transform takes
-    // the spectrum's storage; their unit phasors are summed in order once the coarse delay's phase
-    // is taken out of them. The angles, cosines and sines are taken several at a time, a stretch at
-    // a time in storage of a stretch's size: a stretch holds a multiple of four values, so the
-    // vector maths takes the same values four at a time as over all of them at once. Each pass over
-    // the points reads their bins from a bit per bin, a word of them at a time.
+    // the spectrum's storage (unless they were gathered for these bins already); their unit phasors
+    // are summed in order once the coarse delay's phase is taken out of them. The angles, cosines
+    // and sines are taken several at a time, a stretch at a time in storage of a stretch's size: a
+    // stretch holds a multiple of four values, so the vector maths takes the same values four at a
+    // time as over all of them at once. Each pass over the points reads their bins from a bit per
+    // bin, a word of them at a time.
     constexpr std::size_t stretch = 1024;
-    const auto candidates = (std::size_t) std::max (0.0, std::floor (0.6 * top)); // bins 1 .. candidates
-    PointBins pointBins (candidates + 1);
-    std::vector<double> angles (stretch);
-    // Each point's angle is written once, in order, into storage for every candidate.
-    const auto pointStorage = std::make_unique_for_overwrite<double[]> (candidates);
-    std::size_t points = 0;
-    // The bins' squares are summed here already, in the order of the points as the fit below reads
-    // them: they do not depend on the angles.
-    double sumCC = 0.0;
-    for (std::size_t from = 0; from < candidates; from += stretch)
+    const auto candidates = candidatesBelow (top); // bins 1 .. candidates
+    VhExcessPhasePoints own;
+    const bool readGathered = gathered != nullptr && gathered->candidates == candidates;
+    if (! readGathered)
     {
-        const auto count = std::min (stretch, candidates - from);
-        const auto binAngle = std::span (angles).first (count); // of bin from + 1 + i at i
-        anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
-        sumCC = addedPoints (excessPhase, binAngle, from + 1, pointBins, pointStorage.get(), points, sumCC);
+        if (gathered != nullptr)
+            *gathered = VhExcessPhasePoints();
+        own = pointsFor (candidates);
+        std::vector<double> angles (stretch);
+        for (std::size_t from = 0; from < candidates; from += stretch)
+            gatherPoints (excessPhase, from, std::min (stretch, candidates - from), angles, own);
     }
-    const std::span<double> pointAngles (pointStorage.get(), points);
+    auto& points = readGathered ? *gathered : own;
+    const std::span<double> pointAngles (points.angles.get(), points.count);
 
     const double coarse = std::round (impulsePeakInPlace (excessPhase, n, searchLength));
     // Where every candidate is a point, as for most responses, their bins are counted instead of read.
-    const auto [slope, rms] = points == candidates ? phaseLine (pointAngles, ConsecutiveBins(), coarse, n, sumCC)
-                                                   : phaseLine (pointAngles, pointBins.begin(), coarse, n, sumCC);
+    const auto [slope, rms] = points.count == candidates ? phaseLine (pointAngles, ConsecutiveBins(), coarse, n, points.sumCC)
+                                                         : phaseLine (pointAngles, PointBinReader (points.binWords), coarse, n, points.sumCC);
 
-    if (top >= 0.75 * half && points > 0 && rms < 0.08726646259971647)
+    if (points.count > 0 && rms < 0.08726646259971647)
         return coarse - n * slope / (2.0 * pi);
     return coarse;
 }

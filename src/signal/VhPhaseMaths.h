@@ -2,7 +2,9 @@
 
 #include "signal/VhFft.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 /** The minimum phase (radians, bins 0 .. N/2) of a magnitude response given at bins 0 .. N/2,
     by the folded real cepstrum. Magnitudes are floored at max(1e-12, largest) * relativeFloor
@@ -24,6 +26,26 @@ VhComplexSpectrum excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n,
     of one long spectrum after another keeps one spectrum's storage. */
 void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, VhComplexSpectrum& excess, std::vector<double>* angles,
                           std::vector<double>* magnitudes);
+
+/** The points an excess phase's delay line is fitted through: its usable bins among bins
+    1 .. candidates, with their angles (anglesOf its bins), as excessPhaseDelayInPlace reads them. */
+struct VhExcessPhasePoints
+{
+    std::size_t candidates = 0;
+    std::vector<std::uint64_t> binWords;   // a bit for each usable bin, bin b at bit b % 64 of word b / 64
+    std::unique_ptr<double[]> angles;      // the usable bins' angles in order of the bins: count of them
+    std::size_t count = 0;
+    double sumCC = 0.0;                    // the usable bins' squares, summed in order of the bins
+};
+
+/** The same for a caller that holds the spectrum's magnitudes at bins 0 .. N/2 already (as
+    binMagnitudes takes them) and the largest of those at bins 1 .. N/2 - 1 (largestOf them, least
+    0): a caller that works the spectrum out a stretch at a time takes them while each stretch is in
+    the cache. When points is given it receives the excess phase's points for its delay line, read
+    while each stretch of the excess phase is in the cache, up to 0.6 times the highest bin that may
+    be usable, and none where the delay line is not read (see excessPhaseDelayInPlace). */
+void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::vector<double>& magnitudes, double largestInside,
+                          VhComplexSpectrum& excess, std::vector<double>* angles, VhExcessPhasePoints* points = nullptr);
 
 /** Fractional index of the largest magnitude of the inverse transform of the conjugate-symmetric
     spectrum given by its bins 0 .. N/2 among
@@ -52,8 +74,11 @@ double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength,
 double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength);
 
 /** The same for an excess phase (bins 0 .. N/2) the caller no longer needs: its bins are read
-    first, then the impulse is worked out in its storage, which holds no spectrum afterwards. */
-double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searchLength);
+    first, then the impulse is worked out in its storage, which holds no spectrum afterwards.
+    gathered, when given, holds the excess phase's points as excessPhaseSpectrum gathered them:
+    they are read instead of its bins where they are the points the line is fitted through, and
+    their angles are used up. */
+double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searchLength, VhExcessPhasePoints* gathered = nullptr);
 
 /** Whether bin k of an excess-phase spectrum carries a phase. Its bins are 0 or unit phasors, so
     the squared magnitude tells them apart as well as the magnitude, without a hypot per bin. */

@@ -2,9 +2,11 @@
 
 #include "signal/VhManyValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <span>
 #include <vector>
 
 TEST (ManyAngles, EveryAngleWithinTwelveDigitsOfTheLibrarysOwn)
@@ -38,4 +40,26 @@ TEST (ManyAngles, EveryAngleWithinTwelveDigitsOfTheLibrarysOwn)
             EXPECT_EQ (std::signbit (angles[i]), std::signbit (expected)) << bins[i];
         }
     }
+}
+
+// Where the processor takes eight angles at a time, they are the angles it takes four at a time, to
+// the bit: a long run of bins against the same bins four by four (and the last alone).
+TEST (ManyAngles, LongRunsGiveTheAnglesOfShortOnes)
+{
+    std::mt19937_64 random (5);
+    std::normal_distribution<double> normal;
+    std::uniform_int_distribution<int> exponent (-300, 300);
+    std::vector<std::complex<double>> bins;
+    for (int i = 0; i < 40005; ++i)
+        bins.emplace_back (std::ldexp (normal (random), exponent (random) / (i % 3 == 0 ? 1 : 100)),
+                           std::ldexp (normal (random), exponent (random) / (i % 3 == 0 ? 1 : 100)));
+    std::vector<double> together (bins.size()), apart (bins.size());
+    anglesOf (bins, together);
+    for (size_t from = 0; from < bins.size(); from += 4)
+    {
+        const size_t count = std::min<size_t> (4, bins.size() - from);
+        anglesOf (std::span (bins).subspan (from, count), std::span (apart).subspan (from, count));
+    }
+    for (size_t i = 0; i < bins.size(); ++i)
+        EXPECT_TRUE (together[i] == apart[i] || (std::isnan (together[i]) && std::isnan (apart[i]))) << bins[i];
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "signal/VhBinMagnitudes.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhManyValues.h"
 #include "signal/VhPhaseMaths.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -296,4 +298,41 @@ TEST (ExcessPhaseDelay, PointsWithGapsReadTheSameDelay)
         }
         EXPECT_NEAR (excessPhaseDelay (excess, n, n / 2), d, 1e-9) << d;
     }
+}
+
+// The excess phase's points gathered while it is worked out give the delay that reading them from
+// the excess phase afterwards gives, to the bit: where every bin holds a phase, where the highest
+// bins of usable magnitude hold none (not a number), so that the points gathered lie further up
+// than the line's, and where the band with a phase ends below where the line is read. The long
+// transform's bins square to sums beyond 2^53, the short one's do not.
+TEST (ExcessPhaseDelay, PointsGatheredWithTheExcessPhaseGiveTheSameDelay)
+{
+    constexpr double d = 123.4;
+    for (const int n : { 4096, 1 << 20 })
+        for (const int holes : { 0, 3, n / 16, n / 5 })
+        {
+            const int half = n / 2;
+            // A delayed first-order filter: its minimum phase is not zero.
+            VhComplexSpectrum spectrum ((size_t) half + 1);
+            for (int k = 0; k <= half; ++k)
+            {
+                const double w = 2.0 * std::numbers::pi * k / n;
+                spectrum[(size_t) k] = (1.0 - 0.5 * std::polar (1.0, -w)) * std::polar (1.0, -w * d);
+            }
+            for (int k = half - holes; k < half; ++k)
+                spectrum[(size_t) k] = { std::numeric_limits<double>::quiet_NaN(), 1.0 };
+
+            std::vector<double> magnitudes;
+            binMagnitudes (spectrum, magnitudes);
+            const double largestInside = largestOf (std::span (magnitudes).subspan (1, (size_t) half - 1), 0.0);
+            VhComplexSpectrum excess;
+            VhExcessPhasePoints points;
+            excessPhaseSpectrum (spectrum, n, magnitudes, largestInside, excess, nullptr, &points);
+            const double alone = excessPhaseDelay (excess, n, n / 2);
+            EXPECT_EQ (excessPhaseDelayInPlace (excess, n, n / 2, &points), alone) << n << " " << holes;
+            if (holes == 0)
+            {
+                EXPECT_NEAR (alone, d, 1e-6) << n;
+            }
+        }
 }
