@@ -1,5 +1,6 @@
 #include "signal/VhBinMagnitudes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -117,10 +118,16 @@ __attribute__ ((target ("avx512f"))) std::size_t magnitudesWide (const std::comp
 void binMagnitudes (std::span<const std::complex<double>> bins, std::vector<double>& magnitudes)
 {
     magnitudes.resize (bins.size());
+    binMagnitudes (bins, std::span (magnitudes));
+}
+
+void binMagnitudes (std::span<const std::complex<double>> bins, std::span<double> magnitudes)
+{
+    const auto count = std::min (bins.size(), magnitudes.size());
     std::size_t done = 0;
 #if VH_WIDE_MAGNITUDES
     if (__builtin_cpu_supports ("avx512f"))
-        done = magnitudesWide (bins.data(), magnitudes.data(), bins.size());
+        done = magnitudesWide (bins.data(), magnitudes.data(), count);
 #endif
-    magnitudesOneByOne (bins.data(), magnitudes.data(), done, bins.size());
+    magnitudesOneByOne (bins.data(), magnitudes.data(), done, count);
 }

@@ -12,3 +12,6 @@
     Several bins are worked at a time where the processor allows: a spectrum's magnitudes cost
     more than its transform when taken one library call at a time. */
 void binMagnitudes (std::span<const std::complex<double>> bins, std::vector<double>& magnitudes);
+
+/** The same into magnitudes' own storage, for as many bins as both hold. */
+void binMagnitudes (std::span<const std::complex<double>> bins, std::span<double> magnitudes);
