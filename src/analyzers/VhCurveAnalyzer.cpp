@@ -5,7 +5,6 @@
 #include "core/VhPluginSlot.h"
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhChannelMode.h"
-#include "signal/VhFiniteSamples.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
@@ -26,11 +25,6 @@
 
 namespace
 {
-bool renderIsFinite (const std::vector<float>& samples)
-{
-    return vhAllFinite (samples.data(), (int) samples.size());
-}
-
 // Samples of the sweep and of the silence after it.
 int sweepLength (const VhCurveAnalyzer::Params& p)
 {
@@ -282,7 +276,7 @@ private:
         const auto& first = played.samples;
         const auto& second = playedAgain.samples;
 
-        if (! renderIsFinite (first) || ! renderIsFinite (second))
+        if (! played.finite || ! playedAgain.finite)
         {
             result.error = VhRenderText::nonFinite;
             return false;
