@@ -307,9 +307,9 @@ void transformCopyInPlace (const Sample* samples, std::size_t count, int size, V
         VhComplexSpectrum fresh;
         fresh.reserve (bins);
         fresh.insert (fresh.end(), WidenedPairs<Sample> { samples, 0 }, WidenedPairs<Sample> { samples, kept / 2 });
-        if (kept % 2 != 0)
-            fresh.push_back ({ (double) samples[kept - 1], 0.0 });
         fresh.resize (bins);
+        if (kept % 2 != 0)
+            fresh[kept / 2] = { (double) samples[kept - 1], 0.0 };
         half = std::move (fresh);
         toHalfSpectrumInPlace (half, size);
         return;
