@@ -5,6 +5,7 @@
 #include "core/VhPluginSlot.h"
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhExactDivisor.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
@@ -519,11 +520,12 @@ private:
             result.offlineLatency = vhReportedLatency (*processor);
             const auto [from, to] = residualBins (rate, period);
             const int shift = result.offlineLatency - result.reportedLatency;
+            const VhExactDivisor perPeriod (period);
             double num = 0.0, den = 0.0;
             for (int k = from; k <= to; ++k)
             {
                 const auto i = (size_t) k;
-                num += std::norm (offline.h[i] * unitPhasor (vhTwoPi * k * shift / period) - periodic.h[i]);
+                num += std::norm (offline.h[i] * unitPhasor (perPeriod.of (vhTwoPi * k * shift)) - periodic.h[i]);
                 den += std::norm (periodic.h[i]);
             }
             if (den > 0.0)

@@ -1,5 +1,6 @@
 #include "signal/VhPeriodicStimuli.h"
 
+#include "signal/VhExactDivisor.h"
 #include "signal/VhFft.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhLcg48.h"
@@ -76,9 +77,10 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
     // Pink tilt: -3 dB per octave above 30 Hz, flat below, unity at 1 kHz.
     const auto noise = makePeriodicNoise (length, 1.0);
     auto spectrum = zeroPaddedHalfSpectrum (noise, length);
+    const VhExactDivisor perLength (length);
     for (int k = 1; k < length / 2; ++k)
     {
-        const double f = k * sampleRate / length;
+        const double f = perLength.of (k * sampleRate);
         spectrum[(size_t) k] *= std::sqrt (1000.0 / std::max (f, 30.0));
     }
     const auto tilted = inverseHalfSpectrum (length, std::move (spectrum));
@@ -98,11 +100,7 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
     // tones summed partial by partial in the order a sum per sample takes them, each partial's
     // sines several at a time, then the envelope's exponentials several at a time and the mix.
     // Stretches of a multiple of four values take the same vector steps as the whole period in one
-    // go, to the bit. A power-of-two length divides as a multiplication by its exact reciprocal
-    // does, to the bit.
-    const bool powerOfTwo = length > 0 && (length & (length - 1)) == 0;
-    const double reciprocal = 1.0 / length;
-    const auto perLength = [&] (double x) { return powerOfTwo ? x * reciprocal : x / length; };
+    // go, to the bit.
     constexpr int stretch = 1024;
     std::array<double, stretch> values;
     std::vector<double> mixed ((size_t) length, 0.0);
@@ -114,7 +112,7 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
         for (size_t p = 0; p < partials.size(); ++p)
         {
             for (int i = 0; i < count; ++i)
-                sines[(size_t) i] = perLength (vhTwoPi * cycles[p] * (from + i)) + partials[p].phase;
+                sines[(size_t) i] = perLength.of (vhTwoPi * cycles[p] * (from + i)) + partials[p].phase;
             sinesOf (sines, sines);
             for (int i = 0; i < count; ++i)
                 mix[i] += partials[p].weight * sines[(size_t) i];
