@@ -5,7 +5,7 @@
 #include "core/VhPluginSlot.h"
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhChannelMode.h"
-#include "signal/VhFiniteSamples.h"
+#include "signal/VhExactDivisor.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhLatencyEstimate.h"
@@ -18,19 +18,14 @@
 #include "signal/VhTwoPi.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <optional>
 #include <span>
 
 namespace
 {
-bool renderIsFinite (const std::vector<float>& samples)
-{
-    return vhAllFinite (samples.data(), (int) samples.size());
-}
-
 // Samples of the sweep and of the silence after it.
 int sweepLength (const VhCurveAnalyzer::Params& p)
 {
@@ -44,35 +39,47 @@ std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int 
     const double rate = p.sampleRate;
     const int length = (int) (rate * p.sweepSeconds);
     const double t = p.sweepSeconds / std::log (0.5 * rate / 10.0);
-    // The sweep's storage is taken before the phases' and filled once they are done: the order
-    // in which a run takes its large buffers lays the heap out, and so sets its peak.
-    const auto total = (size_t) sweepLength (p);
     std::vector<float> s;
-    s.reserve (total);
-    // The phases first, then their sines several at a time, in storage that each step writes
-    // whole before it is read: none of it is cleared first.
-    const auto phaseStorage = std::make_unique_for_overwrite<double[]> ((size_t) std::max (0, length));
-    const std::span<double> sines (phaseStorage.get(), (size_t) std::max (0, length));
-    // The exponents' divisions go first in a plain loop of their own, several at a time, then
-    // their exponentials, several at a time.
-    for (int n = 0; n < length; ++n)
-        sines[(size_t) n] = n / rate / t;
-    exponentialsOf (sines, sines);
-    for (auto& phase : sines)
-        phase = vhTwoPi * 10.0 * t * (phase - 1.0);
-    sinesOf (sines, sines);
-    for (int n = 0; n < length; ++n)
+    s.reserve ((size_t) sweepLength (p));
+    // A stretch of samples at a time, each step over the stretch while it is in the cache: the
+    // exponents' divisions, their exponentials several at a time, the phases, their sines several
+    // at a time, the fades, then the samples in single precision. Stretches of a multiple of four
+    // values take the same vector steps as the whole sweep in one go, to the bit.
+    constexpr int stretch = 1024;
+    std::array<double, stretch> values;
+    const int plainFrom = fadeIn ? fade : 0; // samples plainFrom .. length - fade - 1 are not faded
+    for (int from = 0; from < length; from += stretch)
     {
-        double gain = amp;
-        if (n >= length - fade)
-            gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * (length - 1 - n) / fade));
-        if (fadeIn && n < fade)
-            gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * n / fade));
-        sines[(size_t) n] = gain * sines[(size_t) n];
+        const int count = std::min (stretch, length - from);
+        const std::span<double> sines (values.data(), (size_t) count);
+        for (int i = 0; i < count; ++i)
+            sines[(size_t) i] = (from + i) / rate / t;
+        exponentialsOf (sines, sines);
+        for (auto& phase : sines)
+            phase = vhTwoPi * 10.0 * t * (phase - 1.0);
+        sinesOf (sines, sines);
+        if (from >= plainFrom && from + count <= length - fade)
+        {
+            for (auto& sine : sines)
+                sine = amp * sine;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const int n = from + i;
+                double gain = amp;
+                if (n >= length - fade)
+                    gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * (length - 1 - n) / fade));
+                if (fadeIn && n < fade)
+                    gain *= 0.5 * (1.0 - std::cos (std::numbers::pi * n / fade));
+                sines[(size_t) i] = gain * sines[(size_t) i];
+            }
+        }
+        s.insert (s.end(), sines.begin(), sines.end());
     }
-    // The samples in single precision, then the silence: nothing is cleared to be written again.
-    s.insert (s.end(), sines.begin(), sines.end());
-    s.resize (total, 0.0f);
+    // Then the silence: nothing is cleared to be written again.
+    s.resize ((size_t) sweepLength (p), 0.0f);
     return s;
 }
 
@@ -270,7 +277,7 @@ private:
         const auto& first = played.samples;
         const auto& second = playedAgain.samples;
 
-        if (! renderIsFinite (first) || ! renderIsFinite (second))
+        if (! played.finite || ! playedAgain.finite)
         {
             result.error = VhRenderText::nonFinite;
             return false;
@@ -513,11 +520,12 @@ private:
             result.offlineLatency = vhReportedLatency (*processor);
             const auto [from, to] = residualBins (rate, period);
             const int shift = result.offlineLatency - result.reportedLatency;
+            const VhExactDivisor perPeriod (period);
             double num = 0.0, den = 0.0;
             for (int k = from; k <= to; ++k)
             {
                 const auto i = (size_t) k;
-                num += std::norm (offline.h[i] * unitPhasor (vhTwoPi * k * shift / period) - periodic.h[i]);
+                num += std::norm (offline.h[i] * unitPhasor (perPeriod.of (vhTwoPi * k * shift)) - periodic.h[i]);
                 den += std::norm (periodic.h[i]);
             }
             if (den > 0.0)

@@ -1,5 +1,6 @@
 #include "analyzers/VhCurveMaths.h"
 
+#include "signal/VhExactDivisor.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhPhaseMaths.h"
@@ -30,8 +31,9 @@ VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const s
     const int d = std::max (0, latency) % period;
     VhPeriodicTransfer t;
     t.x = zeroPaddedHalfSpectrum (stimulus, period);
+    const VhExactDivisor perPeriod (period);
     for (int k = 0; k <= period / 2; ++k)
-        t.x[(size_t) k] *= unitPhasor (vhTwoPi * k * d / period);
+        t.x[(size_t) k] *= unitPhasor (perPeriod.of (vhTwoPi * k * d));
     t.y = zeroPaddedHalfSpectrum (capture, period);
     t.h = deconvolve (t.x, t.y);
     return t;

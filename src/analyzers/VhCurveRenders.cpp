@@ -1,6 +1,7 @@
 #include "analyzers/VhCurveRenders.h"
 
 #include "signal/VhChannelMode.h"
+#include "signal/VhFiniteSamples.h"
 
 #include <algorithm>
 #include <memory>
@@ -60,6 +61,7 @@ bool renderSweep (VhBlockRunner<float>& runner, const VhSweepRender& render, VhS
 
     capture.samples.clear();
     capture.samples.reserve ((size_t) render.captureLength);
+    capture.finite = true;
     capture.blockTimes = {};
     const VhBlockLoop loop { w + render.captureLength, render.cancel, render.progress,
                              render.progressFrom, render.progressTo, true };
@@ -81,8 +83,11 @@ bool renderSweep (VhBlockRunner<float>& runner, const VhSweepRender& render, VhS
     {
         if (played.start >= w)
             capture.blockTimes.add (played.ticks, played.scheduler);
-        // The pre-roll may end inside a block.
+        // The pre-roll may end inside a block. The block's kept samples are checked while they
+        // are in the cache.
+        const auto before = capture.samples.size();
         appendKept (block, (int) std::clamp<std::int64_t> (w - played.start, 0, played.count), played.count, capture.samples);
+        capture.finite = capture.finite && vhAllFinite (capture.samples.data() + before, (int) (capture.samples.size() - before));
         return true;
     };
     return vhPlayBlocks (runner, loop, feed, take, error);

@@ -24,11 +24,13 @@ struct VhSweepRender
     float progressTo = 1.0f;
 };
 
-/** What a sweep render keeps: the captured output, and the performance-counter ticks of every
-    block that starts at or after the sweep (those the scheduler interrupted set aside). */
+/** What a sweep render keeps: the captured output, whether all of it is finite (checked block by
+    block as it is captured), and the performance-counter ticks of every block that starts at or
+    after the sweep (those the scheduler interrupted set aside). */
 struct VhSweepCapture
 {
     std::vector<float> samples;
+    bool finite = true; // no sample is a NaN or an infinity
     VhBlockTimes blockTimes;
 };
 

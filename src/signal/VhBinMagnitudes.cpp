@@ -1,5 +1,6 @@
 #include "signal/VhBinMagnitudes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -122,10 +123,11 @@ void binMagnitudes (std::span<const std::complex<double>> bins, std::vector<doub
 
 void binMagnitudes (std::span<const std::complex<double>> bins, std::span<double> magnitudes)
 {
+    const auto count = std::min (bins.size(), magnitudes.size());
     std::size_t done = 0;
 #if VH_WIDE_MAGNITUDES
     if (__builtin_cpu_supports ("avx512f"))
-        done = magnitudesWide (bins.data(), magnitudes.data(), bins.size());
+        done = magnitudesWide (bins.data(), magnitudes.data(), count);
 #endif
-    magnitudesOneByOne (bins.data(), magnitudes.data(), done, bins.size());
+    magnitudesOneByOne (bins.data(), magnitudes.data(), done, count);
 }

@@ -13,6 +13,5 @@
     more than its transform when taken one library call at a time. */
 void binMagnitudes (std::span<const std::complex<double>> bins, std::vector<double>& magnitudes);
 
-/** The same into magnitudes, which holds at least as many values as there are bins: for a caller
-    that takes the magnitudes of a long spectrum a stretch at a time. */
+/** The same into magnitudes' own storage, for as many bins as both hold. */
 void binMagnitudes (std::span<const std::complex<double>> bins, std::span<double> magnitudes);

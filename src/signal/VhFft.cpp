@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -262,13 +263,57 @@ constexpr int inPlaceFrom = 16384;
 
 bool transformsInPlace (int size) { return size >= inPlaceFrom && isTransformSize ((size_t) size); }
 
+/** Bin i of samples widened two at a time: samples 2i and 2i + 1 as its real and imaginary
+    values. A forward iterator, so that a spectrum grows by these bins in one allocation and writes
+    each of them once. */
+template <typename Sample>
+struct WidenedPairs
+{
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::complex<double>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::complex<double>*;
+    using reference = std::complex<double>;
+
+    const Sample* samples = nullptr;
+    std::size_t bin = 0;
+
+    std::complex<double> operator*() const { return { (double) samples[2 * bin], (double) samples[2 * bin + 1] }; }
+    WidenedPairs& operator++()
+    {
+        ++bin;
+        return *this;
+    }
+    WidenedPairs operator++ (int)
+    {
+        auto was = *this;
+        ++bin;
+        return was;
+    }
+    bool operator== (const WidenedPairs& other) const { return bin == other.bin; }
+};
+
 // The first count samples, widened and zero-padded to size points in half's own storage, then
 // transformed there. The bins a growing resize adds are zeros already: only the padding that lies
 // in the storage half held before is cleared, so that a fresh spectrum's padding is not written
-// twice.
+// twice. Storage taken afresh is written once: the samples' pairs, then the padding's zeros.
 template <typename Sample>
 void transformCopyInPlace (const Sample* samples, std::size_t count, int size, VhComplexSpectrum& half)
 {
+    const auto bins = (std::size_t) size / 2 + 1;
+    if (half.capacity() < bins)
+    {
+        const auto kept = std::min (count, (std::size_t) size);
+        VhComplexSpectrum fresh;
+        fresh.reserve (bins);
+        fresh.insert (fresh.end(), WidenedPairs<Sample> { samples, 0 }, WidenedPairs<Sample> { samples, kept / 2 });
+        fresh.resize (bins);
+        if (kept % 2 != 0)
+            fresh[kept / 2] = { (double) samples[kept - 1], 0.0 };
+        half = std::move (fresh);
+        toHalfSpectrumInPlace (half, size);
+        return;
+    }
     const auto heldBefore = 2 * half.size(); // doubles
     const auto widened = halfSpectrumSamples (half, size);
     const auto kept = std::min (count, widened.size());

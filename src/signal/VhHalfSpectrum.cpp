@@ -213,10 +213,13 @@ bool movesNoOffset (std::span<const double> phases, const double* magnitudes, do
     return true;
 }
 
-// The unwrapped phase of bins 0 .. fftSize/2 handed to take (k, phase) bin by bin, in order.
-template <typename Take>
+// The unwrapped phase of bins 0 .. fftSize/2 handed to take (k, phase) bin by bin, in order; a
+// stretch of bins from .. to - 1 that moves the unwrapping's offset nowhere is handed whole to
+// takeStretch (from, to, phases, offset) instead, bin k's unwrapped phase being
+// phases[k - from] + offset.
+template <typename Take, typename TakeStretch>
 void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples, const std::vector<double>* knownAngles,
-                  const std::vector<double>* knownMagnitudes, Take&& take)
+                  const std::vector<double>* knownMagnitudes, Take&& take, TakeStretch&& takeStretch)
 {
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const int last = fftSize / 2;
@@ -279,12 +282,9 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
             if (movesNoOffset (std::span (phases).first ((size_t) (to - from)), magnitudes.data() + from, 1e-5 * ref,
                                counted ? &previous : nullptr))
             {
-                for (int k = from; k < to; ++k)
-                {
-                    previous = widePhase[k - from];
-                    unwrapped = previous + offset;
-                    take (k, unwrapped);
-                }
+                takeStretch (from, to, widePhase, offset);
+                previous = widePhase[to - 1 - from];
+                unwrapped = previous + offset;
                 counted = true;
                 continue;
             }
@@ -320,10 +320,18 @@ std::vector<double> unwrappedPhaseAt (const VhComplexSpectrum& half, int fftSize
 {
     std::vector<double> at (bins.size());
     size_t next = 0;
-    unwrapPhase (half, fftSize, delaySamples, knownAngles, knownMagnitudes, [&] (int k, double phase)
-    {
-        for (; next < bins.size() && bins[next] == (size_t) k; ++next)
-            at[next] = phase;
-    });
+    // A smooth stretch's kept bins are read from its phases alone, not bin by bin.
+    unwrapPhase (
+        half, fftSize, delaySamples, knownAngles, knownMagnitudes,
+        [&] (int k, double phase)
+        {
+            for (; next < bins.size() && bins[next] == (size_t) k; ++next)
+                at[next] = phase;
+        },
+        [&] (int from, int to, const double* phases, double offset)
+        {
+            for (; next < bins.size() && bins[next] < (size_t) to; ++next)
+                at[next] = phases[bins[next] - (size_t) from] + offset;
+        });
     return at;
 }

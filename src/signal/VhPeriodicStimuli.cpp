@@ -1,5 +1,6 @@
 #include "signal/VhPeriodicStimuli.h"
 
+#include "signal/VhExactDivisor.h"
 #include "signal/VhFft.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhLcg48.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace
 {
@@ -75,9 +77,10 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
     // Pink tilt: -3 dB per octave above 30 Hz, flat below, unity at 1 kHz.
     const auto noise = makePeriodicNoise (length, 1.0);
     auto spectrum = zeroPaddedHalfSpectrum (noise, length);
+    const VhExactDivisor perLength (length);
     for (int k = 1; k < length / 2; ++k)
     {
-        const double f = k * sampleRate / length;
+        const double f = perLength.of (k * sampleRate);
         spectrum[(size_t) k] *= std::sqrt (1000.0 / std::max (f, 30.0));
     }
     const auto tilted = inverseHalfSpectrum (length, std::move (spectrum));
@@ -93,25 +96,33 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
     const int segments = std::max (1, (int) std::lround (2.0 * length / sampleRate));
     const int segmentLength = length / segments;
 
-    // The tones are summed partial by partial in the mix's own storage, in the order a sum per
-    // sample takes them, each partial's sines four at a time.
+    // A stretch of samples at a time, each step over the stretch while it is in the cache: the
+    // tones summed partial by partial in the order a sum per sample takes them, each partial's
+    // sines several at a time, then the envelope's exponentials several at a time and the mix.
+    // Stretches of a multiple of four values take the same vector steps as the whole period in one
+    // go, to the bit.
+    constexpr int stretch = 1024;
+    std::array<double, stretch> values;
     std::vector<double> mixed ((size_t) length, 0.0);
-    thread_local std::vector<double> sines;
-    sines.resize ((size_t) length);
-    for (size_t p = 0; p < partials.size(); ++p)
+    for (int from = 0; from < length; from += stretch)
     {
-        for (int n = 0; n < length; ++n)
-            sines[(size_t) n] = vhTwoPi * cycles[p] * n / length + partials[p].phase;
-        sinesOf (sines, sines);
-        for (int n = 0; n < length; ++n)
-            mixed[(size_t) n] += partials[p].weight * sines[(size_t) n];
+        const int count = std::min (stretch, length - from);
+        const std::span<double> sines (values.data(), (size_t) count);
+        double* const mix = mixed.data() + from;
+        for (size_t p = 0; p < partials.size(); ++p)
+        {
+            for (int i = 0; i < count; ++i)
+                sines[(size_t) i] = perLength.of (vhTwoPi * cycles[p] * (from + i)) + partials[p].phase;
+            sinesOf (sines, sines);
+            for (int i = 0; i < count; ++i)
+                mix[i] += partials[p].weight * sines[(size_t) i];
+        }
+        auto& envelopes = sines;
+        for (int i = 0; i < count; ++i)
+            envelopes[(size_t) i] = -((from + i) % segmentLength) / (0.25 * sampleRate);
+        exponentialsOf (envelopes, envelopes);
+        for (int i = 0; i < count; ++i)
+            mix[i] = 0.4 * tilted[(size_t) (from + i)] / tiltedPeak + 0.6 * envelopes[(size_t) i] * mix[i];
     }
-    // The envelope's exponentials several at a time, in the sines' storage, read no more.
-    auto& envelopes = sines;
-    for (int n = 0; n < length; ++n)
-        envelopes[(size_t) n] = -(n % segmentLength) / (0.25 * sampleRate);
-    exponentialsOf (envelopes, envelopes);
-    for (int n = 0; n < length; ++n)
-        mixed[(size_t) n] = 0.4 * tilted[(size_t) n] / tiltedPeak + 0.6 * envelopes[(size_t) n] * mixed[(size_t) n];
     return scaledTo (mixed, peak, std::max (1e-30, largestSampleMagnitude (mixed)));
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 
 namespace
 {
@@ -92,16 +93,25 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     // Each windowed bin's magnitude is taken once: the unwrapped phase's threshold and the cells'
     // extremes both read it. These and the bins' angles below are written whole every call, into
     // storage this thread keeps instead of fresh arrays cleared first.
+    // The bins' angles are taken several at a time for the unwrapped phase. Magnitudes and angles
+    // go a stretch of bins at a time, the angles' pass reading the bins while they are in the cache.
     thread_local std::vector<double> windowedMagnitudes, windowedAngles;
-    binMagnitudes (curves.windowedSpectrum, windowedMagnitudes);
+    const auto bins = curves.windowedSpectrum.size();
+    windowedMagnitudes.resize (bins);
+    windowedAngles.resize (bins);
+    constexpr size_t stretch = 1024;
+    for (size_t from = 0; from < bins; from += stretch)
+    {
+        const auto count = std::min (stretch, bins - from);
+        const auto stretchBins = std::span (curves.windowedSpectrum).subspan (from, count);
+        binMagnitudes (stretchBins, std::span (windowedMagnitudes).subspan (from, count));
+        anglesOf (stretchBins, std::span (windowedAngles).subspan (from, count));
+    }
     RecentDb recentDb;
     const auto windowedBinDb = [&] (int k)
     { return recentDb.of (windowedMagnitudes[(size_t) k], [&] (double magnitude) { return floorRaised (magnitudeDb (magnitude)); }); };
 
     const double turns = std::round ((delaySamples - curves.peakIndex) / n);
-    // The bins' angles are taken several at a time for the unwrapped phase.
-    windowedAngles.resize (curves.windowedSpectrum.size());
-    anglesOf (curves.windowedSpectrum, windowedAngles);
     // The phase is read at the two bins around each grid point's frequency alone: every bin is
     // unwrapped, but only those are kept.
     const auto points = (size_t) responseGridPoints;

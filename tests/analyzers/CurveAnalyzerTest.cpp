@@ -2,6 +2,7 @@
 #include "bench/VhBenchFrame.h"
 #include "bench/VhCurveReport.h"
 #include "core/VhSlotManager.h"
+#include "signal/VhBlockRunner.h"
 #include "support/CookbookPeak.h"
 #include "support/RenderSettings.h"
 #include "support/ReportLines.h"
@@ -264,6 +265,35 @@ TEST_F (CurveFixture, EmptySlotAndCancel)
     EXPECT_EQ (sweepOnly.leftRightDb, -1.0);
     EXPECT_EQ (sweepOnly.musicDifferenceDb, vhNotMeasured);
     EXPECT_NEAR (sweepOnly.gainAt1kDb, 0.0, 0.01);
+}
+
+// Output that turns to NaN within a sweep that is read fails the run, in the first sweep or in
+// the repeat; once the sweeps are done, the periodic stage starts from a reset and plays clean.
+// One sweep of the defaults takes 516 blocks, and the repeat follows it without a reset.
+TEST_F (CurveFixture, NonFiniteOutputInEitherSweepFailsTheRun)
+{
+    struct Case
+    {
+        int triggerBlock;
+        bool repeat;
+        bool fails;
+    };
+    const Case cases[] = { { 100, false, true }, { 515, false, true }, { 600, true, true }, { 1031, true, true },
+                           { 600, false, false } };
+    for (const auto& c : cases)
+    {
+        load (testplugins::ours ("KeldaraTestEffect"));
+        auto& effect = *slot.firstPlugin();
+        ASSERT_TRUE (testplugins::setByText (effect, "Mode", "NaN"));
+        ASSERT_TRUE (testplugins::setByText (effect, "Trigger Block", juce::String (c.triggerBlock)));
+        settle();
+
+        const auto r = measure (c.repeat);
+        EXPECT_EQ (r.error, c.fails ? juce::String (VhRenderText::nonFinite) : juce::String())
+            << "trigger block " << c.triggerBlock << (c.repeat ? " with" : " without") << " the repeat";
+        EXPECT_EQ (r.hz.empty(), c.fails);
+        slot.clear();
+    }
 }
 
 TEST_F (CurveFixture, ChannelModesKeepTheirSample)
