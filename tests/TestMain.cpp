@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "mainwindow/VhSelfTestFlag.h"
 #include "support/XErrors.h"
 
 #include <csignal>
 #include <cstdlib>
+
+namespace
+{
+/** Ends every test with the process-wide flag of the self-test modes down, as a fresh process
+    starts: a runner under test, or a fixture that builds the main component as one, sets it, and a
+    later test in the same process would otherwise build its component in a self-test mode. */
+struct SelfTestFlagLowered : ::testing::EmptyTestEventListener
+{
+    void OnTestEnd (const ::testing::TestInfo&) override { VhSelfTestFlag::set (false); }
+};
+} // namespace
 
 // JUCE needs its message manager for plug-in hosting, timers and asynchronous calls; the test
 // process's main thread plays the message thread.
@@ -14,6 +26,7 @@ int main (int argc, char** argv)
     // posts while the queue is being torn down at the end would otherwise kill a passed test.
     std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new SelfTestFlagLowered);
 
     // The program keeps FFTW's timed plans in the user's cache folder. The tests, and the copies
     // of the program they start, keep theirs in the build folder instead: shared by the whole run,
