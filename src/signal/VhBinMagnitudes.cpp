@@ -15,15 +15,16 @@ constexpr double largest = 0x1p+511; // above it the squares may overflow
 constexpr double smallest = 0x1p-511; // below it (and above 0) the squares may underflow
 constexpr double negligible = 0x1p-54; // a smaller part no longer moves the larger one
 
-/** Whether the parts lie where the plain sum of squares is safe: finite, the larger not beyond
-    `largest`, the smaller 0 or not below `smallest`. */
+/** Whether a bin's real and imaginary magnitudes lie where the plain sum of squares is safe:
+    finite, the larger not beyond `largest`, the smaller 0 or not below `smallest`. */
 bool inPlainRange (double ax, double ay)
 {
     return ax <= largest && (ay >= smallest || ay == 0.0);
 }
 
-/** The magnitude of parts with ax >= ay >= 0 in the plain range. Each product is rounded on its
-    own (no fused multiply-add), as the error terms are worked out for rounded products. */
+/** The magnitude of a bin whose real and imaginary magnitudes are ax >= ay >= 0, in the plain
+    range. Each product is rounded on its own (no fused multiply-add), as the error terms are worked
+    out for rounded products. */
 double plainMagnitude (double ax, double ay)
 {
     if (ay <= ax * negligible)
@@ -79,8 +80,8 @@ __attribute__ ((target ("avx512f"))) std::size_t magnitudesWide (const std::comp
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8)
     {
-        const double* parts = reinterpret_cast<const double*> (bins + i);
-        const __m512d low = _mm512_loadu_pd (parts), high = _mm512_loadu_pd (parts + 8);
+        const double* interleaved = reinterpret_cast<const double*> (bins + i);
+        const __m512d low = _mm512_loadu_pd (interleaved), high = _mm512_loadu_pd (interleaved + 8);
         const __m512d x = _mm512_abs_pd (_mm512_permutex2var_pd (low, realIndex, high));
         const __m512d y = _mm512_abs_pd (_mm512_permutex2var_pd (low, imagIndex, high));
         const __mmask8 yLarger = _mm512_cmp_pd_mask (x, y, _CMP_LT_OQ);
@@ -94,7 +95,7 @@ __attribute__ ((target ("avx512f"))) std::size_t magnitudesWide (const std::comp
             break;
 
         const __m512d h = _mm512_sqrt_pd (_mm512_add_pd (rounded (_mm512_mul_pd (ax, ax)), rounded (_mm512_mul_pd (ay, ay))));
-        // h <= 2 ay: the parts are close.
+        // h <= 2 ay: the two magnitudes are close.
         const __m512d dy = _mm512_sub_pd (h, ay);
         const __m512d closeT1 = rounded (_mm512_mul_pd (ax, _mm512_sub_pd (_mm512_mul_pd (two, dy), ax)));
         const __m512d closeT2 = rounded (_mm512_mul_pd (_mm512_sub_pd (dy, _mm512_mul_pd (two, _mm512_sub_pd (ax, ay))), dy));

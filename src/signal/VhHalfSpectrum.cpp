@@ -32,12 +32,12 @@ bool haveWidePasses()
 __attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) std::size_t
     largestSquareWide (const std::complex<double>* bins, std::size_t count, double& largestSquare, bool& finite)
 {
-    const double* parts = reinterpret_cast<const double*> (bins);
+    const double* interleaved = reinterpret_cast<const double*> (bins); // each bin's real value, then its imaginary one
     __m256d largest = _mm256_setzero_pd(), sums = _mm256_setzero_pd();
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        const __m256d low = _mm256_loadu_pd (parts + 2 * i), high = _mm256_loadu_pd (parts + 2 * i + 4);
+        const __m256d low = _mm256_loadu_pd (interleaved + 2 * i), high = _mm256_loadu_pd (interleaved + 2 * i + 4);
         const __m256d squares = _mm256_hadd_pd (_mm256_mul_pd (low, low), _mm256_mul_pd (high, high));
         largest = _mm256_max_pd (squares, largest); // the second where either is not a number
         sums = _mm256_add_pd (sums, squares);
@@ -55,14 +55,14 @@ __attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) std::size_t
 __attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) std::size_t
     largestCandidateWide (const std::complex<double>* bins, std::size_t count, double candidate, double& largest)
 {
-    const double* parts = reinterpret_cast<const double*> (bins);
+    const double* interleaved = reinterpret_cast<const double*> (bins); // each bin's real value, then its imaginary one
     const __m256d threshold = _mm256_set1_pd (candidate);
     // The lanes of a group hold bins i, i + 2, i + 1 and i + 3.
     constexpr std::size_t binOfLane[4] = { 0, 2, 1, 3 };
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        const __m256d low = _mm256_loadu_pd (parts + 2 * i), high = _mm256_loadu_pd (parts + 2 * i + 4);
+        const __m256d low = _mm256_loadu_pd (interleaved + 2 * i), high = _mm256_loadu_pd (interleaved + 2 * i + 4);
         const __m256d squares = _mm256_hadd_pd (_mm256_mul_pd (low, low), _mm256_mul_pd (high, high));
         auto lanes = (unsigned) _mm256_movemask_pd (_mm256_cmp_pd (squares, threshold, _CMP_GE_OQ));
         for (; lanes != 0; lanes &= lanes - 1)

@@ -91,10 +91,10 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         return floorRaised (magnitudeDb (std::abs (interpolateSpectrum (curves.rawSpectrum, m, hz, rate))));
     };
     // Each windowed bin's magnitude is taken once: the unwrapped phase's threshold and the cells'
-    // extremes both read it. These and the bins' angles below are written whole every call, into
-    // storage this thread keeps instead of fresh arrays cleared first.
-    // The bins' angles are taken several at a time for the unwrapped phase. Magnitudes and angles
-    // go a stretch of bins at a time, the angles' pass reading the bins while they are in the cache.
+    // extremes both read it. The bins' angles are taken several at a time for the unwrapped phase.
+    // Both go a stretch of bins at a time, the angles' pass reading the bins while they are in the
+    // cache, and are written whole every call, into storage this thread keeps instead of fresh
+    // arrays cleared first.
     thread_local std::vector<double> windowedMagnitudes, windowedAngles;
     const auto bins = curves.windowedSpectrum.size();
     windowedMagnitudes.resize (bins);
