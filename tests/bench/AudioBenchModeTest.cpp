@@ -278,7 +278,7 @@ TEST (AudioBench, ATraceGoesOnlyWhereItWasWritten)
     ASSERT_TRUE (blocked.createDirectory());
     const auto refused = benchAudio (effect, { "--file", singerFile, "--pitch", "--trace", blocked.getFullPathName().toStdString() });
     EXPECT_EQ (refused.ending.exitCode, 1);
-    EXPECT_TRUE (juce::String (refused.output).endsWith ("error: could not write " + blocked.getFullPathName() + "\n"))
+    EXPECT_TRUE (juce::String (refused.output).endsWith ("error: could not write " + blocked.getFullPathName() + " (it is a folder)\n"))
         << refused.output;
     EXPECT_FALSE (juce::String (refused.output).contains ("trace:"));
 
