@@ -69,7 +69,7 @@ void VhApplication::dispatch (const juce::StringArray& args)
     if (const auto answer = versionOrHelpText (args, getApplicationVersion()); answer.isNotEmpty())
     {
         std::cout << answer << std::flush;
-        endWithExitCode (0);
+        endWithExitCode (exitCodeAfterReport (0));
         return;
     }
 

@@ -197,6 +197,8 @@ TEST (InputFaults, EachIsNamedForWhatItIsAndNothingIsLost)
               + ": no such file or directory)", 1, {}, { "TMPDIR=" + noTemporaryFolder } },
         { "a closed standard output", sh, { "-c", "exec \"$0\" \"$@\" 2>&1 >&-", app, "--list-params", effect },
           "error: the report could not all be written to standard output", 1 },
+        { "a closed standard output, --version", sh, { "-c", "exec \"$0\" \"$@\" 2>&1 >&-", app, "--version" },
+          "error: the report could not all be written to standard output", 1 },
     };
 
     // A full temporary folder: a small one of its own, filled, in a mount namespace of its own.
