@@ -48,6 +48,7 @@ juce::String implausibleHeader (const juce::AudioFormatReader& reader, juce::int
 
     return {};
 }
+
 /** The text for a read whose samples are not all finite (a float file may hold NaN or infinity,
     which no plug-in should be blamed for); empty when all are. first is the frame read first. */
 juce::String nonFiniteSamples (const float* samples, int count, juce::int64 first)

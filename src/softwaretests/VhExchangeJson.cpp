@@ -1,8 +1,8 @@
 #include "softwaretests/VhExchangeJson.h"
 
 #include "core/VhNotMeasured.h"
-#include "core/VhReadableFile.h"
 #include "core/VhLineEnds.h"
+#include "core/VhReadableFile.h"
 #include "core/VhTextFileReplace.h"
 
 #include <cmath>
