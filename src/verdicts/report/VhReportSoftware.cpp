@@ -158,7 +158,7 @@ void appendNotes (VhReportOut& out, const VhSoftwareResult& r)
     {
         out << "- Notes: note off to silence " << formatFixed (r.noteReleaseSeconds, 1) << " s, timing error "
             << (r.notesTimingJudged ? wholeText (r.noteTimingErrorSamples) + " samples" : juce::String ("not judged (slow attack)"))
-            << ", peak with 128 notes " << formatFixed (r.notePeakDb, 1) << " dBFS";
+            << ", peak with 128 notes " << withUnit (formatFixed (r.notePeakDb, 1), "dBFS");
         if (! r.notesStuckAfter.isEmpty())
             out << ", STUCK after " << reportSafeJoin (r.notesStuckAfter, ", ");
         out << (r.notesNonFinite ? ", NaN/inf output" : "") << passFailText (notesFail (r)) << "\n";
