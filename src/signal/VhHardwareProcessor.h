@@ -25,7 +25,7 @@ class VhHardwareProcessor : public VhCompositeProcessor,
 public:
     static constexpr int ringFrames = 1 << 19;
     /** Silence queued ahead of a run's first block; part of the latency, not of the round trip. */
-    static constexpr int preRollFrames = 8192;
+    static constexpr int preRollFrames = 32768;
 
     VhHardwareProcessor (juce::AudioDeviceManager& deviceManager, int outputPair, int inputPair);
     ~VhHardwareProcessor() override;

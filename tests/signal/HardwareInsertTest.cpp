@@ -213,9 +213,12 @@ TEST_F (HardwareInsert, AMonoBlockLeavesOnBothOutputsAndTakesTheFirstInput)
     insert->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> block (1, 512);
     juce::MidiBuffer midi;
-    recorder.record (16384);
-    for (int b = 0; b < 64; ++b)
+    // The insert's lead of silence leaves first; the blocks behind it carry the signal.
+    const int leadBlocks = VhHardwareProcessor::preRollFrames / 512;
+    for (int b = 0; b < leadBlocks + 64; ++b)
     {
+        if (b == leadBlocks)
+            recorder.record (16384);
         for (int i = 0; i < 512; ++i)
             block.setSample (0, i, 0.25f);
         insert->processBlock (block, midi);
