@@ -407,6 +407,7 @@ private:
     bool endWithSavingFault (HarnessLane& lane, const juce::String& failure)
     {
         lane.record.testFailure.set (autosaveBit, failure + " at " + vhexchange::savingWhileLoading);
+        lane.record.notRunReason = "every copy " + failure + " when asked for its state while loading";
         lane.savingFault = true;
         setLaneProgress (lane, 1.0);
         return false;
@@ -436,7 +437,10 @@ private:
         for (;;)
         {
             if (cancelled (lane))
+            {
+                lane.record.notRunReason = "the run was stopped";
                 break;
+            }
             if (! startChild (lane, { params.sampleRate, mask, false, ! stateOk }))
                 return stopWith (lane, startFailure());
 
