@@ -120,3 +120,22 @@ void VhAbTab::takeMeasured (std::vector<VhNullResult> records)
     currentNulls = std::move (records);
     nullsAreLive = false;
 }
+
+void VhAbTab::restoreSettings (const juce::PropertiesFile& file)
+{
+    if (const auto chosen = existingSavedFile (file.getValue ("m.null.file")); chosen != juce::File())
+        nullSettings.file = chosen;
+}
+
+void VhAbTab::saveSettings (juce::PropertiesFile& file)
+{
+    file.setValue ("m.null.file", nullSettings.file.getFullPathName());
+}
+
+void VhAbTab::resetSettings()
+{
+    const auto chosenFile = nullSettings.file;
+    nullSettings = {};
+    nullSettings.file = chosenFile;
+}
+

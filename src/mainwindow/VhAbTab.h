@@ -49,6 +49,10 @@ public:
     std::vector<VhNullResult>& heldNullResults() noexcept { return heldNulls; }
     const std::vector<VhNullResult>& heldNullResults() const noexcept { return heldNulls; }
 
+    void restoreSettings (const juce::PropertiesFile& file) override;
+    void saveSettings (juce::PropertiesFile& file) override;
+    void resetSettings() override;
+
 private:
     VhMainComponent& window;
     VhNullAnalyzer::Params nullSettings;

@@ -165,3 +165,57 @@ void VhYourAudioTab::addLiveTraces (VhChartModel& model)
     }
     model = std::move (live);
 }
+
+std::vector<VhSavedKey> VhYourAudioTab::savedKeys()
+{
+    constexpr double shortestRender = 1.0, longestRender = 600.0;
+    using Saved = VhSavedKey::Kind;
+    return {
+        { "m.material.length", Saved::real, shortestRender, longestRender, [this] { return renderSettings.maxSeconds; },
+          [this] (double v) { renderSettings.maxSeconds = v; } },
+        { "m.material.view", Saved::whole, (double) View::beforeAfter, (double) View::spectrum, [this] { return (double) view; },
+          [this] (double v) { view = static_cast<View> ((int) v); } },
+        // Without a saved input the user's file is the input; the render plays the input chosen.
+        { "m.material.signal", Saved::whole, (double) Signal::yourFile, (double) Signal::resonances,
+          [this] { return (double) signal; },
+          [this] (double v) {
+              signal = static_cast<Signal> ((int) v);
+              renderSettings.source = (int) signal;
+          },
+          (double) Signal::yourFile },
+    };
+}
+
+void VhYourAudioTab::restoreSettings (const juce::PropertiesFile& file)
+{
+    VhTabView::restoreSettings (file);
+    // A key outside the scales' numbers leaves the key as it is.
+    const int key = file.getIntValue ("m.material.key", -1);
+    if (key >= 0 && key <= 35)
+    {
+        keyFromAudio = false;
+        scale = static_cast<KeyScale> (key / 12);
+        tonic = key % 12;
+    }
+}
+
+void VhYourAudioTab::saveSettings (juce::PropertiesFile& file)
+{
+    VhTabView::saveSettings (file);
+    file.setValue ("m.material.key", window.materialKeyCode());
+}
+
+void VhYourAudioTab::resetSettings()
+{
+    const auto chosenFile = renderSettings.file;
+    const auto tempo = renderSettings.bpm;
+    renderSettings = {};
+    renderSettings.file = chosenFile;
+    renderSettings.bpm = tempo;
+    view = View::beforeAfter;
+    signal = Signal::yourFile;
+    tonic = 0;
+    scale = KeyScale::chromatic;
+    keyFromAudio = true;
+}
+

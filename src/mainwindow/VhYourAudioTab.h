@@ -59,6 +59,10 @@ public:
     void addMethodologyFacts (VhMethodologyInput& in) const override;
     bool offersLive() const override { return view == View::spectrum; }
 
+    void restoreSettings (const juce::PropertiesFile& file) override;
+    void saveSettings (juce::PropertiesFile& file) override;
+    void resetSettings() override;
+
     /** Measured results take the place of the current ones. */
     void takeMeasured (std::vector<VhMaterialResult> records);
 
@@ -93,6 +97,7 @@ public:
     juce::String liveTraceLabel (int slot) const;
 
 private:
+    std::vector<VhSavedKey> savedKeys() override;
     /** The live spectrum, with what each finished render cut drawn faint over it. */
     void addLiveTraces (VhChartModel& model);
 

@@ -105,3 +105,29 @@ void VhCompressionTab::takeMeasured (std::vector<VhDynamicsResult> records)
     currentDynamics = std::move (records);
     dynamicsAreLive = false;
 }
+
+std::vector<VhSavedKey> VhCompressionTab::savedKeys()
+{
+    constexpr double shortestSettle = 0.05, longestSettle = 10.0;
+    using Saved = VhSavedKey::Kind;
+    const auto flag = [] (bool b) { return b ? 1.0 : 0.0; };
+    return {
+        { "m.dyn.settle", Saved::real, shortestSettle, longestSettle, [this] { return testSettings.settleSeconds; },
+          [this] (double v) { testSettings.settleSeconds = v; } },
+        { "m.dyn.autoBurst", Saved::flag, 0, 1, [this, flag] { return flag (testSettings.autoBurst); },
+          [this] (double v) { testSettings.autoBurst = v != 0.0; } },
+        { "m.dyn.burst", Saved::real, savedLevelLowestDb, savedLevelHighestDb, [this] { return testSettings.burstDb; },
+          [this] (double v) { testSettings.burstDb = v; } },
+        { "m.dyn.sidechain", Saved::flag, 0, 1, [this, flag] { return flag (testSettings.sidechain); },
+          [this] (double v) { testSettings.sidechain = v != 0.0; } },
+        { "m.dyn.scopeView", Saved::flag, 0, 1, [this, flag] { return flag (view == View::attackRelease); },
+          [this] (double v) { view = v != 0.0 ? View::attackRelease : View::transfer; } },
+    };
+}
+
+void VhCompressionTab::resetSettings()
+{
+    testSettings = {};
+    view = View::transfer;
+}
+

@@ -60,7 +60,10 @@ public:
     std::vector<VhDynamicsResult>& heldDynamicsResults() noexcept { return heldDynamics; }
     const std::vector<VhDynamicsResult>& heldDynamicsResults() const noexcept { return heldDynamics; }
 
+    void resetSettings() override;
+
 private:
+    std::vector<VhSavedKey> savedKeys() override;
     /** VIEW, SETTLE, BURST, SIDECHAIN, RAMP, DETECT and A/R. */
     void addTestChips (std::vector<VhChip>& chips);
     /** Switches between the transfer curve and the attack/release test. */

@@ -49,3 +49,8 @@ void VhCpuTab::takeMeasured (std::vector<VhPerfResult> records)
 {
     currentLoads = std::move (records);
 }
+
+void VhCpuTab::resetSettings()
+{
+    loadSettings = {};
+}

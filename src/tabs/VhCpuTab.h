@@ -20,6 +20,8 @@ public:
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
 
+    void resetSettings() override;
+
     /** Measured results take the place of the current ones. */
     void takeMeasured (std::vector<VhPerfResult> records);
 

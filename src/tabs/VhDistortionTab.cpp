@@ -283,3 +283,35 @@ void VhDistortionTab::takeMeasured (std::vector<VhSweepResult> records)
 {
     maps = std::move (records);
 }
+
+std::vector<VhSavedKey> VhDistortionTab::savedKeys()
+{
+    // The test tone stays below the top of the band the rate carries.
+    constexpr double lowestToneHz = 10.0, highestToneShareOfRate = 0.45;
+    using Saved = VhSavedKey::Kind;
+    return {
+        { "m.harm.freq", Saved::real, lowestToneHz, highestToneShareOfRate * host.getSampleRate(),
+          [this] { return toneSettings.frequency; }, [this] (double v) { toneSettings.frequency = v; } },
+        { "m.harm.level", Saved::real, savedLevelLowestDb, savedLevelHighestDb, [this] { return toneSettings.levelDb; },
+          [this] (double v) { toneSettings.levelDb = v; } },
+        { "m.harm.mode", Saved::whole, (double) Kind::singleTone, (double) Kind::map2d, [this] { return (double) shownKind; },
+          [this] (double v) { shownKind = static_cast<Kind> ((int) v); } },
+        { "m.harm.specView", Saved::whole, (double) SpectrumView::spectrum, (double) SpectrumView::mirrorAB,
+          [this] { return (double) spectrumDrawing; }, [this] (double v) { spectrumDrawing = static_cast<SpectrumView> ((int) v); } },
+        { "m.harm.thdView", Saved::flag, 0, 1, [this] { return harmonicLines ? 1.0 : 0.0; }, [this] (double v) { harmonicLines = v != 0.0; } },
+        { "m.harm.prec64", Saved::flag, 0, 1, [this] { return toneSettings.doublePrecision ? 1.0 : 0.0; },
+          [this] (double v) { toneSettings.doublePrecision = v != 0.0; } },
+    };
+}
+
+void VhDistortionTab::resetSettings()
+{
+    toneSettings = {};
+    mapSettings = {};
+    shownKind = Kind::singleTone;
+    harmonicLines = false;
+    spectrumDrawing = SpectrumView::spectrum;
+    sweepKernels = false;
+    kernelsAtLevel = false;
+}
+

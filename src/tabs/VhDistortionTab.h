@@ -116,7 +116,10 @@ public:
     std::vector<VhHarmonicsResult>& heldHarmonicsResults() noexcept { return heldTones; }
     const std::vector<VhHarmonicsResult>& heldHarmonicsResults() const noexcept { return heldTones; }
 
+    void resetSettings() override;
+
 private:
+    std::vector<VhSavedKey> savedKeys() override;
     /** The single-tone result on screen, or null. */
     const VhHarmonicsResult* shownSingleTone() const;
     /** MODE and the chips of the shown kind. */

@@ -168,3 +168,25 @@ void VhFrequencyTab::takeMeasured (std::vector<VhDecayResult> records)
 {
     decays = std::move (records);
 }
+
+std::vector<VhSavedKey> VhFrequencyTab::savedKeys()
+{
+    using Saved = VhSavedKey::Kind;
+    return {
+        { "m.curve.level", Saved::real, savedLevelLowestDb, savedLevelHighestDb, [this] { return sweepSettings.levelDb; },
+          [this] (double v) { sweepSettings.levelDb = v; } },
+        { "m.curve.multi", Saved::flag, 0, 1, [this] { return multiLevel ? 1.0 : 0.0; }, [this] (double v) { multiLevel = v != 0.0; } },
+        { "m.curve.view", Saved::whole, (double) View::magnitude, (double) View::decay, [this] { return (double) view; },
+          [this] (double v) { view = static_cast<View> ((int) v); } },
+    };
+}
+
+void VhFrequencyTab::resetSettings()
+{
+    sweepSettings = {};
+    decaySettings = {};
+    waterfall = false;
+    multiLevel = false;
+    view = View::magnitude;
+}
+

@@ -75,7 +75,10 @@ public:
     /** The last measured curves, whether live ones are shown or not. */
     const std::vector<VhCurveResult>& measuredCurveResults() const noexcept { return curvesAreLive ? heldCurves : curves; }
 
+    void resetSettings() override;
+
 private:
+    std::vector<VhSavedKey> savedKeys() override;
     /** The single-sweep response on screen, or null: its chips name the level it played at. */
     const VhCurveResult* shownSingleSweep() const;
     /** MODE, LEVEL and VIEW, and the decay view's TAIL and DISPLAY. */

@@ -53,3 +53,8 @@ void VhHonestyTab::takeMeasured (std::vector<VhChecksResult> records)
 {
     currentChecks = std::move (records);
 }
+
+void VhHonestyTab::resetSettings()
+{
+    checkSettings = {};
+}

@@ -22,6 +22,8 @@ public:
     void addChips (std::vector<VhChip>& chips) override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
 
+    void resetSettings() override;
+
     /** Measured results take the place of the current ones. */
     void takeMeasured (std::vector<VhChecksResult> records);
 

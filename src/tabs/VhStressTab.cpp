@@ -30,3 +30,8 @@ void VhStressTab::takeMeasured (std::vector<VhStressResult> records)
 {
     currentStressRuns = std::move (records);
 }
+
+void VhStressTab::resetSettings()
+{
+    stressSettings = {};
+}

@@ -18,6 +18,8 @@ public:
     bool hasCurrentResult() const override;
     bool drawsOwnPage() const override { return true; }
 
+    void resetSettings() override;
+
     /** Measured results take the place of the current ones. */
     void takeMeasured (std::vector<VhStressResult> records);
 

@@ -3,6 +3,7 @@
 #include "charts/VhChartFeed.h"
 #include "charts/VhTabs.h"
 #include "tabs/VhChip.h"
+#include "tabs/VhSavedKeys.h"
 #include "tabs/VhShownResult.h"
 #include "tabs/VhStoredCurveSet.h"
 #include "tabs/VhTabContext.h"
@@ -63,6 +64,14 @@ public:
         no traces to store. */
     virtual bool drawsOwnPage() const { return false; }
 
+    /** Reads the tab's saved settings ("m.*") from the settings file: the keys of savedKeys(). */
+    virtual void restoreSettings (const juce::PropertiesFile& file) { restoreSavedKeys (savedKeys(), file); }
+    /** Writes the tab's saved settings into the settings file. */
+    virtual void saveSettings (juce::PropertiesFile& file) { saveSavedKeys (savedKeys(), file); }
+    /** Sets every measurement setting and view of the tab back to its default; the files the user
+        chose stay. */
+    virtual void resetSettings() {}
+
     /** The sets of traces the user stored on this tab's chart, in the order stored. */
     std::vector<VhStoredCurveSet>& storedCurves() noexcept { return storedSets; }
     const std::vector<VhStoredCurveSet>& storedCurves() const noexcept { return storedSets; }
@@ -78,6 +87,9 @@ public:
     }
 
 protected:
+    /** The settings the tab keeps in the settings file, one row a key. */
+    virtual std::vector<VhSavedKey> savedKeys() { return {}; }
+
     /** The chart builders' view of the window: its rate and which slots are shown. */
     VhChartFeedContext chartFeed() const;
 

@@ -94,6 +94,13 @@ bool VhWaveformTab::hasSpeedChip() const
     return true;
 }
 
+void VhWaveformTab::resetSettings()
+{
+    shape = Shape::sine;
+    view = View::time;
+    delaySamples = 0;
+}
+
 void VhWaveformTab::addScopeChips (std::vector<VhChip>& chips)
 {
     // The names and the picker's rows are the shapes in their order; a shape out of range reads as a sine.

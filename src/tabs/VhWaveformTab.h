@@ -46,6 +46,8 @@ public:
     bool hasMeasurement() const override { return false; }
     bool offersLive() const override { return true; }
 
+    void resetSettings() override;
+
     // -- The tab's state (message thread); none of it is saved.
 
     /** The scope's test signal. */
