@@ -1,10 +1,10 @@
 #include "mainwindow/VhAbTab.h"
 
-#include "mainwindow/VhLiveTake.h"
 #include "mainwindow/VhMainComponent.h"
-#include "mainwindow/VhMeasuredFactsFill.h"
-#include "mainwindow/VhOtherTabMetrics.h"
-#include "mainwindow/VhPerPassJob.h"
+#include "tabs/VhLiveTake.h"
+#include "tabs/VhMeasuredFactsFill.h"
+#include "tabs/VhOtherTabMetrics.h"
+#include "tabs/VhPerPassJob.h"
 #include "verdicts/VhCompareVerdict.h"
 
 namespace
@@ -23,15 +23,19 @@ void addNullGroups (const std::vector<VhNullResult>& list, std::vector<VhMetricG
 }
 } // namespace
 
+VhAbTab::VhAbTab (VhMainComponent& owner) : VhTabView (owner), window (owner)
+{
+}
+
 bool VhAbTab::startTabJob (const VhRunContext& run)
 {
     auto params = nullSettings;
-    params.sampleRate = window.getSampleRate();
-    const int channel = window.getChannelMode();
-    auto* a = window.pluginSlots().getSlot (0);
-    auto* b = window.pluginSlots().getSlot (1);
+    params.sampleRate = host.getSampleRate();
+    const int channel = host.getChannelMode();
+    auto* a = host.pluginSlots().getSlot (0);
+    auto* b = host.pluginSlots().getSlot (1);
     return startRecordingJob (
-        window.measurementEngine(),
+        host.measurementEngine(),
         [run, params, channel, a, b] (VhJobRecords& records) {
             runNullPasses (run, channel, [&] (int pass) {
                 auto p = params;
@@ -41,14 +45,14 @@ bool VhAbTab::startTabJob (const VhRunContext& run)
             });
         },
         [this] (VhJobRecords&& records) {
-            window.promoteNull (std::move (records.nulls));
-            window.finishRun();
+            takeMeasured (std::move (records.nulls));
+            host.finishRun();
         });
 }
 
-void VhAbTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
+void VhAbTab::addChart (VhChartModel& model)
 {
-    addNullChart (model, currentNulls, context);
+    addNullChart (model, currentNulls, chartFeed());
 }
 
 void VhAbTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
@@ -56,7 +60,7 @@ void VhAbTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
     addNullGroups (currentNulls, groups);
 }
 
-void VhAbTab::collectVerdicts (const VhVerdictWindow&, std::vector<VhSlotVerdict>& verdicts) const
+void VhAbTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
     for (const auto& record : currentNulls)
         if (resultOk (record))
@@ -83,17 +87,17 @@ bool VhAbTab::startsLiveWhenShown() const
 
 void VhAbTab::syncLiveSettings()
 {
-    window.liveAnalysisEngine().startNull (nullSettings.file.getFullPathName(), window.getSampleRate());
+    host.liveAnalysisEngine().startNull (nullSettings.file.getFullPathName(), host.getSampleRate());
 }
 
 bool VhAbTab::pullLiveResults()
 {
-    return takeLive (window.liveAnalysisEngine().nullResults(), currentNulls, heldNulls, nullsAreLive);
+    return takeLive (host.liveAnalysisEngine().nullResults(), currentNulls, heldNulls, nullsAreLive);
 }
 
 void VhAbTab::addChips (std::vector<VhChip>& chips)
 {
-    chips.push_back (window.channelChip());
+    chips.push_back (host.channelChip());
     window.addAbChips (chips);
 }
 
@@ -110,3 +114,28 @@ void VhAbTab::addMethodologyFacts (VhMethodologyInput& in) const
         f.nullSource = currentNulls.front().source;
     in.liveShown = nullsAreLive;
 }
+
+void VhAbTab::takeMeasured (std::vector<VhNullResult> records)
+{
+    currentNulls = std::move (records);
+    nullsAreLive = false;
+}
+
+void VhAbTab::restoreSettings (const juce::PropertiesFile& file)
+{
+    if (const auto chosen = existingSavedFile (file.getValue ("m.null.file")); chosen != juce::File())
+        nullSettings.file = chosen;
+}
+
+void VhAbTab::saveSettings (juce::PropertiesFile& file)
+{
+    file.setValue ("m.null.file", nullSettings.file.getFullPathName());
+}
+
+void VhAbTab::resetSettings()
+{
+    const auto chosenFile = nullSettings.file;
+    nullSettings = {};
+    nullSettings.file = chosenFile;
+}
+

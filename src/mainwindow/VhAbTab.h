@@ -1,10 +1,12 @@
 #pragma once
 
 #include "analyzers/VhNullAnalyzer.h"
-#include "mainwindow/VhTabView.h"
 #include "signal/VhNullResult.h"
+#include "tabs/VhTabView.h"
 
 #include <vector>
+
+class VhMainComponent;
 
 /** A vs B: the null test of slot A against slot B. */
 class VhAbTab final : public VhTabView
@@ -12,12 +14,12 @@ class VhAbTab final : public VhTabView
 public:
     static constexpr VhTab id = VhTab::ab;
 
-    using VhTabView::VhTabView;
+    explicit VhAbTab (VhMainComponent& owner);
 
     bool startTabJob (const VhRunContext& run) override;
-    void addChart (VhChartModel& model, const VhChartFeedContext& context) override;
+    void addChart (VhChartModel& model) override;
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
-    void collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const override;
+    void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
     bool viewRunsLive() const override;
     bool startsLiveWhenShown() const override;
@@ -26,6 +28,10 @@ public:
     void addChips (std::vector<VhChip>& chips) override;
     bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
+    bool offersLive() const override { return true; }
+
+    /** Measured results take the place of the current ones, live ones included. */
+    void takeMeasured (std::vector<VhNullResult> records);
 
     // -- The tab's state (message thread).
 
@@ -43,7 +49,12 @@ public:
     std::vector<VhNullResult>& heldNullResults() noexcept { return heldNulls; }
     const std::vector<VhNullResult>& heldNullResults() const noexcept { return heldNulls; }
 
+    void restoreSettings (const juce::PropertiesFile& file) override;
+    void saveSettings (juce::PropertiesFile& file) override;
+    void resetSettings() override;
+
 private:
+    VhMainComponent& window;
     VhNullAnalyzer::Params nullSettings;
     std::vector<VhNullResult> currentNulls;
     bool nullsAreLive = false;

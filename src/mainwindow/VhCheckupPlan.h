@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/VhRunSlot.h"
+#include "tabs/VhRunSlot.h"
 
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/VhChip.h"
+#include "tabs/VhChip.h"
 
 #include <juce_graphics/juce_graphics.h>
 

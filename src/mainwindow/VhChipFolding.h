@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/VhChip.h"
+#include "tabs/VhChip.h"
 #include "uikit/ZuPopup.h"
 
 /** Sets `rare` on the picker chips of the settings a user seldom changes. */

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/VhChip.h"
+#include "tabs/VhChip.h"
 
 /** The texts whose widest one sets a chip's value width: its value, its locked text and, for
     most labels, fixed samples so that a chip keeps its width when its value changes. */

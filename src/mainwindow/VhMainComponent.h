@@ -10,6 +10,7 @@
 #include "analyzers/VhStressAnalyzer.h"
 #include "analyzers/VhTypePlan.h"
 #include "charts/VhChartView.h"
+#include "charts/VhTabCharts.h"
 #include "charts/VhTabs.h"
 #include "charts/exports/VhExportHost.h"
 #include "charts/exports/VhMethodologyLine.h"
@@ -19,34 +20,21 @@
 #include "core/VhProcessRunner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
-#include "mainwindow/VhChip.h"
+#include "mainwindow/VhAbTab.h"
 #include "mainwindow/VhDisplayEventPump.h"
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhFindingRows.h"
 #include "mainwindow/VhHelpTexts.h"
-#include "charts/VhTabCharts.h"
 #include "mainwindow/VhHotspot.h"
-#include "mainwindow/VhJobRecords.h"
 #include "mainwindow/VhLiveGradeHold.h"
 #include "mainwindow/VhMetricsStrip.h"
 #include "mainwindow/VhOverviewCard.h"
 #include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
-#include "mainwindow/VhRunJobs.h"
-#include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhSettingsSnapshot.h"
-#include "mainwindow/VhDistortionTab.h"
-#include "mainwindow/VhCpuTab.h"
-#include "mainwindow/VhSoftwareTab.h"
-#include "mainwindow/VhStressTab.h"
-#include "mainwindow/VhHonestyTab.h"
-#include "mainwindow/VhWaveformTab.h"
-#include "mainwindow/VhAbTab.h"
-#include "mainwindow/VhCompressionTab.h"
-#include "mainwindow/VhFrequencyTab.h"
-#include "mainwindow/VhTabView.h"
+#include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhTipTracker.h"
 #include "mainwindow/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
@@ -69,9 +57,22 @@
 #include "signal/VhStressResult.h"
 #include "signal/VhSweepResult.h"
 #include "signal/VhThdSweepResult.h"
+#include "softwaretests/VhSoftwareAnalyzer.h"
+#include "tabs/VhChip.h"
+#include "tabs/VhCompressionTab.h"
+#include "tabs/VhCpuTab.h"
+#include "tabs/VhDistortionTab.h"
+#include "tabs/VhFrequencyTab.h"
+#include "tabs/VhHonestyTab.h"
+#include "tabs/VhJobRecords.h"
+#include "tabs/VhRunJobs.h"
+#include "tabs/VhSoftwareTab.h"
+#include "tabs/VhStressTab.h"
+#include "tabs/VhTabContext.h"
+#include "tabs/VhTabView.h"
+#include "tabs/VhWaveformTab.h"
 #include "uikit/ZuPopup.h"
 #include "verdicts/VhReportRecords.h"
-#include "softwaretests/VhSoftwareAnalyzer.h"
 #include "verdicts/VhSoftwareResult.h"
 
 #include <array>
@@ -90,7 +91,8 @@
     checks for no update and works on a throw-away copy of the settings file. */
 class VhMainComponent : public juce::Component,
                         public juce::FileDragAndDropTarget,
-                        public juce::Timer
+                        public juce::Timer,
+                        public VhTabContext
 {
 public:
     VhMainComponent();
@@ -168,30 +170,16 @@ public:
     /** Re-keys the slots; a changed key re-detects the slot's type and resets its type plan. */
     void refreshSlotKeys();
     /** Whether results of this slot index are drawn. */
-    bool isSlotShown (int index) const;
+    bool isSlotShown (int index) const override;
+    int slotCount() const override;
     juce::String slotPlanText (int index) const;
 
-    // Taking a finished run's records over as the current ones (message thread, in the
-    // completion), each clearing the kind's live flag where it has one.
-    void promoteHarmonics (std::vector<VhHarmonicsResult> records);
-    void promoteThdSweeps (std::vector<VhThdSweepResult> records);
-    void promoteImd (std::vector<VhImdResult> records);
-    void promoteEss (std::vector<VhImpulseResult> records);
-    void promoteSweeps (std::vector<VhSweepResult> records);
-    void promoteCurves (std::vector<VhCurveResult> records);
-    void promoteDecays (std::vector<VhDecayResult> records);
-    void promoteDynamics (std::vector<VhDynamicsResult> records);
-    void promoteNull (std::vector<VhNullResult> records);
-    void promotePerf (std::vector<VhPerfResult> records);
-    void promoteChecks (std::vector<VhChecksResult> records);
-    void promoteStress (std::vector<VhStressResult> records);
-    void promoteSoftware (std::vector<VhSoftwareResult> records);
-    void promoteRenders (std::vector<VhMaterialResult> records);
+    /** Takes a finished checkup's plans over as the slots' current ones. */
     void promoteTypePlans (const std::array<VhTypePlan, 2>& plans);
 
     // -- View-state queries and settings snapshots
 
-    int slotTestType (int slot) const;
+    int slotTestType (int slot) const override;
     void setSlotTestType (int slot, int type);
     /** Any current list of the precision runs holds a result (decay, ESS, 2D and waveform do not count). */
     bool hasAnyResult() const;
@@ -207,24 +195,6 @@ public:
     void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
 
     // -- Result lookups
-
-    /** The record a single-result view shows: the first successful record of a shown slot that is
-        the selected slot, else the first successful record of a shown slot, else null. */
-    template <typename Record>
-    const Record* findShownResult (const std::vector<Record>& list) const
-    {
-        const Record* first = nullptr;
-        for (const auto& record : list)
-        {
-            if (record.error.isNotEmpty() || ! isSlotShown (record.slot))
-                continue;
-            if (record.slot == selectedSlot)
-                return &record;
-            if (first == nullptr)
-                first = &record;
-        }
-        return first;
-    }
 
     /** Copies of the records whose slot holds the plug-in the record names. */
     template <typename Record>
@@ -323,7 +293,10 @@ public:
         refused it. */
     bool startTabJob (const VhRunContext& run);
     /** The end of every completion: the progress timer stops, the chart follows, all repaints. */
-    void finishRun();
+    void finishRun() override;
+    void clearChartPointer() override;
+    /** Live analysis stops where the shown view has no live mode and starts where it may. */
+    void liveModeChanged() override;
 
     // -- Live analysis control
     /** Hands the shown page's settings to the live engine. */
@@ -373,14 +346,6 @@ public:
 
     // -- Chart feed and distortion charts
 
-    /** What the tab charts read besides their result lists: the rate and which slots are shown. */
-    VhChartFeedContext chartFeedContext() const;
-    /** The live resonance chart of YOUR AUDIO: the live engine's spectra and cuts with each
-        finished render's measured cut on top; "LIVE STARTING" until the first live result. */
-    VhChartModel& addLiveTraces (VhChartModel& model);
-    /** "A  name" for a slot whose live curves are drawn; empty for no slot, an empty or hidden
-        slot, and slot B while it is part of A minus B. */
-    juce::String liveTraceLabel (int slot) const;
 
     // -- Metrics and verdicts
 
@@ -391,7 +356,7 @@ public:
         shown slot, slot A first, or on A vs B one comparison verdict (slot -1). */
     std::vector<VhSlotVerdict>& collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const;
     /** The YOUR AUDIO verdict of one render as the view on screen sums it up. */
-    VhVerdict pitchSummary (const VhMaterialResult& result) const;
+    VhVerdict pitchSummary (const VhMaterialResult& result) const override;
     /** Draws the metrics strip into metricsBand and replaces metricsStripTargets. */
     void paintMetricsStrip (juce::Graphics& g);
 
@@ -409,62 +374,27 @@ public:
     void showSetupPicker();
     /** Runs the click of the chip with this label, its picker anchored at the SETUP chip. */
     void openChipFromSetup (const juce::String& label);
-    /** The test tone's frequency as the chips print it. */
-    juce::String toneFrequencyText() const;
-    /** The DISTORTION measurement kind's name. */
-    juce::String distortionKindName() const;
 
     /** Where a chip's picker opens: the chip openChipIndex names. */
     ZuPopup::Opener chipOpener();
-    /** A one-column picker; chosen receives the position of the chosen choice. */
     void showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices, int currentIndex,
-                           std::function<void (int)> chosen);
-    /** A grid of numeric presets; set receives the chosen preset. */
+                           std::function<void (int)> chosen) override;
     void showPresetMenu (const juce::String& question, const juce::String& explanation, const double* presets, int count,
-                         double current, std::function<juce::String (double)> format, std::function<void (double)> set);
-    /** Appends the heat map's RANGE chip and, with both slots loaded, its MAP chip. */
-    void addHeatRangeChip (std::vector<Chip>& chips);
+                         double current, std::function<juce::String (double)> format, std::function<void (double)> set) override;
+    void addHeatRangeChip (std::vector<Chip>& chips) override;
     /** Opens a filled picker at the chip, or hands it to chipPickerSeam when that is set. */
-    void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen);
+    void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen) override;
+    void afterChipChange (int followUps) override;
 
-    /** What runs after a chip has written its setting, in this order, before the repaint. */
-    enum ChipFollowUp
-    {
-        followPointer = 1, // the chart drops its readout and drag
-        followLive = 2,    // live analysis takes the tab's settings
-        followRestart = 4, // live analysis prepares the slots again and restarts
-        followChart = 8,   // the chart is built again
-        followSave = 16    // the view state is saved
-    };
-    void afterChipChange (int followUps);
-
-    // The chip catalogue, tab by tab.
-    /** The single-tone result DISTORTION shows, or null: its chips name the tone it played. */
-    const VhHarmonicsResult* shownSingleTone() const;
-    /** The single-sweep response FREQUENCY shows, or null: its chips name the level it played at. */
-    const VhCurveResult* shownSingleSweep() const;
+    // The chips every tab shows, and those of the tabs that still build theirs here.
     Chip rateChip();
-    Chip channelChip();
+    Chip channelChip() override;
     Chip speedChip();
     Chip chainsChip();
     void addHardwareLatencyChip (std::vector<Chip>& chips);
-    void addFrequencyChips (std::vector<Chip>& chips);
-    void addCompressionChips (std::vector<Chip>& chips);
     void addAbChips (std::vector<Chip>& chips);
     void addYourAudioChips (std::vector<Chip>& chips);
-    void addWaveformChips (std::vector<Chip>& chips);
-    void addDistortionChips (std::vector<Chip>& chips);
-    /** FREQ and LEVEL of the test tone, shared by DISTORTION and WAVEFORM. */
-    void addToneChips (std::vector<Chip>& chips);
-    Chip precisionChip();
     void showChannelPicker();
-    void showBurstPicker();
-    void showArPicker();
-    void showDistortionModePicker();
-    /** Switches COMPRESSION between the transfer curve and the attack/release test. */
-    void setCompressionView (VhCompressionTab::View view);
-    /** Writes the attack/release burst schedule of an A/R preset (1 classic, 2 fast, 3 slow, else auto). */
-    void applyArPreset (int preset);
     bool slotHasPlugin (int slot) const;
 
     // -- Painting, strip, verdict box and explanation
@@ -755,11 +685,11 @@ public:
     //    they make without going through the pointer or a menu
 
     // Owned objects the runners and the tests drive.
-    VhMeasurementEngine& measurementEngine() const noexcept { return *engine; }
-    VhLiveEngine& liveAnalysisEngine() const noexcept { return *liveEngine; }
+    VhMeasurementEngine& measurementEngine() const noexcept override { return *engine; }
+    VhLiveEngine& liveAnalysisEngine() const noexcept override { return *liveEngine; }
     VhAuditionEngine& auditionPlayer() const noexcept { return *auditionEngine; }
     VhSettings& settingsStore() const noexcept { return *settings; }
-    VhSlotManager& pluginSlots() const noexcept { return *slotManager; }
+    VhSlotManager& pluginSlots() const noexcept override { return *slotManager; }
     VhChartView& chart() const noexcept { return *chartView; }
     VhSlotStrip& slotStripPanel() const noexcept { return *slotStrip; }
     const VhParamDeck& parameterDeck() const noexcept { return *paramDeck; }
@@ -769,7 +699,7 @@ public:
     /** The smoothing behind the shown progress. */
     VhProgressSmoothing& progressSmoothing() noexcept { return progress; }
     /** The live magnitude view's y range between rebuilds. */
-    VhStickyRange& liveMagnitudeRangeHold() noexcept { return liveMagnitudeRange; }
+    VhStickyRange& liveMagnitudeRangeHold() noexcept override { return liveMagnitudeRange; }
     // Owned objects that exist only at times: null when absent.
     const VhUpdateBanner* getUpdateBanner() const noexcept { return updateBanner.get(); }
     const VhUpdateCheck* getUpdateCheck() const noexcept { return updateCheck.get(); }
@@ -782,12 +712,12 @@ public:
     bool isOverviewShown() const noexcept { return overviewShown; }
     bool isShootoutShown() const noexcept { return shootoutShown; }
     bool isDeckShown() const noexcept { return deckShown; }
-    double getSampleRate() const noexcept { return sampleRate; }
-    int getChannelMode() const noexcept { return channelMode; }
+    double getSampleRate() const noexcept override { return sampleRate; }
+    int getChannelMode() const noexcept override { return channelMode; }
     int getLiveSpeed() const noexcept { return liveSpeed; }
-    double getHeatRangeDb() const noexcept { return heatRangeDb; }
+    double getHeatRangeDb() const noexcept override { return heatRangeDb; }
     int getHeatSlot() const noexcept { return heatSlot; }
-    int getSelectedSlot() const noexcept { return selectedSlot; }
+    int getSelectedSlot() const noexcept override { return selectedSlot; }
     const std::array<VhTab, 4>& getRailGroupTab() const noexcept { return railGroupTab; }
     bool isAxisSnapOn() const noexcept { return axisSnap; }
     double getPlayheadSeconds() const noexcept { return playheadSeconds; }
@@ -864,7 +794,6 @@ public:
     void setChannelMode (int mode) noexcept { channelMode = mode; }
     void setLiveSpeed (int speed) noexcept { liveSpeed = speed; }
     void setHeatRangeDb (double range) noexcept { heatRangeDb = range; }
-    void setArPreset (int preset) noexcept { arPreset = preset; }
     void setSelectedSlot (int slot) noexcept { selectedSlot = slot; }
     /** The LIVE flag alone: no engine starts or stops. */
     void setLiveOn (bool on) noexcept { liveOn = on; }
@@ -968,7 +897,7 @@ private:
     // -- data: construction (in creation order where one depends on another)
     double heatRangeDb = 200.0;
     int heatSlot = -1;
-    int arPreset = 0, hardwareOutputPair = 0, hardwareInputPair = 0;
+    int hardwareOutputPair = 0, hardwareInputPair = 0;
     std::array<int, 2> hardwareLatency { -1, -1 };
     juce::String chainSignature;
     juce::Point<float> hoverPos { -1000000.0f, -1000000.0f };

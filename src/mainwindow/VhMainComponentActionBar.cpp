@@ -62,11 +62,7 @@ void paintChips (VhMainComponent& c, juce::Graphics& g)
 void paintLiveButton (VhMainComponent& c, juce::Graphics& g)
 {
     const auto box = c.liveButtonBounds();
-    const auto tab = c.getCurrentTab();
-    const auto applicable = isMeasuringTab (c) && tab != VhTab::cpu && tab != VhTab::honesty
-                            && tab != VhTab::stress && tab != VhTab::software
-                            && (tab != VhTab::yourAudio || c.yourAudioTab().materialView() == VhYourAudioTab::View::spectrum)
-                            && c.pluginSlots().loadedSlotCount() > 0;
+    const auto applicable = isMeasuringTab (c) && c.shownTab().offersLive() && c.pluginSlots().loadedSlotCount() > 0;
     const auto running = c.isLiveOn() && applicable && c.viewRunsLive();
 
     if (running)
@@ -105,7 +101,7 @@ void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, float progress)
 
     const auto label = c.isOverviewShown() ? "CHECKUP" : (c.isShootoutShown() ? "RE-RUN" : "MEASURE");
     const auto enabled = c.isShootoutShown() ? loaded >= 2
-                                         : loaded >= 1 && (c.isOverviewShown() || c.getCurrentTab() != VhTab::waveform);
+                                         : loaded >= 1 && (c.isOverviewShown() || c.shownTab().hasMeasurement());
     ZuHouseTheme::drawAccentButton (g, box, enabled, enabled && hovered ? 1.0f : 0.0f, ZuColours::accent);
     drawTrackedLabel (g, label, box, 13, 1.6f, enabled ? ZuColours::text : ZuColours::dim);
 }
@@ -130,7 +126,7 @@ void VhMainComponent::paintActionBar (juce::Graphics& g)
 
     const auto stored = (int) shownTab().storedCurves().size();
     const auto store = storeButtonBounds();
-    const auto storeEnabled = isMeasuringTab (*this) && currentTab != VhTab::stress && currentTab != VhTab::software
+    const auto storeEnabled = isMeasuringTab (*this) && ! shownTab().drawsOwnPage()
                               && (stored > 0 || hasCurrentResult());
     drawBarButton (g, store, stored == 0 ? juce::String ("STORE") : "STORED " + juce::String (stored), stored > 0,
                    storeEnabled, isHoverInside (store));

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <limits>
 
-VhChartFeedContext VhMainComponent::chartFeedContext() const
+void VhMainComponent::clearChartPointer()
 {
-    return { .sampleRate = sampleRate, .isSlotShown = [this] (int slot) { return isSlotShown (slot); } };
+    chartView->clearPointerState();
 }
 
 void VhMainComponent::rebuildChart()
 {
-    const auto context = chartFeedContext();
     auto model = freshChartModel (sampleRate);
 
     // A tab switch (and whatever else sets the snap flag) starts the live range afresh.
@@ -20,7 +19,7 @@ void VhMainComponent::rebuildChart()
         axisSnap = false;
     }
 
-    shownTab().addChart (model, context);
+    shownTab().addChart (model);
 
     addStoredCurves (model);
 

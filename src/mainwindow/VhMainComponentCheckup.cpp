@@ -98,13 +98,13 @@ void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptu
 
 void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
 {
-    promoteHarmonics (std::move (records.harmonics));
-    promoteCurves (std::move (records.curves));
-    promoteChecks (std::move (records.checks));
+    distortionTab().takeMeasured (std::move (records.harmonics));
+    frequencyTab().takeMeasured (std::move (records.curves));
+    honestyTab().takeMeasured (std::move (records.checks));
     if (! quick)
     {
-        promoteStress (std::move (records.stress));
-        promoteSoftware (std::move (records.software));
+        stressTab().takeMeasured (std::move (records.stress));
+        softwareTab().takeMeasured (std::move (records.software));
     }
     promoteTypePlans (records.typePlans);
 

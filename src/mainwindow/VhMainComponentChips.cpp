@@ -87,27 +87,6 @@ void VhMainComponent::openChipFromSetup (const juce::String& label)
     }
 }
 
-juce::String VhMainComponent::toneFrequencyText() const
-{
-    return ::toneFrequencyText (distortionTab().harmonicsParams().frequency);
-}
-
-juce::String VhMainComponent::distortionKindName() const
-{
-    using Kind = VhDistortionTab::Kind;
-    switch (distortionTab().kind())
-    {
-        case Kind::thdAgainstFrequency: return "THD vs freq";
-        case Kind::thdAgainstLevel: return "THD vs level";
-        case Kind::imdSmpte: return "IMD SMPTE";
-        case Kind::imdCcif: return "IMD CCIF";
-        case Kind::exponentialSweep: return "ESS sweep";
-        case Kind::map2d: return "2D sweep";
-        case Kind::singleTone:
-        default: return "single tone";
-    }
-}
-
 ZuPopup::Opener VhMainComponent::chipOpener()
 {
     const auto index = std::max (openChipIndex, 0);
@@ -174,6 +153,8 @@ void VhMainComponent::addHeatRangeChip (std::vector<Chip>& chips)
 
 void VhMainComponent::afterChipChange (int followUps)
 {
+    if ((followUps & followFreshRange) != 0)
+        axisSnap = true;
     if ((followUps & followPointer) != 0)
         chartView->clearPointerState();
     if ((followUps & followLive) != 0 && liveOn)

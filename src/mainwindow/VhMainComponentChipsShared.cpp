@@ -13,26 +13,10 @@ juce::String existingFileName (const juce::File& file)
 }
 } // namespace
 
-const VhHarmonicsResult* VhMainComponent::shownSingleTone() const
-{
-    return currentTab == VhTab::distortion && distortionTab().kind() == VhDistortionTab::Kind::singleTone ? findShownResult (distortionTab().harmonicsResults())
-                                                                              : nullptr;
-}
-
-const VhCurveResult* VhMainComponent::shownSingleSweep() const
-{
-    const auto& frequency = frequencyTab();
-    return currentTab == VhTab::frequency && ! frequency.curveMulti() && frequency.curveView() != VhFrequencyTab::View::decay
-               ? findShownResult (frequency.curveResults())
-               : nullptr;
-}
-
 VhMainComponent::Chip VhMainComponent::rateChip()
 {
     // The single-tone or single-sweep result on screen names the rate it ran at.
-    const VhResultHead* shown = shownSingleTone();
-    if (shown == nullptr)
-        shown = shownSingleSweep();
+    const auto* shown = shownTab().shownSingleRun();
     Chip chip { "RATE", formatRateKHz (shown != nullptr ? shown->sampleRate : sampleRate) };
     if (slotHoldsHardwareInsert (0) || slotHoldsHardwareInsert (1))
         chip.lockedText = "SET BY INTERFACE";

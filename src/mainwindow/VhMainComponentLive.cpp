@@ -48,6 +48,14 @@ void VhMainComponent::syncLiveSettings()
     shownTab().syncLiveSettings();
 }
 
+void VhMainComponent::liveModeChanged()
+{
+    if (shownTab().viewRunsLive())
+        maybeStartLive();
+    else if (liveOn)
+        restartLive (false);
+}
+
 void VhMainComponent::maybeStartLive()
 {
     if (! liveMayStart() || liveSwitchedOff || shootoutShown || liveOn || measurementRunning() || auditionEngine->isPlaying()

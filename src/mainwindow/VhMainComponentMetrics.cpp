@@ -1,25 +1,6 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "mainwindow/VhMetricGroupFill.h"
 #include "mainwindow/VhPitchSummary.h"
-#include "verdicts/VhVerdictWindow.h"
-
-namespace
-{
-/** The window as the lane collectors see it. */
-class WindowForVerdicts : public VhVerdictWindow
-{
-public:
-    explicit WindowForVerdicts (const VhMainComponent& c) : component (c) {}
-
-    int slotCount() const override { return (int) component.pluginSlots().slots.size(); }
-    bool isSlotShown (int slot) const override { return component.isSlotShown (slot); }
-    VhVerdict pitchSummary (const VhMaterialResult& result) const override { return component.pitchSummary (result); }
-
-private:
-    const VhMainComponent& component;
-};
-} // namespace
 
 std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
@@ -31,14 +12,13 @@ std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetri
 std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
     verdicts.clear();
-    const WindowForVerdicts window (*this);
-    shownTab().collectVerdicts (window, verdicts);
+    shownTab().collectVerdicts (verdicts);
     return verdicts;
 }
 
 VhVerdict VhMainComponent::pitchSummary (const VhMaterialResult& result) const
 {
-    return pitchSummaryVerdict (result, { isPitchView(), yourAudioTab().materialView() == VhYourAudioTab::View::spectrum }, viewKey (*this));
+    return pitchSummaryVerdict (result, { isPitchView(), yourAudioTab().materialView() == VhYourAudioTab::View::spectrum }, yourAudioTab().pickedKey());
 }
 
 void VhMainComponent::paintMetricsStrip (juce::Graphics& g)

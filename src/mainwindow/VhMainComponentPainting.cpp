@@ -192,7 +192,7 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
         page = Page::overview;
     else if (shootoutShown)
         page = Page::shootout;
-    else if ((tab == VhTab::stress || tab == VhTab::software) && hasCurrentResult())
+    else if (shownTab().drawsOwnPage() && hasCurrentResult())
         page = Page::resultView;
     else if (hasCurrentResult() || liveSpectrumStreaming())
         page = Page::chart;

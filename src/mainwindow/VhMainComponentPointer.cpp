@@ -348,7 +348,7 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
 
     if (storeButtonBounds().contains (point))
     {
-        if (! pageShown (*this) && currentTab != VhTab::stress && currentTab != VhTab::software)
+        if (! pageShown (*this) && ! shownTab().drawsOwnPage())
         {
             if (shownTab().storedCurves().empty())
                 holdReference();

@@ -155,83 +155,14 @@ bool VhMainComponent::isSlotShown (int index) const
     return slot->memberCount() > 0 && slot->isVisible();
 }
 
+int VhMainComponent::slotCount() const
+{
+    return (int) slotManager->slots.size();
+}
+
 juce::String VhMainComponent::slotPlanText (int index) const
 {
     return index == 0 || index == 1 ? checkupPlanText (typePlans[(size_t) index]) : juce::String();
-}
-
-void VhMainComponent::promoteHarmonics (std::vector<VhHarmonicsResult> records)
-{
-    distortionTab().harmonicsResults() = std::move (records);
-    distortionTab().harmonicsLive() = false;
-}
-
-void VhMainComponent::promoteThdSweeps (std::vector<VhThdSweepResult> records)
-{
-    mergeThdSweeps (distortionTab().thdSweepResults(), records);
-}
-
-void VhMainComponent::promoteImd (std::vector<VhImdResult> records)
-{
-    mergeImd (distortionTab().imdResults(), records);
-}
-
-void VhMainComponent::promoteEss (std::vector<VhImpulseResult> records)
-{
-    distortionTab().essResults() = std::move (records);
-}
-
-void VhMainComponent::promoteSweeps (std::vector<VhSweepResult> records)
-{
-    distortionTab().sweepResults() = std::move (records);
-}
-
-void VhMainComponent::promoteCurves (std::vector<VhCurveResult> records)
-{
-    frequencyTab().curveResults() = std::move (records);
-    frequencyTab().curveLive() = false;
-}
-
-void VhMainComponent::promoteDecays (std::vector<VhDecayResult> records)
-{
-    frequencyTab().decayResults() = std::move (records);
-}
-
-void VhMainComponent::promoteDynamics (std::vector<VhDynamicsResult> records)
-{
-    compressionTab().dynamicsResults() = std::move (records);
-    compressionTab().dynamicsLive() = false;
-}
-
-void VhMainComponent::promoteNull (std::vector<VhNullResult> records)
-{
-    abTab().nullResults() = std::move (records);
-    abTab().nullLive() = false;
-}
-
-void VhMainComponent::promotePerf (std::vector<VhPerfResult> records)
-{
-    cpuTab().perfResults() = std::move (records);
-}
-
-void VhMainComponent::promoteChecks (std::vector<VhChecksResult> records)
-{
-    honestyTab().checksResults() = std::move (records);
-}
-
-void VhMainComponent::promoteStress (std::vector<VhStressResult> records)
-{
-    stressTab().stressResults() = std::move (records);
-}
-
-void VhMainComponent::promoteSoftware (std::vector<VhSoftwareResult> records)
-{
-    softwareTab().softwareResults() = std::move (records);
-}
-
-void VhMainComponent::promoteRenders (std::vector<VhMaterialResult> records)
-{
-    yourAudioTab().renderResults() = std::move (records);
 }
 
 void VhMainComponent::promoteTypePlans (const std::array<VhTypePlan, 2>& plans)

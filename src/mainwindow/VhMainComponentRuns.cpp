@@ -1,8 +1,8 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "mainwindow/VhJobRecords.h"
 #include "mainwindow/VhParamSweep.h"
 #include "panels/VhMessage.h"
+#include "tabs/VhJobRecords.h"
 
 void VhMainComponent::runPrimaryAction()
 {
@@ -51,7 +51,7 @@ bool VhMainComponent::refuseMeasurement()
 
 void VhMainComponent::startMeasurement()
 {
-    if (measurementRunning() || slotManager->loadedSlotCount() == 0 || currentTab == VhTab::waveform)
+    if (measurementRunning() || slotManager->loadedSlotCount() == 0 || ! shownTab().hasMeasurement())
         return;
     if (refuseMeasurement())
         return;
@@ -153,7 +153,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     const auto started = startRecordingJob (
         *engine, [spec, measuring] (VhJobRecords& records) { runParamSweep (spec, *measuring, records.curves); },
                                         [this] (VhJobRecords&& records) {
-                                            promoteCurves (std::move (records.curves));
+                                            frequencyTab().takeMeasured (std::move (records.curves));
                                             overviewShown = shootoutShown = false;
                                             currentTab = VhTab::frequency;
                                             liveMagnitudeRange.forget();

@@ -77,10 +77,10 @@ void VhMainComponent::runShootoutJob (const VhRunContext& run, const ShootoutCap
 
 void VhMainComponent::finishShootout (VhJobRecords&& records)
 {
-    promoteHarmonics (std::move (records.harmonics));
-    promoteCurves (std::move (records.curves));
-    promoteChecks (std::move (records.checks));
-    promoteNull (std::move (records.nulls));
+    distortionTab().takeMeasured (std::move (records.harmonics));
+    frequencyTab().takeMeasured (std::move (records.curves));
+    honestyTab().takeMeasured (std::move (records.checks));
+    abTab().takeMeasured (std::move (records.nulls));
     abTab().nullLive() = false;
     frequencyTab().curveLive() = false;
     distortionTab().harmonicsLive() = false;

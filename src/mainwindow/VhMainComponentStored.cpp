@@ -3,7 +3,7 @@
 #include "charts/VhChartView.h"
 #include "charts/exports/VhMethodologyLine.h"
 #include "mainwindow/VhStoredCurveMenuId.h"
-#include "mainwindow/VhStoredCurveSet.h"
+#include "tabs/VhStoredCurveSet.h"
 #include "uikit/ZuPopupSkin.h"
 
 #include <algorithm>
@@ -88,7 +88,7 @@ bool VhMainComponent::storeTraces (bool measured)
 void VhMainComponent::holdReference()
 {
     // A page shows no chart to hold.
-    if (! overviewShown && ! shootoutShown && hasCurrentResult() && currentTab != VhTab::stress && currentTab != VhTab::software)
+    if (! overviewShown && ! shootoutShown && hasCurrentResult() && ! shownTab().drawsOwnPage())
         storeTraces (false);
 }
 

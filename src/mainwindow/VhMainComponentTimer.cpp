@@ -1,6 +1,6 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "mainwindow/VhLiveTake.h"
+#include "tabs/VhLiveTake.h"
 
 class VhMainComponent::TipClock : public juce::Timer
 {

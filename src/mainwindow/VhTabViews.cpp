@@ -1,15 +1,16 @@
 #include "mainwindow/VhTabViews.h"
 
 #include "mainwindow/VhAbTab.h"
-#include "mainwindow/VhCompressionTab.h"
-#include "mainwindow/VhCpuTab.h"
-#include "mainwindow/VhDistortionTab.h"
-#include "mainwindow/VhFrequencyTab.h"
-#include "mainwindow/VhHonestyTab.h"
-#include "mainwindow/VhSoftwareTab.h"
-#include "mainwindow/VhStressTab.h"
-#include "mainwindow/VhWaveformTab.h"
+#include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhYourAudioTab.h"
+#include "tabs/VhCompressionTab.h"
+#include "tabs/VhCpuTab.h"
+#include "tabs/VhDistortionTab.h"
+#include "tabs/VhFrequencyTab.h"
+#include "tabs/VhHonestyTab.h"
+#include "tabs/VhSoftwareTab.h"
+#include "tabs/VhStressTab.h"
+#include "tabs/VhWaveformTab.h"
 
 namespace
 {
@@ -18,19 +19,18 @@ template <typename... Tabs>
 constexpr bool tabClassesInTabOrder()
 {
     int index = 0;
-    return ((vhTabIndex (Tabs::id) == index++) && ...);
-}
-
-template <typename... Tabs>
-std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViewsInOrder (VhMainComponent& window)
-{
-    static_assert (sizeof... (Tabs) == (size_t) vhTabCount && tabClassesInTabOrder<Tabs...>());
-    return { std::make_unique<Tabs> (window)... };
+    return sizeof... (Tabs) == (size_t) vhTabCount && ((vhTabIndex (Tabs::id) == index++) && ...);
 }
 } // namespace
 
 std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViews (VhMainComponent& window)
 {
-    return makeTabViewsInOrder<VhFrequencyTab, VhDistortionTab, VhCompressionTab, VhWaveformTab, VhAbTab, VhCpuTab,
-                               VhHonestyTab, VhStressTab, VhSoftwareTab, VhYourAudioTab> (window);
+    static_assert (tabClassesInTabOrder<VhFrequencyTab, VhDistortionTab, VhCompressionTab, VhWaveformTab, VhAbTab, VhCpuTab,
+                                        VhHonestyTab, VhStressTab, VhSoftwareTab, VhYourAudioTab>());
+    auto distortion = std::make_unique<VhDistortionTab> (window);
+    auto waveform = std::make_unique<VhWaveformTab> (window, *distortion);
+    return { std::make_unique<VhFrequencyTab> (window), std::move (distortion), std::make_unique<VhCompressionTab> (window),
+             std::move (waveform), std::make_unique<VhAbTab> (window), std::make_unique<VhCpuTab> (window),
+             std::make_unique<VhHonestyTab> (window), std::make_unique<VhStressTab> (window),
+             std::make_unique<VhSoftwareTab> (window), std::make_unique<VhYourAudioTab> (window) };
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "mainwindow/VhTabView.h"
+#include "tabs/VhTabView.h"
 
 #include <array>
 #include <memory>
+
+class VhMainComponent;
 
 /** One tab object of each kind for the window, in tab order. */
 std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViews (VhMainComponent& window);

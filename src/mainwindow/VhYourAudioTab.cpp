@@ -1,22 +1,37 @@
 #include "mainwindow/VhYourAudioTab.h"
 
+#include "charts/VhCutChart.h"
+#include "charts/VhLiveSpectrumChart.h"
 #include "charts/VhMaterialCharts.h"
 #include "mainwindow/VhMainComponent.h"
-#include "mainwindow/VhMeasuredFactsFill.h"
-#include "mainwindow/VhMetricGroupFill.h"
-#include "mainwindow/VhOtherTabMetrics.h"
-#include "mainwindow/VhPerPassJob.h"
+#include "tabs/VhMeasuredFactsFill.h"
+#include "tabs/VhMetricGroupFill.h"
+#include "tabs/VhOtherTabMetrics.h"
+#include "tabs/VhPerPassJob.h"
+#include "uikit/VhSlotLooks.h"
 #include "verdicts/VhLaneCollectors.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr juce::uint32 liveColourA = 0xff5fb6d6;
+constexpr juce::uint32 liveColourB = 0xfff09a86;
+} // namespace
+
+VhYourAudioTab::VhYourAudioTab (VhMainComponent& owner) : VhTabView (owner), window (owner)
+{
+}
 
 bool VhYourAudioTab::startTabJob (const VhRunContext& run)
 {
     auto params = renderSettings;
-    params.sampleRate = window.getSampleRate();
+    params.sampleRate = host.getSampleRate();
     params.source = (int) signal;
-    params.readPitch = view == View::pitch || window.slotTestType (0) == 8 || window.slotTestType (1) == 8;
+    params.readPitch = view == View::pitch || host.slotTestType (0) == 8 || host.slotTestType (1) == 8;
     params.beforeAfter = view == View::spectrum;
     return startRecordingJob (
-        window.measurementEngine(),
+        host.measurementEngine(),
         [run, params] (VhJobRecords& records) {
             runEachSlotOnce (run, true, [&] (const VhRunSlot& slot) {
                 records.renders.push_back (
@@ -24,47 +39,46 @@ bool VhYourAudioTab::startTabJob (const VhRunContext& run)
             });
         },
         [this] (VhJobRecords&& records) {
-            window.promoteRenders (std::move (records.renders));
-            window.finishRun();
+            takeMeasured (std::move (records.renders));
+            host.finishRun();
         });
 }
 
-void VhYourAudioTab::addChart (VhChartModel& model, const VhChartFeedContext& context)
+void VhYourAudioTab::addChart (VhChartModel& model)
 {
     if (window.liveSpectrumStreaming())
     {
-        window.addLiveTraces (model);
+        addLiveTraces (model);
         return;
     }
     std::vector<VhMaterialResult> renders;
     for (const auto& render : currentRenders)
-        if (isDrawnResult (render, context))
+        if (isDrawnResult (render, chartFeed()))
             renders.push_back (render);
-    model = buildSpectrumChart (renders, (int) view, window.getSampleRate(), std::nullopt);
+    model = buildSpectrumChart (renders, (int) view, host.getSampleRate(), std::nullopt);
 }
 
 void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
-    const auto& w = window;
     addGroups (
-        w, currentRenders,
-        [this, &w] (const VhMaterialResult& r)
+        host, currentRenders,
+        [this] (const VhMaterialResult& r)
         {
             if (view == View::spectrum && r.resonanceScored)
                 return resonanceMetrics (r.resonance);
-            if (w.isPitchView() && r.pitchRead)
+            if (window.isPitchView() && r.pitchRead)
             {
-                const auto* slot = r.slot == 0 || r.slot == 1 ? w.pluginSlots().getSlot (r.slot) : nullptr;
-                return pitchMetrics (r, viewKey (w), slot != nullptr ? slot->firstPlugin() : nullptr);
+                const auto* slot = r.slot == 0 || r.slot == 1 ? host.pluginSlots().getSlot (r.slot) : nullptr;
+                return pitchMetrics (r, pickedKey(), slot != nullptr ? slot->firstPlugin() : nullptr);
             }
             return programmeMetrics (r);
         },
         groups);
 }
 
-void VhYourAudioTab::collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const
+void VhYourAudioTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
-    collectMaterialVerdicts (verdictWindow, currentRenders, verdicts);
+    collectMaterialVerdicts (host, currentRenders, verdicts);
 }
 
 bool VhYourAudioTab::hasCurrentResult() const
@@ -85,24 +99,19 @@ bool VhYourAudioTab::startsLiveWhenShown() const
 void VhYourAudioTab::syncLiveSettings()
 {
     if (view == View::spectrum)
-        window.liveAnalysisEngine().startMaterial ((int) signal, renderSettings.file.getFullPathName(), window.getSampleRate());
+        host.liveAnalysisEngine().startMaterial ((int) signal, renderSettings.file.getFullPathName(), host.getSampleRate());
     else
-        window.liveAnalysisEngine().stop();
+        host.liveAnalysisEngine().stop();
 }
 
 bool VhYourAudioTab::pullLiveResults()
 {
-    return view == View::spectrum && window.liveAnalysisEngine().latestSnapshot().analysed;
+    return view == View::spectrum && host.liveAnalysisEngine().latestSnapshot().analysed;
 }
 
 void VhYourAudioTab::addChips (std::vector<VhChip>& chips)
 {
     window.addYourAudioChips (chips);
-}
-
-bool VhYourAudioTab::hasSpeedChip() const
-{
-    return false;
 }
 
 void VhYourAudioTab::addMethodologyFacts (VhMethodologyInput& in) const
@@ -115,3 +124,98 @@ void VhYourAudioTab::addMethodologyFacts (VhMethodologyInput& in) const
         f.renderedBpm = render->bpm;
     }
 }
+
+void VhYourAudioTab::takeMeasured (std::vector<VhMaterialResult> records)
+{
+    currentRenders = std::move (records);
+}
+
+juce::String VhYourAudioTab::liveTraceLabel (int slot) const
+{
+    if (slot < 0 || slot >= (int) host.pluginSlots().slots.size() || ! host.isSlotShown (slot))
+        return {};
+    return slotLetter (slot) + "  " + host.pluginSlots().getSlot (slot)->getDisplayName();
+}
+
+void VhYourAudioTab::addLiveTraces (VhChartModel& model)
+{
+    const auto snapshot = host.liveAnalysisEngine().latestSnapshot();
+    if (! snapshot.analysed)
+    {
+        model = buildCutChart ({ .sampleRate = host.getSampleRate(), .notice = "LIVE STARTING" });
+        return;
+    }
+
+    auto live = buildLiveSpectrumChart (snapshot, { liveTraceLabel (0), liveColourA }, { liveTraceLabel (1), liveColourB },
+                                        signal == Signal::resonances, {});
+
+    // What each finished render cut, faint over the live curves, so the two passes can be compared.
+    for (const auto& render : currentRenders)
+    {
+        if (render.error.isNotEmpty() || ! render.hasSpectrum || ! host.isSlotShown (render.slot))
+            continue;
+        auto cut = styledTrace (slotLetter (render.slot) + "  measured cut",
+                                juce::Colour (render.slot % 2 == 1 ? liveColourB : liveColourA).withAlpha ((juce::uint8) 0x59),
+                                1.2f, false);
+        const auto n = std::min ({ render.spectrumHz.size(), render.spectrumBeforeDb.size(), render.spectrumAfterDb.size() });
+        for (size_t i = 0; i < n; ++i)
+            cut.points.emplace_back (render.spectrumHz[i],
+                                     std::clamp (static_cast<double> (render.spectrumAfterDb[i]) - render.spectrumBeforeDb[i], -24.0, 6.0));
+        live.traces.push_back (std::move (cut));
+    }
+    model = std::move (live);
+}
+
+std::vector<VhSavedKey> VhYourAudioTab::savedKeys()
+{
+    constexpr double shortestRender = 1.0, longestRender = 600.0;
+    using Saved = VhSavedKey::Kind;
+    return {
+        { "m.material.length", Saved::real, shortestRender, longestRender, [this] { return renderSettings.maxSeconds; },
+          [this] (double v) { renderSettings.maxSeconds = v; } },
+        { "m.material.view", Saved::whole, (double) View::beforeAfter, (double) View::spectrum, [this] { return (double) view; },
+          [this] (double v) { view = static_cast<View> ((int) v); } },
+        // Without a saved input the user's file is the input; the render plays the input chosen.
+        { "m.material.signal", Saved::whole, (double) Signal::yourFile, (double) Signal::resonances,
+          [this] { return (double) signal; },
+          [this] (double v) {
+              signal = static_cast<Signal> ((int) v);
+              renderSettings.source = (int) signal;
+          },
+          (double) Signal::yourFile },
+    };
+}
+
+void VhYourAudioTab::restoreSettings (const juce::PropertiesFile& file)
+{
+    VhTabView::restoreSettings (file);
+    // A key outside the scales' numbers leaves the key as it is.
+    const int key = file.getIntValue ("m.material.key", -1);
+    if (key >= 0 && key <= 35)
+    {
+        keyFromAudio = false;
+        scale = static_cast<KeyScale> (key / 12);
+        tonic = key % 12;
+    }
+}
+
+void VhYourAudioTab::saveSettings (juce::PropertiesFile& file)
+{
+    VhTabView::saveSettings (file);
+    file.setValue ("m.material.key", window.materialKeyCode());
+}
+
+void VhYourAudioTab::resetSettings()
+{
+    const auto chosenFile = renderSettings.file;
+    const auto tempo = renderSettings.bpm;
+    renderSettings = {};
+    renderSettings.file = chosenFile;
+    renderSettings.bpm = tempo;
+    view = View::beforeAfter;
+    signal = Signal::yourFile;
+    tonic = 0;
+    scale = KeyScale::chromatic;
+    keyFromAudio = true;
+}
+

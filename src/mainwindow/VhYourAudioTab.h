@@ -1,11 +1,13 @@
 #pragma once
 
 #include "analyzers/VhMaterialRender.h"
-#include "mainwindow/VhTabView.h"
 #include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
+#include "tabs/VhTabView.h"
 
 #include <vector>
+
+class VhMainComponent;
 
 /** YOUR AUDIO: the user's file or a test input rendered through the plug-in. */
 class VhYourAudioTab final : public VhTabView
@@ -42,20 +44,27 @@ public:
         chromatic = 2
     };
 
-    using VhTabView::VhTabView;
+    explicit VhYourAudioTab (VhMainComponent& owner);
 
     bool startTabJob (const VhRunContext& run) override;
-    void addChart (VhChartModel& model, const VhChartFeedContext& context) override;
+    void addChart (VhChartModel& model) override;
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
-    void collectVerdicts (const VhVerdictWindow& verdictWindow, std::vector<VhSlotVerdict>& verdicts) const override;
+    void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
     bool viewRunsLive() const override;
     bool startsLiveWhenShown() const override;
     void syncLiveSettings() override;
     bool pullLiveResults() override;
     void addChips (std::vector<VhChip>& chips) override;
-    bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
+    bool offersLive() const override { return view == View::spectrum; }
+
+    void restoreSettings (const juce::PropertiesFile& file) override;
+    void saveSettings (juce::PropertiesFile& file) override;
+    void resetSettings() override;
+
+    /** Measured results take the place of the current ones. */
+    void takeMeasured (std::vector<VhMaterialResult> records);
 
     // -- The tab's state (message thread). The view fields are saved under "m.material.*".
 
@@ -84,7 +93,15 @@ public:
     std::vector<VhMaterialResult>& renderResults() noexcept { return currentRenders; }
     const std::vector<VhMaterialResult>& renderResults() const noexcept { return currentRenders; }
 
+    /** A slot's name on the live spectrum: its letter and plug-in, empty for a slot not shown. */
+    juce::String liveTraceLabel (int slot) const;
+
 private:
+    std::vector<VhSavedKey> savedKeys() override;
+    /** The live spectrum, with what each finished render cut drawn faint over it. */
+    void addLiveTraces (VhChartModel& model);
+
+    VhMainComponent& window;
     VhMaterialRender::Params renderSettings;
     View view = View::beforeAfter;
     Signal signal = Signal::yourFile;

@@ -179,12 +179,12 @@ TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
 
 TEST_F (ChartFeed, LiveTraceLabelsNameOnlyDrawnSlots)
 {
-    EXPECT_EQ (window->liveTraceLabel (0), "") << "empty slot";
-    EXPECT_EQ (window->liveTraceLabel (2), "") << "no such slot";
+    EXPECT_EQ (window->yourAudioTab().liveTraceLabel (0), "") << "empty slot";
+    EXPECT_EQ (window->yourAudioTab().liveTraceLabel (2), "") << "no such slot";
     auto& slot = loadPolynomialEffect();
-    EXPECT_EQ (window->liveTraceLabel (0), "A  " + slot.getDisplayName());
+    EXPECT_EQ (window->yourAudioTab().liveTraceLabel (0), "A  " + slot.getDisplayName());
     slot.setVisible (false);
-    EXPECT_EQ (window->liveTraceLabel (0), "");
+    EXPECT_EQ (window->yourAudioTab().liveTraceLabel (0), "");
 }
 
 TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)

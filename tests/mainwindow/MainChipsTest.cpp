@@ -235,7 +235,7 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
     for (const auto& c : { Case { 999.9, "999 Hz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
     {
         component->distortionTab().harmonicsParams().frequency = c.hz;
-        EXPECT_EQ (component->toneFrequencyText(), c.text);
+        EXPECT_EQ (component->distortionTab().toneFrequencyText(), c.text);
     }
     component->distortionTab().harmonicsParams().levelDb = -6.5;
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
@@ -244,7 +244,7 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
     for (int kind = 0; kind < 8; ++kind)
     {
         component->distortionTab().kind() = static_cast<VhDistortionTab::Kind> (kind);
-        EXPECT_EQ (component->distortionKindName(), kinds[kind]);
+        EXPECT_EQ (component->distortionTab().kindName(), kinds[kind]);
     }
 }
 
@@ -353,7 +353,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = static_cast<VhFrequencyTab::View> (9); }, "VIEW", "magnitude", "MAGNITUDE" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.setSampleRate (50000.0); }, "RATE", "50 kHz", "" },
         { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
-        { VhTab::compression, [] (VhMainComponent& c) { c.setArPreset (7); }, "A/R", "auto", "" },
+        { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().applyArPreset (7); }, "A/R", "auto", "" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveShape() = static_cast<VhWaveformTab::Shape> (-2); }, "WAVE", "sine", "SINE" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = 1; }, "DELAY", "+1 smp", "+1 smp" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = -5; }, "DELAY", "-5 smp", "" },
@@ -584,8 +584,8 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameTheConditionsItWasMeasured
     sweep.slot = 0;
     sweep.levelDb = -24.0;
     sweep.sampleRate = 96000.0;
-    component->promoteHarmonics ({ tone });
-    component->promoteCurves ({ sweep });
+    component->distortionTab().takeMeasured ({ tone });
+    component->frequencyTab().takeMeasured ({ sweep });
 
     using Kind = VhDistortionTab::Kind;
     struct Case { VhTab tab; Kind kind; const char *level, *freq, *rate; };
@@ -625,7 +625,7 @@ TEST_F (MainChipsWithTwoSlots, TheFreqChipAndTheVerdictNameThePlayedToneAlike)
     tone.sampleRate = 48000.0;
     tone.frequency = coherentBin (1000.0, 65536, 48000.0) * 48000.0 / 65536.0;
     ASSERT_NEAR (tone.frequency, 999.76, 0.01);
-    component->promoteHarmonics ({ tone });
+    component->distortionTab().takeMeasured ({ tone });
     component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
     showTab (VhTab::distortion);
     EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");

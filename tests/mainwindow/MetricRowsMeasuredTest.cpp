@@ -2,10 +2,10 @@
 #include "analyzers/VhDynamicsAnalyzer.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "core/VhSlotManager.h"
-#include "mainwindow/VhTabMetrics.h"
 #include "support/ClippedSine.h"
 #include "support/Decibels.h"
 #include "support/TestPlugins.h"
+#include "tabs/VhTabMetrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,3 @@
-#include "mainwindow/VhMetricFormats.h"
-#include "mainwindow/VhOtherTabMetrics.h"
 #include "signal/VhChecksResult.h"
 #include "signal/VhCurveResult.h"
 #include "signal/VhDecayResult.h"
@@ -7,13 +5,15 @@
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhImdResult.h"
 #include "signal/VhImpulseResult.h"
+#include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 #include "signal/VhNullResult.h"
 #include "signal/VhPerfResult.h"
 #include "signal/VhThdSweepResult.h"
-#include "signal/VhKey.h"
 #include "signal/VhWaveformResult.h"
 #include "support/FakePluginInstance.h"
+#include "tabs/VhMetricFormats.h"
+#include "tabs/VhOtherTabMetrics.h"
 
 #include <gtest/gtest.h>
 

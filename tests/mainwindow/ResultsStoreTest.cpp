@@ -6,6 +6,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "tabs/VhShownResult.h"
 
 #include <atomic>
 
@@ -90,7 +91,7 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
         return r;
     };
     c.distortionTab().thdSweepResults() = { sweep (false, "old by frequency"), sweep (true, "old by level") };
-    c.promoteThdSweeps ({ sweep (false, "new by frequency") });
+    c.distortionTab().takeMeasured (std::vector<VhThdSweepResult> { sweep (false, "new by frequency") });
     ASSERT_EQ (c.distortionTab().thdSweepResults().size(), 2u);
     EXPECT_EQ (c.distortionTab().thdSweepResults()[0].pluginName, "old by level");
     EXPECT_EQ (c.distortionTab().thdSweepResults()[1].pluginName, "new by frequency");
@@ -102,7 +103,7 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
         return r;
     };
     c.distortionTab().imdResults() = { imd ("SMPTE", "old smpte"), imd ("CCIF", "old ccif") };
-    c.promoteImd ({ imd ("CCIF", "new ccif"), imd ("CCIF", "new ccif B") });
+    c.distortionTab().takeMeasured (std::vector<VhImdResult> { imd ("CCIF", "new ccif"), imd ("CCIF", "new ccif B") });
     ASSERT_EQ (c.distortionTab().imdResults().size(), 3u);
     EXPECT_EQ (c.distortionTab().imdResults()[0].pluginName, "old smpte");
     EXPECT_EQ (c.distortionTab().imdResults()[1].pluginName, "new ccif");
@@ -112,7 +113,7 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
     c.distortionTab().harmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "live") };
     c.distortionTab().harmonicsLive() = true;
     c.distortionTab().heldHarmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "held") };
-    c.promoteHarmonics ({ storedRecord<VhHarmonicsResult> (1, "measured") });
+    c.distortionTab().takeMeasured (std::vector<VhHarmonicsResult> { storedRecord<VhHarmonicsResult> (1, "measured") });
     ASSERT_EQ (c.distortionTab().harmonicsResults().size(), 1u);
     EXPECT_EQ (c.distortionTab().harmonicsResults()[0].pluginName, "measured");
     EXPECT_FALSE (c.distortionTab().harmonicsLive());
@@ -219,25 +220,25 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
     c.frequencyTab().decayResults() = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
 
     c.setSelectedSlot (-1);
-    EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[1]);
+    EXPECT_EQ (findShownResult (c.frequencyTab().decayResults(), c), &c.frequencyTab().decayResults()[1]);
     c.setSelectedSlot (1);
-    EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[2]);
+    EXPECT_EQ (findShownResult (c.frequencyTab().decayResults(), c), &c.frequencyTab().decayResults()[2]);
 
     c.pluginSlots().differenceMode = true;
     c.pluginSlots().rebuildDifference();
     ASSERT_TRUE (slot (0).hasOverride());
     EXPECT_FALSE (c.isSlotShown (1));
-    EXPECT_EQ (c.findShownResult (c.frequencyTab().decayResults()), &c.frequencyTab().decayResults()[1]);
+    EXPECT_EQ (findShownResult (c.frequencyTab().decayResults(), c), &c.frequencyTab().decayResults()[1]);
 
     // With no slot picked, a result of A minus B itself is taken at once.
     c.setSelectedSlot (-1);
     std::vector<VhDecayResult> withDifference { storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (-1, "A - B") };
-    EXPECT_EQ (c.findShownResult (withDifference), &withDifference[1]);
+    EXPECT_EQ (findShownResult (withDifference, c), &withDifference[1]);
     c.pluginSlots().differenceMode = false;
     c.pluginSlots().rebuildDifference();
 
     std::vector<VhDecayResult> onlyFailed { failedA };
-    EXPECT_EQ (c.findShownResult (onlyFailed), nullptr);
+    EXPECT_EQ (findShownResult (onlyFailed, c), nullptr);
 }
 
 TEST_F (LoadedStore, SettingsSnapshotsFollowTheKnobsBetweenRuns)

@@ -4,8 +4,8 @@
 
 #include "core/VhMeasurementEngine.h"
 #include "core/VhPluginSlot.h"
-#include "mainwindow/VhRunJobs.h"
 #include "support/WaitUntil.h"
+#include "tabs/VhRunJobs.h"
 
 namespace
 {

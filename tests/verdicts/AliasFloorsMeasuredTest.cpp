@@ -4,10 +4,10 @@
 #include "analyzers/VhHarmonicMaths.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "mainwindow/VhShootoutRows.h"
-#include "mainwindow/VhTabMetrics.h"
+#include "signal/VhMeasurementFloors.h"
 #include "support/Decibels.h"
 #include "support/OurEffectMeasured.h"
-#include "signal/VhMeasurementFloors.h"
+#include "tabs/VhTabMetrics.h"
 #include "verdicts/VhSweepVerdicts.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "analyzers/VhHarmonicsAnalyzer.h"
 #include "charts/VhChartFeed.h"
 #include "charts/VhDistortionCharts.h"
-#include "mainwindow/VhTabMetrics.h"
 #include "support/OurEffectMeasured.h"
+#include "tabs/VhTabMetrics.h"
 #include "verdicts/VhSweepVerdicts.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "analyzers/VhPerfAnalyzer.h"
+#include "signal/VhPerfResult.h"
+#include "tabs/VhTabView.h"
+
+#include <vector>
+
+/** CPU: what the plug-in costs at several buffer sizes. */
+class VhCpuTab final : public VhTabView
+{
+public:
+    static constexpr VhTab id = VhTab::cpu;
+
+    using VhTabView::VhTabView;
+
+    bool startTabJob (const VhRunContext& run) override;
+    void addChart (VhChartModel& model) override;
+    void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
+    void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
+    bool hasCurrentResult() const override;
+
+    void resetSettings() override;
+
+    /** Measured results take the place of the current ones. */
+    void takeMeasured (std::vector<VhPerfResult> records);
+
+    // -- The tab's state (message thread).
+
+    VhPerfAnalyzer::Params& perfParams() noexcept { return loadSettings; }
+    const VhPerfAnalyzer::Params& perfParams() const noexcept { return loadSettings; }
+    /** The current results. */
+    std::vector<VhPerfResult>& perfResults() noexcept { return currentLoads; }
+    const std::vector<VhPerfResult>& perfResults() const noexcept { return currentLoads; }
+
+private:
+    VhPerfAnalyzer::Params loadSettings;
+    std::vector<VhPerfResult> currentLoads;
+};

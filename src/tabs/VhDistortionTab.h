@@ -1,0 +1,144 @@
+#pragma once
+
+#include "analyzers/VhHarmonicsAnalyzer.h"
+#include "signal/VhHarmonicsResult.h"
+#include "signal/VhImdResult.h"
+#include "signal/VhImpulseResult.h"
+#include "signal/VhSweepResponse.h"
+#include "signal/VhSweepResult.h"
+#include "signal/VhThdSweepResult.h"
+#include "tabs/VhTabView.h"
+
+#include <vector>
+
+/** DISTORTION: the single tone, the THD sweeps, intermodulation, the exponential sweep and the 2-D map. */
+class VhDistortionTab final : public VhTabView
+{
+public:
+    static constexpr VhTab id = VhTab::distortion;
+
+    /** What the test plays; saved as "m.harm.mode", its number. */
+    enum class Kind
+    {
+        singleTone = 0,
+        thdAgainstFrequency = 1,
+        thdAgainstLevel = 2,
+        imdSmpte = 3,
+        imdCcif = 4,
+        exponentialSweep = 5,
+        map2d = 6
+    };
+
+    /** How the single tone's spectrum is drawn; saved as "m.harm.specView", its number. */
+    enum class SpectrumView
+    {
+        spectrum = 0,
+        spursOnly = 1,
+        mirrorAB = 2
+    };
+
+    /** The kinds that sweep THD, against frequency or against level. */
+    static constexpr bool isThdSweep (Kind k) noexcept { return k == Kind::thdAgainstFrequency || k == Kind::thdAgainstLevel; }
+    /** The two-tone intermodulation kinds, SMPTE and CCIF. */
+    static constexpr bool isIntermodulation (Kind k) noexcept { return k == Kind::imdSmpte || k == Kind::imdCcif; }
+
+    using VhTabView::VhTabView;
+
+    bool startTabJob (const VhRunContext& run) override;
+    void addChart (VhChartModel& model) override;
+    void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
+    void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
+    bool hasCurrentResult() const override;
+    bool viewRunsLive() const override;
+    bool startsLiveWhenShown() const override;
+    void syncLiveSettings() override;
+    bool pullLiveResults() override;
+    void addChips (std::vector<VhChip>& chips) override;
+    bool hasSpeedChip() const override;
+    void addMethodologyFacts (VhMethodologyInput& in) const override;
+    bool offersLive() const override { return true; }
+    const VhResultHead* shownSingleRun() const override;
+
+    /** Measured results take the place of the current ones (the THD sweeps and intermodulation
+        merge by kind, keeping the other kind's). */
+    void takeMeasured (std::vector<VhHarmonicsResult> records);
+    void takeMeasured (std::vector<VhThdSweepResult> records);
+    void takeMeasured (std::vector<VhImdResult> records);
+    void takeMeasured (std::vector<VhImpulseResult> records);
+    void takeMeasured (std::vector<VhSweepResult> records);
+
+    /** FREQ and LEVEL of the test tone, which WAVEFORM plays too; on DISTORTION they name the tone
+        of the single-tone result on screen and are locked where the kind sweeps them. */
+    void addToneChips (std::vector<VhChip>& chips, bool onThisTab);
+    /** The test tone's frequency as the chips print it. */
+    juce::String toneFrequencyText() const;
+    /** The measurement kind's name, as its MODE chip prints it. */
+    juce::String kindName() const;
+
+    // -- The tab's state (message thread). The view fields are saved under "m.harm.*".
+
+    /** The test tone, which WAVEFORM plays too; "m.harm.freq", "m.harm.level" and "m.harm.prec64". */
+    VhHarmonicsAnalyzer::Params& harmonicsParams() noexcept { return toneSettings; }
+    const VhHarmonicsAnalyzer::Params& harmonicsParams() const noexcept { return toneSettings; }
+    /** The 2-D map's sweep. */
+    VhSweepParams& sweepParams() noexcept { return mapSettings; }
+    const VhSweepParams& sweepParams() const noexcept { return mapSettings; }
+    /** "m.harm.mode". */
+    Kind& kind() noexcept { return shownKind; }
+    Kind kind() const noexcept { return shownKind; }
+    /** "m.harm.specView". */
+    SpectrumView& spectrumView() noexcept { return spectrumDrawing; }
+    SpectrumView spectrumView() const noexcept { return spectrumDrawing; }
+    /** "m.harm.thdView": the THD sweeps draw a line per harmonic. */
+    bool& harmThdView() noexcept { return harmonicLines; }
+    bool harmThdView() const noexcept { return harmonicLines; }
+    /** The exponential sweep draws its kernels, scaled at the test level (neither saved). */
+    bool& essKernelView() noexcept { return sweepKernels; }
+    bool essKernelView() const noexcept { return sweepKernels; }
+    bool& essScaleAtLevel() noexcept { return kernelsAtLevel; }
+    bool essScaleAtLevel() const noexcept { return kernelsAtLevel; }
+
+    /** The current single-tone results: the last measured ones, or live ones once they have arrived. */
+    std::vector<VhHarmonicsResult>& harmonicsResults() noexcept { return tones; }
+    const std::vector<VhHarmonicsResult>& harmonicsResults() const noexcept { return tones; }
+    std::vector<VhThdSweepResult>& thdSweepResults() noexcept { return thdSweeps; }
+    const std::vector<VhThdSweepResult>& thdSweepResults() const noexcept { return thdSweeps; }
+    std::vector<VhImdResult>& imdResults() noexcept { return intermodulation; }
+    const std::vector<VhImdResult>& imdResults() const noexcept { return intermodulation; }
+    std::vector<VhImpulseResult>& essResults() noexcept { return sweeps; }
+    const std::vector<VhImpulseResult>& essResults() const noexcept { return sweeps; }
+    std::vector<VhSweepResult>& sweepResults() noexcept { return maps; }
+    const std::vector<VhSweepResult>& sweepResults() const noexcept { return maps; }
+    /** The current single-tone results are live ones. */
+    bool& harmonicsLive() noexcept { return tonesAreLive; }
+    bool harmonicsLive() const noexcept { return tonesAreLive; }
+    /** The measured single-tone results the live ones displaced. */
+    std::vector<VhHarmonicsResult>& heldHarmonicsResults() noexcept { return heldTones; }
+    const std::vector<VhHarmonicsResult>& heldHarmonicsResults() const noexcept { return heldTones; }
+
+    void resetSettings() override;
+
+private:
+    std::vector<VhSavedKey> savedKeys() override;
+    /** The single-tone result on screen, or null. */
+    const VhHarmonicsResult* shownSingleTone() const;
+    /** MODE and the chips of the shown kind. */
+    void addKindChips (std::vector<VhChip>& chips);
+    void showKindPicker();
+    VhChip precisionChip();
+
+    VhHarmonicsAnalyzer::Params toneSettings;
+    VhSweepParams mapSettings;
+    Kind shownKind = Kind::singleTone;
+    SpectrumView spectrumDrawing = SpectrumView::spectrum;
+    bool harmonicLines = false;
+    bool sweepKernels = false;
+    bool kernelsAtLevel = false;
+    std::vector<VhHarmonicsResult> tones;
+    std::vector<VhThdSweepResult> thdSweeps;
+    std::vector<VhImdResult> intermodulation;
+    std::vector<VhImpulseResult> sweeps;
+    std::vector<VhSweepResult> maps;
+    bool tonesAreLive = false;
+    std::vector<VhHarmonicsResult> heldTones;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "analyzers/VhCurveAnalyzer.h"
+#include "analyzers/VhDecayAnalyzer.h"
+#include "signal/VhCurveResult.h"
+#include "signal/VhDecayResult.h"
+#include "tabs/VhTabView.h"
+
+#include <vector>
+
+/** FREQUENCY: the frequency response and its phase, group delay and decay views. */
+class VhFrequencyTab final : public VhTabView
+{
+public:
+    static constexpr VhTab id = VhTab::frequency;
+
+    /** What the chart shows; saved as "m.curve.view", its number. */
+    enum class View
+    {
+        magnitude = 0,
+        phase = 1,
+        groupDelay = 2,
+        decay = 3
+    };
+
+    using VhTabView::VhTabView;
+
+    bool startTabJob (const VhRunContext& run) override;
+    void addChart (VhChartModel& model) override;
+    void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
+    void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
+    bool hasCurrentResult() const override;
+    bool viewRunsLive() const override;
+    bool startsLiveWhenShown() const override;
+    void syncLiveSettings() override;
+    bool pullLiveResults() override;
+    void addChips (std::vector<VhChip>& chips) override;
+    bool hasSpeedChip() const override;
+    void addMethodologyFacts (VhMethodologyInput& in) const override;
+    bool offersLive() const override { return true; }
+    const VhResultHead* shownSingleRun() const override;
+
+    /** Measured results take the place of the current ones; measured curves take the place of live ones. */
+    void takeMeasured (std::vector<VhCurveResult> records);
+    void takeMeasured (std::vector<VhDecayResult> records);
+
+    // -- The tab's state (message thread). The view fields are saved under "m.curve.*".
+
+    /** The sweep settings; "m.curve.level" is their level. */
+    VhCurveAnalyzer::Params& curveParams() noexcept { return sweepSettings; }
+    const VhCurveAnalyzer::Params& curveParams() const noexcept { return sweepSettings; }
+    VhDecayAnalyzer::Params& decayParams() noexcept { return decaySettings; }
+    const VhDecayAnalyzer::Params& decayParams() const noexcept { return decaySettings; }
+    /** "m.curve.view". */
+    View& curveView() noexcept { return view; }
+    View curveView() const noexcept { return view; }
+    /** "m.curve.multi": the sweep runs at four levels. */
+    bool& curveMulti() noexcept { return multiLevel; }
+    bool curveMulti() const noexcept { return multiLevel; }
+    /** The decay view draws the waterfall (not saved). */
+    bool& decayWaterfall() noexcept { return waterfall; }
+    bool decayWaterfall() const noexcept { return waterfall; }
+
+    /** The current curves: the last measured ones, or live ones once live curves have arrived. */
+    std::vector<VhCurveResult>& curveResults() noexcept { return curves; }
+    const std::vector<VhCurveResult>& curveResults() const noexcept { return curves; }
+    std::vector<VhDecayResult>& decayResults() noexcept { return decays; }
+    const std::vector<VhDecayResult>& decayResults() const noexcept { return decays; }
+    /** The current curves are live ones. */
+    bool& curveLive() noexcept { return curvesAreLive; }
+    bool curveLive() const noexcept { return curvesAreLive; }
+    /** The measured curves the live ones displaced. */
+    std::vector<VhCurveResult>& heldCurveResults() noexcept { return heldCurves; }
+    const std::vector<VhCurveResult>& heldCurveResults() const noexcept { return heldCurves; }
+    /** The last measured curves, whether live ones are shown or not. */
+    const std::vector<VhCurveResult>& measuredCurveResults() const noexcept { return curvesAreLive ? heldCurves : curves; }
+
+    void resetSettings() override;
+
+private:
+    std::vector<VhSavedKey> savedKeys() override;
+    /** The single-sweep response on screen, or null: its chips name the level it played at. */
+    const VhCurveResult* shownSingleSweep() const;
+    /** MODE, LEVEL and VIEW, and the decay view's TAIL and DISPLAY. */
+    void addSweepChips (std::vector<VhChip>& chips);
+
+    VhCurveAnalyzer::Params sweepSettings;
+    VhDecayAnalyzer::Params decaySettings;
+    View view = View::magnitude;
+    bool multiLevel = false;
+    bool waterfall = false;
+    std::vector<VhCurveResult> curves;
+    std::vector<VhDecayResult> decays;
+    bool curvesAreLive = false;
+    std::vector<VhCurveResult> heldCurves;
+};

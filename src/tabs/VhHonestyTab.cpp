@@ -1,0 +1,60 @@
+#include "tabs/VhHonestyTab.h"
+
+#include "charts/VhTabCharts.h"
+#include "tabs/VhMeasuredFactsFill.h"
+#include "tabs/VhMetricGroupFill.h"
+#include "tabs/VhOtherTabMetrics.h"
+#include "tabs/VhPerPassJob.h"
+#include "verdicts/VhLaneCollectors.h"
+
+bool VhHonestyTab::startTabJob (const VhRunContext& run)
+{
+    auto params = checkSettings;
+    params.sampleRate = host.getSampleRate();
+    return startRecordingJob (host.measurementEngine(),
+                              perPassJob (run, params, host.getChannelMode(), &VhJobRecords::checks, &VhChecksAnalyzer::run),
+                              [this] (VhJobRecords&& records) {
+                                  takeMeasured (std::move (records.checks));
+                                  host.finishRun();
+                              });
+}
+
+void VhHonestyTab::addChart (VhChartModel& model)
+{
+    addHonestyChart (model, currentChecks, chartFeed());
+}
+
+void VhHonestyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
+{
+    addGroups (host, currentChecks, taggedRows (currentChecks, honestyMetrics), groups);
+}
+
+void VhHonestyTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
+{
+    collectHonestyVerdicts (host, currentChecks, verdicts);
+}
+
+bool VhHonestyTab::hasCurrentResult() const
+{
+    return ! currentChecks.empty();
+}
+
+void VhHonestyTab::addChips (std::vector<VhChip>& chips)
+{
+    chips.push_back (host.channelChip());
+}
+
+void VhHonestyTab::addMethodologyFacts (VhMethodologyInput& in) const
+{
+    addChannels (in.facts, currentChecks);
+}
+
+void VhHonestyTab::takeMeasured (std::vector<VhChecksResult> records)
+{
+    currentChecks = std::move (records);
+}
+
+void VhHonestyTab::resetSettings()
+{
+    checkSettings = {};
+}

@@ -1,0 +1,35 @@
+#include "tabs/VhSoftwareTab.h"
+
+#include "softwaretests/VhSoftwareHarness.h"
+#include "tabs/VhPerPassJob.h"
+
+bool VhSoftwareTab::startTabJob (const VhRunContext& run)
+{
+    VhSoftwareAnalyzer::Params params;
+    params.sampleRate = host.getSampleRate();
+    params.blockSize = 512;
+    params.parameterLimit = 12;
+    return startRecordingJob (
+        host.measurementEngine(),
+        [run, params] (VhJobRecords& records) {
+            runEachSlotOnce (run, false, [&] (const VhRunSlot& slot) {
+                records.software.push_back (VhSoftwareAnalyzer::runIsolated (
+                    *slot.slot, params, run.engine->stageProgressOutput(), 0.0f, 1.0f, run.cancelTest(),
+                    softwareStatus (run, slot)));
+            });
+        },
+        [this] (VhJobRecords&& records) {
+            takeMeasured (std::move (records.software));
+            host.finishRun();
+        });
+}
+
+bool VhSoftwareTab::hasCurrentResult() const
+{
+    return ! currentTestRuns.empty();
+}
+
+void VhSoftwareTab::takeMeasured (std::vector<VhSoftwareResult> records)
+{
+    currentTestRuns = std::move (records);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tabs/VhTabView.h"
+#include "verdicts/VhSoftwareResult.h"
+
+#include <vector>
+
+/** SOFTWARE: the software tests, drawn as a page of their own. */
+class VhSoftwareTab final : public VhTabView
+{
+public:
+    static constexpr VhTab id = VhTab::software;
+
+    using VhTabView::VhTabView;
+
+    bool startTabJob (const VhRunContext& run) override;
+    bool hasCurrentResult() const override;
+    bool drawsOwnPage() const override { return true; }
+
+    /** Measured results take the place of the current ones. */
+    void takeMeasured (std::vector<VhSoftwareResult> records);
+
+    // -- The tab's state (message thread).
+
+    /** The current results. */
+    std::vector<VhSoftwareResult>& softwareResults() noexcept { return currentTestRuns; }
+    const std::vector<VhSoftwareResult>& softwareResults() const noexcept { return currentTestRuns; }
+
+private:
+    std::vector<VhSoftwareResult> currentTestRuns;
+};

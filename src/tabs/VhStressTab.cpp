@@ -1,0 +1,37 @@
+#include "tabs/VhStressTab.h"
+
+#include "tabs/VhPerPassJob.h"
+
+bool VhStressTab::startTabJob (const VhRunContext& run)
+{
+    auto params = stressSettings;
+    params.sampleRate = host.getSampleRate();
+    return startRecordingJob (
+        host.measurementEngine(),
+        [run, params] (VhJobRecords& records) {
+            runEachSlotOnce (run, true, [&] (const VhRunSlot& slot) {
+                records.stress.push_back (VhStressAnalyzer::run (*slot.slot, params, run.engine->stageProgressOutput(),
+                                                                       0.0f, 1.0f, run.cancelTest(),
+                                                                       stressStatus (run, slot)));
+            });
+        },
+        [this] (VhJobRecords&& records) {
+            takeMeasured (std::move (records.stress));
+            host.finishRun();
+        });
+}
+
+bool VhStressTab::hasCurrentResult() const
+{
+    return ! currentStressRuns.empty();
+}
+
+void VhStressTab::takeMeasured (std::vector<VhStressResult> records)
+{
+    currentStressRuns = std::move (records);
+}
+
+void VhStressTab::resetSettings()
+{
+    stressSettings = {};
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "analyzers/VhStressAnalyzer.h"
+#include "signal/VhStressResult.h"
+#include "tabs/VhTabView.h"
+
+#include <vector>
+
+/** STRESS: the stress tests, drawn as a page of their own. */
+class VhStressTab final : public VhTabView
+{
+public:
+    static constexpr VhTab id = VhTab::stress;
+
+    using VhTabView::VhTabView;
+
+    bool startTabJob (const VhRunContext& run) override;
+    bool hasCurrentResult() const override;
+    bool drawsOwnPage() const override { return true; }
+
+    void resetSettings() override;
+
+    /** Measured results take the place of the current ones. */
+    void takeMeasured (std::vector<VhStressResult> records);
+
+    // -- The tab's state (message thread).
+
+    VhStressAnalyzer::Params& stressParams() noexcept { return stressSettings; }
+    const VhStressAnalyzer::Params& stressParams() const noexcept { return stressSettings; }
+    /** The current results. */
+    std::vector<VhStressResult>& stressResults() noexcept { return currentStressRuns; }
+    const std::vector<VhStressResult>& stressResults() const noexcept { return currentStressRuns; }
+
+private:
+    VhStressAnalyzer::Params stressSettings;
+    std::vector<VhStressResult> currentStressRuns;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "charts/VhChartFeed.h"
+#include "charts/VhTabs.h"
+#include "tabs/VhChip.h"
+#include "tabs/VhSavedKeys.h"
+#include "tabs/VhShownResult.h"
+#include "tabs/VhStoredCurveSet.h"
+#include "tabs/VhTabContext.h"
+
+#include <vector>
+
+struct VhChartModel;
+struct VhMethodologyInput;
+struct VhMetricGroup;
+struct VhResultHead;
+struct VhRunContext;
+struct VhSlotVerdict;
+
+/** One measuring tab of the window: what the window asks of the tab it shows. Each tab answers
+    for its own views; the window keeps one of each, indexed by VhTab, and calls the shown one.
+    A tab lives as long as its window and works on the window's message thread. */
+class VhTabView
+{
+public:
+    explicit VhTabView (VhTabContext& context) : host (context) {}
+    virtual ~VhTabView() = default;
+
+    /** Starts the tab's precision measurement on the window's engine, with copies of the settings
+        taken now; false when the engine refused it or the tab has none. */
+    virtual bool startTabJob (const VhRunContext& run) = 0;
+    /** Adds the shown view's chart to the model; a tab that draws a page of its own adds nothing. */
+    virtual void addChart (VhChartModel&) {}
+    /** Appends the headline numbers of the shown view: one group per shown result record. */
+    virtual void collectMetrics (std::vector<VhMetricGroup>&) const {}
+    /** Appends the shown view's verdicts. */
+    virtual void collectVerdicts (std::vector<VhSlotVerdict>&) const {}
+    /** Whether the tab, in its current mode, has a result to show or export. */
+    virtual bool hasCurrentResult() const = 0;
+    /** Whether the shown view has a live mode. */
+    virtual bool viewRunsLive() const { return false; }
+    /** Whether live analysis starts on its own when the tab is shown. */
+    virtual bool startsLiveWhenShown() const { return false; }
+    /** Hands the shown view's settings to the live engine, or stops it where the view has no
+        live mode. */
+    virtual void syncLiveSettings();
+    /** Moves the live engine's newest results of the view into the current lists; true when the
+        chart has something new. */
+    virtual bool pullLiveResults() { return false; }
+    /** Appends the tab's own chips, in order, ahead of the chips every tab shows. */
+    virtual void addChips (std::vector<VhChip>&) {}
+    /** Whether the live SPEED chip ends the tab's chips. */
+    virtual bool hasSpeedChip() const { return false; }
+    /** Fills in the facts of the shown view's results that its methodology line names. */
+    virtual void addMethodologyFacts (VhMethodologyInput&) const {}
+    /** The one measured result whose rate the RATE chip names, or null where the view shows no
+        single result. */
+    virtual const VhResultHead* shownSingleRun() const { return nullptr; }
+    /** Whether MEASURE runs a precision measurement here; a tab that is live only has none. */
+    virtual bool hasMeasurement() const { return true; }
+    /** Whether the tab offers LIVE in its shown view. */
+    virtual bool offersLive() const { return false; }
+    /** Whether a result is drawn on a page of the tab's own rather than on the chart, which has
+        no traces to store. */
+    virtual bool drawsOwnPage() const { return false; }
+
+    /** Reads the tab's saved settings ("m.*") from the settings file: the keys of savedKeys(). */
+    virtual void restoreSettings (const juce::PropertiesFile& file) { restoreSavedKeys (savedKeys(), file); }
+    /** Writes the tab's saved settings into the settings file. */
+    virtual void saveSettings (juce::PropertiesFile& file) { saveSavedKeys (savedKeys(), file); }
+    /** Sets every measurement setting and view of the tab back to its default; the files the user
+        chose stay. */
+    virtual void resetSettings() {}
+
+    /** The sets of traces the user stored on this tab's chart, in the order stored. */
+    std::vector<VhStoredCurveSet>& storedCurves() noexcept { return storedSets; }
+    const std::vector<VhStoredCurveSet>& storedCurves() const noexcept { return storedSets; }
+    /** Numbers a new "STORED n" set: one more than the last number given since the last clear. */
+    int nextStoredCurveNumber() noexcept { return ++storedCurveCounter; }
+    /** The last "STORED n" number given since the last clear, 0 for none. */
+    int lastStoredCurveNumber() const noexcept { return storedCurveCounter; }
+    /** Drops every stored set and starts the numbering again. */
+    void clearStoredCurves() noexcept
+    {
+        storedSets.clear();
+        storedCurveCounter = 0;
+    }
+
+protected:
+    /** The settings the tab keeps in the settings file, one row a key. */
+    virtual std::vector<VhSavedKey> savedKeys() { return {}; }
+
+    /** The chart builders' view of the window: its rate and which slots are shown. */
+    VhChartFeedContext chartFeed() const;
+
+    VhTabContext& host;
+
+private:
+    std::vector<VhStoredCurveSet> storedSets;
+    int storedCurveCounter = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (VhTabView)
+};
