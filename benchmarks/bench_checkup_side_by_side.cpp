@@ -9,7 +9,7 @@
 // longer gains more than one whose checkup is mostly AUTOSAVE.
 // Run it pinned to the cores it may use, e.g. `taskset -c 4-7` for 4 cores and 3 workers.
 // Goal: side by side at most 0.6 x one after another (median) on a machine with 4 idle cores.
-#include "bench/VhCheckupMeasurement.h"
+#include "checkup/VhCheckupRun.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhSideBySide.h"
 #include "core/VhSlotManager.h"
@@ -45,13 +45,14 @@ double checkupSeconds (const Plugin& plugin, int workers)
         return -1.0;
     slot.prepare (checkupRate, 512);
 
-    VhCheckupMeasurements what;
-    what.params = checkupParams (checkupRate);
-    what.software.sampleRate = checkupRate;
-    what.harness.program = juce::File (KELDARA_APP_PATH);
-    what.workers = workers;
+    VhCheckupRequest request;
+    request.params = checkupParams (checkupRate, {});
+    request.harness.program = juce::File (KELDARA_APP_PATH);
+    request.workers = workers;
+    request.formats = &manager.formatManager;
+    VhCheckupSink quiet;
     const auto start = std::chrono::steady_clock::now();
-    [[maybe_unused]] const auto results = measureCheckup (slot, manager.formatManager, what, {});
+    [[maybe_unused]] const auto results = runCheckup (slot, request, quiet, {});
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 

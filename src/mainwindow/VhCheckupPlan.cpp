@@ -9,49 +9,6 @@ int checkupSlotType (const VhRunSlot& slot, int index, const std::array<int, 2>&
     return types[(size_t) index];
 }
 
-bool hasTypePreMeasurement (int type)
-{
-    switch (type)
-    {
-        case VhPluginType::Clipper:
-        case VhPluginType::Saturator:
-        case VhPluginType::Limiter:
-        case VhPluginType::Compressor:
-        case VhPluginType::ReverbDelay: return true;
-        default: return false;
-    }
-}
-
-bool hasTypeFollowUp (int type)
-{
-    switch (type)
-    {
-        case VhPluginType::Limiter:
-        case VhPluginType::Compressor:
-        case VhPluginType::EQ:
-        case VhPluginType::ResonanceSuppressor: return true;
-        default: return false;
-    }
-}
-
-juce::String preMeasurementStageText (int type)
-{
-    switch (type)
-    {
-        case VhPluginType::Clipper:
-        case VhPluginType::Saturator: return "CLIP POINT";
-        case VhPluginType::Limiter:
-        case VhPluginType::Compressor: return "COMPRESSION";
-        case VhPluginType::ReverbDelay: return "REVERB TAIL";
-        default: return {};
-    }
-}
-
-juce::String followUpStageText (int type)
-{
-    return type == VhPluginType::EQ ? "LINEAR PHASE" : "MIX";
-}
-
 VhCheckupPlan planCheckup (const std::vector<VhRunSlot>& slots, const std::array<int, 2>& types, bool quick)
 {
     VhCheckupPlan plan;

@@ -8,8 +8,6 @@ bool VhSoftwareTab::startTabJob (const VhRunContext& run)
 {
     VhSoftwareAnalyzer::Params params;
     params.sampleRate = window.getSampleRate();
-    params.blockSize = 512;
-    params.parameterLimit = 12;
     return startRecordingJob (
         window.measurementEngine(),
         [run, params] (VhJobRecords& records) {

@@ -2,7 +2,7 @@
 // the reports built from the two agree line for line, but for what the clock decides (CPU cost, and
 // all of AUTOSAVE: its buffer and save times and whether a block fell on a save), which no two runs
 // share.
-#include "bench/VhCheckupMeasurement.h"
+#include "checkup/VhCheckupRun.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhSlotManager.h"
 #include "verdicts/VhCheckupSummary.h"
@@ -95,14 +95,15 @@ CheckupReading readCheckup (const VhPluginSlot& slot, const VhCheckupResultSet& 
     return reading;
 }
 
-VhCheckupMeasurements checkupAt (int workers)
+VhCheckupResultSet measureCheckup (VhSlotManager& manager, int workers)
 {
-    VhCheckupMeasurements what;
-    what.params = checkupParams (sideBySideRate);
-    what.software.sampleRate = sideBySideRate;
-    what.harness.program = juce::File (KELDARA_APP_PATH);
-    what.workers = workers;
-    return what;
+    VhCheckupRequest request;
+    request.params = checkupParams (sideBySideRate, {});
+    request.harness.program = juce::File (KELDARA_APP_PATH);
+    request.workers = workers;
+    request.formats = &manager.formatManager;
+    VhCheckupSink quiet;
+    return runCheckup (*manager.getSlot (0), request, quiet, {});
 }
 
 /** Loads the bundle into a manager of its own, sets the controls and measures its checkup. */
@@ -116,7 +117,7 @@ CheckupReading measureBundle (const juce::File& bundle, const std::vector<std::p
     slot.prepare (sideBySideRate, 512);
     for (const auto& [name, value] : controls)
         EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), name, value)) << name;
-    return readCheckup (slot, measureCheckup (slot, manager.formatManager, checkupAt (workers), {}));
+    return readCheckup (slot, measureCheckup (manager, workers));
 }
 
 void expectSameReading (const CheckupReading& sideBySide, const CheckupReading& oneByOne)
@@ -188,7 +189,7 @@ TEST (CheckupSideBySide, APluginWithoutASecondInstanceIsMeasuredOneAfterAnother)
         auto& slot = *manager.getSlot (0);
         testfakes::addFakeToSlot (slot, [] (juce::AudioBuffer<float>& buffer) { buffer.applyGain (0.5f); });
         slot.prepare (sideBySideRate, 512);
-        return readCheckup (slot, measureCheckup (slot, manager.formatManager, checkupAt (workers), {}));
+        return readCheckup (slot, measureCheckup (manager, workers));
     };
     expectSameReading (measureFake (sideBySideWorkers), measureFake (1));
 }
