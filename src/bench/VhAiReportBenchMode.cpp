@@ -8,8 +8,8 @@
 #include "checkup/VhCheckupRun.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhLineEnds.h"
-#include "core/VhSideBySide.h"
 #include "core/VhSlotManager.h"
+#include "core/VhUsableCores.h"
 #include "core/VhTextFileReplace.h"
 #include "signal/VhBlockRunner.h"
 #include "verdicts/report/VhAiReport.h"
@@ -77,7 +77,7 @@ void measureSlot (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats, d
     benchPrint ("measuring " + slot.getDisplayName() + "...\n");
     VhCheckupRequest request;
     request.params = checkupParams (sampleRate, VhHarmonicsAnalyzer::Params {});
-    request.workers = vhIdleCores();
+    request.sideBySide = vhUsableCores() > 1;
     request.formats = &formats;
     VhCheckupSink quiet;
     auto measured = runCheckup (slot, request, quiet, VhBenchInterrupt::cancelTest());

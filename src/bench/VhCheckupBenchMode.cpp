@@ -8,8 +8,8 @@
 #include "charts/cards/VhCheckupCard.h"
 #include "checkup/VhCheckupRun.h"
 #include "core/VhPluginSlot.h"
-#include "core/VhSideBySide.h"
 #include "core/VhSlotManager.h"
+#include "core/VhUsableCores.h"
 #include "signal/VhBlockRunner.h"
 #include "verdicts/VhVerdictText.h"
 #include "verdicts/VhCheckupSummary.h"
@@ -70,7 +70,7 @@ VhCheckupResultSet measure (const VhBenchSlots& slots, const juce::StringArray& 
     VhCheckupRequest request;
     request.params = checkupParams (sampleRate, VhHarmonicsAnalyzer::Params {});
     request.type = printChosenType (slot, args);
-    request.workers = vhIdleCores();
+    request.sideBySide = vhUsableCores() > 1;
     request.formats = &slots.manager.formatManager;
     PlanPrinter printer;
     auto results = runCheckup (slot, request, printer, VhBenchInterrupt::cancelTest());

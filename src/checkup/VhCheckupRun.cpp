@@ -3,10 +3,8 @@
 #include "core/VhPendingMessages.h"
 #include "core/VhSideBySide.h"
 #include "core/VhSlotCopy.h"
-#include "core/VhUsableCores.h"
 #include "verdicts/VhSoftwareVerdict.h"
 
-#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 
@@ -37,15 +35,9 @@ void measureHarmonics (VhPluginSlot& slot, const CheckupRun& run, VhCheckupResul
     results.harmonics = VhHarmonicsAnalyzer::run (slot, run.params.harmonics, run.sink.beginStage (VhCheckupStage::distortion), run.cancel);
 }
 
-/** The response, then the trust checks and the type's follow-up, which read it, on the same instance. */
-void measureCurveAndChecks (VhPluginSlot& slot, const CheckupRun& run, VhCheckupResultSet& results)
+void measureCurve (VhPluginSlot& slot, const CheckupRun& run, VhCheckupResultSet& results)
 {
     results.curve = VhCurveAnalyzer::run (slot, run.params.curve, run.sink.beginStage (VhCheckupStage::frequency), run.cancel);
-    results.checks = VhChecksAnalyzer::run (slot, run.params.checks, run.sink.beginStage (VhCheckupStage::honesty), run.cancel);
-    auto& plan = results.typePlan;
-    if (hasTypeFollowUp (plan.type))
-        plan.runFollowUps (slot, run.params.curve.sampleRate, results.checks, &results.curve,
-                           run.sink.beginStage (VhCheckupStage::followUp), run.cancel);
 }
 
 void measureStress (VhPluginSlot& slot, const CheckupRun& run, VhCheckupResultSet& results)
@@ -61,16 +53,6 @@ void measureSoftware (VhPluginSlot& slot, const CheckupRun& run, const VhSoftwar
                                                         0.0f, 1.0f, run.cancel, run.statusOf (VhCheckupStage::software), harness);
 }
 
-/** Distortion, response, trust checks and follow-ups, and unless quick the stress tests, one after
-    another on the slot. */
-void measureToneTestsOneByOne (VhPluginSlot& slot, const CheckupRun& run, VhCheckupResultSet& results)
-{
-    measureHarmonics (slot, run, results);
-    measureCurveAndChecks (slot, run, results);
-    if (! run.request.quick)
-        measureStress (slot, run, results);
-}
-
 /** Whether the software tests found that a second instance of the plug-in leaves the first alone:
     only then may measurements run on two instances at once. */
 bool instancesProvedApart (const VhSoftwareResult& software)
@@ -79,39 +61,37 @@ bool instancesProvedApart (const VhSoftwareResult& software)
     return software.instTested && software.testFailure[twoInstancesBit].isEmpty() && ! twoInstancesFail (software);
 }
 
-/** The instances the tone tests run on beside the software tests, which read the slot's own. */
+/** The instances the trust checks and the stress tests run on beside the software tests, which
+    read the slot's own. */
 struct VhCheckupCopies
 {
-    static constexpr int count = 3;
+    static constexpr int count = 2;
 
-    VhPluginSlot& harmonics;
-    VhPluginSlot& curveAndChecks;
+    VhPluginSlot& checks;
     VhPluginSlot& stress;
 };
 
-/** Whether this process has a core left over for AUTOSAVE's paced render beside the jobs that
-    run at once: the workers, or the jobs when there are fewer, the software tests' untimed child
-    counting as one. */
-bool coreSpareForAutosave (int workers, int jobs)
+/** The trust checks, then the type's follow-up, which reads the response measured before. */
+void measureChecks (VhPluginSlot& slot, const CheckupRun& run, VhCheckupResultSet& results)
 {
-    return vhUsableCores() > std::min (workers, jobs);
+    results.checks = VhChecksAnalyzer::run (slot, run.params.checks, run.sink.beginStage (VhCheckupStage::honesty), run.cancel);
+    auto& plan = results.typePlan;
+    if (hasTypeFollowUp (plan.type))
+        plan.runFollowUps (slot, run.params.curve.sampleRate, results.checks, &results.curve,
+                           run.sink.beginStage (VhCheckupStage::followUp), run.cancel);
 }
 
-/** The software tests on the slot and, side by side with them from the start, the distortion test,
-    the response with the trust checks and follow-ups, and the stress tests, each on a copy of its
-    own. Each of these holds the timing gate shared, and so do the software tests. AUTOSAVE runs
-    beside them all when a core is spare for it, else it holds the gate alone once the others have
-    ended. False when the tone tests' figures cannot stand because the instances did not prove
-    apart. */
+/** The software tests on the slot and, side by side with them, the trust checks with their
+    follow-ups and the stress tests, each on a copy of its own. Each of these holds the timing gate
+    shared, and so do the software tests until AUTOSAVE, whose figures are timed by the clock: it
+    holds the gate alone, once the others have ended. False when the trust checks' and stress
+    tests' findings cannot stand because the instances did not prove apart. */
 bool measureSideBySide (VhPluginSlot& slot, const VhCheckupCopies& copies, const CheckupRun& run,
                         VhCheckupResultSet& results)
 {
-    constexpr int jobCount = 1 + VhCheckupCopies::count;
     VhTimingGate gate;
     auto harness = run.request.harness;
     harness.timingGate = &gate;
-    harness.autosaveBeside = coreSpareForAutosave (run.request.workers, jobCount);
-    harness.autosaveLoadsBesideProbe = true;
     const auto untimed = [&] (auto measure, VhPluginSlot& copy)
     {
         return [&, measure, instance = &copy]
@@ -120,16 +100,17 @@ bool measureSideBySide (VhPluginSlot& slot, const VhCheckupCopies& copies, const
             measure (*instance, run, results);
         };
     };
-    // The longest first, so that with fewer workers than jobs the short ones fill in behind them.
+    // All three at once, so that AUTOSAVE cannot take the gate before the others have begun: the
+    // software tests' thread only waits for their children.
+    constexpr int jobCount = 3;
     vhRunSideBySide ({ [&] { measureSoftware (slot, run, harness, results); },
                        untimed (measureStress, copies.stress),
-                       untimed (measureCurveAndChecks, copies.curveAndChecks),
-                       untimed (measureHarmonics, copies.harmonics) },
-                     run.request.workers);
+                       untimed (measureChecks, copies.checks) },
+                     jobCount);
     return instancesProvedApart (results.software);
 }
 
-/** Loads the second instances the tone tests run on side by side into results; false when one
+/** Loads the second instances the measurements run on side by side into results; false when one
     does not load. */
 bool loadCopies (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats, VhCheckupResultSet& results)
 {
@@ -143,7 +124,6 @@ bool loadCopies (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats, Vh
     }
     return true;
 }
-
 } // namespace
 
 VhCheckupResultSet runCheckup (VhPluginSlot& slot, const VhCheckupRequest& request, VhCheckupSink& sink,
@@ -169,18 +149,25 @@ VhCheckupResultSet runCheckup (VhPluginSlot& slot, const VhCheckupRequest& reque
         return results;
     }
 
-    if (request.workers > 1 && request.formats != nullptr && ! request.quick && loadCopies (slot, *request.formats, results))
+    // The blocks of these two are timed: nothing else runs meanwhile.
+    measureHarmonics (slot, run, results);
+    measureCurve (slot, run, results);
+    if (request.sideBySide && request.formats != nullptr && ! request.quick && loadCopies (slot, *request.formats, results))
     {
         vhDeliverPendingMessages();
         auto& copies = results.secondInstances;
-        if (measureSideBySide (slot, { *copies[0], *copies[1], *copies[2] }, run, results) || (cancel && cancel()))
+        if (measureSideBySide (slot, { *copies[0], *copies[1] }, run, results) || (cancel && cancel()))
             return results;
-        measureToneTestsOneByOne (slot, run, results);
+        measureChecks (slot, run, results);
+        measureStress (slot, run, results);
         return results;
     }
 
-    measureToneTestsOneByOne (slot, run, results);
+    measureChecks (slot, run, results);
     if (! request.quick)
+    {
+        measureStress (slot, run, results);
         measureSoftware (slot, run, request.harness, results);
+    }
     return results;
 }

@@ -18,10 +18,9 @@ struct VhCheckupRequest
     /** Distortion, response, trust checks and the type's steps only: no stress or software tests. */
     bool quick = false;
     VhSoftwareAnalyzer::HarnessSettings harness; // its timing gate and where AUTOSAVE runs are the checkup's own
-    /** How many measurements may run at once (vhIdleCores() on a real run); 1: one after another. */
-    int workers = 1;
-    /** What loads the second instances the measurements run on side by side; needed with more
-        than one worker. */
+    /** Side by side (a real run on two cores or more) rather than one after another. */
+    bool sideBySide = false;
+    /** What loads the second instances the measurements run on side by side; needed for them. */
     juce::AudioPluginFormatManager* formats = nullptr;
 };
 
@@ -46,17 +45,15 @@ struct VhCheckupResultSet
     the type plan measures what its type needs first and sets the levels; then distortion,
     response, trust checks and the type's follow-up (none for a pitch corrector's plan), and
     unless quick the stress and software tests (the software tests alone for a plug-in without
-    audio input). With one worker they run in that order on the calling thread, the software tests
-    in bit order. With more, the software tests (whose children read the slot's own plug-in) start
-    at once, and beside them the distortion test, the response followed by the trust checks and
-    follow-ups, and the stress tests each run on a second instance of its own in the slot's
-    settings (vhLoadSlotCopy), the CPU figures of distortion and response timed while the others
-    run. AUTOSAVE, timed by the clock, runs beside them from the start, in a child of its own, when
-    this process may use more cores than the measurements that run at once; else it runs last,
-    alone. When no second instance loads, everything runs one after another as with one worker;
+    audio input). One after another they run in that order on the calling thread, the software
+    tests in bit order. Side by side, distortion and response still run first and alone, since their blocks
+    are timed; then the software tests (whose children read the slot's own plug-in) start, and
+    beside them the trust checks with the follow-up and the stress tests, each on a second instance
+    of its own in the slot's settings (vhLoadSlotCopy); AUTOSAVE, timed by the clock, runs last and
+    alone. When no second instance loads, everything runs one after another one after another;
     when the software tests do not show that two instances leave each other alone (TWO INSTANCES
-    ran and found nothing), distortion, response, trust checks, follow-ups and stress tests are
-    measured again one after another on the slot, the second instances idle. Every measurement
-    ends early on cancel. Side by side only on the message thread. */
+    ran and found nothing), the trust checks, follow-up and stress tests are measured again one
+    after another on the slot, the second instances idle. Every measurement ends early on cancel.
+    Side by side only on the message thread. */
 VhCheckupResultSet runCheckup (VhPluginSlot& slot, const VhCheckupRequest& request, VhCheckupSink& sink,
                                const std::function<bool()>& cancel);
