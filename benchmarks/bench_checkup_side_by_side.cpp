@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -81,7 +82,8 @@ std::optional<cpu_set_t> firstTwoOf (const cpu_set_t& all)
 {
     cpu_set_t two;
     CPU_ZERO (&two);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    int taken = 0;
+    for (std::size_t cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
         if (CPU_ISSET (cpu, &all))
         {
             CPU_SET (cpu, &two);
@@ -125,7 +127,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : defaultRuns;
     std::vector<Plugin> plugins;
-    for (const Plugin plugin : { Plugin { "KeldaraTestEffect", juce::File (KELDARA_TEST_PLUGIN_DIR).getChildFile ("KeldaraTestEffect.vst3") },
+    for (const auto& plugin : { Plugin { "KeldaraTestEffect", juce::File (KELDARA_TEST_PLUGIN_DIR).getChildFile ("KeldaraTestEffect.vst3") },
                                  Plugin { "KeldaraTestStress", juce::File (KELDARA_TEST_PLUGIN_DIR).getChildFile ("KeldaraTestStress.vst3") },
                                  Plugin { "ZaMaximX2", juce::File ("/usr/lib/vst3/ZaMaximX2.vst3") } })
     {
