@@ -1,7 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "mainwindow/VhCheckupPlan.h"
 #include "checkup/VhCheckupRun.h"
+#include "mainwindow/VhCheckupPlan.h"
 #include "mainwindow/VhRunJobs.h"
 
 #include <algorithm>
