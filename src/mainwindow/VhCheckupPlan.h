@@ -18,5 +18,9 @@ struct VhCheckupPlan
     audio, else General. types holds the chosen types of A and B. */
 int checkupSlotType (const VhRunSlot& slot, int index, const std::array<int, 2>& types);
 
+/** The share of a checkup's progress planned for a stage (the STRESS stage's is re-weighed once the
+    stages before it have been timed). */
+double checkupStageWeight (VhCheckupStage stage);
+
 /** The stages of a checkup over the loaded slots (a quick one leaves STRESS and SOFTWARE out). */
 VhCheckupPlan planCheckup (const std::vector<VhRunSlot>& slots, const std::array<int, 2>& types, bool quick);

@@ -32,7 +32,7 @@ public:
     std::atomic<float>* beginStage (VhCheckupStage stage) override
     {
         auto& e = *run.engine;
-        const double planned = plannedWeight (stage);
+        const double planned = checkupStageWeight (stage);
         plannedRemaining -= planned;
         double weight = planned;
         if (stage == VhCheckupStage::distortion)
@@ -56,22 +56,6 @@ public:
     }
 
 private:
-    /** The weights planCheckup gave the stages. */
-    static double plannedWeight (VhCheckupStage stage)
-    {
-        switch (stage)
-        {
-            case VhCheckupStage::typeMeasurement: return 1.0;
-            case VhCheckupStage::distortion: return 0.3;
-            case VhCheckupStage::stress: return 2.0;
-            case VhCheckupStage::software: return 10.0;
-            case VhCheckupStage::frequency:
-            case VhCheckupStage::honesty:
-            case VhCheckupStage::followUp: return 0.6;
-        }
-        return 0.0;
-    }
-
     const VhRunContext& run;
     const VhRunSlot& slot;
     const int type;
