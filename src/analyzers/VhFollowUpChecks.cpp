@@ -19,12 +19,6 @@ VhCurveAnalyzer::Params responseParams (double sampleRate, double levelDbfs)
     VhCurveAnalyzer::Params params;
     params.levelDb = levelDbfs;
     params.sampleRate = sampleRate;
-    params.blockSize = 512;
-    params.sweepSeconds = 4.0;
-    params.tailSeconds = 1.5;
-    params.points = 2048;
-    params.repeat = false;
-    params.channelMode = 0;
     return params;
 }
 

@@ -82,11 +82,6 @@ void VhTypePlan::measureForType (VhPluginSlot& slot, double sampleRate, std::ato
     {
         VhDecayAnalyzer::Params params;
         params.sampleRate = sampleRate;
-        params.blockSize = 512;
-        params.levelDbfs = -12.0;
-        params.sweepSeconds = 4.0;
-        params.tailSeconds = 6.0;
-        params.channelMode = 0;
         decay = VhDecayAnalyzer::run (slot, params, progress, cancel);
     }
 }

@@ -5,15 +5,13 @@
 #include "bench/VhBenchInterrupt.h"
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
-#include "bench/VhCheckupMeasurement.h"
-#include "bench/VhCheckupParams.h"
+#include "checkup/VhCheckupRun.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhLineEnds.h"
-#include "core/VhSideBySide.h"
 #include "core/VhSlotManager.h"
+#include "core/VhUsableCores.h"
 #include "core/VhTextFileReplace.h"
 #include "signal/VhBlockRunner.h"
-#include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/report/VhAiReport.h"
 #include "verdicts/report/VhSlotReportPlugin.h"
 
@@ -77,13 +75,13 @@ struct ReportResults
 void measureSlot (VhPluginSlot& slot, juce::AudioPluginFormatManager& formats, double sampleRate, ReportResults& results)
 {
     benchPrint ("measuring " + slot.getDisplayName() + "...\n");
-    VhCheckupMeasurements what;
-    what.params = checkupParams (sampleRate);
-    what.software.sampleRate = sampleRate;
-    what.toneTests = ! isWithoutAudioInput (slot);
-    what.workers = vhIdleCores();
-    auto measured = measureCheckup (slot, formats, what, VhBenchInterrupt::cancelTest());
-    if (what.toneTests)
+    VhCheckupRequest request;
+    request.params = checkupParams (sampleRate, VhHarmonicsAnalyzer::Params {});
+    request.sideBySide = vhUsableCores() > 1;
+    request.formats = &formats;
+    VhCheckupSink quiet;
+    auto measured = runCheckup (slot, request, quiet, VhBenchInterrupt::cancelTest());
+    if (measured.toneTests)
     {
         results.harmonics.push_back (std::move (measured.harmonics));
         results.curves.push_back (std::move (measured.curve));

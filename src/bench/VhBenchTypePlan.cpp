@@ -18,33 +18,39 @@ const char* const pitchPlanSkipsText =
     "verdict:  not measured - a pitch corrector's plan leaves out the tone and sweep tests; "
     "--bench-audio <path> --file <voice> shows what it does to a voice\n";
 
-VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate,
-                          VhHarmonicsAnalyzer::Params* harmonicsParams, VhChecksAnalyzer::Params& checksParams)
+int printChosenType (VhPluginSlot& slot, const juce::StringArray& args)
 {
-    VhTypePlan plan;
     const int option = args.indexOf ("--type");
     auto* plugin = slot.firstPlugin();
     if (option < 0 || option + 1 >= args.size() || plugin == nullptr || plugin->getTotalNumInputChannels() <= 0)
-    {
-        plan.applyLevels (harmonicsParams, checksParams);
-        return plan;
-    }
+        return VhPluginType::General;
 
     const auto& word = args[option + 1];
     const bool suggested = word.equalsIgnoreCase ("auto");
-    plan.type = suggested ? detectPluginType (*plugin) : parsePluginType (word);
-    benchPrint ("type:     " + pluginTypeName (plan.type) + (suggested ? " (KELDARA's suggestion)" : "") + "\n");
+    const int type = suggested ? detectPluginType (*plugin) : parsePluginType (word);
+    benchPrint ("type:     " + pluginTypeName (type) + (suggested ? " (KELDARA's suggestion)" : "") + "\n");
+    return type;
+}
 
-    plan.measureForType (slot, sampleRate, nullptr, VhBenchInterrupt::cancelTest());
-
+void printPlanLines (const VhTypePlan& plan)
+{
     if (isDynamicsType (plan.type))
     {
         const auto curve = compressorVerdict (plan.dynamics);
         benchPrint ("curve:    " + curve.headline + (curve.detail.isNotEmpty() ? " - " + curve.detail : juce::String())
                     + "\n");
     }
-    plan.applyLevels (harmonicsParams, checksParams);
     if (hasPlanLine (plan.type))
         benchPrint ("plan:     " + checkupPlanText (plan) + "\n");
+}
+
+VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate,
+                          VhHarmonicsAnalyzer::Params* harmonicsParams, VhChecksAnalyzer::Params& checksParams)
+{
+    VhTypePlan plan;
+    plan.type = printChosenType (slot, args);
+    plan.measureForType (slot, sampleRate, nullptr, VhBenchInterrupt::cancelTest());
+    plan.applyLevels (harmonicsParams, checksParams);
+    printPlanLines (plan);
     return plan;
 }

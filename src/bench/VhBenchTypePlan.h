@@ -6,12 +6,19 @@
 
 class VhPluginSlot;
 
-/** The checkup plan asked for by "--type <word>" ("auto" lets the program suggest the type):
-    prints the type line, runs the type's pre-measurement, prints the compressor curve of a
-    limiter or compressor, applies the levels it gives to the parameters (harmonicsParams may be
-    null), then prints the plan sentence of the types that have one before measuring, so that the
-    sentence names the levels the run uses. Returns the plan. Without "--type", or for a plug-in
-    without audio input, an empty General plan, no lines and the parameters as they were. */
+/** The test type asked for by "--type <word>" ("auto" lets the program suggest the type), after
+    printing the type line. Without "--type", or for a plug-in without audio input, General and no
+    line. */
+int printChosenType (VhPluginSlot& slot, const juce::StringArray& args);
+
+/** The lines of a measured plan: the compressor curve of a limiter or compressor, then the plan
+    sentence of the types that have one before measuring, naming the levels the run uses. */
+void printPlanLines (const VhTypePlan& plan);
+
+/** The checkup plan asked for by "--type <word>": prints the type line, runs the type's
+    pre-measurement, applies the levels it gives to the parameters (harmonicsParams may be null)
+    and prints the plan's lines (printPlanLines). Returns the plan. Without "--type", or for a
+    plug-in without audio input, an empty General plan, no lines and the parameters as they were. */
 VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate,
                           VhHarmonicsAnalyzer::Params* harmonicsParams, VhChecksAnalyzer::Params& checksParams);
 

@@ -5,18 +5,14 @@
 #include "bench/VhBenchModeRunner.h"
 #include "bench/VhBenchModes.h"
 #include "bench/VhBenchTypePlan.h"
-#include "bench/VhCheckupParams.h"
 #include "charts/cards/VhCheckupCard.h"
-#include "bench/VhCheckupMeasurement.h"
+#include "checkup/VhCheckupRun.h"
 #include "core/VhPluginSlot.h"
-#include "core/VhSideBySide.h"
 #include "core/VhSlotManager.h"
+#include "core/VhUsableCores.h"
 #include "signal/VhBlockRunner.h"
-#include "softwaretests/VhSoftwareHarness.h"
 #include "verdicts/VhVerdictText.h"
 #include "verdicts/VhCheckupSummary.h"
-
-#include <optional>
 
 namespace
 {
@@ -59,36 +55,28 @@ VhBenchSlotPlan planCheckupSlots (const CheckupOptions& o, const juce::StringArr
              .paramAssignments = benchParamArgs (args) };
 }
 
-/** The results of a checkup, and whether its plan measured the tone and sweep tests. */
-struct Measured
+/** Prints the plan's lines once the type plan has measured what it needs. */
+class PlanPrinter final : public VhCheckupSink
 {
-    VhCheckupResultSet results;
-    bool toneTests = false;
+public:
+    void planned (const VhTypePlan& plan) override { printPlanLines (plan); }
 };
 
 /** Measures the slot as the type plan asks (the tone and sweep tests only for a plug-in with audio
     input whose plan keeps them), printing the plan's lines. */
-Measured measure (const VhBenchSlots& slots, const juce::StringArray& args, double sampleRate)
+VhCheckupResultSet measure (const VhBenchSlots& slots, const juce::StringArray& args, double sampleRate)
 {
     auto& slot = slots.a;
-    VhCheckupMeasurements what;
-    what.params = checkupParams (sampleRate);
-    what.software.sampleRate = sampleRate;
-    what.workers = vhIdleCores();
-
-    const auto cancel = VhBenchInterrupt::cancelTest();
-    std::optional<VhTypePlan> plan;
-    if (! isWithoutAudioInput (slot))
-        plan = printTypePlan (slot, args, sampleRate, &what.params.harmonics, what.params.checks);
-    what.toneTests = plan.has_value() && plan->type != VhPluginType::PitchCorrection;
-    if (plan)
-        what.followUps = [&plan, sampleRate, cancel] (VhPluginSlot& s, VhChecksResult& checks, const VhCurveResult& curve)
-        { plan->runFollowUps (s, sampleRate, checks, &curve, nullptr, cancel); };
-
-    auto results = measureCheckup (slot, slots.manager.formatManager, what, cancel);
-    if (what.toneTests && plan->type == VhPluginType::ResonanceSuppressor)
-        benchPrint ("plan:     " + checkupPlanText (*plan) + "\n");
-    return { std::move (results), what.toneTests };
+    VhCheckupRequest request;
+    request.params = checkupParams (sampleRate, VhHarmonicsAnalyzer::Params {});
+    request.type = printChosenType (slot, args);
+    request.sideBySide = vhUsableCores() > 1;
+    request.formats = &slots.manager.formatManager;
+    PlanPrinter printer;
+    auto results = runCheckup (slot, request, printer, VhBenchInterrupt::cancelTest());
+    if (results.toneTests && results.typePlan.type == VhPluginType::ResonanceSuppressor)
+        benchPrint ("plan:     " + checkupPlanText (results.typePlan) + "\n");
+    return results;
 }
 
 int writeCard (const VhPluginSlot& slot, const VhVerdictSummary& summary, const juce::String& cardPath)
@@ -104,11 +92,10 @@ int writeCard (const VhPluginSlot& slot, const VhVerdictSummary& summary, const 
 
 int measureAndPrintCheckup (const VhBenchSlots& slots, const CheckupOptions& o)
 {
-    const auto measured = measure (slots, o.args, o.sampleRate);
+    const auto m = measure (slots, o.args, o.sampleRate);
 
     VhCheckupResults results;
-    const auto& m = measured.results;
-    if (measured.toneTests)
+    if (m.toneTests)
         results = { &m.harmonics, &m.curve, &m.checks, &m.stress };
     results.software = &m.software;
     // Grades of an interrupted run would rest on measurements that did not finish.

@@ -1,7 +1,5 @@
 #include "core/VhSideBySide.h"
 
-#include "core/VhUsableCores.h"
-
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
@@ -11,11 +9,6 @@
 namespace
 {
 constexpr int sideBySideDispatchMs = 10;
-}
-
-int vhIdleCores()
-{
-    return std::max (1, vhUsableCores() - 1);
 }
 
 void vhRunSideBySide (const std::vector<std::function<void()>>& jobs, int workers)

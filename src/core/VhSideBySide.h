@@ -4,10 +4,6 @@
 #include <shared_mutex>
 #include <vector>
 
-/** How many measurements may run at once on this machine: its usable hardware threads (vhUsableCores) less one for
-    everything else, and at least 1 (one after another). */
-int vhIdleCores();
-
 /** What keeps a figure timed by the clock apart from the measurements that run side by side: each
     of those holds the gate shared for as long as it runs, and a timed step holds it alone, so that
     it starts once they have all ended and none starts while it runs. */

@@ -9,52 +9,29 @@ int checkupSlotType (const VhRunSlot& slot, int index, const std::array<int, 2>&
     return types[(size_t) index];
 }
 
-bool hasTypePreMeasurement (int type)
+double checkupStageWeight (VhCheckupStage stage)
 {
-    switch (type)
+    switch (stage)
     {
-        case VhPluginType::Clipper:
-        case VhPluginType::Saturator:
-        case VhPluginType::Limiter:
-        case VhPluginType::Compressor:
-        case VhPluginType::ReverbDelay: return true;
-        default: return false;
+        case VhCheckupStage::typeMeasurement: return 1.0;
+        case VhCheckupStage::distortion: return 0.3;
+        case VhCheckupStage::frequency:
+        case VhCheckupStage::honesty:
+        case VhCheckupStage::followUp: return 0.6;
+        case VhCheckupStage::stress: return 2.0;
+        case VhCheckupStage::software: return 10.0;
     }
-}
-
-bool hasTypeFollowUp (int type)
-{
-    switch (type)
-    {
-        case VhPluginType::Limiter:
-        case VhPluginType::Compressor:
-        case VhPluginType::EQ:
-        case VhPluginType::ResonanceSuppressor: return true;
-        default: return false;
-    }
-}
-
-juce::String preMeasurementStageText (int type)
-{
-    switch (type)
-    {
-        case VhPluginType::Clipper:
-        case VhPluginType::Saturator: return "CLIP POINT";
-        case VhPluginType::Limiter:
-        case VhPluginType::Compressor: return "COMPRESSION";
-        case VhPluginType::ReverbDelay: return "REVERB TAIL";
-        default: return {};
-    }
-}
-
-juce::String followUpStageText (int type)
-{
-    return type == VhPluginType::EQ ? "LINEAR PHASE" : "MIX";
+    return 0.0;
 }
 
 VhCheckupPlan planCheckup (const std::vector<VhRunSlot>& slots, const std::array<int, 2>& types, bool quick)
 {
     VhCheckupPlan plan;
+    const auto add = [&plan] (VhCheckupStage stage)
+    {
+        plan.stages += 1;
+        plan.weight += checkupStageWeight (stage);
+    };
     for (size_t i = 0; i < slots.size(); ++i)
     {
         const auto& slot = slots[i];
@@ -62,28 +39,20 @@ VhCheckupPlan planCheckup (const std::vector<VhRunSlot>& slots, const std::array
             continue;
         const int type = checkupSlotType (slot, (int) i, types);
         if (! quick)
-        {
-            plan.stages += 1;
-            plan.weight += 10.0; // SOFTWARE
-        }
+            add (VhCheckupStage::software);
         if (! slot.takesAudio)
             continue;
         if (type != VhPluginType::PitchCorrection)
         {
-            // DISTORTION 0.3, FREQUENCY 0.6, HONESTY 0.6, and in a full checkup STRESS 2.0.
-            plan.stages += quick ? 3 : 4;
-            plan.weight += quick ? 1.5 : 3.5;
+            for (const auto stage : { VhCheckupStage::distortion, VhCheckupStage::frequency, VhCheckupStage::honesty })
+                add (stage);
+            if (! quick)
+                add (VhCheckupStage::stress);
         }
         if (hasTypePreMeasurement (type))
-        {
-            plan.stages += 1;
-            plan.weight += 1.0;
-        }
+            add (VhCheckupStage::typeMeasurement);
         if (hasTypeFollowUp (type))
-        {
-            plan.stages += 1;
-            plan.weight += 0.6;
-        }
+            add (VhCheckupStage::followUp);
     }
     return plan;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checkup/VhCheckupStages.h"
 #include "tabs/VhRunSlot.h"
 
 #include <array>
@@ -17,14 +18,9 @@ struct VhCheckupPlan
     audio, else General. types holds the chosen types of A and B. */
 int checkupSlotType (const VhRunSlot& slot, int index, const std::array<int, 2>& types);
 
-/** Types with a measurement before the standard ones (clip point, compressor curve, reverb tail). */
-bool hasTypePreMeasurement (int type);
-/** Types with a follow-up check after the standard ones (Mix, linear phase, did it do anything). */
-bool hasTypeFollowUp (int type);
-/** The stage text of a type's pre-measurement: "CLIP POINT", "COMPRESSION" or "REVERB TAIL". */
-juce::String preMeasurementStageText (int type);
-/** The stage text of a type's follow-up: "LINEAR PHASE" for an EQ, else "MIX". */
-juce::String followUpStageText (int type);
+/** The share of a checkup's progress planned for a stage (the STRESS stage's is re-weighed once the
+    stages before it have been timed). */
+double checkupStageWeight (VhCheckupStage stage);
 
 /** The stages of a checkup over the loaded slots (a quick one leaves STRESS and SOFTWARE out). */
 VhCheckupPlan planCheckup (const std::vector<VhRunSlot>& slots, const std::array<int, 2>& types, bool quick);

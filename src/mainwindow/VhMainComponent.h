@@ -14,6 +14,7 @@
 #include "charts/VhTabs.h"
 #include "charts/exports/VhExportHost.h"
 #include "charts/exports/VhMethodologyLine.h"
+#include "checkup/VhCheckupParams.h"
 #include "core/VhIdlePump.h"
 #include "core/VhMeasurementEngine.h"
 #include "core/VhPluginScanner.h"
@@ -545,11 +546,7 @@ public:
     /** What a checkup job measures with, copied at its start. */
     struct CheckupCaptures
     {
-        VhHarmonicsAnalyzer::Params tone;
-        VhCurveAnalyzer::Params curve;
-        VhChecksAnalyzer::Params checks;
-        VhStressAnalyzer::Params stress;
-        VhSoftwareAnalyzer::Params software;
+        VhCheckupParams params;
         std::array<int, 2> types { 0, 0 };
         bool quick = false;
     };
@@ -565,8 +562,8 @@ public:
     /** Before a checkup or a shootout: live analysis and listening stop, the overlays close and
         the slots are prepared; false when a slot is busy (it said so in a toast). */
     bool readySlotsForPageJob();
-    /** The settings a checkup and a shootout measure with alike, at the window's rate, all on
-        the left channel: the shown tone, a -12 dBFS repeated 4 s sweep and the 997 Hz checks. */
+    /** The settings a checkup and a shootout measure with alike: the checkup's at the window's
+        rate, with the shown tone. */
     void setPageJobParams (VhHarmonicsAnalyzer::Params& tone, VhCurveAnalyzer::Params& curve,
                            VhChecksAnalyzer::Params& checks) const;
     /** The test type a checkup measures a slot as: its chosen type when its first plug-in takes

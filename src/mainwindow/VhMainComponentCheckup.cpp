@@ -1,7 +1,8 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "checkup/VhCheckupRun.h"
 #include "mainwindow/VhCheckupPlan.h"
-#include "softwaretests/VhSoftwareHarness.h"
+#include "mainwindow/VhRunJobs.h"
 
 #include <algorithm>
 
@@ -16,6 +17,53 @@ int VhMainComponent::checkupTypeOf (int slot) const
     return slotTypes[(size_t) slot];
 }
 
+namespace
+{
+/** A slot's checkup stages on the measurement engine: each stage's weight, the slot's name as the
+    detail, and the STRESS stage weighed by how long the stages before it took. */
+class EngineCheckupSink final : public VhCheckupSink
+{
+public:
+    EngineCheckupSink (const VhRunContext& r, const VhRunSlot& s, int t, double& remaining)
+        : run (r), slot (s), type (t), plannedRemaining (remaining)
+    {
+    }
+
+    std::atomic<float>* beginStage (VhCheckupStage stage) override
+    {
+        auto& e = *run.engine;
+        const double planned = checkupStageWeight (stage);
+        plannedRemaining -= planned;
+        double weight = planned;
+        if (stage == VhCheckupStage::distortion)
+            startedMs = juce::Time::getMillisecondCounterHiRes();
+        if (stage == VhCheckupStage::stress)
+        {
+            // The stress tests take about as long as twice the stages before them took (at 1.5 x
+            // their planned share); the totals are re-weighed so that the shown progress keeps
+            // its place.
+            const double est = juce::jlimit (0.2, 40.0, (juce::Time::getMillisecondCounterHiRes() - startedMs) / 1000.0 / 1.5);
+            weight = 2.0 * est;
+            e.reweighRemaining (weight + plannedRemaining);
+        }
+        e.beginStage (weight, checkupStageText (stage, type), slot.displayName);
+        return e.stageProgressOutput();
+    }
+
+    void status (VhCheckupStage stage, const juce::String& text) override
+    {
+        (stage == VhCheckupStage::stress ? stressStatus (run, slot) : softwareStatus (run, slot)) (text);
+    }
+
+private:
+    const VhRunContext& run;
+    const VhRunSlot& slot;
+    const int type;
+    double& plannedRemaining;
+    double startedMs = 0.0;
+};
+} // namespace
+
 void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptures& c, VhJobRecords& records)
 {
     auto& e = *run.engine;
@@ -29,70 +77,26 @@ void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptu
         const auto& s = run.slots[i];
         if (! s.loaded || run.cancelled())
             continue;
-        auto& slot = *s.slot;
-        const auto& name = s.displayName;
 
-        VhTypePlan typePlan;
-        typePlan.type = checkupSlotType (s, (int) i, c.types);
-        const int t = typePlan.type;
+        VhCheckupRequest request;
+        request.params = c.params;
+        request.type = checkupSlotType (s, (int) i, c.types);
+        request.quick = c.quick;
+        EngineCheckupSink sink (run, s, request.type, plannedRemaining);
+        auto measured = runCheckup (*s.slot, request, sink, cancel);
 
-        if (s.takesAudio && hasTypePreMeasurement (t))
+        if (measured.toneTests)
         {
-            e.beginStage (1.0, preMeasurementStageText (t), name);
-            typePlan.measureForType (slot, c.tone.sampleRate, e.stageProgressOutput(), cancel);
-            plannedRemaining -= 1.0;
-        }
-
-        auto tone = c.tone;
-        auto checks = c.checks;
-        typePlan.applyLevels (&tone, checks);
-
-        if (s.takesAudio && t != VhPluginType::PitchCorrection)
-        {
-            const double startedMs = juce::Time::getMillisecondCounterHiRes();
-            e.beginStage (0.3, "DISTORTION", name);
-            records.harmonics.push_back (VhHarmonicsAnalyzer::run (slot, tone, e.stageProgressOutput(), cancel));
-            e.beginStage (0.6, "FREQUENCY", name);
-            records.curves.push_back (VhCurveAnalyzer::run (slot, c.curve, e.stageProgressOutput(), cancel));
-            e.beginStage (0.6, "HONESTY", name);
-            records.checks.push_back (VhChecksAnalyzer::run (slot, checks, e.stageProgressOutput(), cancel));
-
-            if (hasTypeFollowUp (t))
-            {
-                e.beginStage (0.6, followUpStageText (t), name);
-                typePlan.runFollowUps (slot, c.tone.sampleRate, records.checks.back(), &records.curves.back(),
-                                       e.stageProgressOutput(), cancel);
-                plannedRemaining -= 0.6;
-            }
-
+            records.harmonics.push_back (std::move (measured.harmonics));
+            records.curves.push_back (std::move (measured.curve));
+            records.checks.push_back (std::move (measured.checks));
             if (! c.quick)
-            {
-                // The stress tests take about as long as twice the stages above took (at 1.5 x
-                // their planned share); the totals are re-weighed so that the shown progress
-                // keeps its place.
-                const double est = juce::jlimit (0.2, 40.0, (juce::Time::getMillisecondCounterHiRes() - startedMs) / 1000.0 / 1.5);
-                plannedRemaining -= 3.5;
-                e.reweighRemaining (2.0 * est + plannedRemaining);
-                e.beginStage (2.0 * est, "STRESS", name);
-                records.stress.push_back (
-                    VhStressAnalyzer::run (slot, c.stress, e.stageProgressOutput(), 0.0f, 1.0f, cancel, stressStatus (run, s)));
-            }
-            else
-            {
-                plannedRemaining -= 1.5;
-            }
+                records.stress.push_back (std::move (measured.stress));
         }
-
         if (i < 2)
-            records.typePlans[i] = typePlan;
-
+            records.typePlans[i] = measured.typePlan;
         if (! c.quick)
-        {
-            plannedRemaining -= 10.0;
-            e.beginStage (10.0, "SOFTWARE", name);
-            records.software.push_back (VhSoftwareAnalyzer::runIsolated (slot, c.software, e.stageProgressOutput(), 0.0f,
-                                                                               1.0f, cancel, softwareStatus (run, s)));
-        }
+            records.software.push_back (std::move (measured.software));
     }
 }
 

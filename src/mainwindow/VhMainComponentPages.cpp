@@ -19,23 +19,10 @@ bool VhMainComponent::readySlotsForPageJob()
 void VhMainComponent::setPageJobParams (VhHarmonicsAnalyzer::Params& tone, VhCurveAnalyzer::Params& curve,
                                         VhChecksAnalyzer::Params& checks) const
 {
-    tone = distortionTab().harmonicsParams();
-    tone.sampleRate = sampleRate;
-    tone.channelMode = 0;
-    curve.levelDb = -12.0;
-    curve.sampleRate = sampleRate;
-    curve.blockSize = 512;
-    curve.sweepSeconds = 4.0;
-    curve.tailSeconds = 1.5;
-    curve.points = 2048;
-    curve.repeat = true;
-    curve.channelMode = 0;
-    checks.sampleRate = sampleRate;
-    checks.blockSize = 512;
-    checks.toneHz = 997.0;
-    checks.levelDb = -12.0;
-    checks.channelMode = 0;
-    checks.reducedLevelDb = -20.0;
+    const auto params = checkupParams (sampleRate, distortionTab().harmonicsParams());
+    tone = params.harmonics;
+    curve = params.curve;
+    checks = params.checks;
 }
 
 void VhMainComponent::startCheckup (bool quick)
@@ -59,12 +46,7 @@ void VhMainComponent::startCheckup (bool quick)
     run.slots = snapshotRunSlots (*slotManager);
 
     CheckupCaptures c;
-    setPageJobParams (c.tone, c.curve, c.checks);
-    c.stress = stressTab().stressParams();
-    c.stress.sampleRate = sampleRate;
-    c.software.sampleRate = sampleRate;
-    c.software.blockSize = 512;
-    c.software.parameterLimit = 12;
+    c.params = checkupParams (sampleRate, distortionTab().harmonicsParams());
     c.types = { checkupTypeOf (0), checkupTypeOf (1) };
     c.quick = quick;
 

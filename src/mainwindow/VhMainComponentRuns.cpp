@@ -142,9 +142,6 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     VhParamSweepSpec spec;
     spec.slot = &slot;
     spec.parameter = parameter;
-    spec.curve.blockSize = 512;
-    spec.curve.sweepSeconds = 4.0;
-    spec.curve.tailSeconds = 1.5;
     spec.curve.levelDb = frequencyTab().curveParams().levelDb;
     spec.curve.sampleRate = sampleRate;
     spec.curve.channelMode = 0;

@@ -27,14 +27,9 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
         {
             VhHarmonicsAnalyzer::SweepParams params;
             params.againstLevel = shownKind == Kind::thdAgainstLevel;
-            params.levelFromDb = -60.0;
-            params.levelToDb = 0.0;
             params.levelDb = tone.levelDb;
             params.frequency = tone.frequency;
             params.sampleRate = rate;
-            params.blockSize = 512;
-            params.fftSize = 16384;
-            params.points = 31;
             params.doublePrecision = tone.doublePrecision;
             return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::thdSweeps, &VhHarmonicsAnalyzer::runThdSweep),
                             [this] (VhJobRecords&& records) {
@@ -49,8 +44,6 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
             params.ccif = shownKind == Kind::imdCcif;
             params.levelDb = tone.levelDb;
             params.sampleRate = rate;
-            params.blockSize = 512;
-            params.fftSize = 65536;
             params.doublePrecision = tone.doublePrecision;
             return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::intermodulation, &VhHarmonicsAnalyzer::runImd),
                             [this] (VhJobRecords&& records) {
@@ -62,10 +55,7 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
         {
             VhImpulseAnalyzer::Params params;
             params.sampleRate = rate;
-            params.blockSize = 512;
             params.levelDbfs = tone.levelDb;
-            params.sweepSeconds = 24.0;
-            params.orders = 7;
             params.doublePrecision = tone.doublePrecision;
             return startRecordingJob (e, perPassJob (run, params, channel, &VhJobRecords::ess, &VhImpulseAnalyzer::run),
                             [this] (VhJobRecords&& records) {

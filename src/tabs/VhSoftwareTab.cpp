@@ -7,8 +7,6 @@ bool VhSoftwareTab::startTabJob (const VhRunContext& run)
 {
     VhSoftwareAnalyzer::Params params;
     params.sampleRate = host.getSampleRate();
-    params.blockSize = 512;
-    params.parameterLimit = 12;
     return startRecordingJob (
         host.measurementEngine(),
         [run, params] (VhJobRecords& records) {

@@ -1,8 +1,6 @@
-#include "core/VhSideBySide.h"
 #include "core/VhUsableCores.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <cstddef>
 #include <sched.h>
 
@@ -13,7 +11,6 @@ TEST (UsableCores, FollowTheCpuSetThisThreadMayRunOn)
     cpu_set_t all;
     ASSERT_EQ (sched_getaffinity (0, sizeof (all), &all), 0);
     EXPECT_EQ (vhUsableCores(), CPU_COUNT (&all));
-    EXPECT_EQ (vhIdleCores(), std::max (1, CPU_COUNT (&all) - 1));
 
     std::size_t first = 0;
     while (! CPU_ISSET (first, &all))
@@ -33,7 +30,6 @@ TEST (UsableCores, FollowTheCpuSetThisThreadMayRunOn)
             continue; // a machine with one core
         ASSERT_EQ (sched_setaffinity (0, sizeof (pinned), &pinned), 0);
         EXPECT_EQ (vhUsableCores(), cores);
-        EXPECT_EQ (vhIdleCores(), std::max (1, cores - 1)) << cores << " cores";
     }
     ASSERT_EQ (sched_setaffinity (0, sizeof (all), &all), 0);
 }

@@ -2,7 +2,7 @@
 // the reports built from the two agree line for line, but for what the clock decides (CPU cost, and
 // all of AUTOSAVE: its buffer and save times and whether a block fell on a save), which no two runs
 // share.
-#include "bench/VhCheckupMeasurement.h"
+#include "checkup/VhCheckupRun.h"
 #include "core/VhPluginSlot.h"
 #include "core/VhSlotManager.h"
 #include "verdicts/VhCheckupSummary.h"
@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 
 namespace
 {
 constexpr double sideBySideRate = 16000.0;
-constexpr int sideBySideWorkers = 3;
 
 /** Chooses the software test plug-in's behaviour for the instances made while it lives (the
     software tests' children inherit it). */
@@ -95,19 +95,64 @@ CheckupReading readCheckup (const VhPluginSlot& slot, const VhCheckupResultSet& 
     return reading;
 }
 
-VhCheckupMeasurements checkupAt (int workers)
+/** What a checkup told its sink, in the order it arrived: a stage's text when it began, or
+    "status: " and the stage's text when it reported its detail. */
+class StageLog final : public VhCheckupSink
 {
-    VhCheckupMeasurements what;
-    what.params = checkupParams (sideBySideRate);
-    what.software.sampleRate = sideBySideRate;
-    what.harness.program = juce::File (KELDARA_APP_PATH);
-    what.workers = workers;
-    return what;
+public:
+    std::atomic<float>* beginStage (VhCheckupStage stage) override
+    {
+        const std::scoped_lock held (lock);
+        events.add (checkupStageText (stage, VhPluginType::General));
+        return nullptr;
+    }
+
+    void status (VhCheckupStage stage, const juce::String& text) override
+    {
+        const std::scoped_lock held (lock);
+        events.add ("status: " + checkupStageText (stage, VhPluginType::General) + " " + text);
+    }
+
+    juce::StringArray events;
+
+private:
+    std::mutex lock;
+};
+
+VhCheckupResultSet measureCheckup (VhSlotManager& manager, bool sideBySide, VhCheckupSink& sink)
+{
+    VhCheckupRequest request;
+    request.params = checkupParams (sideBySideRate, {});
+    request.harness.program = juce::File (KELDARA_APP_PATH);
+    request.sideBySide = sideBySide;
+    request.formats = &manager.formatManager;
+    return runCheckup (*manager.getSlot (0), request, sink, {});
 }
 
-/** Loads the bundle into a manager of its own, sets the controls and measures its checkup. */
+/** The timed measurements run with nothing beside them: distortion and response begin before
+    anything else, and AUTOSAVE begins once the stress tests have told their last step. */
+void expectTimedStepsAlone (const juce::StringArray& events)
+{
+    const auto all = events.joinIntoString ("\n");
+    ASSERT_GE (events.size(), 3) << all;
+    EXPECT_EQ (events[0], "DISTORTION") << all;
+    EXPECT_EQ (events[1], "FREQUENCY") << all;
+    int lastStress = -1, firstAutosave = -1;
+    for (int i = 0; i < events.size(); ++i)
+    {
+        if (events[i].startsWith ("status: STRESS") || events[i] == "STRESS")
+            lastStress = i;
+        if (firstAutosave < 0 && events[i].startsWith ("status: SOFTWARE AUTOSAVE"))
+            firstAutosave = i;
+    }
+    EXPECT_GE (lastStress, 0) << all;
+    EXPECT_GT (firstAutosave, lastStress) << all;
+}
+
+/** Loads the bundle into a manager of its own, sets the controls and measures its checkup, telling
+    its stages to the log when there is one. */
 CheckupReading measureBundle (const juce::File& bundle, const std::vector<std::pair<const char*, const char*>>& controls,
-                              int workers)
+                              bool sideBySide, StageLog* log = nullptr)
 {
     VhSlotManager manager;
     auto& slot = *manager.getSlot (0);
@@ -116,7 +161,8 @@ CheckupReading measureBundle (const juce::File& bundle, const std::vector<std::p
     slot.prepare (sideBySideRate, 512);
     for (const auto& [name, value] : controls)
         EXPECT_TRUE (testplugins::setByText (*slot.firstPlugin(), name, value)) << name;
-    return readCheckup (slot, measureCheckup (slot, manager.formatManager, checkupAt (workers), {}));
+    VhCheckupSink quiet;
+    return readCheckup (slot, measureCheckup (manager, sideBySide, log != nullptr ? static_cast<VhCheckupSink&> (*log) : quiet));
 }
 
 void expectSameReading (const CheckupReading& sideBySide, const CheckupReading& oneByOne)
@@ -160,7 +206,9 @@ TEST (CheckupSideBySide, OurPluginsAndZamMeasureAsOneAfterAnother)
             continue;
         }
         SCOPED_TRACE (c.bundle.getFileName());
-        expectSameReading (measureBundle (c.bundle, c.controls, sideBySideWorkers), measureBundle (c.bundle, c.controls, 1));
+        StageLog log;
+        expectSameReading (measureBundle (c.bundle, c.controls, true, &log), measureBundle (c.bundle, c.controls, false));
+        expectTimedStepsAlone (log.events);
     }
 }
 
@@ -175,20 +223,21 @@ TEST (CheckupSideBySide, InstancesThatAffectEachOtherAreMeasuredAloneAgain)
     {
         SCOPED_TRACE (behaviour);
         const SoftwareBehaviour chosen (behaviour);
-        expectSameReading (measureBundle (bundle, controls, sideBySideWorkers), measureBundle (bundle, controls, 1));
+        expectSameReading (measureBundle (bundle, controls, true), measureBundle (bundle, controls, false));
     }
 }
 
 TEST (CheckupSideBySide, APluginWithoutASecondInstanceIsMeasuredOneAfterAnother)
 {
     // A plug-in given to the slot in process has no file to load a second instance from.
-    const auto measureFake = [] (int workers)
+    const auto measureFake = [] (bool sideBySide)
     {
         VhSlotManager manager;
         auto& slot = *manager.getSlot (0);
         testfakes::addFakeToSlot (slot, [] (juce::AudioBuffer<float>& buffer) { buffer.applyGain (0.5f); });
         slot.prepare (sideBySideRate, 512);
-        return readCheckup (slot, measureCheckup (slot, manager.formatManager, checkupAt (workers), {}));
+        VhCheckupSink quiet;
+        return readCheckup (slot, measureCheckup (manager, sideBySide, quiet));
     };
-    expectSameReading (measureFake (sideBySideWorkers), measureFake (1));
+    expectSameReading (measureFake (true), measureFake (false));
 }
