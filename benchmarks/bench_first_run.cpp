@@ -85,7 +85,7 @@ bool holdToCores (const std::vector<int>& cores)
     cpu_set_t set;
     CPU_ZERO (&set);
     for (int core : cores)
-        CPU_SET (core, &set);
+        CPU_SET ((size_t) core, &set);
     return sched_setaffinity (0, sizeof (set), &set) == 0;
 }
 } // namespace
@@ -103,7 +103,7 @@ int main (int argc, char** argv)
     sched_getaffinity (0, sizeof (all), &all);
     std::vector<int> allCores;
     for (int core = 0; core < CPU_SETSIZE; ++core)
-        if (CPU_ISSET (core, &all))
+        if (CPU_ISSET ((size_t) core, &all))
             allCores.push_back (core);
 
     std::printf ("CPU seconds of a fresh process of each mode on the wire effect, its first run (an empty cache\n"
