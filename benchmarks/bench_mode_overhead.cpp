@@ -11,8 +11,8 @@
 //   functions that this executable defines in front of the shared library.
 // The floor is then the same blocks, lengths and precision through a bare processBlock loop of the
 // same plug-in (the input copied in before each block, as a render feeds it), plus the same
-// transforms executed by the program's own FFTW plans (the same plan objects, timed or not as the
-// program made them) on arrays of their own. The floor feeds a steady tone of
+// transforms executed by the program's own FFTW plans (the same plan objects) on arrays of their
+// own. The floor feeds a steady tone of
 // -12 dBFS: a plug-in whose cost follows its input may cost less in a run's silent or quiet stretches
 // than in the floor. Both the run and the floor are taken as the fastest of a few repeats, the least
 // disturbed by other work on the machine.

@@ -28,9 +28,9 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append (new SelfTestFlagLowered);
 
-    // The program keeps FFTW's timed plans in the user's cache folder. The tests, and the copies
-    // of the program they start, keep theirs in the build folder instead: shared by the whole run,
-    // so that each transform is timed once, and never in the real home. A test of the cache
+    // The program keeps FFTW's plans in the user's cache folder. The tests, and the copies of the
+    // program they start, keep theirs in the build folder instead: shared by the whole run, so
+    // that each transform is planned once, and never in the real home. A test of the cache
     // itself points the variable elsewhere for its own child.
     setenv ("XDG_CACHE_HOME", KELDARA_TEST_CACHE_DIR, 1);
 

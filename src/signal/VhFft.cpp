@@ -5,18 +5,12 @@
 
 #include <fftw3.h>
 
-#if defined(__linux__)
-    #include <sys/mman.h>
-#endif
-
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <tuple>
 
 namespace
@@ -25,106 +19,57 @@ enum class Transform { complexForward, realForward, realInverse };
 
 using PlanKey = std::tuple<Transform, int, int, int, bool>;
 
-// How this process plans. FFTW_MEASURE times candidate algorithms on the arrays it is given and
-// keeps the fastest. The plans it has timed are kept as FFTW's wisdom in the user's cache folder:
-// read before the process's first plan, so that a later process makes the same plans at once, and
-// written again whenever a timed plan added to it. A plan the wisdom holds is made from it alone,
-// which adds nothing to write. A file that does not parse adds nothing and is replaced by the next
-// write. Where the wisdom cannot be kept (no private cache folder, or a write that failed), plans
-// are chosen without timing (FFTW_ESTIMATE): the timing would otherwise be paid again by every
-// process.
+// How this process plans: by FFTW's estimate (FFTW_ESTIMATE), which chooses among the candidate
+// algorithms by their counted operations and never times them. Its choice depends on the
+// transform, the arrays' alignment and placement, the library and the processor alone, so every
+// process makes the same plans and its sums round the same way to the bit: the same measurement
+// gives the same numbers whether the plans came from the wisdom or not, and a first run costs what
+// a later one does but for the working out. Timed planning (FFTW_MEASURE) would choose by the
+// machine's load at the time, which gives plans that round differently from one cache to the
+// next, and costs seconds for long transforms where the estimate takes milliseconds.
+//
+// The estimate's choices are kept as FFTW's wisdom in the user's cache folder: read before the
+// process's first plan, so that a later process makes the same plans without working them out,
+// and written again only when a plan the wisdom lacked was added to it. A file that is no regular
+// file of sane size is left unread and never written over (with one message); one that does not
+// parse adds nothing and is replaced by the next write. Where the wisdom cannot be kept (no private
+// cache folder, or a write that failed), every process works its plans out afresh: the same plans.
 struct FftPlanning
 {
     bool started = false;
-    bool measuring = false;
+    bool keepingWisdom = false;
     juce::File wisdomFile;
-    // The wisdom the file holds as far as this process knows: empty where the file held none that
-    // parsed; read from FFTW before the process's first timed plan where it did, as writing it
-    // out costs about a millisecond and a process whose plans all come from the wisdom never needs it.
-    std::optional<juce::String> wisdomWritten;
+    juce::String wisdomWritten; // the file's text as this process read or last wrote it
 };
 
 void startFftPlanning (FftPlanning& planning)
 {
     planning.started = true;
     planning.wisdomFile = fftWisdomFile();
-    planning.measuring = ensurePrivateFolder (planning.wisdomFile.getParentDirectory());
-    if (planning.measuring && ! importFftWisdom (planning.wisdomFile))
-        planning.wisdomWritten = juce::String();
+    planning.keepingWisdom = ensurePrivateFolder (planning.wisdomFile.getParentDirectory());
+    if (! planning.keepingWisdom)
+        return;
+    const auto read = readFftWisdomFile (planning.wisdomFile);
+    if (read.problem.isNotEmpty())
+    {
+        planning.keepingWisdom = false;
+        std::cerr << "KELDARA: the FFT plan cache " << planning.wisdomFile.getFullPathName() << " was left unread and is kept as it is: "
+                  << read.problem << "\n"
+                  << std::flush;
+        return;
+    }
+    if (importFftWisdomText (read.text))
+        planning.wisdomWritten = juce::String::fromUTF8 (read.text.data(), (int) read.text.size());
 }
 
+// Writes the wisdom again where a plan added to it.
 void keepFftWisdom (FftPlanning& planning)
 {
     const auto wisdom = fftWisdomText();
     if (wisdom == planning.wisdomWritten)
         return;
-    if (exportFftWisdom (planning.wisdomFile, wisdom))
-        planning.wisdomWritten = wisdom;
-    else
-        planning.measuring = false;
-}
-
-// Array storage for a timed plan: FFTW writes over the arrays while it times, so it is given
-// arrays of its own with the alignment of the caller's (a plan fits arrays of the alignment it was
-// made for). Freed once the plan is made. Where the system maps pages apart from the heap, they
-// come from there and go back when freed: the heap keeps what is freed (VhMeasurementHeap), and a
-// long transform's scratch left there would be a hole below the plan's tables that the buffers
-// after it fill only in part. Elsewhere plain malloc, aligned here, keeps the block the size asked
-// for, so the heap reuses it whole (see VhAlignedAllocator).
-class FftScratch
-{
-public:
-    FftScratch (std::size_t bytes, int alignment)
-        : size (bytes + 64 + (std::size_t) alignment),
-          block (allocate (size)),
-          start (block == nullptr ? nullptr : block + (64 - reinterpret_cast<std::uintptr_t> (block) % 64) % 64 + alignment)
-    {
-    }
-    ~FftScratch() { release (block, size); }
-    FftScratch (const FftScratch&) = delete;
-    FftScratch& operator= (const FftScratch&) = delete;
-
-    void* data() const { return start; }
-
-private:
-    static char* allocate (std::size_t bytes)
-    {
-#if defined(__linux__)
-        void* const pages = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return pages == MAP_FAILED ? nullptr : static_cast<char*> (pages);
-#else
-        return static_cast<char*> (std::malloc (bytes));
-#endif
-    }
-
-    static void release (char* block, std::size_t bytes)
-    {
-#if defined(__linux__)
-        if (block != nullptr)
-            munmap (block, bytes);
-#else
-        (void) bytes;
-        std::free (block);
-#endif
-    }
-
-    std::size_t size;
-    char* block;
-    char* start;
-};
-
-// The bytes a transform of a key reads and writes: its input's and its output's (in place, the
-// larger of the two in one array).
-std::pair<std::size_t, std::size_t> fftArrayBytes (Transform kind, std::size_t n)
-{
-    const std::size_t reals = n * sizeof (double), halfBins = (n / 2 + 1) * sizeof (fftw_complex);
-    switch (kind)
-    {
-        case Transform::complexForward: return { n * sizeof (fftw_complex), n * sizeof (fftw_complex) };
-        case Transform::realForward: return { reals, halfBins };
-        case Transform::realInverse: return { halfBins, reals };
-    }
-    return {};
+    planning.keepingWisdom = exportFftWisdom (planning.wisdomFile, wisdom);
+    planning.wisdomWritten = wisdom;
 }
 
 fftw_plan makeFftPlan (const PlanKey& key, void* in, void* out, unsigned flags)
@@ -142,49 +87,10 @@ fftw_plan makeFftPlan (const PlanKey& key, void* in, void* out, unsigned flags)
     return nullptr;
 }
 
-fftw_plan measuredFftPlan (const PlanKey& key)
-{
-    const auto [inBytes, outBytes] = fftArrayBytes (std::get<0> (key), (std::size_t) std::get<1> (key));
-    const bool inPlace = std::get<4> (key);
-    const FftScratch in (inPlace ? std::max (inBytes, outBytes) : inBytes, std::get<2> (key));
-    const FftScratch out (inPlace ? 0 : outBytes, std::get<3> (key));
-    if (in.data() == nullptr || out.data() == nullptr)
-        return nullptr;
-    fftw_set_timelimit (fftPlanSecondsAtMost);
-    const auto plan = makeFftPlan (key, in.data(), inPlace ? in.data() : out.data(), FFTW_MEASURE);
-    fftw_set_timelimit (FFTW_NO_TIMELIMIT);
-    // Timed planning starts from FFTW's estimate and falls back on it where the timing runs out (on
-    // a busy machine already at 32768 points), but FFTW keeps the estimate's choices as wisdom only
-    // for a plan made by the estimate itself: without them every later process works the estimate
-    // out again, at several times the cost of setting the plan up. An estimate of the same
-    // transform, made and dropped at once, keeps them; where the timing finished, it is the timed
-    // plan again, taken from the wisdom. It leaves the arrays alone.
-    if (plan != nullptr)
-        fftw_destroy_plan (makeFftPlan (key, in.data(), inPlace ? in.data() : out.data(), FFTW_ESTIMATE));
-    return plan;
-}
-
-// The plan for a key as timed planning makes it from the wisdom alone, or null where the wisdom
-// lacks it; it times nothing, so it leaves the arrays alone and adds no wisdom. FFTW keeps a timed
-// plan under the timed request's flags. A timing that ran out of time it keeps as a record of the
-// timeout at that time limit, which the same request meets as "no plan" (a wisdom-only request
-// gets null), and timed planning then takes FFTW's estimate: the one made beside the record (see
-// measuredFftPlan), found under the estimate's flags. So the estimate is asked for only where the
-// timed request found nothing.
-fftw_plan fftPlanFromWisdom (const PlanKey& key, void* in, void* out)
-{
-    fftw_set_timelimit (fftPlanSecondsAtMost);
-    auto plan = makeFftPlan (key, in, out, FFTW_MEASURE | FFTW_WISDOM_ONLY);
-    fftw_set_timelimit (FFTW_NO_TIMELIMIT);
-    if (plan == nullptr)
-        plan = makeFftPlan (key, in, out, FFTW_ESTIMATE | FFTW_WISDOM_ONLY);
-    return plan;
-}
-
 // Makes the plan for a key, once per process. FFTW's planner is one per process, shared with any
 // hosted plug-in that links the same library and may plan on a thread of its own: it is made
 // thread-safe before the first plan, and the table of plans keeps a lock of its own, which also
-// guards the wisdom's reading and writing. An untimed plan never writes to the arrays it is given.
+// guards the wisdom's reading and writing. An estimated plan never writes to the arrays it is given.
 fftw_plan sharedPlan (const PlanKey& key, void* in, void* out)
 {
     static std::once_flag plannerSafe;
@@ -199,18 +105,12 @@ fftw_plan sharedPlan (const PlanKey& key, void* in, void* out)
         return plan;
     if (! planning.started)
         startFftPlanning (planning);
-    if (planning.measuring)
-        plan = fftPlanFromWisdom (key, in, out);
-    if (planning.measuring && plan == nullptr)
-    {
-        if (! planning.wisdomWritten.has_value())
-            planning.wisdomWritten = fftWisdomText();
-        plan = measuredFftPlan (key);
-        if (plan != nullptr)
-            keepFftWisdom (planning);
-    }
-    if (plan == nullptr)
-        plan = makeFftPlan (key, in, out, FFTW_ESTIMATE);
+    plan = makeFftPlan (key, in, out, FFTW_ESTIMATE | FFTW_WISDOM_ONLY);
+    if (plan != nullptr)
+        return plan;
+    plan = makeFftPlan (key, in, out, FFTW_ESTIMATE);
+    if (plan != nullptr && planning.keepingWisdom)
+        keepFftWisdom (planning);
     return plan;
 }
 
@@ -484,8 +384,8 @@ void prepareHalfSpectrumTransforms (int n, bool inverseApart)
         return;
     // Plans are kept by the arrays' alignment, which is the same for every spectrum and every vector
     // of samples here (fftw_alignment_of is 0 for both), and by placement. Planning leaves the arrays
-    // it is given alone (a timed plan is timed on arrays of its own), so a stand-in of that alignment
-    // serves for arrays that do not exist yet.
+    // it is given alone (the estimate runs no transform), so a stand-in of that alignment serves for
+    // arrays that do not exist yet.
     alignas (64) static double standIn[4];
     auto* bins = reinterpret_cast<fftw_complex*> (standIn);
     planFor (Transform::realForward, n, standIn, bins);

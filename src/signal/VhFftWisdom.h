@@ -2,19 +2,36 @@
 
 #include <juce_core/juce_core.h>
 
-// FFTW's "wisdom": the plans its planner has timed, kept in a text file of the user's cache
-// folder so that a later process makes the same plans at once instead of timing them again.
+#include <cstdint>
+#include <string>
 
-/** Timing every candidate for a long transform takes minutes (some four for 2^22 points on a busy
-    machine). The planner is given this long per plan and keeps the fastest it has timed by then;
-    beyond 2^16 points the plans it finds in that time run as fast as the ones a full search finds. */
-constexpr double fftPlanSecondsAtMost = 1.0;
+// FFTW's "wisdom": the plans its planner has chosen, kept in a text file of the user's cache
+// folder so that a later process makes the same plans at once instead of working them out again.
 
-/** The wisdom file: "fftw-wisdom" in the user's cache folder. */
+/** The wisdom file: "fftw-estimated-wisdom" in the user's cache folder. It holds only the plans of
+    FFTW's estimate, so every process plans the same way whatever the cache holds. */
 juce::File fftWisdomFile();
 
-/** Adds the plans in file to FFTW's wisdom. A missing file, or one that does not parse as FFTW's
-    wisdom, adds nothing (FFTW keeps its wisdom as it was) and gives false. */
+/** The largest wisdom file read, in bytes: the program's plans take some kilobytes. */
+constexpr std::int64_t largestFftWisdomFile = 4 * 1024 * 1024;
+
+/** The wisdom file's text, or why it was left unread. */
+struct FftWisdomFileText
+{
+    std::string text;     // empty where the file is missing or was left unread
+    juce::String problem; // "it is not a regular file", "it is larger than 4 MB", "it cannot be read"; empty when read or missing
+};
+
+/** Reads the file only when it is a regular file of at most largestFftWisdomFile bytes: it is
+    opened without waiting (a FIFO in its place, or a link to one, never blocks) and checked before
+    a byte is read. */
+FftWisdomFileText readFftWisdomFile (const juce::File& file);
+
+/** Adds the plans in text to FFTW's wisdom. Text that does not parse as FFTW's wisdom (or holds a
+    zero byte) adds nothing (FFTW keeps its wisdom as it was) and gives false. */
+bool importFftWisdomText (const std::string& text);
+
+/** Both of the above: true where the file was read and its plans added. */
 bool importFftWisdom (const juce::File& file);
 
 /** FFTW's wisdom as its text. */

@@ -19,6 +19,13 @@ struct CellExtreme
     int bin = -1; // the bin that set it, -1 while it is the grid point itself
 };
 
+// Levels closer than this are the same level: rounding in the transforms moves a bin's level by
+// far less (some 1e-9 dB for a bin 100 dB below the loudest), and the listings show a millionth of
+// a dB. A cell's extreme moves to a bin only where that bin is further out by more, and a bin's
+// neighbours bend a parabola only where they bend by more, so that the frequencies of a flat cell's
+// extremes are its grid point's, not whichever bin's rounding fell lowest or highest.
+constexpr double sameLevelWithinDb = 1e-7;
+
 // The dB of magnitudes seen lately, for bins whose magnitudes recur to the bit, as most of a flat
 // response's do: the value worked out before for the same magnitude instead of another logarithm.
 class RecentDb
@@ -170,9 +177,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         for (int k = firstBin; k <= lastBin; ++k)
         {
             const double value = windowedBinDb (k);
-            if (value < low.value)
+            if (value < low.value - sameLevelWithinDb)
                 low = { value, k * binHz, k };
-            if (value > high.value)
+            if (value > high.value + sameLevelWithinDb)
                 high = { value, k * binHz, k };
         }
         for (auto* extreme : { &low, &high })
@@ -182,7 +189,7 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
                 continue;
             const double yMinus = windowedBinDb (k - 1), y0 = windowedBinDb (k), yPlus = windowedBinDb (k + 1);
             const double curvature = yMinus - 2.0 * y0 + yPlus;
-            if (std::abs (curvature) < 1e-12)
+            if (std::abs (curvature) < sameLevelWithinDb)
                 continue;
             const double p = std::clamp (0.5 * (yMinus - yPlus) / curvature, -0.5, 0.5);
             extreme->hz = std::clamp ((k + p) * binHz, cellLowHz, cellHighHz);

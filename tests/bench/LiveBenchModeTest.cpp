@@ -160,7 +160,7 @@ TEST (LiveBenchMode, CsvModeWritesTheLiveCurveAndTwoLines)
     ASSERT_TRUE (r.ending.exited) << r.output;
     ASSERT_EQ (r.ending.exitCode, 0) << r.output;
     EXPECT_EQ (r.output, "unresolved:  0 of 2048 points\nlatency:     reported 0 smp, measured 0.0 smp\n");
-    // The folder also keeps the transforms' timed plans; the comparison file is what this mode leaves out.
+    // The folder also keeps the transforms' plans; the comparison file is what this mode leaves out.
     EXPECT_FALSE (juce::File (scratch.path ("cache")).getChildFile ("KELDARA/keldara_live_vs_sweep.csv").exists()) << "no comparison file";
 
     juce::StringArray rows;

@@ -10,12 +10,12 @@
 
 namespace
 {
-// FFTW's wisdom after timing one small transform, so that there is some to write and read.
+// FFTW's wisdom after planning one small transform, so that there is some to write and read.
 juce::String someFftWisdom()
 {
     auto* reals = fftw_alloc_real (64);
     auto* bins = fftw_alloc_complex (33);
-    fftw_destroy_plan (fftw_plan_dft_r2c_1d (64, reals, bins, FFTW_MEASURE));
+    fftw_destroy_plan (fftw_plan_dft_r2c_1d (64, reals, bins, FFTW_ESTIMATE));
     fftw_free (reals);
     fftw_free (bins);
     return fftWisdomText();
@@ -59,11 +59,9 @@ TEST (FftWisdom, WrittenWisdomReadsBackAndNothingElseIsTaken)
     folder.getFile().deleteRecursively();
 }
 
-// A later process plans from the wisdom this one leaves. Timing every candidate for 2^20 points
-// takes far longer than the planner is given (a full timing of 2^19 took 3.7 s on the test
-// machine), and the plan is then FFTW's estimate: the wisdom must hold the estimate's choices, or
-// every later process works them out again. Where the timing finished, the wisdom gives the timed
-// plan. Either way it is the plan the program uses.
+// A later process plans from the wisdom this one leaves: the wisdom must hold the estimate's
+// choices for a long transform, or every later process works them out again, and the plan it
+// gives is the one the program uses.
 TEST (FftWisdom, ALongTransformsPlanIsMadeAgainFromTheWisdomAlone)
 {
     constexpr int n = 1 << 20;

@@ -314,6 +314,45 @@ TEST (ResponseMaths, CellExtremesAreTheLoudestAndQuietestBinsOfMagnitudesThatRec
     EXPECT_GT (checked, 500);
 }
 
+// A flat response whose bins differ only by the rounding of a transform (a few parts in 1e15, as
+// two plans of the same transform give): no bin is a cell's extreme, so the extremes lie at the
+// grid points, whatever the rounding. A true dip of a hundred-thousandth of a dB is still found,
+// at its bin.
+TEST (ResponseMaths, CellExtremesOfAFlatResponseAreItsGridPointsWhateverTheRounding)
+{
+    const int n = 32768, m = 8 * n;
+    const double binHz = testsupport::sampleRate / m;
+    const int dipPoint = 1500;
+    const int dipBin = (int) std::round (responseGridFrequency (dipPoint + 0.25, testsupport::sampleRate) / binHz);
+    for (const unsigned seed : { 1u, 2u })
+    {
+        std::mt19937 rng (seed);
+        std::uniform_real_distribution<double> rounding (-4e-15, 4e-15);
+        VhResponseCurves curves;
+        curves.paddedSize = m;
+        curves.clearImpulse = true;
+        curves.rawSpectrum.resize ((size_t) m / 2 + 1);
+        for (auto& bin : curves.rawSpectrum)
+            bin = 1.0 + rounding (rng);
+        curves.rawSpectrum[(size_t) dipBin] = std::pow (10.0, -1e-5 / 20.0);
+        curves.windowedSpectrum = curves.rawSpectrum;
+        VhCurveResult r;
+        analyseResponse (r, curves, n, 0.0, smoothingHalfWidth (1.0 / 48.0, testsupport::sampleRate));
+
+        for (int i = 0; i < responseGridPoints; ++i)
+        {
+            const auto at = (size_t) i;
+            ASSERT_EQ (r.cellMaxHz[at], r.hz[at]) << "seed " << seed << ", point " << i;
+            if (i != dipPoint)
+            {
+                ASSERT_EQ (r.cellMinHz[at], r.hz[at]) << "seed " << seed << ", point " << i;
+            }
+        }
+        EXPECT_EQ (r.cellMinHz[(size_t) dipPoint], (float) (dipBin * binHz)) << "seed " << seed;
+        EXPECT_NEAR (r.cellMin[(size_t) dipPoint], -1e-5, 1e-7) << "seed " << seed;
+    }
+}
+
 TEST (ResponseMaths, FloorRaisesAndCountsQuietPoints)
 {
     const int n = 16384;

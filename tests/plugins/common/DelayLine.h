@@ -3,14 +3,47 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
+
+/** std::allocator, but a value made without arguments is left unset (default-initialised), as a
+    plain array's is: a vector grown through it writes nothing into its new values. */
+template <typename T>
+struct UnsetValuesAllocator : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = UnsetValuesAllocator<U>;
+    };
+
+    UnsetValuesAllocator() = default;
+    template <typename U>
+    UnsetValuesAllocator (const UnsetValuesAllocator<U>&) noexcept
+    {
+    }
+
+    template <typename U>
+    void construct (U* place) noexcept
+    {
+        ::new (static_cast<void*> (place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct (U* place, Args&&... args)
+    {
+        ::new (static_cast<void*> (place)) U (std::forward<Args> (args)...);
+    }
+};
 
 /** A sample-exact delay line: push one sample, then read the sample pushed `delay` pushes ago
     (0 reads the sample just pushed). Holds up to maximumDelay samples of history.
 
     Clearing writes nothing: a read reaching back beyond the pushes since the last clear returns
     silence instead. A host resets a plug-in before every measurement, and a line sized for seconds
-    of delay would otherwise cost megabytes of writes each time however little of it was used. */
+    of delay would otherwise cost megabytes of writes each time however little of it was used.
+    For the same reason preparing leaves the line's storage unwritten: only pushed samples are read. */
 class DelayLine
 {
 public:
@@ -18,7 +51,10 @@ public:
     {
         const auto size = (size_t) juce::nextPowerOfTwo (maximumDelay + 1);
         if (samples.size() != size)
-            samples.assign (size, 0.0);
+        {
+            samples.clear();
+            samples.resize (size);
+        }
         mask = size - 1;
         writeIndex = 0;
         written = 0;
@@ -39,7 +75,7 @@ public:
     }
 
 private:
-    std::vector<double> samples;
+    std::vector<double, UnsetValuesAllocator<double>> samples;
     size_t mask = 0;
     size_t writeIndex = 0;
     size_t written = 0; // pushes since the last clear, at most the line's size
