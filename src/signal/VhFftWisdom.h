@@ -19,12 +19,11 @@ constexpr std::int64_t largestFftWisdomFile = 4 * 1024 * 1024;
 struct FftWisdomFileText
 {
     std::string text;     // empty where the file is missing or was left unread
-    juce::String problem; // "it is not a regular file", "it is larger than 4 MB", "it cannot be read"; empty when read or missing
+    juce::String problem; // why it was left unread (VhReadableFile's words); empty when read or missing
 };
 
-/** Reads the file only when it is a regular file of at most largestFftWisdomFile bytes: it is
-    opened without waiting (a FIFO in its place, or a link to one, never blocks) and checked before
-    a byte is read. */
+/** Reads the file only when it is a regular file of at most largestFftWisdomFile bytes
+    (VhReadableFile: a FIFO in its place, or a link to one, never blocks). */
 FftWisdomFileText readFftWisdomFile (const juce::File& file);
 
 /** Adds the plans in text to FFTW's wisdom. Text that does not parse as FFTW's wisdom (or holds a

@@ -200,7 +200,7 @@ TEST (FftWisdomCache, AWisdomFileThatIsNoRegularFileOfSaneSizeIsLeftUnread)
                      && ::symlink (fifo.getFullPathName().toRawUTF8(), place.getFullPathName().toRawUTF8()) == 0;
           },
           "it is not a regular file" },
-        { "a folder", [] (const juce::File& place, const juce::File&) { return place.createDirectory().wasOk(); }, "it is not a regular file" },
+        { "a folder", [] (const juce::File& place, const juce::File&) { return place.createDirectory().wasOk(); }, "it is a folder" },
         { "a sparse file of 2 GiB",
           [] (const juce::File& place, const juce::File&)
           {
