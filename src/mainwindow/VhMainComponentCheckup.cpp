@@ -2,7 +2,7 @@
 
 #include "checkup/VhCheckupRun.h"
 #include "mainwindow/VhCheckupPlan.h"
-#include "mainwindow/VhRunJobs.h"
+#include "tabs/VhRunJobs.h"
 
 #include <algorithm>
 
