@@ -56,6 +56,59 @@ double sum (const std::vector<double>& e, size_t from, size_t to)
         total += e[k];
     return total;
 }
+
+constexpr size_t fewestFittedBlocks = 4;
+
+/** The points a decay line is fitted to, in seconds and dB. */
+struct DecayPoints
+{
+    std::vector<double> times, levels;
+};
+
+/** The 20 ms blocks from the loudest on while each stays above the floor, each at its centre.
+    When they fall below it sooner than that but sound comes back, the response is a train of
+    echoes further apart than a block, with silence between them: then the points follow the
+    echoes, found as the blocks above the floor that are louder than every block after them,
+    each point the mean of the blocks from one echo to the next, at their middle. Empty when
+    neither gives fewestFittedBlocks points. */
+DecayPoints decayFitPoints (const std::vector<double>& blocks, size_t loudest, double floor, int blockLength,
+                            double sampleRate)
+{
+    DecayPoints points;
+    size_t end = loudest;
+    while (end + 1 < blocks.size() && blocks[end + 1] > floor)
+        ++end;
+    if (end - loudest + 1 >= fewestFittedBlocks)
+    {
+        for (size_t b = loudest; b <= end; ++b)
+        {
+            points.times.push_back (((double) b + 0.5) * blockLength / sampleRate);
+            points.levels.push_back (energyDb (blocks[b]));
+        }
+        return points;
+    }
+
+    std::vector<size_t> echoes;
+    double louderAfter = 0.0;
+    for (size_t b = blocks.size(); b-- > loudest;)
+    {
+        if (blocks[b] > floor && blocks[b] > louderAfter)
+            echoes.push_back (b);
+        louderAfter = std::max (louderAfter, blocks[b]);
+    }
+    if (echoes.size() < fewestFittedBlocks)
+        return points;
+    std::reverse (echoes.begin(), echoes.end());
+    for (size_t i = 0; i < echoes.size(); ++i)
+    {
+        // The last echo's stretch is as long as the one before it.
+        const size_t from = echoes[i];
+        const size_t to = i + 1 < echoes.size() ? echoes[i + 1] : std::min (blocks.size(), 2 * from - echoes[i - 1]);
+        points.times.push_back (0.5 * (double) (from + to) * blockLength / sampleRate);
+        points.levels.push_back (energyDb (sum (blocks, from, to) / (double) (to - from)));
+    }
+    return points;
+}
 } // namespace
 
 VhDecayAnalysis analyseDecay (const std::vector<double>& energy, double sampleRate)
@@ -92,19 +145,11 @@ VhDecayAnalysis analyseDecay (const std::vector<double>& energy, double sampleRa
         noise = 0.0;
     }
 
-    size_t end = loudest;
-    while (end + 1 < blocks.size() && blocks[end + 1] > 10.0 * noise)
-        ++end;
-    if (end - loudest + 1 < 4)
+    const auto points = decayFitPoints (blocks, loudest, 10.0 * noise, blockLength, sampleRate);
+    if (points.times.empty())
         return a;
 
-    std::vector<double> times, levels;
-    for (size_t b = loudest; b <= end; ++b)
-    {
-        times.push_back (((double) b + 0.5) * blockLength / sampleRate);
-        levels.push_back (energyDb (blocks[b]));
-    }
-    const auto line = fitLine (times, levels);
+    const auto line = fitLine (points.times, points.levels);
     if (! (line.slope < 0.0))
         return a;
 
