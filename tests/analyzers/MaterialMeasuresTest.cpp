@@ -3,6 +3,7 @@
 #include "analyzers/VhMaterialMeasures.h"
 
 #include "support/AudioFiles.h"
+#include "support/FfmpegLoudnessRange.h"
 #include "support/PinkNoise.h"
 #include "support/RenderSettings.h"
 
@@ -104,11 +105,10 @@ Reference reference (const std::vector<float>& left, const std::vector<float>& r
     return r;
 }
 
-/** The loudness range ffmpeg's ebur128 filter gives for the pair, written to a 32-bit float WAV
-    at the test rate; NaN when ffmpeg or the file failed. */
+/** The loudness range ffmpeg reads from the pair, written to a 32-bit float WAV at the test
+    rate; NaN when the file or ffmpeg failed. */
 double ffmpegLoudnessRange (const std::vector<float>& left, const std::vector<float>& right)
 {
-    constexpr double failed = std::numeric_limits<double>::quiet_NaN();
     const audiofiles::TempFolder folder;
     const auto wav = folder.file ("programme.wav");
     {
@@ -117,19 +117,9 @@ double ffmpegLoudnessRange (const std::vector<float>& left, const std::vector<fl
             format.createWriterFor (new juce::FileOutputStream (wav), testsupport::sampleRate, 2, 32, {}, 0));
         const float* channels[] { left.data(), right.data() };
         if (writer == nullptr || ! writer->writeFromFloatArrays (channels, 2, (int) left.size()))
-            return failed;
+            return std::numeric_limits<double>::quiet_NaN();
     }
-    juce::ChildProcess ffmpeg;
-    if (! ffmpeg.start ({ "ffmpeg", "-nostats", "-hide_banner", "-i", wav.getFullPathName(), "-af",
-                          "ebur128=framelog=verbose", "-f", "null", "-" },
-                        juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
-        return failed;
-    const auto log = ffmpeg.readAllProcessOutput();
-    if (! ffmpeg.waitForProcessToFinish (60000) || ffmpeg.getExitCode() != 0)
-        return failed;
-    // The summary's "LRA:  12.3 LU" line.
-    const auto line = log.fromLastOccurrenceOf ("LRA:", false, false).upToFirstOccurrenceOf ("LU", false, false);
-    return line.containsOnly (" .0123456789") && line.trim().isNotEmpty() ? line.trim().getDoubleValue() : failed;
+    return testsupport::ffmpegLoudnessRange (wav);
 }
 
 /** Pink noise whose level wanders slowly: a sum of two slow sines in dB (periods 13 s and 5.3 s)
