@@ -211,8 +211,8 @@ VhDecayAnalysis analyseDecay (const std::vector<double>& energy, double sampleRa
     else
     {
         // Along a train of echoes the backward integral falls in steps, one at each echo: its
-        // level at each echo lies on the decay, the flat stretches between them do not. Two echoes
-        // a range apart time it.
+        // level at each echo lies on the decay, the flat stretches between them do not. So the
+        // times are fitted to those levels alone, and two of them, at the range's two ends, do.
         std::vector<double> times, levels;
         for (const size_t at : points.echoSamples)
             if (at < cut)
