@@ -324,6 +324,7 @@ private:
         result.measuredLatency = estimate.delaySamples;
         result.groupDelaySpread = estimate.extraLowDelay;
         result.noDirectPath = ! estimate.consistent;
+        result.latencyCorrelation = estimate.correlation;
         result.inverted = estimate.inverted;
         const int peak = std::clamp ((int) std::lround (estimate.correlationDelay), 0, sweepSize - 1);
 

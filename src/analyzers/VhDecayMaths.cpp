@@ -56,6 +56,90 @@ double sum (const std::vector<double>& e, size_t from, size_t to)
         total += e[k];
     return total;
 }
+
+/** Least-squares slope of the points from the first at or below fromDb to the first at or below
+    toDb; NaN when none reaches toDb or fewer than `fewest` points lie between. */
+template <typename Time, typename Level>
+double slopeBetween (size_t count, Time timeAt, Level levelAt, double fromDb, double toDb, size_t fewest)
+{
+    const auto firstAtOrBelow = [&] (double db)
+    {
+        size_t i = 0;
+        while (i < count && levelAt (i) > db)
+            ++i;
+        return i;
+    };
+    const auto a = firstAtOrBelow (fromDb);
+    const auto b = firstAtOrBelow (toDb);
+    if (a == count || b == count || b + 1 < a + fewest)
+        return std::numeric_limits<double>::quiet_NaN();
+
+    std::vector<double> x, y;
+    for (auto i = a; i <= b; ++i)
+    {
+        x.push_back (timeAt (i));
+        y.push_back (levelAt (i));
+    }
+    return fitLine (x, y).slope;
+}
+
+constexpr size_t fewestFittedBlocks = 4;
+
+/** The points a decay line is fitted to, in seconds and dB; for a train of echoes also where each
+    echo is, at its loudest sample. */
+struct DecayPoints
+{
+    std::vector<double> times, levels;
+    std::vector<size_t> echoSamples;
+};
+
+/** The 20 ms blocks from the loudest on while each stays above the floor, each at its centre.
+    When they fall below it sooner than that but sound comes back, the response is a train of
+    echoes further apart than a block, with silence between them: then the points follow the
+    echoes, found as the blocks above the floor that are louder than every block after them,
+    each point the mean of the blocks from one echo to the next, at their middle. Empty when
+    neither gives fewestFittedBlocks points. */
+DecayPoints decayFitPoints (const std::vector<double>& energy, const std::vector<double>& blocks, size_t loudest,
+                            double floor, int blockLength, double sampleRate)
+{
+    DecayPoints points;
+    size_t end = loudest;
+    while (end + 1 < blocks.size() && blocks[end + 1] > floor)
+        ++end;
+    if (end - loudest + 1 >= fewestFittedBlocks)
+    {
+        for (size_t b = loudest; b <= end; ++b)
+        {
+            points.times.push_back (((double) b + 0.5) * blockLength / sampleRate);
+            points.levels.push_back (energyDb (blocks[b]));
+        }
+        return points;
+    }
+
+    std::vector<size_t> echoes;
+    double louderAfter = 0.0;
+    for (size_t b = blocks.size(); b-- > loudest;)
+    {
+        if (blocks[b] > floor && blocks[b] > louderAfter)
+            echoes.push_back (b);
+        louderAfter = std::max (louderAfter, blocks[b]);
+    }
+    if (echoes.size() < fewestFittedBlocks)
+        return points;
+    std::reverse (echoes.begin(), echoes.end());
+    for (size_t i = 0; i < echoes.size(); ++i)
+    {
+        // The last echo's stretch is as long as the one before it.
+        const size_t from = echoes[i];
+        const size_t to = i + 1 < echoes.size() ? echoes[i + 1] : std::min (blocks.size(), 2 * from - echoes[i - 1]);
+        points.times.push_back (0.5 * (double) (from + to) * blockLength / sampleRate);
+        points.levels.push_back (energyDb (sum (blocks, from, to) / (double) (to - from)));
+        const auto first = energy.begin() + (std::ptrdiff_t) (from * (size_t) blockLength);
+        const auto last = energy.begin() + (std::ptrdiff_t) ((from + 1) * (size_t) blockLength);
+        points.echoSamples.push_back ((size_t) (std::max_element (first, last) - energy.begin()));
+    }
+    return points;
+}
 } // namespace
 
 VhDecayAnalysis analyseDecay (const std::vector<double>& energy, double sampleRate)
@@ -92,19 +176,11 @@ VhDecayAnalysis analyseDecay (const std::vector<double>& energy, double sampleRa
         noise = 0.0;
     }
 
-    size_t end = loudest;
-    while (end + 1 < blocks.size() && blocks[end + 1] > 10.0 * noise)
-        ++end;
-    if (end - loudest + 1 < 4)
+    const auto points = decayFitPoints (energy, blocks, loudest, 10.0 * noise, blockLength, sampleRate);
+    if (points.times.empty())
         return a;
 
-    std::vector<double> times, levels;
-    for (size_t b = loudest; b <= end; ++b)
-    {
-        times.push_back (((double) b + 0.5) * blockLength / sampleRate);
-        levels.push_back (energyDb (blocks[b]));
-    }
-    const auto line = fitLine (times, levels);
+    const auto line = fitLine (points.times, points.levels);
     if (! (line.slope < 0.0))
         return a;
 
@@ -125,31 +201,44 @@ VhDecayAnalysis analyseDecay (const std::vector<double>& energy, double sampleRa
     for (size_t i = 0; i < cut; i += (size_t) step)
         a.curve.push_back ((float) (10.0 * std::log10 (std::max (integral[i], tiny) / integral[0])));
 
-    const double stepSeconds = step / sampleRate;
-    a.edtSeconds = sixtyDbTime (decaySlope (a.curve, stepSeconds, 0.0, -10.0));
-    a.t20Seconds = sixtyDbTime (decaySlope (a.curve, stepSeconds, -5.0, -25.0));
-    a.t30Seconds = sixtyDbTime (decaySlope (a.curve, stepSeconds, -5.0, -35.0));
+    if (points.echoSamples.empty())
+    {
+        const double stepSeconds = step / sampleRate;
+        a.edtSeconds = sixtyDbTime (decaySlope (a.curve, stepSeconds, 0.0, -10.0));
+        a.t20Seconds = sixtyDbTime (decaySlope (a.curve, stepSeconds, -5.0, -25.0));
+        a.t30Seconds = sixtyDbTime (decaySlope (a.curve, stepSeconds, -5.0, -35.0));
+    }
+    else
+    {
+        // Along a train of echoes the backward integral falls in steps, one at each echo: its
+        // level at each echo lies on the decay, the flat stretches between them do not. So the
+        // times are fitted to those levels alone, and two of them, at the range's two ends, do.
+        std::vector<double> times, levels;
+        for (const size_t at : points.echoSamples)
+            if (at < cut)
+            {
+                times.push_back ((double) at / sampleRate);
+                levels.push_back (10.0 * std::log10 (std::max (integral[at], tiny) / integral[0]));
+            }
+        const auto echoSlope = [&] (double fromDb, double toDb)
+        {
+            return slopeBetween (
+                times.size(), [&times] (size_t i) { return times[i]; }, [&levels] (size_t i) { return levels[i]; },
+                fromDb, toDb, 2);
+        };
+        a.edtSeconds = sixtyDbTime (echoSlope (0.0, -10.0));
+        a.t20Seconds = sixtyDbTime (echoSlope (-5.0, -25.0));
+        a.t30Seconds = sixtyDbTime (echoSlope (-5.0, -35.0));
+    }
     a.ok = true;
     return a;
 }
 
 double decaySlope (const std::vector<float>& curve, double step, double fromDb, double toDb)
 {
-    const auto firstAtOrBelow = [&curve] (double db)
-    { return std::find_if (curve.begin(), curve.end(), [db] (float v) { return v <= db; }) - curve.begin(); };
-    const auto a = firstAtOrBelow (fromDb);
-    const auto b = firstAtOrBelow (toDb);
-    const auto size = (std::ptrdiff_t) curve.size();
-    if (a == size || b == size || b - a + 1 < 3)
-        return std::numeric_limits<double>::quiet_NaN();
-
-    std::vector<double> x, y;
-    for (auto i = a; i <= b; ++i)
-    {
-        x.push_back ((double) i * step);
-        y.push_back (curve[(size_t) i]);
-    }
-    return fitLine (x, y).slope;
+    return slopeBetween (
+        curve.size(), [step] (size_t i) { return (double) i * step; }, [&curve] (size_t i) { return curve[i]; }, fromDb,
+        toDb, 3);
 }
 
 std::vector<double> octaveBandCentres (double sampleRate)

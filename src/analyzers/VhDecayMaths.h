@@ -20,11 +20,12 @@ struct VhDecayAnalysis
 };
 
 /** The decay analysis of energy that starts at the response's onset: a line fitted to the 20 ms
-    block levels from the loudest block down to 10 dB above the noise, the backward integral of
-    the energy less the noise up to where that line meets the noise (plus the line's own energy
-    beyond it), and EDT, T20 and T30 from that curve. The noise is taken as at least 120 dB
-    below the loudest block. Not ok when the energy is shorter than
-    400 ms, silent, or falls above the noise for fewer than 4 blocks. */
+    block levels from the loudest block down to 10 dB above the noise (or, for echoes further
+    apart than a block, to the echoes' peaks down to there), the backward integral of the energy
+    less the noise up to where that line meets the noise (plus the line's own energy beyond it),
+    and EDT, T20 and T30 from that curve. The noise is taken as at least 120 dB below the loudest
+    block. Not ok when the energy is shorter than 400 ms, silent, or falls above the noise for
+    fewer than 4 blocks or echoes. */
 VhDecayAnalysis analyseDecay (const std::vector<double>& energy, double sampleRate);
 
 /** Least-squares slope (dB per second) of a decay curve sampled every `step` seconds, between

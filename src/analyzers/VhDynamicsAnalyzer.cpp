@@ -7,6 +7,7 @@
 #include "signal/VhChannelMode.h"
 #include "signal/VhCompressorFit.h"
 #include "signal/VhLevelRenders.h"
+#include "signal/VhSilentOutput.h"
 #include "signal/VhSlotRender.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 namespace
 {
 constexpr int probeSamples = 131072;
+// A sidechain that moves the output by less than this over the whole staircase never reached the
+// plug-in: a compressor that hears it moves its output by decibels.
+constexpr double sidechainReactionDb = 0.05;
 
 double toAmplitude (double db) { return std::pow (10.0, db / 20.0); }
 
@@ -170,6 +174,9 @@ private:
                 result.outDownDb.push_back (i == upSteps - 1 ? result.outDb[(size_t) i]
                                                              : (float) dynamicsLevelDb (down[(size_t) i].reading()));
 
+        if (params.sidechain && ! isSilentOutput (result) && ! outputMoves (result.outDb))
+            return fail (VhDynamicsAnalyzer::sidechainIgnoredText);
+
         auto inCopy = result.inDb;
         auto outCopy = result.outDb;
         if (! params.sidechain && upSteps >= 3 && gainFalls (inCopy, outCopy) && ! extendDownwards (inCopy, outCopy))
@@ -186,6 +193,13 @@ private:
         result.kneeDb = fit.kneeDb;
         result.makeupDb = params.sidechain ? result.outDb[0] - params.sidechainMainDb : fit.makeupDb;
         return true;
+    }
+
+    /** True too when one step cannot show whether it moves. */
+    static bool outputMoves (const std::vector<float>& out)
+    {
+        const auto [lowest, highest] = std::minmax_element (out.begin(), out.end());
+        return out.size() < 2 || *highest - *lowest >= sidechainReactionDb;
     }
 
     static bool gainFalls (const std::vector<float>& in, const std::vector<float>& out)

@@ -41,6 +41,11 @@ public:
         double afterDb = std::numeric_limits<double>::quiet_NaN(); // level after the burst; NaN: the low level
     };
 
+    /** In sidechain mode the output stayed where it was over the whole staircase: the plug-in never
+        heard the sidechain, so nothing can be said about its compression. */
+    static constexpr const char* sidechainIgnoredText =
+        "plugin did not react to its sidechain input (it may not be connected in this host)";
+
     /** Runs on the caller's thread with the slot lock held throughout. Progress moves from 0 to 1;
         an empty cancel test never cancels. */
     static VhDynamicsResult run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,

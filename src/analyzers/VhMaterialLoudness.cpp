@@ -11,9 +11,8 @@
 namespace
 {
 constexpr double noLoudness = -100.0;
-constexpr size_t blocksPerRangeWindow = 30; // 3 s
-constexpr size_t rangeWindowStep = 10;      // 1 s
-static_assert (materialLraBlocks == blocksPerRangeWindow + rangeWindowStep, "two range windows");
+constexpr size_t blocksPerRangeWindow = 30; // 3 s, a new one every 100 ms block
+static_assert (materialLraBlocks > blocksPerRangeWindow, "more than one range window");
 
 double lufsOf (double meanSquare)
 {
@@ -30,14 +29,16 @@ double quantile (const std::vector<double>& sorted, double q)
     return sorted[below] + (position - (double) below) * (sorted[below + 1] - sorted[below]);
 }
 
-/** vhNotMeasured when fewer than two range windows fit: a range of one window is no range. */
+/** The spread of the short-term loudness: 3 s windows taken ten times a second, gated at -70 LUFS
+    and 20 LU under their mean power, from the 10th to the 95th percentile. vhNotMeasured under
+    materialLraBlocks blocks. */
 double loudnessRange (const std::vector<double>& powers)
 {
     if (powers.size() < materialLraBlocks)
         return vhNotMeasured;
 
     std::vector<double> windows;
-    for (size_t start = 0; start + blocksPerRangeWindow <= powers.size(); start += rangeWindowStep)
+    for (size_t start = 0; start + blocksPerRangeWindow <= powers.size(); ++start)
     {
         double sum = 0.0;
         for (size_t b = start; b < start + blocksPerRangeWindow; ++b)

@@ -9,8 +9,8 @@
 #include <vector>
 
 // Loudness and peak readings of rendered material: gated integrated loudness over 400 ms windows
-// (absolute gate -70 LUFS, relative gate -10 LU), loudness range over 3 s windows stepped by 1 s
-// (relative gate -20 LU, 10th to 95th percentile), and the true peak read eight times oversampled.
+// (absolute gate -70 LUFS, relative gate -10 LU), loudness range over 3 s windows taken every
+// 100 ms (relative gate -20 LU, 10th to 95th percentile), and the true peak read eight times oversampled.
 
 /** Integrated loudness (LUFS, -100.0 when unmeasurable) and loudness range (LU; vhNotMeasured
     under materialLraBlocks whole 100 ms blocks) of a channel pair at the rate. The right channel

@@ -10,10 +10,10 @@
 namespace
 {
 
-/** A direct path whose measured latency lies more than 3 samples from the reported one. */
+/** A readable latency that lies more than 3 samples from the reported one. */
 bool reportedDiffersFromMeasured (const VhChecksResult& r)
 {
-    return ! r.noDirectPath && latencyMismatch (r.measuredLatency, r.reportedLatencyAfterAudio);
+    return r.latencyReadable() && latencyMismatch (r.measuredLatency, r.reportedLatencyAfterAudio);
 }
 
 juce::String latencyLine (const VhChecksResult& r)
@@ -22,17 +22,20 @@ juce::String latencyLine (const VhChecksResult& r)
         return "latency:     reported " + juce::String (r.reportedLatency) + " -> " + juce::String (r.reportedLatencyAfterAudio)
                + " smp, " + VhRenderText::silentOutput + "\n";
     juce::String line = "latency:     reported " + juce::String (r.reportedLatency) + " -> "
-                        + juce::String (r.reportedLatencyAfterAudio) + " smp, measured " + formatFixed (r.measuredLatency, 1)
-                        + " smp (coherence " + formatFixed (r.correlation, 3) + ", energy peak "
-                        + formatFixed (r.correlationDelay, 1) + ")";
-    if (r.latencyAtSearchLimit)
+                        + juce::String (r.reportedLatencyAfterAudio) + " smp, ";
+    if (r.latencyUnreadable())
+        line << unreadableLatencyText (r.correlation, r.measuredLatency);
+    else
+        line << "measured " << formatFixed (r.measuredLatency, 1) << " smp (coherence " << formatFixed (r.correlation, 3)
+             << ", energy peak " << formatFixed (r.correlationDelay, 1) << ")";
+    if (r.latencyAtSearchLimit && ! r.latencyUnreadable())
         line << "  (!) at search limit - true latency may be larger";
     if (r.reportedLatency != r.reportedLatencyAfterAudio)
         line << "  (!) drifts after audio";
     const bool mismatch = reportedDiffersFromMeasured (r);
     if (mismatch && ! r.latencyAtSearchLimit)
         line << "  (!) reported != measured";
-    if (! mismatch && r.extraLowDelay > 16.0)
+    if (! mismatch && ! r.latencyUnreadable() && r.extraLowDelay > 16.0)
         line << "  (group delay: lows trail highs by ~" << wholeText (r.extraLowDelay)
              << " smp - phase character, not PDC)";
     return line + "\n";

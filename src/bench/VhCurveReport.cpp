@@ -38,8 +38,12 @@ juce::String curveReportText (const VhCurveResult& r, const juce::String& format
         text << "in-band mag:   not measured (no point between 50 Hz and 0.4 of the rate)\n";
         text << "in-band phase: not measured (no point between 50 Hz and 0.4 of the rate)\n";
     }
-    text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, measured " + formatFixed (r.measuredLatency, 1)
-                + " smp" + groupDelayNote + "\n");
+    if (! r.noDirectPath && ! r.latencyReadable())
+        text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, "
+                 + unreadableLatencyText (r.latencyCorrelation, r.measuredLatency) + "\n");
+    else
+        text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, measured "
+                 + formatFixed (r.measuredLatency, 1) + " smp" + groupDelayNote + "\n");
     text << ("CPU:           " + formatFixed (r.cpuNsPerSample, 1) + " ns/smp (median)\n");
     if (r.cpuNote.isNotEmpty())
         text << ("CPU note:      " + r.cpuNote + "\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "signal/VhLatencyEstimate.h"
 #include "signal/VhResultHead.h"
 
 #include <vector>
@@ -114,4 +115,13 @@ struct VhChecksResult : VhResultHead
 
     /** Audible hiss that is not yet a noise fault: -120 < self-noise <= -90 dBFS. */
     bool hasHiss() const;
+
+    /** The measured latency can be held against the reported one: there is a direct path and the
+        output is mostly a delayed copy of the input at its lag. Without the second, the two delay
+        estimates may agree on one strong early path of a fully wet reverb while the rest of what
+        it plays starts earlier: no delay of the plug-in can be read then. */
+    bool latencyReadable() const noexcept { return ! noDirectPath && correlation >= vhDelayedCopyCorrelation; }
+
+    /** A direct path was found, but too little of the output follows it to read a delay. */
+    bool latencyUnreadable() const noexcept { return ! noDirectPath && ! latencyReadable(); }
 };

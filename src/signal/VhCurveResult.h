@@ -1,5 +1,6 @@
 #pragma once
 
+#include "signal/VhLatencyEstimate.h"
 #include "signal/VhResultHead.h"
 
 #include <vector>
@@ -28,6 +29,7 @@ struct VhCurveResult : VhResultHead
     double offlineDifferenceDb = vhNotMeasured; // offline-minus-real-time energy re the response
     double musicDifferenceDb = vhNotMeasured; // music-minus-noise energy re the response
     bool noDirectPath = false;        // no direct path found: polarity and latency not judged
+    double latencyCorrelation = 1.0;  // how much the output follows the path at measuredLatency, 0 .. 1
     bool inverted = false;
     juce::String phaseCharacter;      // "linear", "minimum", "mixed"; empty when flat
     double phaseDevLinearDeg = -1.0;
@@ -59,4 +61,8 @@ struct VhCurveResult : VhResultHead
     bool realtimeLatencyDiffers() const;
     bool bounceDiffers() const;
     bool reactsToMusic() const;
+
+    /** The measured latency can be held against the reported one: there is a direct path and the
+        output is mostly a delayed copy of the input at its lag (see VhChecksResult). */
+    bool latencyReadable() const noexcept { return ! noDirectPath && latencyCorrelation >= vhDelayedCopyCorrelation; }
 };

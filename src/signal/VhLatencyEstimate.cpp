@@ -69,7 +69,7 @@ void measureCorrelation (VhLatencyEstimate& e, const std::vector<Sample>& stimul
     }
     const double g = std::sqrt (sxx * syy);
     e.correlation = g > 1e-30 ? std::abs (sxy) / g : 0.0;
-    e.consistent = (g > 1e-30 && e.correlation >= 0.3) || std::abs (e.correlationDelay - e.delaySamples) <= 32.0;
+    e.consistent = (g > 1e-30 && e.correlation >= vhDelayedCopyCorrelation) || std::abs (e.correlationDelay - e.delaySamples) <= 32.0;
 }
 
 // The band's impulse, worked out in storage that held a spectrum of n/2 + 1 bins: the band's

@@ -4,6 +4,10 @@
 
 #include <vector>
 
+/** A correlation at or above this says the response is mostly a delayed copy of the stimulus at
+    the correlation delay, so that delay is the signal's own. */
+inline constexpr double vhDelayedCopyCorrelation = 0.3;
+
 /** How a plug-in's output lines up with its stimulus: delay, polarity and how far to trust it. */
 struct VhLatencyEstimate
 {
@@ -14,7 +18,8 @@ struct VhLatencyEstimate
     double lowPhaseDegrees = 0.0;  // low-band phase after the delay is removed; 0 when not measured
     bool phaseMeasured = false;
     double correlation = 0.0;      // 0 .. 1 at the rounded correlation delay; 0 when either is silent
-    bool consistent = false;       // correlation >= 0.3, or both delays agree within 32 samples
+    bool consistent = false;       // correlation >= vhDelayedCopyCorrelation, or both delays agree
+                                   // within 32 samples
     bool inverted = false;
 };
 

@@ -10,8 +10,8 @@
 /** The text for a latency that the audio cannot fix (it repeats itself, as a pure tone does). */
 inline constexpr const char* materialLatencyNotMeasurable = "not measurable on this audio";
 
-/** The loudness range is the spread of 3 s windows stepped by 1 s: it needs two of them, 40 whole
-    blocks of 100 ms, 4 s of audio. */
+/** The loudness range is the spread of 3 s windows taken every 100 ms: it is read on 4 s of audio
+    or more (40 whole blocks of 100 ms), where the windows span at least a second of the programme. */
 inline constexpr std::size_t materialLraBlocks = 40;
 inline constexpr const char* materialLraNotMeasured = "not measured (shorter than 4 s)";
 

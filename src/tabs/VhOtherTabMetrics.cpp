@@ -20,6 +20,13 @@ namespace
 {
 juce::String honestyLatency (const VhChecksResult& r, bool reportDiffers, int& grade, juce::String& detail)
 {
+    if (r.latencyUnreadable())
+    {
+        const bool drifts = r.reportedLatency != r.reportedLatencyAfterAudio;
+        grade = drifts ? 3 : 0;
+        detail = drifts ? "lying" : "not a delayed copy";
+        return "reported " + juce::String (r.reportedLatencyAfterAudio) + " / not readable";
+    }
     if (r.latencyAtSearchLimit)
     {
         grade = 3;
@@ -102,7 +109,7 @@ VhMetricRows honestyMetrics (const VhChecksResult& r, const juce::String& tag)
 {
     VhMetricRows rows;
     const bool noPath = r.noDirectPath;
-    const bool reportDiffers = ! noPath && latencyMismatch (r.measuredLatency, r.reportedLatencyAfterAudio);
+    const bool reportDiffers = r.latencyReadable() && latencyMismatch (r.measuredLatency, r.reportedLatencyAfterAudio);
 
     if (tag.isNotEmpty())
         addRow (rows, "CH", tag);
@@ -116,7 +123,7 @@ VhMetricRows honestyMetrics (const VhChecksResult& r, const juce::String& tag)
     auto latency = honestyLatency (r, reportDiffers, latencyGrade, latencyDetail);
     addRow (rows, "LAT", std::move (latency), latencyGrade, std::move (latencyDetail));
 
-    if (! reportDiffers && r.extraLowDelay > 16.0)
+    if (! reportDiffers && ! r.latencyUnreadable() && r.extraLowDelay > 16.0)
         addRow (rows, "GRP DELAY", "~" + wholeText (r.extraLowDelay) + " smp spread", 0, "lows trail highs - phase character");
 
     const bool flipped = r.inverted && ! noPath;

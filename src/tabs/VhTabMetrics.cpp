@@ -303,7 +303,7 @@ VhMetricRows singleToneMetrics (const VhHarmonicsResult& r, const juce::String& 
 VhMetricRows frequencyMetrics (const VhCurveResult& r, const juce::String& tag, const std::vector<VhCurveResult>& list)
 {
     VhMetricRows rows;
-    const bool mismatch = ! r.noDirectPath && latencyMismatch (r.measuredLatency, r.reportedLatency);
+    const bool mismatch = r.latencyReadable() && latencyMismatch (r.measuredLatency, r.reportedLatency);
 
     addRow (rows, "GAIN@1K", dbText (r.gainAt1kDb, 2));
     addRow (rows, "LAT", samplesText (r.reportedLatency));

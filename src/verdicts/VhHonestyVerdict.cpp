@@ -22,7 +22,7 @@ juce::String ceilingSetting (const VhChecksResult& r)
 
 void addProblems (const VhChecksResult& r, Findings& f)
 {
-    if (! r.noDirectPath
+    if (r.latencyReadable()
         && (r.latencyAtSearchLimit || std::abs (r.measuredLatency - (double) r.reportedLatencyAfterAudio) > 3.0))
         f.problems.add ("lies about its delay");
 
@@ -190,8 +190,10 @@ void addRemainingNotes (const VhChecksResult& r, Findings& f)
     else if (r.noDirectPath)
         f.notes.add ("no direct path - its output is not a delayed copy of the input (a fully wet reverb or delay): "
                      "latency and polarity not judged");
+    else if (r.latencyUnreadable())
+        f.notes.add ("its delay " + unreadableLatencyText (r.correlation, r.measuredLatency) + ": latency not judged");
 
-    if (f.problems.isEmpty() && r.extraLowDelay > 16.0)
+    if (f.problems.isEmpty() && ! r.latencyUnreadable() && r.extraLowDelay > 16.0)
         f.notes.add ("lows trail the highs by ~" + wholeText (r.extraLowDelay) + " smp (phase character, not hidden latency)");
 
     if (! r.bypassTested)
@@ -203,7 +205,7 @@ void addRemainingNotes (const VhChecksResult& r, Findings& f)
 juce::String checkedOutText (const VhChecksResult& r)
 {
     juce::StringArray checks;
-    if (! r.noDirectPath)
+    if (r.latencyReadable())
         checks.add ("latency");
     if (r.bypassTested)
         checks.add ("bypass");

@@ -70,7 +70,7 @@ VhVerdict responseVerdict (const VhCurveResult& r)
         return gradedVerdict (vhgrade::bad, "Flips the waveform upside-down - cancels the dry signal in parallel chains");
     if (r.timeVariant)
         return gradedVerdict (vhgrade::info, "Moves while it plays or reacts to the signal (modulation, dynamics) - a snapshot, not a fixed EQ");
-    if (latencyMismatch (r.measuredLatency, r.reportedLatency) && ! r.noDirectPath)
+    if (latencyMismatch (r.measuredLatency, r.reportedLatency) && r.latencyReadable())
         return gradedVerdict (vhgrade::warn, "Reports its delay wrong - tracks can slip out of time",
                           "says " + juce::String (r.reportedLatency) + ", really " + decimalsText (r.measuredLatency, 1) + " smp");
 

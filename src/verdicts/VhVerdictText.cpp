@@ -31,3 +31,9 @@ bool latencyMismatch (double measured, int reported)
 {
     return std::abs (measured - (double) reported) > 3.0;
 }
+
+juce::String unreadableLatencyText (double correlation, double strongestPathSamples)
+{
+    return "could not be read on this plugin: its output is mostly not a delayed copy of the input (coherence "
+           + formatFixed (correlation, 2) + " at its strongest path, " + formatFixed (strongestPathSamples, 1) + " smp)";
+}

@@ -20,3 +20,8 @@ juce::String dbBelowReferenceText (double levelDb, const juce::String& reference
 
 /** True when measured latency and reported latency are more than 3 samples apart. */
 bool latencyMismatch (double measured, int reported);
+
+/** Why no delay was read where the output is mostly not a delayed copy of its input: "could not be
+    read on this plugin: its output is mostly not a delayed copy of the input (coherence 0.24 at
+    its strongest path, 621.0 smp)". */
+juce::String unreadableLatencyText (double correlation, double strongestPathSamples);

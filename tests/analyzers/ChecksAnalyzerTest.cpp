@@ -1,6 +1,7 @@
 // The trust checks against real plug-ins whose behaviour is known exactly: our test effect and
 // limiter, and an installed look-ahead limiter.
 
+#include "support/ProcessBlocks.h"
 #include "support/RenderSettings.h"
 #include "support/SlotProbe.h"
 #include "analyzers/VhChecksAnalyzer.h"
@@ -86,6 +87,7 @@ TEST (ChecksAnalyzer, ReportedAgainstMeasuredLatencyAndPolarity)
     const Case cases[] = {
         { "honest 1000", { { "Delay", "1000" }, { "Latency", "1000" } }, 1000, 1000, 1000.0, false, false, false },
         { "reports 64, delays 100", { { "Delay", "100" }, { "Latency", "64" } }, 64, 64, 100.0, false, false, true },
+        { "reports 333, delays 777", { { "Delay", "777" }, { "Latency", "333" } }, 333, 333, 777.0, false, false, true },
         { "changes its report after the first block",
           { { "Delay", "100" }, { "Latency", "64" }, { "Latency After First Block", "100" } }, 64, 100, 100.0, false, false, false },
         { "inverted", { { "Mode", "Invert" } }, 0, 0, 0.0, false, true, false },
@@ -102,9 +104,43 @@ TEST (ChecksAnalyzer, ReportedAgainstMeasuredLatencyAndPolarity)
         EXPECT_EQ (r.latencyAtSearchLimit, c.atLimit) << c.what;
         EXPECT_EQ (r.inverted, c.inverted) << c.what;
         EXPECT_FALSE (r.noDirectPath) << c.what;
+        EXPECT_TRUE (r.latencyReadable()) << c.what;
         EXPECT_EQ (honestyVerdict (r).problems.contains ("lies about its delay"), c.lies) << c.what;
         EXPECT_EQ (s.progress.load(), 1.0f) << c.what;
     }
+}
+
+TEST (ChecksAnalyzer, AFullyWetReverbsDelayIsNotReadNorHeldAgainstIt)
+{
+    // ZamVerb fully wet: its strongest early path lines up in both delay estimates, yet its
+    // impulse response starts long before that path. A plug-in whose output starts at sample k
+    // delays nothing by more than k, so that path's delay is no latency it could report.
+    CheckedSlot s (testplugins::zam ("ZamVerb"));
+    ASSERT_TRUE (testplugins::setNormalised (s.plugin(), "Wet / Dry", 1.0f));
+    const auto r = s.run();
+    ASSERT_EQ (r.error, "");
+
+    s.plugin().reset();
+    juce::AudioBuffer<float> impulse (2, 8192);
+    impulse.clear();
+    impulse.setSample (0, 0, 1.0f);
+    impulse.setSample (1, 0, 1.0f);
+    const auto response = processblocks::run (s.plugin(), impulse, 512);
+    const double peak = processblocks::peak (response);
+    ASSERT_GT (peak, 0.0);
+    int onset = 0;
+    while (std::abs (response.getSample (0, onset)) < 0.1 * peak && std::abs (response.getSample (1, onset)) < 0.1 * peak)
+        ++onset;
+    EXPECT_LT (onset + 100, r.measuredLatency) << "the response starts well before the path the estimates agree on";
+
+    EXPECT_EQ (r.reportedLatencyAfterAudio, 0);
+    EXPECT_TRUE (r.latencyUnreadable());
+    const auto verdict = honestyVerdict (r);
+    EXPECT_FALSE (verdict.problems.contains ("lies about its delay"));
+    EXPECT_TRUE (verdict.detail.contains ("its delay could not be read on this plugin: its output is mostly not a delayed "
+                                          "copy of the input"))
+        << verdict.detail;
+    EXPECT_FALSE (verdict.headline.contains ("latency")) << verdict.headline;
 }
 
 TEST (ChecksAnalyzer, ReportChangedAfterAudioIsSeenFromAWorkerThread)

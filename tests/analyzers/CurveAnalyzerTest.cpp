@@ -8,6 +8,7 @@
 #include "support/ReportLines.h"
 #include "support/TestPlugins.h"
 #include "support/TestEq.h"
+#include "verdicts/VhResponseVerdict.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,7 @@ TEST_F (CurveFixture, WireDelayAndInverterReadTheirTruth)
         EXPECT_NEAR (r.groupDelaySpread, 0.0, 0.01) << c.mode;
         EXPECT_EQ (r.inverted, c.inverted) << c.mode;
         EXPECT_FALSE (r.noDirectPath) << c.mode;
+        EXPECT_TRUE (r.latencyReadable()) << c.mode;
         EXPECT_EQ (r.phaseCharacter, "") << c.mode << ": flat, so no phase character";
         EXPECT_FALSE (r.timeVariant) << c.mode;
         EXPECT_NEAR (r.levelDependenceDb, 0.0, 0.01) << c.mode;
@@ -234,6 +236,22 @@ TEST_F (CurveFixture, LimiterAtDefaultsIsFlatWithItsLatency)
     EXPECT_NEAR (r.gainAt1kDb, 0.0, 0.02);
     EXPECT_EQ (r.reportedLatency, 480);
     EXPECT_NEAR (r.measuredLatency, 480.0, 0.5);
+}
+
+TEST_F (CurveFixture, AFullyWetReverbsDelayIsNotHeldAgainstItsReport)
+{
+    // ZamVerb fully wet reports no latency; its response starts 3.8 ms in, yet both delay
+    // estimates agree on its strongest early reflection, some 620 samples in, which most of its
+    // output does not follow: that is no delay of the plug-in.
+    load (testplugins::zam ("ZamVerb"));
+    ASSERT_TRUE (testplugins::setNormalised (*slot.firstPlugin(), "Wet / Dry", 1.0f));
+    settle();
+    const auto r = measure (false);
+    ASSERT_EQ (r.error, "");
+    EXPECT_EQ (r.reportedLatency, 0);
+    EXPECT_GT (r.measuredLatency, 500.0);
+    EXPECT_FALSE (r.latencyReadable());
+    EXPECT_FALSE (responseVerdict (r).headline.contains ("delay")) << responseVerdict (r).headline;
 }
 
 TEST_F (CurveFixture, EmptySlotAndCancel)

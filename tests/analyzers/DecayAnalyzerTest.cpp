@@ -132,6 +132,30 @@ TEST (DecayAnalyzer, FailuresAreTexts)
     EXPECT_EQ (VhDecayAnalyzer::run (reverb.slot, {}, nullptr, [] { return true; }).error, "aborted");
 }
 
+TEST (DecayAnalyzer, TimesAFeedbackEchoFromItsClosedForm)
+{
+    // y[n] = x[n] + g y[n - P]: every echo is g times the one before, P samples later, so the level
+    // falls 60 dB in 60 / (-20 log10 g) echoes. Echoes spaced further apart than the 20 ms blocks
+    // the decay is fitted on leave silent blocks between them; a weak feedback leaves only a few
+    // echoes between -5 and -35 dB. At P 12000 and g 0.7 the tail outlasts the 6 s recorded.
+    struct Case { int period; double feedback; };
+    for (const auto& c : { Case { 2000, 0.8 }, Case { 2400, 0.8 }, Case { 4800, 0.5 }, Case { 6000, 0.3 },
+                           Case { 12000, 0.7 }, Case { 24000, 0.6 } })
+    {
+        const auto t60 = 60.0 / (-20.0 * std::log10 (c.feedback)) * c.period / testsupport::sampleRate;
+        SCOPED_TRACE ("P " + std::to_string (c.period) + ", g " + std::to_string (c.feedback) + ": T60 "
+                      + std::to_string (t60) + " s");
+        DecayPluginInSlot echo (testplugins::ours ("KeldaraTestEffect"),
+                                { { "Mode", "Echo" }, { "Echo Delay", juce::String (c.period).toRawUTF8() },
+                                  { "Echo Feedback", juce::String (c.feedback).toRawUTF8() } });
+        ASSERT_TRUE (echo.loaded);
+        const auto r = VhDecayAnalyzer::run (echo.slot, {}, nullptr, {});
+        ASSERT_TRUE (resultOk (r)) << r.error;
+        EXPECT_NEAR (r.preDelayMs, 0.0, 0.05);
+        EXPECT_NEAR (r.t30Seconds, t60, 0.02 * t60);
+    }
+}
+
 TEST (DecayAnalyzer, ZamVerbHasAFiniteT30)
 {
     DecayPluginInSlot zamverb (testplugins::zam ("ZamVerb"), {});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -121,6 +122,40 @@ TEST (DynamicsAnalyzer, DrivesTheSidechainWhileTheMainToneStaysConstant)
 
     EXPECT_EQ (s.plugin().getTotalNumInputChannels(), 2) << "the sidechain bus is off again after the run";
     EXPECT_FALSE (s.plugin().getBus (true, 1)->isEnabled());
+}
+
+TEST (DynamicsAnalyzer, ASidechainThePluginNeverHearsIsSaidSo)
+{
+    // Our compressor listening to its main input, and ZamCompX2, whose VST3 does not take its
+    // sidechain from this host: the staircase on the sidechain moves nothing, so nothing about
+    // their compression can be read from it.
+    struct Case
+    {
+        const char* what;
+        juce::File bundle;
+        Settings settings;
+        double steadyOutDb; // NaN: the plug-in's own level, not known here
+    };
+    const Case cases[] = {
+        // The -12 dBFS main tone, 8 dB over the threshold, keeps a quarter of that: -18 dBFS.
+        { "ours, detecting its main input", compBundle, compressorSettings ({ { "Detector", "Main" } }), -18.0 },
+        { "ZamCompX2", testplugins::zam ("ZamCompX2"), {}, std::numeric_limits<double>::quiet_NaN() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Slot s (c.bundle, c.settings);
+        VhDynamicsAnalyzer::Params params;
+        params.sidechain = true;
+        const auto r = s.run (params);
+        EXPECT_EQ (r.error, "plugin did not react to its sidechain input (it may not be connected in this host)");
+        EXPECT_FALSE (r.compressionFound());
+        ASSERT_EQ (r.outDb.size(), r.inDb.size()) << "the staircase measured is kept";
+        ASSERT_FALSE (r.outDb.empty());
+        for (const float out : r.outDb)
+            EXPECT_NEAR (out, std::isnan (c.steadyOutDb) ? r.outDb.front() : c.steadyOutDb, 0.05);
+        EXPECT_FALSE (s.plugin().getBus (true, 1)->isEnabled()) << "the layout is put back";
+    }
 }
 
 TEST (DynamicsAnalyzer, ExtendsDownwardsWhileStillCompressing)

@@ -2,13 +2,17 @@
 #include "analyzers/VhMaterialLoudness.h"
 #include "analyzers/VhMaterialMeasures.h"
 
+#include "support/AudioFiles.h"
+#include "support/FfmpegLoudnessRange.h"
 #include "support/PinkNoise.h"
 #include "support/RenderSettings.h"
 
 #include <ebur128.h>
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 // The render's readings against libebur128 (an independent implementation of the same loudness,
@@ -101,6 +105,37 @@ Reference reference (const std::vector<float>& left, const std::vector<float>& r
     return r;
 }
 
+/** The loudness range ffmpeg reads from the pair, written to a 32-bit float WAV at the test
+    rate; NaN when the file or ffmpeg failed. */
+double ffmpegLoudnessRange (const std::vector<float>& left, const std::vector<float>& right)
+{
+    const audiofiles::TempFolder folder;
+    const auto wav = folder.file ("programme.wav");
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::FileOutputStream (wav), testsupport::sampleRate, 2, 32, {}, 0));
+        const float* channels[] { left.data(), right.data() };
+        if (writer == nullptr || ! writer->writeFromFloatArrays (channels, 2, (int) left.size()))
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+    return testsupport::ffmpegLoudnessRange (wav);
+}
+
+/** Pink noise whose level wanders slowly: a sum of two slow sines in dB (periods 13 s and 5.3 s)
+    around -23 dBFS, as a stand-in for programme loudness moving between passages. */
+std::vector<float> wanderingNoise (double seconds, double depthDb, unsigned seed)
+{
+    auto s = testsupport::pinkNoise (testsupport::sampleRate, seconds, 0.07, seed);
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const double t = (double) i / testsupport::sampleRate;
+        const double db = depthDb * (0.7 * std::sin (2.0 * M_PI * t / 13.0) + 0.3 * std::sin (2.0 * M_PI * t / 5.3 + 1.0));
+        s[i] = (float) (s[i] * std::pow (10.0, db / 20.0));
+    }
+    return s;
+}
+
 double truePeakDb (const std::vector<float>& left, const std::vector<float>& right)
 {
     return 20.0 * std::log10 (std::max (materialTruePeak (left), materialTruePeak (right)));
@@ -155,6 +190,29 @@ TEST (MaterialMeasures, RangeOfTwoLevelsAgreesWithAnIndependentMeter)
     EXPECT_NEAR (range, ref.range, 0.2);
     EXPECT_NEAR (range, 10.0, 0.5) << "the two levels lie 10 LU apart";
     EXPECT_NEAR (lufs, ref.lufs, 0.05);
+}
+
+TEST (MaterialMeasures, RangeOfProgrammeLikeMaterialAgreesWithFfmpeg)
+{
+    // Short-term loudness taken ten times a second: a range read once a second instead lands up
+    // to a loudness unit away on material whose level keeps moving.
+    const auto notes = musicLike (40, 25);
+    const auto notesThenQuieter = joinedSamples (musicLike (20, 27), scaledByDb (musicLike (20, 28), -12.0));
+    struct Case { const char* what; Pair pair; };
+    const Case cases[] = {
+        { "pink noise wandering 8 dB", { wanderingNoise (45, 8.0, 21), wanderingNoise (45, 8.0, 22) } },
+        { "pink noise wandering 3 dB", { wanderingNoise (30, 3.0, 23), wanderingNoise (30, 3.0, 24) } },
+        { "plucked notes", { notes, notes } },
+        { "plucked notes, then 12 dB quieter", { notesThenQuieter, notesThenQuieter } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const double ffmpeg = ffmpegLoudnessRange (c.pair.left, c.pair.right);
+        ASSERT_TRUE (std::isfinite (ffmpeg)) << "ffmpeg gave no loudness range";
+        EXPECT_GT (ffmpeg, 1.0) << "the level moves";
+        EXPECT_NEAR (materialLoudness (c.pair.left, c.pair.right, testsupport::sampleRate).second, ffmpeg, 0.2);
+    }
 }
 
 TEST (MaterialMeasures, TruePeakAgreesWithAnIndependentMeter)

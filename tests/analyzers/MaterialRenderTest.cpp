@@ -5,6 +5,7 @@
 #include "support/RenderSettings.h"
 #include "support/SlotFixture.h"
 #include "support/AudioFiles.h"
+#include "support/FfmpegLoudnessRange.h"
 #include "support/TestPlugins.h"
 
 #include <ebur128.h>
@@ -70,11 +71,11 @@ namespace
 {
 struct LibEbur128Reading
 {
-    double lufs = 0.0, range = 0.0, truePeakDb = 0.0;
+    double lufs = 0.0, truePeakDb = 0.0;
     double samplePeakDb = 0.0; // the largest sample itself
 };
 
-/** libebur128's loudness, range and true peak of a stereo file's samples, read by JUCE's reader. */
+/** libebur128's loudness and true peak of a stereo file's samples, read by JUCE's reader. */
 LibEbur128Reading libEbur128Reading (const juce::File& file)
 {
     juce::AudioFormatManager formats;
@@ -94,11 +95,9 @@ LibEbur128Reading libEbur128Reading (const juce::File& file)
             frames.push_back (buffer.getSample (c, i));
     r.samplePeakDb = 20.0 * std::log10 (buffer.getMagnitude (0, buffer.getNumSamples()));
 
-    ebur128_state* state = ebur128_init (2, (unsigned long) reader->sampleRate,
-                                         EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
+    ebur128_state* state = ebur128_init (2, (unsigned long) reader->sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
     ebur128_add_frames_float (state, frames.data(), (size_t) buffer.getNumSamples());
     ebur128_loudness_global (state, &r.lufs);
-    ebur128_loudness_range (state, &r.range);
     double peaks[2] = { 0.0, 0.0 };
     for (unsigned c = 0; c < 2; ++c)
         ebur128_true_peak (state, c, &peaks[c]);
@@ -114,8 +113,8 @@ LibEbur128Reading libEbur128Reading (const juce::File& file)
 // both channels reads 20 log10 (0.5) = -6.02 LUFS (a full-scale sine in both reads 0 LUFS),
 // peaks at -6.02 dBTP between its samples, has no range and a crest of 3.01 dB (peak over RMS,
 // sqrt 2), at the file's own rate and resampled from 44.1 kHz. Pink noise under a slow swell
-// reads the loudness and range libebur128 reads from the file's samples (the tolerances of the
-// meters' own tests against it). Its true peak lies at or above the largest sample, which the
+// reads the loudness libebur128 reads from the file's samples and the range ffmpeg's meter reads
+// from the file (the tolerances of the meters' own tests against them). Its true peak lies at or above the largest sample, which the
 // interpolated wave passes through, and at or above libebur128's, which looks between the
 // samples at four points where ours looks at eight (less 0.05 dB for the two filters' ripple).
 TEST_F (MaterialRender, ALongFileReadInBlocksReadsWhatItsSignalReads)
@@ -151,14 +150,16 @@ TEST_F (MaterialRender, ALongFileReadInBlocksReadsWhatItsSignalReads)
     const auto reference = libEbur128Reading (swell);
     for (const double lufs : { r.dryLufs, r.wetLufs })
         EXPECT_NEAR (lufs, reference.lufs, 0.05);
+    const double rangeReference = testsupport::ffmpegLoudnessRange (swell);
+    ASSERT_TRUE (std::isfinite (rangeReference)) << "ffmpeg gave no loudness range";
     for (const double range : { r.dryLra, r.wetLra })
-        EXPECT_NEAR (range, reference.range, 0.2);
+        EXPECT_NEAR (range, rangeReference, 0.2);
     for (const double peak : { r.dryTruePeakDb, r.wetTruePeakDb })
     {
         EXPECT_GE (peak, reference.samplePeakDb - 1.0e-6);
         EXPECT_GE (peak, reference.truePeakDb - 0.05);
     }
-    EXPECT_GT (reference.range, 10.0) << "the swell gives the range something to read";
+    EXPECT_GT (rangeReference, 10.0) << "the swell gives the range something to read";
 
     // Keeping the audio for the window changes no reading.
     const auto kept = render (fileParams (swell));

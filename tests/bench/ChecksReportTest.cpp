@@ -51,3 +51,29 @@ TEST (ChecksReport, ASilentBurstLeavesTheSignalReadingsNotMeasured)
     for (const char* claim : { "measured 0.0", "coherence", "normal", "direct path: none", "crosstalk" })
         EXPECT_FALSE (text.contains (claim)) << claim << "\n" << text;
 }
+
+// Both delay estimates agree on a path that too little of the output follows (a fully wet reverb's
+// strongest early reflection): the latency line says no delay was read, and why, and neither
+// accuses the report nor reads a spread around it; one that follows the path is still accused.
+TEST (ChecksReport, ADelayTooLittleOfTheOutputFollowsIsNotHeldAgainstTheReport)
+{
+    VhChecksResult r;
+    r.measuredLatency = 621.0;
+    r.correlationDelay = 622.1;
+    r.extraLowDelay = 40.0;
+    r.latencyAtSearchLimit = true;
+    const auto latencyLine = [&r]
+    {
+        const auto text = checksReportText (r, "VST3");
+        return text.fromFirstOccurrenceOf ("latency:", true, false).upToFirstOccurrenceOf ("\n", false, false);
+    };
+
+    r.correlation = 0.24;
+    EXPECT_EQ (latencyLine(), "latency:     reported 0 -> 0 smp, could not be read on this plugin: its output is mostly "
+                              "not a delayed copy of the input (coherence 0.24 at its strongest path, 621.0 smp)");
+
+    r.correlation = 0.6;
+    EXPECT_TRUE (latencyLine().contains ("(!) at search limit")) << latencyLine();
+    r.latencyAtSearchLimit = false;
+    EXPECT_TRUE (latencyLine().endsWith ("(!) reported != measured")) << latencyLine();
+}

@@ -85,6 +85,9 @@ TEST (DynBench, FailuresAndTheInstrumentGate)
         { { "--bench-dyn" }, 1, "error: File not found: \n" },
         { { "--bench-dyn", "native:x" }, 1, "error: native: sources are not available in this build\n" },
         { { "--bench-dyn", effect, "--sc" }, 1, "error (run 1): plugin has no sidechain input bus\n" },
+        // Our compressor left listening to its main input never hears the sidechain's staircase.
+        { { "--bench-dyn", comp, "--sc" }, 1,
+          "error (run 1): plugin did not react to its sidechain input (it may not be connected in this host)\n" },
         { { "--bench-dyn", instrument }, 0,
           "plugin:   KeldaraTestInstrument (VST3)\n"
           "verdict:  not measured - an instrument has no audio input; --bench-software and --bench-checkup cover it\n" },

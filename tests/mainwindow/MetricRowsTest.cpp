@@ -407,6 +407,17 @@ TEST (MetricRows, HonestyLatencyThatChangesAfterAudioIsFlagged)
     EXPECT_EQ (rowLabelledAt (rows, "LAT")->detail, "unknown");
     EXPECT_EQ (valueOf (rows, "POLARITY"), "not judged");
     EXPECT_EQ (rowLabelledAt (rows, "POLARITY")->detail, "no direct path");
+
+    // A path that too little of the output follows gives no delay to hold against the report.
+    r.noDirectPath = false;
+    r.correlation = 0.2;
+    r.measuredLatency = 621.0;
+    r.extraLowDelay = 40.0;
+    rows = honestyMetrics (r, {});
+    EXPECT_EQ (valueOf (rows, "LAT"), "reported 64 / not readable");
+    EXPECT_EQ (rowLabelledAt (rows, "LAT")->grade, 0);
+    EXPECT_EQ (rowLabelledAt (rows, "LAT")->detail, "not a delayed copy");
+    EXPECT_EQ (rowLabelledAt (rows, "GRP DELAY"), nullptr) << "no spread around a delay not read";
 }
 
 TEST (MetricRows, ProgrammeAndResonanceRows)

@@ -58,6 +58,14 @@ TEST (HonestyVerdict, RulesGiveGradeHeadlineAndDetail)
           1, "No lies found: bypass, DC and noise check out (latency and polarity cannot be measured without a direct path)",
           "no direct path - its output is not a delayed copy of the input (a fully wet reverb or delay): latency and "
           "polarity not judged" },
+        { "a path too little of the output follows: its delay is not judged, however far off",
+          [] (VhChecksResult& r) { r.correlation = 0.25; r.measuredLatency = 621.0; r.latencyAtSearchLimit = true; },
+          1, "Honest plugin: bypass, polarity, DC and noise all check out",
+          "its delay could not be read on this plugin: its output is mostly not a delayed copy of the input (coherence "
+          "0.25 at its strongest path, 621.0 smp): latency not judged" },
+        { "at coherence 0.3 the path's delay is judged",
+          [] (VhChecksResult& r) { r.correlation = 0.3; r.measuredLatency = 103.5; },
+          3, "One problem: lies about its delay", "" },
         { "bypass null of exactly -60 is clean", [] (VhChecksResult& r) { r.bypassNullDb = -60.0; }, 1, honest, "" },
         { "bypass null of -59.9 colours", [] (VhChecksResult& r) { r.bypassNullDb = -59.9; },
           3, "One problem: its bypass still colors the sound", "" },

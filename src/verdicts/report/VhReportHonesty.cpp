@@ -92,8 +92,12 @@ void appendHonestySection (VhReportOut& out, const VhReportInput& input, int slo
     const juce::String silent = VhRenderText::silentOutput;
     out << "### Honesty checks\n"
         << "- Latency: reported " << r.reportedLatency << " smp before audio, " << r.reportedLatencyAfterAudio
-        << " after; " << (r.silentOutput ? silent : "measured " + formatFixed (r.measuredLatency, 1) + " smp")
-        << (r.latencyAtSearchLimit ? " (at the search limit - may be larger)" : "") << "\n"
+        << " after; "
+        << (r.silentOutput            ? silent
+            : r.latencyUnreadable()   ? unreadableLatencyText (r.correlation, r.measuredLatency)
+                                      : "measured " + formatFixed (r.measuredLatency, 1) + " smp"
+                                            + (r.latencyAtSearchLimit ? " (at the search limit - may be larger)" : ""))
+        << "\n"
         << "- Bypass: "
         << (r.bypassTested ? "null " + reportDbText (r.bypassNullDb) + " vs input, bypassed signal lands at "
                                  + formatFixed (r.bypassLatency, 1) + " smp ("

@@ -376,6 +376,21 @@ TEST (ReportSections, NullTestBandRowsAndSpectraEnd)
     }
 }
 
+TEST (ReportSections, HonestyLatencyTooLittleOfTheOutputFollowsIsNotRead)
+{
+    std::vector<VhChecksResult> checks (1);
+    auto& r = checks[0];
+    r.correlation = 0.24;
+    r.measuredLatency = 621.0;
+    r.latencyAtSearchLimit = true;
+    VhReportInput input;
+    input.checks = &checks;
+    const auto lines = section (sectionReportLines (input), "### Honesty checks");
+    EXPECT_EQ (lineStarting (lines, "- Latency:"),
+               "- Latency: reported 0 smp before audio, 0 after; could not be read on this plugin: its output is mostly not "
+               "a delayed copy of the input (coherence 0.24 at its strongest path, 621.0 smp)");
+}
+
 TEST (ReportSections, HonestyOfASilentOutputSaysWhatWasNotMeasured)
 {
     std::vector<VhChecksResult> checks (1);
