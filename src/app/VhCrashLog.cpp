@@ -2,6 +2,7 @@
 
 #include "core/VhFatalSignals.h"
 #include "core/VhPluginCall.h"
+#include "core/VhUserFolders.h"
 
 #include <algorithm>
 #include <atomic>
@@ -280,15 +281,6 @@ void writeCrashLog (int signalNumber)
     ::raise (signalNumber);
     ::_exit (128 + signalNumber);
 }
-
-juce::File settingsFolder()
-{
-    auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    auto base = juce::File::isAbsolutePath (configHome)
-                    ? juce::File (configHome)
-                    : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
-    return base.getChildFile ("KELDARA");
-}
 } // namespace
 
 namespace VhCrashLog
@@ -299,16 +291,17 @@ juce::File defaultFolder()
     if (::access (programFolder.getFullPathName().toRawUTF8(), W_OK) == 0)
         return programFolder;
 
-    auto folder = settingsFolder();
-    folder.createDirectory();
+    const auto folder = vhUserFolder (VhUserFolderKind::settings).folder;
+    if (folder != juce::File())
+        folder.createDirectory();
     return folder;
 }
 
 void install (const juce::File& folder, const juce::String& version)
 {
-    auto path = folder.getChildFile (fileName).getFullPathName();
+    auto path = folder != juce::File() ? folder.getChildFile (fileName).getFullPathName() : juce::String();
     const auto* utf8 = path.toRawUTF8();
-    // A path that does not fit leaves only standard output for the text.
+    // No folder, or a path that does not fit, leaves only standard output for the text.
     logPath[0] = '\0';
     if (std::strlen (utf8) < sizeof (logPath))
         std::strcpy (logPath, utf8);

@@ -1,14 +1,18 @@
 #include "signal/VhFftWisdom.h"
 
 #include "core/VhTextFileReplace.h"
-#include "core/VhUserCacheFolder.h"
+#include "core/VhUserFolders.h"
 
 #include <fftw3.h>
 
 #include <cstdlib>
 #include <string>
 
-juce::File fftWisdomFile() { return userCacheFolder().getChildFile ("fftw-wisdom"); }
+juce::File fftWisdomFile()
+{
+    const auto cache = vhUserFolder (VhUserFolderKind::cache).folder;
+    return cache != juce::File() ? cache.getChildFile ("fftw-wisdom") : juce::File();
+}
 
 bool importFftWisdom (const juce::File& file)
 {

@@ -10,7 +10,8 @@
     beyond 2^16 points the plans it finds in that time run as fast as the ones a full search finds. */
 constexpr double fftPlanSecondsAtMost = 1.0;
 
-/** The wisdom file: "fftw-wisdom" in the user's cache folder. */
+/** The wisdom file: "fftw-wisdom" in the user's cache folder; a null File when there is no cache
+    folder (no wisdom is then kept). */
 juce::File fftWisdomFile();
 
 /** Adds the plans in file to FFTW's wisdom. A missing file, or one that does not parse as FFTW's
