@@ -6,6 +6,7 @@
 #include "app/VhStartRules.h"
 #include "app/VhWindowCopyLock.h"
 #include "bench/VhBenchInterrupt.h"
+#include "core/VhChildCopies.h"
 #include "core/VhMeasurementHeap.h"
 #include "mainwindow/VhMainWindow.h"
 #include "mainwindow/VhReportTabTest.h"
@@ -207,6 +208,7 @@ void VhApplication::shutdown()
     }
     std::cout.flush();
     std::fflush (nullptr);
+    vhchildcopies::endAll();
     std::_Exit (getApplicationReturnValue());
 }
 

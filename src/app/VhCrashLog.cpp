@@ -1,5 +1,6 @@
 #include "app/VhCrashLog.h"
 
+#include "core/VhChildCopies.h"
 #include "core/VhFatalSignals.h"
 #include "core/VhPluginCall.h"
 #include "core/VhUserFolders.h"
@@ -274,6 +275,9 @@ void writeCrashLog (int signalNumber)
     setAction (SIGPIPE, SIG_IGN);
     if (writeAll (STDOUT_FILENO, block.data, block.length, stdoutStallMs))
         writeAll (STDOUT_FILENO, "\n", 1, stdoutStallMs);
+
+    // No child copy outlives us.
+    vhchildcopies::endAll();
 
     // End the way the signal would have ended the process without us.
     setAction (signalNumber, SIG_DFL);
