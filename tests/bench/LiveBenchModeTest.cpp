@@ -182,6 +182,7 @@ TEST (LiveBenchMode, CacheFolderFollowsTheUsersEnvironment)
 {
     const ScratchFolder scratch;
     const auto home = scratch.path ("home");
+    ASSERT_TRUE (juce::File (home).createDirectory()) << "a home is a folder that exists";
     const struct
     {
         std::string cacheVariable;
