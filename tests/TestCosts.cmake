@@ -12,6 +12,7 @@ set(keldara_test_costs
     "92 - CheckupSideBySide.OurPluginsAndZamMeasureAsOneAfterAnother"
     "73 - ReportTabSelfTest.FirstRunWritesItsReportWithCrLfOrFailsOnTheWrite"
     "62 - BenchStop.APluginCallThatNeverReturnsEndsTheRunAfterOneMinute"
+    "61 - ChildCopyEnd.NoChildCopyOrExchangeFolderOutlivesTheRun"
     "54 - CheckupSideBySide.InstancesThatAffectEachOtherAreMeasuredAloneAgain"
     "51 - AiReportBenchMode.ZaMaximX2WrittenWithCrLfLineEnds"
     "49 - AudioBench.OptionsChooseTheInputAndTheKey"

@@ -7,6 +7,7 @@
 #include "app/VhWindowCopyLock.h"
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
+#include "core/VhChildCopies.h"
 #include "core/VhMeasurementHeap.h"
 #include "mainwindow/VhMainWindow.h"
 #include "mainwindow/VhReportTabTest.h"
@@ -208,6 +209,7 @@ void VhApplication::shutdown()
     }
     std::cout.flush();
     std::fflush (nullptr);
+    vhchildcopies::endAll();
     std::_Exit (getApplicationReturnValue());
 }
 

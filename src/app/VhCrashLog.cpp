@@ -1,7 +1,9 @@
 #include "app/VhCrashLog.h"
 
+#include "core/VhChildCopies.h"
 #include "core/VhFatalSignals.h"
 #include "core/VhPluginCall.h"
+#include "core/VhUserFolders.h"
 
 #include <algorithm>
 #include <atomic>
@@ -274,20 +276,14 @@ void writeCrashLog (int signalNumber)
     if (writeAll (STDOUT_FILENO, block.data, block.length, stdoutStallMs))
         writeAll (STDOUT_FILENO, "\n", 1, stdoutStallMs);
 
+    // No child copy outlives us.
+    vhchildcopies::endAll();
+
     // End the way the signal would have ended the process without us.
     setAction (signalNumber, SIG_DFL);
     unblock (signalNumber);
     ::raise (signalNumber);
     ::_exit (128 + signalNumber);
-}
-
-juce::File settingsFolder()
-{
-    auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    auto base = juce::File::isAbsolutePath (configHome)
-                    ? juce::File (configHome)
-                    : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
-    return base.getChildFile ("KELDARA");
 }
 } // namespace
 
@@ -299,16 +295,17 @@ juce::File defaultFolder()
     if (::access (programFolder.getFullPathName().toRawUTF8(), W_OK) == 0)
         return programFolder;
 
-    auto folder = settingsFolder();
-    folder.createDirectory();
+    const auto folder = vhUserFolder (VhUserFolderKind::settings).folder;
+    if (folder != juce::File())
+        folder.createDirectory();
     return folder;
 }
 
 void install (const juce::File& folder, const juce::String& version)
 {
-    auto path = folder.getChildFile (fileName).getFullPathName();
+    auto path = folder != juce::File() ? folder.getChildFile (fileName).getFullPathName() : juce::String();
     const auto* utf8 = path.toRawUTF8();
-    // A path that does not fit leaves only standard output for the text.
+    // No folder, or a path that does not fit, leaves only standard output for the text.
     logPath[0] = '\0';
     if (std::strlen (utf8) < sizeof (logPath))
         std::strcpy (logPath, utf8);

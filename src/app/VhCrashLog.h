@@ -17,10 +17,11 @@ namespace VhCrashLog
 inline constexpr const char* fileName = "KELDARA_crash.log";
 
 /** The folder that holds the program's executable when that folder is writable, otherwise the
-    settings folder (created when missing). */
+    settings folder (created when missing); a null File when there is neither. */
 juce::File defaultFolder();
 
-/** Prepares the log in folder and installs the handler for the fatal signals. */
+/** Prepares the log in folder (none for a null File: the text then goes to standard output only)
+    and installs the handler for the fatal signals. */
 void install (const juce::File& folder, const juce::String& version);
 
 /** Writes a time as "7 Mar 2026 4:05:09pm": the clock time t shifted by utcOffsetSeconds, without

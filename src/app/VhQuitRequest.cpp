@@ -34,4 +34,5 @@ void VhQuitRequest::install (std::function<void()> onRequest)
     action.sa_flags = SA_RESTART;
     sigemptyset (&action.sa_mask);
     ::sigaction (SIGTERM, &action, nullptr);
+    ::sigaction (SIGHUP, &action, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "bench/VhBenchInterrupt.h"
 
+#include "core/VhChildCopies.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -14,12 +16,16 @@ std::atomic<int> firstSignal { 0 };
 static_assert (std::atomic<int>::is_always_lock_free, "read and written inside a signal handler");
 sem_t stopAsked;
 
-// Only async-signal-safe work: an atomic exchange, sem_post, and _exit for the second signal.
+// Only async-signal-safe work: an atomic exchange, sem_post, and for the second signal the end of
+// the child copies and _exit.
 void onStopSignal (int signalNumber)
 {
     int none = 0;
     if (! firstSignal.compare_exchange_strong (none, signalNumber))
+    {
+        vhchildcopies::endAll();
         ::_exit (128 + signalNumber);
+    }
     ::sem_post (&stopAsked);
 }
 
@@ -31,6 +37,7 @@ void endRunsThatOutstayTheGrace()
     std::this_thread::sleep_for (std::chrono::milliseconds (VhBenchInterrupt::graceMs));
     std::fputs ("error: aborted\n", stdout);
     std::fflush (nullptr);
+    vhchildcopies::endAll();
     std::_Exit (VhBenchInterrupt::exitCode());
 }
 } // namespace
@@ -44,8 +51,8 @@ void VhBenchInterrupt::install()
     action.sa_handler = onStopSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset (&action.sa_mask);
-    ::sigaction (SIGINT, &action, nullptr);
-    ::sigaction (SIGTERM, &action, nullptr);
+    for (int s : { SIGINT, SIGTERM, SIGHUP })
+        ::sigaction (s, &action, nullptr);
 }
 
 bool VhBenchInterrupt::requested()

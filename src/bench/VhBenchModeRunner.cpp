@@ -2,6 +2,7 @@
 
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
+#include "core/VhChildCopies.h"
 #include "core/VhPluginCall.h"
 #include "core/VhPluginCallWatch.h"
 #include "core/VhPluginSlot.h"
@@ -18,6 +19,7 @@ void endHungBenchRun (const juce::String& plugin, const juce::String& call)
     benchPrint ("error: " + plugin + " did not return from " + call + " for "
                 + juce::String (benchHangLimitMs / 1000) + " s - it hangs\n");
     std::fflush (nullptr);
+    vhchildcopies::endAll();
     std::_Exit (1);
 }
 

@@ -42,7 +42,7 @@ struct VhBenchSlotPlan
 constexpr int benchHangLimitMs = 60000;
 
 /** What a bench run does when a watched call has not returned within benchHangLimitMs: prints that
-    the plug-in hangs and ends the process with exit code 1. */
+    the plug-in hangs and ends the process with exit code 1, its child copies with it. */
 void endHungBenchRun (const juce::String& plugin, const juce::String& call);
 
 /** The skeleton every bench mode shares, in order: the usage line (exit code 1) when the usage text
@@ -50,8 +50,8 @@ void endHungBenchRun (const juce::String& plugin, const juce::String& call);
     loading, the instrument gate and preparing as planned, on a private slot manager; then the
     measurement, whose exit code the run ends with; 1 whenever the report could not all be written
     to standard output. Every call into the plug-ins is watched: one that does not return within
-    benchHangLimitMs ends the process. A first SIGINT or SIGTERM (VhBenchInterrupt) ends the run
-    with "error: aborted" and 128 + the signal's number. */
+    benchHangLimitMs ends the process. A first SIGINT, SIGTERM or SIGHUP (VhBenchInterrupt) ends
+    the run with "error: aborted" and 128 + the signal's number. */
 int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, const juce::String& optionProblem,
                        const std::function<int (const VhBenchSlots&)>& measureAndPrint);
 

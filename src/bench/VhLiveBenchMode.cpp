@@ -12,6 +12,7 @@
 #include "signal/VhSilentOutput.h"
 #include "core/VhTextFileReplace.h"
 #include "core/VhUserCacheFolder.h"
+#include "core/VhUserFolders.h"
 #include "signal/VhBlockRunner.h"
 #include "signal/VhNumberFormat.h"
 
@@ -174,9 +175,11 @@ int writeLiveCsv (const VhCurveResult& live, const juce::String& path)
 // where another user could plant a link.
 int writeComparison (const VhCurveResult& live, const VhCurveResult& sweep)
 {
-    const auto folder = userCacheFolder();
-    const auto file = folder.getChildFile ("keldara_live_vs_sweep.csv");
-    if (! ensurePrivateFolder (folder))
+    const auto cache = vhUserFolder (VhUserFolderKind::cache);
+    if (cache.folder == juce::File())
+        return benchError ("could not write keldara_live_vs_sweep.csv: there is no cache folder (" + cache.reason + ")");
+    const auto file = cache.folder.getChildFile ("keldara_live_vs_sweep.csv");
+    if (! ensurePrivateFolder (cache.folder))
         return benchError ("could not write " + file.getFullPathName());
     if (const auto written = writeTextFileReplacing (file, comparisonCsvText (live, sweep)); ! written)
         return benchError (written.failureText (file.getFullPathName()));

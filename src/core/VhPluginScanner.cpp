@@ -33,7 +33,8 @@ struct VhPluginScanner::State
 
     juce::File pedalFile() const
     {
-        return VhSettings::settingsFileLocation().getSiblingFile ("scan-dead-mans-pedal.txt");
+        const auto settingsFile = VhSettings::settingsFileLocation();
+        return settingsFile != juce::File() ? settingsFile.getSiblingFile ("scan-dead-mans-pedal.txt") : juce::File();
     }
 
     void saveList()

@@ -1,6 +1,7 @@
 #include "core/VhSettings.h"
 
 #include "core/VhSettingsFileCheck.h"
+#include "core/VhUserFolders.h"
 
 #include <iostream>
 
@@ -23,15 +24,6 @@ juce::PropertiesFile::Options settingsOptions()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
     return options;
-}
-
-juce::File configFolder()
-{
-    const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    if (juce::File::isAbsolutePath (xdg))
-        return juce::File (xdg);
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
 }
 
 // A user who comes from the older program keeps the settings: its file is copied once, and left
@@ -81,12 +73,15 @@ juce::String slotStateKey (int slot)
 
 juce::File VhSettings::settingsFileLocation()
 {
-    return configFolder().getChildFile ("KELDARA").getChildFile ("KELDARA.settings");
+    const auto folder = vhUserFolder (VhUserFolderKind::settings).folder;
+    return folder != juce::File() ? folder.getChildFile ("KELDARA.settings") : juce::File();
 }
 
 juce::File VhSettings::olderSettingsFile()
 {
-    return settingsFileLocation().getParentDirectory().getSiblingFile ("Varnholt").getChildFile ("Varnholt.settings");
+    const auto location = settingsFileLocation();
+    return location != juce::File() ? location.getParentDirectory().getSiblingFile ("Varnholt").getChildFile ("Varnholt.settings")
+                                    : juce::File();
 }
 
 VhSettings::VhSettings() : VhSettings (false)
@@ -97,6 +92,16 @@ VhSettings::VhSettings (bool neverSave)
 {
     const auto location = settingsFileLocation();
     auto options = settingsOptions();
+    if (location == juce::File())
+    {
+        // Nowhere to keep them: nothing is read, and nothing is written anywhere else.
+        options.doNotSave = true;
+        if (! neverSave)
+            std::cerr << "KELDARA: there is no settings folder (" << vhUserFolder (VhUserFolderKind::settings).reason
+                      << "), so KELDARA starts with its defaults and saves no settings\n" << std::flush;
+        file = std::make_unique<juce::PropertiesFile> (juce::File(), options);
+        return;
+    }
     if (neverSave)
         options.doNotSave = true;
     else

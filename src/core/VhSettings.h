@@ -25,11 +25,12 @@ public:
         modes work on it so that a scripted run leaves the user's file as it was. */
     static std::unique_ptr<VhSettings> openThrowAwayCopy();
 
-    /** $XDG_CONFIG_HOME/KELDARA/KELDARA.settings, or ~/.config/... when that variable is unset or
-        not an absolute path. */
+    /** KELDARA.settings in the user's settings folder (core/VhUserFolders.h); a null File when
+        there is none, and then no settings are read or saved. */
     static juce::File settingsFileLocation();
 
-    /** The older program's file, Varnholt/Varnholt.settings beside the settings folder. */
+    /** The older program's file, Varnholt/Varnholt.settings beside the settings folder (a null
+        File when there is none). */
     static juce::File olderSettingsFile();
 
     void saveSlotPath (int slot, const juce::String& path);

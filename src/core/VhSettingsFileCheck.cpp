@@ -1,44 +1,9 @@
 #include "core/VhSettingsFileCheck.h"
 
 #include "core/VhReadableFile.h"
+#include "core/VhXmlNesting.h"
 
-#include <algorithm>
 #include <sys/stat.h>
-
-namespace
-{
-/** How deep elements nest in the XML text, counted without parsing it: an opening tag goes one
-    deeper, a closing or self-closing tag one back; comments, declarations and processing
-    instructions are skipped. Stops counting as soon as the limit is passed. */
-int settingsNestingDepth (const juce::String& xml, int limit)
-{
-    int depth = 0, deepest = 0;
-    for (auto p = xml.getCharPointer(); ! p.isEmpty() && deepest <= limit;)
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-        const auto next = *(p + 1);
-        if (next == '/')
-            --depth;
-        else if (next != '!' && next != '?')
-            deepest = std::max (deepest, ++depth);
-        // Finds the tag's end outside quoted attribute values; a "/>" closes what it opened.
-        juce::juce_wchar previous = 0, quote = 0;
-        while (! p.isEmpty() && (quote != 0 || *p != '>'))
-        {
-            const auto c = p.getAndAdvance();
-            quote = quote == 0 && (c == '"' || c == '\'') ? c : c == quote ? 0 : quote;
-            previous = c;
-        }
-        if (previous == '/' && next != '/')
-            --depth;
-    }
-    return deepest;
-}
-} // namespace
 
 juce::String VhSettingsFileCheck::problemWith (const juce::File& file)
 {
@@ -50,7 +15,10 @@ juce::String VhSettingsFileCheck::problemWith (const juce::File& file)
         return problem;
     if (text.isEmpty())
         return {};
-    if (settingsNestingDepth (text, deepestNesting) > deepestNesting)
+    const auto nesting = vhXmlNesting (text, deepestNesting);
+    if (nesting.mayDefineEntities)
+        return "its document type may define entities, which no settings file does";
+    if (nesting.deepest > deepestNesting)
         return "its elements are nested deeper than " + juce::String (deepestNesting);
     const auto xml = juce::parseXML (text);
     if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))

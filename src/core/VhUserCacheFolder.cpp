@@ -4,17 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-juce::File userCacheFolder()
-{
-    const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
-    const auto cacheHome = juce::File::isAbsolutePath (xdg)
-                             ? juce::File (xdg)
-                             : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
-    return cacheHome.getChildFile ("KELDARA");
-}
-
 bool ensurePrivateFolder (const juce::File& folder)
 {
+    // A null File's parent would be the root.
+    if (folder == juce::File())
+        return false;
     if (! folder.getParentDirectory().createDirectory())
         return false;
     const auto path = folder.getFullPathName().toRawUTF8();

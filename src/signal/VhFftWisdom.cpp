@@ -2,13 +2,17 @@
 
 #include "core/VhReadableFile.h"
 #include "core/VhTextFileReplace.h"
-#include "core/VhUserCacheFolder.h"
+#include "core/VhUserFolders.h"
 
 #include <fftw3.h>
 
 #include <cstdlib>
 
-juce::File fftWisdomFile() { return userCacheFolder().getChildFile ("fftw-estimated-wisdom"); }
+juce::File fftWisdomFile()
+{
+    const auto cache = vhUserFolder (VhUserFolderKind::cache).folder;
+    return cache != juce::File() ? cache.getChildFile ("fftw-estimated-wisdom") : juce::File();
+}
 
 FftWisdomFileText readFftWisdomFile (const juce::File& file)
 {

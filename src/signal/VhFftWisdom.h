@@ -8,8 +8,9 @@
 // FFTW's "wisdom": the plans its planner has chosen, kept in a text file of the user's cache
 // folder so that a later process makes the same plans at once instead of working them out again.
 
-/** The wisdom file: "fftw-estimated-wisdom" in the user's cache folder. It holds only the plans of
-    FFTW's estimate, so every process plans the same way whatever the cache holds. */
+/** The wisdom file: "fftw-estimated-wisdom" in the user's cache folder, a null File when there is
+    no cache folder (no wisdom is then kept). It holds only the plans of FFTW's estimate, so every
+    process plans the same way whatever the cache holds. */
 juce::File fftWisdomFile();
 
 /** The largest wisdom file read, in bytes: the program's plans take some kilobytes. */

@@ -5,6 +5,7 @@
 #include "core/VhSlotManager.h"
 #include "softwaretests/VhChildSignals.h"
 #include "softwaretests/VhChildWatchdog.h"
+#include "softwaretests/VhEndWithParent.h"
 #include "softwaretests/VhExchangeFolder.h"
 #include "softwaretests/VhSoftwareContext.h"
 #include "softwaretests/VhSoftwareAnalyzer.h"
@@ -98,7 +99,7 @@ public:
         {
             const auto released = vhexchange::waitForReleasedJob (folder, job.heldBy);
             if (! released)
-                ::_exit (0);
+                vhendwithparent::endWithoutParent();
             job = *released;
         }
         params.skipStateRead = job.skipStateRead;
@@ -148,6 +149,7 @@ void runSoftwareChild (const juce::File& folder)
         ::_exit (1);
     }
     vhchildsignals::install (folder.getChildFile (vhexchange::statusFile));
+    vhendwithparent::follow (folder);
     // Neither thread is ever stopped or deleted: the child ends by one of its immediate exits.
     (new ChildWatchdog())->startThread (juce::Thread::Priority::low);
     (new SoftwareChild (folder))->startThread (juce::Thread::Priority::high);

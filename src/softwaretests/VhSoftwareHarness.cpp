@@ -1,5 +1,6 @@
 #include "softwaretests/VhSoftwareHarness.h"
 
+#include "core/VhChildCopies.h"
 #include "core/VhMessageThreadCall.h"
 #include "core/VhPluginSlot.h"
 #include "softwaretests/VhExchangeFolder.h"
@@ -87,11 +88,27 @@ juce::String whyNoFolderIn (const juce::File& parent)
     return problem.isNotEmpty() ? problem : juce::String ("a private folder could not be made in it");
 }
 
-/** Deletes the exchange folder on every way out of the run. */
+/** Deletes the exchange folder on every way out of the run, and on every way out of the process
+    (vhchildcopies) while the run holds it. */
 struct FolderGuard
 {
     juce::File folder;
-    ~FolderGuard() { vhexchange::removeFolder (folder); }
+
+    void hold (const juce::File& made)
+    {
+        folder = made;
+        if (folder.isDirectory())
+            vhchildcopies::addFolder (folder);
+    }
+
+    void release()
+    {
+        vhexchange::removeFolder (folder);
+        vhchildcopies::forgetFolder (folder);
+        folder = juce::File();
+    }
+
+    ~FolderGuard() { release(); }
 };
 
 /** A line of children, one after another on an exchange folder of its own, and the record they
@@ -210,7 +227,7 @@ private:
         ends here (the run's record then carries the error). */
     bool makeLaneFolder (HarnessLane& lane, const juce::PluginDescription& description)
     {
-        lane.guard.folder = vhexchange::makeFolder (exchangeParent);
+        lane.guard.hold (vhexchange::makeFolder (exchangeParent));
         if (! lane.folder.isDirectory())
             return stopWith (untimedLane, "could not make the tests' folder in the temporary folder "
                                               + exchangeParent.getFullPathName() + ": " + whyNoFolderIn (exchangeParent));
@@ -261,14 +278,12 @@ private:
     void startAutosaveAhead (const juce::PluginDescription& description)
     {
         auto& lane = autosaveLane;
-        lane.guard.folder = vhexchange::makeFolder (exchangeParent);
+        lane.guard.hold (vhexchange::makeFolder (exchangeParent));
         lane.held = lane.folder.isDirectory() && vhexchange::writeDescription (lane.folder, description)
                     && vhexchange::writeJob (lane.folder, { params.sampleRate, timedTests, false, false, (int) getpid() })
                     && lane.child.start (program, lane.folder);
-        if (lane.held)
-            return;
-        vhexchange::removeFolder (lane.folder);
-        lane.guard.folder = juce::File();
+        if (! lane.held)
+            lane.guard.release();
     }
 
     /** From now on the lane's statuses and progress are shown, starting with its running test's. */

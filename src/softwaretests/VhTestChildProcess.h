@@ -2,12 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
-/** One child copy of the program running the software tests: started on an exchange folder with
-    its output going nowhere (a chatty plug-in must not block on a full pipe), ended at once by
-    the parent when it hangs or the run is cancelled, and always reaped. */
+#include <sys/types.h>
+
+/** One child copy of the program running the software tests: started on an exchange folder in a
+    process group of its own, with its input and output going nowhere (a chatty plug-in must not
+    block on a full pipe), ended at once with its group by the parent when it hangs or the run is
+    cancelled, and always reaped. The child learns its parent's process id from the environment
+    (parentVariable), so that it can tell when its parent is gone. */
 class VhTestChildProcess
 {
 public:
+    static constexpr const char* parentVariable = "KELDARA_PARENT_PID";
+
     VhTestChildProcess() = default;
     ~VhTestChildProcess();
 
@@ -18,15 +24,17 @@ public:
         failed start must not pass for a child that crashed while loading. */
     bool start (const juce::File& program, const juce::File& exchangeFolder);
 
-    /** True while the child runs; reaps it once it has ended. */
+    /** True while the child runs; once it has ended, ends whatever is left of its group and reaps it. */
     bool isRunning();
 
     /** Returns once the child has ended (within a few milliseconds of its end) or after ms. */
     void waitForEnd (int ms);
 
-    /** Kills the child at once (it writes nothing more) and waits until it is reaped. */
+    /** Kills the child and its group at once (it writes nothing more) and waits until it is reaped. */
     void end();
 
 private:
-    std::unique_ptr<juce::ChildProcess> process;
+    void reap();
+
+    pid_t pid = -1;
 };

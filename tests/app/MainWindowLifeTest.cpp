@@ -237,3 +237,24 @@ TEST (MainWindowLife, ClosingWhileThePluginHangsInAMeasurementEndsWithExitCodeZe
     EXPECT_LT (juce::Time::getMillisecondCounter() - closedAt, (juce::uint32) hangSeconds * 1000u);
     EXPECT_EQ (crashLogSize(), crashLogBefore);
 }
+
+// The system's requests to quit: SIGTERM (a session's end, `kill`) and SIGHUP (the terminal the
+// window was started from closes) both close the window in order.
+TEST (MainWindowLife, AQuitSignalClosesTheWindowWithExitCodeZero)
+{
+    if (withoutDisplay())
+        GTEST_SKIP() << "needs a display";
+    appprocess::WindowCopyTurn turn;
+    ASSERT_TRUE (turn.acquired()) << "another window copy kept running";
+    for (const int signal : { SIGTERM, SIGHUP })
+    {
+        SCOPED_TRACE (signal);
+        const testsupport::TemporaryHome home;
+        appprocess::Running app ({});
+        ASSERT_FALSE (testsupport::waitForWindow (app.pid(), windowStartLimitMs).empty());
+        ASSERT_EQ (::kill (app.pid(), signal), 0);
+        const auto ending = app.waitForEnd (20000);
+        EXPECT_TRUE (ending.exited) << "signal " << ending.signal;
+        EXPECT_EQ (ending.exitCode, 0);
+    }
+}

@@ -103,3 +103,20 @@ TEST (CardAbBenchMode, UsageAndEmptySlots)
     ASSERT_EQ (r.lines.size(), 2);
     EXPECT_EQ (r.lines[1], "error: slot 1 is empty - load a plugin in KELDARA and quit, or pass --slotB <path>");
 }
+
+// A settings file whose nesting only a quote in a comment hid is set aside before the framework's
+// parser could overflow its stack on it: the run goes on with empty slots.
+TEST (CardAbBenchMode, ACraftedSettingsFileIsSetAsideAndTheRunGoesOn)
+{
+    const testsupport::TemporaryHome home;
+    const auto location = VhSettings::settingsFileLocation();
+    ASSERT_TRUE (location.getParentDirectory().createDirectory());
+    const auto crafted = "<!-- don't -->\n<PROPERTIES>" + juce::String::repeatedString ("<a>", 200000);
+    ASSERT_TRUE (location.replaceWithText (crafted));
+    const auto written = location.loadFileAsString();
+
+    const auto r = abRun ({ home.home().getChildFile ("x.png").getFullPathName() });
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_EQ (r.lines, juce::StringArray ("error: slot 0 is empty - load a plugin in KELDARA and quit, or pass --slotA <path>"));
+    EXPECT_TRUE (location.getSiblingFile ("KELDARA.settings.unreadable").loadFileAsString() == written) << "kept as it was";
+}

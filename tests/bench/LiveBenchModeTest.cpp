@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -180,6 +182,7 @@ TEST (LiveBenchMode, CacheFolderFollowsTheUsersEnvironment)
 {
     const ScratchFolder scratch;
     const auto home = scratch.path ("home");
+    ASSERT_TRUE (juce::File (home).createDirectory()) << "a home is a folder that exists";
     const struct
     {
         std::string cacheVariable;
@@ -199,6 +202,34 @@ TEST (LiveBenchMode, CacheFolderFollowsTheUsersEnvironment)
         EXPECT_EQ (reportlines::split (r.output).strings.getLast(), juce::String ("wrote " + file));
         EXPECT_TRUE (juce::File (file).existsAsFile()) << c.cacheVariable;
     }
+}
+
+// Without an absolute XDG_CACHE_HOME and without a usable home there is no cache folder: the run
+// says so and writes the comparison nowhere in its place. The rows run side by side.
+TEST (LiveBenchMode, WithoutAUsableHomeTheComparisonIsNotWritten)
+{
+    const ScratchFolder scratch;
+    const auto plainFile = juce::File (scratch.path ("plain-file"));
+    ASSERT_TRUE (plainFile.replaceWithText ("not a folder"));
+    const std::string homes[] = { scratch.path ("plain-file"), scratch.path ("missing") };
+
+    std::vector<std::unique_ptr<appprocess::Running>> runs;
+    for (const auto& home : homes)
+        runs.push_back (std::make_unique<appprocess::Running> (
+            std::vector<std::string> { "--bench-live", ourEffect(), "--seconds", "0.1" }, appprocess::Running::Output::collect,
+            appprocess::Environment { "HOME=" + home, "XDG_CACHE_HOME=" }));
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        SCOPED_TRACE (homes[i]);
+        const auto ending = runs[i]->waitForEnd (120000);
+        EXPECT_TRUE (ending.exited) << runs[i]->output();
+        EXPECT_EQ (ending.exitCode, 1) << runs[i]->output();
+        EXPECT_EQ (reportlines::split (runs[i]->output()).strings.getLast(),
+                   juce::String ("error: could not write keldara_live_vs_sweep.csv: there is no cache folder "
+                                 "(XDG_CACHE_HOME is not set and HOME (" + homes[i] + ") is not a folder)"));
+    }
+    EXPECT_EQ (plainFile.loadFileAsString(), "not a folder");
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "nothing made in the home's place";
 }
 
 TEST (LiveBenchMode, UnwritableFilesEndTheRunWithAnError)

@@ -176,12 +176,17 @@ TEST (Settings, UnreadableFileIsSetAsideAndTheStartUsesDefaults)
     const Case cases[] = {
         { "nested 200000 deep", [&] (const juce::File& f) { f.replaceWithText (nested (200000)); }, true },
         { "nested 33 deep", [&] (const juce::File& f) { f.replaceWithText (nested (33)); }, true },
+        { "a quote in a comment, then nested 200000 deep",
+          [&] (const juce::File& f) { f.replaceWithText ("<!-- don't -->" + nested (200000)); }, true },
         { "a FIFO", [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); }, true },
         { "a folder", [] (const juce::File& f) { f.createDirectory(); f.getChildFile ("inside").replaceWithText ("x"); }, true },
         { "not XML", [] (const juce::File& f) { f.replaceWithText ("slot0.path=/a.vst3"); }, true },
         { "cut short", [] (const juce::File& f) { f.replaceWithText ("<PROPERTIES><VALUE name=\"slot0.path\" val=\"/a"); }, true },
         { "unescaped > in a value", [] (const juce::File& f)
           { f.replaceWithText ("<PROPERTIES><VALUE name=\"slot0.path\" val=\"/a>b.vst3\"/></PROPERTIES>"); }, false },
+        { "40 <a> in a CDATA section of a value", [] (const juce::File& f)
+          { f.replaceWithText ("<PROPERTIES><VALUE name=\"slot0.path\" val=\"/a>b.vst3\"/><VALUE name=\"notes\"><![CDATA["
+                               + juce::String::repeatedString ("<a>", 40) + "]]></VALUE></PROPERTIES>"); }, false },
     };
     for (const auto& c : cases)
     {

@@ -127,10 +127,12 @@ Result runProgram (const std::string& programPath, const std::vector<std::string
     return result;
 }
 
-Running::Running (const std::vector<std::string>& args, Output output)
+Running::Running (const std::vector<std::string>& args, Output output, const Environment& changes)
 {
     std::string program = appPath();
     auto argv = makeArgv (args, program);
+    auto environment = environmentWith (changes);
+    auto envp = pointersTo (environment);
 
     int out[2] = { -1, -1 };
     posix_spawn_file_actions_t actions;
@@ -141,7 +143,7 @@ Running::Running (const std::vector<std::string>& args, Output output)
         outputFd = out[0];
         ::fcntl (outputFd, F_SETFL, O_NONBLOCK);
     }
-    if (::posix_spawn (&childPid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+    if (::posix_spawn (&childPid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         childPid = -1;
     posix_spawn_file_actions_destroy (&actions);
     if (out[1] >= 0)

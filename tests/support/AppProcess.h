@@ -37,13 +37,13 @@ Result runProgram (const std::string& programPath, const std::vector<std::string
                    const Environment& changes = {});
 
 /** A running program; killed when still running at the end. Its standard output is inherited,
-    or collected with Output::collect. */
+    or collected with Output::collect; changes join its environment as in run. */
 class Running
 {
 public:
     enum class Output { inherit, collect };
 
-    explicit Running (const std::vector<std::string>& args, Output output = Output::inherit);
+    explicit Running (const std::vector<std::string>& args, Output output = Output::inherit, const Environment& changes = {});
     ~Running();
 
     pid_t pid() const { return childPid; }

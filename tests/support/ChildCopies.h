@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,9 @@ inline juce::String procText (const juce::String& path)
     return juce::String (text);
 }
 
-/** The process ids of the living software-test child copies ("--bench-software-child") whose
-    parent is parentPid. */
-inline std::vector<int> of (int parentPid)
+/** The process ids of the living (not zombie) software-test child copies ("--bench-software-child")
+    for which accept (their parent's id, their command line) is true. */
+inline std::vector<int> living (const std::function<bool (int parentPid, const juce::String& commandLine)>& accept)
 {
     std::vector<int> children;
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
@@ -40,11 +41,25 @@ inline std::vector<int> of (int parentPid)
         const auto folder = entry.getFile().getFullPathName();
         const auto stat = procText (folder + "/stat");
         const auto afterName = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
-        if (afterName[1].getIntValue() == parentPid && afterName[0] != "Z"
-            && procText (folder + "/cmdline").contains ("--bench-software-child"))
+        const auto commandLine = procText (folder + "/cmdline");
+        if (afterName[0] != "Z" && commandLine.contains ("--bench-software-child") && accept (afterName[1].getIntValue(), commandLine))
             children.push_back (entry.getFile().getFileName().getIntValue());
     }
     return children;
+}
+
+/** The child copies whose parent is parentPid. */
+inline std::vector<int> of (int parentPid)
+{
+    return living ([parentPid] (int parent, const juce::String&) { return parent == parentPid; });
+}
+
+/** The child copies, whoever their parent is now, working in an exchange folder under folder (the
+    TMPDIR their parent was given): a test's own, found by that mark whatever became of the parent. */
+inline std::vector<int> workingUnder (const juce::File& folder)
+{
+    const auto mark = folder.getFullPathName() + "/";
+    return living ([mark] (int, const juce::String& commandLine) { return commandLine.contains (mark); });
 }
 
 /** Whether the process lives (a zombie does not). */
