@@ -18,21 +18,19 @@ const char* const pitchPlanSkipsText =
     "verdict:  not measured - a pitch corrector's plan leaves out the tone and sweep tests; "
     "--bench-audio <path> --file <voice> shows what it does to a voice\n";
 
-VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate,
+VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::String& typeWord, double sampleRate,
                           VhHarmonicsAnalyzer::Params* harmonicsParams, VhChecksAnalyzer::Params& checksParams)
 {
     VhTypePlan plan;
-    const int option = args.indexOf ("--type");
     auto* plugin = slot.firstPlugin();
-    if (option < 0 || option + 1 >= args.size() || plugin == nullptr || plugin->getTotalNumInputChannels() <= 0)
+    if (typeWord.isEmpty() || plugin == nullptr || plugin->getTotalNumInputChannels() <= 0)
     {
         plan.applyLevels (harmonicsParams, checksParams);
         return plan;
     }
 
-    const auto& word = args[option + 1];
-    const bool suggested = word.equalsIgnoreCase ("auto");
-    plan.type = suggested ? detectPluginType (*plugin) : parsePluginType (word);
+    const bool suggested = typeWord.equalsIgnoreCase ("auto");
+    plan.type = suggested ? detectPluginType (*plugin) : parsePluginType (typeWord);
     benchPrint ("type:     " + pluginTypeName (plan.type) + (suggested ? " (KELDARA's suggestion)" : "") + "\n");
 
     plan.measureForType (slot, sampleRate, nullptr, VhBenchInterrupt::cancelTest());
