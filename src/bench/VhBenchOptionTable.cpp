@@ -118,8 +118,7 @@ juce::String readBenchArguments (const juce::StringArray& args, const VhModeOpti
             juce::StringArray values;
             for (int i = 0; i < table.valuesAfterModeWord; ++i)
                 values.add (cursor.nextBenchArg());
-            if (takeValues)
-                takeValues (values);
+            takeValues (values);
             continue;
         }
         const auto* spec = findOptionSpec (table, arg);
@@ -136,15 +135,9 @@ juce::String readBenchArguments (const juce::StringArray& args, const VhModeOpti
         const auto value = valueLeftOut ? juce::String() : cursor.nextBenchArg();
         if (! valueLeftOut)
             note (checkOptionValue (*spec, value, present));
-        if (takeOption)
-            takeOption ((size_t) (spec - table.options.data()), { arg, value });
+        takeOption ((size_t) (spec - table.options.data()), { arg, value });
     }
     return problem.isNotEmpty() ? problem : checkPairs (table, given);
-}
-
-juce::String checkBenchArguments (const juce::StringArray& args, const VhModeOptionTable& table)
-{
-    return readBenchArguments (args, table, {}, {});
 }
 
 juce::String benchUsageLine (const VhModeOptionTable& table)

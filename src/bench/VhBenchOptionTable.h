@@ -69,8 +69,8 @@ struct VhOptionValue
 };
 
 /** Reads the whole argument list against the table, in one pass: hands the values after each mode
-    word to takeValues and every option's value to takeOption with the option's row in the table
-    (either may be empty), and returns the first problem as a sentence, or empty text: an argument
+    word to takeValues and every option's value to takeOption with the option's row in the table,
+    and returns the first problem as a sentence, or empty text: an argument
     that is no option of the mode (skipped), an option without its value or with a value that is
     malformed or out of range, a word that is not one of the option's words, an option without the
     option it needs, and two options that exclude each other. A missing value after the mode word is
@@ -78,9 +78,6 @@ struct VhOptionValue
 juce::String readBenchArguments (const juce::StringArray& args, const VhModeOptionTable& table,
                                  const std::function<void (const juce::StringArray& values)>& takeValues,
                                  const std::function<void (size_t row, const VhOptionValue& value)>& takeOption);
-
-/** The first problem readBenchArguments finds, reading nothing. */
-juce::String checkBenchArguments (const juce::StringArray& args, const VhModeOptionTable& table);
 
 /** "KELDARA <mode word> <usage values> [--option value]...": every option of the table with the
     values it accepts, in table order. */
