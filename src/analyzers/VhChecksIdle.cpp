@@ -47,6 +47,16 @@ bool silent (const std::vector<double>& x)
 {
     return energy (x) <= 1.0e-30;
 }
+
+/** How long the plug-in holds on to what it was given: the larger of the latency it reports and
+    the delay measured on its output, whole samples, at most the longest delay the checks search. */
+int64_t ownDelaySamples (const VhChecksRun& run)
+{
+    const auto& r = run.result;
+    const double measured = std::isfinite (r.measuredLatency) && ! r.silentOutput ? std::ceil (r.measuredLatency) : 0.0;
+    const double delay = std::max ({ (double) r.reportedLatency, (double) r.reportedLatencyAfterAudio, measured });
+    return std::clamp<int64_t> ((int64_t) delay, 0, run.samples (20.0));
+}
 } // namespace
 
 bool measureDcWithTone (VhChecksRun& run)
@@ -79,6 +89,11 @@ bool measureDcWithTone (VhChecksRun& run)
 
 bool settleAndMeasureIdle (VhChecksRun& run)
 {
+    // A delaying plug-in still plays the end of the tone for as long as it delays: its own signal,
+    // which a steady tone would hide from the settling below. It is let out first.
+    if (const auto delay = ownDelaySamples (run); delay > 0 && ! run.settle (delay, 0.5f, 0.5f))
+        return run.abort();
+
     double previousRms = 0.0;
     for (int m = 0; m < settlePasses; ++m)
     {

@@ -8,10 +8,12 @@
 #include "core/VhThreadStop.h"
 #include "signal/VhBlockRunner.h"
 #include "signal/VhChannelMode.h"
+#include "signal/VhFiniteSamples.h"
 #include "signal/VhLiveSignals.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -118,6 +120,8 @@ public:
     std::uint64_t generation = 0;
     std::atomic<bool> idleFlag { true };
     std::atomic<int> speed { 3 };
+    // Set by the engine thread when a slot's output held a NaN or an infinity since the restart.
+    std::array<std::atomic<bool>, 2> nonFiniteOutput {};
 
     juce::CriticalSection dataLock;
     std::vector<VhHarmonicsResult> harmonicsList;
@@ -171,6 +175,8 @@ private:
         nullSmoothing.clear();
         staircase = VhLiveStaircase::of ({ current.startDb, current.endDb, current.settleSeconds, current.upAndDown, rate });
 
+        for (auto& flag : nonFiniteOutput)
+            flag = false;
         for (auto& work : works)
         {
             work.state.restart();
@@ -287,6 +293,8 @@ private:
 
         work.state.push (measured.data(), liveBlockSize, stimulusPosition);
         work.hasRun = true;
+        if (! vhAllFinite (measured.data(), liveBlockSize))
+            nonFiniteOutput[(size_t) index] = true;
         if (current.mode == material)
             work.spectrumFeed.take (block.data(), measured.data(), work.state.reportedLatency);
         else if (current.mode == dynamics)
@@ -571,6 +579,11 @@ std::uint64_t VhLiveEngine::workGeneration() const
 {
     const juce::ScopedLock sl (worker->settingsLock);
     return worker->generation;
+}
+
+bool VhLiveEngine::outputWasNonFinite (int slot) const
+{
+    return slot >= 0 && slot < (int) worker->nonFiniteOutput.size() && worker->nonFiniteOutput[(size_t) slot].load();
 }
 
 std::vector<VhCurveResult> VhLiveEngine::curveResults() const

@@ -98,6 +98,10 @@ public:
         compares two readings to tell whether something restarted. */
     std::uint64_t workGeneration() const;
 
+    /** Whether the slot's output held a NaN or an infinity since the work last restarted: the
+        analyses then publish nothing for it, and this says why. */
+    bool outputWasNonFinite (int slot) const;
+
     std::vector<VhCurveResult> curveResults() const;
     std::vector<VhHarmonicsResult> harmonicsResults() const;
     std::vector<VhScopeResult> scopeResults() const;

@@ -1,3 +1,11 @@
 #include "app/VhApplication.h"
+#include "app/VhProcessStart.h"
 
-START_JUCE_APPLICATION (VhApplication)
+JUCE_CREATE_APPLICATION_DEFINE (VhApplication)
+
+int main (int argc, char* argv[])
+{
+    vhReadyProcessStart();
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}

@@ -5,6 +5,7 @@
 #include "app/VhQuitRequest.h"
 #include "app/VhStartRules.h"
 #include "app/VhWindowCopyLock.h"
+#include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
 #include "core/VhMeasurementHeap.h"
 #include "mainwindow/VhMainWindow.h"
@@ -59,7 +60,7 @@ void VhApplication::dispatch (const juce::StringArray& args)
     if (auto handler = benchHandlerFor (args))
     {
         VhBenchInterrupt::install();
-        setApplicationReturnValue (handler (args));
+        setApplicationReturnValue (exitCodeAfterReport (handler (args)));
         quit();
         return;
     }
@@ -68,7 +69,7 @@ void VhApplication::dispatch (const juce::StringArray& args)
     if (const auto answer = versionOrHelpText (args, getApplicationVersion()); answer.isNotEmpty())
     {
         std::cout << answer << std::flush;
-        endWithExitCode (0);
+        endWithExitCode (exitCodeAfterReport (0));
         return;
     }
 

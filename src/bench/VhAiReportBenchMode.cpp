@@ -124,8 +124,8 @@ int measureAndPrintAiReport (const VhBenchSlots& slots, const ReportOptions& o)
         return 0;
     }
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (o.outPath);
-    if (! writeTextFileReplacing (target, withCrLfLineEnds (report)))
-        return benchError ("could not write " + o.outPath);
+    if (const auto written = writeTextFileReplacing (target, withCrLfLineEnds (report)); ! written)
+        return benchError (written.failureText (o.outPath));
     benchPrint ("wrote " + o.outPath + " (" + juce::String (report.length()) + " chars)\n");
     return 0;
 }

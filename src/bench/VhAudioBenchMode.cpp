@@ -81,8 +81,9 @@ int printPitch (const VhMaterialResult& result, const AudioOptions& o)
     benchPrint (pitchReportText (key, scorePitchCorrection (result.dryPitch, result.wetPitch, key), result.newClicks));
     if (o.tracePath.isEmpty())
         return 0;
-    if (! writeTextFileReplacing (fromWorkingFolder (o.tracePath), pitchTraceText (result.dryPitch, result.wetPitch)))
-        return benchError ("could not write " + o.tracePath);
+    if (const auto written = writeTextFileReplacing (fromWorkingFolder (o.tracePath), pitchTraceText (result.dryPitch, result.wetPitch));
+        ! written)
+        return benchError (written.failureText (o.tracePath));
     benchPrint ("trace:      " + o.tracePath + "\n");
     return 0;
 }

@@ -139,10 +139,11 @@ juce::String pitchReportText (const VhKey& key, const VhPitchScore& s, int newCl
     if (! s.scored)
         return text + "pitch:      not enough clear voice to read (" + juce::String (s.points) + " frames)\n";
 
-    text << "pitch:      off the note " << formatFixed (s.medianCentsOff, 1) << " c (p95 " << formatFixed (s.p95CentsOff, 1)
-         << "), on the scale " << formatFixed (s.onScalePercent, 1) << " %, wrong note " << f2 (s.wrongNotePercent)
-         << " %, flicker " << f2 (s.flickerPerSecond) << " /s, lands in " << formatFixed (s.landsInMs, 1) << " ms ("
-         << s.landings << " changes), new clicks " << newClicks << "  [" << s.points << " frames of voice]\n";
+    text << "pitch:      off the note " << withUnit (formatFixed (s.medianCentsOff, 1), "c") << " (p95 "
+         << formatFixed (s.p95CentsOff, 1) << "), on the scale " << withUnit (formatFixed (s.onScalePercent, 1), "%")
+         << ", wrong note " << withUnit (f2 (s.wrongNotePercent), "%") << ", flicker "
+         << withUnit (f2 (s.flickerPerSecond), "/s") << ", lands in " << withUnit (formatFixed (s.landsInMs, 1), "ms")
+         << " (" << s.landings << " changes), new clicks " << newClicks << "  [" << s.points << " frames of voice]\n";
     return text;
 }
 

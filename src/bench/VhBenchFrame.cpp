@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -93,7 +94,9 @@ int exitCodeAfterReport (int exitCode)
 {
     if (! std::cout.fail())
         return exitCode;
-    std::cerr << "error: the report could not all be written to standard output\n" << std::flush;
+    static bool told = false; // once, however many steps ask
+    if (! std::exchange (told, true))
+        std::cerr << "error: the report could not all be written to standard output\n" << std::flush;
     return 1;
 }
 

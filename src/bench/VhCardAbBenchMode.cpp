@@ -10,6 +10,7 @@
 #include "bench/VhBenchModes.h"
 #include "bench/VhCardPieces.h"
 #include "charts/cards/VhScoreboardCard.h"
+#include "core/VhPluginBinaryCheck.h"
 #include "core/VhPluginCall.h"
 #include "core/VhPluginCallWatch.h"
 #include "core/VhPluginSlot.h"
@@ -125,6 +126,8 @@ bool resolvePluginPath (VhPluginSlot& slot, juce::AudioPluginFormatManager& form
 {
     if (juce::File::isAbsolutePath (text) && juce::File (text).exists())
         return slot.loadFromPath (text, error, -1);
+    if (error = vhPluginBinaryProblem (text); error.isNotEmpty())
+        return false;
     for (auto* format : formats.getFormats())
     {
         juce::OwnedArray<juce::PluginDescription> types;

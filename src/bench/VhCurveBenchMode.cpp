@@ -33,17 +33,18 @@ struct CurveBenchOptions
     VhOptionTexts texts;
 };
 
-/** Writes the CSV and prints its line; the full path when it could not be written, else empty. */
+/** Writes the CSV and prints its line; the error when it could not be written, else empty. */
 juce::String writeCsv (const VhCurveResult& r, const juce::String& path)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    if (writeTextFileReplacing (file, curveCsvText (r)))
+    const auto written = writeTextFileReplacing (file, curveCsvText (r));
+    if (written)
     {
         benchPrint ("csv:           " + file.getFullPathName() + "  (" + juce::String ((int) r.hz.size()) + " points)\n");
         return {};
     }
     benchPrint ("csv:           FAILED to write " + file.getFullPathName() + "\n");
-    return file.getFullPathName();
+    return written.failureText (file.getFullPathName());
 }
 
 juce::String checkCurveOptions (const CurveBenchOptions& o)
@@ -67,11 +68,11 @@ int measureAndPrintCurve (const VhBenchSlots& slots, const CurveBenchOptions& o)
         return benchError (benchSilentOutputText);
 
     benchPrint (curveReportText (result, slots.a.getFormatName(), o.params.sampleRate));
-    const auto unwrittenCsv = o.csvPath.isNotEmpty() ? writeCsv (result, o.csvPath) : juce::String();
+    const auto csvError = o.csvPath.isNotEmpty() ? writeCsv (result, o.csvPath) : juce::String();
     benchPrint (curveListingText (result));
 
     printVerdictLine ("verdict:       ", responseVerdict (result));
-    return unwrittenCsv.isEmpty() ? 0 : benchError ("could not write " + unwrittenCsv);
+    return csvError.isEmpty() ? 0 : benchError (csvError);
 }
 
 int channelModeFromWord (const juce::String& word)

@@ -44,8 +44,9 @@ constexpr double liveFirstSnapshotGraceMs = 10000.0;
 
 /** Runs the live engine's curve mode on slot A (left channel) for the run time, or until its first
     curve list when none came by then (at most liveFirstSnapshotGraceMs more), and returns the newest
-    list it published; the engine is stopped and gone when this returns. */
-std::vector<VhCurveResult> runLiveCurve (VhSlotManager& manager, const LiveBenchOptions& o)
+    list it published; the engine is stopped and gone when this returns. It ends early once slot
+    A's output held a NaN or an infinity, which leaves no curve to read, and nonFinite says so. */
+std::vector<VhCurveResult> runLiveCurve (VhSlotManager& manager, const LiveBenchOptions& o, bool& nonFinite)
 {
     VhLiveEngine engine (&manager);
     engine.setChannelMode (0);
@@ -61,12 +62,13 @@ std::vector<VhCurveResult> runLiveCurve (VhSlotManager& manager, const LiveBench
         const auto now = juce::Time::getMillisecondCounterHiRes();
         return now < deadlineMs || (kept.empty() && now < firstSnapshotLimitMs);
     };
-    while (stillReading() && ! VhBenchInterrupt::requested())
+    while (stillReading() && ! engine.outputWasNonFinite (0) && ! VhBenchInterrupt::requested())
     {
         juce::Thread::sleep (100);
         if (auto copy = engine.curveResults(); ! copy.empty())
             kept = std::move (copy);
     }
+    nonFinite = engine.outputWasNonFinite (0);
     engine.stop();
     return kept;
 }
@@ -136,12 +138,12 @@ juce::String comparisonCsvText (const VhCurveResult& live, const VhCurveResult& 
 int writeLiveCsv (const VhCurveResult& live, const juce::String& path)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    const bool written = writeTextFileReplacing (file, curveCsvText (live, true));
+    const auto written = writeTextFileReplacing (file, curveCsvText (live, true));
     benchPrint ("unresolved:  " + juce::String (live.unresolvedCount) + " of " + juce::String ((int) live.hz.size())
                 + " points\n");
     benchPrint ("latency:     reported " + juce::String (live.reportedLatency) + " smp, measured "
                 + formatFixed (live.measuredLatency, 1) + " smp\n");
-    return written ? 0 : benchError ("could not write " + file.getFullPathName());
+    return written ? 0 : benchError (written.failureText (file.getFullPathName()));
 }
 
 // The comparison goes to the user's own cache folder: a fixed name in a shared folder is a place
@@ -150,17 +152,23 @@ int writeComparison (const VhCurveResult& live, const VhCurveResult& sweep)
 {
     const auto folder = userCacheFolder();
     const auto file = folder.getChildFile ("keldara_live_vs_sweep.csv");
-    if (! ensurePrivateFolder (folder) || ! writeTextFileReplacing (file, comparisonCsvText (live, sweep)))
+    if (! ensurePrivateFolder (folder))
         return benchError ("could not write " + file.getFullPathName());
+    if (const auto written = writeTextFileReplacing (file, comparisonCsvText (live, sweep)); ! written)
+        return benchError (written.failureText (file.getFullPathName()));
     benchPrint ("wrote " + file.getFullPathName() + "\n");
     return 0;
 }
 
 int measureAndPrintLive (const VhBenchSlots& slots, const LiveBenchOptions& o)
 {
-    const auto curves = runLiveCurve (slots.manager, o);
+    bool nonFinite = false;
+    const auto curves = runLiveCurve (slots.manager, o, nonFinite);
     if (VhBenchInterrupt::requested())
         return benchError (VhRenderText::aborted);
+    // As in every offline render, output that was not finite at any time ends the measurement.
+    if (nonFinite)
+        return benchError ("no live snapshot produced: the " + juce::String (VhRenderText::nonFinite));
     if (curves.empty() || curves.front().error.isNotEmpty())
         return benchError ("no live snapshot produced");
     const auto& live = curves.front();

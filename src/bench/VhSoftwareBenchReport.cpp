@@ -8,6 +8,7 @@
 namespace
 {
 const juce::String indent = juce::String::repeatedString (" ", 13);
+const juce::String notComparedText = "not compared (NaN/inf output from the start)";
 
 /** A count kept as a floating-point number, truncated towards zero. */
 juce::String softwareCountText (double count)
@@ -43,13 +44,17 @@ juce::String audioThreadLine (const VhSoftwareResult& r)
 
 juce::String newSessionLine (const VhSoftwareResult& r)
 {
-    auto line = "new session: null " + nullDbText (r.freshNullDb) + "  repeat " + nullDbText (r.freshRepeatDb) + "  settled "
-                + decimalsText (r.freshSettleSeconds, 2) + " s";
+    juce::String line ("new session: ");
+    if (soundCompared (r))
+        line << "null " << nullDbText (r.freshNullDb) << "  repeat " << nullDbText (r.freshRepeatDb) << "  settled "
+             << decimalsText (r.freshSettleSeconds, 2) << " s";
+    else
+        line << notComparedText;
     if (r.freshEmptyState)
         line << "  SAVES NOTHING";
-    if (r.freshSilent)
+    if (r.freshSilent && soundCompared (r))
         line << "  SILENT";
-    if (r.freshSpectral)
+    if (r.freshSpectral && soundCompared (r))
         line << "  (spectrum)";
     if (r.freshOnlyAfterPrepare)
         line << "  ONLY LOADS AFTER PREPARE";
@@ -59,6 +64,9 @@ juce::String newSessionLine (const VhSoftwareResult& r)
 
 juce::String instancesLine (const VhSoftwareResult& r)
 {
+    if (! soundCompared (r))
+        return "instances:   " + notComparedText + "  leaks " + juce::String (r.instKnobLeaks.size())
+               + flag (twoInstancesFail (r)) + failureMark (r, 2);
     auto line = "instances:   together " + nullDbText (r.instFirstDb) + " first, " + nullDbText (r.instSecondDb)
                 + " second  repeat " + nullDbText (r.instRepeatDb) + "  knobs " + nullDbText (r.instKnobDb)
                 + "  after close " + nullDbText (r.instCloseDb);
@@ -73,14 +81,19 @@ juce::String autosaveLine (const VhSoftwareResult& r)
     juce::String line ("autosave:    ");
     line << r.saveCount << " saves, worst buffer " << decimalsText (r.saveWorstMs, 2) << " ms vs "
          << decimalsText (r.saveBaselineWorstMs, 2) << " ms (budget " << decimalsText (r.saveBudgetMs, 2)
-         << " ms), slowest save " << decimalsText (r.saveSlowestSaveMs, 1) << " ms, null "
-         << (r.saveNonFinite ? juce::String ("not taken, NaN/inf in the output") : nullDbText (r.saveNullDb))
-         << "  repeat " << nullDbText (r.saveRepeatDb);
+         << " ms), slowest save " << decimalsText (r.saveSlowestSaveMs, 1) << " ms, null ";
+    if (! soundCompared (r))
+        line << notComparedText;
+    else
+        line << (r.saveNonFinite ? juce::String ("not taken, NaN/inf in the output") : nullDbText (r.saveNullDb))
+             << "  repeat " << nullDbText (r.saveRepeatDb);
     return line + flag (autosaveFails (r)) + failureMark (r, 3);
 }
 
 juce::String transportLine (const VhSoftwareResult& r)
 {
+    if (! soundCompared (r))
+        return "transport:   " + notComparedText + flag (transportFails (r)) + failureMark (r, 4);
     auto line = "transport:   tempo " + nullDbText (r.tpTempoDiffDb);
     if (r.tpTempoDependent)
         line << " (follows)";
@@ -99,12 +112,18 @@ juce::String transportLine (const VhSoftwareResult& r)
 
 juce::String bigBuffersLine (const VhSoftwareResult& r)
 {
-    return "big buffers: worst " + nullDbText (r.bigWorstDb) + " (" + r.bigWorstCase + "), passed "
-           + r.bigPassed.joinIntoString (", ") + flag (bigBuffersFail (r)) + failureMark (r, 5);
+    if (! soundCompared (r))
+        return "big buffers: " + notComparedText + flag (bigBuffersFail (r)) + failureMark (r, 5);
+    const auto passed = r.bigPassed.isEmpty() ? juce::String ("none") : r.bigPassed.joinIntoString (", ");
+    const auto worstCase = r.bigWorstCase.isEmpty() ? juce::String() : " (" + r.bigWorstCase + ")";
+    return "big buffers: worst " + nullDbText (r.bigWorstDb) + worstCase + ", passed " + passed
+           + flag (bigBuffersFail (r)) + failureMark (r, 5);
 }
 
 juce::String notesLine (const VhSoftwareResult& r)
 {
+    if (! soundCompared (r))
+        return "notes:       " + notComparedText + flag (notesFail (r)) + failureMark (r, 6);
     auto line = "notes:       release " + decimalsText (r.noteReleaseSeconds, 1) + " s, timing error "
                 + (r.notesTimingJudged ? softwareCountText (r.noteTimingErrorSamples) + " smp" : juce::String ("not judged"))
                 + ", 128 notes peak " + dbTextOrNa (r.notePeakDb);
@@ -121,25 +140,39 @@ void printLine (const juce::String& line)
 {
     benchPrint (line + "\n");
 }
+
+/** Test bit's line; under its label "not run" and why when the run ended before it, and "not
+    measured" with its failure when it crashed or hung, since it then took none of its figures. */
+void printTestLine (const VhSoftwareResult& r, int bit, juce::String (*line) (const VhSoftwareResult&))
+{
+    const auto measured = line (r);
+    const auto label = measured.substring (0, indent.length());
+    if (testNotRun (r, bit))
+        printLine (label + "not run (" + r.notRunReason + ")");
+    else if ((r.testsRun & (1 << bit)) == 0 && r.testFailure[bit].isNotEmpty())
+        printLine (label + "not measured" + failureMark (r, bit));
+    else
+        printLine (measured);
+}
 } // namespace
 
 void printSoftwareReport (const VhSoftwareResult& r, const juce::String& formatName, double seconds)
 {
     printLine ("plugin:      " + r.pluginName + " (" + formatName + ")");
     printLine ("rate:        " + generalText (r.sampleRate) + " Hz   (" + decimalsText (seconds, 1) + " s)");
-    printLine (audioThreadLine (r));
-    printLine (newSessionLine (r));
+    printTestLine (r, 0, audioThreadLine);
+    printTestLine (r, 1, newSessionLine);
     for (int i = 0; i < r.freshLostNames.size(); ++i)
         printLine (indent + "lost: " + r.freshLostNames[i] + " (" + r.freshLostValues[i] + ")");
     if (! r.freshTidiedNames.isEmpty())
         printLine (indent + "tidied on load, same in the saving copy: " + r.freshTidiedNames.joinIntoString (", "));
-    printLine (instancesLine (r));
-    printLine (autosaveLine (r));
-    printLine (transportLine (r));
+    printTestLine (r, 2, instancesLine);
+    printTestLine (r, 3, autosaveLine);
+    printTestLine (r, 4, transportLine);
     for (const auto& note : r.tpNotes)
         printLine (indent + note);
-    printLine (bigBuffersLine (r));
-    for (const auto& failure : r.bigFailures)
+    printTestLine (r, 5, bigBuffersLine);
+    for (const auto& failure : soundCompared (r) ? r.bigFailures : juce::StringArray())
         printLine (indent + failure);
 
     if (r.instrument)
@@ -152,7 +185,7 @@ void printSoftwareReport (const VhSoftwareResult& r, const juce::String& formatN
                     + (r.silentOutput      ? "SILENT"
                        : r.spectralCompare ? "sound values = spectrum distance (dB, 0 = same)"
                                            : "sound values = nulls"));
-        printLine (notesLine (r));
+        printTestLine (r, 6, notesLine);
     }
     printVerdictLine ("verdict:     ", softwareVerdict (r));
 }

@@ -1,5 +1,7 @@
 #include "core/VhPluginScanner.h"
 
+#include "core/VhPluginBinaryCheck.h"
+#include "core/VhReadableFile.h"
 #include "core/VhSettings.h"
 
 #include <mutex>
@@ -76,8 +78,10 @@ struct VhPluginScanner::State
         const auto pedal = pedalFile();
         if (pedal.existsAsFile())
         {
+            juce::String text;
+            VhReadableFile::loadText (pedal, VhReadableFile::smallTextLimit, text);
             juce::StringArray lines;
-            pedal.readLines (lines);
+            lines.addLines (text);
             for (const auto& line : lines)
                 if (line.isNotEmpty())
                     knownPlugins.addToBlacklist (line);
@@ -152,9 +156,11 @@ private:
             const auto next = scanner.getNextPluginFileThatWillBeScanned();
             state.setCurrentName (juce::File::isAbsolutePath (next) ? juce::File (next).getFileNameWithoutExtension() : next);
 
+            // A library that is no regular file would hang the scan for ever: it is passed over.
             lock.unlock();
             juce::String pluginName;
-            const bool moreFollow = scanner.scanNextFile (true, pluginName);
+            const bool moreFollow = vhPluginBinaryProblem (next).isNotEmpty() ? scanner.skipNextFile()
+                                                                              : scanner.scanNextFile (true, pluginName);
             lock.lock();
 
             if (state.abandoned)

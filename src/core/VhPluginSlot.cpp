@@ -2,6 +2,8 @@
 
 #include "core/VhChainProcessor.h"
 #include "core/VhEditorWindow.h"
+#include "core/VhHostUsablePath.h"
+#include "core/VhPluginBinaryCheck.h"
 #include "core/VhPluginFilesAt.h"
 #include "core/VhPluginInstanceDelete.h"
 
@@ -186,7 +188,7 @@ bool VhPluginSlot::loadFromPath (const juce::String& path, juce::String& error, 
         return false;
     }
 
-    const auto files = pluginFilesAt (file, *formatManager);
+    auto files = pluginFilesAt (file, *formatManager);
     if (files.size() > 1)
     {
         juce::StringArray names;
@@ -194,6 +196,13 @@ bool VhPluginSlot::loadFromPath (const juce::String& path, juce::String& error, 
             names.add (juce::File (f).getFileName());
         error = "More than one plugin in " + path + ": " + names.joinIntoString (", ");
         return false;
+    }
+
+    for (auto& f : files)
+    {
+        f = vhHostUsablePath (f);
+        if (error = vhPluginBinaryProblem (f); error.isNotEmpty())
+            return false;
     }
 
     juce::KnownPluginList scanned;
@@ -220,6 +229,8 @@ bool VhPluginSlot::createAndAdd (const juce::PluginDescription& description, con
                                  juce::String& error)
 {
     if (refuseIfChainFull (position, &error))
+        return false;
+    if (error = vhPluginBinaryProblem (description.fileOrIdentifier); error.isNotEmpty())
         return false;
 
     juce::String createError;

@@ -1,5 +1,7 @@
 #include "core/VhSettingsFileCheck.h"
 
+#include "core/VhReadableFile.h"
+
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -43,14 +45,11 @@ juce::String VhSettingsFileCheck::problemWith (const juce::File& file)
     struct stat info {};
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return {};
-    if (! S_ISREG (info.st_mode))
-        return "it is not a regular file";
-    if (info.st_size == 0)
+    juce::String text;
+    if (const auto problem = VhReadableFile::loadText (file, largestFile, text); problem.isNotEmpty())
+        return problem;
+    if (text.isEmpty())
         return {};
-    if (info.st_size > largestFile)
-        return "it is larger than " + juce::String (largestFile / (1024 * 1024)) + " MB";
-
-    const auto text = file.loadFileAsString();
     if (settingsNestingDepth (text, deepestNesting) > deepestNesting)
         return "its elements are nested deeper than " + juce::String (deepestNesting);
     const auto xml = juce::parseXML (text);

@@ -13,8 +13,8 @@ constexpr juce::int64 largestFile = 64 * 1024 * 1024;
 /** The deepest nesting of elements read; a settings file needs two. */
 constexpr int deepestNesting = 32;
 
-/** Why the file cannot be read as settings ("it is not a regular file", "it is larger than
-    64 MB", "its elements are nested deeper than 32", "it is no settings file"); empty text when
+/** Why the file cannot be read as settings (VhReadableFile's reasons, such as "it is not a
+    regular file" or "it is larger than 64 MB", "its elements are nested deeper than 32", "it is no settings file"); empty text when
     it can, or when there is no file. */
 juce::String problemWith (const juce::File& file);
 

@@ -19,6 +19,18 @@ VhFinding notJudged (const juce::String& text)
     return finding (2, text, "-");
 }
 
+/** The row of a software test that has nothing to show: why it did not run, or "not tested". */
+VhFinding notTested (const VhSoftwareResult& r, int bit)
+{
+    return notJudged (testNotRun (r, bit) ? "not run - " + r.notRunReason : juce::String ("not tested"));
+}
+
+/** The row of a test whose sound comparisons had nothing to compare. */
+VhFinding notCompared()
+{
+    return notJudged ("sound not compared - its output is NaN or infinite from the start");
+}
+
 /** A count as the tests report it: the whole part of the number. */
 juce::String findingCountText (double x)
 {
@@ -50,7 +62,7 @@ VhFinding audioThreadRow (const VhSoftwareResult& r)
         suffix = " - a small allocation when a control moves";
 
     if (! r.rtTested)
-        return notJudged ("not measured on this system");
+        return testNotRun (r, 0) ? notTested (r, 0) : notJudged ("not measured on this system");
     if (allocatesOnAudioThread (r))
         return finding (1, "allocates memory in " + juce::String (r.rtHeapBlocks) + " of " + juce::String (r.rtBlocks)
                                + " buffers while it plays",
@@ -72,14 +84,16 @@ VhFinding newSessionRow (const VhSoftwareResult& r)
 {
     const auto d = r.freshSpectral ? findingOneDecimal (r.freshNullDb) + " dB apart" : testDbText (r, r.freshNullDb);
     if (! r.freshTested)
-        return notJudged ("not tested");
+        return notTested (r, 1);
+    if (! soundCompared (r) && ! r.freshEmptyState && r.freshLostNames.isEmpty())
+        return notCompared();
     if (r.instrument && r.silentOutput)
         return notJudged ("it made no sound at its defaults - demo or empty patch, not judged");
     if (r.freshOnlyAfterPrepare)
         return finding (0, "settings come back when loaded after it starts - not if a host loads them first", "see note");
     if (r.freshEmptyState)
         return finding (1, "saves no settings at all - a reopened session starts blank", "empty");
-    if (r.freshSilent)
+    if (r.freshSilent && soundCompared (r))
         return finding (1, "a new copy with these settings stays silent", "silent");
     if (newSessionSoundsDifferent (r))
         return finding (1, "a new copy with the same settings sounds different", d);
@@ -95,8 +109,10 @@ VhFinding newSessionRow (const VhSoftwareResult& r)
 VhFinding twoInstancesRow (const VhSoftwareResult& r)
 {
     if (! r.instTested)
-        return notJudged ("not tested");
-    if (r.instCloseBroken)
+        return notTested (r, 2);
+    if (! soundCompared (r) && r.instKnobLeaks.isEmpty())
+        return notCompared();
+    if (r.instCloseBroken && soundCompared (r))
         return finding (1, "closing the second copy breaks the first", "broken");
     if (differsBeyondRepeat (r, r.instAudioDb, r.instRepeatDb))
         return finding (1, "two copies playing together disturb each other's sound", testDbText (r, r.instAudioDb));
@@ -117,13 +133,15 @@ VhFinding autosaveRow (const VhSoftwareResult& r)
 {
     const auto t = findingOneDecimal (r.saveWorstMs) + " ms";
     if (! r.saveTested)
-        return notJudged ("not tested");
-    if (r.saveNonFinite)
+        return notTested (r, 3);
+    if (r.saveNonFinite && soundCompared (r))
         return finding (1, "its output breaks (NaN/inf) while settings are saved", "NaN/inf");
     if (autosaveStalls (r))
         return finding (1, "saving stalls the audio: a buffer took " + t + ", it has " + findingOneDecimal (r.saveBudgetMs) + " ms", t);
     if (differsBeyondRepeat (r, r.saveNullDb, r.saveRepeatDb))
         return finding (1, "saving changes the sound", testDbText (r, r.saveNullDb));
+    if (! soundCompared (r))
+        return notCompared();
     if (r.spectralCompare)
         return finding (0, juce::String (r.saveCount) + " saves while playing - no stall (this patch varies by itself, so its sound is not judged)", t);
     return finding (0, juce::String (r.saveCount) + " saves while playing - no stall, same sound", t);
@@ -132,7 +150,9 @@ VhFinding autosaveRow (const VhSoftwareResult& r)
 VhFinding transportRow (const VhSoftwareResult& r)
 {
     if (! r.tpTested)
-        return notJudged ("not tested");
+        return notTested (r, 4);
+    if (! soundCompared (r))
+        return notCompared();
     if (r.tpNonFinite)
         return finding (1, "the DAW's transport breaks its output (NaN/inf)", "NaN/inf");
     if (r.tpSilentWithoutHead && ! r.selfPlaying)
@@ -156,7 +176,9 @@ VhFinding transportRow (const VhSoftwareResult& r)
 VhFinding bigBuffersRow (const VhSoftwareResult& r)
 {
     if (! r.bigTested)
-        return notJudged ("not tested");
+        return notTested (r, 5);
+    if (! soundCompared (r))
+        return notCompared();
     if (const auto k = r.bigFailures.size(); k > 0)
         return finding (1, firstAndMore (r.bigFailures, k), juce::String (k) + " fail");
     return finding (0, "the same sound up to 8192 samples and at 192 kHz", testDbText (r, r.bigWorstDb));
@@ -168,7 +190,9 @@ VhFinding notesRow (const VhSoftwareResult& r)
     if (r.soundsWithoutNotes)
         return notJudged ("it makes sound with no notes - stuck notes and timing cannot be judged");
     if (! r.notesTested)
-        return notJudged ("not tested");
+        return notTested (r, 6);
+    if (! soundCompared (r))
+        return notCompared();
     if (r.notesSilent && r.selfPlaying)
         return notJudged ("a sequencer: notes make no sound while it is stopped, not judged");
     if (r.notesSilent && r.silentOutput)

@@ -2,7 +2,6 @@
 
 #include "charts/exports/VhMethodologyLine.h"
 #include "signal/VhChannelMode.h"
-#include "signal/VhHardwareProcessor.h"
 #include "signal/VhKey.h"
 #include "signal/VhMaterialStimuli.h"
 
@@ -138,11 +137,8 @@ void VhMainComponent::addHardwareLatencyChip (std::vector<Chip>& chips)
         const auto* s = slotManager->getSlot (slot);
         if (s == nullptr || s->getFormatName() != "Hardware")
             continue;
-        const auto latency = hardwareLatency[(size_t) slot];
-        // The processor's latency includes the silence it queues ahead of a run; the gear's own
-        // round trip is what is left.
-        const auto loop = std::max (0, latency - VhHardwareProcessor::preRollFrames);
-        Chip chip { "HW LATENCY", latency < 0 ? juce::String ("measure") : juce::String (loop) + " smp" };
+        const auto loop = hardwareLatency[(size_t) slot];
+        Chip chip { "HW LATENCY", loop < 0 ? juce::String ("measure") : juce::String (loop) + " smp" };
         chip.kind = 1;
         chip.onClick = [this] { measureHardwareLatency(); };
         chips.push_back (std::move (chip));

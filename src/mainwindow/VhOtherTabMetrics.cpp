@@ -181,9 +181,9 @@ VhMetricRows pitchMetrics (const VhMaterialResult& r, const VhKey& key, const ju
     const auto score = scorePitchCorrection (r.dryPitch, r.wetPitch, key);
     if (score.scored)
     {
-        addRow (rows, "OFF THE NOTE", formatFixed (score.medianCentsOff, 1) + " c");
-        addRow (rows, "ON THE SCALE", formatFixed (score.onScalePercent, 1) + " %");
-        addRow (rows, "WRONG NOTE", formatFixed (score.wrongNotePercent, 1) + " %");
+        addRow (rows, "OFF THE NOTE", withUnit (formatFixed (score.medianCentsOff, 1), "c"));
+        addRow (rows, "ON THE SCALE", withUnit (formatFixed (score.onScalePercent, 1), "%"));
+        addRow (rows, "WRONG NOTE", withUnit (formatFixed (score.wrongNotePercent, 1), "%"));
         if (std::isfinite (score.flickerPerSecond))
             addRow (rows, "FLICKER", formatFixed (score.flickerPerSecond, 2) + " /s");
         if (score.landings > 0)

@@ -16,11 +16,12 @@ VhVerdict pitchVerdict (const VhMaterialResult& r, const VhKey& key)
     if (! score.scored)
         return gradedVerdict (vhgrade::info, "Not enough clear voice in this file to read its pitch");
 
-    auto detail = formatFixed (score.wrongNotePercent, 1) + " % of the time on a wrong note";
+    auto detail = withUnit (formatFixed (score.wrongNotePercent, 1), "%") + " of the time on a wrong note";
     if (std::isfinite (score.landsInMs))
         detail << ", a new note lands in " << wholeText (score.landsInMs) << " ms";
     return gradedVerdict (vhgrade::info,
-                          "Holds the voice within " + formatFixed (score.medianCentsOff, 1) + " cents of the note", detail);
+                          "Holds the voice within " + withUnit (formatFixed (score.medianCentsOff, 1), "cents") + " of the note",
+                          detail);
 }
 
 VhVerdict resonanceVerdict (const VhResonanceScore& s)

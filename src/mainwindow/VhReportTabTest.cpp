@@ -143,9 +143,9 @@ void VhReportTabTest::timerCallback()
 void VhReportTabTest::writeReport()
 {
     const auto file = outputFolder.getChildFile (fileNameOf (runIndex));
-    if (! writeTextFileReplacing (file, withCrLfLineEnds (main->buildAiReport())))
+    if (const auto written = writeTextFileReplacing (file, withCrLfLineEnds (main->buildAiReport())); ! written)
     {
-        benchPrint ("error: could not write " + file.getFullPathName() + "\n");
+        benchPrint ("error: " + written.failureText (file.getFullPathName()) + "\n");
         return finish (1);
     }
     benchPrint ("  " + juce::String ((nowMs() - runStart) / 1000) + " s -> " + file.getFullPathName() + "\n");

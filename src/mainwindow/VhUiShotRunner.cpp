@@ -356,8 +356,8 @@ void VhUiShotRunner::writeReport()
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.reportPath);
     const auto text = withCrLfLineEnds (main->buildAiReport());
-    if (writeTextFileReplacing (file, text))
+    if (const auto written = writeTextFileReplacing (file, text))
         benchPrint ("wrote " + file.getFullPathName() + "\n");
     else
-        fail ("error: could not write " + file.getFullPathName());
+        fail ("error: " + written.failureText (file.getFullPathName()));
 }

@@ -71,8 +71,12 @@ bool isOlderVersion (const juce::String& a, const juce::String& b)
 bool VhUpdateCheck::isAcceptedAddress (const juce::String& address)
 {
     const auto lower = address.trim().toLowerCase();
-    if (lower.startsWith ("https://"))
-        return hostOf (lower).isNotEmpty();
+    return lower.startsWith ("https://") && hostOf (lower).isNotEmpty();
+}
+
+bool VhUpdateCheck::isLocalTestAddress (const juce::String& address)
+{
+    const auto lower = address.trim().toLowerCase();
     return lower.startsWith ("http://") && isLoopbackHost (hostOf (lower));
 }
 
@@ -188,7 +192,7 @@ private:
 };
 
 //==============================================================================
-VhUpdateCheck::VhUpdateCheck() = default;
+VhUpdateCheck::VhUpdateCheck (Service s) : service (s) {}
 
 VhUpdateCheck::~VhUpdateCheck()
 {
@@ -209,7 +213,8 @@ bool VhUpdateCheck::start (const juce::String& endpoint, const juce::String& cur
                            std::function<void (Result)> onResult)
 {
     const auto base = endpoint.trim();
-    if (base.isEmpty() || ! isAcceptedAddress (base) || isRunning())
+    const bool asked = isAcceptedAddress (base) || (service == Service::localTestService && isLocalTestAddress (base));
+    if (base.isEmpty() || ! asked || isRunning())
         return false;
 
     const auto address = juce::URL (base).getChildURL ("getProductLinks").withParameter ("productName", "KELDARA");

@@ -7,8 +7,9 @@
 
 /** Asks the update service configured under "update.endpoint" for the newest version of the
     program, on a thread of its own, and hands the answer to the message thread. An empty endpoint
-    means no request at all; only https addresses are asked (and plain http on a loopback host, for
-    a local test service); redirects are not followed. The owner's destructor cancels a
+    means no request at all; only https addresses are asked (a check made for a local test service
+    also asks plain http on a loopback host, which no setting can reach); redirects are not
+    followed. The owner's destructor cancels a
     request in flight and waits a bounded time; an answer that arrives after the owner is gone is
     dropped. */
 class VhUpdateCheck
@@ -33,7 +34,15 @@ public:
     /** Where DOWNLOAD leads when the reply names no usable https address. */
     static constexpr const char* homePage = "https://keldara.invalid/";
 
-    VhUpdateCheck();
+    /** Which addresses a check asks: the settings' endpoint is only ever asked over https; a local
+        test service (tests only) answers plain http on 127.0.0.1, ::1 or localhost. */
+    enum class Service
+    {
+        httpsOnly,
+        localTestService
+    };
+
+    explicit VhUpdateCheck (Service service = Service::httpsOnly);
     ~VhUpdateCheck();
 
     VhUpdateCheck (const VhUpdateCheck&) = delete;
@@ -46,8 +55,11 @@ public:
 
     bool isRunning() const;
 
-    /** https, or http on 127.0.0.1, ::1 or localhost. */
+    /** An https address with a host. */
     static bool isAcceptedAddress (const juce::String& address);
+
+    /** Plain http on 127.0.0.1, ::1 or localhost: what a local test service answers on. */
+    static bool isLocalTestAddress (const juce::String& address);
 
     /** The answer that KELDARA_FORCE_UPDATE stands for: that version, with no download address. */
     static Result forcedResult (const juce::String& versionText);
@@ -60,6 +72,7 @@ public:
 
 private:
     class Worker;
+    const Service service;
     std::unique_ptr<Worker> worker;
     JUCE_DECLARE_WEAK_REFERENCEABLE (VhUpdateCheck)
 };

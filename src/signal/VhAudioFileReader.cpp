@@ -1,14 +1,15 @@
 #include "signal/VhAudioFileReader.h"
 
 #include "core/VhBackedReserve.h"
+#include "core/VhReadableFile.h"
+#include "signal/VhFiniteSamples.h"
+#include "signal/VhWavChunks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cmath>
 #include <limits>
-#include <sys/stat.h>
 
 namespace
 {
@@ -48,25 +49,28 @@ juce::String implausibleHeader (const juce::AudioFormatReader& reader, juce::int
     return {};
 }
 
-juce::String notARegularFile (const juce::File& file)
+/** The text for a read whose samples are not all finite (a float file may hold NaN or infinity,
+    which no plug-in should be blamed for); empty when all are. first is the frame read first. */
+juce::String nonFiniteSamples (const float* samples, int count, juce::int64 first)
 {
-    struct stat info {};
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return errno == ENOENT ? "there is no such file" : juce::String (std::strerror (errno));
-    if (S_ISDIR (info.st_mode))
-        return "it is a folder";
-    if (! S_ISREG (info.st_mode))
-        return "it is not a regular file";
-    return {};
+    if (samples == nullptr || vhAllFinite (samples, count))
+        return {};
+    const auto at = std::find_if (samples, samples + count, [] (float x) { return ! std::isfinite (x); }) - samples;
+    return "it holds a sample that is not a finite number (NaN or infinity), the first at frame " + juce::String (first + at);
 }
 } // namespace
 
 VhAudioFileReader::VhAudioFileReader (const juce::File& file) : name (file.getFileName())
 {
     // A FIFO or a device would block the open or never end; only a regular file is read.
-    if (const auto reason = notARegularFile (file); reason.isNotEmpty())
+    if (const auto reason = VhReadableFile::problemWith (file, VhReadableFile::audioLimit); reason.isNotEmpty())
     {
         error = "could not read " + name + ": " + reason;
+        return;
+    }
+    if (const auto fault = vhWavChunkFault (file); fault.isNotEmpty())
+    {
+        error = "could not read " + name + ": " + fault;
         return;
     }
     juce::AudioFormatManager formats;
@@ -123,6 +127,11 @@ bool VhAudioFileReader::readStart (juce::int64 frames, bool withRight, VhAudioFi
         return false;
     }
 
+    if (! holdsOnlyFiniteSamples (destinations, count, 0))
+    {
+        channels = {};
+        return false;
+    }
     if (withRight && ! fileHasRight)
         channels.right = channels.left;
     return true;
@@ -144,8 +153,23 @@ bool VhAudioFileReader::readFrames (juce::int64 first, int count, float* left, f
         error = "could not read " + name;
         return false;
     }
+    if (! holdsOnlyFiniteSamples (destinations, count, first))
+        return false;
     if (right != nullptr && ! fileHasRight)
         std::copy (left, left + count, right);
+    return true;
+}
+
+bool VhAudioFileReader::holdsOnlyFiniteSamples (float* const* channels, int count, juce::int64 first)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        if (const auto problem = nonFiniteSamples (channels[c], count, first); problem.isNotEmpty())
+        {
+            error = "could not read " + name + ": " + problem;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -29,8 +29,11 @@ struct VhAudioFileChannels
     checks the header before anything is sized by it: a rate outside 8000..768000 Hz, a channel
     count outside 1..256, or a length the file's bytes cannot hold refuse the file, so a crafted
     header never makes a huge allocation, and only a regular file is opened (a FIFO or a device
-    would block or never end). Failures are texts: "could not read <name>", followed by ": " and
-    the reason when the file is missing, no regular file or its header was refused. */
+    would block or never end). A WAV file's chunks are checked before its header is read, and
+    the samples read must be finite numbers: a NaN or an infinity in the file is the file's fault,
+    never the plug-in's. Failures are texts: "could not read <name>", followed by ": " and the
+    reason when the file is missing, no regular file, its header was refused or a sample is not
+    finite. */
 class VhAudioFileReader
 {
 public:
@@ -64,6 +67,9 @@ public:
     bool readFrames (juce::int64 first, int count, float* left, float* right);
 
 private:
+    /** False, with the error naming the file, when a channel read holds a NaN or an infinity. */
+    bool holdsOnlyFiniteSamples (float* const* channels, int count, juce::int64 first);
+
     juce::String name, error;
     VhAudioFileHeader header;
     std::unique_ptr<juce::AudioFormatReader> reader;

@@ -11,15 +11,15 @@
 
 namespace
 {
-constexpr double largest = 0x1p+511; // above it the squares may overflow
-constexpr double smallest = 0x1p-511; // below it (and above 0) the squares may underflow
+constexpr double largestPlain = 0x1p+511; // above it the squares may overflow
+constexpr double smallestPlain = 0x1p-511; // below it (and above 0) the squares may underflow
 constexpr double negligible = 0x1p-54; // a smaller part no longer moves the larger one
 
 /** Whether a bin's real and imaginary magnitudes lie where the plain sum of squares is safe:
-    finite, the larger not beyond `largest`, the smaller 0 or not below `smallest`. */
+    finite, the larger not beyond `largestPlain`, the smaller 0 or not below `smallestPlain`. */
 bool inPlainRange (double ax, double ay)
 {
-    return ax <= largest && (ay >= smallest || ay == 0.0);
+    return ax <= largestPlain && (ay >= smallestPlain || ay == 0.0);
 }
 
 /** The magnitude of a bin whose real and imaginary magnitudes are ax >= ay >= 0, in the plain
@@ -88,8 +88,8 @@ __attribute__ ((target ("avx512f"))) std::size_t magnitudesWide (const std::comp
         const __m512d ax = _mm512_mask_blend_pd (yLarger, x, y);
         const __m512d ay = _mm512_mask_blend_pd (yLarger, y, x);
 
-        const __mmask8 plain = _mm512_cmp_pd_mask (ax, _mm512_set1_pd (largest), _CMP_LE_OQ)
-                               & (_mm512_cmp_pd_mask (ay, _mm512_set1_pd (smallest), _CMP_GE_OQ)
+        const __mmask8 plain = _mm512_cmp_pd_mask (ax, _mm512_set1_pd (largestPlain), _CMP_LE_OQ)
+                               & (_mm512_cmp_pd_mask (ay, _mm512_set1_pd (smallestPlain), _CMP_GE_OQ)
                                   | _mm512_cmp_pd_mask (ay, _mm512_setzero_pd(), _CMP_EQ_OQ));
         if (plain != 0xff)
             break;

@@ -46,6 +46,7 @@ void VhHardwareProcessor::reset()
         const juce::SpinLock::ScopedLockType guard (fifoLock);
         outWritten = outRead = inWritten = inRead = 0;
         active = false;
+        ranDry = false;
     }
     giveUps.store (0);
     const juce::SpinLock::ScopedLockType guard (errorLock);
@@ -122,6 +123,8 @@ void VhHardwareProcessor::audioDeviceIOCallbackWithContext (const float* const* 
 
     for (int i = 0; i < numSamples; ++i)
     {
+        if (active && outRead >= outWritten)
+            ranDry = true;
         if (! active || outRead >= outWritten || inWritten - inRead >= ringFrames)
             break;
         const int from = ringIndex (outRead), to = ringIndex (inWritten);
@@ -134,6 +137,12 @@ void VhHardwareProcessor::audioDeviceIOCallbackWithContext (const float* const* 
         inFifo.setSample (1, to, inR != nullptr ? inR[i] : 0.0f);
         ++inWritten;
     }
+}
+
+bool VhHardwareProcessor::streamRanDry() const
+{
+    const juce::SpinLock::ScopedLockType guard (fifoLock);
+    return ranDry;
 }
 
 template <typename Sample>
@@ -196,6 +205,14 @@ bool VhHardwareProcessor::exchangeBlock (juce::AudioBuffer<Sample>& block, const
         return true;
     if (giveUps.load() > 0)
         return silence();
+    // Only the run's last block may let the device play everything out: when another follows,
+    // the stream was broken before it.
+    if (streamRanDry())
+    {
+        keepError ("the stream to the hardware ran dry (a pause longer than its lead of "
+                   + juce::String (preRollFrames) + " frames), so what came back would not line up");
+        return silence();
+    }
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     // One wait, polled every millisecond: the device may stop, the run may be cancelled, or the

@@ -10,18 +10,22 @@
     stereo output pair and what came back on one stereo input pair is returned in its place, so
     the offline analyzers drive the gear block by block. The device records exactly one frame for
     each frame it plays, and a run starts with `preRollFrames` of silence so that the device never
-    runs out of frames between two blocks: the returned audio is delayed by the loop's round trip
-    plus that lead, which the round-trip probe measures and sets as the latency.
+    runs out of frames between two blocks and the gear hears one unbroken stream: the returned
+    audio is delayed by the loop's round trip plus that lead. The round-trip probe measures the
+    loop alone and sets the sum as the latency, since that is how late the audio comes back.
     A block waits for the device at most `giveUpMs` since the run began (`reset`); after one give-up
-    the rest of the run returns silence at once. When no device runs, or it lacks the pair, blocks
-    come back silent at once. Either way `getError` tells why, for the owner to read after the run. */
+    the rest of the run returns silence at once. A pause longer than the lead lets the device play
+    out every queued frame and stop mid-run: the gear then heard a gap and what comes back no longer
+    lines up, so the rest of the run returns silence at once too. When no device runs, or it lacks
+    the pair, blocks come back silent at once. Either way `getError` tells why, for the owner to
+    read after the run. */
 class VhHardwareProcessor : public VhCompositeProcessor,
                             public juce::AudioIODeviceCallback
 {
 public:
     static constexpr int ringFrames = 1 << 19;
-    /** Silence queued ahead of a run's first block; part of the measured round trip. */
-    static constexpr int preRollFrames = 8192;
+    /** Silence queued ahead of a run's first block; part of the latency, not of the round trip. */
+    static constexpr int preRollFrames = 32768;
 
     VhHardwareProcessor (juce::AudioDeviceManager& deviceManager, int outputPair, int inputPair);
     ~VhHardwareProcessor() override;
@@ -53,12 +57,13 @@ public:
     int giveUpCount() const noexcept { return giveUps.load(); }
     /** How long a block may wait for the device; 10000 ms unless a test shortens it. */
     void setGiveUpMs (int ms) noexcept { giveUpMs.store (ms); }
-    /** The loop's round trip, set by the probe. */
+    /** How late the audio comes back (the loop's round trip plus the lead), set by the probe. */
     void setMeasuredLatency (int samples);
 
 private:
     /** Empty when the device runs and has both pairs. */
     juce::String deviceProblem() const;
+    bool streamRanDry() const;
     template <typename Sample>
     bool tryQueue (const juce::AudioBuffer<Sample>& block);
     template <typename Sample>
@@ -68,9 +73,10 @@ private:
     juce::AudioDeviceManager* deviceManager;
     const int outputPair, inputPair;
     juce::AudioBuffer<float> outFifo { 2, ringFrames }, inFifo { 2, ringFrames };
-    juce::SpinLock fifoLock;
+    mutable juce::SpinLock fifoLock;
     juce::int64 outWritten = 0, outRead = 0, inWritten = 0, inRead = 0;
     bool active = false;
+    bool ranDry = false; // the device played out every queued frame while the run was under way
 
     std::atomic<int> giveUpMs { 10000 };
     std::atomic<int> giveUps { 0 };

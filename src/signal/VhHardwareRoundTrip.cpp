@@ -62,8 +62,10 @@ VhRoundTrip measureHardwareRoundTrip (VhHardwareProcessor& processor, const std:
             best = lag;
         }
     }
-    if (peak <= 1e-9 || peak < 8.0 * sum / roundTripLagsSearched)
+    // The echo comes back behind the insert's own lead of silence; one that seems to come earlier
+    // is no echo of the probe.
+    if (peak <= 1e-9 || peak < 8.0 * sum / roundTripLagsSearched || best < VhHardwareProcessor::preRollFrames)
         return {};
     processor.setMeasuredLatency (best);
-    return { best, {} };
+    return { best - VhHardwareProcessor::preRollFrames, {} };
 }

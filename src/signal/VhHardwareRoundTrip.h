@@ -4,8 +4,9 @@
 
 #include <functional>
 
-/** The loop's round trip in samples, or -1 with the reason (empty when the probe found no clear
-    echo of itself, "aborted" on a cancel, else the processor's device error). */
+/** The loop's round trip in samples (the interface and the gear, without the insert's own lead),
+    or -1 with the reason (empty when the probe found no clear echo of itself, "aborted" on a
+    cancel, else the processor's device error). */
 struct VhRoundTrip
 {
     int samples = -1;
@@ -13,5 +14,6 @@ struct VhRoundTrip
 };
 
 /** Plays a burst of noise through the processor and finds its echo by cross-correlation; a clear
-    echo becomes the processor's latency. The cancel test is polled while blocks wait. */
+    echo's delay (the round trip plus the lead) becomes the processor's latency. The cancel test is
+    polled while blocks wait. */
 VhRoundTrip measureHardwareRoundTrip (VhHardwareProcessor& processor, const std::function<bool()>& cancelled);

@@ -59,9 +59,14 @@ juce::String formatSignedFixed (double value, int decimals)
     return number.startsWithChar ('-') ? number : "+" + number;
 }
 
+juce::String withUnit (const juce::String& number, const juce::String& unit)
+{
+    return number == notMeasuredText ? number : number + " " + unit;
+}
+
 juce::String formatDb (double value, int decimals)
 {
-    return isPrintableReading (value) ? formatFixed (value, decimals) + " dB" : notMeasuredText;
+    return withUnit (formatFixed (value, decimals), "dB");
 }
 
 juce::String formatSignedDbfs (double level)

@@ -23,6 +23,10 @@ juce::String formatFixed (double value, int decimals);
     reading not taken. */
 juce::String formatSignedFixed (double value, int decimals);
 
+/** A number text followed by a blank and its unit; notMeasuredText stays alone, since a reading
+    that was not taken has no unit. */
+juce::String withUnit (const juce::String& number, const juce::String& unit);
+
 /** formatFixed followed by " dB"; notMeasuredText alone (no unit) for a reading not taken. */
 juce::String formatDb (double value, int decimals);
 

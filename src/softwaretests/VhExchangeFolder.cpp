@@ -1,5 +1,6 @@
 #include "softwaretests/VhExchangeFolder.h"
 
+#include "core/VhReadableFile.h"
 #include "core/VhTextFileReplace.h"
 #include "softwaretests/VhExchangeJson.h"
 
@@ -141,7 +142,10 @@ bool writeDescription (const juce::File& folder, const juce::PluginDescription& 
 
 bool readDescription (const juce::File& folder, juce::PluginDescription& description)
 {
-    const auto xml = juce::parseXML (folder.getChildFile (pluginFile));
+    juce::String text;
+    if (VhReadableFile::loadText (folder.getChildFile (pluginFile), VhReadableFile::smallTextLimit, text).isNotEmpty())
+        return false;
+    const auto xml = juce::parseXML (text);
     juce::PluginDescription read;
     if (xml == nullptr || ! read.loadFromXml (*xml))
         return false;
@@ -157,9 +161,7 @@ bool writeState (const juce::File& folder, const juce::MemoryBlock& state)
 juce::MemoryBlock readState (const juce::File& folder)
 {
     juce::MemoryBlock state;
-    const auto file = folder.getChildFile (stateFile);
-    if (file.existsAsFile())
-        file.loadFileAsData (state);
+    VhReadableFile::load (folder.getChildFile (stateFile), VhReadableFile::pluginStateLimit, state);
     return state;
 }
 
@@ -170,8 +172,9 @@ bool writeText (const juce::File& folder, const char* name, const juce::String& 
 
 juce::String readText (const juce::File& folder, const char* name)
 {
-    const auto file = folder.getChildFile (name);
-    return file.existsAsFile() ? file.loadFileAsString().trim() : juce::String();
+    juce::String text;
+    VhReadableFile::loadText (folder.getChildFile (name), VhReadableFile::smallTextLimit, text);
+    return text.trim();
 }
 
 bool writeProgress (const juce::File& folder, int bit, const juce::String& step)

@@ -2,6 +2,7 @@
 
 #include "core/VhNotMeasured.h"
 #include "core/VhLineEnds.h"
+#include "core/VhReadableFile.h"
 #include "core/VhTextFileReplace.h"
 
 #include <cmath>
@@ -75,10 +76,11 @@ bool writeExchangeJsonFile (const juce::DynamicObject::Ptr& object, const juce::
 
 juce::DynamicObject::Ptr readExchangeJsonFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    juce::String text;
+    if (VhReadableFile::loadText (file, VhReadableFile::smallTextLimit, text).isNotEmpty())
         return nullptr;
     juce::var parsed;
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed())
+    if (juce::JSON::parse (text, parsed).failed())
         return nullptr;
     return parsed.getDynamicObject();
 }

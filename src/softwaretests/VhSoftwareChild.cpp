@@ -1,6 +1,7 @@
 #include "softwaretests/VhSoftwareChild.h"
 
 #include "core/VhMessageThreadCall.h"
+#include "core/VhPluginBinaryCheck.h"
 #include "core/VhSlotManager.h"
 #include "softwaretests/VhChildSignals.h"
 #include "softwaretests/VhChildWatchdog.h"
@@ -50,6 +51,9 @@ public:
 
         juce::PluginDescription description;
         const bool described = vhexchange::readDescription (folder, description);
+        if (const auto problem = described ? vhPluginBinaryProblem (description.fileOrIdentifier) : juce::String();
+            problem.isNotEmpty())
+            endWithStatus (folder, "load-error " + problem);
 
         // Lives until the process ends: the child never tears anything down.
         auto* manager = new VhSlotManager();

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <mutex>
 #include <shared_mutex>
+#include <sys/statvfs.h>
 #include <utility>
 #include <unistd.h>
 
@@ -63,8 +64,9 @@ constexpr int autosaveBit = 3;
 /** The tests whose figures are timed by the clock. */
 constexpr int timedTests = 1 << autosaveBit;
 
-/** Why no private folder could be made in parent (TMPDIR, usually), in words a user can act on. */
-juce::String whyNoFolderIn (const juce::File& parent)
+/** What keeps parent (TMPDIR, usually) from holding the tests' files, in words a user can act
+    on; empty when nothing that can be seen does. */
+juce::String temporaryFolderProblem (const juce::File& parent)
 {
     if (! parent.exists())
         return "it does not exist";
@@ -72,7 +74,17 @@ juce::String whyNoFolderIn (const juce::File& parent)
         return "it is not a folder";
     if (::access (parent.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
         return "it is not writable";
-    return "a private folder could not be made in it";
+    struct statvfs space {};
+    if (::statvfs (parent.getFullPathName().toRawUTF8(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0))
+        return "it is full";
+    return {};
+}
+
+/** Why no private folder could be made in parent. */
+juce::String whyNoFolderIn (const juce::File& parent)
+{
+    const auto problem = temporaryFolderProblem (parent);
+    return problem.isNotEmpty() ? problem : juce::String ("a private folder could not be made in it");
 }
 
 /** Deletes the exchange folder on every way out of the run. */
@@ -177,6 +189,16 @@ private:
         return result;
     }
 
+    /** Why a child could not be started: the temporary folder's fault when it shows one (the
+        files a child is handed are written there), else the plain words. */
+    juce::String startFailure() const
+    {
+        const auto problem = temporaryFolderProblem (exchangeParent);
+        return problem.isEmpty() ? juce::String ("could not start the test process")
+                                 : "could not start the test process in the temporary folder " + exchangeParent.getFullPathName()
+                                       + ": " + problem;
+    }
+
     /** The lane's way out: its record ends with this error. */
     static bool stopWith (HarnessLane& lane, const juce::String& error)
     {
@@ -193,7 +215,7 @@ private:
             return stopWith (untimedLane, "could not make the tests' folder in the temporary folder "
                                               + exchangeParent.getFullPathName() + ": " + whyNoFolderIn (exchangeParent));
         if (! vhexchange::writeDescription (lane.folder, description))
-            return stopWith (untimedLane, "could not start the test process");
+            return stopWith (untimedLane, startFailure());
         return true;
     }
 
@@ -208,7 +230,7 @@ private:
         if (! autosaveLane.held && ! makeLaneFolder (autosaveLane, description))
             return false;
         if (! childState.isEmpty() && ! vhexchange::writeState (autosaveLane.folder, childState))
-            return stopWith (untimedLane, "could not start the test process");
+            return stopWith (untimedLane, startFailure());
         autosaveLane.record = result;
         autosaveLane.shown = false;
         const auto start = autosaveLane.record;
@@ -327,7 +349,7 @@ private:
         auto& child = untimedLane.child;
         const auto& folder = untimedLane.folder;
         if (! startChild (untimedLane, { params.sampleRate, 0, true, false }))
-            return stopWith (untimedLane, "could not start the test process");
+            return stopWith (untimedLane, startFailure());
         if (status != nullptr)
             status ("loading a copy to test");
 
@@ -385,6 +407,7 @@ private:
     bool endWithSavingFault (HarnessLane& lane, const juce::String& failure)
     {
         lane.record.testFailure.set (autosaveBit, failure + " at " + vhexchange::savingWhileLoading);
+        lane.record.notRunReason = "every copy " + failure + " when asked for its state while loading";
         lane.savingFault = true;
         setLaneProgress (lane, 1.0);
         return false;
@@ -414,9 +437,12 @@ private:
         for (;;)
         {
             if (cancelled (lane))
+            {
+                lane.record.notRunReason = "the run was stopped";
                 break;
+            }
             if (! startChild (lane, { params.sampleRate, mask, false, ! stateOk }))
-                return stopWith (lane, "could not start the test process");
+                return stopWith (lane, startFailure());
 
             juce::String lastSeen;
             int bit = -1;

@@ -78,6 +78,7 @@ void forEachResultKey (Record& r, Visit&& visit)
     visit ("spectralCompare", r.spectralCompare);
     visit ("silentOutput", r.silentOutput);
     visit ("tpSilentStopped", r.tpSilentStopped);
+    visit ("nonFiniteOutput", r.nonFiniteOutput);
     visit ("notesTested", r.notesTested);
     visit ("notesSilent", r.notesSilent);
     visit ("noteReleaseSeconds", r.noteReleaseSeconds);

@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-/** "result.json": the software-test record as the child copy hands it to the parent, 79 keys in a
+/** "result.json": the software-test record as the child copy hands it to the parent, 80 keys in a
     fixed order (slot and isolated stay out). */
 
 /** The record as a JSON object; numbers that are not finite become -999. */

@@ -140,7 +140,9 @@ void runTests (VhPluginSlot& slot, const InstanceFactory& makeInstance, const Pa
     // compare, as a silent instrument does.
     if (! result.instrument)
         result.silentOutput = rmsOf (first.samples) < silentRms;
-    const StartingSound start { ! result.silentOutput, first.nonFinite == 0 };
+    // Output that is not finite to begin with gives every comparison nothing to compare.
+    result.nonFiniteOutput = first.nonFinite > 0;
+    const StartingSound start { ! result.silentOutput, ! result.nonFiniteOutput };
 
     for (int bit = 0; bit < vhSoftwareTestCount; ++bit)
     {

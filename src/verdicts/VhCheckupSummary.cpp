@@ -95,6 +95,16 @@ VhVerdictSummary overallGrade (const VhCheckupResults& results)
     summary.robust = laneVerdict (results.stress, robustnessVerdict);
     summary.software = laneVerdict (results.software, softwareVerdict);
 
+    // The software tests run alone (an instrument's or a pitch corrector's checkup): their verdict
+    // is the whole answer, with its problems and notes.
+    const bool softwareOnly = results.software != nullptr && results.harmonics == nullptr && results.curve == nullptr
+                              && results.checks == nullptr && results.stress == nullptr;
+    if (softwareOnly)
+    {
+        summary.overall = summary.software;
+        return summary;
+    }
+
     bool crashedOrHung = false;
     for (int bit = 0; results.software != nullptr && bit < vhSoftwareTestCount; ++bit)
         crashedOrHung = crashedOrHung || testCrashedOrHung (*results.software, bit);

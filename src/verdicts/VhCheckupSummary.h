@@ -26,7 +26,8 @@ VhVerdict notMeasuredVerdict();
     had nothing to measure. */
 bool isNotMeasuredVerdict (const VhVerdict& verdict);
 
-/** Builds each lane from its result (or "not measured") and the overall verdict from the lanes. */
+/** Builds each lane from its result (or "not measured") and the overall verdict from the lanes;
+    with only a software result the overall verdict is a copy of the software lane. */
 VhVerdictSummary overallGrade (const VhCheckupResults& results);
 
 /** The overall verdict of a checkup: the worst grade among the lanes (honesty counts from ok up,

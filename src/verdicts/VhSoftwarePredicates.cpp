@@ -14,14 +14,24 @@ double watchedBlocks (const VhSoftwareResult& r)
 }
 } // namespace
 
+bool soundCompared (const VhSoftwareResult& r)
+{
+    return ! r.nonFiniteOutput;
+}
+
 bool differsBeyondRepeat (const VhSoftwareResult& r, double differenceDb, double repeatDb)
 {
-    return ! r.spectralCompare && vhStandsAboveRepeat (differenceDb, repeatDb);
+    return soundCompared (r) && ! r.spectralCompare && vhStandsAboveRepeat (differenceDb, repeatDb);
 }
 
 bool newSessionSoundsDifferent (const VhSoftwareResult& r)
 {
-    return ! r.freshSpectral && vhStandsAboveRepeat (r.freshNullDb, r.freshRepeatDb);
+    return soundCompared (r) && ! r.freshSpectral && vhStandsAboveRepeat (r.freshNullDb, r.freshRepeatDb);
+}
+
+bool testNotRun (const VhSoftwareResult& r, int bit)
+{
+    return r.notRunReason.isNotEmpty() && (r.testsRun & (1 << bit)) == 0 && r.testFailure[bit].isEmpty();
 }
 
 bool testCrashedOrHung (const VhSoftwareResult& r, int bit)
@@ -62,13 +72,15 @@ bool newSessionJudged (const VhSoftwareResult& r)
 bool newSessionFails (const VhSoftwareResult& r)
 {
     return ! r.freshOnlyAfterPrepare && newSessionJudged (r)
-           && (r.freshEmptyState || r.freshSilent || ! r.freshLostNames.isEmpty() || newSessionSoundsDifferent (r));
+           && (r.freshEmptyState || (soundCompared (r) && r.freshSilent) || ! r.freshLostNames.isEmpty()
+               || newSessionSoundsDifferent (r));
 }
 
 bool twoInstancesFail (const VhSoftwareResult& r)
 {
     return r.instTested
-           && (r.instCloseBroken || ! r.instKnobLeaks.isEmpty() || differsBeyondRepeat (r, r.instAudioDb, r.instRepeatDb)
+           && ((soundCompared (r) && r.instCloseBroken) || ! r.instKnobLeaks.isEmpty()
+               || differsBeyondRepeat (r, r.instAudioDb, r.instRepeatDb)
                || differsBeyondRepeat (r, r.instKnobDb, r.instRepeatDb) || differsBeyondRepeat (r, r.instCloseDb, r.instRepeatDb));
 }
 
@@ -79,12 +91,14 @@ bool autosaveStalls (const VhSoftwareResult& r)
 
 bool autosaveFails (const VhSoftwareResult& r)
 {
-    return r.saveTested && (r.saveNonFinite || autosaveStalls (r) || differsBeyondRepeat (r, r.saveNullDb, r.saveRepeatDb));
+    return r.saveTested
+           && ((soundCompared (r) && r.saveNonFinite) || autosaveStalls (r)
+               || differsBeyondRepeat (r, r.saveNullDb, r.saveRepeatDb));
 }
 
 bool transportFails (const VhSoftwareResult& r)
 {
-    return r.tpTested
+    return r.tpTested && soundCompared (r)
            && (r.tpNonFinite || (! r.selfPlaying && (r.tpSilentWithoutHead || r.tpSilentStopped)) || r.tpStaysBroken
                || r.tpDivisionsIgnoreTempo);
 }
@@ -96,22 +110,24 @@ bool noteTimingOff (const VhSoftwareResult& r)
 
 bool notesFail (const VhSoftwareResult& r)
 {
-    return r.notesTested && (r.notesNonFinite || ! r.notesStuckAfter.isEmpty() || noteTimingOff (r) || r.notePeakDb > 30.0);
+    return r.notesTested && soundCompared (r) && (r.notesNonFinite || ! r.notesStuckAfter.isEmpty() || noteTimingOff (r) || r.notePeakDb > 30.0);
 }
 
 bool fallsSilentOnNotes (const VhSoftwareResult& r)
 {
-    return r.instrument && ! r.selfPlaying && ! r.silentOutput && r.notesTested && r.notesSilent;
+    return r.instrument && ! r.selfPlaying && ! r.silentOutput && soundCompared (r) && r.notesTested && r.notesSilent;
 }
 
 bool bigBuffersFail (const VhSoftwareResult& r)
 {
-    return r.bigTested && ! r.bigFailures.isEmpty();
+    return r.bigTested && soundCompared (r) && ! r.bigFailures.isEmpty();
 }
 
 bool comparedNoSound (const VhSoftwareResult& r, int bit)
 {
     // Each test leaves its repeat (or worst) reading unmeasured when its own reference was silent.
+    if (! soundCompared (r))
+        return false;
     switch (bit)
     {
         case 1: return r.freshTested && ! r.freshEmptyState && ! vhIsMeasured (r.freshRepeatDb);

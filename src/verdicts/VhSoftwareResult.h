@@ -31,7 +31,7 @@ inline constexpr int vhAllSoftwareTests = (1 << vhSoftwareTestCount) - 1;
 
 /** Everything the software tests find about one plug-in. A record in which no test ran keeps every
     default below; -999 in a dB field means "not measured". The head's slot is not written to the
-    result file, nor is isolated. */
+    result file, nor are isolated and notRunReason. */
 struct VhSoftwareResult : VhResultHead
 {
     bool isolated = false;           // set by the harness on every record it returns, never by the child
@@ -40,8 +40,10 @@ struct VhSoftwareResult : VhResultHead
     bool silentOutput = false;       // the instrument's probe render was silent (RMS below 1e-5)
     bool selfPlaying = false;        // silent at first, then sounded without notes
     bool soundsWithoutNotes = false; // sounds without notes after a 1.5 s warm-up
+    bool nonFiniteOutput = false;    // the first render of the test signal held NaN or infinity: no sound compares
     int testsRun = 0;                // tests that ran to their end; bit 6 also for an effect
     juce::StringArray testFailure;   // one entry per test bit, empty when the test did not fail
+    juce::String notRunReason;       // why the run ended with tests neither run nor failed; set by the harness
 
     // AUDIO THREAD (test 0)
     bool rtTested = false;

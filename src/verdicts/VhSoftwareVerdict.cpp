@@ -81,9 +81,12 @@ void addNotes (const VhSoftwareResult& r, juce::StringArray& notes)
         notes.add ("it makes sound with no notes at all: stuck notes and timing could not be judged");
     if (r.freshOnlyAfterPrepare)
         notes.add ("settings land only when loaded after it has started - check a host that loads them first");
-    if (r.instrument && r.silentOutput)
+    if (! soundCompared (r))
+        notes.add (juce::String ("sound comparisons were not made: nothing finite came out of ")
+                   + (r.instrument ? "its notes" : "the test signal") + " to compare");
+    else if (r.instrument && r.silentOutput)
         notes.add ("it made no sound from notes at these settings: sound comparisons did not run");
-    if (! r.instrument && r.silentOutput)
+    else if (! r.instrument && r.silentOutput)
         notes.add ("it made no sound from the test signal at these settings: sound comparisons did not run");
     if (! r.silentOutput)
         for (int i = 0; i < vhSoftwareTestCount; ++i)
@@ -102,14 +105,15 @@ bool comparedNoSoundSomewhere (const VhSoftwareResult& r)
     return r.silentOutput;
 }
 
-VhVerdict softwareGradeAndHeadline (const VhSoftwareResult& r, const juce::StringArray& problems, bool crashOrHang)
+/** severe: a crash, a hang or output that is not finite, which make even one problem bad. */
+VhVerdict softwareGradeAndHeadline (const VhSoftwareResult& r, const juce::StringArray& problems, bool severe)
 {
     const int n = problems.size();
     if (n == 0)
         return gradedVerdict (vhgrade::good, comparedNoSoundSomewhere (r)
                                                  ? "No faults found, but it made no sound - load a patch and measure again"
                                                  : "Built properly: clean on sessions, instances and transport");
-    if (n == 1 && ! crashOrHang)
+    if (n == 1 && ! severe)
         return gradedVerdict (vhgrade::warn, "One weak spot: " + problems[0]);
 
     juce::StringArray named (problems);
@@ -137,6 +141,8 @@ VhVerdict softwareVerdict (const VhSoftwareResult& r)
         }
     }
 
+    if (! soundCompared (r))
+        problems.add ("its output is NaN or infinite");
     addAudioThreadProblems (r, problems);
     if (newSessionFails (r))
         problems.add (newSessionProblem (r));
@@ -157,8 +163,10 @@ VhVerdict softwareVerdict (const VhSoftwareResult& r)
     for (int i = 0; i < vhSoftwareTestCount; ++i)
         if (r.testFailure[i].startsWith ("could not"))
             notes.add (juce::String (testNamesInSentences[i]) + " did not run: " + r.testFailure[i]);
+    if (r.notRunReason.isNotEmpty())
+        notes.add ("the other tests did not run: " + r.notRunReason);
 
-    auto v = softwareGradeAndHeadline (r, problems, crashOrHang);
+    auto v = softwareGradeAndHeadline (r, problems, crashOrHang || ! soundCompared (r));
     v.detail = notes.joinIntoString ("; ");
     VhVerdict result;
     finishVerdict (result, v, problems, notes);

@@ -10,10 +10,16 @@ VhVerdict softwareVerdict (const VhSoftwareResult& result);
 // Whether each test failed. The verdict, the report, the bench mode and the views all decide
 // through these, so they never disagree.
 
-/** d stands clearly above the repeat r (d > max(r + 12, -60)), and sounds compare sample by sample. */
+/** The first render of the test signal was finite, so sounds could be compared at all. When not,
+    no test's sound comparison counts as a fault: there was nothing to compare. */
+bool soundCompared (const VhSoftwareResult& result);
+/** d stands clearly above the repeat r (d > max(r + 12, -60)), and sounds compare sample by sample
+    (and at all). */
 bool differsBeyondRepeat (const VhSoftwareResult& result, double differenceDb, double repeatDb);
 /** The new-session comparison stands above its repeat (it follows freshSpectral, not spectralCompare). */
 bool newSessionSoundsDifferent (const VhSoftwareResult& result);
+/** Test `bit` neither ran nor failed because the run ended before it (notRunReason says why). */
+bool testNotRun (const VhSoftwareResult& result, int bit);
 /** Test `bit`'s failure text begins with "crashed" or "hung"; a missing entry reads as empty. */
 bool testCrashedOrHung (const VhSoftwareResult& result, int bit);
 bool locksOnAudioThread (const VhSoftwareResult& result);

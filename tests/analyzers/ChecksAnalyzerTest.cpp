@@ -128,13 +128,35 @@ TEST (ChecksAnalyzer, ReportChangedAfterAudioIsSeenFromAWorkerThread)
 TEST (ChecksAnalyzer, LongDelayStillRingingAtTheEndOfTheBurstIsSearchedFurther)
 {
     // The burst's response fills the last eighth of the capture, so the capture is extended and
-    // the search reaches beyond 65536 samples: the honest report reads honest.
-    CheckedSlot s (effectBundle(), { { "Delay", "65500" }, { "Latency", "65500" } });
-    const auto r = s.run();
-    ASSERT_EQ (r.error, "");
-    EXPECT_NEAR (r.measuredLatency, 65500.0, 0.5);
-    EXPECT_FALSE (r.latencyAtSearchLimit);
-    EXPECT_FALSE (honestyVerdict (r).problems.contains ("lies about its delay"));
+    // the search reaches beyond 65536 samples: the honest report reads honest, the one that claims
+    // no delay is caught.
+    //
+    // A pure delay of D samples gives out exactly its last D input samples once its input falls
+    // silent, then exact zeros: the tone before the idle reading is the plug-in's own signal, and
+    // the idle output after it is silence, whether the delay is reported or not.
+    struct Case
+    {
+        const char* what;
+        Settings settings;
+        bool lies;
+    };
+    const Case cases[] = {
+        { "honest 65500", { { "Delay", "65500" }, { "Latency", "65500" } }, false },
+        { "delays 65500, reports none", { { "Delay", "65500" } }, true },
+    };
+    for (const auto& c : cases)
+    {
+        CheckedSlot s (effectBundle(), c.settings);
+        const auto r = s.run();
+        ASSERT_EQ (r.error, "") << c.what;
+        EXPECT_NEAR (r.measuredLatency, 65500.0, 0.5) << c.what;
+        EXPECT_FALSE (r.latencyAtSearchLimit) << c.what;
+        const auto problems = honestyVerdict (r).problems;
+        EXPECT_EQ (problems.contains ("lies about its delay"), c.lies) << c.what;
+        EXPECT_EQ (r.selfNoiseDb, silenceDb) << c.what;
+        EXPECT_EQ (r.dcIdleDb, silenceDb) << c.what;
+        EXPECT_FALSE (problems.contains ("makes noise on pure silence")) << c.what;
+    }
 }
 
 TEST (ChecksAnalyzer, BypassThroughThePlugInsOwnParameter)

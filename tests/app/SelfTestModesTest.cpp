@@ -148,7 +148,7 @@ TEST (ReportTabSelfTest, FirstRunWritesItsReportWithCrLfOrFailsOnTheWrite)
     const auto failed = failing.get();
     ASSERT_TRUE (failed.ending.exited) << failed.output;
     EXPECT_EQ (failed.ending.exitCode, 1) << failed.output;
-    EXPECT_NE (failed.output.find ("\nerror: could not write " + unwritable.getChildFile ("01_OVERVIEW.md").getFullPathName().toStdString() + "\n"),
+    EXPECT_NE (failed.output.find ("\nerror: could not write " + unwritable.getChildFile ("01_OVERVIEW.md").getFullPathName().toStdString() + " (not a directory)\n"),
                std::string::npos)
         << failed.output;
 }

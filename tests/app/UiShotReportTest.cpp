@@ -68,7 +68,7 @@ TEST (UiShotReport, AReportThatCannotBeWrittenFailsTheRunAndTheExportPoseIsKnown
     const auto result = shot (png, { "--pose", "export", "--ai-out", blocked.getFullPathName().toStdString() });
     ASSERT_TRUE (result.ending.exited) << result.output;
     EXPECT_EQ (result.ending.exitCode, 1) << result.output;
-    EXPECT_TRUE (contains (result.output, "error: could not write " + blocked.getFullPathName() + "\n")) << result.output;
+    EXPECT_TRUE (contains (result.output, "error: could not write " + blocked.getFullPathName() + " (it is a folder)\n")) << result.output;
     EXPECT_FALSE (contains (result.output, "unknown pose")) << result.output;
     EXPECT_TRUE (png.existsAsFile()) << "the picture is written all the same";
 }

@@ -269,6 +269,21 @@ TEST (AudioBench, ThePitchBlockNamesTheSingersKeyAndTracesBothVoices)
     EXPECT_LT (errors[errors.size() / 2], 5.0) << "the traced singer follows the sung pitch";
 }
 
+// A held A4 through a wire: one note from start to end, so the output never has a new note to land
+// on. Every reading that needs a note change is not taken, and a reading not taken has no unit.
+TEST (AudioBench, AHeldNoteHasNoLandingTime)
+{
+    const audiofiles::TempFolder folder;
+    const auto held = audiofiles::makeSoxFile (folder, "a440.wav", 48000, 1, "4", { "sine", "440" });
+    ASSERT_TRUE (held.existsAsFile());
+    const auto r = benchAudio (testplugins::oursPath ("KeldaraTestEffect"), { "--file", held.getFullPathName().toStdString(), "--pitch" });
+    ASSERT_EQ (r.ending.exitCode, 0) << r.output;
+    const auto pitch = reportlines::startingWith (reportlines::split (r.output), "pitch:");
+    EXPECT_TRUE (pitch.contains (", lands in n/a (0 changes), ")) << pitch;
+    EXPECT_TRUE (pitch.startsWith ("pitch:      off the note 0.0 c (p95 0.0), on the scale 100.0 %, wrong note 0.00 %")) << pitch;
+    EXPECT_FALSE (pitch.contains ("n/a ms")) << pitch;
+}
+
 TEST (AudioBench, ATraceGoesOnlyWhereItWasWritten)
 {
     const audiofiles::TempFolder folder;
@@ -280,7 +295,7 @@ TEST (AudioBench, ATraceGoesOnlyWhereItWasWritten)
     ASSERT_TRUE (blocked.createDirectory());
     const auto refused = benchAudio (effect, { "--file", singerFile, "--pitch", "--trace", blocked.getFullPathName().toStdString() });
     EXPECT_EQ (refused.ending.exitCode, 1);
-    EXPECT_TRUE (juce::String (refused.output).endsWith ("error: could not write " + blocked.getFullPathName() + "\n"))
+    EXPECT_TRUE (juce::String (refused.output).endsWith ("error: could not write " + blocked.getFullPathName() + " (it is a folder)\n"))
         << refused.output;
     EXPECT_FALSE (juce::String (refused.output).contains ("trace:"));
 

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 #include <streambuf>
+#include <utility>
 
 namespace
 {
@@ -48,7 +49,10 @@ TEST (BenchRunEndings, ACsvThatCannotBeWrittenEndsTheRunInAnError)
     ASSERT_TRUE (folder.createDirectory());
     ASSERT_TRUE (folder.getChildFile ("kept.txt").replaceWithText ("still here"));
 
-    for (const auto& target : { folder, juce::File ("/proc/curve.csv") })
+    // Each target, and the cause the failure names.
+    const std::pair<juce::File, const char*> targets[] = { { folder, "it is a folder" },
+                                                           { juce::File ("/proc/curve.csv"), "no such file or directory" } };
+    for (const auto& [target, cause] : targets)
     {
         SCOPED_TRACE (target.getFullPathName());
         const auto r = appprocess::run ({ "--bench-curve", endingsEffect, "--csv", target.getFullPathName().toStdString() },
@@ -58,7 +62,7 @@ TEST (BenchRunEndings, ACsvThatCannotBeWrittenEndsTheRunInAnError)
         const auto lines = reportlines::split (r.output);
         EXPECT_EQ (reportlines::startingWith (lines, "csv:"), "csv:           FAILED to write " + target.getFullPathName());
         EXPECT_TRUE (reportlines::startingWith (lines, "verdict:").isNotEmpty()) << "the report is kept";
-        EXPECT_EQ (lines[lines.size() - 1], "error: could not write " + target.getFullPathName());
+        EXPECT_EQ (lines[lines.size() - 1], "error: could not write " + target.getFullPathName() + " (" + cause + ")");
     }
     EXPECT_TRUE (folder.isDirectory()) << "a folder is never replaced by the CSV";
     EXPECT_EQ (folder.getChildFile ("kept.txt").loadFileAsString(), "still here");

@@ -77,6 +77,8 @@ TEST (CheckupBenchMode, InstrumentIsGradedWithoutSignalMeasurements)
     for (int i = 3; i < 7; ++i)
         EXPECT_EQ (r.lines[i].fromFirstOccurrenceOf (":", false, false).trim(), "not measured") << r.lines[i];
     EXPECT_NE (r.lines[7], "  software: not measured");
+    // The software tests are all that ran: their verdict is the overall one, word for word.
+    EXPECT_EQ (r.lines[2].fromFirstOccurrenceOf (":", false, false).trim(), r.lines[7].fromFirstOccurrenceOf (":", false, false).trim());
 }
 
 TEST (CheckupBenchMode, ResonanceSuppressorPlanComesBeforeTheReport)

@@ -219,11 +219,13 @@ TEST (LiveBenchMode, UnwritableFilesEndTheRunWithAnError)
         std::vector<std::string> extraArgs;
         std::string cache;
         std::string unwritable;
+        std::string cause; // said after the file's name, when the system gave one
     } cases[] = {
-        { { "--csv", scratch.path ("plain-file") + "/live.csv" }, scratch.path ("cache"), scratch.path ("plain-file") + "/live.csv" },
-        { { "--csv", scratch.path ("") }, scratch.path ("cache"), scratch.folder.getFullPathName().toStdString() },
-        { {}, scratch.path ("plain-file"), scratch.path ("plain-file") + "/KELDARA/keldara_live_vs_sweep.csv" },
-        { {}, linkedCache.getFullPathName().toStdString(), linkedCache.getFullPathName().toStdString() + "/KELDARA/keldara_live_vs_sweep.csv" },
+        { { "--csv", scratch.path ("plain-file") + "/live.csv" }, scratch.path ("cache"), scratch.path ("plain-file") + "/live.csv",
+          " (not a directory)" },
+        { { "--csv", scratch.path ("") }, scratch.path ("cache"), scratch.folder.getFullPathName().toStdString(), " (it is a folder)" },
+        { {}, scratch.path ("plain-file"), scratch.path ("plain-file") + "/KELDARA/keldara_live_vs_sweep.csv", "" },
+        { {}, linkedCache.getFullPathName().toStdString(), linkedCache.getFullPathName().toStdString() + "/KELDARA/keldara_live_vs_sweep.csv", "" },
     };
     for (const auto& c : cases)
     {
@@ -232,7 +234,7 @@ TEST (LiveBenchMode, UnwritableFilesEndTheRunWithAnError)
         const auto r = appprocess::run (args, 120000, { "XDG_CACHE_HOME=" + c.cache });
         EXPECT_TRUE (r.ending.exited) << r.output;
         EXPECT_EQ (r.ending.exitCode, 1) << r.output;
-        EXPECT_EQ (reportlines::split (r.output).strings.getLast(), juce::String ("error: could not write " + c.unwritable)) << r.output;
+        EXPECT_EQ (reportlines::split (r.output).strings.getLast(), juce::String ("error: could not write " + c.unwritable + c.cause)) << r.output;
     }
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }

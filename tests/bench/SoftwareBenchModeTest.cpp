@@ -105,7 +105,7 @@ TEST (SoftwareBenchMode, ReportLinesOfOneRecord)
     EXPECT_TRUE (lines[2].startsWith ("audio thr:   heap in 0 of 100 buffers (12 calls), first second 0 calls;")) << lines[2];
     EXPECT_EQ (lines[3], "new session: null n/a  repeat n/a  settled 0.00 s  lost 1  (!)");
     EXPECT_EQ (lines[4], "             lost: Tone (0.50 -> 0.00)");
-    EXPECT_TRUE (lines[6].endsWith ("repeat n/a  ** crashed (bad memory access) at saving **")) << lines[6];
+    EXPECT_EQ (lines[6], "autosave:    not measured  ** crashed (bad memory access) at saving **") << "no figure of a crashed test";
     EXPECT_EQ (lines[8], "big buffers: worst -3.0 dB (8192 samples), passed 2048 samples, 4096 samples  (!)");
     EXPECT_EQ (lines[9], "             8192 samples: silence");
     EXPECT_TRUE (lines[10].startsWith ("verdict:     3 problems: crashed in the autosave test, ")) << lines[10];
@@ -180,6 +180,47 @@ TEST (SoftwareBenchMode, CrashInAutosaveIsMarkedOnItsLine)
     const auto autosave = reportlines::startingWith (reportlines::split (run.output), "autosave:");
     EXPECT_TRUE (autosave.contains ("  ** crashed (bad memory access)") && autosave.endsWith (" **")) << run.output;
     EXPECT_EQ (reportLabels (run.output), effectLabels) << "the other tests still report";
+}
+
+// Tests that could not measure say so and why, under their own labels, instead of printing figures
+// they never took: after a crash while the host saves during the load no copy gets to any test,
+// and output that is NaN from the start leaves every sound comparison with nothing to compare.
+TEST (SoftwareBenchMode, TestsThatCouldNotMeasureSaySoAndWhy)
+{
+    const juce::String notRun = "not run (every copy crashed (bad memory access) when asked for its state while loading)";
+    const juce::String notCompared = "not compared (NaN/inf output from the start)";
+    struct Case
+    {
+        const char* behaviour;
+        std::vector<std::pair<const char*, juce::String>> lineStarts; // label, what follows it
+        juce::String verdictStart;
+    };
+    const Case cases[] = {
+        { "crash-in-save",
+          { { "audio thr:   ", notRun }, { "new session: ", notRun }, { "instances:   ", notRun },
+            { "autosave:    ", "not measured  ** crashed (bad memory access) at saving while loading **" },
+            { "transport:   ", notRun }, { "big buffers: ", notRun } },
+          "verdict:     1 problem: crashed in the autosave test - the other tests did not run: every copy crashed" },
+        { "nan-output",
+          { { "new session: ", notCompared }, { "instances:   ", notCompared }, { "transport:   ", notCompared },
+            { "big buffers: ", notCompared } },
+          "verdict:     1 problem: its output is NaN or infinite - sound comparisons were not made: nothing finite came out" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = appprocess::run ({ "--bench-software", ourPlugin ("KeldaraTestSoftware") }, softwareRunLimitMs,
+                                          { "KELDARA_TEST_SOFTWARE=" + std::string (c.behaviour) });
+        EXPECT_EQ (run.ending.exitCode, 0) << c.behaviour << "\n" << run.output;
+        const auto lines = reportlines::split (run.output);
+        EXPECT_EQ (reportLabels (run.output), effectLabels) << c.behaviour;
+        for (const auto& [label, text] : c.lineStarts)
+            EXPECT_TRUE (reportlines::startingWith (lines, label).startsWith (label + text)) << c.behaviour << "\n"
+                                                                                             << run.output;
+        EXPECT_TRUE (reportlines::startingWith (lines, "verdict:").startsWith (c.verdictStart)) << c.behaviour << "\n"
+                                                                                                 << run.output;
+        for (const char* claim : { "passed", "BROKEN", "NAN/INF", "n/a" })
+            EXPECT_FALSE (juce::String (run.output).contains (claim)) << c.behaviour << ": " << claim << "\n" << run.output;
+    }
 }
 
 TEST (SoftwareBenchMode, AbortAfterEndsTheRunAndLeavesNoChild)

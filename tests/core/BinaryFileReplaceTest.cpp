@@ -121,3 +121,58 @@ TEST (BinaryFileReplace, OnlyANewNameOrARegularFileIsReplaced)
     EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary file stayed";
     folder.getFile().deleteRecursively();
 }
+
+// A replaced file keeps its permissions, a name as long as the folder allows is written (its
+// temporary name beside it stays within the limit too), and a write the system refuses says why.
+TEST (BinaryFileReplace, KeepsTheModeTakesAnyLegalNameAndSaysWhyItFailed)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto at = [&folder] (const std::string& name) { return folder.getFile().getChildFile (name); };
+    const juce::MemoryBlock card ("card", 4);
+    const auto fullCopy = at ("full");
+    const bool device = ::mknod (fullCopy.getFullPathName().toRawUTF8(), S_IFCHR | 0600, makedev (1, 7)) == 0; // needs root
+
+    struct Case { juce::File target; mode_t before; bool written; juce::String cause; const char* why; };
+    const Case cases[] = {
+        { at ("private.png"), 0600, true, "", "a private file stays private" },
+        { at ("shared.png"), 0664, true, "", "a shared file stays shared" },
+        { at ("odd.png"), 0751, true, "", "whatever the bits" },
+        { at (std::string (251, 'n') + ".png"), 0, true, "", "a new name of 255 bytes" },
+        { at (std::string (251, 'o') + ".png"), 0640, true, "", "a name of 255 bytes replaced" },
+        { at (std::string (120, 'x') + std::string (45, 'y') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+              "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" + std::string (46, 'z') + ".csv"),
+          0, true, "", "a name of 255 bytes with two-byte characters" },
+        { at (std::string (252, 'n') + ".png"), 0, false, "file name too long", "a name of 256 bytes is the system's refusal" },
+        { fullCopy, 0, false, "no space left on device", "a device that takes nothing" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        if (c.target == fullCopy && ! device)
+            continue;
+        if (c.before != 0)
+        {
+            juce::FileOutputStream old (c.target); // straight to its name, which leaves no room for a temporary one
+            ASSERT_TRUE (old.openedOk() && old.writeText ("old", false, false, nullptr));
+            old.flush();
+            ASSERT_EQ (::chmod (c.target.getFullPathName().toRawUTF8(), c.before), 0);
+        }
+        const auto written = writeBinaryFileReplacing (c.target, card);
+        EXPECT_EQ ((bool) written, c.written);
+        EXPECT_EQ (written.cause(), c.cause);
+        if (! c.written)
+            continue;
+        juce::MemoryBlock read;
+        EXPECT_TRUE (c.target.loadFileAsData (read));
+        EXPECT_EQ (read, card);
+        struct stat info {};
+        ASSERT_EQ (::stat (c.target.getFullPathName().toRawUTF8(), &info), 0);
+        if (c.before != 0)
+        {
+            EXPECT_EQ (info.st_mode & 07777, c.before);
+        }
+    }
+    EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary file stayed";
+    folder.getFile().deleteRecursively();
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -83,6 +84,10 @@ TEST (PluginScanner, FindsOurBundlesAndTheInstalledOnesStoresThemAndDropsDeleted
     const TemporaryHome home;
     const auto alpha = copyBundle ("KeldaraTestEffect", home.vst3Folder(), "alpha");
     const auto beta = copyBundle ("KeldaraTestComp", home.vst3Folder(), "Beta");
+    // A bundle whose library is a FIFO would hang the scan for ever: it is passed over.
+    const auto fifoLibrary = home.vst3Folder().getChildFile ("Gamma.vst3/Contents/x86_64-linux/Gamma.so");
+    ASSERT_TRUE (fifoLibrary.getParentDirectory().createDirectory());
+    ASSERT_EQ (::mkfifo (fifoLibrary.getFullPathName().toRawUTF8(), 0600), 0);
 
     juce::StringArray expected (alpha.getFullPathName(), beta.getFullPathName());
     for (const auto& installed : juce::File ("/usr/lib/vst3").findChildFiles (juce::File::findDirectories, false, "*.vst3"))
@@ -210,6 +215,19 @@ TEST (PluginScanner, FolderNamedLikeThePedalIsIgnored)
     VhPluginScanner scanner (host.formats, host.settings);
     EXPECT_TRUE (pedal.getChildFile ("inside").isDirectory()) << "left alone";
     EXPECT_TRUE (scanner.getKnownPlugins().getBlacklistedFiles().isEmpty());
+}
+
+TEST (PluginScanner, PedalThatIsAFifoIsPassedOver)
+{
+    const TemporaryHome home;
+    Host host;
+    const auto pedal = host.settings.file->getFile().getSiblingFile ("scan-dead-mans-pedal.txt");
+    ASSERT_TRUE (pedal.getParentDirectory().createDirectory());
+    ASSERT_EQ (::mkfifo (pedal.getFullPathName().toRawUTF8(), 0600), 0);
+
+    VhPluginScanner scanner (host.formats, host.settings); // reading it would wait for a writer
+    EXPECT_TRUE (scanner.getKnownPlugins().getBlacklistedFiles().isEmpty());
+    EXPECT_FALSE (pedal.exists()) << "gone, as a pedal read is";
 }
 
 TEST (PluginScanner, DestructionDuringAScanReturnsAndKeepsWhatWasFound)

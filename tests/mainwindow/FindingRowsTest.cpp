@@ -114,6 +114,38 @@ TEST (SoftwareRows, CleanEffectPassesEveryTestInOrder)
     expectRow (rows[5], { 0, "the same sound up to 8192 samples and at 192 kHz", "bit-exact" });
 }
 
+// Rows of tests that had nothing to show: output that is NaN from the start leaves every sound
+// comparison without a reference (the breakage each test then sees is the plug-in's from the
+// start, not its own finding), and a run that ended early names why the rest did not run.
+TEST (SoftwareRows, TestsWithoutAComparisonOrARunSaySoAndWhy)
+{
+    auto nan = testedEffect();
+    nan.nonFiniteOutput = true;
+    nan.instCloseBroken = nan.saveNonFinite = nan.tpNonFinite = true;
+    nan.bigFailures = { "2048 samples: NaN or infinity" };
+    const Row notCompared { 2, "sound not compared - its output is NaN or infinite from the start", "-" };
+    auto rows = softwareFindingRows (nan);
+    ASSERT_EQ (rows.size(), 6u);
+    for (size_t i = 1; i < rows.size(); ++i)
+        expectRow (rows[i], notCompared);
+
+    // What does not rest on the sound is still found.
+    nan.instKnobLeaks = { "Gain" };
+    nan.saveWorstMs = 50.0;
+    rows = softwareFindingRows (nan);
+    expectRow (rows[2], { 1, "moving the second copy moves Gain on the first", "1 moved" });
+    expectRow (rows[3], { 1, "saving stalls the audio: a buffer took 50.0 ms, it has 10.7 ms", "50.0 ms" });
+
+    VhSoftwareResult cut;
+    cut.testFailure = { "", "", "", "crashed (bad memory access) at saving while loading", "", "", "" };
+    cut.notRunReason = "every copy crashed (bad memory access) when asked for its state while loading";
+    rows = softwareFindingRows (cut);
+    ASSERT_EQ (rows.size(), 6u);
+    for (size_t i : { 0u, 1u, 2u, 4u, 5u })
+        expectRow (rows[i], { 2, "not run - every copy crashed (bad memory access) when asked for its state while loading", "-" });
+    expectRow (rows[3], { 1, "the plugin crashed (bad memory access) at saving while loading", "CRASH" });
+}
+
 TEST (SoftwareRows, EdgeCasesOfTheTables)
 {
     // 10 of 1000 blocks allocate: exactly 1 %, a problem for an effect.

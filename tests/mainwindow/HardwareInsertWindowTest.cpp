@@ -130,14 +130,13 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
         EXPECT_TRUE (toastTitles().isEmpty());
         trip = main->getHardwareLatency()[0];
     }
-    // Past the insert's own lead of silence, JACK hands a port's output to an input whole periods
-    // later, at least one.
-    const int cable = trips[0] - VhHardwareProcessor::preRollFrames;
-    EXPECT_GE (cable, serverPeriod);
-    EXPECT_EQ (cable % serverPeriod, 0) << trips[0];
+    // JACK hands a port's output to an input whole periods later, at least one; the insert's own
+    // lead of silence is no part of the loop.
+    EXPECT_GE (trips[0], serverPeriod);
+    EXPECT_LT (trips[0], VhHardwareProcessor::preRollFrames);
+    EXPECT_EQ (trips[0] % serverPeriod, 0) << trips[0];
     EXPECT_NEAR (trips[1], trips[0], 1);
-    // The chip shows the gear's loop, without the lead of silence the insert queues ahead.
-    EXPECT_EQ (chipValue ("HW LATENCY"), juce::String (trips[1] - VhHardwareProcessor::preRollFrames) + " smp");
+    EXPECT_EQ (chipValue ("HW LATENCY"), juce::String (trips[1]) + " smp");
     EXPECT_EQ (main->getHardwareLatency()[1], -1);
 }
 

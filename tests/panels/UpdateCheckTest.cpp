@@ -40,14 +40,19 @@ TEST (UpdateVersions, TextsAndNumbersAndTheirOrder)
     EXPECT_FALSE (isOlderVersion ("1.3", "1.3.0"));
 }
 
-TEST (UpdateVersions, OnlyHttpsOrLoopbackHttpAddressesAreAsked)
+// The endpoint a setting names is asked only over https, as the README promises; plain http on a
+// loopback host is for the local test service these tests run, which no setting reaches.
+TEST (UpdateVersions, OnlyHttpsAddressesAreAskedAndLoopbackHttpOnlyByTheTestService)
 {
-    for (const auto* accepted : { "https://updates.example.org", "https://h.example/x", "http://127.0.0.1:8080",
-                                  "http://localhost/x", "HTTPS://UP.EXAMPLE" })
+    for (const auto* accepted : { "https://updates.example.org", "https://h.example/x", "HTTPS://UP.EXAMPLE" })
         EXPECT_TRUE (VhUpdateCheck::isAcceptedAddress (accepted)) << accepted;
-    for (const auto* refused : { "", "http://updates.example.org", "ftp://127.0.0.1", "file:///etc/passwd",
-                                 "http://127.0.0.1.example.org/", "http://user@evil.example/", "https://" })
+    for (const auto* refused : { "", "http://updates.example.org", "ftp://127.0.0.1", "file:///etc/passwd", "http://127.0.0.1:8080",
+                                 "http://localhost/x", "http://127.0.0.1.example.org/", "http://user@evil.example/", "https://" })
         EXPECT_FALSE (VhUpdateCheck::isAcceptedAddress (refused)) << refused;
+    for (const auto* local : { "http://127.0.0.1:8080", "http://localhost/x", "http://[::1]:80/" })
+        EXPECT_TRUE (VhUpdateCheck::isLocalTestAddress (local)) << local;
+    for (const auto* remote : { "http://updates.example.org", "http://127.0.0.1.example.org/", "https://localhost/", "ftp://127.0.0.1" })
+        EXPECT_FALSE (VhUpdateCheck::isLocalTestAddress (remote)) << remote;
 }
 
 TEST (UpdateVersions, DownloadOpensOnlyHttpsAddresses)
@@ -75,7 +80,7 @@ std::optional<VhUpdateCheck::Result> checkAgainst (const std::string& reply, juc
     CannedHttpServer server ([&] (const juce::String&) { return std::optional<std::string> (reply); });
     std::optional<VhUpdateCheck::Result> received;
     {
-        VhUpdateCheck check;
+        VhUpdateCheck check (VhUpdateCheck::Service::localTestService);
         EXPECT_TRUE (check.start (server.address(), "1.3.0", [&] (VhUpdateCheck::Result r) { received = r; }));
         EXPECT_TRUE (testsupport::waitUntil ("the update answer", [&] { return received.has_value(); }));
     }
@@ -158,6 +163,8 @@ TEST (UpdateCheck, AnEmptyEndpointSendsNothing)
     VhUpdateCheck check;
     EXPECT_FALSE (check.start ("", "1.3.0", [&] (VhUpdateCheck::Result) { called = true; }));
     EXPECT_FALSE (check.start ("http://updates.example.org", "1.3.0", [&] (VhUpdateCheck::Result) { called = true; }));
+    EXPECT_FALSE (check.start (server.address(), "1.3.0", [&] (VhUpdateCheck::Result) { called = true; }))
+        << "a plain-http endpoint in the settings is not asked, even on this machine";
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_FALSE (called);
     EXPECT_TRUE (server.requests().isEmpty());
@@ -168,7 +175,7 @@ TEST (UpdateCheck, DestroyingTheCheckerDuringASilentRequestDeliversNothing)
     CannedHttpServer server ([] (const juce::String&) { return std::optional<std::string>(); });
     bool called = false;
     {
-        VhUpdateCheck check;
+        VhUpdateCheck check (VhUpdateCheck::Service::localTestService);
         ASSERT_TRUE (check.start (server.address(), "1.3.0", [&] (VhUpdateCheck::Result) { called = true; }));
         ASSERT_TRUE (testsupport::waitUntil ("the request to arrive", [&] { return server.requests().size() == 1; }));
     } // cancels the request and joins its thread

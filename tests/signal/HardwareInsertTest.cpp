@@ -52,7 +52,7 @@ struct HardwareInsert : ::testing::Test
 };
 } // namespace
 
-TEST_F (HardwareInsert, TheRoundTripIsAStableWholeNumberOfPeriodsAndBecomesTheLatency)
+TEST_F (HardwareInsert, TheRoundTripIsAStableWholeNumberOfPeriodsAndTheLatencyAddsTheLead)
 {
     ASSERT_TRUE (plugCable());
     std::vector<int> trips;
@@ -61,14 +61,63 @@ TEST_F (HardwareInsert, TheRoundTripIsAStableWholeNumberOfPeriodsAndBecomesTheLa
         const auto trip = measureHardwareRoundTrip (*insert, never);
         EXPECT_EQ (trip.error, "");
         trips.push_back (trip.samples);
-        EXPECT_EQ (insert->getLatencySamples(), trip.samples);
+        // The audio comes back behind the lead of silence queued ahead of the run as well.
+        EXPECT_EQ (insert->getLatencySamples(), trip.samples + VhHardwareProcessor::preRollFrames);
     }
-    // Past the insert's own lead of silence, JACK hands a port's output to an input one period later.
-    const int cable = trips[0] - VhHardwareProcessor::preRollFrames;
-    EXPECT_GE (cable, JackServer::period);
-    EXPECT_EQ (cable % JackServer::period, 0) << trips[0];
+    // JACK hands a port's output to an input whole periods later, at least one: the round trip
+    // is the cable's alone, without the insert's lead.
+    EXPECT_GE (trips[0], JackServer::period);
+    EXPECT_LT (trips[0], VhHardwareProcessor::preRollFrames) << "the lead is not part of the round trip";
+    EXPECT_EQ (trips[0] % JackServer::period, 0) << trips[0];
     EXPECT_EQ (trips[1], trips[0]);
     EXPECT_EQ (trips[2], trips[0]);
+}
+
+// The lead of silence keeps the device fed while the renderer takes a block back and makes the
+// next. A pause longer than the lead lets the device play everything out mid-run: the gear hears
+// a gap and the echo no longer lines up with what was sent, so the run ends with an error instead
+// of a misaligned result, whether the pause comes between blocks or inside the probe.
+TEST_F (HardwareInsert, APauseLongerThanTheLeadEndsTheRunWithAnError)
+{
+    ASSERT_TRUE (plugCable());
+    const int leadMs = (int) std::ceil (1000.0 * VhHardwareProcessor::preRollFrames / 48000.0);
+    const auto ranDry = juce::String ("the stream to the hardware ran dry (a pause longer than its lead of ")
+                        + juce::String (VhHardwareProcessor::preRollFrames) + " frames), so what came back would not line up";
+
+    insert->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 8; ++b)
+    {
+        block.clear();
+        block.setSample (0, 0, 0.5f);
+        insert->processBlock (block, midi);
+    }
+    EXPECT_EQ (insert->getError(), "") << "blocks back to back keep the stream whole";
+    juce::Thread::sleep (leadMs + 300);
+    block.clear();
+    block.setSample (0, 0, 0.5f);
+    insert->processBlock (block, midi);
+    EXPECT_EQ (insert->getError(), ranDry);
+    EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
+    EXPECT_EQ (insert->giveUpCount(), 0) << "it did not wait for the device";
+
+    // Inside the probe: its cancel test is polled between blocks, and one poll stalls the run.
+    std::atomic<int> polls { 0 };
+    const auto trip = measureHardwareRoundTrip (*insert, [&] {
+        if (++polls == 200)
+            juce::Thread::sleep (leadMs + 300);
+        return false;
+    });
+    EXPECT_GT (polls.load(), 200);
+    EXPECT_EQ (trip.samples, -1);
+    EXPECT_EQ (trip.error, ranDry);
+    EXPECT_EQ (insert->getLatencySamples(), 0);
+
+    // A new run starts whole again.
+    const auto again = measureHardwareRoundTrip (*insert, never);
+    EXPECT_EQ (again.error, "");
+    EXPECT_GE (again.samples, JackServer::period);
 }
 
 TEST_F (HardwareInsert, ThroughACableTheResponseIsFlatAndAlignedWithTheRoundTrip)
@@ -96,7 +145,7 @@ TEST_F (HardwareInsert, ThroughACableTheResponseIsFlatAndAlignedWithTheRoundTrip
             ASSERT_NEAR (result.db[i], 0.0, 0.01) << result.hz[i] << " Hz";
         }
     }
-    EXPECT_NEAR (result.measuredLatency, trip, 0.5);
+    EXPECT_NEAR (result.measuredLatency, trip + VhHardwareProcessor::preRollFrames, 0.5);
     EXPECT_EQ (processor->getError(), "");
 }
 
@@ -164,9 +213,12 @@ TEST_F (HardwareInsert, AMonoBlockLeavesOnBothOutputsAndTakesTheFirstInput)
     insert->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> block (1, 512);
     juce::MidiBuffer midi;
-    recorder.record (16384);
-    for (int b = 0; b < 64; ++b)
+    // The insert's lead of silence leaves first; the blocks behind it carry the signal.
+    const int leadBlocks = VhHardwareProcessor::preRollFrames / 512;
+    for (int b = 0; b < leadBlocks + 64; ++b)
     {
+        if (b == leadBlocks)
+            recorder.record (16384);
         for (int i = 0; i < 512; ++i)
             block.setSample (0, i, 0.25f);
         insert->processBlock (block, midi);

@@ -41,6 +41,19 @@ TEST (NumberFormat, DecibelsAppendUnit)
     EXPECT_EQ (formatDb (0.0, 2), "0.00 dB");
 }
 
+// A reading that was not taken has no unit: "n/a", never "n/a ms".
+TEST (NumberFormat, AUnitFollowsOnlyANumber)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { juce::String got; const char* want; };
+    const Case cases[] = {
+        { withUnit (formatFixed (212.46, 1), "ms"), "212.5 ms" }, { withUnit (formatFixed (nan, 1), "ms"), "n/a" },
+        { withUnit (wholeText (vhNotMeasured), "%"), "n/a" },      { withUnit (wholeText (-0.3), "c"), "0 c" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.got, c.want);
+}
+
 // No formatter ever prints a negative zero, a NaN, an infinity or the not-measured marker.
 TEST (NumberFormat, NoFormatterPrintsSignedZeroNonFiniteOrTheMarker)
 {

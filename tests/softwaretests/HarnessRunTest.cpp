@@ -576,6 +576,9 @@ const FindingCase findingCases[] = {
     { effect, "block-envelope", { "breaks at 2048 samples" } },
     { effect, "crash-on-empty-block", { "crashed in the big buffers test" } },
     { effect, "hang-on-big-block", { "hung in the big buffers test" }, "", false, shortHangMs },
+    // Output that is NaN from the start leaves every sound comparison without a reference: the
+    // broken output is the one finding, and no test blames it on what it did.
+    { effect, "nan-output", { "its output is NaN or infinite" } },
     { synth, "", {} },
     { synth, "silence", {}, "", true },
     { synth, "random-phase", {} },
@@ -591,6 +594,7 @@ const FindingCase findingCases[] = {
     { synth, "ignore-note-off", { "notes get stuck after a held note" } },
     { synth, "stuck-after-repeats", { "notes get stuck after fast repeats" } },
     { synth, "nan-over-64", { "breaks under many notes" } },
+    { synth, "nan-output", { "its output is NaN or infinite" } },
 };
 } // namespace
 

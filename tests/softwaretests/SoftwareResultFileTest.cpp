@@ -25,7 +25,8 @@ const char* const expectedKeys =
     R"(["tpHasDivisions","b"],["tpDivisionsIgnoreTempo","b"],["tpDivisionControl","s"],)"
     R"(["tpSilentWithoutHead","b"],["tpNonFinite","b"],["tpStaysBroken","b"],["tpAfterDriftDb","n"],)"
     R"(["tpNotes","l"],["instrument","b"],["selfPlaying","b"],["soundsWithoutNotes","b"],)"
-    R"(["spectralCompare","b"],["silentOutput","b"],["tpSilentStopped","b"],["notesTested","b"],)"
+    R"(["spectralCompare","b"],["silentOutput","b"],["tpSilentStopped","b"],["nonFiniteOutput","b"],)"
+    R"(["notesTested","b"],)"
     R"(["notesSilent","b"],["noteReleaseSeconds","n"],["noteTimingErrorSamples","n"],)"
     R"(["notesTimingJudged","b"],["notePeakDb","n"],["notesNonFinite","b"],["notesStuckAfter","l"],)"
     R"(["bigTested","b"],["bigWorstDb","n"],["bigWorstCase","s"],["bigFailures","l"],["bigPassed","l"]])";

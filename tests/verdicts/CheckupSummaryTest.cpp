@@ -138,6 +138,58 @@ TEST (CheckupSummary, NoResultsAtAllClaimsNothing)
     expectNotMeasured (summary.overall, "overall");
 }
 
+// The software tests run alone (an instrument, a pitch corrector): the software lane is the whole
+// answer, so the overall verdict repeats it field by field, whatever it found.
+TEST (CheckupSummary, WithOnlyASoftwareResultTheOverallVerdictIsTheSoftwareLane)
+{
+    VhSoftwareResult clean;
+    clean.testFailure = { "", "", "", "", "", "", "" };
+    clean.testsRun = vhAllSoftwareTests;
+    auto crashed = clean;
+    crashed.testFailure.set (1, "crashed (bad memory access)");
+    auto lostKnob = clean;
+    lostKnob.freshTested = true;
+    lostKnob.freshLostNames = { "Tone" };
+    lostKnob.freshLostValues = { "0.50 -> 0.00" };
+    auto silent = clean;
+    silent.silentOutput = true;
+    struct Case
+    {
+        const char* what;
+        VhSoftwareResult software;
+        int grade;
+    };
+    const Case cases[] = {
+        { "clean", clean, vhgrade::good },
+        { "a crash", crashed, vhgrade::bad },
+        { "one weak spot", lostKnob, vhgrade::warn },
+        { "silent, with a note", silent, vhgrade::good },
+    };
+    for (const auto& c : cases)
+    {
+        const auto summary = overallGrade ({ .software = &c.software });
+        const auto lane = softwareVerdict (c.software);
+        EXPECT_EQ (summary.software.grade, c.grade) << c.what;
+        for (const auto* verdict : { &summary.software, &summary.overall })
+        {
+            EXPECT_EQ (verdict->grade, lane.grade) << c.what;
+            EXPECT_EQ (verdict->headline, lane.headline) << c.what;
+            EXPECT_EQ (verdict->detail, lane.detail) << c.what;
+            EXPECT_EQ (verdict->problems, lane.problems) << c.what;
+            EXPECT_EQ (verdict->notes, lane.notes) << c.what;
+        }
+        expectNotMeasured (summary.sound, "sound");
+        expectNotMeasured (summary.robust, "robust");
+    }
+    EXPECT_FALSE (softwareVerdict (silent).notes.isEmpty()) << "the silent case carries a note to copy";
+
+    // With any other result beside it, the overall verdict is derived from the lanes again.
+    const auto solid = solidStress();
+    const auto withStress = overallGrade ({ .stress = &solid, .software = &crashed });
+    EXPECT_EQ (withStress.overall.headline, withStress.software.headline);
+    EXPECT_TRUE (withStress.overall.problems.isEmpty());
+}
+
 TEST (CheckupSummary, LanesAreBuiltFromTheirOwnResults)
 {
     auto aliasing = cleanHarmonics();

@@ -65,15 +65,16 @@ void appendPitch (VhReportOut& out, const VhMaterialResult& r, const VhKey* give
         out << "- not enough clear voice to read (" << score.points << " frames)\n\n";
         return;
     }
-    out << "- Off the note meant: median " << formatFixed (score.medianCentsOff, 1) << " cents (95th percentile "
-        << formatFixed (score.p95CentsOff, 1) << ")\n"
-        << "- On a note of the key (within 25 cents): " << formatFixed (score.onScalePercent, 1) << " % of voiced frames\n"
+    out << "- Off the note meant: median " << withUnit (formatFixed (score.medianCentsOff, 1), "cents")
+        << " (95th percentile " << formatFixed (score.p95CentsOff, 1) << ")\n"
+        << "- On a note of the key (within 25 cents): " << withUnit (formatFixed (score.onScalePercent, 1), "%")
+        << " of voiced frames\n"
         << "- Wrong note (over 50 cents from the note meant, and not a note the singer moved toward): "
-        << formatFixed (score.wrongNotePercent, 2) << " %\n"
-        << "- Flicker (note changes the singer did not move toward): " << formatFixed (score.flickerPerSecond, 2)
-        << " per second\n"
+        << withUnit (formatFixed (score.wrongNotePercent, 2), "%") << "\n"
+        << "- Flicker (note changes the singer did not move toward): "
+        << withUnit (formatFixed (score.flickerPerSecond, 2), "per second") << "\n"
         << "- Lands on a new note (within 15 cents for 20 ms, from the singer's change): median "
-        << wholeText (score.landsInMs) << " ms over " << score.landings << " changes\n"
+        << withUnit (wholeText (score.landsInMs), "ms") << " over " << score.landings << " changes\n"
         << "- Clicks the dry voice does not have: " << r.newClicks << "\n"
         << "- Delay (reported): " << formatFixed (r.reportedLatency * 1000.0 / r.sampleRate, 1) << " ms\n"
         << "- " << score.points << " frames of voice (" << formatFixed (score.points * 0.01, 1) << " s)\n\n";

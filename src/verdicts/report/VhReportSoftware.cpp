@@ -25,6 +25,8 @@ juce::String countText (double count)
     return juce::String ((juce::int64) std::trunc (count));
 }
 
+const char* const notComparedText = "sound not compared (NaN/inf output from the start)";
+
 void appendInstrumentLines (VhReportOut& out, const VhSoftwareResult& r)
 {
     if (r.selfPlaying)
@@ -70,13 +72,17 @@ void appendNewSession (VhReportOut& out, const VhSoftwareResult& r)
         out << "- New session: not judged (it made no sound at its defaults: a demo or an empty patch)\n";
         return;
     }
-    out << "- New session: " << (r.freshEmptyState ? "the plugin saved NO state; " : "") << "new copy vs saved sound "
-        << reportDbText (r.freshNullDb) << " (own randomness " << reportDbText (r.freshRepeatDb) << ")"
-        << (r.freshSpectral ? " (spectrum distance, 0 = same: this patch differs from itself, reported and NOT judged)" : "")
-        << (r.freshOnlyAfterPrepare ? "; NOT A FAULT: the settings land when loaded after the plugin started, and hosts "
+    out << "- New session: " << (r.freshEmptyState ? "the plugin saved NO state; " : "");
+    if (! soundCompared (r))
+        out << notComparedText;
+    else
+        out << "new copy vs saved sound " << reportDbText (r.freshNullDb) << " (own randomness "
+            << reportDbText (r.freshRepeatDb) << ")"
+            << (r.freshSpectral ? " (spectrum distance, 0 = same: this patch differs from itself, reported and NOT judged)" : "");
+    out << (r.freshOnlyAfterPrepare ? "; NOT A FAULT: the settings land when loaded after the plugin started, and hosts "
                                       "differ on this order"
                                     : "")
-        << (r.freshSilent ? "; the new copy stayed SILENT" : "");
+        << (r.freshSilent && soundCompared (r) ? "; the new copy stayed SILENT" : "");
     for (int i = 0; i < r.freshLostNames.size(); ++i)
         out << "; " << reportSafeText (r.freshLostNames[i]) << ": " << reportSafeText (r.freshLostValues[i]);
     out << passFailText (newSessionFails (r)) << "\n";
@@ -89,10 +95,13 @@ void appendTwoInstances (VhReportOut& out, const VhSoftwareResult& r)
         out << "- Two instances: not measured" << crashMarkText (r, 2) << "\n";
         return;
     }
-    out << "- Two instances: playing together " << reportDbText (r.instAudioDb) << " vs solo (own randomness "
-        << reportDbText (r.instRepeatDb) << "), after the other moved its controls " << reportDbText (r.instKnobDb)
-        << ", after the other closed " << reportDbText (r.instCloseDb)
-        << (r.instCloseBroken ? "; output BROKEN after the other closed" : "");
+    if (! soundCompared (r))
+        out << "- Two instances: " << notComparedText;
+    else
+        out << "- Two instances: playing together " << reportDbText (r.instAudioDb) << " vs solo (own randomness "
+            << reportDbText (r.instRepeatDb) << "), after the other moved its controls " << reportDbText (r.instKnobDb)
+            << ", after the other closed " << reportDbText (r.instCloseDb)
+            << (r.instCloseBroken ? "; output BROKEN after the other closed" : "");
     if (! r.instKnobLeaks.isEmpty())
         out << "; controls that moved with the other copy: " << reportSafeJoin (r.instKnobLeaks, ", ");
     out << passFailText (twoInstancesFail (r)) << "\n";
@@ -109,8 +118,10 @@ void appendAutosave (VhReportOut& out, const VhSoftwareResult& r)
         << " ms (without saves " << formatFixed (r.saveBaselineWorstMs, 2) << " ms, real-time budget "
         << formatFixed (r.saveBudgetMs, 2) << " ms), slowest save " << formatFixed (r.saveSlowestSaveMs, 1)
         << " ms, sound vs no saves "
-        << (r.saveNonFinite ? juce::String ("not compared, NaN/inf in the output") : reportDbText (r.saveNullDb))
-        << " (own randomness " << reportDbText (r.saveRepeatDb) << ")" << passFailText (autosaveFails (r)) << "\n";
+        << (! soundCompared (r) ? juce::String ("not compared (NaN/inf output from the start)")
+                                : (r.saveNonFinite ? juce::String ("not compared, NaN/inf in the output") : reportDbText (r.saveNullDb))
+                                      + " (own randomness " + reportDbText (r.saveRepeatDb) + ")")
+        << passFailText (autosaveFails (r)) << "\n";
 }
 
 void appendTransport (VhReportOut& out, const VhSoftwareResult& r)
@@ -118,6 +129,11 @@ void appendTransport (VhReportOut& out, const VhSoftwareResult& r)
     if (! r.tpTested)
     {
         out << "- Transport: not measured" << crashMarkText (r, 4) << "\n";
+        return;
+    }
+    if (! soundCompared (r))
+    {
+        out << "- Transport: " << notComparedText << passFailText (transportFails (r)) << "\n";
         return;
     }
     out << "- Transport: sound at other tempos " << reportDbText (r.tpTempoDiffDb)
@@ -142,6 +158,11 @@ void appendBigBuffers (VhReportOut& out, const VhSoftwareResult& r)
         out << "- Big buffers: not measured" << crashMarkText (r, 5) << "\n";
         return;
     }
+    if (! soundCompared (r))
+    {
+        out << "- Big buffers: " << notComparedText << passFailText (bigBuffersFail (r)) << "\n";
+        return;
+    }
     out << "- Big buffers: passed " << (r.bigPassed.isEmpty() ? juce::String ("none") : reportSafeJoin (r.bigPassed, ", "));
     if (! r.bigFailures.isEmpty())
         out << "; FAILED " << reportSafeJoin (r.bigFailures, "; ");
@@ -152,13 +173,15 @@ void appendNotes (VhReportOut& out, const VhSoftwareResult& r)
 {
     if (r.soundsWithoutNotes)
         out << "- Notes: not judged (it makes sound with no notes)\n";
+    else if (r.notesTested && ! soundCompared (r))
+        out << "- Notes: " << notComparedText << passFailText (notesFail (r)) << "\n";
     else if (r.notesTested && r.notesSilent)
         out << "- Notes: a held note made no sound at these settings; not judged\n";
     else if (r.notesTested)
     {
         out << "- Notes: note off to silence " << formatFixed (r.noteReleaseSeconds, 1) << " s, timing error "
             << (r.notesTimingJudged ? wholeText (r.noteTimingErrorSamples) + " samples" : juce::String ("not judged (slow attack)"))
-            << ", peak with 128 notes " << formatFixed (r.notePeakDb, 1) << " dBFS";
+            << ", peak with 128 notes " << withUnit (formatFixed (r.notePeakDb, 1), "dBFS");
         if (! r.notesStuckAfter.isEmpty())
             out << ", STUCK after " << reportSafeJoin (r.notesStuckAfter, ", ");
         out << (r.notesNonFinite ? ", NaN/inf output" : "") << passFailText (notesFail (r)) << "\n";

@@ -58,7 +58,8 @@ enum class Behaviour
     slowSave, lockedSave, saveResetsSound, nanDuringSave, crashOnOverlap,
     tempoDelay, divisionDelay, needsHead, muteStopped, nanNegative, jumpBreaks, ppqLfo,
     highRateMinus7, highRateMinus5, highRateNan, fixedBuffer, blockEnvelope, crashOnEmptyBlock, hangOnBigBlock,
-    onlyLowNotes, lateOnset, blockStartNotes, slowAttack, ignoreNoteOff, stuckAfterRepeats, nanOver64
+    onlyLowNotes, lateOnset, blockStartNotes, slowAttack, ignoreNoteOff, stuckAfterRepeats, nanOver64,
+    nanOutput
 };
 
 struct BehaviourName
@@ -118,6 +119,7 @@ const BehaviourName behaviourNames[] = {
     { "ignore-note-off", Behaviour::ignoreNoteOff, false },
     { "stuck-after-repeats", Behaviour::stuckAfterRepeats, false },
     { "nan-over-64", Behaviour::nanOver64, false },
+    { "nan-output", Behaviour::nanOutput, false },
 };
 
 bool inSoftwareTestChild()
@@ -564,7 +566,7 @@ private:
                             || (behaviour == Behaviour::muteStopped && stopped)
                             || (behaviour == Behaviour::fixedBuffer && n > fixedBufferSize)
                             || (behaviour == Behaviour::jumpBreaks && brokenByJump);
-        const bool nanOut = (behaviour == Behaviour::nanDuringSave && saving.load())
+        const bool nanOut = behaviour == Behaviour::nanOutput || (behaviour == Behaviour::nanDuringSave && saving.load())
                             || (behaviour == Behaviour::nanNegative && position.has_value() && position->ppq < 0.0)
                             || (behaviour == Behaviour::highRateNan && rate >= highRate)
                             || (behaviour == Behaviour::nanOver64 && activeVoices() > voiceLimit);
