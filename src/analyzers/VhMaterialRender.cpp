@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr double largestRenderSamples = 5760000.0; // 120 s at 48 kHz, 60 s at 96 kHz
 constexpr juce::int64 shortestFileRead = 1024;
 constexpr double correlationTrust = 6.0;
 
@@ -46,7 +45,7 @@ bool openFileInput (const VhMaterialRender::Params& params, VhMaterialResult& re
     }
 
     const auto& header = reader.getHeader();
-    const double seconds = std::min (largestRenderSamples / rate, params.maxSeconds);
+    const double seconds = std::min (VhMaterialRender::longestSeconds (rate), params.maxSeconds);
     const auto frames = std::min (header.lengthInSamples, (juce::int64) (seconds * header.sampleRate));
     if (frames < shortestFileRead)
     {
@@ -197,6 +196,11 @@ void measureSpectra (VhMaterialResult& result, const VhMaterialRender::Params& p
 }
 } // namespace
 
+double VhMaterialRender::longestSeconds (double sampleRate)
+{
+    return 5760000.0 / sampleRate;
+}
+
 VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
                                         const std::function<bool()>& cancel)
 {
@@ -227,7 +231,7 @@ VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params
     else
     {
         const bool noise = params.source == 1 || params.source == 2;
-        input.generated = noise ? makeNoiseStimulus (params.source == 2, rate, std::min (params.noiseSeconds, largestRenderSamples / rate))
+        input.generated = noise ? makeNoiseStimulus (params.source == 2, rate, std::min (params.noiseSeconds, longestSeconds (rate)))
                                 : makeStimulus (params.source, rate);
         input.blocks = std::make_unique<VhSpanBlocks> (input.generated, input.generated);
         result.sourceLabel = "KELDARA " + sourceName (params.source);

@@ -32,6 +32,10 @@ public:
                                        // holds neither its input nor its output whole
     };
 
+    /** The longest input a render takes at the rate, whatever maxSeconds or noiseSeconds ask:
+        5,760,000 samples (120 s at 48 kHz, 60 s at 96 kHz). */
+    static double longestSeconds (double sampleRate);
+
     /** Runs on the caller's thread; failures travel in the result's error text. */
     static VhMaterialResult run (VhPluginSlot& slot, const Params& params, std::atomic<float>* progress,
                                  const std::function<bool()>& cancel);

@@ -58,7 +58,7 @@ void VhApplication::dispatch (const juce::StringArray& args)
 {
     const auto rule = chooseStartRule (args);
 
-    if (auto handler = benchHandlerFor (rule))
+    if (auto handler = benchHandlerFor (args))
     {
         VhBenchInterrupt::install();
         setApplicationReturnValue (exitCodeAfterReport (handler (args)));

@@ -1,41 +1,25 @@
 #include "app/VhStartRules.h"
 
+#include "mainwindow/VhUiShotOptions.h"
+
 #include <array>
 
 namespace
 {
-struct ModeWord
+/** A start that is no bench run, and its mode word. */
+struct OtherStart
 {
-    const char* word;
     VhStartRule rule;
-    VhBenchHandler benchHandler;
+    const char* word;
 };
 
-// Tested strictly in this order: with "--bench" and "--bench-thd" both present the plain bench runs,
-// with "--bench-software" and "--bench-software-child" both present the child runs.
-constexpr std::array<ModeWord, 22> modeWords {{
-    { "--bench",                VhStartRule::bench,          runBenchMode },
-    { "--bench-curve",          VhStartRule::benchCurve,     runCurveBenchMode },
-    { "--bench-null",           VhStartRule::benchNull,      runNullBenchMode },
-    { "--bench-dyn",            VhStartRule::benchDyn,       runDynBenchMode },
-    { "--bench-audio",          VhStartRule::benchAudio,     runAudioBenchMode },
-    { "--bench-thd",            VhStartRule::benchThd,       runThdBenchMode },
-    { "--bench-imd",            VhStartRule::benchImd,       runImdBenchMode },
-    { "--bench-perf",           VhStartRule::benchPerf,      runPerfBenchMode },
-    { "--bench-checkup",        VhStartRule::benchCheckup,   runCheckupBenchMode },
-    { "--ai-report",            VhStartRule::aiReport,       runAiReportMode },
-    { "--bench-software-child", VhStartRule::softwareChild,  nullptr },
-    { "--bench-software",       VhStartRule::benchSoftware,  runSoftwareBenchMode },
-    { "--bench-stress",         VhStartRule::benchStress,    runStressBenchMode },
-    { "--bench-checks",         VhStartRule::benchChecks,    runChecksBenchMode },
-    { "--bench-live",           VhStartRule::benchLive,      runLiveBenchMode },
-    { "--list-params",          VhStartRule::listParams,     runListParamsMode },
-    { "--bench-card-audio",     VhStartRule::benchCardAudio, runCardAudioBenchMode },
-    { "--bench-card-ab",        VhStartRule::benchCardAb,    runCardAbBenchMode },
-    { "--bench-card",           VhStartRule::benchCard,      runCardBenchMode },
-    { "--test-tips",            VhStartRule::testTips,       nullptr },
-    { "--test-report-tabs",     VhStartRule::testReportTabs, nullptr },
-    { "--ui-shot",              VhStartRule::uiShot,         nullptr },
+// The child copy of the software tests is looked for before the bench modes, the self-tests after
+// them, and "--ui-shot" last of all.
+constexpr OtherStart softwareChild { VhStartRule::softwareChild, "--bench-software-child" };
+constexpr std::array<OtherStart, 3> afterBenchModes {{
+    { VhStartRule::testTips, "--test-tips" },
+    { VhStartRule::testReportTabs, "--test-report-tabs" },
+    { VhStartRule::uiShot, "--ui-shot" },
 }};
 
 // Every bench mode word counts through "--bench".
@@ -43,43 +27,51 @@ constexpr std::array<const char*, 6> multiCopyWords {
     "--bench", "--list-params", "--ai-report", "--test-tips", "--test-report-tabs", "--ui-shot"
 };
 
-const ModeWord* findRule (VhStartRule rule)
+const VhBenchModeEntry* chosenBenchMode (const juce::StringArray& args)
 {
-    for (auto& m : modeWords)
-        if (m.rule == rule)
-            return &m;
+    if (args.contains (softwareChild.word))
+        return nullptr;
+    for (const auto* mode : benchModes())
+        if (args.contains (mode->arguments().modeWord))
+            return mode;
     return nullptr;
 }
 } // namespace
 
 VhStartRule chooseStartRule (const juce::StringArray& args)
 {
-    for (auto& m : modeWords)
-        if (m.rule != VhStartRule::uiShot && args.contains (m.word))
-            return m.rule;
-
-    return args.contains (modeWordOf (VhStartRule::uiShot)) ? VhStartRule::uiShot : VhStartRule::window;
+    if (args.contains (softwareChild.word))
+        return softwareChild.rule;
+    if (chosenBenchMode (args) != nullptr)
+        return VhStartRule::bench;
+    for (const auto& start : afterBenchModes)
+        if (args.contains (start.word))
+            return start.rule;
+    return VhStartRule::window;
 }
 
-VhBenchHandler benchHandlerFor (VhStartRule rule)
+VhBenchHandler benchHandlerFor (const juce::StringArray& args)
 {
-    auto* m = findRule (rule);
-    return m != nullptr ? m->benchHandler : nullptr;
+    const auto* mode = chosenBenchMode (args);
+    return mode != nullptr ? mode->run : nullptr;
 }
 
 juce::StringArray benchModeWords()
 {
     juce::StringArray words;
-    for (auto& m : modeWords)
-        if (m.benchHandler != nullptr)
-            words.add (m.word);
+    for (const auto* mode : benchModes())
+        words.add (mode->arguments().modeWord);
     return words;
 }
 
 juce::String modeWordOf (VhStartRule rule)
 {
-    auto* m = findRule (rule);
-    return m != nullptr ? juce::String (m->word) : juce::String();
+    if (rule == softwareChild.rule)
+        return softwareChild.word;
+    for (const auto& start : afterBenchModes)
+        if (start.rule == rule)
+            return start.word;
+    return {};
 }
 
 juce::String argumentAfter (const juce::StringArray& args, const juce::String& word)
@@ -104,13 +96,12 @@ juce::String versionOrHelpText (const juce::StringArray& args, const juce::Strin
         return "KELDARA " + version + "\n";
     if (! args.contains ("--help"))
         return {};
-    return "usage: KELDARA                      the measuring window\n"
-           "       KELDARA <mode> <plugin.vst3> [options]\n"
-           "                                   a measurement without a window, its report on standard output;\n"
-           "                                   <mode> is one of "
-           + benchModeWords().joinIntoString (", ") + "\n"
-           "       KELDARA --ui-shot <out.png> [options]\n"
-           "                                   the window's content drawn off screen\n"
-           "       KELDARA --help | --version\n"
-           "A mode given an option it does not know names the options it takes.\n";
+    juce::String text = "usage: KELDARA                  the measuring window\n"
+                        "       KELDARA --help | --version\n"
+                        "A measurement without a window, its report on standard output:\n";
+    for (const auto* mode : benchModes())
+        text << "       " << benchUsageLine (mode->arguments()) << "\n";
+    return text + "The window's content drawn off screen:\n"
+                  "       " + uiShotUsageLine() + "\n"
+                  "A mode given an option it does not know names the options it takes.\n";
 }

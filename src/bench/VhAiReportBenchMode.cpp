@@ -25,38 +25,21 @@ struct ReportOptions
     juce::String pathB;
     double sampleRate = 48000.0;
     juce::String outPath;
+    juce::StringArray assignments;
     VhOptionTexts texts;
 };
-
-ReportOptions readAiReportOptions (const juce::StringArray& args)
-{
-    ReportOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--ai-report")
-            o.pathA = cursor.nextBenchArg();
-        else if (arg == "--b")
-            o.pathB = cursor.nextBenchArg();
-        else if (arg == "--sr")
-            o.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--out")
-            o.outPath = cursor.nextBenchArg();
-    }
-    return o;
-}
 
 juce::String checkAiReportOptions (const ReportOptions& o)
 {
     return checkSampleRateOption (o.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planAiReportSlots (const ReportOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planAiReportSlots (const ReportOptions& o)
 {
     juce::StringArray paths { o.pathA };
     if (o.pathB.isNotEmpty())
         paths.add (o.pathB);
-    return { .pluginPaths = paths, .instrumentGate = false, .sampleRate = o.sampleRate, .paramAssignments = benchParamArgs (args) };
+    return { .pluginPaths = paths, .instrumentGate = false, .sampleRate = o.sampleRate, .paramAssignments = o.assignments };
 }
 
 /** Every result list of the report, filled slot by slot. */
@@ -145,17 +128,17 @@ int measureAndPrintAiReport (const VhBenchSlots& slots, const ReportOptions& o)
     return 0;
 }
 
-constexpr VhOptionSpec reportArguments[] {
-    { "--b" },
-    VhSharedOptions::sampleRate,
-    { "--out" },
-    VhSharedOptions::param,
+constexpr VhOptionRow<ReportOptions> reportArguments[] {
+    { { .name = "--b", .usageValue = "<pathB>" }, [] (ReportOptions& o, const VhOptionValue& v) { o.pathB = v.text; } },
+    { VhSharedOptions::sampleRate, [] (ReportOptions& o, const VhOptionValue& v) { o.sampleRate = v.real (o.texts); } },
+    { { .name = "--out", .usageValue = "file.md" }, [] (ReportOptions& o, const VhOptionValue& v) { o.outPath = v.text; } },
+    vhParamRow<ReportOptions>,
 };
 
 constexpr VhBenchMode<ReportOptions> reportMode {
-    .usage = "usage: KELDARA --ai-report <pathA> [--b <pathB>] [--sr rate] [--out file.md]",
-    .arguments = { "--ai-report", 1, reportArguments },
-    .readOptions = readAiReportOptions,
+    .arguments = { "--ai-report", 1, "<pathA>", [] (ReportOptions& o, const juce::StringArray& v) { o.pathA = v[0]; },
+                   reportArguments },
+    .printsUsage = true,
     .checkOptions = checkAiReportOptions,
     .planSlots = planAiReportSlots,
     .measureAndPrint = measureAndPrintAiReport,
@@ -166,3 +149,5 @@ int runAiReportMode (const juce::StringArray& args)
 {
     return reportMode.run (args);
 }
+
+const VhBenchModeEntry aiReportBenchMode { runAiReportMode, [] { return reportMode.arguments.table(); } };

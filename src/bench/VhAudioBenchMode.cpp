@@ -26,6 +26,7 @@ struct AudioOptions
     juce::String keyText { "auto" };
     juce::String tracePath;
     double liveSeconds = 0.0; // above 0: the live analyser instead of the render
+    juce::StringArray assignments;
     VhOptionTexts texts;
 
     bool fileNamed = false;
@@ -37,47 +38,6 @@ struct AudioOptions
 juce::File fromWorkingFolder (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
-AudioOptions readAudioBenchOptions (const juce::StringArray& args)
-{
-    AudioOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-audio")
-            o.pluginPath = cursor.nextBenchArg();
-        else if (arg == "--file")
-        {
-            // "--file" without a path names no file: the usage line says what is missing.
-            const auto path = cursor.nextBenchArg();
-            o.params.file = fromWorkingFolder (path);
-            o.fileNamed = path.isNotEmpty();
-        }
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--bpm")
-            o.params.bpm = cursor.nextBenchArg().getDoubleValue();
-        else if (arg == "--seconds")
-            o.params.maxSeconds = o.params.noiseSeconds = cursor.nextBenchArg().getDoubleValue();
-        else if (arg == "--pitch")
-            o.params.readPitch = true;
-        else if (arg == "--resonance")
-            o.params.source = 3;
-        else if (arg == "--noise")
-        {
-            // The colour may be left out: pink, and the next argument is the next option.
-            const bool colourGiven = cursor.index + 1 < args.size() && ! args[cursor.index + 1].startsWith ("--");
-            o.params.source = colourGiven && cursor.nextBenchArg().equalsIgnoreCase ("white") ? 2 : 1;
-        }
-        else if (arg == "--key")
-            o.keyText = cursor.nextBenchArg();
-        else if (arg == "--trace")
-            o.tracePath = cursor.nextBenchArg();
-        else if (arg == "--live")
-            o.liveSeconds = cursor.nextBenchArg().getDoubleValue();
-    }
-    return o;
 }
 
 juce::String checkKeyOption (const juce::String& text)
@@ -95,13 +55,13 @@ juce::String checkAudioBenchOptions (const AudioOptions& o)
                                  o.fileNamed ? checkAudioFileOption (o.params.file) : juce::String() });
 }
 
-VhBenchSlotPlan planAudioBenchSlots (const AudioOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planAudioBenchSlots (const AudioOptions& o)
 {
     // Without an input there is nothing to render: the usage line, as for a missing plug-in.
     return { .pluginPaths = { o.hasInput() ? o.pluginPath : juce::String() },
              .sampleRate = o.params.sampleRate,
              .blockSize = o.params.blockSize,
-             .paramAssignments = benchParamArgs (args) };
+             .paramAssignments = o.assignments };
 }
 
 VhKey pitchKey (const VhMaterialResult& result, const juce::String& keyText)
@@ -200,31 +160,44 @@ int measureAndPrintAudioBench (const VhBenchSlots& slots, const AudioOptions& o)
     if (result.error.isNotEmpty())
         return benchError (result.error);
 
-    benchPrint (audioReportText (result, renderVerdict (result)));
+    benchPrint (renderLimitText (params, result) + audioReportText (result, renderVerdict (result)));
     if (result.resonanceScored)
         benchPrint (resonanceReportText (result.resonance));
     return result.pitchRead ? printPitch (result, o) : 0;
 }
 
-constexpr VhOptionSpec audioArguments[] {
-    { .name = "--file", .excludes = "--noise" },
-    VhSharedOptions::sampleRate,
-    VhSharedOptions::tempo,
-    VhSharedOptions::renderSeconds,
-    { "--pitch", VhOptionKind::flag },
-    { .name = "--resonance", .kind = VhOptionKind::flag, .excludes = "--file" },
-    { .name = "--noise", .kind = VhOptionKind::words, .words = "pink|white", .excludes = "--resonance", .valueOptional = true,
-      .wordsInAnyCase = true },
-    { .name = "--key", .checkValue = checkKeyOption, .needs = "--pitch" },
-    { .name = "--trace", .needs = "--pitch" },
-    { "--live", VhOptionKind::real, { nullptr, "a listening time (0: the render instead)", 0.0, 3600.0, " s" } },
-    VhSharedOptions::param,
+void takeFile (AudioOptions& o, const VhOptionValue& v)
+{
+    // "--file" without a path names no file: the usage line says what is missing.
+    o.params.file = fromWorkingFolder (v.text);
+    o.fileNamed = v.text.isNotEmpty();
+}
+
+constexpr VhOptionRow<AudioOptions> audioArguments[] {
+    { { .name = "--file", .excludes = "--noise", .usageValue = "<audio.wav>" }, takeFile },
+    { VhSharedOptions::sampleRate, [] (AudioOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { VhSharedOptions::tempo, [] (AudioOptions& o, const VhOptionValue& v) { o.params.bpm = v.text.getDoubleValue(); } },
+    { VhSharedOptions::renderSeconds,
+      [] (AudioOptions& o, const VhOptionValue& v) { o.params.maxSeconds = o.params.noiseSeconds = v.text.getDoubleValue(); } },
+    { { "--pitch", VhOptionKind::flag }, [] (AudioOptions& o, const VhOptionValue&) { o.params.readPitch = true; } },
+    { { .name = "--resonance", .kind = VhOptionKind::flag, .excludes = "--file" },
+      [] (AudioOptions& o, const VhOptionValue&) { o.params.source = 3; } },
+    // The colour may be left out: pink, and the next argument is the next option.
+    { { .name = "--noise", .kind = VhOptionKind::words, .words = "pink|white", .excludes = "--resonance", .valueOptional = true,
+        .wordsInAnyCase = true },
+      [] (AudioOptions& o, const VhOptionValue& v) { o.params.source = v.text.equalsIgnoreCase ("white") ? 2 : 1; } },
+    { { .name = "--key", .checkValue = checkKeyOption, .needs = "--pitch", .usageValue = "auto|<key>" },
+      [] (AudioOptions& o, const VhOptionValue& v) { o.keyText = v.text; } },
+    { { .name = "--trace", .needs = "--pitch", .usageValue = "out.csv" }, [] (AudioOptions& o, const VhOptionValue& v) { o.tracePath = v.text; } },
+    { { "--live", VhOptionKind::real, { nullptr, "a listening time (0: the render instead)", 0.0, 3600.0, " s" } },
+      [] (AudioOptions& o, const VhOptionValue& v) { o.liveSeconds = v.text.getDoubleValue(); } },
+    vhParamRow<AudioOptions>,
 };
 
 constexpr VhBenchMode<AudioOptions> audioMode {
-    .usage = "usage: KELDARA --bench-audio <path> --file <audio.wav> [--sr rate] [--bpm n] [--seconds n] [--param name=0..1]...",
-    .arguments = { "--bench-audio", 1, audioArguments },
-    .readOptions = readAudioBenchOptions,
+    .arguments = { "--bench-audio", 1, "<path> (--file <audio.wav> | --noise [pink|white] | --resonance)",
+                   [] (AudioOptions& o, const juce::StringArray& v) { o.pluginPath = v[0]; }, audioArguments },
+    .printsUsage = true,
     .checkOptions = checkAudioBenchOptions,
     .planSlots = planAudioBenchSlots,
     .measureAndPrint = measureAndPrintAudioBench,
@@ -235,3 +208,5 @@ int runAudioBenchMode (const juce::StringArray& args)
 {
     return audioMode.run (args);
 }
+
+const VhBenchModeEntry audioBenchMode { runAudioBenchMode, [] { return audioMode.arguments.table(); } };

@@ -78,6 +78,20 @@ juce::String measuredRenderLines (const VhMaterialResult& r)
 }
 } // namespace
 
+juce::String renderLimitText (const VhMaterialRender::Params& params, const VhMaterialResult& result)
+{
+    const bool noise = params.source == 1 || params.source == 2;
+    if (! noise && params.source != 0)
+        return {};
+    const auto longest = VhMaterialRender::longestSeconds (params.sampleRate);
+    const auto asked = noise ? params.noiseSeconds : params.maxSeconds;
+    const bool cut = noise || result.fileSeconds > longest;
+    if (asked <= longest || ! cut)
+        return {};
+    return "limit:      a render takes at most " + generalText (longest) + " s at " + generalText (params.sampleRate)
+           + " Hz, not the " + generalText (asked) + " s asked for\n";
+}
+
 juce::String audioReportText (const VhMaterialResult& r, const VhVerdict& verdict)
 {
     juce::String text;

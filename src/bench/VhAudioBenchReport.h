@@ -1,11 +1,16 @@
 #pragma once
 
+#include "analyzers/VhMaterialRender.h"
 #include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 #include "signal/VhPitchScore.h"
 #include "verdicts/VhVerdict.h"
 
 // The "--bench-audio" report of a finished render, every line ending in "\n".
+
+/** "limit:" and the longest render at the rate when the render took less of the input than params
+    asked for because of that limit; empty text otherwise. */
+juce::String renderLimitText (const VhMaterialRender::Params& params, const VhMaterialResult& result);
 
 /** From "plugin:" to the verdict line. */
 juce::String audioReportText (const VhMaterialResult& result, const VhVerdict& verdict);

@@ -114,16 +114,21 @@ juce::String checkOptionRange (const VhOptionRange& range, double value, const V
            + " (got " + texts.given (range.option, value) + ")";
 }
 
+juce::String optionRangeText (const VhOptionRange& range)
+{
+    const auto values = range.endsExcluded ? "above " + numberText (range.lowest) + " and below " + numberText (range.highest)
+                                           : numberText (range.lowest) + ".." + numberText (range.highest);
+    return (range.powerOfTwo ? "a power of two " : "") + values + range.unit;
+}
+
 juce::String checkSampleRateOption (double sampleRate, const VhOptionTexts& texts)
 {
-    return checkOptionRange ({ "--sr", "a sample rate", 8000.0, 768000.0, " Hz" }, sampleRate, texts);
+    return checkOptionRange (sampleRateRange, sampleRate, texts);
 }
 
 juce::String checkFftSizeOption (int fftSize, const VhOptionTexts& texts)
 {
-    return checkOptionRange ({ .option = "--fft", .what = "a power of two", .lowest = 1024.0, .highest = 1048576.0,
-                               .powerOfTwo = true },
-                             fftSize, texts);
+    return checkOptionRange (fftSizeRange, fftSize, texts);
 }
 
 juce::String checkToneFrequencyOption (double frequency, double sampleRate, const VhOptionTexts& texts)
@@ -133,7 +138,7 @@ juce::String checkToneFrequencyOption (double frequency, double sampleRate, cons
 
 juce::String checkTestLevelOption (double levelDb, const VhOptionTexts& texts)
 {
-    return checkOptionRange ({ "--level", "a level", -24.0, 0.0, " dBFS" }, levelDb, texts);
+    return checkOptionRange (testLevelRange, levelDb, texts);
 }
 
 juce::String checkAudioFileOption (const juce::File& file)
@@ -148,13 +153,4 @@ juce::String firstOptionProblem (std::initializer_list<juce::String> problems)
         if (problem.isNotEmpty())
             return problem;
     return {};
-}
-
-juce::StringArray benchParamArgs (const juce::StringArray& args)
-{
-    juce::StringArray assignments;
-    for (int i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--param")
-            assignments.add (args[i + 1]);
-    return assignments;
 }

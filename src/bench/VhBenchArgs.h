@@ -58,10 +58,20 @@ struct VhOptionRange
     bool powerOfTwo = false;
 };
 
+inline constexpr VhOptionRange sampleRateRange { "--sr", "a sample rate", 8000.0, 768000.0, " Hz" };
+inline constexpr VhOptionRange fftSizeRange { .option = "--fft", .what = "a power of two", .lowest = 1024.0,
+                                              .highest = 1048576.0, .powerOfTwo = true };
+/** The test levels the window offers for its tones and sweeps: -24 to 0 dBFS. */
+inline constexpr VhOptionRange testLevelRange { "--level", "a level", -24.0, 0.0, " dBFS" };
+
 // Option values are checked before anything is loaded: a plug-in prepared at 0 Hz, a tone above
 // half the rate or an analysis of a length that is no power of two gives no honest number. Each
 // check returns an empty text when the value is usable, else the option's error sentence.
 juce::String checkOptionRange (const VhOptionRange& range, double value, const VhOptionTexts& texts);
+
+/** The values a range accepts as a usage line shows them: "8000..768000 Hz", "a power of two
+    1024..1048576", "above 0 and below 10 s". */
+juce::String optionRangeText (const VhOptionRange& range);
 
 juce::String checkSampleRateOption (double sampleRate, const VhOptionTexts& texts);
 juce::String checkFftSizeOption (int fftSize, const VhOptionTexts& texts);
@@ -76,7 +86,3 @@ juce::String checkAudioFileOption (const juce::File& file);
 
 /** The first non-empty text of the option checks, else empty text. */
 juce::String firstOptionProblem (std::initializer_list<juce::String> problems);
-
-/** The value after every "--param" that has one, in order. Every "--param" counts, even one that
-    stands where another option's value is read. */
-juce::StringArray benchParamArgs (const juce::StringArray& args);

@@ -56,28 +56,28 @@ int runBenchModeSteps (const juce::String& usage, const VhBenchSlotPlan& plan, c
                        const std::function<int (const VhBenchSlots&)>& measureAndPrint);
 
 /** One headless bench mode, declared as a constant and run by the shared skeleton. Options is the
-    mode's own reading of its arguments. */
+    record its arguments fill. */
 template <typename Options>
 struct VhBenchMode
 {
-    /** The whole usage line without its line end; empty when a missing path is left to the loader,
-        which names the file it did not find. */
-    const char* usage;
-    /** Every argument the mode accepts; any other argument is refused before anything else. */
-    VhModeOptionTable arguments;
-    Options (*readOptions) (const juce::StringArray& args);
+    /** Every argument the mode accepts and where it goes; any other argument is refused before
+        anything else. */
+    VhModeArguments<Options> arguments;
+    /** A missing plug-in path prints the usage line; without it the loader names the file it did
+        not find. */
+    bool printsUsage;
     /** The first unusable option value as a sentence, or empty text. */
     juce::String (*checkOptions) (const Options&);
-    /** args is the whole argument list, for the "--param" assignments. */
-    VhBenchSlotPlan (*planSlots) (const Options&, const juce::StringArray& args);
+    VhBenchSlotPlan (*planSlots) (const Options&);
     /** Measures on the ready slots, prints the report and returns the exit code. */
     int (*measureAndPrint) (const VhBenchSlots&, const Options&);
 
     int run (const juce::StringArray& args) const
     {
-        const auto options = readOptions (args);
-        return runBenchModeSteps (usage, planSlots (options, args),
-                                  firstOptionProblem ({ checkOptions (options), checkBenchArguments (args, arguments) }),
+        Options options;
+        const auto argumentProblem = arguments.read (args, options);
+        const auto usage = printsUsage ? "usage: " + benchUsageLine (arguments.table()) : juce::String();
+        return runBenchModeSteps (usage, planSlots (options), firstOptionProblem ({ checkOptions (options), argumentProblem }),
                                   [&] (const VhBenchSlots& slots) { return measureAndPrint (slots, options); });
     }
 };

@@ -35,25 +35,6 @@ juce::String givenText (const juce::String& value, bool present)
     return present ? value : juce::String ("nothing");
 }
 
-bool isWholeSide (const juce::String& text)
-{
-    return text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 9;
-}
-
-juce::String checkSizeValue (const VhOptionSpec& spec, const juce::String& value, bool present)
-{
-    // A single number is a square.
-    const auto width = value.upToFirstOccurrenceOf ("x", false, false);
-    const auto height = value.containsChar ('x') ? value.fromFirstOccurrenceOf ("x", false, false) : value;
-    const auto inRange = [&spec] (const juce::String& side)
-    { return isWholeSide (side) && side.getIntValue() >= spec.range.lowest && side.getIntValue() <= spec.range.highest; };
-    if (present && inRange (width) && inRange (height))
-        return {};
-    return juce::String (spec.name) + " needs " + spec.range.what + " WIDTHxHEIGHT, each side between "
-           + juce::String ((int) spec.range.lowest) + " and " + juce::String ((int) spec.range.highest) + spec.range.unit
-           + " (got " + givenText (value, present) + ")";
-}
-
 juce::String checkOptionValue (const VhOptionSpec& spec, const juce::String& value, bool present)
 {
     auto range = spec.range;
@@ -67,8 +48,6 @@ juce::String checkOptionValue (const VhOptionSpec& spec, const juce::String& val
             return checkOptionRange (range, texts.real (spec.name, value), texts);
         case VhOptionKind::integer:
             return checkOptionRange (range, texts.integer (spec.name, value), texts);
-        case VhOptionKind::size:
-            return checkSizeValue (spec, value, present);
         case VhOptionKind::words:
         {
             const auto words = juce::StringArray::fromTokens (spec.words, "|", {});
@@ -80,6 +59,28 @@ juce::String checkOptionValue (const VhOptionSpec& spec, const juce::String& val
             if (! present || value.isEmpty() || value.startsWith ("--"))
                 return juce::String (spec.name) + " needs a value (got " + (present && value.isNotEmpty() ? value : "nothing") + ")";
             return spec.checkValue != nullptr ? spec.checkValue (value) : juce::String();
+    }
+    return {};
+}
+
+/** What follows an option's name in the usage line, with its leading space; empty for a flag. */
+juce::String usageValueText (const VhOptionSpec& spec)
+{
+    const juce::String own (spec.usageValue);
+    switch (spec.kind)
+    {
+        case VhOptionKind::flag:
+            return {};
+        case VhOptionKind::words:
+        {
+            const auto words = own.isNotEmpty() ? own : juce::String (spec.words);
+            return spec.valueOptional ? " [" + words + "]" : " " + words;
+        }
+        case VhOptionKind::real:
+        case VhOptionKind::integer:
+            return " " + (own.isNotEmpty() ? own : optionRangeText (spec.range));
+        case VhOptionKind::text:
+            return " " + (own.isNotEmpty() ? own : juce::String ("value"));
     }
     return {};
 }
@@ -98,33 +99,57 @@ juce::String checkPairs (const VhModeOptionTable& table, const juce::StringArray
 }
 } // namespace
 
-juce::String checkBenchArguments (const juce::StringArray& args, const VhModeOptionTable& table)
+juce::String readBenchArguments (const juce::StringArray& args, const VhModeOptionTable& table,
+                                 const std::function<void (const juce::StringArray& values)>& takeValues,
+                                 const std::function<void (size_t row, const VhOptionValue& value)>& takeOption)
 {
+    juce::String problem;
+    const auto note = [&problem] (const juce::String& found)
+    {
+        if (problem.isEmpty())
+            problem = found;
+    };
     juce::StringArray given;
     for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
     {
         const auto& arg = cursor.current();
         if (arg == table.modeWord)
         {
+            juce::StringArray values;
             for (int i = 0; i < table.valuesAfterModeWord; ++i)
-                cursor.nextBenchArg();
+                values.add (cursor.nextBenchArg());
+            takeValues (values);
             continue;
         }
         const auto* spec = findOptionSpec (table, arg);
         if (spec == nullptr)
-            return (arg.startsWith ("-") ? "unknown option " : "unexpected argument ") + arg.quoted() + " ("
-                   + table.modeWord + " takes " + optionNames (table) + ")";
+        {
+            note ((arg.startsWith ("-") ? "unknown option " : "unexpected argument ") + arg.quoted() + " ("
+                  + table.modeWord + " takes " + optionNames (table) + ")");
+            continue;
+        }
         given.addIfNotAlreadyThere (arg);
-        if (spec->kind == VhOptionKind::flag)
-            continue;
         const bool present = cursor.index + 1 < cursor.args.size();
-        if (spec->valueOptional && (! present || cursor.args[cursor.index + 1].startsWith ("--")))
-            continue;
-        const auto value = cursor.nextBenchArg();
-        if (const auto problem = checkOptionValue (*spec, value, present); problem.isNotEmpty())
-            return problem;
+        const bool valueLeftOut = spec->kind == VhOptionKind::flag
+                                  || (spec->valueOptional && (! present || cursor.args[cursor.index + 1].startsWith ("--")));
+        const auto value = valueLeftOut ? juce::String() : cursor.nextBenchArg();
+        if (! valueLeftOut)
+            note (checkOptionValue (*spec, value, present));
+        takeOption ((size_t) (spec - table.options.data()), { arg, value });
     }
-    return checkPairs (table, given);
+    return problem.isNotEmpty() ? problem : checkPairs (table, given);
+}
+
+juce::String benchUsageLine (const VhModeOptionTable& table)
+{
+    const auto namedInValues = juce::StringArray::fromTokens (table.usageValues, " ()[]|<>", "");
+    auto line = juce::String ("KELDARA ") + table.modeWord;
+    if (juce::String (table.usageValues).isNotEmpty())
+        line << " " << table.usageValues;
+    for (const auto& spec : table.options)
+        if (! namedInValues.contains (spec.name))
+            line << " [" << spec.name << usageValueText (spec) << "]" << (spec.repeats ? "..." : "");
+    return line;
 }
 
 juce::String VhSharedOptions::checkPluginTypeOption (const juce::String& word)

@@ -2,7 +2,9 @@
 
 #include "bench/VhBenchArgs.h"
 
+#include <functional>
 #include <span>
+#include <vector>
 
 /** What follows an option on the command line. */
 enum class VhOptionKind
@@ -11,8 +13,7 @@ enum class VhOptionKind
     text,    // one value that its mode reads itself (a path, a name, an assignment)
     real,    // a real number within the option's range
     integer, // a whole number within the option's range
-    words,   // one of the option's words
-    size     // WIDTHxHEIGHT (or one number for both), whole numbers within the option's range
+    words    // one of the option's words
 };
 
 /** One option a bench mode accepts. */
@@ -20,7 +21,7 @@ struct VhOptionSpec
 {
     const char* name;
     VhOptionKind kind = VhOptionKind::text;
-    /** real, integer and size: the accepted values and the words of the error sentence (its
+    /** real and integer: the accepted values and the words of the error sentence (its
         option is this spec's name). */
     VhOptionRange range { nullptr, "", 0.0, 0.0 };
     /** words: the accepted words, separated by "|". */
@@ -36,6 +37,12 @@ struct VhOptionSpec
     bool valueOptional = false;
     /** words: a word is accepted in any letter case. */
     bool wordsInAnyCase = false;
+    /** What the usage line shows after the name: for text the kind of value ("path", "out.png"),
+        for the other kinds the accepted values when the range alone does not say them; empty: the
+        range or the words. */
+    const char* usageValue = "";
+    /** The option may be given more than once and every value counts. */
+    bool repeats = false;
 };
 
 /** The command line one bench mode accepts: its mode word, the values that follow the mode word
@@ -44,25 +51,88 @@ struct VhModeOptionTable
 {
     const char* modeWord;
     int valuesAfterModeWord = 1;
-    std::span<const VhOptionSpec> options;
+    std::vector<VhOptionSpec> options;
+    /** What the usage line shows after the mode word: the values that follow it, and any option
+        the mode cannot do without. An option named here is not repeated among the optional ones. */
+    const char* usageValues = "<path>";
 };
 
-/** Reads the whole argument list against the mode's table and returns the first problem as a
-    sentence, or empty text: an argument that is no option of the mode, an option without its
-    value or with a value that is malformed or out of range, a word that is not one of the
-    option's words, an option without the option it needs, and two options that exclude each
-    other. A missing value after the mode word is no problem here: the mode's usage line or its
-    loader reports it. */
-juce::String checkBenchArguments (const juce::StringArray& args, const VhModeOptionTable& table);
+/** An option's value as typed: empty for a flag, for an optional value left out and for an option
+    that ended the list. */
+struct VhOptionValue
+{
+    const juce::String& option;
+    const juce::String& text;
+
+    double real (VhOptionTexts& texts) const { return texts.real (option, text); }
+    int integer (VhOptionTexts& texts) const { return texts.integer (option, text); }
+};
+
+/** Reads the whole argument list against the table, in one pass: hands the values after each mode
+    word to takeValues and every option's value to takeOption with the option's row in the table,
+    and returns the first problem as a sentence, or empty text: an argument
+    that is no option of the mode (skipped), an option without its value or with a value that is
+    malformed or out of range, a word that is not one of the option's words, an option without the
+    option it needs, and two options that exclude each other. A missing value after the mode word is
+    no problem here: the mode's usage line or its loader reports it. */
+juce::String readBenchArguments (const juce::StringArray& args, const VhModeOptionTable& table,
+                                 const std::function<void (const juce::StringArray& values)>& takeValues,
+                                 const std::function<void (size_t row, const VhOptionValue& value)>& takeOption);
+
+/** "KELDARA <mode word> <usage values> [--option value]...": every option of the table with the
+    values it accepts, in table order. */
+juce::String benchUsageLine (const VhModeOptionTable& table);
+
+/** One option of a mode and where its value goes in the mode's option record. */
+template <typename Options>
+struct VhOptionRow
+{
+    VhOptionSpec spec;
+    /** Stores the value in the record; a later option replaces an earlier one's value unless the
+        option repeats. */
+    void (*take) (Options&, const VhOptionValue&);
+};
+
+/** A mode's whole command line: the table that checks it and prints its usage, and where each value
+    goes in the mode's option record. */
+template <typename Options>
+struct VhModeArguments
+{
+    const char* modeWord;
+    int valuesAfterModeWord;
+    const char* usageValues;
+    /** Stores the values after the mode word (always valuesAfterModeWord of them, empty past the
+        end of the list) in the record. */
+    void (*takeValues) (Options&, const juce::StringArray& values);
+    std::span<const VhOptionRow<Options>> rows;
+
+    VhModeOptionTable table() const
+    {
+        VhModeOptionTable table { modeWord, valuesAfterModeWord, {}, usageValues };
+        for (const auto& row : rows)
+            table.options.push_back (row.spec);
+        return table;
+    }
+
+    /** Fills the record from the arguments and returns the first problem, or empty text. */
+    juce::String read (const juce::StringArray& args, Options& options) const
+    {
+        return readBenchArguments (
+            args, table(), [&] (const juce::StringArray& values) { takeValues (options, values); },
+            [&] (size_t row, const VhOptionValue& value) { rows[row].take (options, value); });
+    }
+};
 
 /** Options several modes share, with one meaning everywhere. */
 namespace VhSharedOptions
 {
 /** "--param name=value" on slot A, as often as wanted; the loader checks each assignment. */
-inline constexpr VhOptionSpec param { "--param" };
-inline constexpr VhOptionSpec sampleRate { "--sr", VhOptionKind::real, { nullptr, "a sample rate", 8000.0, 768000.0, " Hz" } };
-/** The test levels the window offers for its tones and sweeps. */
-inline constexpr VhOptionSpec testLevel { "--level", VhOptionKind::real, { nullptr, "a level", -24.0, 0.0, " dBFS" } };
+inline constexpr VhOptionSpec param { .name = "--param", .usageValue = "name=0..1", .repeats = true };
+inline constexpr VhOptionSpec sampleRate { "--sr", VhOptionKind::real, sampleRateRange };
+inline constexpr VhOptionSpec testLevel { "--level", VhOptionKind::real, testLevelRange };
+inline constexpr VhOptionSpec fftSize { "--fft", VhOptionKind::integer, fftSizeRange };
+/** A test tone's frequency, whose highest value is half the rate the run uses. */
+inline constexpr VhOptionSpec toneFrequency { .name = "--freq", .usageValue = "hz (above 0, below half the rate)" };
 /** A card's size against its base size, within what one picture (and one video frame) can hold. */
 inline constexpr VhOptionSpec cardScale { "--scale", VhOptionKind::real, { nullptr, "a scale", 0.5, 4.0 } };
 inline constexpr VhOptionSpec cardShape { "--shape", VhOptionKind::words, {}, "wide|square|portrait" };
@@ -73,5 +143,10 @@ inline constexpr VhOptionSpec renderSeconds { "--seconds", VhOptionKind::real, {
 
 /** "--type": auto, general, or a word one of the plug-in types begins with. */
 juce::String checkPluginTypeOption (const juce::String& word);
-inline constexpr VhOptionSpec pluginType { .name = "--type", .checkValue = checkPluginTypeOption };
+inline constexpr VhOptionSpec pluginType { .name = "--type", .checkValue = checkPluginTypeOption, .usageValue = "<type>|auto" };
 } // namespace VhSharedOptions
+
+/** The "--param" row of a mode whose option record collects the assignments in `assignments`. */
+template <typename Options>
+inline constexpr VhOptionRow<Options> vhParamRow { VhSharedOptions::param,
+                                                   [] (Options& o, const VhOptionValue& v) { o.assignments.add (v.text); } };

@@ -18,16 +18,14 @@ const char* const pitchPlanSkipsText =
     "verdict:  not measured - a pitch corrector's plan leaves out the tone and sweep tests; "
     "--bench-audio <path> --file <voice> shows what it does to a voice\n";
 
-int printChosenType (VhPluginSlot& slot, const juce::StringArray& args)
+int printChosenType (VhPluginSlot& slot, const juce::String& typeWord)
 {
-    const int option = args.indexOf ("--type");
     auto* plugin = slot.firstPlugin();
-    if (option < 0 || option + 1 >= args.size() || plugin == nullptr || plugin->getTotalNumInputChannels() <= 0)
+    if (typeWord.isEmpty() || plugin == nullptr || plugin->getTotalNumInputChannels() <= 0)
         return VhPluginType::General;
 
-    const auto& word = args[option + 1];
-    const bool suggested = word.equalsIgnoreCase ("auto");
-    const int type = suggested ? detectPluginType (*plugin) : parsePluginType (word);
+    const bool suggested = typeWord.equalsIgnoreCase ("auto");
+    const int type = suggested ? detectPluginType (*plugin) : parsePluginType (typeWord);
     benchPrint ("type:     " + pluginTypeName (type) + (suggested ? " (KELDARA's suggestion)" : "") + "\n");
     return type;
 }
@@ -44,11 +42,11 @@ void printPlanLines (const VhTypePlan& plan)
         benchPrint ("plan:     " + checkupPlanText (plan) + "\n");
 }
 
-VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::StringArray& args, double sampleRate,
+VhTypePlan printTypePlan (VhPluginSlot& slot, const juce::String& typeWord, double sampleRate,
                           VhHarmonicsAnalyzer::Params* harmonicsParams, VhChecksAnalyzer::Params& checksParams)
 {
     VhTypePlan plan;
-    plan.type = printChosenType (slot, args);
+    plan.type = printChosenType (slot, typeWord);
     plan.measureForType (slot, sampleRate, nullptr, VhBenchInterrupt::cancelTest());
     plan.applyLevels (harmonicsParams, checksParams);
     printPlanLines (plan);

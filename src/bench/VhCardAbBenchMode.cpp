@@ -23,10 +23,6 @@
 
 namespace
 {
-const char* const usageLine = "usage: KELDARA --bench-card-ab <out.png|.mp4> [--freq hz] [--level db] [--scale n] "
-                              "[--view spectrum|mirror|spurs] [--slotA path] [--slotB path] [--paramA name=0..1]... "
-                              "[--paramB name=0..1]... [--nameA label] [--nameB label]";
-
 struct AbOptions
 {
     juce::String output;
@@ -37,36 +33,6 @@ struct AbOptions
     juce::StringArray paramArgs[2];
     VhOptionTexts texts;
 };
-
-AbOptions readCardAbOptions (const juce::StringArray& args)
-{
-    AbOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        const auto slotOf = [&arg] (const char* stem) { return arg == juce::String (stem) + "A" ? 0 : arg == juce::String (stem) + "B" ? 1 : -1; };
-        if (arg == "--bench-card-ab")
-            o.output = cursor.nextBenchArg();
-        else if (arg == "--freq")
-            o.params.frequency = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--level")
-            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--scale")
-            o.scale = cursor.nextBenchArg().getFloatValue();
-        else if (arg == "--view")
-        {
-            const auto word = cursor.nextBenchArg();
-            o.spectrumView = word == "spurs" || word == "spursonly" || word == "spurs-only" ? 1 : word == "mirror" ? 2 : 0;
-        }
-        else if (const auto s = slotOf ("--slot"); s >= 0)
-            o.slotText[s] = cursor.nextBenchArg();
-        else if (const auto p = slotOf ("--param"); p >= 0)
-            o.paramArgs[p].add (cursor.nextBenchArg());
-        else if (const auto n = slotOf ("--name"); n >= 0)
-            o.name[n] = cursor.nextBenchArg();
-    }
-    return o;
-}
 
 /** Measures one slot; prints its line, or its error and returns false. */
 bool measureAbSlot (VhSlotManager& manager, int index, const AbOptions& o, const VhSettings& settings, VhHarmonicsResult& result)
@@ -176,29 +142,53 @@ bool resolvePluginPath (VhPluginSlot& slot, juce::AudioPluginFormatManager& form
 
 namespace
 {
-constexpr VhOptionSpec cardAbArguments[] {
-    { "--freq" },
-    VhSharedOptions::testLevel,
-    VhSharedOptions::cardScale,
-    { "--view", VhOptionKind::words, {}, "spectrum|mirror|spurs|spursonly|spurs-only" },
-    { "--slotA" }, { "--slotB" }, { "--paramA" }, { "--paramB" }, { "--nameA" }, { "--nameB" },
+int spectrumViewFromWord (const juce::String& word)
+{
+    return word == "spurs" || word == "spursonly" || word == "spurs-only" ? 1 : word == "mirror" ? 2 : 0;
+}
+
+template <int slot>
+constexpr VhOptionRow<AbOptions> slotPathRow { { .name = slot == 0 ? "--slotA" : "--slotB", .usageValue = "path" },
+                                               [] (AbOptions& o, const VhOptionValue& v) { o.slotText[slot] = v.text; } };
+template <int slot>
+constexpr VhOptionRow<AbOptions> slotParamRow { { .name = slot == 0 ? "--paramA" : "--paramB", .usageValue = "name=0..1", .repeats = true },
+                                                [] (AbOptions& o, const VhOptionValue& v) { o.paramArgs[slot].add (v.text); } };
+template <int slot>
+constexpr VhOptionRow<AbOptions> slotNameRow { { .name = slot == 0 ? "--nameA" : "--nameB", .usageValue = "label" },
+                                               [] (AbOptions& o, const VhOptionValue& v) { o.name[slot] = v.text; } };
+
+constexpr VhOptionRow<AbOptions> cardAbArguments[] {
+    { VhSharedOptions::toneFrequency, [] (AbOptions& o, const VhOptionValue& v) { o.params.frequency = v.real (o.texts); } },
+    { VhSharedOptions::testLevel, [] (AbOptions& o, const VhOptionValue& v) { o.params.levelDb = v.real (o.texts); } },
+    { VhSharedOptions::sampleRate, [] (AbOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { VhSharedOptions::cardScale, [] (AbOptions& o, const VhOptionValue& v) { o.scale = v.text.getFloatValue(); } },
+    { { "--view", VhOptionKind::words, {}, "spectrum|mirror|spurs|spursonly|spurs-only" },
+      [] (AbOptions& o, const VhOptionValue& v) { o.spectrumView = spectrumViewFromWord (v.text); } },
+    slotPathRow<0>, slotPathRow<1>, slotParamRow<0>, slotParamRow<1>, slotNameRow<0>, slotNameRow<1>,
+};
+
+constexpr VhModeArguments<AbOptions> cardAbCommandLine {
+    "--bench-card-ab", 1, "<out.png|out.mp4>", [] (AbOptions& o, const juce::StringArray& v) { o.output = v[0]; }, cardAbArguments
 };
 } // namespace
 
 int runCardAbBenchMode (const juce::StringArray& args)
 {
-    const auto options = readCardAbOptions (args);
+    AbOptions options;
+    const auto argumentProblem = cardAbCommandLine.read (args, options);
     if (options.output.isEmpty())
     {
-        benchPrint (juce::String (usageLine) + "\n");
+        benchPrint ("usage: " + benchUsageLine (cardAbCommandLine.table()) + "\n");
         return 1;
     }
-    if (const auto problem = firstOptionProblem ({ checkToneFrequencyOption (options.params.frequency, options.params.sampleRate, options.texts),
-                                                   checkTestLevelOption (options.params.levelDb, options.texts),
-                                                   checkBenchArguments (args, { "--bench-card-ab", 1, cardAbArguments }),
+    if (const auto problem = firstOptionProblem ({ checkSampleRateOption (options.params.sampleRate, options.texts),
+                                                   checkToneFrequencyOption (options.params.frequency, options.params.sampleRate, options.texts),
+                                                   checkTestLevelOption (options.params.levelDb, options.texts), argumentProblem,
                                                    checkCardOutputName (options.output, true) });
         problem.isNotEmpty())
         return benchError (problem);
     const auto exitCode = runAb (options);
     return exitCodeAfterReport (exitCode);
 }
+
+const VhBenchModeEntry cardAbBenchMode { runCardAbBenchMode, [] { return cardAbCommandLine.table(); } };

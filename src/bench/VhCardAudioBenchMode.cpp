@@ -2,6 +2,7 @@
 #include "analyzers/VhMaterialRender.h"
 #include "signal/VhNumberFormat.h"
 #include "signal/VhMeasurementFloors.h"
+#include "bench/VhAudioBenchReport.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
@@ -24,6 +25,7 @@ struct CardAudioOptions
     int view = 0;
     float scale = 2.0f;
     VhReportCard::Shape shape = VhReportCard::Shape::wide;
+    juce::StringArray assignments;
 
     bool usable() const
     {
@@ -36,38 +38,6 @@ int viewFromWord (const juce::String& word)
     return word == "overlay" ? 1 : word == "delta" ? 2 : word == "tone" ? 3 : 0;
 }
 
-CardAudioOptions readCardAudioOptions (const juce::StringArray& args)
-{
-    CardAudioOptions o;
-    juce::String file;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-card-audio")
-        {
-            o.pluginPath = cursor.nextBenchArg();
-            o.output = cursor.nextBenchArg();
-        }
-        else if (arg == "--file")
-            file = cursor.nextBenchArg();
-        else if (arg == "--sr")
-            o.params.sampleRate = cursor.nextBenchArg().getDoubleValue();
-        else if (arg == "--bpm")
-            o.params.bpm = cursor.nextBenchArg().getDoubleValue();
-        else if (arg == "--seconds")
-            o.params.maxSeconds = cursor.nextBenchArg().getDoubleValue();
-        else if (arg == "--view")
-            o.view = viewFromWord (cursor.nextBenchArg());
-        else if (arg == "--scale")
-            o.scale = cursor.nextBenchArg().getFloatValue();
-        else if (arg == "--shape")
-            o.shape = cardShapeFromWord (cursor.nextBenchArg());
-    }
-    if (file.isNotEmpty())
-        o.params.file = juce::File::getCurrentWorkingDirectory().getChildFile (file);
-    return o;
-}
-
 juce::String checkCardAudioOptions (const CardAudioOptions& o)
 {
     if (! o.usable())
@@ -75,14 +45,14 @@ juce::String checkCardAudioOptions (const CardAudioOptions& o)
     return firstOptionProblem ({ checkCardOutputName (o.output, false), checkAudioFileOption (o.params.file) });
 }
 
-VhBenchSlotPlan planCardAudioSlots (const CardAudioOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planCardAudioSlots (const CardAudioOptions& o)
 {
     ZuFonts::load();
     // Without an output or an audio file there is nothing to draw: the usage line.
     return { .pluginPaths = { o.usable() ? o.pluginPath : juce::String() },
              .sampleRate = o.params.sampleRate,
              .blockSize = o.params.blockSize,
-             .paramAssignments = benchParamArgs (args) };
+             .paramAssignments = o.assignments };
 }
 
 int renderAndWrite (const VhBenchSlots& slots, const CardAudioOptions& o)
@@ -90,6 +60,7 @@ int renderAndWrite (const VhBenchSlots& slots, const CardAudioOptions& o)
     const auto result = VhMaterialRender::run (slots.a, o.params, nullptr, VhBenchInterrupt::cancelTest());
     if (! resultOk (result))
         return benchError (result.error);
+    benchPrint (renderLimitText (o.params, result));
 
     VhMeasurementCardContent card;
     card.chart = buildSpectrumChart ({ result }, o.view, result.sampleRate, std::nullopt);
@@ -103,22 +74,32 @@ int renderAndWrite (const VhBenchSlots& slots, const CardAudioOptions& o)
     return writeCardOutput (card, o.output, o.shape, o.scale, false);
 }
 
-constexpr VhOptionSpec cardAudioArguments[] {
-    { "--file" },
-    VhSharedOptions::sampleRate,
-    VhSharedOptions::tempo,
-    VhSharedOptions::renderSeconds,
-    { "--view", VhOptionKind::words, {}, "split|overlay|delta|tone" },
-    VhSharedOptions::cardScale,
-    VhSharedOptions::cardShape,
-    VhSharedOptions::param,
+void takeFile (CardAudioOptions& o, const VhOptionValue& v)
+{
+    o.params.file = v.text.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (v.text);
+}
+
+constexpr VhOptionRow<CardAudioOptions> cardAudioArguments[] {
+    { { .name = "--file", .usageValue = "<audio.wav>" }, takeFile },
+    { VhSharedOptions::sampleRate, [] (CardAudioOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.text.getDoubleValue(); } },
+    { VhSharedOptions::tempo, [] (CardAudioOptions& o, const VhOptionValue& v) { o.params.bpm = v.text.getDoubleValue(); } },
+    { VhSharedOptions::renderSeconds, [] (CardAudioOptions& o, const VhOptionValue& v) { o.params.maxSeconds = v.text.getDoubleValue(); } },
+    { { "--view", VhOptionKind::words, {}, "split|overlay|delta|tone" },
+      [] (CardAudioOptions& o, const VhOptionValue& v) { o.view = viewFromWord (v.text); } },
+    { VhSharedOptions::cardScale, [] (CardAudioOptions& o, const VhOptionValue& v) { o.scale = v.text.getFloatValue(); } },
+    { VhSharedOptions::cardShape, [] (CardAudioOptions& o, const VhOptionValue& v) { o.shape = cardShapeFromWord (v.text); } },
+    vhParamRow<CardAudioOptions>,
 };
 
 constexpr VhBenchMode<CardAudioOptions> cardAudioMode {
-    .usage = "usage: KELDARA --bench-card-audio <path> <out.png> --file <audio.wav> [--view split|overlay|delta|tone] "
-             "[--bpm n] [--seconds n] [--scale s]",
-    .arguments = { "--bench-card-audio", 2, cardAudioArguments },
-    .readOptions = readCardAudioOptions,
+    .arguments = { "--bench-card-audio", 2, "<path> <out.png> --file <audio.wav>",
+                   [] (CardAudioOptions& o, const juce::StringArray& v)
+                   {
+                       o.pluginPath = v[0];
+                       o.output = v[1];
+                   },
+                   cardAudioArguments },
+    .printsUsage = true,
     .checkOptions = checkCardAudioOptions,
     .planSlots = planCardAudioSlots,
     .measureAndPrint = renderAndWrite,
@@ -143,3 +124,5 @@ int runCardAudioBenchMode (const juce::StringArray& args)
 {
     return cardAudioMode.run (args);
 }
+
+const VhBenchModeEntry cardAudioBenchMode { runCardAudioBenchMode, [] { return cardAudioMode.arguments.table(); } };

@@ -19,45 +19,25 @@ struct CardOptions
     VhHarmonicsAnalyzer::Params params;
     float scale = 2.0f;
     VhReportCard::Shape shape = VhReportCard::Shape::wide;
+    juce::StringArray assignments;
     VhOptionTexts texts;
 };
-
-CardOptions readCardOptions (const juce::StringArray& args)
-{
-    CardOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-card")
-        {
-            o.path = cursor.nextBenchArg();
-            o.output = cursor.nextBenchArg();
-        }
-        else if (arg == "--freq")
-            o.params.frequency = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--level")
-            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--scale")
-            o.scale = cursor.nextBenchArg().getFloatValue();
-        else if (arg == "--shape")
-            o.shape = cardShapeFromWord (cursor.nextBenchArg());
-    }
-    return o;
-}
 
 juce::String checkCardOptions (const CardOptions& o)
 {
     // Without a plug-in or an output the loader names what is missing.
     if (o.path.isEmpty() || o.output.isEmpty())
         return {};
-    return firstOptionProblem ({ checkToneFrequencyOption (o.params.frequency, o.params.sampleRate, o.texts),
+    return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts),
+                                 checkToneFrequencyOption (o.params.frequency, o.params.sampleRate, o.texts),
                                  checkTestLevelOption (o.params.levelDb, o.texts), checkCardOutputName (o.output, true) });
 }
 
-VhBenchSlotPlan planCardSlots (const CardOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planCardSlots (const CardOptions& o)
 {
     ZuFonts::load();
-    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize };
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize,
+             .paramAssignments = o.assignments };
 }
 
 int measureAndWrite (const VhBenchSlots& slots, const CardOptions& o)
@@ -75,17 +55,24 @@ int measureAndWrite (const VhBenchSlots& slots, const CardOptions& o)
     return writeCardOutput (card, o.output, o.shape, o.scale, true);
 }
 
-constexpr VhOptionSpec cardArguments[] {
-    { "--freq" },
-    VhSharedOptions::testLevel,
-    VhSharedOptions::cardScale,
-    VhSharedOptions::cardShape,
+constexpr VhOptionRow<CardOptions> cardArguments[] {
+    { VhSharedOptions::toneFrequency, [] (CardOptions& o, const VhOptionValue& v) { o.params.frequency = v.real (o.texts); } },
+    { VhSharedOptions::testLevel, [] (CardOptions& o, const VhOptionValue& v) { o.params.levelDb = v.real (o.texts); } },
+    { VhSharedOptions::sampleRate, [] (CardOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { VhSharedOptions::cardScale, [] (CardOptions& o, const VhOptionValue& v) { o.scale = v.text.getFloatValue(); } },
+    { VhSharedOptions::cardShape, [] (CardOptions& o, const VhOptionValue& v) { o.shape = cardShapeFromWord (v.text); } },
+    vhParamRow<CardOptions>,
 };
 
 constexpr VhBenchMode<CardOptions> cardMode {
-    .usage = "",
-    .arguments = { "--bench-card", 2, cardArguments },
-    .readOptions = readCardOptions,
+    .arguments = { "--bench-card", 2, "<path> <out.png|out.mp4>",
+                   [] (CardOptions& o, const juce::StringArray& v)
+                   {
+                       o.path = v[0];
+                       o.output = v[1];
+                   },
+                   cardArguments },
+    .printsUsage = false,
     .checkOptions = checkCardOptions,
     .planSlots = planCardSlots,
     .measureAndPrint = measureAndWrite,
@@ -96,3 +83,5 @@ int runCardBenchMode (const juce::StringArray& args)
 {
     return cardMode.run (args);
 }
+
+const VhBenchModeEntry cardBenchMode { runCardBenchMode, [] { return cardMode.arguments.table(); } };

@@ -17,39 +17,25 @@ struct ChecksOptions
 {
     juce::String path;
     VhChecksAnalyzer::Params params;
+    juce::String typeWord; // empty: no type plan
+    juce::StringArray assignments;
     VhOptionTexts texts;
-    juce::StringArray args;
 };
-
-ChecksOptions readChecksOptions (const juce::StringArray& args)
-{
-    ChecksOptions o;
-    o.args = args;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-checks")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-    }
-    return o;
-}
 
 juce::String checkChecksOptions (const ChecksOptions& o)
 {
     return checkSampleRateOption (o.params.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planChecksSlots (const ChecksOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planChecksSlots (const ChecksOptions& o)
 {
-    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = o.assignments };
 }
 
 int measureAndPrintChecks (const VhBenchSlots& slots, const ChecksOptions& o)
 {
     auto params = o.params;
-    auto plan = printTypePlan (slots.a, o.args, params.sampleRate, nullptr, params);
+    auto plan = printTypePlan (slots.a, o.typeWord, params.sampleRate, nullptr, params);
     if (plan.type == VhPluginType::PitchCorrection)
     {
         benchPrint (pitchPlanSkipsText);
@@ -70,16 +56,16 @@ int measureAndPrintChecks (const VhBenchSlots& slots, const ChecksOptions& o)
     return 0;
 }
 
-constexpr VhOptionSpec checksArguments[] {
-    VhSharedOptions::sampleRate,
-    VhSharedOptions::pluginType,
-    VhSharedOptions::param,
+constexpr VhOptionRow<ChecksOptions> checksArguments[] {
+    { VhSharedOptions::sampleRate, [] (ChecksOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { VhSharedOptions::pluginType, [] (ChecksOptions& o, const VhOptionValue& v) { o.typeWord = v.text; } },
+    vhParamRow<ChecksOptions>,
 };
 
 constexpr VhBenchMode<ChecksOptions> checksMode {
-    .usage = "usage: KELDARA --bench-checks <path> [--sr rate] [--type <type>|auto] [--param name=0..1]...",
-    .arguments = { "--bench-checks", 1, checksArguments },
-    .readOptions = readChecksOptions,
+    .arguments = { "--bench-checks", 1, "<path>", [] (ChecksOptions& o, const juce::StringArray& v) { o.path = v[0]; },
+                   checksArguments },
+    .printsUsage = true,
     .checkOptions = checkChecksOptions,
     .planSlots = planChecksSlots,
     .measureAndPrint = measureAndPrintChecks,
@@ -90,3 +76,5 @@ int runChecksBenchMode (const juce::StringArray& args)
 {
     return checksMode.run (args);
 }
+
+const VhBenchModeEntry checksBenchMode { runChecksBenchMode, [] { return checksMode.arguments.table(); } };

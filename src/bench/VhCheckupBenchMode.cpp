@@ -21,38 +21,22 @@ struct CheckupOptions
     juce::String path;
     double sampleRate = 48000.0;
     juce::String cardPath; // empty: no card
+    juce::String typeWord; // empty: no type plan
+    juce::StringArray assignments;
     VhOptionTexts texts;
-    juce::StringArray args;
 };
-
-CheckupOptions readCheckupOptions (const juce::StringArray& args)
-{
-    CheckupOptions o;
-    o.args = args;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-checkup")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--sr")
-            o.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--card")
-            o.cardPath = cursor.nextBenchArg();
-    }
-    return o;
-}
 
 juce::String checkCheckupOptions (const CheckupOptions& o)
 {
     return checkSampleRateOption (o.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planCheckupSlots (const CheckupOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planCheckupSlots (const CheckupOptions& o)
 {
     return { .pluginPaths = { o.path },
              .instrumentGate = false,
              .sampleRate = o.sampleRate,
-             .paramAssignments = benchParamArgs (args) };
+             .paramAssignments = o.assignments };
 }
 
 /** Prints the plan's lines once the type plan has measured what it needs. */
@@ -64,12 +48,12 @@ public:
 
 /** Measures the slot as the type plan asks (the tone and sweep tests only for a plug-in with audio
     input whose plan keeps them), printing the plan's lines. */
-VhCheckupResultSet measure (const VhBenchSlots& slots, const juce::StringArray& args, double sampleRate)
+VhCheckupResultSet measure (const VhBenchSlots& slots, const juce::String& typeWord, double sampleRate)
 {
     auto& slot = slots.a;
     VhCheckupRequest request;
     request.params = checkupParams (sampleRate, VhHarmonicsAnalyzer::Params {});
-    request.type = printChosenType (slot, args);
+    request.type = printChosenType (slot, typeWord);
     request.sideBySide = vhUsableCores() > 1;
     request.formats = &slots.manager.formatManager;
     PlanPrinter printer;
@@ -92,7 +76,7 @@ int writeCard (const VhPluginSlot& slot, const VhVerdictSummary& summary, const 
 
 int measureAndPrintCheckup (const VhBenchSlots& slots, const CheckupOptions& o)
 {
-    const auto m = measure (slots, o.args, o.sampleRate);
+    const auto m = measure (slots, o.typeWord, o.sampleRate);
 
     VhCheckupResults results;
     if (m.toneTests)
@@ -114,17 +98,17 @@ int measureAndPrintCheckup (const VhBenchSlots& slots, const CheckupOptions& o)
     return writeCard (slots.a, summary, o.cardPath);
 }
 
-constexpr VhOptionSpec checkupArguments[] {
-    VhSharedOptions::sampleRate,
-    { "--card" },
-    VhSharedOptions::pluginType,
-    VhSharedOptions::param,
+constexpr VhOptionRow<CheckupOptions> checkupArguments[] {
+    { VhSharedOptions::sampleRate, [] (CheckupOptions& o, const VhOptionValue& v) { o.sampleRate = v.real (o.texts); } },
+    { { .name = "--card", .usageValue = "out.png" }, [] (CheckupOptions& o, const VhOptionValue& v) { o.cardPath = v.text; } },
+    { VhSharedOptions::pluginType, [] (CheckupOptions& o, const VhOptionValue& v) { o.typeWord = v.text; } },
+    vhParamRow<CheckupOptions>,
 };
 
 constexpr VhBenchMode<CheckupOptions> checkupMode {
-    .usage = "usage: KELDARA --bench-checkup <path> [--sr rate] [--card out.png] [--type <type>|auto] [--param name=0..1]...",
-    .arguments = { "--bench-checkup", 1, checkupArguments },
-    .readOptions = readCheckupOptions,
+    .arguments = { "--bench-checkup", 1, "<path>", [] (CheckupOptions& o, const juce::StringArray& v) { o.path = v[0]; },
+                   checkupArguments },
+    .printsUsage = true,
     .checkOptions = checkCheckupOptions,
     .planSlots = planCheckupSlots,
     .measureAndPrint = measureAndPrintCheckup,
@@ -135,3 +119,5 @@ int runCheckupBenchMode (const juce::StringArray& args)
 {
     return checkupMode.run (args);
 }
+
+const VhBenchModeEntry checkupBenchMode { runCheckupBenchMode, [] { return checkupMode.arguments.table(); } };

@@ -17,40 +17,21 @@
 
 namespace
 {
+VhCurveAnalyzer::Params repeatedCurveParams()
+{
+    VhCurveAnalyzer::Params params;
+    params.repeat = true;
+    return params;
+}
+
 struct CurveBenchOptions
 {
     juce::String path;
     juce::String csvPath;
     juce::StringArray assignments;
-    VhCurveAnalyzer::Params params;
+    VhCurveAnalyzer::Params params = repeatedCurveParams();
     VhOptionTexts texts;
 };
-
-CurveBenchOptions readCurveOptions (const juce::StringArray& args)
-{
-    CurveBenchOptions o;
-    o.params.repeat = true;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-curve")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--level")
-            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--csv")
-            o.csvPath = cursor.nextBenchArg();
-        else if (arg == "--param")
-            o.assignments.add (cursor.nextBenchArg());
-        else if (arg == "--channel")
-        {
-            const auto word = cursor.nextBenchArg();
-            o.params.channelMode = word == "right" ? 1 : word == "mid" ? 2 : word == "side" ? 3 : 0;
-        }
-    }
-    return o;
-}
 
 /** Writes the CSV and prints its line; the error when it could not be written, else empty. */
 juce::String writeCsv (const VhCurveResult& r, const juce::String& path)
@@ -72,8 +53,7 @@ juce::String checkCurveOptions (const CurveBenchOptions& o)
                                  checkTestLevelOption (o.params.levelDb, o.texts) });
 }
 
-// This mode's "--param" values are the ones its own scan read, not every "--param" in the list.
-VhBenchSlotPlan planCurveSlots (const CurveBenchOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planCurveSlots (const CurveBenchOptions& o)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize,
              .paramAssignments = o.assignments };
@@ -95,18 +75,24 @@ int measureAndPrintCurve (const VhBenchSlots& slots, const CurveBenchOptions& o)
     return csvError.isEmpty() ? 0 : benchError (csvError);
 }
 
-constexpr VhOptionSpec curveArguments[] {
-    VhSharedOptions::testLevel,
-    VhSharedOptions::sampleRate,
-    { "--csv" },
-    VhSharedOptions::param,
-    { "--channel", VhOptionKind::words, {}, "left|right|mid|side" },
+int channelModeFromWord (const juce::String& word)
+{
+    return word == "right" ? 1 : word == "mid" ? 2 : word == "side" ? 3 : 0;
+}
+
+constexpr VhOptionRow<CurveBenchOptions> curveArguments[] {
+    { VhSharedOptions::testLevel, [] (CurveBenchOptions& o, const VhOptionValue& v) { o.params.levelDb = v.real (o.texts); } },
+    { VhSharedOptions::sampleRate, [] (CurveBenchOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { { .name = "--csv", .usageValue = "out.csv" }, [] (CurveBenchOptions& o, const VhOptionValue& v) { o.csvPath = v.text; } },
+    vhParamRow<CurveBenchOptions>,
+    { { "--channel", VhOptionKind::words, {}, "left|right|mid|side" },
+      [] (CurveBenchOptions& o, const VhOptionValue& v) { o.params.channelMode = channelModeFromWord (v.text); } },
 };
 
 constexpr VhBenchMode<CurveBenchOptions> curveMode {
-    .usage = "",
-    .arguments = { "--bench-curve", 1, curveArguments },
-    .readOptions = readCurveOptions,
+    .arguments = { "--bench-curve", 1, "<path>", [] (CurveBenchOptions& o, const juce::StringArray& v) { o.path = v[0]; },
+                   curveArguments },
+    .printsUsage = false,
     .checkOptions = checkCurveOptions,
     .planSlots = planCurveSlots,
     .measureAndPrint = measureAndPrintCurve,
@@ -117,3 +103,5 @@ int runCurveBenchMode (const juce::StringArray& args)
 {
     return curveMode.run (args);
 }
+
+const VhBenchModeEntry curveBenchMode { runCurveBenchMode, [] { return curveMode.arguments.table(); } };

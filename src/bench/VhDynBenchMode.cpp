@@ -53,37 +53,13 @@ struct DynamicsOptions
     juce::String path;
     VhDynamicsAnalyzer::Params params;
     int runs = 2;
+    juce::StringArray assignments;
     VhOptionTexts texts;
 };
 
 // Runs beyond a hundred show nothing a hundred did not; the burst levels are the window's.
 constexpr VhOptionRange runsRange { "--runs", "a whole number of runs", 1.0, 100.0 };
 constexpr VhOptionRange burstRange { "--burst", "auto or a burst level", -6.0, 6.0, " dBFS" };
-
-DynamicsOptions readDynamicsOptions (const juce::StringArray& args)
-{
-    DynamicsOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-dyn")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--runs")
-            o.runs = o.texts.integer (arg, cursor.nextBenchArg());
-        else if (arg == "--sc")
-            o.params.sidechain = true;
-        else if (arg == "--burst")
-        {
-            const auto value = cursor.nextBenchArg();
-            o.params.autoBurst = value == "auto";
-            if (! o.params.autoBurst)
-                o.params.burstDb = o.texts.real (arg, value);
-        }
-    }
-    return o;
-}
 
 juce::String checkDynamicsOptions (const DynamicsOptions& o)
 {
@@ -92,9 +68,9 @@ juce::String checkDynamicsOptions (const DynamicsOptions& o)
                                  checkOptionRange (runsRange, o.runs, o.texts), burstProblem });
 }
 
-VhBenchSlotPlan planDynamicsSlots (const DynamicsOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planDynamicsSlots (const DynamicsOptions& o)
 {
-    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = o.assignments };
 }
 
 int measureAndPrintDynamics (const VhBenchSlots& slots, const DynamicsOptions& o)
@@ -138,18 +114,25 @@ int measureAndPrintDynamics (const VhBenchSlots& slots, const DynamicsOptions& o
     return 2;
 }
 
-constexpr VhOptionSpec dynamicsArguments[] {
-    VhSharedOptions::sampleRate,
-    { "--runs" },
-    { "--sc", VhOptionKind::flag },
-    { "--burst" },
-    VhSharedOptions::param,
+void takeBurst (DynamicsOptions& o, const VhOptionValue& v)
+{
+    o.params.autoBurst = v.text == "auto";
+    if (! o.params.autoBurst)
+        o.params.burstDb = v.real (o.texts);
+}
+
+constexpr VhOptionRow<DynamicsOptions> dynamicsArguments[] {
+    { VhSharedOptions::sampleRate, [] (DynamicsOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { { "--runs", VhOptionKind::integer, runsRange }, [] (DynamicsOptions& o, const VhOptionValue& v) { o.runs = v.integer (o.texts); } },
+    { { "--sc", VhOptionKind::flag }, [] (DynamicsOptions& o, const VhOptionValue&) { o.params.sidechain = true; } },
+    { { .name = "--burst", .usageValue = "auto|-6..6 dBFS" }, takeBurst },
+    vhParamRow<DynamicsOptions>,
 };
 
 constexpr VhBenchMode<DynamicsOptions> dynamicsMode {
-    .usage = "",
-    .arguments = { "--bench-dyn", 1, dynamicsArguments },
-    .readOptions = readDynamicsOptions,
+    .arguments = { "--bench-dyn", 1, "<path>", [] (DynamicsOptions& o, const juce::StringArray& v) { o.path = v[0]; },
+                   dynamicsArguments },
+    .printsUsage = false,
     .checkOptions = checkDynamicsOptions,
     .planSlots = planDynamicsSlots,
     .measureAndPrint = measureAndPrintDynamics,
@@ -160,3 +143,5 @@ int runDynBenchMode (const juce::StringArray& args)
 {
     return dynamicsMode.run (args);
 }
+
+const VhBenchModeEntry dynBenchMode { runDynBenchMode, [] { return dynamicsMode.arguments.table(); } };

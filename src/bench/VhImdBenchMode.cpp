@@ -37,28 +37,9 @@ struct ImdOptions
 {
     juce::String path;
     VhHarmonicsAnalyzer::ImdParams params;
+    juce::StringArray assignments;
     VhOptionTexts texts;
 };
-
-ImdOptions readImdOptions (const juce::StringArray& args)
-{
-    ImdOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-imd")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--imd")
-            o.params.ccif = cursor.nextBenchArg() == "ccif";
-        else if (arg == "--level")
-            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--fft")
-            o.params.fftSize = o.texts.integer (arg, cursor.nextBenchArg());
-    }
-    return o;
-}
 
 juce::String checkImdOptions (const ImdOptions& o)
 {
@@ -67,9 +48,9 @@ juce::String checkImdOptions (const ImdOptions& o)
                                  checkFftSizeOption (o.params.fftSize, o.texts) });
 }
 
-VhBenchSlotPlan planImdSlots (const ImdOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planImdSlots (const ImdOptions& o)
 {
-    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = o.assignments };
 }
 
 int measureAndPrintImd (const VhBenchSlots& slots, const ImdOptions& o)
@@ -82,18 +63,17 @@ int measureAndPrintImd (const VhBenchSlots& slots, const ImdOptions& o)
     return 0;
 }
 
-constexpr VhOptionSpec imdArguments[] {
-    { "--imd", VhOptionKind::words, {}, "smpte|ccif" },
-    VhSharedOptions::testLevel,
-    VhSharedOptions::sampleRate,
-    { "--fft" },
-    VhSharedOptions::param,
+constexpr VhOptionRow<ImdOptions> imdArguments[] {
+    { { "--imd", VhOptionKind::words, {}, "smpte|ccif" }, [] (ImdOptions& o, const VhOptionValue& v) { o.params.ccif = v.text == "ccif"; } },
+    { VhSharedOptions::testLevel, [] (ImdOptions& o, const VhOptionValue& v) { o.params.levelDb = v.real (o.texts); } },
+    { VhSharedOptions::sampleRate, [] (ImdOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { VhSharedOptions::fftSize, [] (ImdOptions& o, const VhOptionValue& v) { o.params.fftSize = v.integer (o.texts); } },
+    vhParamRow<ImdOptions>,
 };
 
 constexpr VhBenchMode<ImdOptions> imdMode {
-    .usage = "usage: KELDARA --bench-imd <path> [--imd smpte|ccif] [--level db] [--sr rate]",
-    .arguments = { "--bench-imd", 1, imdArguments },
-    .readOptions = readImdOptions,
+    .arguments = { "--bench-imd", 1, "<path>", [] (ImdOptions& o, const juce::StringArray& v) { o.path = v[0]; }, imdArguments },
+    .printsUsage = true,
     .checkOptions = checkImdOptions,
     .planSlots = planImdSlots,
     .measureAndPrint = measureAndPrintImd,
@@ -104,3 +84,5 @@ int runImdBenchMode (const juce::StringArray& args)
 {
     return imdMode.run (args);
 }
+
+const VhBenchModeEntry imdBenchMode { runImdBenchMode, [] { return imdMode.arguments.table(); } };

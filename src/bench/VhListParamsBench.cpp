@@ -32,24 +32,13 @@ struct ListParamsOptions
     bool withTexts = false;
 };
 
-// The last "--list-params" with a value names the plug-in.
-ListParamsOptions readListParamsOptions (const juce::StringArray& args)
-{
-    ListParamsOptions o;
-    for (int i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--list-params")
-            o.path = args[i + 1];
-    o.withTexts = args.contains ("--texts");
-    return o;
-}
-
 juce::String checkListParamsOptions (const ListParamsOptions&)
 {
     return {};
 }
 
 // Listed as loaded: no gate, no preparation and no "--param", so the values are the plug-in's own.
-VhBenchSlotPlan planListParamsSlots (const ListParamsOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planListParamsSlots (const ListParamsOptions& o)
 {
     return { .pluginPaths = { o.path }, .instrumentGate = false, .prepare = false };
 }
@@ -68,14 +57,14 @@ int measureAndPrintListParams (const VhBenchSlots& slots, const ListParamsOption
     return 0;
 }
 
-constexpr VhOptionSpec listParamsArguments[] {
-    { "--texts", VhOptionKind::flag },
+constexpr VhOptionRow<ListParamsOptions> listParamsArguments[] {
+    { { "--texts", VhOptionKind::flag }, [] (ListParamsOptions& o, const VhOptionValue&) { o.withTexts = true; } },
 };
 
 constexpr VhBenchMode<ListParamsOptions> listParamsMode {
-    .usage = "",
-    .arguments = { "--list-params", 1, listParamsArguments },
-    .readOptions = readListParamsOptions,
+    .arguments = { "--list-params", 1, "<path>", [] (ListParamsOptions& o, const juce::StringArray& v) { o.path = v[0]; },
+                   listParamsArguments },
+    .printsUsage = false,
     .checkOptions = checkListParamsOptions,
     .planSlots = planListParamsSlots,
     .measureAndPrint = measureAndPrintListParams,
@@ -86,3 +75,5 @@ int runListParamsMode (const juce::StringArray& args)
 {
     return listParamsMode.run (args);
 }
+
+const VhBenchModeEntry listParamsBenchMode { runListParamsMode, [] { return listParamsMode.arguments.table(); } };

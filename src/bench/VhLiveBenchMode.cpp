@@ -31,36 +31,12 @@ struct LiveBenchOptions
     VhOptionTexts texts;
 };
 
-LiveBenchOptions readLiveOptions (const juce::StringArray& args)
-{
-    LiveBenchOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-live")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--seconds")
-            // The engine needs a good second to settle and publish a first curve.
-            o.seconds = std::max (1.0, cursor.nextBenchArg().getDoubleValue());
-        else if (arg == "--level")
-            o.levelDb = cursor.nextBenchArg().getDoubleValue();
-        else if (arg == "--sr")
-            o.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--csv")
-            o.csvPath = cursor.nextBenchArg();
-        else if (arg == "--param")
-            o.assignments.add (cursor.nextBenchArg());
-    }
-    return o;
-}
-
 juce::String checkLiveOptions (const LiveBenchOptions& o)
 {
     return checkSampleRateOption (o.sampleRate, o.texts);
 }
 
-// This mode's "--param" values are the ones its own scan read, not every "--param" in the list.
-VhBenchSlotPlan planLiveSlots (const LiveBenchOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planLiveSlots (const LiveBenchOptions& o)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.sampleRate, .blockSize = 512, .paramAssignments = o.assignments };
 }
@@ -215,18 +191,21 @@ int measureAndPrintLive (const VhBenchSlots& slots, const LiveBenchOptions& o)
     return writeComparison (live, sweep);
 }
 
-constexpr VhOptionSpec liveArguments[] {
-    { "--seconds", VhOptionKind::real, { nullptr, "a listening time", 0.1, 3600.0, " s" } },
-    VhSharedOptions::testLevel,
-    VhSharedOptions::sampleRate,
-    { "--csv" },
-    VhSharedOptions::param,
+constexpr VhOptionRow<LiveBenchOptions> liveArguments[] {
+    // The engine needs a good second to settle and publish a first curve.
+    { { .name = "--seconds", .kind = VhOptionKind::real, .range = { nullptr, "a listening time", 0.1, 3600.0, " s" },
+        .usageValue = "0.1..3600 s (less than 1 reads 1)" },
+      [] (LiveBenchOptions& o, const VhOptionValue& v) { o.seconds = std::max (1.0, v.text.getDoubleValue()); } },
+    { VhSharedOptions::testLevel, [] (LiveBenchOptions& o, const VhOptionValue& v) { o.levelDb = v.text.getDoubleValue(); } },
+    { VhSharedOptions::sampleRate, [] (LiveBenchOptions& o, const VhOptionValue& v) { o.sampleRate = v.real (o.texts); } },
+    { { .name = "--csv", .usageValue = "out.csv" }, [] (LiveBenchOptions& o, const VhOptionValue& v) { o.csvPath = v.text; } },
+    vhParamRow<LiveBenchOptions>,
 };
 
 constexpr VhBenchMode<LiveBenchOptions> liveMode {
-    .usage = "usage: KELDARA --bench-live <path> [--seconds n] [--level db] [--sr rate]",
-    .arguments = { "--bench-live", 1, liveArguments },
-    .readOptions = readLiveOptions,
+    .arguments = { "--bench-live", 1, "<path>", [] (LiveBenchOptions& o, const juce::StringArray& v) { o.path = v[0]; },
+                   liveArguments },
+    .printsUsage = true,
     .checkOptions = checkLiveOptions,
     .planSlots = planLiveSlots,
     .measureAndPrint = measureAndPrintLive,
@@ -237,3 +216,5 @@ int runLiveBenchMode (const juce::StringArray& args)
 {
     return liveMode.run (args);
 }
+
+const VhBenchModeEntry liveBenchMode { runLiveBenchMode, [] { return liveMode.arguments.table(); } };

@@ -39,28 +39,6 @@ struct NullOptions
     bool fileNamed = false;
 };
 
-NullOptions readNullOptions (const juce::StringArray& args)
-{
-    NullOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-null")
-        {
-            o.pathA = cursor.nextBenchArg();
-            o.pathB = cursor.nextBenchArg();
-        }
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--file")
-        {
-            o.params.file = juce::File::getCurrentWorkingDirectory().getChildFile (cursor.nextBenchArg());
-            o.fileNamed = true;
-        }
-    }
-    return o;
-}
-
 juce::String checkNullOptions (const NullOptions& o)
 {
     // Without "--file" the test plays pink noise; a file that was named but is not there must not
@@ -69,7 +47,7 @@ juce::String checkNullOptions (const NullOptions& o)
     return firstOptionProblem ({ checkSampleRateOption (o.params.sampleRate, o.texts), fileProblem });
 }
 
-VhBenchSlotPlan planNullSlots (const NullOptions& o, const juce::StringArray&)
+VhBenchSlotPlan planNullSlots (const NullOptions& o)
 {
     return { .pluginPaths = { o.pathA, o.pathB }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize };
 }
@@ -84,15 +62,23 @@ int measureAndPrintNull (const VhBenchSlots& slots, const NullOptions& o)
     return 0;
 }
 
-constexpr VhOptionSpec nullArguments[] {
-    VhSharedOptions::sampleRate,
-    { "--file" },
+constexpr VhOptionRow<NullOptions> nullArguments[] {
+    { VhSharedOptions::sampleRate, [] (NullOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { { .name = "--file", .usageValue = "<audio.wav>" }, [] (NullOptions& o, const VhOptionValue& v)
+      {
+          o.params.file = juce::File::getCurrentWorkingDirectory().getChildFile (v.text);
+          o.fileNamed = true;
+      } },
 };
 
 constexpr VhBenchMode<NullOptions> nullMode {
-    .usage = "",
-    .arguments = { "--bench-null", 2, nullArguments },
-    .readOptions = readNullOptions,
+    .arguments = { "--bench-null", 2, "<A.vst3> <B.vst3>", [] (NullOptions& o, const juce::StringArray& v)
+                   {
+                       o.pathA = v[0];
+                       o.pathB = v[1];
+                   },
+                   nullArguments },
+    .printsUsage = false,
     .checkOptions = checkNullOptions,
     .planSlots = planNullSlots,
     .measureAndPrint = measureAndPrintNull,
@@ -103,3 +89,5 @@ int runNullBenchMode (const juce::StringArray& args)
 {
     return nullMode.run (args);
 }
+
+const VhBenchModeEntry nullBenchMode { runNullBenchMode, [] { return nullMode.arguments.table(); } };

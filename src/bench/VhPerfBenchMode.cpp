@@ -63,24 +63,9 @@ struct PerfOptions
 {
     juce::String path;
     VhPerfAnalyzer::Params params;
+    juce::StringArray assignments;
     VhOptionTexts texts;
 };
-
-PerfOptions readPerfOptions (const juce::StringArray& args)
-{
-    PerfOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-perf")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--seconds")
-            o.params.seconds = raisedToShortest (o.texts.real (arg, cursor.nextBenchArg()));
-    }
-    return o;
-}
 
 juce::String checkPerfOptions (const PerfOptions& o)
 {
@@ -89,10 +74,10 @@ juce::String checkPerfOptions (const PerfOptions& o)
 }
 
 // An instrument is timed too: its cost does not need an audio input.
-VhBenchSlotPlan planPerfSlots (const PerfOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planPerfSlots (const PerfOptions& o)
 {
     return { .pluginPaths = { o.path }, .instrumentGate = false, .sampleRate = o.params.sampleRate,
-             .paramAssignments = benchParamArgs (args) };
+             .paramAssignments = o.assignments };
 }
 
 int measureAndPrintPerf (const VhBenchSlots& slots, const PerfOptions& o)
@@ -105,16 +90,16 @@ int measureAndPrintPerf (const VhBenchSlots& slots, const PerfOptions& o)
     return 0;
 }
 
-constexpr VhOptionSpec perfArguments[] {
-    VhSharedOptions::sampleRate,
-    { "--seconds" },
-    VhSharedOptions::param,
+constexpr VhOptionRow<PerfOptions> perfArguments[] {
+    { VhSharedOptions::sampleRate, [] (PerfOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { { .name = "--seconds", .usageValue = "0.25..600 s per block size (less reads 0.25)" },
+      [] (PerfOptions& o, const VhOptionValue& v) { o.params.seconds = raisedToShortest (v.real (o.texts)); } },
+    vhParamRow<PerfOptions>,
 };
 
 constexpr VhBenchMode<PerfOptions> perfMode {
-    .usage = "usage: KELDARA --bench-perf <path> [--sr rate] [--seconds n] [--param name=0..1]...",
-    .arguments = { "--bench-perf", 1, perfArguments },
-    .readOptions = readPerfOptions,
+    .arguments = { "--bench-perf", 1, "<path>", [] (PerfOptions& o, const juce::StringArray& v) { o.path = v[0]; }, perfArguments },
+    .printsUsage = true,
     .checkOptions = checkPerfOptions,
     .planSlots = planPerfSlots,
     .measureAndPrint = measureAndPrintPerf,
@@ -125,3 +110,5 @@ int runPerfBenchMode (const juce::StringArray& args)
 {
     return perfMode.run (args);
 }
+
+const VhBenchModeEntry perfBenchMode { runPerfBenchMode, [] { return perfMode.arguments.table(); } };

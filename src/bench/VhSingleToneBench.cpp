@@ -61,28 +61,9 @@ struct SingleToneOptions
 {
     juce::String path;
     VhHarmonicsAnalyzer::Params params;
+    juce::StringArray assignments;
     VhOptionTexts texts;
 };
-
-SingleToneOptions readSingleToneOptions (const juce::StringArray& args)
-{
-    SingleToneOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--freq")
-            o.params.frequency = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--level")
-            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--fft")
-            o.params.fftSize = o.texts.integer (arg, cursor.nextBenchArg());
-    }
-    return o;
-}
 
 juce::String checkSingleToneOptions (const SingleToneOptions& o)
 {
@@ -92,9 +73,9 @@ juce::String checkSingleToneOptions (const SingleToneOptions& o)
                                  checkTestLevelOption (p.levelDb, o.texts), checkFftSizeOption (p.fftSize, o.texts) });
 }
 
-VhBenchSlotPlan planSingleToneSlots (const SingleToneOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planSingleToneSlots (const SingleToneOptions& o)
 {
-    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = o.assignments };
 }
 
 int measureAndPrintSingleTone (const VhBenchSlots& slots, const SingleToneOptions& o)
@@ -107,18 +88,18 @@ int measureAndPrintSingleTone (const VhBenchSlots& slots, const SingleToneOption
     return 0;
 }
 
-constexpr VhOptionSpec singleToneArguments[] {
-    { "--freq" },
-    VhSharedOptions::testLevel,
-    VhSharedOptions::sampleRate,
-    { "--fft" },
-    VhSharedOptions::param,
+constexpr VhOptionRow<SingleToneOptions> singleToneArguments[] {
+    { VhSharedOptions::toneFrequency, [] (SingleToneOptions& o, const VhOptionValue& v) { o.params.frequency = v.real (o.texts); } },
+    { VhSharedOptions::testLevel, [] (SingleToneOptions& o, const VhOptionValue& v) { o.params.levelDb = v.real (o.texts); } },
+    { VhSharedOptions::sampleRate, [] (SingleToneOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { VhSharedOptions::fftSize, [] (SingleToneOptions& o, const VhOptionValue& v) { o.params.fftSize = v.integer (o.texts); } },
+    vhParamRow<SingleToneOptions>,
 };
 
 constexpr VhBenchMode<SingleToneOptions> singleToneMode {
-    .usage = "usage: KELDARA --bench <path> [--freq hz] [--level db] [--sr rate]",
-    .arguments = { "--bench", 1, singleToneArguments },
-    .readOptions = readSingleToneOptions,
+    .arguments = { "--bench", 1, "<path>", [] (SingleToneOptions& o, const juce::StringArray& v) { o.path = v[0]; },
+                   singleToneArguments },
+    .printsUsage = true,
     .checkOptions = checkSingleToneOptions,
     .planSlots = planSingleToneSlots,
     .measureAndPrint = measureAndPrintSingleTone,
@@ -129,4 +110,6 @@ int runBenchMode (const juce::StringArray& args)
 {
     return singleToneMode.run (args);
 }
+
+const VhBenchModeEntry singleToneBenchMode { runBenchMode, [] { return singleToneMode.arguments.table(); } };
 

@@ -15,35 +15,20 @@ struct SoftwareOptions
     juce::String path;
     VhSoftwareAnalyzer::Params params;
     double abortAfterMs = 0.0; // 0: no limit
+    juce::StringArray assignments;
     VhOptionTexts texts;
 };
-
-SoftwareOptions readSoftwareOptions (const juce::StringArray& args)
-{
-    SoftwareOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-software")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--abort-after")
-            o.abortAfterMs = cursor.nextBenchArg().getDoubleValue() * 1000.0;
-    }
-    return o;
-}
 
 juce::String checkSoftwareOptions (const SoftwareOptions& o)
 {
     return checkSampleRateOption (o.params.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planSoftwareSlots (const SoftwareOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planSoftwareSlots (const SoftwareOptions& o)
 {
     // Instruments are tested too: NOTES is theirs.
     return { .pluginPaths = { o.path }, .instrumentGate = false, .sampleRate = o.params.sampleRate,
-             .blockSize = o.params.blockSize, .paramAssignments = benchParamArgs (args) };
+             .blockSize = o.params.blockSize, .paramAssignments = o.assignments };
 }
 
 int measureAndPrintSoftware (const VhBenchSlots& slots, const SoftwareOptions& o)
@@ -63,16 +48,17 @@ int measureAndPrintSoftware (const VhBenchSlots& slots, const SoftwareOptions& o
     return 0;
 }
 
-constexpr VhOptionSpec softwareArguments[] {
-    VhSharedOptions::sampleRate,
-    { "--abort-after", VhOptionKind::real, { nullptr, "a time (0: no limit)", 0.0, 86400.0, " s" } },
-    VhSharedOptions::param,
+constexpr VhOptionRow<SoftwareOptions> softwareArguments[] {
+    { VhSharedOptions::sampleRate, [] (SoftwareOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { { "--abort-after", VhOptionKind::real, { nullptr, "a time (0: no limit)", 0.0, 86400.0, " s" } },
+      [] (SoftwareOptions& o, const VhOptionValue& v) { o.abortAfterMs = v.text.getDoubleValue() * 1000.0; } },
+    vhParamRow<SoftwareOptions>,
 };
 
 constexpr VhBenchMode<SoftwareOptions> softwareMode {
-    .usage = "usage: KELDARA --bench-software <path> [--sr rate] [--abort-after seconds] [--param name=0..1]...",
-    .arguments = { "--bench-software", 1, softwareArguments },
-    .readOptions = readSoftwareOptions,
+    .arguments = { "--bench-software", 1, "<path>", [] (SoftwareOptions& o, const juce::StringArray& v) { o.path = v[0]; },
+                   softwareArguments },
+    .printsUsage = true,
     .checkOptions = checkSoftwareOptions,
     .planSlots = planSoftwareSlots,
     .measureAndPrint = measureAndPrintSoftware,
@@ -83,3 +69,5 @@ int runSoftwareBenchMode (const juce::StringArray& args)
 {
     return softwareMode.run (args);
 }
+
+const VhBenchModeEntry softwareBenchMode { runSoftwareBenchMode, [] { return softwareMode.arguments.table(); } };

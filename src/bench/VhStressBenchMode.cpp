@@ -125,34 +125,19 @@ struct StressOptions
 {
     juce::String path;
     VhStressAnalyzer::Params params;
+    juce::StringArray assignments;
     VhOptionTexts texts;
 };
-
-StressOptions readStressOptions (const juce::StringArray& args)
-{
-    StressOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-stress")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--knobs")
-            o.params.knobs = cursor.nextBenchArg().getIntValue();
-    }
-    return o;
-}
 
 juce::String checkStressOptions (const StressOptions& o)
 {
     return checkSampleRateOption (o.params.sampleRate, o.texts);
 }
 
-VhBenchSlotPlan planStressSlots (const StressOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planStressSlots (const StressOptions& o)
 {
     return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .blockSize = o.params.blockSize,
-             .paramAssignments = benchParamArgs (args) };
+             .paramAssignments = o.assignments };
 }
 
 int measureAndPrintStress (const VhBenchSlots& slots, const StressOptions& o)
@@ -167,16 +152,17 @@ int measureAndPrintStress (const VhBenchSlots& slots, const StressOptions& o)
     return 0;
 }
 
-constexpr VhOptionSpec stressArguments[] {
-    VhSharedOptions::sampleRate,
-    { "--knobs", VhOptionKind::integer, { nullptr, "a whole number of controls", 0.0, 4096.0 } },
-    VhSharedOptions::param,
+constexpr VhOptionRow<StressOptions> stressArguments[] {
+    { VhSharedOptions::sampleRate, [] (StressOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { { "--knobs", VhOptionKind::integer, { nullptr, "a whole number of controls", 0.0, 4096.0 } },
+      [] (StressOptions& o, const VhOptionValue& v) { o.params.knobs = v.text.getIntValue(); } },
+    vhParamRow<StressOptions>,
 };
 
 constexpr VhBenchMode<StressOptions> stressMode {
-    .usage = "usage: KELDARA --bench-stress <path> [--sr rate] [--knobs n] [--param name=0..1]...",
-    .arguments = { "--bench-stress", 1, stressArguments },
-    .readOptions = readStressOptions,
+    .arguments = { "--bench-stress", 1, "<path>", [] (StressOptions& o, const juce::StringArray& v) { o.path = v[0]; },
+                   stressArguments },
+    .printsUsage = true,
     .checkOptions = checkStressOptions,
     .planSlots = planStressSlots,
     .measureAndPrint = measureAndPrintStress,
@@ -187,3 +173,5 @@ int runStressBenchMode (const juce::StringArray& args)
 {
     return stressMode.run (args);
 }
+
+const VhBenchModeEntry stressBenchMode { runStressBenchMode, [] { return stressMode.arguments.table(); } };

@@ -63,33 +63,12 @@ struct ThdSweepOptions
 {
     juce::String path;
     VhHarmonicsAnalyzer::SweepParams params;
+    juce::StringArray assignments;
     VhOptionTexts texts;
 };
 
 // The window's sweeps measure 31 points; more would run for hours without showing more.
 constexpr VhOptionRange pointsRange { "--points", "a whole number of points", 2.0, 31.0 };
-
-ThdSweepOptions readThdSweepOptions (const juce::StringArray& args)
-{
-    ThdSweepOptions o;
-    for (VhBenchCursor cursor (args); ! cursor.atEnd(); cursor.advance())
-    {
-        const auto& arg = cursor.current();
-        if (arg == "--bench-thd")
-            o.path = cursor.nextBenchArg();
-        else if (arg == "--vs")
-            o.params.againstLevel = cursor.nextBenchArg() == "level";
-        else if (arg == "--freq")
-            o.params.frequency = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--level")
-            o.params.levelDb = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--sr")
-            o.params.sampleRate = o.texts.real (arg, cursor.nextBenchArg());
-        else if (arg == "--points")
-            o.params.points = o.texts.integer (arg, cursor.nextBenchArg());
-    }
-    return o;
-}
 
 juce::String checkThdSweepOptions (const ThdSweepOptions& o)
 {
@@ -99,9 +78,9 @@ juce::String checkThdSweepOptions (const ThdSweepOptions& o)
                                  checkTestLevelOption (p.levelDb, o.texts), checkOptionRange (pointsRange, p.points, o.texts) });
 }
 
-VhBenchSlotPlan planThdSweepSlots (const ThdSweepOptions& o, const juce::StringArray& args)
+VhBenchSlotPlan planThdSweepSlots (const ThdSweepOptions& o)
 {
-    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = benchParamArgs (args) };
+    return { .pluginPaths = { o.path }, .sampleRate = o.params.sampleRate, .paramAssignments = o.assignments };
 }
 
 int measureAndPrintThdSweep (const VhBenchSlots& slots, const ThdSweepOptions& o)
@@ -116,19 +95,19 @@ int measureAndPrintThdSweep (const VhBenchSlots& slots, const ThdSweepOptions& o
     return 0;
 }
 
-constexpr VhOptionSpec thdArguments[] {
-    { "--vs", VhOptionKind::words, {}, "freq|level" },
-    { "--freq" },
-    VhSharedOptions::testLevel,
-    VhSharedOptions::sampleRate,
-    { "--points" },
-    VhSharedOptions::param,
+constexpr VhOptionRow<ThdSweepOptions> thdArguments[] {
+    { { "--vs", VhOptionKind::words, {}, "freq|level" },
+      [] (ThdSweepOptions& o, const VhOptionValue& v) { o.params.againstLevel = v.text == "level"; } },
+    { VhSharedOptions::toneFrequency, [] (ThdSweepOptions& o, const VhOptionValue& v) { o.params.frequency = v.real (o.texts); } },
+    { VhSharedOptions::testLevel, [] (ThdSweepOptions& o, const VhOptionValue& v) { o.params.levelDb = v.real (o.texts); } },
+    { VhSharedOptions::sampleRate, [] (ThdSweepOptions& o, const VhOptionValue& v) { o.params.sampleRate = v.real (o.texts); } },
+    { { "--points", VhOptionKind::integer, pointsRange }, [] (ThdSweepOptions& o, const VhOptionValue& v) { o.params.points = v.integer (o.texts); } },
+    vhParamRow<ThdSweepOptions>,
 };
 
 constexpr VhBenchMode<ThdSweepOptions> thdSweepMode {
-    .usage = "usage: KELDARA --bench-thd <path> [--vs freq|level] [--freq hz] [--level db] [--sr rate]",
-    .arguments = { "--bench-thd", 1, thdArguments },
-    .readOptions = readThdSweepOptions,
+    .arguments = { "--bench-thd", 1, "<path>", [] (ThdSweepOptions& o, const juce::StringArray& v) { o.path = v[0]; }, thdArguments },
+    .printsUsage = true,
     .checkOptions = checkThdSweepOptions,
     .planSlots = planThdSweepSlots,
     .measureAndPrint = measureAndPrintThdSweep,
@@ -139,3 +118,5 @@ int runThdBenchMode (const juce::StringArray& args)
 {
     return thdSweepMode.run (args);
 }
+
+const VhBenchModeEntry thdBenchMode { runThdBenchMode, [] { return thdSweepMode.arguments.table(); } };

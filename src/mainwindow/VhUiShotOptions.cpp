@@ -37,14 +37,51 @@ juce::String checkShotAudio (const juce::String& text)
     return checkAudioFileOption (juce::File::getCurrentWorkingDirectory().getChildFile (text));
 }
 
-constexpr VhOptionSpec uiShotArguments[] {
-    { "--a" }, { "--b" }, VhSharedOptions::param, { "--ai-out" }, VhSharedOptions::pluginType, { "--tab" }, { "--pose" },
-    { "--measure", VhOptionKind::flag }, { .name = "--audio", .checkValue = checkShotAudio },
-    { .name = "--view", .checkValue = checkShotView },
-    { "--listen", VhOptionKind::real, { nullptr, "a listening time", 0.0, 3600.0, " s" } },
-    { "--zoom" }, { "--checkup", VhOptionKind::flag }, { "--quick", VhOptionKind::flag },
-    { "--scale", VhOptionKind::real, { nullptr, "a scale", 0.25, 4.0 } },
-    { "--size", VhOptionKind::size, { nullptr, "a size", 1.0, (double) largestShotSide, " pixels" } },
+bool isWholeNumber (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 9;
+}
+
+/** WIDTHxHEIGHT or one number for both, within what the window can be laid out in and what one
+    picture holds: a smaller size would be drawn larger than asked. */
+juce::String checkShotSize (const juce::String& text)
+{
+    const auto width = text.upToFirstOccurrenceOf ("x", false, false);
+    const auto height = text.containsChar ('x') ? text.fromFirstOccurrenceOf ("x", false, false) : text;
+    const auto within = [] (const juce::String& side, int lowest)
+    { return isWholeNumber (side) && side.getIntValue() >= lowest && side.getIntValue() <= largestShotSide; };
+    if (within (width, 600) && within (height, 400))
+        return {};
+    return "--size needs WIDTHxHEIGHT (or one number for both) of at least 600x400 and at most "
+           + juce::String (largestShotSide) + " pixels a side (got " + text + ")";
+}
+
+constexpr VhOptionRow<VhUiShotOptions> uiShotArguments[] {
+    { { .name = "--a", .usageValue = "A.vst3" }, [] (VhUiShotOptions& o, const VhOptionValue& v) { o.slotAPath = v.text; } },
+    { { .name = "--b", .usageValue = "B.vst3" }, [] (VhUiShotOptions& o, const VhOptionValue& v) { o.slotBPath = v.text; } },
+    { VhSharedOptions::param, [] (VhUiShotOptions& o, const VhOptionValue& v) { o.paramAssignments.add (v.text); } },
+    { { .name = "--ai-out", .usageValue = "report.md" }, [] (VhUiShotOptions& o, const VhOptionValue& v) { o.reportPath = v.text; } },
+    { VhSharedOptions::pluginType, [] (VhUiShotOptions& o, const VhOptionValue& v) { o.type = v.text; } },
+    { { .name = "--tab", .usageValue = "<tab name or number>" }, [] (VhUiShotOptions& o, const VhOptionValue& v) { o.tab = v.text; } },
+    { { .name = "--pose", .usageValue = "step", .repeats = true }, [] (VhUiShotOptions& o, const VhOptionValue& v) { o.poses.add (v.text); } },
+    { { "--measure", VhOptionKind::flag }, [] (VhUiShotOptions& o, const VhOptionValue&) { o.measure = true; } },
+    { { .name = "--audio", .checkValue = checkShotAudio, .usageValue = "<file>|pink|white|resonance" },
+      [] (VhUiShotOptions& o, const VhOptionValue& v) { o.audio = v.text; } },
+    { { .name = "--view", .checkValue = checkShotView, .usageValue = "<number>|pitch|resonance" },
+      [] (VhUiShotOptions& o, const VhOptionValue& v) { o.view = v.text; } },
+    { { "--listen", VhOptionKind::real, { nullptr, "a listening time", 0.0, 3600.0, " s" } },
+      [] (VhUiShotOptions& o, const VhOptionValue& v) { o.listenSeconds = v.text.getDoubleValue(); } },
+    { { .name = "--zoom", .usageValue = "low,high" }, [] (VhUiShotOptions& o, const VhOptionValue& v) { o.zoom = v.text; } },
+    { { "--checkup", VhOptionKind::flag }, [] (VhUiShotOptions& o, const VhOptionValue&) { o.checkup = true; } },
+    { { "--quick", VhOptionKind::flag }, [] (VhUiShotOptions& o, const VhOptionValue&) { o.quick = true; } },
+    { { "--scale", VhOptionKind::real, { nullptr, "a scale", 0.25, 4.0 } },
+      [] (VhUiShotOptions& o, const VhOptionValue& v) { o.scale = v.text.getFloatValue(); } },
+    { { .name = "--size", .checkValue = checkShotSize, .usageValue = "WIDTHxHEIGHT (600x400..8192x8192)" },
+      [] (VhUiShotOptions& o, const VhOptionValue& v) { parseShotSize (v.text, o.width, o.height); } },
+};
+
+constexpr VhModeArguments<VhUiShotOptions> uiShotCommandLine {
+    "--ui-shot", 1, "<out.png>", [] (VhUiShotOptions& o, const juce::StringArray& v) { o.outputPath = v[0]; }, uiShotArguments
 };
 
 juce::String checkShotPicture (const VhUiShotOptions& o)
@@ -60,32 +97,14 @@ juce::String checkShotPicture (const VhUiShotOptions& o)
 VhUiShotOptions parseUiShotArguments (const juce::StringArray& args)
 {
     VhUiShotOptions o;
-    int i = 0;
-    auto nextArg = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
-
-    for (; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        if (a == "--ui-shot")          o.outputPath = nextArg();
-        else if (a == "--a")           o.slotAPath = nextArg();
-        else if (a == "--b")           o.slotBPath = nextArg();
-        else if (a == "--param")       o.paramAssignments.add (nextArg());
-        else if (a == "--ai-out")      o.reportPath = nextArg();
-        else if (a == "--type")        o.type = nextArg();
-        else if (a == "--tab")         o.tab = nextArg();
-        else if (a == "--pose")        o.poses.add (nextArg());
-        else if (a == "--measure")     o.measure = true;
-        else if (a == "--audio")       o.audio = nextArg();
-        else if (a == "--view")        o.view = nextArg();
-        else if (a == "--listen")      o.listenSeconds = nextArg().getDoubleValue();
-        else if (a == "--zoom")        o.zoom = nextArg();
-        else if (a == "--checkup")     o.checkup = true;
-        else if (a == "--quick")       o.quick = true;
-        else if (a == "--scale")       o.scale = nextArg().getFloatValue();
-        else if (a == "--size")        parseShotSize (nextArg(), o.width, o.height);
-    }
-    o.problem = firstOptionProblem ({ checkBenchArguments (args, { "--ui-shot", 1, uiShotArguments }), checkShotPicture (o) });
+    const auto argumentProblem = uiShotCommandLine.read (args, o);
+    o.problem = firstOptionProblem ({ argumentProblem, checkShotPicture (o) });
     return o;
+}
+
+juce::String uiShotUsageLine()
+{
+    return benchUsageLine (uiShotCommandLine.table());
 }
 
 bool resolveShotTab (const juce::String& text, const juce::StringArray& names, int& index, juce::String& error)

@@ -40,6 +40,9 @@ constexpr int largestShotSide = 8192;
     cannot use and a picture larger than largestShotSide a side set problem. */
 VhUiShotOptions parseUiShotArguments (const juce::StringArray& args);
 
+/** "KELDARA --ui-shot <out.png>" and every option it takes with the values each accepts. */
+juce::String uiShotUsageLine();
+
 /** "--size" text: the width is the number before the first "x" (the whole text without one), at
     least 600; the height the number after the last "x", at least 400. */
 void parseShotSize (const juce::String& text, int& width, int& height);

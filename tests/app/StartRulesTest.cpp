@@ -15,38 +15,31 @@ juce::StringArray argsOf (std::initializer_list<const char*> words)
 
 TEST (StartRules, EachModeWordAloneChoosesItsRule)
 {
-    const std::pair<const char*, VhStartRule> cases[] = {
-        { "--bench", VhStartRule::bench },
-        { "--bench-curve", VhStartRule::benchCurve },
-        { "--bench-null", VhStartRule::benchNull },
-        { "--bench-dyn", VhStartRule::benchDyn },
-        { "--bench-audio", VhStartRule::benchAudio },
-        { "--bench-thd", VhStartRule::benchThd },
-        { "--bench-imd", VhStartRule::benchImd },
-        { "--bench-perf", VhStartRule::benchPerf },
-        { "--bench-checkup", VhStartRule::benchCheckup },
-        { "--ai-report", VhStartRule::aiReport },
+    // The mode word need not come first: it is found anywhere among the arguments.
+    const auto withWord = [] (const juce::String& word) { return juce::StringArray { "/plugins/x.vst3", word, "--sr", "96000" }; };
+    ASSERT_EQ (benchModes().size(), 18u);
+    for (const auto* mode : benchModes())
+    {
+        const juce::String word = mode->arguments().modeWord;
+        EXPECT_EQ (chooseStartRule (withWord (word)), VhStartRule::bench) << word;
+        EXPECT_EQ (benchHandlerFor (withWord (word)), mode->run) << word;
+        EXPECT_TRUE (allowsSecondCopy ("/plugins/x.vst3 " + word)) << word;
+    }
+
+    const std::pair<const char*, VhStartRule> others[] = {
         { "--bench-software-child", VhStartRule::softwareChild },
-        { "--bench-software", VhStartRule::benchSoftware },
-        { "--bench-stress", VhStartRule::benchStress },
-        { "--bench-checks", VhStartRule::benchChecks },
-        { "--bench-live", VhStartRule::benchLive },
-        { "--list-params", VhStartRule::listParams },
-        { "--bench-card-audio", VhStartRule::benchCardAudio },
-        { "--bench-card-ab", VhStartRule::benchCardAb },
-        { "--bench-card", VhStartRule::benchCard },
         { "--test-tips", VhStartRule::testTips },
         { "--test-report-tabs", VhStartRule::testReportTabs },
         { "--ui-shot", VhStartRule::uiShot },
     };
-
-    for (auto& [word, rule] : cases)
+    for (auto& [word, rule] : others)
     {
-        // The mode word need not come first: it is found anywhere among the arguments.
-        EXPECT_EQ (chooseStartRule (argsOf ({ "/plugins/x.vst3", word, "--sr", "96000" })), rule) << word;
+        EXPECT_EQ (chooseStartRule (withWord (word)), rule) << word;
+        EXPECT_EQ (benchHandlerFor (withWord (word)), nullptr) << word;
         EXPECT_EQ (modeWordOf (rule), juce::String (word));
         EXPECT_TRUE (allowsSecondCopy (juce::String ("/plugins/x.vst3 ") + word)) << word;
     }
+    EXPECT_EQ (benchHandlerFor ({}), nullptr);
 }
 
 TEST (StartRules, FirstRuleInTableOrderWinsAndOnlyWholeArgumentsCount)
@@ -55,40 +48,31 @@ TEST (StartRules, FirstRuleInTableOrderWinsAndOnlyWholeArgumentsCount)
     {
         std::initializer_list<const char*> args;
         VhStartRule expected;
+        VhBenchHandler handler;
     };
     const Case cases[] = {
-        { {}, VhStartRule::window },
-        { { "/plugins/x.vst3" }, VhStartRule::window },
-        { { "--bench-curve", "x.vst3", "--bench" }, VhStartRule::bench },
-        { { "--bench-thd", "--bench" }, VhStartRule::bench },
-        { { "--bench-card", "--bench-card-ab" }, VhStartRule::benchCardAb },
-        { { "--bench-software", "--bench-software-child", "/tmp/x" }, VhStartRule::softwareChild },
-        { { "--ui-shot", "--test-tips", "x.vst3" }, VhStartRule::testTips },
-        { { "--ui-shot", "out.png", "--bench-null" }, VhStartRule::benchNull },
+        { {}, VhStartRule::window, nullptr },
+        { { "/plugins/x.vst3" }, VhStartRule::window, nullptr },
+        { { "--bench-curve", "x.vst3", "--bench" }, VhStartRule::bench, runBenchMode },
+        { { "--bench-thd", "--bench" }, VhStartRule::bench, runBenchMode },
+        { { "--bench-card", "--bench-card-ab" }, VhStartRule::bench, runCardAbBenchMode },
+        { { "--bench-software", "--bench-software-child", "/tmp/x" }, VhStartRule::softwareChild, nullptr },
+        { { "--ui-shot", "--test-tips", "x.vst3" }, VhStartRule::testTips, nullptr },
+        { { "--ui-shot", "out.png", "--bench-null" }, VhStartRule::bench, runNullBenchMode },
         // A mode word with further letters, in another case or inside an argument matches no rule.
-        { { "--bench-thdx", "x.vst3" }, VhStartRule::window },
-        { { "--BENCH", "x.vst3" }, VhStartRule::window },
-        { { "--bench=x.vst3" }, VhStartRule::window },
-        { { "x--ui-shot" }, VhStartRule::window },
-        { { " --bench" }, VhStartRule::window },
+        { { "--bench-thdx", "x.vst3" }, VhStartRule::window, nullptr },
+        { { "--BENCH", "x.vst3" }, VhStartRule::window, nullptr },
+        { { "--bench=x.vst3" }, VhStartRule::window, nullptr },
+        { { "x--ui-shot" }, VhStartRule::window, nullptr },
+        { { " --bench" }, VhStartRule::window, nullptr },
     };
 
     for (auto& c : cases)
     {
         auto args = argsOf (c.args);
         EXPECT_EQ (chooseStartRule (args), c.expected) << args.joinIntoString (" ");
+        EXPECT_EQ (benchHandlerFor (args), c.handler) << args.joinIntoString (" ");
     }
-}
-
-TEST (StartRules, BenchRulesHaveHandlersAndTheOthersNone)
-{
-    EXPECT_EQ (benchHandlerFor (VhStartRule::bench), &runBenchMode);
-    EXPECT_EQ (benchHandlerFor (VhStartRule::benchThd), &runThdBenchMode);
-    EXPECT_EQ (benchHandlerFor (VhStartRule::listParams), &runListParamsMode);
-    EXPECT_EQ (benchHandlerFor (VhStartRule::benchCard), &runCardBenchMode);
-    for (auto rule : { VhStartRule::softwareChild, VhStartRule::testTips, VhStartRule::testReportTabs,
-                       VhStartRule::window, VhStartRule::uiShot })
-        EXPECT_EQ (benchHandlerFor (rule), nullptr);
 }
 
 TEST (StartRules, SecondCopyAllowedWhenAModeWordIsAnywhereInTheCommandLine)
@@ -129,9 +113,7 @@ TEST (StartRules, HelpAndVersionAnswerOnlyWhereTheWindowWouldOpen)
     EXPECT_EQ (versionOrHelpText (argsOf ({ "x.vst3", "--version", "--help" }), "1.3.0"), "KELDARA 1.3.0\n");
     const auto help = versionOrHelpText (argsOf ({ "--help" }), "1.3.0");
     EXPECT_TRUE (help.startsWith ("usage: KELDARA ")) << help;
-    for (const auto& word : benchModeWords())
-        EXPECT_TRUE (help.contains (word + ",") || help.contains (word + "\n")) << word;
-    EXPECT_TRUE (help.contains ("--ui-shot <out.png>")) << help;
+    EXPECT_TRUE (help.contains ("KELDARA --ui-shot <out.png> [--a A.vst3]")) << help;
 
     // A mode answers an option it does not know itself; a start without either word is no question.
     for (const auto& args : { argsOf ({ "--bench-curve", "x.vst3", "--help" }), argsOf ({ "--ui-shot", "a.png", "--version" }),

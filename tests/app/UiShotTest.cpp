@@ -47,7 +47,7 @@ TEST (UiShot, PictureSizeFollowsSizeAndScale)
         int width, height;
     };
     const Case cases[] = { { {}, 2880, 1800 }, { { "--size", "800" }, 1600, 1600 },
-                           { { "--size", "100x100", "--scale", "1" }, 600, 400 } };
+                           { { "--size", "600x400", "--scale", "1" }, 600, 400 } };
     for (const auto& c : cases)
     {
         const auto shot = takeShot (home, c.args);
@@ -82,12 +82,16 @@ TEST (UiShot, UsageErrorsEndWithoutAPictureAndAnUnknownPoseWithOne)
 
     const auto notes = home.home().getChildFile ("notes.wav");
     ASSERT_TRUE (notes.replaceWithText ("not audio"));
-    const std::string size = "error: --size needs a size WIDTHxHEIGHT, each side between 1 and 8192 pixels (got ";
+    const std::string size = "error: --size needs WIDTHxHEIGHT (or one number for both) of at least 600x400 and at most 8192 "
+                             "pixels a side (got ";
     struct Case { std::vector<std::string> args; std::string output; };
     const Case refused[] = {
         { { "--scale", "0" }, "error: --scale needs a scale between 0.25 and 4 (got 0)\n" },
         { { "--scale", "nan" }, "error: --scale needs a scale between 0.25 and 4 (got nan)\n" },
         { { "--size", "0x0" }, size + "0x0)\n" },
+        // A window smaller than its layout would be drawn larger than asked.
+        { { "--size", "1x1" }, size + "1x1)\n" },
+        { { "--size", "100x100", "--scale", "1" }, size + "100x100)\n" },
         { { "--size", "axb" }, size + "axb)\n" },
         { { "--size", "100000x100000" }, size + "100000x100000)\n" },
         { { "--size", "8000x4000" }, "error: --size and --scale make a picture of 16000x8000 pixels; the largest is 8192 pixels a side\n" },

@@ -48,7 +48,8 @@ TEST (AiReportBenchMode, UsageAndBadRate)
 {
     auto r = aiReport ({});
     EXPECT_EQ (r.exitCode, 1);
-    EXPECT_EQ (r.output, "usage: KELDARA --ai-report <pathA> [--b <pathB>] [--sr rate] [--out file.md]\n");
+    EXPECT_EQ (r.output, "usage: KELDARA --ai-report <pathA> [--b <pathB>] [--sr 8000..768000 Hz] [--out file.md] [--param "
+               "name=0..1]...\n");
 
     r = aiReport ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "0" });
     EXPECT_EQ (r.exitCode, 1);

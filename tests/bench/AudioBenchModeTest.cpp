@@ -1,5 +1,6 @@
 // "--bench-audio" run as the program would be: the user's file or a generated input through a
 // plug-in, and the report read back line by line.
+#include "bench/VhAudioBenchReport.h"
 #include "support/AppProcess.h"
 #include "support/AudioFiles.h"
 #include "support/ReportLines.h"
@@ -15,8 +16,9 @@
 
 namespace
 {
-const std::string audioUsage = "usage: KELDARA --bench-audio <path> --file <audio.wav> [--sr rate] [--bpm n] [--seconds n] "
-                          "[--param name=0..1]...\n";
+const std::string audioUsage = "usage: KELDARA --bench-audio <path> (--file <audio.wav> | --noise [pink|white] | --resonance) "
+    "[--sr 8000..768000 Hz] [--bpm 20..400 BPM] [--seconds 1..3600 s] [--pitch] [--key auto|<key>] "
+    "[--trace out.csv] [--live 0..3600 s] [--param name=0..1]...\n";
 constexpr int renderLimitMs = 180000;
 
 // Our effect's Mode is a choice of 23 (Wire, Gain, ...); its Gain spans -120..24 dB.
@@ -357,5 +359,38 @@ TEST (AudioBench, OptionsChooseTheInputAndTheKey)
         EXPECT_EQ (r.ending.exitCode, k.exitCode) << r.output;
         EXPECT_EQ (reportlines::startingWith (reportlines::split (r.output), k.exitCode == 0 ? "pitch key:" : "error:"), k.line)
             << k.text;
+    }
+}
+
+// A render takes at most 5,760,000 samples: 120 s at 48 kHz, 60 s at 96 kHz, 7.5 s at 768 kHz.
+// Asking for more is
+// said whenever the limit, not the request or the file, decided how much was rendered.
+TEST (AudioBench, ARenderCutAtItsLimitSaysSo)
+{
+    struct Case
+    {
+        int source;
+        double sampleRate, askedSeconds, fileSeconds;
+        juce::String line;
+    };
+    const Case cases[] = {
+        { 0, 48000.0, 1200.0, 3600.0, "limit:      a render takes at most 120 s at 48000 Hz, not the 1200 s asked for\n" },
+        { 0, 96000.0, 90.0, 200.0, "limit:      a render takes at most 60 s at 96000 Hz, not the 90 s asked for\n" },
+        { 1, 48000.0, 1200.0, 0.0, "limit:      a render takes at most 120 s at 48000 Hz, not the 1200 s asked for\n" },
+        { 2, 768000.0, 20.0, 0.0, "limit:      a render takes at most 7.5 s at 768000 Hz, not the 20 s asked for\n" },
+        { 0, 48000.0, 1200.0, 100.0, {} }, // the file ended first
+        { 0, 48000.0, 120.0, 3600.0, {} }, // exactly the limit
+        { 0, 48000.0, 30.0, 3600.0, {} },
+        { 3, 768000.0, 1200.0, 0.0, {} },   // the resonance test has a length of its own
+    };
+    for (const auto& c : cases)
+    {
+        VhMaterialRender::Params params;
+        params.source = c.source;
+        params.sampleRate = c.sampleRate;
+        params.maxSeconds = params.noiseSeconds = c.askedSeconds;
+        VhMaterialResult result;
+        result.fileSeconds = c.fileSeconds;
+        EXPECT_EQ (renderLimitText (params, result), c.line) << c.source << " " << c.sampleRate << " " << c.askedSeconds;
     }
 }

@@ -1,5 +1,6 @@
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
+#include "bench/VhBenchOptionTable.h"
 #include "core/VhNotMeasured.h"
 #include "core/VhSlotManager.h"
 #include "support/CaptureStdout.h"
@@ -94,18 +95,42 @@ TEST (BenchFrame, OptionRangesAndTheirSentences)
     EXPECT_EQ (checkSampleRateOption (0, none), "--sr needs a sample rate between 8000 and 768000 Hz (got 0)");
 }
 
+// Every "--param" with its value is collected in order through the table's row; one whose value is
+// missing or is the next option is refused, never read as an assignment.
 TEST (BenchFrame, ParamArgumentsInTheList)
 {
-    struct Case { juce::StringArray args; juce::StringArray assignments; };
+    struct Record
+    {
+        juce::String path;
+        juce::StringArray assignments;
+    };
+    const VhOptionRow<Record> rows[] {
+        vhParamRow<Record>,
+        { VhSharedOptions::sampleRate, [] (Record&, const VhOptionValue&) {} },
+        { { "--csv" }, [] (Record&, const VhOptionValue&) {} },
+    };
+    const VhModeArguments<Record> commandLine { "--bench", 1, "<path>", [] (Record& r, const juce::StringArray& v) { r.path = v[0]; },
+                                                rows };
+
+    struct Case { juce::StringArray args; juce::StringArray assignments; juce::String problem; };
     const Case cases[] = {
-        { { "--bench", "x.vst3" }, {} },
-        { { "--bench", "x.vst3", "--param", "a=1", "--sr", "44100", "--param", "b=0" }, { "a=1", "b=0" } },
-        { { "--bench", "x.vst3", "--param" }, {} },
-        { { "--param", "--param", "c=0.5" }, { "--param", "c=0.5" } },
-        { { "--csv", "--param", "d=1" }, { "d=1" } },
+        { { "--bench", "x.vst3" }, {}, {} },
+        { { "--bench", "x.vst3", "--param", "a=1", "--sr", "44100", "--param", "b=0" }, { "a=1", "b=0" }, {} },
+        { { "--param", "a=1", "--bench", "x.vst3" }, { "a=1" }, {} },
+        { { "--bench", "x.vst3", "--param" }, {}, "--param needs a value (got nothing)" },
+        { { "--bench", "x.vst3", "--param", "--param", "c=0.5" }, {}, "--param needs a value (got --param)" },
+        { { "--bench", "x.vst3", "--csv", "--param", "d=1" }, {}, "--csv needs a value (got --param)" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (benchParamArgs (c.args), c.assignments) << c.args.joinIntoString (" ");
+    {
+        Record record;
+        EXPECT_EQ (commandLine.read (c.args, record), c.problem) << c.args.joinIntoString (" ");
+        EXPECT_EQ (record.path, "x.vst3") << c.args.joinIntoString (" ");
+        if (c.problem.isEmpty())
+        {
+            EXPECT_EQ (record.assignments, c.assignments) << c.args.joinIntoString (" ");
+        }
+    }
 }
 
 TEST (BenchFrame, ParamAssignments)
@@ -239,8 +264,7 @@ TEST (BenchFrame, RelativePathAndParamsOnARealPlugin)
 
     slot.prepare (48000.0, 512);
     CaptureStdout out;
-    EXPECT_EQ (applyParamArgs (slot,
-                    benchParamArgs ({ "--bench", "ZamCompX2.vst3", "--param", "ratio=1", "--param", "Knee=0.5", "--param" })), "");
+    EXPECT_EQ (applyParamArgs (slot, { "ratio=1", "Knee=0.5" }), "");
     auto* plugin = slot.firstPlugin();
     juce::AudioProcessorParameter* ratio = nullptr;
     for (auto* p : plugin->getParameters())

@@ -15,35 +15,43 @@
 
 namespace
 {
+// A mode's word and the values after it; its handler is the one the start rules find for the word.
 struct Mode
 {
     const char* word;
-    VhBenchHandler handler;
     juce::StringArray paths;
 };
 
+VhBenchHandler handlerOf (const juce::String& word)
+{
+    for (const auto* mode : benchModes())
+        if (word == mode->arguments().modeWord)
+            return mode->run;
+    return nullptr;
+}
+
 // Paths that do not exist: a value that passes its check reaches the loader, which names the path.
 const juce::String nowhere = "/nowhere/None.vst3";
-const Mode singleMode { "--bench", runBenchMode, { nowhere } };
-const Mode thdMode { "--bench-thd", runThdBenchMode, { nowhere } };
-const Mode imdMode { "--bench-imd", runImdBenchMode, { nowhere } };
-const Mode curveMode { "--bench-curve", runCurveBenchMode, { nowhere } };
-const Mode dynMode { "--bench-dyn", runDynBenchMode, { nowhere } };
-const Mode perfMode { "--bench-perf", runPerfBenchMode, { nowhere } };
-const Mode nullMode { "--bench-null", runNullBenchMode, { nowhere, nowhere } };
-const Mode audioMode { "--bench-audio", runAudioBenchMode, { nowhere } };
-const Mode cardMode { "--bench-card", runCardBenchMode, { nowhere, "card.png" } };
-const Mode cardVideoMode { "--bench-card", runCardBenchMode, { nowhere, "card.gif" } };
-const Mode cardAudioMode { "--bench-card-audio", runCardAudioBenchMode, { nowhere, "card.png" } };
-const Mode cardAudioVideoMode { "--bench-card-audio", runCardAudioBenchMode, { nowhere, "card.mp4" } };
-const Mode cardAbMode { "--bench-card-ab", runCardAbBenchMode, { "card.png" } };
-const Mode stressMode { "--bench-stress", runStressBenchMode, { nowhere } };
-const Mode liveMode { "--bench-live", runLiveBenchMode, { nowhere } };
-const Mode softwareMode { "--bench-software", runSoftwareBenchMode, { nowhere } };
-const Mode checksMode { "--bench-checks", runChecksBenchMode, { nowhere } };
-const Mode checkupMode { "--bench-checkup", runCheckupBenchMode, { nowhere } };
-const Mode reportMode { "--ai-report", runAiReportMode, { nowhere } };
-const Mode listParamsMode { "--list-params", runListParamsMode, { nowhere } };
+const Mode singleMode { "--bench", { nowhere } };
+const Mode thdMode { "--bench-thd", { nowhere } };
+const Mode imdMode { "--bench-imd", { nowhere } };
+const Mode curveMode { "--bench-curve", { nowhere } };
+const Mode dynMode { "--bench-dyn", { nowhere } };
+const Mode perfMode { "--bench-perf", { nowhere } };
+const Mode nullMode { "--bench-null", { nowhere, nowhere } };
+const Mode audioMode { "--bench-audio", { nowhere } };
+const Mode cardMode { "--bench-card", { nowhere, "card.png" } };
+const Mode cardVideoMode { "--bench-card", { nowhere, "card.gif" } };
+const Mode cardAudioMode { "--bench-card-audio", { nowhere, "card.png" } };
+const Mode cardAudioVideoMode { "--bench-card-audio", { nowhere, "card.mp4" } };
+const Mode cardAbMode { "--bench-card-ab", { "card.png" } };
+const Mode stressMode { "--bench-stress", { nowhere } };
+const Mode liveMode { "--bench-live", { nowhere } };
+const Mode softwareMode { "--bench-software", { nowhere } };
+const Mode checksMode { "--bench-checks", { nowhere } };
+const Mode checkupMode { "--bench-checkup", { nowhere } };
+const Mode reportMode { "--ai-report", { nowhere } };
+const Mode listParamsMode { "--list-params", { nowhere } };
 
 struct OptionRun
 {
@@ -56,8 +64,11 @@ OptionRun runInProcess (const Mode& mode, const juce::StringArray& options)
     juce::StringArray args { mode.word };
     args.addArray (mode.paths);
     args.addArray (options);
+    const auto handler = handlerOf (mode.word);
+    if (handler == nullptr)
+        return { -1, juce::String ("no bench mode ") + mode.word };
     CaptureStdout out;
-    const int code = mode.handler (args);
+    const int code = handler (args);
     return { code, out.text() };
 }
 
@@ -160,7 +171,9 @@ TEST (BenchOptionErrors, NonsenseOfEveryModeIsRefused)
         { cardMode, { "--shape", "bogus" }, "--shape needs wide, square or portrait (got bogus)" },
         { cardMode, { "--freq", "nan" }, freqAt48k + "nan)" },
         { cardMode, { "--level", "-300" }, levelError + "-300)" },
-        { cardMode, { "--param", "Nothing=1" }, "unknown option \"--param\" (--bench-card takes --freq, --level, --scale, --shape)" },
+        { cardMode, { "--sr", "100" }, "--sr needs a sample rate between 8000 and 768000 Hz (got 100)" },
+        { cardMode, { "--sr", "44100", "--freq", "22050" }, "--freq needs a tone frequency above 0 and below 22050 Hz (got 22050)" },
+        { cardAbMode, { "--sr", "nan" }, "--sr needs a sample rate between 8000 and 768000 Hz (got nan)" },
         { cardVideoMode, {}, "the output needs a name ending in .png (a card) or .mp4 (its video) (got \"card.gif\")" },
         { cardAudioVideoMode, { "--file", wavPath }, "the output needs a name ending in .png (got \"card.mp4\")" },
         { cardAudioMode, { "--file", wavPath, "--view", "bogus" }, "--view needs split, overlay, delta or tone (got bogus)" },
@@ -226,6 +239,7 @@ TEST (BenchOptionErrors, ValuesInRangePassToTheLoader)
         { perfMode, { "--seconds", "0.1" } },
         { curveMode, { "--channel", "side", "--param", "Gain=1" } },
         { cardMode, { "--scale", "0.5", "--shape", "portrait", "--freq", "1000", "--level", "-24" } },
+        { cardMode, { "--sr", "96000", "--freq", "30000", "--param", "Gain=1" } },
         { audioMode, { "--noise", "white", "--pitch", "--key", "A minor", "--trace", "t.csv", "--bpm", "20", "--seconds", "3600" } },
         { audioMode, { "--noise", "--pitch", "--key", "auto" } },
         { audioMode, { "--noise", "WHITE", "--pitch", "--key", "AUTO", "--live", "0" } },
@@ -293,7 +307,7 @@ TEST (BenchOptionErrors, ParamsThatCannotBeSetEndTheRunBeforeMeasuring)
 TEST (BenchOptionErrors, GoodValuesStillMeasure)
 {
     const auto effect = bundlePathText ("KeldaraTestEffect");
-    const Mode singleOnEffect { "--bench", runBenchMode, { effect } };
+    const Mode singleOnEffect { "--bench", { effect } };
     const auto tone = runInProcess (singleOnEffect, { "--freq", "100", "--level", "0", "--fft", "16384", "--param", "Gain=0.5" });
     ASSERT_EQ (tone.exitCode, 0) << tone.output;
     const auto lines = reportlines::split (tone.output);
@@ -314,7 +328,7 @@ TEST (BenchOptionErrors, GoodValuesStillMeasure)
             sine.setSample (0, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 441.0 * i / 48000.0));
         ASSERT_TRUE (writer->writeFromAudioSampleBuffer (sine, 0, sine.getNumSamples()));
     }
-    const Mode nullOnEffect { "--bench-null", runNullBenchMode, { effect, effect } };
+    const Mode nullOnEffect { "--bench-null", { effect, effect } };
     const auto compared = runInProcess (nullOnEffect, { "--file", wav.getFile().getFullPathName() });
     ASSERT_EQ (compared.exitCode, 0) << compared.output;
     EXPECT_EQ (reportlines::startingWith (reportlines::split (compared.output), "signal:"),

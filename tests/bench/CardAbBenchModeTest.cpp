@@ -91,7 +91,7 @@ TEST (CardAbBenchMode, UsageAndEmptySlots)
     auto r = abRun ({});
     EXPECT_EQ (r.exitCode, 1);
     ASSERT_EQ (r.lines.size(), 1);
-    EXPECT_TRUE (r.lines[0].startsWith ("usage: KELDARA --bench-card-ab <out.png|.mp4> [--freq hz]")) << r.lines[0];
+    EXPECT_TRUE (r.lines[0].startsWith ("usage: KELDARA --bench-card-ab <out.png|out.mp4> [--freq hz (above 0, below half the rate)]")) << r.lines[0];
 
     const testsupport::TemporaryHome home;
     r = abRun ({ home.home().getChildFile ("x.png").getFullPathName() });

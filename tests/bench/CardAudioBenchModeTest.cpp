@@ -26,8 +26,9 @@ CardAudioRun audioCardRun (std::vector<std::string> args)
     return { r.ending.exitCode, reportlines::split (r.output) };
 }
 
-const juce::String cardAudioUsage = "usage: KELDARA --bench-card-audio <path> <out.png> --file <audio.wav> [--view split|overlay|delta|tone] "
-                           "[--bpm n] [--seconds n] [--scale s]";
+const juce::String cardAudioUsage = "usage: KELDARA --bench-card-audio <path> <out.png> --file <audio.wav> [--sr 8000..768000 Hz] "
+    "[--bpm 20..400 BPM] [--seconds 1..3600 s] [--view split|overlay|delta|tone] [--scale 0.5..4] "
+    "[--shape wide|square|portrait] [--param name=0..1]...";
 
 juce::String shown (const VhMetric& m)
 {

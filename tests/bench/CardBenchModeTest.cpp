@@ -54,6 +54,13 @@ TEST (CardBenchMode, WritesCardsAndVideoWithoutADisplay)
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_EQ (cardpictures::pngSize (dir.getChildFile ("sq.png")), juce::Point<int> (540, 540));
 
+    // A card measures as the other tone modes do: at the rate asked for, with the parameters set.
+    r = cardRun ({ testplugins::oursPath ("KeldaraTestClipper"), "set.png", "--scale", "0.5", "--sr", "44100", "--param", "Drive=1" }, dir);
+    EXPECT_EQ (r.exitCode, 0);
+    ASSERT_EQ (r.lines.size(), 2) << r.lines.joinIntoString ("\n");
+    EXPECT_TRUE (r.lines[0].startsWith ("set [1] Drive = ")) << r.lines[0];
+    EXPECT_EQ (r.lines[1], "card: " + dir.getChildFile ("set.png").getFullPathName());
+
     // A capital .MP4 makes the video; scale 0.5 portrait is 270 x 480.
     r = cardRun ({ testplugins::oursPath ("KeldaraTestClipper"), "k.MP4", "--scale", "0.5", "--shape", "portrait" }, dir);
     EXPECT_EQ (r.exitCode, 0);

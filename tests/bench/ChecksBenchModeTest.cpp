@@ -36,7 +36,8 @@ TEST (ChecksBenchMode, UsageRateAndInstrument)
 {
     auto r = checks ({});
     EXPECT_EQ (r.exitCode, 1);
-    EXPECT_EQ (r.output, "usage: KELDARA --bench-checks <path> [--sr rate] [--type <type>|auto] [--param name=0..1]...\n");
+    EXPECT_EQ (r.output, "usage: KELDARA --bench-checks <path> [--sr 8000..768000 Hz] [--type <type>|auto] [--param "
+               "name=0..1]...\n");
 
     r = checks ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "abc" });
     EXPECT_EQ (r.exitCode, 1);

@@ -40,7 +40,8 @@ TEST (CheckupBenchMode, UsageAndBadRate)
 {
     auto r = checkup ({});
     EXPECT_EQ (r.exitCode, 1);
-    EXPECT_EQ (r.lines, juce::StringArray ("usage: KELDARA --bench-checkup <path> [--sr rate] [--card out.png] [--type <type>|auto] [--param name=0..1]..."));
+    EXPECT_EQ (r.lines, juce::StringArray ("usage: KELDARA --bench-checkup <path> [--sr 8000..768000 Hz] [--card out.png] [--type "
+               "<type>|auto] [--param name=0..1]..."));
 
     r = checkup ({ testplugins::oursPath ("KeldaraTestEffect"), "--sr", "12abc" });
     EXPECT_EQ (r.exitCode, 1);

@@ -197,8 +197,10 @@ TEST (DistortionBenchModes, UsageAndRefusals)
 {
     struct Case { std::vector<std::string> args; const char* output; int exit; };
     const Case cases[] = {
-        { { "--bench-thd" }, "usage: KELDARA --bench-thd <path> [--vs freq|level] [--freq hz] [--level db] [--sr rate]", 1 },
-        { { "--bench-imd" }, "usage: KELDARA --bench-imd <path> [--imd smpte|ccif] [--level db] [--sr rate]", 1 },
+        { { "--bench-thd" }, "usage: KELDARA --bench-thd <path> [--vs freq|level] [--freq hz (above 0, below half the rate)] "
+          "[--level -24..0 dBFS] [--sr 8000..768000 Hz] [--points 2..31] [--param name=0..1]...", 1 },
+        { { "--bench-imd" }, "usage: KELDARA --bench-imd <path> [--imd smpte|ccif] [--level -24..0 dBFS] [--sr 8000..768000 "
+          "Hz] [--fft a power of two 1024..1048576] [--param name=0..1]...", 1 },
         { { "--bench-thd", "x.vst3", "--sr", "0" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)", 1 },
         { { "--bench-thd", "x.vst3", "--freq", "-5" }, "error: --freq needs a tone frequency above 0 and below 24000 Hz (got -5)", 1 },
         { { "--bench-imd", "x.vst3", "--fft", "1000" }, "error: --fft needs a power of two between 1024 and 1048576 (got 1000)", 1 },

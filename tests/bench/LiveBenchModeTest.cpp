@@ -58,7 +58,8 @@ TEST (LiveBenchMode, RefusesWhatItCannotRun)
         std::string output;
     };
     const Case cases[] = {
-        { { "--bench-live" }, "usage: KELDARA --bench-live <path> [--seconds n] [--level db] [--sr rate]\n" },
+        { { "--bench-live" }, "usage: KELDARA --bench-live <path> [--seconds 0.1..3600 s (less than 1 reads 1)] [--level -24..0 "
+          "dBFS] [--sr 8000..768000 Hz] [--csv out.csv] [--param name=0..1]...\n" },
         { { "--bench-live", "NATIVE:eq" }, "error: native: sources are not available in this build\n" },
         { { "--bench-live", "/nowhere/none.vst3" }, "error: File not found: /nowhere/none.vst3\n" },
         { { "--bench-live", ourEffect(), "--sr" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got nothing)\n" },

@@ -61,7 +61,8 @@ TEST (PerfBenchMode, UsageAndBadOptions)
 {
     struct Case { std::vector<std::string> args; std::string output; };
     const Case cases[] = {
-        { { "--bench-perf" }, "usage: KELDARA --bench-perf <path> [--sr rate] [--seconds n] [--param name=0..1]...\n" },
+        { { "--bench-perf" }, "usage: KELDARA --bench-perf <path> [--sr 8000..768000 Hz] [--seconds 0.25..600 s per block size "
+          "(less reads 0.25)] [--param name=0..1]...\n" },
         { { "--bench-perf", "x.vst3", "--sr", "0" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)\n" },
         { { "--bench-perf", "x.vst3", "--seconds", "1e999" },
           "error: --seconds needs a duration between 0.25 and 600 seconds (got 1e999)\n" },

@@ -30,7 +30,8 @@ ToneReport bench (const juce::StringArray& args)
 }
 
 const juce::String toneEffect = testplugins::ours ("KeldaraTestEffect").getFullPathName();
-const juce::String toneUsage = "usage: KELDARA --bench <path> [--freq hz] [--level db] [--sr rate]";
+const juce::String toneUsage = "usage: KELDARA --bench <path> [--freq hz (above 0, below half the rate)] [--level -24..0 dBFS] "
+    "[--sr 8000..768000 Hz] [--fft a power of two 1024..1048576] [--param name=0..1]...";
 } // namespace
 
 TEST (SingleToneBench, RefusalsEndWithExitCodeOne)

@@ -60,7 +60,8 @@ TEST (SoftwareBenchMode, UsageAndBadOptions)
     };
     const Case cases[] = {
         { { "--bench-software" },
-          "usage: KELDARA --bench-software <path> [--sr rate] [--abort-after seconds] [--param name=0..1]...\n" },
+          "usage: KELDARA --bench-software <path> [--sr 8000..768000 Hz] [--abort-after 0..86400 s] "
+          "[--param name=0..1]...\n" },
         { { "--bench-software", "x.vst3", "--sr", "0" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)\n" },
         { { "--bench-software", "native:thing" }, "" },
     };

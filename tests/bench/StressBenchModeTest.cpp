@@ -23,7 +23,8 @@ TEST (StressBenchMode, UsageAndBadOptions)
 {
     struct Case { std::vector<std::string> args; std::string output; };
     const Case cases[] = {
-        { { "--bench-stress" }, "usage: KELDARA --bench-stress <path> [--sr rate] [--knobs n] [--param name=0..1]...\n" },
+        { { "--bench-stress" }, "usage: KELDARA --bench-stress <path> [--sr 8000..768000 Hz] [--knobs 0..4096] [--param "
+          "name=0..1]...\n" },
         { { "--bench-stress", "x.vst3", "--sr", "0" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got 0)\n" },
         { { "--bench-stress", "x.vst3", "--sr", "fast" }, "error: --sr needs a sample rate between 8000 and 768000 Hz (got fast)\n" },
     };

@@ -51,6 +51,34 @@ TEST (UiShotOptions, SizeTakesWidthBeforeTheFirstXAndHeightAfterTheLastWithFloor
     }
 }
 
+// A size the window cannot be laid out in is refused with the sizes it takes, never drawn larger
+// than asked without a word.
+TEST (UiShotOptions, SizesOutsideWhatIsDrawnAreRefused)
+{
+    const juce::String refusal = "--size needs WIDTHxHEIGHT (or one number for both) of at least 600x400 and at most 8192 "
+                                 "pixels a side (got ";
+    struct Case
+    {
+        const char* text;
+        int width, height; // 0: refused
+    };
+    const Case cases[] = { { "600x400", 600, 400 }, { "600", 600, 600 }, { "8192x400", 8192, 400 }, { "1x1", 0, 0 },
+                           { "599x400", 0, 0 },     { "600x399", 0, 0 }, { "8193x600", 0, 0 },      { "400", 0, 0 },
+                           { "1200x5x700", 0, 0 },  { "-600x400", 0, 0 }, { "600x400px", 0, 0 } };
+    for (const auto& c : cases)
+    {
+        const auto o = parseUiShotArguments ({ "--ui-shot", "s.png", "--size", c.text, "--scale", "1" });
+        if (c.width == 0)
+        {
+            EXPECT_EQ (o.problem, refusal + c.text + ")") << c.text;
+            continue;
+        }
+        EXPECT_EQ (o.problem, "") << c.text;
+        EXPECT_EQ (o.width, c.width) << c.text;
+        EXPECT_EQ (o.height, c.height) << c.text;
+    }
+}
+
 TEST (UiShotOptions, TabTextsResolveByNumberPrefixOrBlanklessNameAndTheLastMatchWins)
 {
     struct Case
