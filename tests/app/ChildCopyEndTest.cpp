@@ -17,9 +17,11 @@
 namespace
 {
 // "--param" values are normalised: Mode picks one of 23 modes (index / 22), Trigger Block spans
-// 0 .. 1000000 blocks, Hang Seconds 0 .. 3600 s.
-const std::vector<std::string> hangAtBlock200 { "--param", "Mode=0.5", "--param", "Trigger Block=0.0002",
-                                                "--param", "Hang Seconds=1" };
+// 0 .. 1000000 blocks, Hang Seconds 0 .. 3600 s. The checkup times distortion and response alone
+// before it starts the children; at block 3000 each instance hangs only after those, in the
+// measurements the children run beside.
+const std::vector<std::string> hangAtBlock3000 { "--param", "Mode=0.5", "--param", "Trigger Block=0.003",
+                                                 "--param", "Hang Seconds=1" };
 constexpr int childHangLimitMs = 90000;
 constexpr int signalEndLimitMs = 15000;
 constexpr int hangWatchLimitMs = 150000; // the watch ends a run one minute into a call
@@ -85,7 +87,7 @@ TEST (ChildCopyEnd, NoChildCopyOrExchangeFolderOutlivesTheRun)
         std::vector<std::string> args { cases[i].mode, hangingEffectPath() };
         if (std::string (cases[i].mode) == "--ai-report")
             args.insert (args.end(), { "--out", row.getChildFile ("report.md").getFullPathName().toStdString() });
-        args.insert (args.end(), hangAtBlock200.begin(), hangAtBlock200.end());
+        args.insert (args.end(), hangAtBlock3000.begin(), hangAtBlock3000.end());
         const auto home = row.getFullPathName().toStdString();
         runs.push_back ({ temporary, std::make_unique<appprocess::Running> (
                                          args, appprocess::Running::Output::collect,

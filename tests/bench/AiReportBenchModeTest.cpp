@@ -158,7 +158,7 @@ TEST (AiReportBenchMode, UnwritableOutputIsAnError)
 
     const auto r = aiReport ({ testplugins::oursPath ("KeldaraTestInstrument"), "--out", path });
     EXPECT_EQ (r.exitCode, 1);
-    EXPECT_EQ (r.output, "measuring KeldaraTestInstrument...\nerror: could not write " + path + "\n");
+    EXPECT_EQ (r.output, "measuring KeldaraTestInstrument...\nerror: could not write " + path + " (not a directory)\n");
     EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temporary file left
 }
