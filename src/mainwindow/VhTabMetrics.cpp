@@ -84,9 +84,7 @@ juce::String ratioText (double r)
 {
     if (r <= 0.0)
         return "-";
-    if (r > 100.0)
-        return "> 100 : 1";
-    return formatFixed (r, r <= 20.0 ? 1 : 0) + " : 1";
+    return ratioNumberText (r, r <= 20.0 ? 1 : 0) + " : 1";
 }
 
 /** A time of the burst: its value, "not measured" with the reason as the row's detail, or "-"
