@@ -38,8 +38,10 @@ juce::String curveReportText (const VhCurveResult& r, const juce::String& format
         text << "in-band mag:   not measured (no point between 50 Hz and 0.4 of the rate)\n";
         text << "in-band phase: not measured (no point between 50 Hz and 0.4 of the rate)\n";
     }
-    text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, measured " + formatFixed (r.measuredLatency, 1)
-                + " smp" + groupDelayNote + "\n");
+    // Without a direct path the output is no delayed copy of the input: there is no delay to time.
+    const auto measured = r.noDirectPath ? juce::String ("not measured (no direct path)")
+                                         : "measured " + formatFixed (r.measuredLatency, 1) + " smp";
+    text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, " + measured + groupDelayNote + "\n");
     text << ("CPU:           " + formatFixed (r.cpuNsPerSample, 1) + " ns/smp (median)\n");
     if (r.cpuNote.isNotEmpty())
         text << ("CPU note:      " + r.cpuNote + "\n");
