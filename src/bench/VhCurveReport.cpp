@@ -38,7 +38,10 @@ juce::String curveReportText (const VhCurveResult& r, const juce::String& format
         text << "in-band mag:   not measured (no point between 50 Hz and 0.4 of the rate)\n";
         text << "in-band phase: not measured (no point between 50 Hz and 0.4 of the rate)\n";
     }
-    if (! r.noDirectPath && ! r.latencyReadable())
+    // Without a direct path the output is no delayed copy of the input: there is no delay to time.
+    if (r.noDirectPath)
+        text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, not measured (no direct path)\n");
+    else if (! r.latencyReadable())
         text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, "
                  + unreadableLatencyText (r.latencyCorrelation, r.measuredLatency) + "\n");
     else

@@ -24,7 +24,7 @@ juce::String curveText (const VhDynamicsResult& r)
         return "no compression found from " + formatFixed (r.lowestInDb, 1) + " to "
                + formatFixed (r.inDb.empty() ? r.lowestInDb : (double) r.inDb.back(), 1) + " dBFS  gain "
                + formatFixed (r.makeupDb, 3) + " dB";
-    return "thresh " + formatFixed (r.thresholdDb, 2) + " dB  ratio " + formatFixed (r.ratio, 2) + ":1  knee "
+    return "thresh " + formatFixed (r.thresholdDb, 2) + " dB  ratio " + ratioNumberText (r.ratio, 2) + ":1  knee "
            + formatFixed (r.kneeDb, 2) + " dB  makeup " + formatFixed (r.makeupDb, 3) + " dB";
 }
 

@@ -24,7 +24,7 @@ juce::String VhMainComponent::testedAsSummary (const VhTypePlan& plan)
         case VhPluginType::Limiter:
         case VhPluginType::Compressor:
             if (plan.levels.valid)
-                text << ", " << formatFixed (plan.dynamics.ratio, 1) << ":1 above " << formatSignedDbfs (plan.levels.thresholdDbfs);
+                text << ", " << ratioNumberText (plan.dynamics.ratio, 1) << ":1 above " << formatSignedDbfs (plan.levels.thresholdDbfs);
             else
                 text << " - no steady curve, usual levels";
             break;

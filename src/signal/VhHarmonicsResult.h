@@ -92,6 +92,16 @@ struct VhHarmonicsResult : VhResultHead
         return worstSpurDb > floorDb + vhfloor::spurAboveNoiseDb && spurAboveLocalFloorDb > vhfloor::spurAboveNoiseDb;
     }
 
+    /** A frequency lies within 5 % of the tone: a peak there is the level or pitch moving (a
+        compressor riding the gain, a modulation), not aliasing, which folds in from the top. */
+    bool nearTone (double hz) const { return std::abs (hz - frequency) < 0.05 * frequency; }
+
+    /** The worst spur lies within 5 % of the tone (nearTone). */
+    bool spurNearTone() const { return worstSpurBin > 0 && nearTone (worstSpurBin * binHz); }
+
+    /** The worst spur is aliasing: it stands clear of the noise and lies away from the tone. */
+    bool spurIsAliasing() const { return spurIsReal() && ! spurNearTone(); }
+
     /** The lowest spur this reading resolves: the height the worst spur must pass to stand clear of
         the noise (spurIsReal), never under the tone's floor. */
     double spurFloorDb() const

@@ -108,3 +108,8 @@ juce::String wholeText (double x)
 {
     return readingChars (std::round (x), std::chars_format::fixed, 0);
 }
+
+juce::String ratioNumberText (double ratio, int decimals)
+{
+    return ratio > steepestResolvedRatio ? "> " + wholeText (steepestResolvedRatio) : formatFixed (ratio, decimals);
+}

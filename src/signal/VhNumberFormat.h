@@ -53,3 +53,11 @@ juce::String generalText (double x);
 /** x rounded to the nearest integer, halves away from zero, written without decimals; a value
     that rounds to zero prints "0", never "-0". */
 juce::String wholeText (double x);
+
+/** The steepest compressor ratio a level staircase's fit tells from a steeper one: above it the
+    curve is a limiter's, and its fitted number is no reading. */
+inline constexpr double steepestResolvedRatio = 100.0;
+
+/** The number of a fitted compressor ratio, as in "<number>:1": formatFixed with the decimals
+    given, or "> 100" above steepestResolvedRatio. */
+juce::String ratioNumberText (double ratio, int decimals);

@@ -84,9 +84,7 @@ juce::String ratioText (double r)
 {
     if (r <= 0.0)
         return "-";
-    if (r > 100.0)
-        return "> 100 : 1";
-    return formatFixed (r, r <= 20.0 ? 1 : 0) + " : 1";
+    return ratioNumberText (r, r <= 20.0 ? 1 : 0) + " : 1";
 }
 
 /** A time of the burst: its value, "not measured" with the reason as the row's detail, or "-"
@@ -278,7 +276,7 @@ VhMetricRows singleToneMetrics (const VhHarmonicsResult& r, const juce::String& 
         addRow (rows, "THD", "n/a");
     }
 
-    const bool audibleSpur = r.spurIsReal() && r.worstSpurDb > -60.0;
+    const bool audibleSpur = r.spurIsAliasing() && r.worstSpurDb > -60.0;
     addRow (rows, "ALIAS", compactFlooredDbText (r.worstSpurDb, r.spurFloorDb(), 1), audibleSpur ? 3 : 0, aliasDetail (r));
 
     if (otherChannelWorthNoting (resolvedThd (r), resolvedOtherChannelThd (r), r.otherChannelLevelDiffDb))

@@ -76,7 +76,7 @@ VhVerdict compressorVerdict (const VhDynamicsResult& result)
                                                  + formatSignedFixed (result.makeupDb, 1) + " dB");
     }
 
-    if (result.ratio > 100.0)
+    if (result.ratio > steepestResolvedRatio)
         return gradedVerdict (vhgrade::info,
                               "Brick-wall limiting above " + formatDb (result.thresholdDb, 1) + " - nothing gets past",
                               attackReleaseText (result));

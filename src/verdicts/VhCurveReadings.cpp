@@ -56,7 +56,10 @@ bool VhCurveResult::isAboveAt (double frequencyHz, double boundDb) const
 double VhCurveResult::toneShapingDb() const
 {
     const auto& response = judgedResponse();
-    const bool spread = hasLevelSpread();
+    // A response with no direct path (a fully wet reverb or delay) is a dense tail: the deep, narrow
+    // dips between its lines inside one point's cell are its texture, not a shape of its tone, which
+    // is the displayed curve.
+    const bool spread = hasLevelSpread() && ! noDirectPath;
     const size_t count = std::min (response.size(), hz.size());
     double lowest = 1e9, highest = -1e9;
     for (size_t i = 0; i < count; ++i)

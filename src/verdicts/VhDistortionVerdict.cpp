@@ -18,10 +18,11 @@ juce::String mainToneAliasText (const VhHarmonicsResult& r, bool realSpur)
     return test + " shows none";
 }
 
-// The first branch of the decision tree that applies sets grade, headline and detail.
+// The first branch of the decision tree that applies sets grade, headline and detail. A spur
+// within 5 % of the tone is the level or pitch moving, not aliasing: the report says the same.
 VhVerdict mainBranch (const VhHarmonicsResult& r)
 {
-    const bool realSpur = r.spurIsReal();
+    const bool realSpur = r.spurIsAliasing();
     const auto toneKHz = decimalsText (r.aliasToneHz / 1000.0, 1);
     const auto spurKHz = decimalsText (r.aliasSpurHz / 1000.0, 1);
 
@@ -79,6 +80,10 @@ VhVerdict distortionVerdict (const VhHarmonicsResult& r)
         return failedVerdict ("Measurement failed", r.error);
 
     auto verdict = mainBranch (r);
+
+    if (r.spurIsReal() && r.spurNearTone() && ! r.unstable)
+        appendDetail (verdict.detail, "worst spur " + formatDb (r.worstSpurDb, 1)
+                                          + " within 5 % of the tone: the level or pitch moving, not aliasing");
 
     if (r.settleSeconds > 0.0 && ! r.unstable)
         appendDetail (verdict.detail, "it adapts to the tone and holds still after "

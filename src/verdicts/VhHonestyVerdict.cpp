@@ -98,7 +98,9 @@ void addStereoNotes (const VhChecksResult& r, Findings& f)
         differs = true;
     }
 
-    if (differs)
+    // A fully wet reverb or delay mixes and decorrelates its channels by design: the readings stay
+    // in the detail, but they are no caveat against it.
+    if (differs && ! r.noDirectPath)
         f.caveats.add ("it treats left and right differently");
 }
 

@@ -93,10 +93,12 @@ juce::String offlineRealtimeText (const VhCurveResult& r)
     return text;
 }
 
-bool isNeutralSetting (const VhCurveResult* curve, const VhHarmonicsResult* harmonics)
+bool isNeutralSetting (const VhCurveResult* curve, const VhHarmonicsResult* harmonics, const VhDynamicsResult* dynamics)
 {
     if (curve == nullptr || ! resultOk (*curve) || curve->toneShapingDb() > 0.1 || std::abs (curve->gainAt1kDb) > 0.05
         || curve->changesWithLevel() || curve->leftRightDiffer() || curve->bounceDiffers() || curve->reactsToMusic())
+        return false;
+    if (dynamics != nullptr && resultOk (*dynamics) && dynamics->compressionFound())
         return false;
     if (harmonics == nullptr || ! resultOk (*harmonics) || ! std::isfinite (harmonics->thdDb))
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signal/VhCurveResult.h"
+#include "signal/VhDynamicsResult.h"
 #include "signal/VhHarmonicsResult.h"
 #include "verdicts/VhVerdict.h"
 
@@ -12,5 +13,6 @@ VhVerdict responseVerdict (const VhCurveResult& result);
 juce::String offlineRealtimeText (const VhCurveResult& result);
 
 /** True when the plug-in was measured at a neutral setting: a flat, unity-gain response that holds
-    at every level, channel, render mode and signal, and no distortion at or above -120 dB. */
-bool isNeutralSetting (const VhCurveResult* curve, const VhHarmonicsResult* harmonics);
+    at every level, channel, render mode and signal, no distortion at or above -120 dB, and no
+    compression on its level staircase (a limiter is flat below its threshold, not neutral). */
+bool isNeutralSetting (const VhCurveResult* curve, const VhHarmonicsResult* harmonics, const VhDynamicsResult* dynamics);

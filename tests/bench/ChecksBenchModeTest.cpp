@@ -200,3 +200,16 @@ TEST (ChecksBenchMode, PlanSentenceNamesTheLevelsTheRunUses)
     EXPECT_TRUE (pitch.lines[1].startsWith ("plan:     Pitch correction - a corrector moves a test tone")) << pitch.output;
     EXPECT_TRUE (pitch.lines[2].startsWith ("verdict:  not measured - a pitch corrector's plan leaves out")) << pitch.output;
 }
+
+TEST (ChecksBenchMode, AWetReverbsOwnTailPerChannelIsNoCaveat)
+{
+    // Our reverb, fully wet, answers each channel with its own noise tail (its own seed): left and
+    // right differ by design, and no delayed copy of the input comes out.
+    const auto r = checks ({ testplugins::oursPath ("KeldaraTestReverb") });
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (reportlines::startingWith (r.lines, "direct path: ").startsWith ("direct path: none")) << r.output;
+    const auto verdict = reportlines::startingWith (r.lines, "verdict:     ");
+    EXPECT_TRUE (verdict.contains ("left and right differ (")) << verdict;
+    EXPECT_FALSE (verdict.contains ("treats left and right differently")) << verdict;
+    EXPECT_TRUE (verdict.startsWith ("verdict:     No lies found")) << verdict;
+}

@@ -93,6 +93,8 @@ TEST (CurveReport, OptionalLinesAtTheirThresholds)
           "floor:         -92.3 dB re excitation - the instrument's own floor on this run (1 of 3 points sat below it and are reported AS the floor, not as a number)" },
         { "inverted", [] (auto& r) { r.inverted = true; }, "polarity:", "polarity:      INVERTED (!)" },
         { "no direct path", [] (auto& r) { r.inverted = r.noDirectPath = true; }, "polarity:", "polarity:      not judged (no direct path)" },
+        { "no direct path has no delay to time", [] (auto& r) { r.noDirectPath = true; r.measuredLatency = 825.0; }, "latency:",
+          "latency:       reported 64 smp, not measured (no direct path)" },
         { "phase character", [] (auto& r) { r.phaseCharacter = "minimum"; r.phaseDevLinearDeg = 40.04; r.phaseDevMinPhaseDeg = 0.26; },
           "phase:", "phase:         minimum phase (dev vs flat 40.0 deg, vs min-phase 0.3 deg)" },
         { "repeatable", [] (auto& r) { r.repeatabilityDb = 0.00012; }, "repeatability:", "repeatability: 0.0001 dB  (repeatable)" },

@@ -36,6 +36,18 @@ TEST (DynBench, RealCompressorRepeatsItsCurve)
     EXPECT_EQ (lines[lines.size() - 1], "CONSISTENT across runs");
 }
 
+TEST (DynBench, ALimitersRatioIsSteeperThanTheFitResolves)
+{
+    // Our test limiter holds every sample at its -0.3 dB ceiling: above it the output does not rise
+    // at all, a ratio no staircase fit resolves, so no number of it is printed.
+    const auto r = appprocess::run ({ "--bench-dyn", path (testplugins::ours ("KeldaraTestLimiter")) }, 60000);
+    ASSERT_TRUE (r.ending.exited);
+    EXPECT_EQ (r.ending.exitCode, 0) << r.output;
+    const auto run = reportlines::startingWith (reportlines::split (r.output), "run 1:");
+    EXPECT_TRUE (run.contains (" ratio > 100:1 ")) << run;
+    EXPECT_NEAR (reportlines::valueAfter (run, "thresh "), -0.3, 0.1) << run;
+}
+
 TEST (DynBench, DriftingThresholdEndsWithExitCodeTwo)
 {
     // Drift 1 dB: the threshold rises by 1 dB at every preparation, several per run.

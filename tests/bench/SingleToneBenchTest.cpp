@@ -125,6 +125,25 @@ TEST (SingleToneBench, ThirdPartyLimiterEndToEnd)
     EXPECT_TRUE (report.line ("verdict:     ").startsWith ("Transparent")) << report.line ("verdict:     ");
 }
 
+TEST (SingleToneBench, ALimiterRidingTheGainMakesSidebandsNotAliasing)
+{
+    // ZaMaximX2 at 0 dBFS limits the tone: its gain moves with the waveform, which puts sidebands
+    // beside the tone. Aliasing folds in from the top, far from it: a spur within 5 % of the tone
+    // (950 .. 1050 Hz) is never called aliasing, one farther away always is.
+    const auto limiter = testplugins::zam ("ZaMaximX2");
+    ASSERT_TRUE (limiter.exists());
+    const auto run = appprocess::run ({ "--bench", limiter.getFullPathName().toStdString(), "--level", "0" }, 60000);
+    ASSERT_TRUE (run.ending.exited);
+    EXPECT_EQ (run.ending.exitCode, 0) << run.output;
+    ToneReport report { run.ending.exitCode, reportlines::split (run.output) };
+    const auto spur = report.line ("alias peak:  ");
+    ASSERT_TRUE (spur.contains (" Hz")) << "the limiter left a spur clear of the noise: " << spur;
+    const double spurHz = spur.fromLastOccurrenceOf ("@ ", false, false).getDoubleValue();
+    const bool besideTheTone = std::abs (spurHz - 1000.0) < 50.0;
+    EXPECT_EQ (report.line ("verdict:     ").contains ("aliasing sneaks in"), ! besideTheTone)
+        << spur << " / " << report.line ("verdict:     ");
+}
+
 TEST (SingleToneBench, AWireLeavesNoNoiseFloorOrDcAboveTheFloor)
 {
     // A wire gives the float tone back sample for sample: what its spectrum shows between the

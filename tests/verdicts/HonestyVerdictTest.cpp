@@ -115,6 +115,12 @@ TEST (HonestyVerdict, RulesGiveGradeHeadlineAndDetail)
         { "one channel leaks",
           [] (VhChecksResult& r) { r.crosstalkRightToLeftDb = -50.0; },
           2, "Honest plugin, but it treats left and right differently", "one channel leaks into the other (-50.0 dB)" },
+        // A fully wet reverb or delay mixes its channels by design: the readings are said, not held against it.
+        { "a fully wet effect whose channels differ and mix",
+          [] (VhChecksResult& r) { r.noDirectPath = true; r.leftVsRightDb = -6.0; r.repeatDb = -80.0; r.crosstalkLeftToRightDb = -20.0; },
+          1, "No lies found: bypass, DC and noise check out (latency and polarity cannot be measured without a direct path)",
+          "left and right differ (-6.0 dB); one channel leaks into the other (-20.0 dB); no direct path - its output is "
+          "not a delayed copy of the input (a fully wet reverb or delay): latency and polarity not judged" },
         { "a driven channel that stays silent",
           [] (VhChecksResult& r) { r.silentDrivenChannel = "right"; r.crosstalkLeftToRightDb = 0.0; },
           3, "One problem: its right output stays silent when only the right input is driven",

@@ -158,11 +158,11 @@ TEST (ResponseVerdict, NeutralSetting)
     VhHarmonicsResult undefinedThd;
     undefinedThd.thdDb = std::numeric_limits<double>::quiet_NaN();
 
-    EXPECT_TRUE (isNeutralSetting (&flatCurve, nullptr));
-    EXPECT_TRUE (isNeutralSetting (&flatCurve, &clean));
-    EXPECT_TRUE (isNeutralSetting (&flatCurve, &undefinedThd));
-    EXPECT_FALSE (isNeutralSetting (&flatCurve, &distorting));
-    EXPECT_FALSE (isNeutralSetting (nullptr, nullptr));
+    EXPECT_TRUE (isNeutralSetting (&flatCurve, nullptr, nullptr));
+    EXPECT_TRUE (isNeutralSetting (&flatCurve, &clean, nullptr));
+    EXPECT_TRUE (isNeutralSetting (&flatCurve, &undefinedThd, nullptr));
+    EXPECT_FALSE (isNeutralSetting (&flatCurve, &distorting, nullptr));
+    EXPECT_FALSE (isNeutralSetting (nullptr, nullptr, nullptr));
 
     const std::function<void (VhCurveResult&)> spoilers[] = {
         [] (auto& r) { r.error = "aborted"; },
@@ -177,6 +177,50 @@ TEST (ResponseVerdict, NeutralSetting)
     {
         auto r = flatResult();
         spoil (r);
-        EXPECT_FALSE (isNeutralSetting (&r, nullptr));
+        EXPECT_FALSE (isNeutralSetting (&r, nullptr, nullptr));
+    }
+}
+
+TEST (ResponseVerdict, NeutralSettingNeedsALevelStaircaseThatDoesNotCompress)
+{
+    // A limiter or compressor measured below its threshold reads flat and clean: its level
+    // staircase decides, by the ratio fitted to it.
+    struct Case { const char* what; double ratio; bool measured; bool neutral; };
+    const Case cases[] {
+        { "unity staircase", 1.0, true, true },
+        { "a compressor, 2.9:1", 2.9, true, false },
+        { "a limiter, 1000:1", 1000.0, true, false },
+        { "a staircase still climbing", 0.0, true, true },
+        { "a failed staircase", 4.0, false, true },
+    };
+    const auto flatCurve = flatResult();
+    VhHarmonicsResult clean;
+    clean.thdDb = -130.0;
+    for (const auto& c : cases)
+    {
+        VhDynamicsResult staircase;
+        staircase.thresholdDb = -20.0;
+        staircase.ratio = c.ratio;
+        if (! c.measured)
+            staircase.error = "the plugin stopped answering";
+        EXPECT_EQ (isNeutralSetting (&flatCurve, &clean, &staircase), c.neutral) << c.what;
+    }
+}
+
+TEST (ResponseVerdict, ToneShapingOfAWetTailIsItsDisplayedCurve)
+{
+    // The displayed curve spans -3 .. +3 dB; inside the 1 kHz cell the fine response dips to -80 dB
+    // between two lines. With a direct path such a notch is the plug-in's shape; a fully wet tail is
+    // made of such dips, and its shape is the curve.
+    struct Case { const char* what; bool noDirectPath; double shaping; };
+    const Case cases[] { { "a direct path", false, 83.0 }, { "no direct path", true, 6.0 } };
+    for (const auto& c : cases)
+    {
+        auto r = flatResult();
+        r.shown = { 0.0f, 0.0f, -3.0f, 3.0f, 0.0f, 0.0f, 0.0f };
+        r.cellMin = r.cellMax = r.shown;
+        r.cellMin[3] = -80.0f;
+        r.noDirectPath = c.noDirectPath;
+        EXPECT_NEAR (r.toneShapingDb(), c.shaping, 1e-4) << c.what;
     }
 }

@@ -80,7 +80,8 @@ void appendVerdicts (VhReportOut& out, const VhReportInput& input, int slot)
 void appendPlugin (VhReportOut& out, const VhReportInput& input, const VhReportPlugin& plugin)
 {
     appendPluginHeader (out, plugin);
-    if (isNeutralSetting (findResultForSlot (input.curves, plugin.slot), findResultForSlot (input.harmonics, plugin.slot)))
+    if (isNeutralSetting (findResultForSlot (input.curves, plugin.slot), findResultForSlot (input.harmonics, plugin.slot),
+                          findResultForSlot (input.dynamics, plugin.slot)))
         out << "**Measured at a NEUTRAL setting**: at these settings the plugin leaves the tone flat (0.0 dB "
                "shaping, unity gain) and adds no distortion. Its numbers below describe its SIGNAL PATH - "
                "pass-through cleanliness, latency, honesty, robustness - and say NOTHING about how well it "

@@ -37,7 +37,7 @@ juce::String spurRemark (const VhHarmonicsResult& r)
 {
     if (r.unstable)
         return " (the plugin moves while it plays: peaks around the tone are its own modulation, not aliasing)";
-    if (r.worstSpurBin > 0 && std::abs (r.worstSpurBin * r.binHz - r.frequency) < 0.05 * r.frequency)
+    if (r.spurNearTone())
         return " (within 5 % of the tone: the level or pitch moving - a compressor riding the gain, a "
                "modulation - not aliasing, which folds in from the top)";
     return " (a real spur, " + formatFixed (r.spurAboveLocalFloorDb, 1) + " dB above its local floor)";
@@ -116,7 +116,7 @@ void appendNonHarmonicPeaks (VhReportOut& out, const VhHarmonicsResult& r)
     {
         const double hz = (double) p.bin * r.binHz;
         listed.add (reportFrequencyText (hz) + " " + formatFixed (p.level, 1) + " dB");
-        allNearTone = allNearTone && std::abs (hz - r.frequency) < 0.05 * r.frequency;
+        allNearTone = allNearTone && r.nearTone (hz);
     }
     out << "- Loudest non-harmonic peaks: " << listed.joinIntoString (", ");
     if (r.unstable)

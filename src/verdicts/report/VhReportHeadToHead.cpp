@@ -25,6 +25,7 @@ struct Side
     const VhStressResult* stress;
     const VhPerfResult* perf;
     const VhSoftwareResult* software;
+    const VhDynamicsResult* dynamics;
 
     Side (const VhReportInput& input, const VhReportPlugin& p)
         : plugin (p),
@@ -33,11 +34,12 @@ struct Side
           checks (findResultForSlot (input.checks, p.slot)),
           stress (findResultForSlot (input.stress, p.slot)),
           perf (findResultForSlot (input.perf, p.slot)),
-          software (findResultForSlot (input.software, p.slot))
+          software (findResultForSlot (input.software, p.slot)),
+          dynamics (findResultForSlot (input.dynamics, p.slot))
     {
     }
 
-    bool neutral() const { return isNeutralSetting (curve, harmonics); }
+    bool neutral() const { return isNeutralSetting (curve, harmonics, dynamics); }
 };
 
 template <typename Record>

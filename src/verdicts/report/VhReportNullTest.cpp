@@ -62,7 +62,8 @@ int neutralPlugins (const VhReportInput& input)
 {
     int count = 0;
     for (const auto& p : input.plugins)
-        if (isNeutralSetting (findResultForSlot (input.curves, p.slot), findResultForSlot (input.harmonics, p.slot)))
+        if (isNeutralSetting (findResultForSlot (input.curves, p.slot), findResultForSlot (input.harmonics, p.slot),
+                              findResultForSlot (input.dynamics, p.slot)))
             ++count;
     return count;
 }

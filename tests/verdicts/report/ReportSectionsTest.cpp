@@ -417,3 +417,59 @@ TEST (ReportSections, HonestyOfASilentOutputSaysWhatWasNotMeasured)
     for (const char* claim : { "No direct path", "reverb", "delay spread", "measured 0.0", "none (exactly 0)" })
         EXPECT_FALSE (lines.joinIntoString ("\n").contains (claim)) << claim << "\n" << lines.joinIntoString ("\n");
 }
+
+TEST (ReportSections, VerdictAndSpurRemarkAgreeOnWhatIsAliasing)
+{
+    // A 1 kHz tone with one real spur 20 dB over its neighbours: within 5 % of the tone (50 Hz) it is
+    // the level moving, farther away it is aliasing. The verdict and the report's remark say the same.
+    struct Case { const char* what; int spurBin; bool aliasing; };
+    const Case cases[] {
+        { "a sideband 20 Hz off the tone", 1020, false },
+        { "a sideband 49 Hz off the tone", 1049, false },
+        { "a spur 51 Hz off the tone", 1051, true },
+        { "a spur at 7.3 kHz", 7300, true },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<VhHarmonicsResult> h (1);
+        auto& r = h[0];
+        r.frequency = 1000.0;
+        r.fundamentalBin = 1000;
+        r.binHz = 1.0;
+        r.thdDb = -100.0;
+        r.thdPercent = 0.001;
+        r.floorDb = -140.0;
+        r.worstSpurDb = -83.3;
+        r.worstSpurBin = c.spurBin;
+        r.spurAboveLocalFloorDb = 20.0;
+        VhReportInput input;
+        input.harmonics = &h;
+        const auto lines = sectionReportLines (input);
+        const auto verdict = lineStarting (lines, "- Distortion: ");
+        const auto spur = lineStarting (lines, "- Worst non-harmonic spur");
+        EXPECT_EQ (verdict.contains ("aliasing sneaks in"), c.aliasing) << c.what << ": " << verdict;
+        EXPECT_EQ (spur.contains ("not aliasing"), ! c.aliasing) << c.what << ": " << spur;
+    }
+}
+
+TEST (ReportSections, APluginMeasuredCompressingIsNotCalledNeutral)
+{
+    // A limiter measured below its threshold: flat, unity gain and clean, but its staircase limits.
+    struct Case { const char* what; double ratio; bool neutral; };
+    const Case cases[] { { "no compression", 1.0, true }, { "limiting", 1000.0, false }, { "2.9:1", 2.9, false } };
+    for (const auto& c : cases)
+    {
+        std::vector<VhCurveResult> curves { shapedCurve (0, 0.0) };
+        std::vector<VhHarmonicsResult> h (1);
+        h[0].thdDb = -130.0;
+        std::vector<VhDynamicsResult> d (1);
+        d[0].thresholdDb = -1.0;
+        d[0].ratio = c.ratio;
+        VhReportInput input;
+        input.curves = &curves;
+        input.harmonics = &h;
+        input.dynamics = &d;
+        const auto lines = sectionReportLines (input);
+        EXPECT_EQ (lineStarting (lines, "**Measured at a NEUTRAL setting**").isNotEmpty(), c.neutral) << c.what;
+    }
+}
