@@ -73,6 +73,7 @@ void VhMainComponent::resized()
         resized();
         return;
     }
+    layOutActionBar();
     layoutUpdateBanner();
 }
 

@@ -308,7 +308,9 @@ TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
     ZuPopup::detail::closeFrom (0);
     ASSERT_TRUE (testsupport::waitUntil ("the menu to close", [&] { return ! ZuPopup::isOpen (exportMenu); }));
 
-    main->mouseUp (testsupport::mouseEvent (*main, { main->exportButtonBounds().getCentre(), main->exportButtonBounds().getCentre() }));
+    auto* exportButton = main->findChildWithID ("export");
+    ASSERT_NE (exportButton, nullptr);
+    testsupport::clickAt (*exportButton, exportButton->getLocalBounds().toFloat().getCentre());
     EXPECT_TRUE (ZuPopup::isOpen (exportMenu));
     ZuPopup::detail::closeFrom (0);
 }
