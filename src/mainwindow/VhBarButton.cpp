@@ -9,10 +9,10 @@ VhBarButton::VhBarButton (const juce::String& componentId, Painter paint) : juce
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-void VhBarButton::layOut()
+void VhBarButton::setBox (juce::Rectangle<float> box)
 {
-    if (boxInParent != nullptr)
-        setBounds (boxInParent().getSmallestIntegerContainer().expanded (glowMargin));
+    boxInParent = box;
+    setBounds (box.getSmallestIntegerContainer().expanded (glowMargin));
 }
 
 juce::Rectangle<float> VhBarButton::box() const
@@ -32,12 +32,12 @@ bool VhBarButton::hitTest (int x, int y)
 
 void VhBarButton::paintButton (juce::Graphics& g, bool hovered, bool)
 {
-    if (! offered() || boxInParent == nullptr)
+    if (! offered())
         return;
     // Drawn in the parent's coordinates, with the numbers the parent would use: a box drawn at
     // another origin rounds its curves a little differently.
     g.setOrigin (-getPosition());
-    painter (g, boxInParent(), hovered);
+    painter (g, boxInParent, hovered);
 }
 
 void VhBarButton::reportPointer (const juce::MouseEvent& event)

@@ -14,8 +14,6 @@ public:
 
     VhBarButton (const juce::String& componentId, Painter painter);
 
-    /** Where the box lies in the parent, asked at each layout. */
-    std::function<juce::Rectangle<float>()> boxInParent;
     /** While this answers false the button paints nothing and takes no pointer. */
     std::function<bool()> isOffered;
     /** The pointer moved over the box (in the parent's coordinates). */
@@ -23,7 +21,10 @@ public:
     /** The pointer left the box. */
     std::function<void()> onPointerLeft;
 
-    void layOut();
+    /** Places the box, in the parent's coordinates. */
+    void setBox (juce::Rectangle<float> boxInParent);
+    juce::Rectangle<float> getBoxInParent() const noexcept { return boxInParent; }
+
     bool hitTest (int x, int y) override;
     void paintButton (juce::Graphics& g, bool hovered, bool down) override;
     void mouseEnter (const juce::MouseEvent& event) override;
@@ -33,6 +34,7 @@ public:
 private:
     static constexpr int glowMargin = 4;
     Painter painter;
+    juce::Rectangle<float> boxInParent;
 
     juce::Rectangle<float> box() const;
     bool offered() const;

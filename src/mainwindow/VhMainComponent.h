@@ -221,13 +221,8 @@ public:
     /** Shows or hides the parameter deck and lays out again (does not save). */
     void toggleParamDeck();
     void layoutUpdateBanner();
-    juce::Rectangle<float> primaryButtonBounds() const;
-    juce::Rectangle<float> liveButtonBounds() const;
-    juce::Rectangle<float> storeButtonBounds() const;
-    juce::Rectangle<float> paramsButtonBounds() const;
-    juce::Rectangle<float> helpButtonBounds() const;
-    juce::Rectangle<float> exportButtonBounds() const;
-    juce::Rectangle<float> checkupButtonBounds() const;
+    /** The box of the window's button with that component ID, as laid out now. */
+    juce::Rectangle<float> buttonBox (const juce::String& buttonId) const;
     juce::Rectangle<float> overviewRowBounds() const;
     juce::Rectangle<float> railRowBounds (int group) const;
     int chipBandHeight() const;

@@ -53,7 +53,7 @@ void paintChips (VhMainComponent& c, juce::Graphics& g)
     const auto& chip = chips[(size_t) hoveredChip];
     const auto title = c.chipHelp (chip.label).heading;
     const auto left = layout.rects.back().getRight() + 14.0f;
-    const auto right = c.paramsButtonBounds().getX() - 12.0f;
+    const auto right = c.buttonBox ("params").getX() - 12.0f;
     if (title.isEmpty() || right - left <= 90.0f)
         return;
     g.setColour (ZuColours::dim);
@@ -219,19 +219,18 @@ void VhMainComponent::wireActionBar()
     {
         const char* id;
         Paint paint;
-        Rectangle<float> (VhMainComponent::*box)() const;
         std::function<void()> action;
         bool onlyOnMeasuringTabs = false;
     };
     // In the order they are painted, which decides which lies on top where a small window
     // makes them overlap.
     const Wiring wirings[] = {
-        { "export", paintExportButton, &VhMainComponent::exportButtonBounds,
+        { "export", paintExportButton,
           [this] {
               if (exportEnabled())
                   showExportMenu();
           } },
-        { "checkup", paintCheckupButton, &VhMainComponent::checkupButtonBounds,
+        { "checkup", paintCheckupButton,
           [this] {
               if (measurementRunning())
                   engine->signalThreadShouldExit();
@@ -239,14 +238,14 @@ void VhMainComponent::wireActionBar()
                   startCheckup (false);
           },
           true },
-        { "help", paintHelpButton, &VhMainComponent::helpButtonBounds, [this] { toggleShortcuts(); } },
-        { "params", paintParamsButton, &VhMainComponent::paramsButtonBounds,
+        { "help", paintHelpButton, [this] { toggleShortcuts(); } },
+        { "params", paintParamsButton,
           [this] {
               toggleParamDeck();
               rebuildChart();
               repaint();
           } },
-        { "store", paintStoreButton, &VhMainComponent::storeButtonBounds,
+        { "store", paintStoreButton,
           [this] {
               if (! isMeasuringTab (*this) || shownTab().drawsOwnPage())
                   return;
@@ -256,8 +255,8 @@ void VhMainComponent::wireActionBar()
                   showStoredMenu();
           } },
         { "live", [] (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool) { paintLiveButton (c, g, box); },
-          &VhMainComponent::liveButtonBounds, [this] { toggleLive(); } },
-        { "measure", paintPrimaryButton, &VhMainComponent::primaryButtonBounds,
+          [this] { toggleLive(); } },
+        { "measure", paintPrimaryButton,
           [this] {
               if (overviewShown && ! measurementRunning())
                   startCheckup (false);
@@ -272,7 +271,6 @@ void VhMainComponent::wireActionBar()
         const auto paint = wiring.paint;
         auto button = std::make_unique<VhBarButton> (
             wiring.id, [this, paint] (juce::Graphics& g, Rectangle<float> box, bool hovered) { paint (*this, g, box, hovered); });
-        button->boxInParent = [this, box = wiring.box] { return (this->*box)(); };
         button->onClick = [this, action = wiring.action] {
             if (! clickGetsPastOverlays())
                 return;
@@ -281,7 +279,7 @@ void VhMainComponent::wireActionBar()
             action();
         };
         const juce::String id (wiring.id);
-        button->onPointerOver = [this, id, &b = *button] (juce::Point<float> pointer) { offerButtonTip (id, b.boxInParent(), pointer); };
+        button->onPointerOver = [this, id, &b = *button] (juce::Point<float> pointer) { offerButtonTip (id, b.getBoxInParent(), pointer); };
         button->onPointerLeft = [this] { setHoverTip ({}, {}, {}, {}, {}, false); };
         if (wiring.onlyOnMeasuringTabs)
             button->isOffered = [this] { return isMeasuringTab (*this); };
@@ -293,11 +291,24 @@ void VhMainComponent::wireActionBar()
 
 void VhMainComponent::layOutActionBar()
 {
-    for (auto& button : barButtons)
-        button->layOut();
+    const auto W = (float) getWidth();
+    const auto right = chipStrip.getRight(), y = chipStrip.getY();
+    const std::pair<const char*, Rectangle<float>> boxes[] = {
+        { "export", { W - 134.0f, 6.0f, 86.0f, 28.0f } },
+        { "checkup", { W - 234.0f, 6.0f, 92.0f, 28.0f } },
+        { "help", { W - 40.0f, 6.0f, 28.0f, 28.0f } },
+        { "params", { right - 402.0f, y + 9.0f, 84.0f, 30.0f } },
+        { "store", { right - 314.0f, y + 9.0f, 70.0f, 30.0f } },
+        { "live", { right - 240.0f, y + 9.0f, 76.0f, 30.0f } },
+        { "measure", { right - 150.0f, y + 8.0f, 140.0f, 32.0f } },
+    };
+    for (const auto& [id, box] : boxes)
+        if (auto* button = dynamic_cast<VhBarButton*> (findChildWithID (id)))
+            button->setBox (box);
 }
 
-juce::Rectangle<float> VhMainComponent::checkupButtonBounds() const
+juce::Rectangle<float> VhMainComponent::buttonBox (const juce::String& id) const
 {
-    return { (float) getWidth() - 234.0f, 6.0f, 92.0f, 28.0f };
+    const auto* button = dynamic_cast<const VhBarButton*> (findChildWithID (id));
+    return button != nullptr ? button->getBoxInParent() : juce::Rectangle<float>();
 }

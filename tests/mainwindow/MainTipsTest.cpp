@@ -153,7 +153,7 @@ TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
     // MEASURE sits in the bar along the bottom: its tip opens above it.
     hover ({ 700.0f, 500.0f });
     component->tipDwell().clear (juce::Time::getMillisecondCounterHiRes());
-    const auto measure = component->primaryButtonBounds();
+    const auto measure = testsupport::buttonBox (*component, "measure");
     const auto measureTip = shownTipFor (pointer->buttonCentre ("measure"));
     EXPECT_EQ (component->getShownTip().heading, "MEASURE");
     EXPECT_FLOAT_EQ (measureTip.getBottom(), measure.getY() - 8.0f);

@@ -8,6 +8,13 @@
 // or to the button JUCE's hit test finds under the point, leaving and entering as JUCE does.
 namespace testsupport
 {
+/** The box of the window's button with that component ID, in the window; empty when there is none. */
+inline juce::Rectangle<float> buttonBox (const juce::Component& window, const juce::String& id)
+{
+    const auto* button = dynamic_cast<const VhBarButton*> (window.findChildWithID (id));
+    return button != nullptr ? button->getBoxInParent() : juce::Rectangle<float>();
+}
+
 class WindowPointer
 {
 public:
