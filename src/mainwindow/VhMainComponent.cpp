@@ -62,6 +62,7 @@ VhMainComponent::VhMainComponent()
 
     setUpTipTracking();
     wireChildren();
+    wireActionBar();
 
     slotManager->onChange = [this] { onSlotsChanged(); };
     engine->setOnFinished ([this] (bool cancelled) { onJobFinished (cancelled); });

@@ -22,6 +22,7 @@
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhAbTab.h"
+#include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhDisplayEventPump.h"
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
@@ -221,12 +222,8 @@ public:
     /** Shows or hides the parameter deck and lays out again (does not save). */
     void toggleParamDeck();
     void layoutUpdateBanner();
-    juce::Rectangle<float> primaryButtonBounds() const;
-    juce::Rectangle<float> liveButtonBounds() const;
-    juce::Rectangle<float> storeButtonBounds() const;
-    juce::Rectangle<float> paramsButtonBounds() const;
-    juce::Rectangle<float> helpButtonBounds() const;
-    juce::Rectangle<float> exportButtonBounds() const;
+    /** The box of the window's button with that component ID, as laid out now. */
+    juce::Rectangle<float> buttonBox (const juce::String& buttonId) const;
     juce::Rectangle<float> overviewRowBounds() const;
     juce::Rectangle<float> railRowBounds (int group) const;
     int chipBandHeight() const;
@@ -409,8 +406,6 @@ public:
     /** The progress card's box: up to 560 x 92, centred in the chart frame. */
     juce::Rectangle<float> progressCardBounds() const;
     /** The face of PARAMS and STORE. */
-    void drawBarButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, bool on,
-                        bool enabled, bool hovered) const;
     /** The verdicts of the shown tab under the chart, one cell each; registers a target per cell. */
     void paintVerdictBox (juce::Graphics& g);
     /** The verdict box for the given verdicts (what paintVerdictBox draws for the tab's list). */
@@ -432,6 +427,12 @@ public:
                                  juce::Justification justification, float size, float spacing);
     /** The action bar: its chips and the PARAMS, STORE, LIVE and MEASURE controls. */
     void paintActionBar (juce::Graphics& g);
+    void wireActionBar();
+    void layOutActionBar();
+    /** The window's part of a click on any of its controls: closes a popup, the shortcut card or
+        the welcome card; false when the click ends there. */
+    bool clickGetsPastOverlays();
+    void offerButtonTip (const juce::String& buttonId, juce::Rectangle<float> box, juce::Point<float> pointer);
     /** Lays the chips out again before painting when their row count or the tab strip no longer
         suits the layout; never from inside such a relayout, nor twice for one disagreement. */
     void checkLayoutBeforePaint();
@@ -854,13 +855,6 @@ public:
     }
 
     // -- Pointer hits
-    /** The pointer is over one of the window's own buttons. */
-    struct HoveredButtons
-    {
-        bool measure = false, exportButton = false, checkup = false, store = false, live = false, help = false,
-             home = false, deck = false;
-        bool operator== (const HoveredButtons&) const = default;
-    };
     /** What of the window's own surface lies under a point: the controls the hover state and a
         click look at, -1 or empty for none. */
     struct PointerHit
@@ -868,7 +862,7 @@ public:
         int railGroup = -1, groupTab = -1, chip = -1, hotspot = -1, readout = -1;
         std::optional<VhTab> tab;
         bool groupTabEnabled = false;
-        HoveredButtons buttons;
+        bool home = false; // the rail's OVERVIEW entry
         bool operator== (const PointerHit&) const = default;
     };
     PointerHit hitAt (juce::Point<float> point);
@@ -988,7 +982,8 @@ private:
     std::vector<VhHotspot> pageHotspots; // filled by the page painters, in registration order
     int hoveredReadout = -1, hoveredHotspot = -1, hoveredGroupTab = -1, hoveredChip = -1;
     bool hoveredGroupTabEnabled = false;
-    HoveredButtons hoveredButtons;
+    bool hoveredHome = false;
+    std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons
     std::optional<PointerHit> pressHit; // what the press of the click now under way fell on
 
     // -- data: pages

@@ -1,9 +1,13 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhChipFace.h"
+#include "mainwindow/VhExportMenuKey.h"
+#include "mainwindow/VhTrackedText.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuHouseTheme.h"
+#include "uikit/ZuIcons.h"
 #include "uikit/ZuPopup.h"
 
 using juce::Justification;
@@ -49,7 +53,7 @@ void paintChips (VhMainComponent& c, juce::Graphics& g)
     const auto& chip = chips[(size_t) hoveredChip];
     const auto title = c.chipHelp (chip.label).heading;
     const auto left = layout.rects.back().getRight() + 14.0f;
-    const auto right = c.paramsButtonBounds().getX() - 12.0f;
+    const auto right = c.buttonBox ("params").getX() - 12.0f;
     if (title.isEmpty() || right - left <= 90.0f)
         return;
     g.setColour (ZuColours::dim);
@@ -59,9 +63,8 @@ void paintChips (VhMainComponent& c, juce::Graphics& g)
                 Justification::centredLeft, true);
 }
 
-void paintLiveButton (VhMainComponent& c, juce::Graphics& g)
+void paintLiveButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box)
 {
-    const auto box = c.liveButtonBounds();
     const auto applicable = isMeasuringTab (c) && c.shownTab().offersLive() && c.pluginSlots().loadedSlotCount() > 0;
     const auto running = c.isLiveOn() && applicable && c.viewRunsLive();
 
@@ -81,10 +84,9 @@ void paintLiveButton (VhMainComponent& c, juce::Graphics& g)
     drawTrackedLabel (g, "LIVE", { box.getX() + 14, box.getY(), 62, 30 }, 12, 1.4f, text);
 }
 
-void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, float progress)
+void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
 {
-    const auto box = c.primaryButtonBounds();
-    const auto hovered = c.isHoverInside (box);
+    const auto progress = c.shownProgress();
     const auto loaded = c.pluginSlots().loadedSlotCount();
 
     if (c.measurementRunning())
@@ -105,32 +107,208 @@ void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, float progress)
     ZuHouseTheme::drawAccentButton (g, box, enabled, enabled && hovered ? 1.0f : 0.0f, ZuColours::accent);
     drawTrackedLabel (g, label, box, 13, 1.6f, enabled ? ZuColours::text : ZuColours::dim);
 }
-} // namespace
+bool timeLiesAhead (juce::uint32 until)
+{
+    return until != 0 && juce::Time::getMillisecondCounter() < until;
+}
 
-void VhMainComponent::drawBarButton (juce::Graphics& g, Rectangle<float> area, const juce::String& label, bool on,
-                                     bool enabled, bool hovered) const
+juce::Colour buttonTextColour (bool on, bool enabled, bool hovered)
+{
+    if (on || (enabled && hovered))
+        return ZuColours::text;
+    return enabled ? ZuColours::textMuted : ZuColours::dim;
+}
+
+void drawBarButton (juce::Graphics& g, Rectangle<float> area, const juce::String& label, bool on, bool enabled,
+                    bool hovered)
 {
     ZuHouseTheme::drawTogglePill (g, area, 5, on ? 1.0f : 0.0f, ZuColours::accent, enabled && hovered ? 1.0f : 0.0f);
-    const auto colour = on || (enabled && hovered) ? ZuColours::text : (enabled ? ZuColours::textMuted : ZuColours::dim);
-    drawTrackedLabel (g, label, area, 12, 1.2f, colour);
+    drawTrackedLabel (g, label, area, 12, 1.2f, buttonTextColour (on, enabled, hovered));
 }
+
+// EXPORT, or its "COPIED" flash after the report went to the clipboard; over it the flash after
+// the chart went there.
+void paintExportButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
+{
+    const auto reportCopied = timeLiesAhead (c.getReportCopiedUntil());
+    const auto on = ZuPopup::isOpen (ZuPopup::Opener (&c, exportMenuKey)) || reportCopied;
+    const auto enabled = c.exportEnabled();
+    ZuHouseTheme::drawTogglePill (g, box, 5, on ? 1.0f : 0.0f, ZuColours::accent, hovered && enabled ? 1.0f : 0.0f);
+    const auto text = buttonTextColour (on, enabled, hovered);
+    if (reportCopied)
+    {
+        ZuIcons::draw (g, "check", box.getX() + 10, box.getY() + 7, 14, text);
+        drawTracked (g, "COPIED", { box.getX() + 16, box.getY(), 50, 28 }, 12, 700, 1.4f, text);
+    }
+    else
+    {
+        drawTracked (g, "EXPORT", box, 12, 700, 1.4f, text);
+    }
+
+    if (! timeLiesAhead (c.getCopiedUntil()))
+        return;
+    ZuHouseTheme::drawTogglePill (g, box, 14, 1.0f, ZuColours::accent, 0.0f);
+    drawTracked (g, "COPIED", box, 12, 700, 1.4f, ZuColours::text);
+}
+
+void paintCheckupButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
+{
+    const auto enabled = c.pluginSlots().loadedSlotCount() > 0 && ! c.measurementRunning();
+    ZuHouseTheme::drawTogglePill (g, box, 5, 0.0f, ZuColours::accent, enabled && hovered ? 1.0f : 0.0f);
+    drawTracked (g, "CHECKUP", box, 12, 700, 1.4f, buttonTextColour (false, enabled, hovered));
+}
+
+void paintHelpButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
+{
+    ZuHouseTheme::drawTogglePill (g, box, 5, c.areShortcutsShown() ? 1.0f : 0.0f, ZuColours::accent, hovered ? 1.0f : 0.0f);
+    g.setColour (c.areShortcutsShown() || hovered ? ZuColours::text : ZuColours::textMuted);
+    g.setFont (ZuFonts::font (13, 700));
+    g.drawText ("?", box, Justification::centred, false);
+}
+
+void paintParamsButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
+{
+    drawBarButton (g, box, "PARAMS", c.isDeckShown(), c.pluginSlots().loadedSlotCount() > 0 || c.isDeckShown(), hovered);
+}
+
+void paintStoreButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
+{
+    const auto stored = (int) c.shownTab().storedCurves().size();
+    const auto enabled = isMeasuringTab (c) && ! c.shownTab().drawsOwnPage() && (stored > 0 || c.hasCurrentResult());
+    drawBarButton (g, box, stored == 0 ? juce::String ("STORE") : "STORED " + juce::String (stored), stored > 0,
+                   enabled, hovered);
+}
+} // namespace
 
 void VhMainComponent::paintActionBar (juce::Graphics& g)
 {
     ZuHouseTheme::drawRaisedButton (g, chipStrip, 6);
     paintChips (*this, g);
+}
 
-    const auto loaded = slotManager->loadedSlotCount();
-    const auto params = paramsButtonBounds();
-    drawBarButton (g, params, "PARAMS", deckShown, loaded > 0 || deckShown, isHoverInside (params));
+bool VhMainComponent::clickGetsPastOverlays()
+{
+    // A press that only closed a popup ends there, even over a button.
+    if (ZuPopup::isDismissingClick())
+        return false;
+    if (audioPanel == nullptr || ! audioPanel->isShowing())
+        grabKeyboardFocus();
 
-    const auto stored = (int) shownTab().storedCurves().size();
-    const auto store = storeButtonBounds();
-    const auto storeEnabled = isMeasuringTab (*this) && ! shownTab().drawsOwnPage()
-                              && (stored > 0 || hasCurrentResult());
-    drawBarButton (g, store, stored == 0 ? juce::String ("STORE") : "STORED " + juce::String (stored), stored > 0,
-                   storeEnabled, isHoverInside (store));
+    if (shortcutsShown)
+    {
+        shortcutsShown = false;
+        repaint();
+        return false;
+    }
 
-    paintLiveButton (*this, g);
-    paintPrimaryButton (*this, g, shownProgress());
+    // The first click of the program's life dismisses the welcome card and still acts.
+    if (! onboardSeen)
+    {
+        onboardSeen = true;
+        settings->file->setValue ("onboard.seen", true);
+        settings->saveNowIfNeeded();
+        repaint();
+    }
+    return true;
+}
+
+void VhMainComponent::wireActionBar()
+{
+    using Paint = void (*) (VhMainComponent&, juce::Graphics&, Rectangle<float>, bool);
+    struct Wiring
+    {
+        const char* id;
+        Paint paint;
+        std::function<void()> action;
+        bool onlyOnMeasuringTabs = false;
+    };
+    // In the order they are painted, which decides which lies on top where a small window
+    // makes them overlap.
+    const Wiring wirings[] = {
+        { "export", paintExportButton,
+          [this] {
+              if (exportEnabled())
+                  showExportMenu();
+          } },
+        { "checkup", paintCheckupButton,
+          [this] {
+              if (measurementRunning())
+                  engine->signalThreadShouldExit();
+              else
+                  startCheckup (false);
+          },
+          true },
+        { "help", paintHelpButton, [this] { toggleShortcuts(); } },
+        { "params", paintParamsButton,
+          [this] {
+              toggleParamDeck();
+              rebuildChart();
+              repaint();
+          } },
+        { "store", paintStoreButton,
+          [this] {
+              if (! isMeasuringTab (*this) || shownTab().drawsOwnPage())
+                  return;
+              if (shownTab().storedCurves().empty())
+                  holdReference();
+              else
+                  showStoredMenu();
+          } },
+        { "live", [] (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool) { paintLiveButton (c, g, box); },
+          [this] { toggleLive(); } },
+        { "measure", paintPrimaryButton,
+          [this] {
+              if (overviewShown && ! measurementRunning())
+                  startCheckup (false);
+              else
+                  runPrimaryAction();
+          } },
+    };
+
+    int zOrder = 0;
+    for (const auto& wiring : wirings)
+    {
+        const auto paint = wiring.paint;
+        auto button = std::make_unique<VhBarButton> (
+            wiring.id, [this, paint] (juce::Graphics& g, Rectangle<float> box, bool hovered) { paint (*this, g, box, hovered); });
+        button->onClick = [this, action = wiring.action] {
+            if (! clickGetsPastOverlays())
+                return;
+            if (explanationOpen)
+                closeExplanation();
+            action();
+        };
+        const juce::String id (wiring.id);
+        button->onPointerOver = [this, id, &b = *button] (juce::Point<float> pointer) { offerButtonTip (id, b.getBoxInParent(), pointer); };
+        button->onPointerLeft = [this] { setHoverTip ({}, {}, {}, {}, {}, false); };
+        if (wiring.onlyOnMeasuringTabs)
+            button->isOffered = [this] { return isMeasuringTab (*this); };
+        // Beneath the window's other children, as when the window painted them itself.
+        addAndMakeVisible (*button, zOrder++);
+        barButtons.push_back (std::move (button));
+    }
+}
+
+void VhMainComponent::layOutActionBar()
+{
+    const auto W = (float) getWidth();
+    const auto right = chipStrip.getRight(), y = chipStrip.getY();
+    const std::pair<const char*, Rectangle<float>> boxes[] = {
+        { "export", { W - 134.0f, 6.0f, 86.0f, 28.0f } },
+        { "checkup", { W - 234.0f, 6.0f, 92.0f, 28.0f } },
+        { "help", { W - 40.0f, 6.0f, 28.0f, 28.0f } },
+        { "params", { right - 402.0f, y + 9.0f, 84.0f, 30.0f } },
+        { "store", { right - 314.0f, y + 9.0f, 70.0f, 30.0f } },
+        { "live", { right - 240.0f, y + 9.0f, 76.0f, 30.0f } },
+        { "measure", { right - 150.0f, y + 8.0f, 140.0f, 32.0f } },
+    };
+    for (const auto& [id, box] : boxes)
+        if (auto* button = dynamic_cast<VhBarButton*> (findChildWithID (id)))
+            button->setBox (box);
+}
+
+juce::Rectangle<float> VhMainComponent::buttonBox (const juce::String& id) const
+{
+    const auto* button = dynamic_cast<const VhBarButton*> (findChildWithID (id));
+    return button != nullptr ? button->getBoxInParent() : juce::Rectangle<float>();
 }

@@ -48,7 +48,7 @@ VhExportHost& VhMainComponent::exportHost()
 void VhMainComponent::showExportMenu()
 {
     ZuPopup::menu (ZuHouseTheme::popupSkin(), toPopupMenu (buildExportMenu (exportHost())),
-                   ZuPopup::Opener (this, exportMenuKey, exportButtonBounds().toNearestInt()),
+                   ZuPopup::Opener (this, exportMenuKey, buttonBox ("export").toNearestInt()),
                    [safe = juce::Component::SafePointer<VhMainComponent> (this)] (int id) {
                        if (safe != nullptr)
                            handleExportChoice (safe->exportHost(), id);

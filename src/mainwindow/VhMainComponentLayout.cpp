@@ -73,6 +73,7 @@ void VhMainComponent::resized()
         resized();
         return;
     }
+    layOutActionBar();
     layoutUpdateBanner();
 }
 
@@ -93,36 +94,6 @@ void VhMainComponent::toggleParamDeck()
     resized();
     rebuildChart();
     repaint();
-}
-
-juce::Rectangle<float> VhMainComponent::primaryButtonBounds() const
-{
-    return { chipStrip.getRight() - 150.0f, chipStrip.getY() + 8.0f, 140.0f, 32.0f };
-}
-
-juce::Rectangle<float> VhMainComponent::liveButtonBounds() const
-{
-    return { chipStrip.getRight() - 240.0f, chipStrip.getY() + 9.0f, 76.0f, 30.0f };
-}
-
-juce::Rectangle<float> VhMainComponent::storeButtonBounds() const
-{
-    return { chipStrip.getRight() - 314.0f, chipStrip.getY() + 9.0f, 70.0f, 30.0f };
-}
-
-juce::Rectangle<float> VhMainComponent::paramsButtonBounds() const
-{
-    return { chipStrip.getRight() - 402.0f, chipStrip.getY() + 9.0f, 84.0f, 30.0f };
-}
-
-juce::Rectangle<float> VhMainComponent::helpButtonBounds() const
-{
-    return { (float) getWidth() - 40.0f, 6.0f, 28.0f, 28.0f };
-}
-
-juce::Rectangle<float> VhMainComponent::exportButtonBounds() const
-{
-    return { (float) getWidth() - 134.0f, 6.0f, 86.0f, 28.0f };
 }
 
 juce::Rectangle<float> VhMainComponent::overviewRowBounds() const

@@ -1,7 +1,6 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhEmptyStateTexts.h"
-#include "mainwindow/VhExportMenuKey.h"
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhTrackedText.h"
 #include "signal/VhMaterialStimuli.h"
@@ -10,25 +9,12 @@
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuHouseTheme.h"
 #include "uikit/ZuIcons.h"
-#include "uikit/ZuPopup.h"
 
 using juce::Justification;
 using juce::Rectangle;
 
 namespace
 {
-bool timeLiesAhead (juce::uint32 until)
-{
-    return until != 0 && juce::Time::getMillisecondCounter() < until;
-}
-
-juce::Colour buttonTextColour (bool on, bool enabled, bool hovered)
-{
-    if (on || (enabled && hovered))
-        return ZuColours::text;
-    return enabled ? ZuColours::textMuted : ZuColours::dim;
-}
-
 void paintHeader (VhMainComponent& c, juce::Graphics& g)
 {
     const auto W = (float) c.getWidth();
@@ -37,41 +23,6 @@ void paintHeader (VhMainComponent& c, juce::Graphics& g)
     g.setColour (ZuColours::outline);
     g.fillRect (Rectangle<float> (0, 39, W, 1));
     ZuHouseTheme::drawLogo (g, { (W - 200.0f) / 2.0f, 12, 200, 16 }, ZuColours::text, Justification::centred);
-
-    // EXPORT, or its "COPIED" flash after the report went to the clipboard.
-    const auto exportBox = c.exportButtonBounds();
-    const auto reportCopied = timeLiesAhead (c.getReportCopiedUntil());
-    const auto exportOn = ZuPopup::isOpen (ZuPopup::Opener (&c, exportMenuKey)) || reportCopied;
-    const auto exportEnabled = c.exportEnabled();
-    const auto exportHover = c.isHoverInside (exportBox);
-    ZuHouseTheme::drawTogglePill (g, exportBox, 5, exportOn ? 1.0f : 0.0f, ZuColours::accent,
-                                  exportHover && exportEnabled ? 1.0f : 0.0f);
-    const auto exportText = buttonTextColour (exportOn, exportEnabled, exportHover);
-    if (reportCopied)
-    {
-        ZuIcons::draw (g, "check", exportBox.getX() + 10, 13, 14, exportText);
-        drawTracked (g, "COPIED", { exportBox.getX() + 16, 6, 50, 28 }, 12, 700, 1.4f, exportText);
-    }
-    else
-    {
-        drawTracked (g, "EXPORT", exportBox, 12, 700, 1.4f, exportText);
-    }
-
-    if (! c.isOverviewShown() && ! c.isShootoutShown())
-    {
-        const Rectangle<float> checkup { W - 234, 6, 92, 28 };
-        const auto enabled = c.pluginSlots().loadedSlotCount() > 0 && ! c.measurementRunning();
-        const auto hovered = c.isHoverInside (checkup);
-        ZuHouseTheme::drawTogglePill (g, checkup, 5, 0.0f, ZuColours::accent, enabled && hovered ? 1.0f : 0.0f);
-        drawTracked (g, "CHECKUP", checkup, 12, 700, 1.4f, buttonTextColour (false, enabled, hovered));
-    }
-
-    const auto help = c.helpButtonBounds();
-    const auto helpHover = c.isHoverInside (help);
-    ZuHouseTheme::drawTogglePill (g, help, 5, c.areShortcutsShown() ? 1.0f : 0.0f, ZuColours::accent, helpHover ? 1.0f : 0.0f);
-    g.setColour (c.areShortcutsShown() || helpHover ? ZuColours::text : ZuColours::textMuted);
-    g.setFont (ZuFonts::font (13, 700));
-    g.drawText ("?", help, Justification::centred, false);
 }
 
 void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
@@ -173,14 +124,6 @@ void paintListeningBadge (VhMainComponent& c, juce::Graphics& g)
     drawTracked (g, "SPACE STOPS", { box.getX(), box.getY() + 30, 138, 18 }, 12, 700, 0.8f, ZuColours::dim);
 }
 
-void paintChartCopiedFlash (VhMainComponent& c, juce::Graphics& g)
-{
-    if (! timeLiesAhead (c.getCopiedUntil()))
-        return;
-    const auto box = c.exportButtonBounds();
-    ZuHouseTheme::drawTogglePill (g, box, 14, 1.0f, ZuColours::accent, 0.0f);
-    drawTracked (g, "COPIED", box, 12, 700, 1.4f, ZuColours::text);
-}
 } // namespace
 
 void VhMainComponent::paintChartPage (juce::Graphics& g)
@@ -258,7 +201,6 @@ void VhMainComponent::paint (juce::Graphics& g)
     paintLiveBadge (*this, g);
     paintListeningBadge (*this, g);
     paintActionBar (g);
-    paintChartCopiedFlash (*this, g);
 }
 
 void VhMainComponent::checkLayoutBeforePaint()

@@ -13,11 +13,6 @@ using juce::Rectangle;
 
 namespace
 {
-Rectangle<float> checkupButtonBounds (const VhMainComponent& c)
-{
-    return { (float) c.getWidth() - 234.0f, 6.0f, 92.0f, 28.0f };
-}
-
 bool pageShown (const VhMainComponent& c)
 {
     return c.isOverviewShown() || c.isShootoutShown();
@@ -105,14 +100,7 @@ VhMainComponent::PointerHit VhMainComponent::hitAt (juce::Point<float> point)
         if (layout.rects[i].contains (point) && ! chips[i].isLocked())
             hit.chip = (int) i;
 
-    hit.buttons.measure = primaryButtonBounds().contains (point);
-    hit.buttons.exportButton = exportButtonBounds().contains (point);
-    hit.buttons.checkup = ! pageShown (*this) && checkupButtonBounds (*this).contains (point);
-    hit.buttons.store = storeButtonBounds().contains (point);
-    hit.buttons.live = liveButtonBounds().contains (point);
-    hit.buttons.help = helpButtonBounds().contains (point);
-    hit.buttons.home = overviewRowBounds().contains (point);
-    hit.buttons.deck = paramsButtonBounds().contains (point);
+    hit.home = overviewRowBounds().contains (point);
 
     if (pageShown (*this))
     {
@@ -145,7 +133,7 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
     hoveredReadout = hit.readout;
     hoveredTab = hit.tab;
     hoveredChip = hit.chip;
-    hoveredButtons = hit.buttons;
+    hoveredHome = hit.home;
     hoverPos = point;
     hoverValid = true;
     if (! (hit == before))
@@ -154,10 +142,7 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
         repaintHoverOf (hit);
     }
 
-    const auto& buttons = hit.buttons;
-    const auto anyButton = buttons.measure || buttons.exportButton || buttons.checkup || buttons.store || buttons.live
-                           || buttons.help || buttons.home || buttons.deck;
-    const auto clickable = hoveredTab.has_value() || hoveredChip >= 0 || anyButton || hoveredRailGroup >= 0
+    const auto clickable = hoveredTab.has_value() || hoveredChip >= 0 || hoveredHome || hoveredRailGroup >= 0
                            || (hoveredGroupTab >= 0 && hoveredGroupTabEnabled) || hoveredHotspot >= 0 || hoveredReadout >= 0;
     setMouseCursor (clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     updateHoverHelp (point);
@@ -169,7 +154,7 @@ void VhMainComponent::mouseExit (const juce::MouseEvent&)
     hoveredTab.reset();
     hoveredChip = hoveredRailGroup = hoveredGroupTab = hoveredReadout = hoveredHotspot = -1;
     hoveredGroupTabEnabled = false;
-    hoveredButtons = {};
+    hoveredHome = false;
     hoverValid = false;
     tipTracker.clear (juce::Time::getMillisecondCounterHiRes());
     refreshTip();
@@ -186,7 +171,7 @@ VhMainComponent::PointerHit VhMainComponent::hoveredHit() const
     hit.readout = hoveredReadout;
     hit.tab = hoveredTab;
     hit.groupTabEnabled = hoveredGroupTabEnabled;
-    hit.buttons = hoveredButtons;
+    hit.home = hoveredHome;
     return hit;
 }
 
@@ -207,17 +192,8 @@ void VhMainComponent::repaintHoverOf (const PointerHit& hit)
         area (pageHotspots[(size_t) hit.hotspot].area);
     if (hit.readout >= 0 && hit.readout < (int) explainTargets.size())
         area (explainTargets[(size_t) hit.readout].area);
-
-    const auto& buttons = hit.buttons;
-    const std::pair<bool, Rectangle<float>> lit[] = {
-        { buttons.measure, primaryButtonBounds() }, { buttons.exportButton, exportButtonBounds() },
-        { buttons.checkup, checkupButtonBounds (*this) }, { buttons.store, storeButtonBounds() },
-        { buttons.live, liveButtonBounds() }, { buttons.help, helpButtonBounds() },
-        { buttons.home, overviewRowBounds() }, { buttons.deck, paramsButtonBounds() },
-    };
-    for (const auto& [hovered, bounds] : lit)
-        if (hovered)
-            area (bounds);
+    if (hit.home)
+        area (overviewRowBounds());
 }
 
 void VhMainComponent::mouseUp (const juce::MouseEvent& event)
@@ -226,27 +202,8 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
     const auto pressed = std::exchange (pressHit, std::nullopt);
     if (pressed.has_value() && ! (*pressed == hitAt (event.position)))
         return;
-    // A press that only closed a popup ends there, even over a button.
-    if (ZuPopup::isDismissingClick())
+    if (! clickGetsPastOverlays())
         return;
-    if (audioPanel == nullptr || ! audioPanel->isShowing())
-        grabKeyboardFocus();
-
-    if (shortcutsShown)
-    {
-        shortcutsShown = false;
-        repaint();
-        return;
-    }
-
-    // The first click of the program's life dismisses the welcome card and still acts.
-    if (! onboardSeen)
-    {
-        onboardSeen = true;
-        settings->file->setValue ("onboard.seen", true);
-        settings->saveNowIfNeeded();
-        repaint();
-    }
 
     const auto point = event.position;
     const auto page = pageShown (*this);
@@ -286,15 +243,6 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
         return;
     }
 
-    if (! page && checkupButtonBounds (*this).contains (point))
-    {
-        if (measurementRunning())
-            engine->signalThreadShouldExit();
-        else
-            startCheckup (false);
-        return;
-    }
-
     for (int group = 0; group < 4; ++group)
     {
         if (! railRowBounds (group).contains (point))
@@ -314,54 +262,6 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
                 return;
             }
         }
-    }
-
-    if (helpButtonBounds().contains (point))
-    {
-        toggleShortcuts();
-        return;
-    }
-
-    if (primaryButtonBounds().contains (point))
-    {
-        if (overviewShown && ! measurementRunning())
-            startCheckup (false);
-        else
-            runPrimaryAction();
-        return;
-    }
-
-    if (paramsButtonBounds().contains (point))
-    {
-        toggleParamDeck();
-        rebuildChart();
-        repaint();
-        return;
-    }
-
-    if (exportButtonBounds().contains (point))
-    {
-        if (exportEnabled())
-            showExportMenu();
-        return;
-    }
-
-    if (storeButtonBounds().contains (point))
-    {
-        if (! pageShown (*this) && ! shownTab().drawsOwnPage())
-        {
-            if (shownTab().storedCurves().empty())
-                holdReference();
-            else
-                showStoredMenu();
-        }
-        return;
-    }
-
-    if (liveButtonBounds().contains (point))
-    {
-        toggleLive();
-        return;
     }
 
     const auto chips = currentChips();

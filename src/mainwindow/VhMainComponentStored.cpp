@@ -154,7 +154,7 @@ void VhMainComponent::showStoredMenu()
     }
 
     ZuPopup::menu (ZuHouseTheme::popupSkin(), std::move (menu),
-                   ZuPopup::Opener (this, 901, storeButtonBounds().toNearestInt()),
+                   ZuPopup::Opener (this, 901, buttonBox ("store").toNearestInt()),
                    [safe = juce::Component::SafePointer<VhMainComponent> (this), tab] (int id) {
                        if (safe != nullptr)
                            safe->applyStoredCurveAction (tab, id);

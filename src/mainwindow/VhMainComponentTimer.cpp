@@ -75,7 +75,7 @@ void VhMainComponent::timerCallback()
         }
         else
         {
-            repaint (primaryButtonBounds().getSmallestIntegerContainer());
+            repaint (buttonBox ("measure").getSmallestIntegerContainer());
             const auto cw = std::min (560.0f, chartFrameF.getWidth() - 32.0f);
             repaint (juce::Rectangle<float> (chartFrameF.getX() + (chartFrameF.getWidth() - cw) / 2.0f,
                                              chartFrameF.getY() + (chartFrameF.getHeight() - 92.0f) / 2.0f, cw, 92.0f)

@@ -99,20 +99,8 @@ void VhMainComponent::updateHoverHelp (juce::Point<float> pointer)
     if (hoveredRailGroup >= 0 && hoveredRailGroup < 4)
         return offer ("group" + juce::String (hoveredRailGroup), railGroupTips[hoveredRailGroup].title,
                       railGroupTips[hoveredRailGroup].body, railRowBounds (hoveredRailGroup), false);
-    if (hoveredButtons.measure)
-        return offerText ("measure", measureTip, primaryButtonBounds());
-    if (hoveredButtons.live)
-        return offerText ("live", liveTip, liveButtonBounds());
-    if (hoveredButtons.store)
-        return offerText ("hold", storeTip, storeButtonBounds());
-    if (hoveredButtons.home)
+    if (hoveredHome)
         return offerText ("homebtn", overviewTip, overviewRowBounds());
-    if (hoveredButtons.deck)
-        return offerText ("paramsbtn", deckTip, paramsButtonBounds());
-    if (hoveredButtons.help)
-        return offerText ("help", shortcutsTip, helpButtonBounds());
-    if (hoveredButtons.exportButton)
-        return offerText ("export", exportTip, exportButtonBounds());
     if (hoveredChip >= 0)
     {
         const auto chips = currentChips();
@@ -132,6 +120,18 @@ void VhMainComponent::updateHoverHelp (juce::Point<float> pointer)
         return;
     }
     offer ({}, {}, {}, {}, false);
+}
+
+void VhMainComponent::offerButtonTip (const juce::String& buttonId, Rectangle<float> box, juce::Point<float> pointer)
+{
+    const std::pair<const char*, const TipText*> tips[] = {
+        { "measure", &measureTip }, { "live", &liveTip }, { "store", &storeTip },
+        { "params", &deckTip },     { "help", &shortcutsTip }, { "export", &exportTip },
+    };
+    for (const auto& [id, tip] : tips)
+        if (buttonId == id)
+            return setHoverTip (buttonId, tip->title, tip->body, box, pointer, false);
+    setHoverTip ({}, {}, {}, {}, pointer, false);
 }
 
 void VhMainComponent::stepTipAnimation (double now)

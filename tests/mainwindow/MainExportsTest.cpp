@@ -14,6 +14,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "support/WindowPointer.h"
 #include "uikit/ZuPopup.h"
 #include "uikit/ZuPopupDetail.h"
 
@@ -304,11 +305,13 @@ TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
 
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('E', juce::ModifierKeys (testsupport::shift), 'E')));
     ASSERT_TRUE (ZuPopup::isOpen (exportMenu));
-    EXPECT_EQ (ZuPopup::detail::openPopups().entries.back()->area, main->exportButtonBounds().toNearestInt());
+    EXPECT_EQ (ZuPopup::detail::openPopups().entries.back()->area, testsupport::buttonBox (*main, "export").toNearestInt());
     ZuPopup::detail::closeFrom (0);
     ASSERT_TRUE (testsupport::waitUntil ("the menu to close", [&] { return ! ZuPopup::isOpen (exportMenu); }));
 
-    main->mouseUp (testsupport::mouseEvent (*main, { main->exportButtonBounds().getCentre(), main->exportButtonBounds().getCentre() }));
+    auto* exportButton = main->findChildWithID ("export");
+    ASSERT_NE (exportButton, nullptr);
+    testsupport::clickAt (*exportButton, exportButton->getLocalBounds().toFloat().getCentre());
     EXPECT_TRUE (ZuPopup::isOpen (exportMenu));
     ZuPopup::detail::closeFrom (0);
 }

@@ -3,6 +3,7 @@
 
 #include "mainwindow/VhMainComponent.h"
 #include "support/TemporaryHome.h"
+#include "support/WindowPointer.h"
 
 namespace
 {
@@ -48,17 +49,17 @@ TEST_F (Layout, DefaultSizeOnTheOverviewAndOnATab)
     EXPECT_EQ (c.getMetricsBand(), FRect (178, 190, 1240, 48));
     EXPECT_EQ (c.chart().getBounds(), IRect (178, 238, 1240, 690 - 16 - 36 - 4 - 48));
 
-    EXPECT_EQ (c.primaryButtonBounds(), FRect (1278, 848, 140, 32));
-    EXPECT_EQ (c.liveButtonBounds(), FRect (1188, 849, 76, 30));
-    EXPECT_EQ (c.storeButtonBounds(), FRect (1114, 849, 70, 30));
-    EXPECT_EQ (c.paramsButtonBounds(), FRect (1026, 849, 84, 30));
+    EXPECT_EQ (testsupport::buttonBox (c, "measure"), FRect (1278, 848, 140, 32));
+    EXPECT_EQ (testsupport::buttonBox (c, "live"), FRect (1188, 849, 76, 30));
+    EXPECT_EQ (testsupport::buttonBox (c, "store"), FRect (1114, 849, 70, 30));
+    EXPECT_EQ (testsupport::buttonBox (c, "params"), FRect (1026, 849, 84, 30));
     // The action bar's buttons: 10 px from its end, 14 px and then 4 px apart.
-    EXPECT_EQ (c.getChipStrip().getRight() - c.primaryButtonBounds().getRight(), 10.0f);
-    EXPECT_EQ (c.primaryButtonBounds().getX() - c.liveButtonBounds().getRight(), 14.0f);
-    EXPECT_EQ (c.liveButtonBounds().getX() - c.storeButtonBounds().getRight(), 4.0f);
-    EXPECT_EQ (c.storeButtonBounds().getX() - c.paramsButtonBounds().getRight(), 4.0f);
-    EXPECT_EQ (c.helpButtonBounds(), FRect (1400, 6, 28, 28));
-    EXPECT_EQ (c.exportButtonBounds(), FRect (1306, 6, 86, 28));
+    EXPECT_EQ (c.getChipStrip().getRight() - testsupport::buttonBox (c, "measure").getRight(), 10.0f);
+    EXPECT_EQ (testsupport::buttonBox (c, "measure").getX() - testsupport::buttonBox (c, "live").getRight(), 14.0f);
+    EXPECT_EQ (testsupport::buttonBox (c, "live").getX() - testsupport::buttonBox (c, "store").getRight(), 4.0f);
+    EXPECT_EQ (testsupport::buttonBox (c, "store").getX() - testsupport::buttonBox (c, "params").getRight(), 4.0f);
+    EXPECT_EQ (testsupport::buttonBox (c, "help"), FRect (1400, 6, 28, 28));
+    EXPECT_EQ (testsupport::buttonBox (c, "export"), FRect (1306, 6, 86, 28));
     EXPECT_EQ (c.overviewRowBounds(), FRect (12, 104, 148, 56));
     EXPECT_EQ (c.railRowBounds (0), FRect (12, 172, 148, 56));
     EXPECT_EQ (c.railRowBounds (3), FRect (12, 340, 148, 56));

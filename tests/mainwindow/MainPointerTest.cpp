@@ -9,6 +9,7 @@
 #include "support/RepaintRecorder.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
+#include "support/WindowPointer.h"
 #include "support/WaitUntil.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
@@ -50,6 +51,7 @@ struct MainPointer : ::testing::Test
 {
     testsupport::TemporaryHome home;
     std::unique_ptr<VhMainComponent> component;
+    std::unique_ptr<testsupport::WindowPointer> pointer;
 
     void SetUp() override
     {
@@ -57,27 +59,26 @@ struct MainPointer : ::testing::Test
         component = std::make_unique<VhMainComponent>();
         component->markOnboardSeen(); // the welcome card has a test of its own
         component->resized();
+        pointer = std::make_unique<testsupport::WindowPointer> (*component);
     }
 
-    void TearDown() override { component.reset(); }
-
-    juce::MouseEvent eventAt (FPoint point)
+    void TearDown() override
     {
-        const auto now = juce::Time::getCurrentTime();
-        auto* target = component.get();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), point, juce::ModifierKeys(),
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, target, target, now, point, now, 1, false);
+        pointer.reset();
+        component.reset();
     }
 
-    void hover (FPoint point) { component->mouseMove (eventAt (point)); }
+    juce::MouseEvent eventAt (FPoint point) { return pointer->eventAt (point); }
 
-    void click (FPoint point)
+    /** The middle of the window's button with that component ID. */
+    FPoint buttonCentre (const juce::String& id)
     {
-        hover (point);
-        component->mouseUp (eventAt (point));
+        EXPECT_NE (component->findChildWithID (id), nullptr) << "no button " << id;
+        return pointer->buttonCentre (id);
     }
+
+    void hover (FPoint point) { pointer->hover (point); }
+    void click (FPoint point) { pointer->click (point); }
 
     juce::Image render (const juce::String& name)
     {
@@ -278,12 +279,12 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
         { "strip row WAVEFORM", stripRow ("WAVEFORM"), true },
         { "first chip", chips[0], true },
         { "second chip", chips[1], true },
-        { "MEASURE", component->primaryButtonBounds(), true },
-        { "STORE", component->storeButtonBounds(), true },
-        { "PARAMS", component->paramsButtonBounds(), true },
-        { "LIVE", component->liveButtonBounds(), true },
-        { "EXPORT", component->exportButtonBounds(), false },
-        { "help", component->helpButtonBounds(), true },
+        { "MEASURE", FRect().withCentre (buttonCentre ("measure")), true },
+        { "STORE", FRect().withCentre (buttonCentre ("store")), true },
+        { "PARAMS", FRect().withCentre (buttonCentre ("params")), true },
+        { "LIVE", FRect().withCentre (buttonCentre ("live")), true },
+        { "EXPORT", FRect().withCentre (buttonCentre ("export")), false },
+        { "help", FRect().withCentre (buttonCentre ("help")), true },
         { "OVERVIEW entry", component->overviewRowBounds(), true },
         { "empty header again", FRect (690, 10, 20, 20), true },
     };
@@ -365,21 +366,21 @@ TEST_F (MainPointer, ClicksAreTakenInOrderShortcutsFirstThenReadoutsThenTheWindo
     component->resized();
     component->toggleShortcuts();
     ASSERT_TRUE (component->areShortcutsShown());
-    click (component->primaryButtonBounds().getCentre());
+    click (buttonCentre ("measure"));
     EXPECT_FALSE (component->areShortcutsShown());
     EXPECT_FALSE (component->measurementRunning());
 
     // The help button brings it back.
-    click (component->helpButtonBounds().getCentre());
+    click (buttonCentre ("help"));
     EXPECT_TRUE (component->areShortcutsShown());
     click ({ 700, 20 });
     EXPECT_FALSE (component->areShortcutsShown());
 
     // The deck button shows and hides the parameter deck.
     const auto deckBefore = component->isDeckShown();
-    click (component->paramsButtonBounds().getCentre());
+    click (buttonCentre ("params"));
     EXPECT_NE (component->isDeckShown(), deckBefore);
-    click (component->paramsButtonBounds().getCentre());
+    click (buttonCentre ("params"));
     EXPECT_EQ (component->isDeckShown(), deckBefore);
 }
 
@@ -417,9 +418,14 @@ TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
     ASSERT_TRUE (component->isOverviewShown());
     component->setPageHotspots ({ { FRect (600, 300, 50, 50), -1 } }); // the overview's full checkup
 
-    // Pressed on MEASURE, let go on the checkup's element: neither acts.
-    component->mouseDown (eventAt (component->primaryButtonBounds().getCentre()));
-    component->mouseUp (eventAt ({ 620, 320 }));
+    // Pressed on MEASURE, let go on the checkup's element: neither acts. The press and the release
+    // go to the button the press began on, as JUCE routes them.
+    auto* measure = component->findChildWithID ("measure");
+    ASSERT_NE (measure, nullptr);
+    const auto overMeasure = [&] (FPoint point) { return eventAt (point).getEventRelativeTo (measure); };
+    measure->mouseDown (overMeasure (buttonCentre ("measure")));
+    measure->mouseDrag (overMeasure ({ 620, 320 }));
+    measure->mouseUp (overMeasure ({ 620, 320 }));
     EXPECT_FALSE (component->measurementRunning());
     EXPECT_TRUE (component->isOverviewShown());
 

@@ -5,6 +5,7 @@
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhMainComponent.h"
 #include "support/TemporaryHome.h"
+#include "support/WindowPointer.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
 
@@ -17,6 +18,7 @@ struct MainTips : ::testing::Test
 {
     testsupport::TemporaryHome home;
     std::unique_ptr<VhMainComponent> component;
+    std::unique_ptr<testsupport::WindowPointer> pointer;
 
     void SetUp() override
     {
@@ -26,20 +28,16 @@ struct MainTips : ::testing::Test
         component->setSize (1440, 900);
         component->selectTab (VhTab::frequency);
         component->resized();
+        pointer = std::make_unique<testsupport::WindowPointer> (*component);
     }
 
-    void TearDown() override { component.reset(); }
-
-    void hover (FPoint point)
+    void TearDown() override
     {
-        const auto now = juce::Time::getCurrentTime();
-        auto* target = component.get();
-        component->mouseMove (juce::MouseEvent (
-            juce::Desktop::getInstance().getMainMouseSource(), point, juce::ModifierKeys(),
-            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY, target, target, now, point, now, 1, false));
+        pointer.reset();
+        component.reset();
     }
+
+    void hover (FPoint point) { pointer->hover (point); }
 
     /** Pretends the pointer came to rest this many milliseconds ago, then lets the tip clock tick. */
     void restedFor (double ms)
@@ -155,13 +153,13 @@ TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
     // MEASURE sits in the bar along the bottom: its tip opens above it.
     hover ({ 700.0f, 500.0f });
     component->tipDwell().clear (juce::Time::getMillisecondCounterHiRes());
-    const auto measure = component->primaryButtonBounds();
-    const auto measureTip = shownTipFor (measure.getCentre());
+    const auto measure = testsupport::buttonBox (*component, "measure");
+    const auto measureTip = shownTipFor (pointer->buttonCentre ("measure"));
     EXPECT_EQ (component->getShownTip().heading, "MEASURE");
     EXPECT_FLOAT_EQ (measureTip.getBottom(), measure.getY() - 8.0f);
 
     // EXPORT is near the right edge: its tip ends 6 px inside the window.
-    const auto exportTip = shownTipFor (component->exportButtonBounds().getCentre());
+    const auto exportTip = shownTipFor (pointer->buttonCentre ("export"));
     EXPECT_EQ (component->getShownTip().heading, "EXPORT");
     EXPECT_FLOAT_EQ (exportTip.getRight(), 1440.0f - 6.0f);
 }

@@ -7,6 +7,7 @@
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "support/XdoTool.h"
+#include "support/WindowPointer.h"
 #include "uikit/ZuPopup.h"
 #include "uikit/ZuPopupDetail.h"
 
@@ -59,7 +60,7 @@ struct MainWindowControls : ::testing::Test
         entries, so that only the keys choose among them. */
     ::testing::AssertionResult openStoreMenu()
     {
-        click (main->storeButtonBounds().getCentre());
+        click (testsupport::buttonBox (*main, "store").getCentre());
         const ZuPopup::Opener storeMenu (main.get(), 901);
         auto opened = testsupport::waitNudgingThePointer ("STORE's menu to open", [&] { return ZuPopup::isOpen (storeMenu); });
         const auto rest = main->localPointToGlobal (juce::Point<int> (700, 400));
@@ -126,14 +127,14 @@ TEST_F (MainWindowControls, LiveSwitchesOffAndOnAtOnceByItsButtonAndByItsKey)
 {
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->isLiveOn(); }));
 
-    click (main->liveButtonBounds().getCentre());
+    click (testsupport::buttonBox (*main, "live").getCentre());
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->isLiveOn(); }));
     // Switched off by hand, it stays off where it would otherwise start by itself.
     main->selectTab (VhTab::waveform);
     main->selectTab (VhTab::frequency);
     EXPECT_FALSE (main->isLiveOn());
 
-    click (main->liveButtonBounds().getCentre());
+    click (testsupport::buttonBox (*main, "live").getCentre());
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it on", [this] { return main->isLiveOn(); }));
 
     keys ({ "l" });

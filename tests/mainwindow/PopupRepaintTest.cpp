@@ -6,6 +6,7 @@
 #include "support/RepaintRecorder.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
+#include "support/WindowPointer.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuPopupDetail.h"
@@ -74,7 +75,7 @@ TEST (PopupRepaint, OpeningAndClosingAPickerOrAMenuRepaintsWhatItChangesAndNotTh
           },
           component->chipBounds (1).getSmallestIntegerContainer(), 1001 },
         { "the EXPORT menu", [&component] { component->showExportMenu(); },
-          component->exportButtonBounds().getSmallestIntegerContainer(), exportMenuKey },
+          testsupport::buttonBox (*component, "export").getSmallestIntegerContainer(), exportMenuKey },
     };
 
     for (const auto& c : cases)
