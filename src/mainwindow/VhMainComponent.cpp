@@ -109,6 +109,19 @@ void VhMainComponent::wireChildren()
     paramDeck->onSweep = [this] (int slot, int parameter) { startParamSweep (slot, parameter); };
     paramDeck->isBusy = [this] { return measurementRunning(); };
     addChildComponent (*paramDeck);
+
+    // Over every other child, in the order they cover each other: the last one on top.
+    const std::pair<const char*, void (VhMainComponent::*) (juce::Graphics&)> overlayPainters[] = {
+        { "overlay.dropVeil", &VhMainComponent::paintDropVeil },       { "overlay.progress", &VhMainComponent::paintProgressCard },
+        { "overlay.welcome", &VhMainComponent::paintWelcome },         { "overlay.explanation", &VhMainComponent::paintExplanation },
+        { "overlay.shortcuts", &VhMainComponent::paintShortcuts },     { "overlay.tip", &VhMainComponent::paintTip },
+    };
+    for (const auto& [id, painter] : overlayPainters)
+    {
+        auto& overlay = overlays.emplace_back (
+            std::make_unique<VhOverlayLayer> (id, [this, painter = painter] (juce::Graphics& g) { (this->*painter) (g); }));
+        addAndMakeVisible (*overlay);
+    }
 }
 
 VhMainComponent::~VhMainComponent()

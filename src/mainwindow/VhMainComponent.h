@@ -23,6 +23,7 @@
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhAbTab.h"
 #include "mainwindow/VhBarButton.h"
+#include "mainwindow/VhOverlayLayer.h"
 #include "mainwindow/VhDisplayEventPump.h"
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
@@ -397,7 +398,6 @@ public:
 
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
-    void paintOverChildren (juce::Graphics& g) override;
     /** The chart frame's content: the page, the chart with its metrics strip and verdicts, or the
         empty state; registers the explanation targets and page hotspots it paints. */
     void paintChartPage (juce::Graphics& g);
@@ -994,6 +994,7 @@ private:
     std::unique_ptr<VhEditorOpener> editorOpener;
 
     // -- data: overlays
+    std::vector<std::unique_ptr<VhOverlayLayer>> overlays; // the cards, veils and tips over the children
     // tooltips: the tip waiting for its dwell and the one on screen, with their anchors
     VhHelpEntry pendingTip, shownTip;
     juce::Rectangle<float> pendingTipAnchor, tipAnchor, tipArea;

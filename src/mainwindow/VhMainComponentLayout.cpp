@@ -75,6 +75,8 @@ void VhMainComponent::resized()
     }
     layOutActionBar();
     layoutUpdateBanner();
+    for (auto& overlay : overlays)
+        overlay->setBounds (getLocalBounds());
 }
 
 void VhMainComponent::layoutUpdateBanner()

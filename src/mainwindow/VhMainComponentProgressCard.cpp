@@ -8,16 +8,6 @@
 using juce::Justification;
 using juce::Rectangle;
 
-void VhMainComponent::paintOverChildren (juce::Graphics& g)
-{
-    paintDropVeil (g);
-    paintProgressCard (g);
-    paintWelcome (g);
-    paintExplanation (g);
-    paintShortcuts (g);
-    paintTip (g);
-}
-
 Rectangle<float> VhMainComponent::progressCardBounds() const
 {
     const auto width = std::max (std::min (560.0f, chartFrameF.getWidth() - 32.0f), 0.0f);

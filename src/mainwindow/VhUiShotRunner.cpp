@@ -272,7 +272,9 @@ void VhUiShotRunner::sendPointer (const juce::String& step, const juce::String& 
     for (int i = main->getNumChildComponents(); --i >= 0;)
     {
         auto* child = main->getChildComponent (i);
-        if (child->isVisible() && child->getBounds().contains (point))
+        bool takesClicks = false, childrenTakeClicks = false;
+        child->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
+        if (child->isVisible() && (takesClicks || childrenTakeClicks) && child->getBounds().contains (point))
         {
             auto* deepest = child->getComponentAt (child->getLocalPoint (main.get(), point));
             target = deepest != nullptr ? deepest : child;

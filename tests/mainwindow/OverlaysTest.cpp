@@ -1,5 +1,5 @@
-// The first-run welcome card and the keyboard-shortcut card, painted by the real main component
-// into an image and probed pixel by pixel.
+// The first-run welcome card and the keyboard-shortcut card, painted by the real main component's
+// overlay children into an image and probed pixel by pixel.
 #include "mainwindow/VhMainComponent.h"
 #include "uikit/ZuColours.h"
 
@@ -12,13 +12,18 @@
 
 namespace
 {
-using Paint = void (VhMainComponent::*) (juce::Graphics&);
-
-juce::Image paintedBy (VhMainComponent& component, Paint paint)
+/** The overlay child with that component ID, painted alone on a blank image of the window's size. */
+juce::Image paintedBy (VhMainComponent& component, const juce::String& overlayId)
 {
     auto image = kitprobes::blankImage (component.getWidth(), component.getHeight());
-    juce::Graphics g (image);
-    (component.*paint) (g);
+    auto* overlay = component.findChildWithID (overlayId);
+    EXPECT_NE (overlay, nullptr) << overlayId;
+    if (overlay != nullptr)
+    {
+        juce::Graphics g (image);
+        g.setOrigin (overlay->getPosition());
+        overlay->paintEntireComponent (g, true);
+    }
     return image;
 }
 
@@ -107,7 +112,7 @@ TEST_F (Overlays, WelcomeCardVeilsTheChartOnAFirstStart)
     ASSERT_FALSE (component->isOnboardSeen());
     const auto frame = component->getChartFrame().toFloat();
     ASSERT_GT (frame.getWidth() - 40.0f, 540.0f);
-    expectWelcomeCard (paintedBy (*component, &VhMainComponent::paintWelcome), frame);
+    expectWelcomeCard (paintedBy (*component, "overlay.welcome"), frame);
 }
 
 TEST_F (Overlays, WelcomeCardNarrowsWithANarrowChart)
@@ -116,7 +121,7 @@ TEST_F (Overlays, WelcomeCardNarrowsWithANarrowChart)
     component->setSize (700, 900);
     const auto frame = component->getChartFrame().toFloat();
     ASSERT_LT (frame.getWidth() - 40.0f, 540.0f);
-    expectWelcomeCard (paintedBy (*component, &VhMainComponent::paintWelcome), frame);
+    expectWelcomeCard (paintedBy (*component, "overlay.welcome"), frame);
 }
 
 TEST_F (Overlays, WelcomeCardStaysAwayOnceSeen)
@@ -128,24 +133,24 @@ TEST_F (Overlays, WelcomeCardStaysAwayOnceSeen)
     }
     build();
     EXPECT_TRUE (component->isOnboardSeen());
-    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintWelcome)).isEmpty());
+    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.welcome")).isEmpty());
 }
 
 TEST_F (Overlays, WelcomeCardGoesWhenAPluginIsLoaded)
 {
     build();
-    ASSERT_FALSE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintWelcome)).isEmpty());
+    ASSERT_FALSE (kitprobes::inkBounds (paintedBy (*component, "overlay.welcome")).isEmpty());
     juce::String error;
     ASSERT_TRUE (component->pluginSlots().getSlot (1)->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
         << error;
     EXPECT_FALSE (component->isOnboardSeen());
-    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintWelcome)).isEmpty());
+    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.welcome")).isEmpty());
 }
 
 TEST_F (Overlays, ShortcutCardFollowsItsFlagAndFade)
 {
     build();
-    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintShortcuts)).isEmpty());
+    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.shortcuts")).isEmpty());
 
     component->setShortcutsShown (true);
     const auto card = juce::Rectangle<float> (580.0f, 508.0f).withCentre (component->getLocalBounds().toFloat().getCentre());
@@ -153,7 +158,7 @@ TEST_F (Overlays, ShortcutCardFollowsItsFlagAndFade)
         inCard { card.getCentreX(), card.getBottom() - 6.0f };
 
     component->setOverlayFade (1.0f);
-    const auto shown = paintedBy (*component, &VhMainComponent::paintShortcuts);
+    const auto shown = paintedBy (*component, "overlay.shortcuts");
     const auto veil = juce::Colours::black.withAlpha (0.55f);
     EXPECT_TRUE (isColour (at (shown, corner), veil));
     EXPECT_TRUE (isColour (at (shown, besideCard), veil));
@@ -163,7 +168,7 @@ TEST_F (Overlays, ShortcutCardFollowsItsFlagAndFade)
     // Half-way the ease has reached 1 - 0.5^3: the veil is 0.55 of that, and the opaque card
     // drawn at that opacity over the veil keeps its colour, diluted by the black beneath.
     component->setOverlayFade (0.5f);
-    const auto halfway = paintedBy (*component, &VhMainComponent::paintShortcuts);
+    const auto halfway = paintedBy (*component, "overlay.shortcuts");
     const float e = 0.875f;
     EXPECT_TRUE (isColour (at (halfway, corner), juce::Colours::black.withAlpha (0.55f * e)));
     const float cardAlpha = e + 0.55f * e * (1.0f - e);
@@ -172,7 +177,7 @@ TEST_F (Overlays, ShortcutCardFollowsItsFlagAndFade)
     EXPECT_TRUE (isColour (at (halfway, inCard), diluted, 2));
 
     component->setOverlayFade (0.0f);
-    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, &VhMainComponent::paintShortcuts)).isEmpty());
+    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.shortcuts")).isEmpty());
 }
 
 namespace
@@ -189,7 +194,7 @@ TEST_F (Overlays, ShortcutRowsAreKeysUnderThreeHeadings)
     build();
     component->setShortcutsShown (true);
     component->setOverlayFade (1.0f);
-    const auto image = paintedBy (*component, &VhMainComponent::paintShortcuts);
+    const auto image = paintedBy (*component, "overlay.shortcuts");
     const auto card = juce::Rectangle<float> (580.0f, 534.0f).withCentre (component->getLocalBounds().toFloat().getCentre());
 
     // A key cap holds its key in white; a heading is dim text with no cap.
@@ -208,7 +213,7 @@ TEST_F (Overlays, ShortCardKeepsTheRowsThatFit)
     component->setSize (1200, 300);
     component->setShortcutsShown (true);
     component->setOverlayFade (1.0f);
-    const auto image = paintedBy (*component, &VhMainComponent::paintShortcuts);
+    const auto image = paintedBy (*component, "overlay.shortcuts");
 
     // 300 - 80 high: the list's 176 pixels hold six whole rows and 20 pixels of the seventh.
     const auto card = juce::Rectangle<float> (580.0f, 220.0f).withCentre ({ 600.0f, 150.0f });
