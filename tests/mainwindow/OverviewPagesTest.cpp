@@ -428,6 +428,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             EXPECT_EQ (metric ("LUFS A"), "silent");
             EXPECT_NE (metric ("LUFS B"), "silent");
             EXPECT_EQ (metric ("MATCH"), "not matched");
+            EXPECT_EQ (ab.gainMatchDb, 0.0) << "B is heard and drawn at its own level, not raised to a silent A";
             for (const auto& row : rows)
             {
                 EXPECT_TRUE (row.verdict.startsWith ("not compared - A's output is silent")) << row.label << ": " << row.verdict;
