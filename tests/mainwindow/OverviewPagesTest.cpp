@@ -388,6 +388,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
         SetUp();
         loadOurEffect (0);
         loadOurEffect (1);
+        component->setLiveOn (false); // live readings would take the measured ones' place
         auto& slots = component->pluginSlots();
         ASSERT_TRUE (testplugins::setByText (*slots.slots[0]->firstPlugin(), "Mode", c.modeA));
         ASSERT_TRUE (testplugins::setByText (*slots.slots[1]->firstPlugin(), "Mode", "Wire"));
@@ -419,6 +420,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             return juce::String ("(missing)");
         };
         const auto rows = responseRows (curves[0], curves[1], { "A", "B" });
+        EXPECT_EQ (component->frequencyTab().curveResults().size(), 2u);
         ASSERT_EQ (rows.size(), 4u);
         if (c.silentA)
         {
