@@ -16,6 +16,7 @@
 #include "tabs/VhOtherTabMetrics.h"
 #include "uikit/ZuFonts.h"
 #include "verdicts/VhCompareVerdict.h"
+#include "verdicts/report/VhReportSections.h"
 
 namespace
 {
@@ -431,6 +432,18 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             EXPECT_NE (metric ("LUFS B"), "silent");
             EXPECT_EQ (metric ("MATCH"), "not matched");
             EXPECT_EQ (ab.gainMatchDb, 0.0) << "B is heard and drawn at its own level, not raised to a silent A";
+
+            // The exported report says the same, and no dB figure of the null or the match.
+            VhReportInput input;
+            const std::vector<VhNullResult> nulls { ab };
+            input.nulls = &nulls;
+            VhReportOut out;
+            appendNullSections (out, input);
+            const auto report = out.toString();
+            EXPECT_TRUE (report.contains ("Null depth not compared")) << report;
+            EXPECT_TRUE (report.contains ("Loudness A silent")) << report;
+            EXPECT_FALSE (report.contains ("dB applied to B")) << report;
+            EXPECT_FALSE (report.contains ("residual peak")) << report;
             for (const auto& row : rows)
             {
                 EXPECT_TRUE (row.verdict.startsWith ("not compared - A's output is silent")) << row.label << ": " << row.verdict;
