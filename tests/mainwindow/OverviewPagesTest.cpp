@@ -5,6 +5,7 @@
 #include "analyzers/VhCurveAnalyzer.h"
 #include "analyzers/VhNullAnalyzer.h"
 #include "bench/VhBenchFrame.h"
+#include "charts/exports/VhCardExports.h"
 #include "core/VhPluginType.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhShootoutRows.h"
@@ -444,6 +445,11 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             EXPECT_TRUE (report.contains ("Loudness A silent")) << report;
             EXPECT_FALSE (report.contains ("dB applied to B")) << report;
             EXPECT_FALSE (report.contains ("residual peak")) << report;
+            // And so does the scoreboard picture's difference column.
+            const auto difference = shootoutDifference (ab);
+            ASSERT_EQ (difference.metrics.size(), 2u);
+            EXPECT_EQ (difference.metrics[0].value, "not compared");
+            EXPECT_EQ (difference.metrics[1].value, "not matched");
             for (const auto& row : rows)
             {
                 EXPECT_TRUE (row.verdict.startsWith ("not compared - A's output is silent")) << row.label << ": " << row.verdict;
