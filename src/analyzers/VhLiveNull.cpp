@@ -2,6 +2,7 @@
 
 #include "signal/VhFft.h"
 #include "signal/VhKWeighting.h"
+#include "signal/VhSilentOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,13 +155,15 @@ std::optional<VhNullResult> analyseLiveNull (const VhLiveSlotState& a, const VhL
         }
     }
 
-    const double loudnessA = liveLoudness (rate, captureA);
-    const double loudnessB = liveLoudness (rate, captureB);
-    double gainDb = loudnessA - loudnessB;
-    if (smoothing.gainValid)
+    result.loudnessALufs = liveLoudness (rate, captureA);
+    result.loudnessBLufs = liveLoudness (rate, captureB);
+    // Nothing is matched to a silent side: B is heard, drawn and subtracted at its own level.
+    const bool silentSide = eitherSideSilent (result);
+    double gainDb = silentSide ? 0.0 : result.loudnessALufs - result.loudnessBLufs;
+    if (smoothing.gainValid && ! silentSide)
         gainDb = 0.7 * smoothing.smoothedGainDb + 0.3 * gainDb;
     smoothing.smoothedGainDb = gainDb;
-    smoothing.gainValid = true;
+    smoothing.gainValid = ! silentSide;
     const double g = std::pow (10.0, gainDb / 20.0);
 
     std::vector<double> matchedB (liveNullLength), residual (liveNullLength);
@@ -193,8 +196,6 @@ std::optional<VhNullResult> analyseLiveNull (const VhLiveSlotState& a, const VhL
     smoothing.spectraValid = true;
     fillSpectra (result, smoothing, rate);
 
-    result.loudnessALufs = loudnessA;
-    result.loudnessBLufs = loudnessB;
     result.gainMatchDb = gainDb;
     return result;
 }

@@ -9,6 +9,7 @@
 #include "signal/VhChannelMode.h"
 #include "signal/VhFiniteSamples.h"
 #include "signal/VhLoudnessMeter.h"
+#include "signal/VhSilentOutput.h"
 #include "verdicts/VhCompareVerdict.h"
 
 #include <algorithm>
@@ -460,7 +461,8 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
 
     result.loudnessALufs = loudness[0];
     result.loudnessBLufs = loudness[1];
-    result.gainMatchDb = result.loudnessALufs - result.loudnessBLufs;
+    // Nothing is matched to a silent side: B is heard, drawn and subtracted at its own level.
+    result.gainMatchDb = eitherSideSilent (result) ? 0.0 : result.loudnessALufs - result.loudnessBLufs;
     const double g = std::pow (10.0, result.gainMatchDb / 20.0);
 
     // The output spectra are read before the residual takes b's place.

@@ -1,6 +1,6 @@
 // "--bench-null": the same signal through slot A and slot B, and how deeply B cancels A.
 #include "analyzers/VhNullAnalyzer.h"
-#include "signal/VhLoudnessMeter.h"
+#include "signal/VhSilentOutput.h"
 #include "signal/VhNumberFormat.h"
 #include "bench/VhBenchArgs.h"
 #include "bench/VhBenchFrame.h"
@@ -12,22 +12,25 @@
 namespace
 {
 /** A side's loudness, or that it stayed under the gate. */
-juce::String nullSideLoudness (double lufs)
+juce::String nullSideLoudness (const VhNullResult& r, int slot)
 {
-    return lufs <= vhNoLoudnessReading ? juce::String ("silent") : formatFixed (lufs, 2);
+    return isSilentOutput (r, slot) ? juce::String ("silent") : formatFixed (slot == 0 ? r.loudnessALufs : r.loudnessBLufs, 2);
 }
 
 void printNullReport (const VhNullResult& r)
 {
-    const bool bothHeard = r.loudnessALufs > vhNoLoudnessReading && r.loudnessBLufs > vhNoLoudnessReading;
+    const bool bothHeard = ! eitherSideSilent (r);
     benchPrint ("A:          " + r.nameA + "\n");
     benchPrint ("B:          " + r.nameB + "\n");
     benchPrint ("signal:     " + r.source + " @ " + generalText (r.sampleRate) + " Hz\n");
-    benchPrint ("LUFS:       A " + nullSideLoudness (r.loudnessALufs) + "  B " + nullSideLoudness (r.loudnessBLufs)
+    benchPrint ("LUFS:       A " + nullSideLoudness (r, 0) + "  B " + nullSideLoudness (r, 1)
                 + (bothHeard ? "  (match " + formatFixed (r.gainMatchDb, 2) + " dB)" : juce::String()) + "\n");
     benchPrint ("lat delta:  " + formatFixed (r.offsetSamples, 2) + " smp\n");
     benchPrint ("null depth: " + nullFigureText (r) + "\n");
-    benchPrint ("diff peak:  " + (r.bitExact ? juce::String ("none (bit-exact)") : formatFixed (r.residualPeakDb, 1) + " dBFS") + "\n");
+    benchPrint ("diff peak:  " + (! bothHeard   ? juce::String ("not compared")
+                                  : r.bitExact ? juce::String ("none (bit-exact)")
+                                               : formatFixed (r.residualPeakDb, 1) + " dBFS")
+                + "\n");
     benchPrint ("verdict:    " + r.verdictText + "\n");
 }
 

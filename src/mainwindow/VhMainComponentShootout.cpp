@@ -6,6 +6,7 @@
 #include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "signal/VhResultLists.h"
+#include "signal/VhSilentOutput.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"
@@ -78,25 +79,8 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
     const auto* cb = usableOfSlot (c.frequencyTab().curveResults(), 1);
     if (ca != nullptr && cb != nullptr)
     {
-        const auto sa = ca->toneShapingDb(), sb = cb->toneShapingDb();
-        rows.push_back ({ "TONE SHAPING", shootoutDbText (sa), shootoutDbText (sb),
-                          std::abs (sa - sb) < 0.5 ? juce::String ("same amount of shaping")
-                                                   : names[sa > sb ? 0 : 1] + " shapes the tone more",
-                          VhTab::frequency });
-        const auto ga = ca->gainAt1kDb, gb = cb->gainAt1kDb;
-        rows.push_back ({ "GAIN @ 1K", formatDb (ga, 2), formatDb (gb, 2),
-                          std::abs (ga - gb) < 0.05
-                              ? juce::String ("level-matched - the difference is not loudness")
-                              : names[ga > gb ? 0 : 1] + " is louder by " + formatDb (std::abs (ga - gb), 2),
-                          VhTab::frequency });
-        rows.push_back ({ "LATENCY", juce::String (ca->reportedLatency) + " smp", juce::String (cb->reportedLatency) + " smp",
-                          ca->reportedLatency == cb->reportedLatency ? "same delay - safe in parallel"
-                                                                     : "different delay - mind parallel routing",
-                          VhTab::frequency });
-        const auto pa = phaseDesignText (*ca), pb = phaseDesignText (*cb);
-        rows.push_back ({ "PHASE", pa, pb,
-                          pa == pb ? "same phase design" : "different phase - they will not sum alike in parallel",
-                          VhTab::frequency });
+        for (auto& row : responseRows (*ca, *cb, names))
+            rows.push_back (std::move (row));
     }
     const auto* ka = usableOfSlot (c.honestyTab().checksResults(), 0);
     const auto* kb = usableOfSlot (c.honestyTab().checksResults(), 1);
@@ -282,6 +266,18 @@ void VhMainComponent::paintResidualCard (juce::Graphics& g, Rectangle<float> car
         g.drawRoundedRectangle (well.reduced (0.5f), 6.0f, 1.0f);
     }
     const auto plot = well.reduced (8.0f, 6.0f);
+
+    // Nothing left to plot is said, not drawn: a residual under the null test's floor is rounding.
+    const auto nothingLeft = eitherSideSilent (ab) ? "not compared - " + compareVerdict (ab).headline.fromFirstOccurrenceOf (": ", false, false)
+                             : ab.bitExact ? juce::String ("bit-exact - nothing is left after A and B cancel")
+                             : isBelowFloor (ab.nullDepthDb(), vhfloor::nullDb)
+                                 ? juce::String ("the residual lies below the measurement floor - nothing to plot")
+                                 : juce::String();
+    if (nothingLeft.isNotEmpty())
+    {
+        drawText (g, nothingLeft, plot, 13, 600, ZuColours::textMuted, Justification::centred);
+        return;
+    }
 
     const auto& hz = ab.spectrumHz;
     const auto& db = ab.spectrumResidualDb;

@@ -5,6 +5,9 @@
 #include "signal/VhCurveResult.h"
 #include "signal/VhHarmonicsResult.h"
 
+#include <array>
+#include <vector>
+
 /** One line of the shootout table: A's and B's value and which one does better. */
 struct VhShootoutRow
 {
@@ -38,3 +41,7 @@ juce::String stereoDifferenceText (double db);
 /** The phase design as a row value: "flat" when the curve has none, "INVERTED, " first when the
     polarity is inverted on a direct path. */
 juce::String phaseDesignText (const VhCurveResult& curve);
+
+/** The frequency rows of the table (tone shaping, gain at 1 kHz, latency, phase) for A's and B's
+    responses; a silent side reads "silent" and no row compares it. */
+std::vector<VhShootoutRow> responseRows (const VhCurveResult& a, const VhCurveResult& b, const std::array<juce::String, 2>& names);

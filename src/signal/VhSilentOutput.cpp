@@ -1,5 +1,7 @@
 #include "signal/VhSilentOutput.h"
 
+#include "signal/VhLoudnessMeter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,4 +33,14 @@ bool isSilentOutput (const VhDynamicsResult& result)
         if (result.outDb[i] - result.inDb[i] >= silentBelowDb)
             return false;
     return true;
+}
+
+bool isSilentOutput (const VhNullResult& result, int slot)
+{
+    return (slot == 0 ? result.loudnessALufs : result.loudnessBLufs) <= vhNoLoudnessReading;
+}
+
+bool eitherSideSilent (const VhNullResult& result)
+{
+    return isSilentOutput (result, 0) || isSilentOutput (result, 1);
 }

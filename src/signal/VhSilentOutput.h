@@ -2,6 +2,7 @@
 
 #include "signal/VhCurveResult.h"
 #include "signal/VhDynamicsResult.h"
+#include "signal/VhNullResult.h"
 #include "signal/VhThdSweepResult.h"
 
 // A plug-in that gives (next to) nothing back has no tone, distortion or dynamics to report: every
@@ -19,3 +20,10 @@ bool isSilentOutput (const VhThdSweepResult& result);
 
 /** Every step of the staircase came out more than 100 dB below its input. */
 bool isSilentOutput (const VhDynamicsResult& result);
+
+/** The slot's (0 = A, 1 = B) output in the null test stayed under the loudness gate. */
+bool isSilentOutput (const VhNullResult& result, int slot);
+
+/** Either side of the null test is silent: there is nothing to cancel, so no null depth, match
+    or residual is a reading. */
+bool eitherSideSilent (const VhNullResult& result);

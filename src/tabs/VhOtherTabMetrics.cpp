@@ -8,6 +8,7 @@
 #include "signal/VhNumberFormat.h"
 #include "signal/VhPerfResult.h"
 #include "signal/VhPitchScore.h"
+#include "signal/VhSilentOutput.h"
 #include "tabs/VhMetricFormats.h"
 #include "verdicts/VhCompareVerdict.h"
 #include "verdicts/VhVerdictText.h"
@@ -74,17 +75,20 @@ VhMetricRows nullMetrics (const VhNullResult& r, bool severalRecords)
     if (r.hasBandNull())
     {
         addRow (rows, "NULL", nullFigureText (r, true));
-        addRow (rows, "FULL BAND", flooredDbText (r.fullBandNullDb, vhfloor::nullDb, 1, r.bitExact));
+        addRow (rows, "FULL BAND", eitherSideSilent (r) ? nullFigureText (r)
+                                                        : flooredDbText (r.fullBandNullDb, vhfloor::nullDb, 1, r.bitExact));
     }
     else
     {
-        addRow (rows, "NULL", nullFigureText (r, true) + " full band");
+        addRow (rows, "NULL", eitherSideSilent (r) ? nullFigureText (r) : nullFigureText (r, true) + " full band");
     }
     if (severalRecords)
         addRow (rows, {}, r.verdictText);
-    addRow (rows, "LUFS A", formatFixed (r.loudnessALufs, 1));
-    addRow (rows, "LUFS B", formatFixed (r.loudnessBLufs, 1));
-    addRow (rows, "MATCH", formatDb (r.gainMatchDb, 2));
+    // A side under the loudness gate has no loudness, and nothing was matched to it.
+    const auto loudness = [&r] (int slot, double lufs) { return isSilentOutput (r, slot) ? juce::String ("silent") : formatFixed (lufs, 1); };
+    addRow (rows, "LUFS A", loudness (0, r.loudnessALufs));
+    addRow (rows, "LUFS B", loudness (1, r.loudnessBLufs));
+    addRow (rows, "MATCH", eitherSideSilent (r) ? juce::String ("not matched") : formatDb (r.gainMatchDb, 2));
     const auto offset = std::abs (r.offsetSamples) < 0.05 ? 0.0 : r.offsetSamples;
     addRow (rows, "LATENCY DIFF", formatFixed (offset, 1) + " smp");
     return rows;

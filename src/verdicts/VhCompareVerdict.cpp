@@ -1,7 +1,7 @@
 #include "verdicts/VhCompareVerdict.h"
 
-#include "signal/VhLoudnessMeter.h"
 #include "signal/VhNumberFormat.h"
+#include "signal/VhSilentOutput.h"
 
 namespace
 {
@@ -30,8 +30,8 @@ VhVerdict compareVerdict (const VhNullResult& r)
         return failedVerdict ("Comparison failed", r.error);
 
     // A null needs signal on both sides: against silence its depth is no reading.
-    const bool silentA = r.loudnessALufs <= vhNoLoudnessReading;
-    const bool silentB = r.loudnessBLufs <= vhNoLoudnessReading;
+    const bool silentA = isSilentOutput (r, 0);
+    const bool silentB = isSilentOutput (r, 1);
     if (silentA || silentB)
         return gradedVerdict (vhgrade::info,
                               silentA && silentB ? "Not compared: both outputs are silent"
@@ -76,6 +76,8 @@ VhVerdict compareVerdict (const VhNullResult& r)
 
 juce::String nullFigureText (const VhNullResult& r, bool compact)
 {
+    if (eitherSideSilent (r))
+        return "not compared";
     const double depth = r.nullDepthDb();
     if (compact && ! r.bitExact)
         return compactFlooredDbText (depth, vhfloor::nullDb, 1);

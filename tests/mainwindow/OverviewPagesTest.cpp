@@ -2,14 +2,22 @@
 // the real main component at 1440 x 900. Pictures land in the build folder's ui-shots.
 #include <gtest/gtest.h>
 
+#include "analyzers/VhCurveAnalyzer.h"
+#include "analyzers/VhNullAnalyzer.h"
+#include "bench/VhBenchFrame.h"
+#include "charts/exports/VhCardExports.h"
 #include "core/VhPluginType.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhShootoutRows.h"
 #include "support/AutomaticCheckup.h"
+#include "support/RenderSettings.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "uikit/KitProbes.h"
+#include "tabs/VhOtherTabMetrics.h"
 #include "uikit/ZuFonts.h"
+#include "verdicts/VhCompareVerdict.h"
+#include "verdicts/report/VhReportSections.h"
 
 namespace
 {
@@ -364,6 +372,114 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     const auto* spectrum = &component->getPageHotspots().back();
     EXPECT_EQ (spectrum->action, vhTabIndex (VhTab::ab));
     EXPECT_GT (overviewPixelsNear (image, spectrum->area.reduced (30.0f, 40.0f), pureWhite, 40), 50);
+}
+
+// Our effect in Silence mode gives back zeros, a wire gives back its input sample for sample: with
+// a silent side nothing is compared, and two wires leave nothing to plot. Measured for real, then
+// shown on the shootout page.
+TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
+{
+    struct Case
+    {
+        const char* modeA;
+        bool silentA;
+    };
+    for (const auto& c : { Case { "Silence", true }, Case { "Wire", false } })
+    {
+        SCOPED_TRACE (c.modeA);
+        SetUp();
+        loadOurEffect (0);
+        loadOurEffect (1);
+        component->setLiveOn (false); // live readings would take the measured ones' place
+        auto& slots = component->pluginSlots();
+        ASSERT_TRUE (testplugins::setByText (*slots.slots[0]->firstPlugin(), "Mode", c.modeA));
+        ASSERT_TRUE (testplugins::setByText (*slots.slots[1]->firstPlugin(), "Mode", "Wire"));
+        std::array<VhCurveResult, 2> curves;
+        for (int s = 0; s < 2; ++s)
+        {
+            auto& slot = *slots.getSlot (s);
+            slot.prepare (testsupport::sampleRate, 512);
+            // The mode reaches the plug-in with its next blocks.
+            applyParamArgs (slot, {});
+            deliverPendingMessages();
+            auto curve = VhCurveAnalyzer::run (slot, {}, nullptr, {});
+            ASSERT_EQ (curve.error, "");
+            curve.slot = s;
+            curve.pluginName = slot.getDisplayName();
+            component->frequencyTab().curveResults().push_back (curve);
+            curves[(size_t) s] = curve;
+        }
+        const auto ab = VhNullAnalyzer::run (*slots.getSlot (0), *slots.getSlot (1), {}, nullptr, {});
+        ASSERT_EQ (ab.error, "");
+        component->abTab().nullResults().push_back (ab);
+
+        const auto metrics = nullMetrics (ab, false);
+        const auto metric = [&metrics] (const juce::String& label)
+        {
+            for (const auto& m : metrics)
+                if (m.label == label)
+                    return m.value;
+            return juce::String ("(missing)");
+        };
+        const auto rows = responseRows (curves[0], curves[1], { "A", "B" });
+        EXPECT_EQ (component->frequencyTab().curveResults().size(), 2u);
+        ASSERT_EQ (rows.size(), 4u);
+        if (c.silentA)
+        {
+            EXPECT_EQ (compareVerdict (ab).headline, "Not compared: A's output is silent");
+            EXPECT_EQ (nullFigureText (ab), "not compared");
+            EXPECT_EQ (metric ("NULL"), "not compared");
+            EXPECT_EQ (metric ("LUFS A"), "silent");
+            EXPECT_NE (metric ("LUFS B"), "silent");
+            EXPECT_EQ (metric ("MATCH"), "not matched");
+            EXPECT_EQ (ab.gainMatchDb, 0.0) << "B is heard and drawn at its own level, not raised to a silent A";
+
+            // The exported report says the same, and no dB figure of the null or the match.
+            VhReportInput input;
+            const std::vector<VhNullResult> nulls { ab };
+            input.nulls = &nulls;
+            VhReportOut out;
+            appendNullSections (out, input);
+            const auto report = out.toString();
+            EXPECT_TRUE (report.contains ("Null depth not compared")) << report;
+            EXPECT_TRUE (report.contains ("Loudness A silent")) << report;
+            EXPECT_FALSE (report.contains ("dB applied to B")) << report;
+            EXPECT_FALSE (report.contains ("residual peak")) << report;
+            // And so does the scoreboard picture's difference column.
+            const auto difference = shootoutDifference (ab);
+            ASSERT_EQ (difference.metrics.size(), 2u);
+            EXPECT_EQ (difference.metrics[0].value, "not compared");
+            EXPECT_EQ (difference.metrics[1].value, "not matched");
+            for (const auto& row : rows)
+            {
+                EXPECT_TRUE (row.verdict.startsWith ("not compared - A's output is silent")) << row.label << ": " << row.verdict;
+                if (row.label != "LATENCY")
+                {
+                    EXPECT_EQ (row.aText, "silent") << row.label;
+                }
+            }
+            EXPECT_EQ (rows[1].bText, "0.00 dB") << "a wire passes 1 kHz at unity gain";
+        }
+        else
+        {
+            // Equal sample for sample: the residual is all zeros.
+            EXPECT_TRUE (ab.bitExact);
+            EXPECT_EQ (nullFigureText (ab), "bit-exact");
+            EXPECT_EQ (metric ("MATCH"), "0.00 dB");
+            EXPECT_EQ (rows[0].verdict, "same amount of shaping");
+            EXPECT_EQ (rows[1].verdict, "level-matched - the difference is not loudness");
+        }
+
+        component->setOverviewShown (false);
+        component->setShootoutShown (true);
+        component->resized();
+        const auto image = render (juce::String ("shootout-") + c.modeA + "-against-wire");
+        // No residual trace is drawn for a pair that left nothing to plot.
+        const auto* spectrum = &component->getPageHotspots().back();
+        ASSERT_EQ (spectrum->action, vhTabIndex (VhTab::ab));
+        EXPECT_EQ (overviewPixelsNear (image, spectrum->area.reduced (30.0f, 40.0f), pureWhite, 40), 0);
+        TearDown();
+    }
 }
 
 TEST (ShootoutRows, Sentences)

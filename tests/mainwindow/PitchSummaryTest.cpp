@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 /** A steady tone read at full confidence for the given seconds (5 ms frames). */
@@ -47,18 +49,39 @@ TEST (PitchSummary, ResonanceViewCountsOnlyACutOfOneDecibelOrMore)
     EXPECT_EQ (otherView.headline, renderVerdict (resonanceRender (-3.0)).headline) << "other views judge the render";
 }
 
-TEST (PitchSummary, PitchViewScoresTheVoiceAgainstTheKey)
+// The verdict is about what the plug-in changed: a sharp singer left sharp is not "held", and a
+// sharp singer pulled onto the note is. A cent is 1200 log2 of the frequency ratio.
+TEST (PitchSummary, PitchViewJudgesWhatThePlugInChanges)
+{
+    const VhPitchSummaryView pitch { true, false };
+    const auto sharp = [] (double c) { return 440.0 * std::pow (2.0, c / 1200.0); };
+    struct Case
+    {
+        double inCents, outCents;
+        const char* headline;
+    };
+    for (const auto& c : { Case { 0.0, 0.0, "Leaves the voice's pitch as it was: 0.0 cents off the note in and out" },
+                           Case { 30.0, 30.0, "Leaves the voice's pitch as it was: 30.0 cents off the note in and out" },
+                           Case { 30.0, 0.0, "Brings the voice from 30.0 cents to 0.0 cents of the note" },
+                           Case { 0.0, 20.0, "Takes the voice further from the note: 0.0 cents in, 20.0 cents out" } })
+    {
+        SCOPED_TRACE (c.headline);
+        VhMaterialResult r;
+        r.pitchRead = true;
+        r.dryPitch = steady (sharp (c.inCents), 2.0);
+        r.wetPitch = steady (sharp (c.outCents), 2.0);
+        const auto v = pitchSummaryVerdict (r, pitch, aMinor);
+        EXPECT_EQ (v.grade, vhgrade::info);
+        EXPECT_EQ (v.headline, c.headline);
+        EXPECT_EQ (v.detail, "0.0 % of the time on a wrong note (0.0 % in the input)") << "no note change: no landing time";
+    }
+}
+
+TEST (PitchSummary, PitchViewWithoutEnoughVoiceOrARender)
 {
     VhMaterialResult r;
     r.pitchRead = true;
-    r.dryPitch = steady (440.0, 2.0);
-    r.wetPitch = steady (440.0, 2.0);
     const VhPitchSummaryView pitch { true, false };
-    const auto held = pitchSummaryVerdict (r, pitch, aMinor);
-    EXPECT_EQ (held.grade, vhgrade::info);
-    EXPECT_EQ (held.headline, "Holds the voice within 0.0 cents of the note");
-    EXPECT_EQ (held.detail, "0.0 % of the time on a wrong note") << "no note change: no landing time";
-
     r.dryPitch = steady (440.0, 0.05);
     r.wetPitch = steady (440.0, 0.05);
     EXPECT_EQ (pitchSummaryVerdict (r, pitch, aMinor).headline, "Not enough clear voice in this file to read its pitch");

@@ -9,6 +9,7 @@
 #include "signal/VhNullResult.h"
 #include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
+#include "signal/VhSilentOutput.h"
 #include "verdicts/VhCheckupSummary.h"
 #include "verdicts/VhCompareVerdict.h"
 
@@ -118,8 +119,10 @@ VhScoreboardSide shootoutDifference (const VhNullResult& null)
     side.name = "A - B";
     side.verdict = compareVerdict (null);
     side.metrics.emplace_back ("NULL", nullFigureText (null, true), 0, juce::String());
-    const auto match = std::abs (null.gainMatchDb) < 0.005 ? juce::String ("0.00") : formatFixed (null.gainMatchDb, 2);
-    side.metrics.emplace_back ("MATCH", match + " dB", 0, juce::String());
+    const auto match = eitherSideSilent (null)                 ? juce::String ("not matched")
+                       : std::abs (null.gainMatchDb) < 0.005 ? juce::String ("0.00 dB")
+                                                              : formatFixed (null.gainMatchDb, 2) + " dB";
+    side.metrics.emplace_back ("MATCH", match, 0, juce::String());
     return side;
 }
 

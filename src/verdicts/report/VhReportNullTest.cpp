@@ -3,6 +3,7 @@
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhNullResult.h"
 #include "signal/VhNumberFormat.h"
+#include "signal/VhSilentOutput.h"
 #include "verdicts/VhCompareVerdict.h"
 #include "verdicts/VhRenderVerdict.h"
 #include "verdicts/VhResponseVerdict.h"
@@ -75,16 +76,23 @@ void appendNull (VhReportOut& out, const VhNullResult& r, bool bothNeutral)
     if (bothNeutral)
         out << "- BOTH plugins were at neutral settings: a deep null here only says both pass audio untouched. It says "
                "nothing about how they sound when they process.\n";
+    // A silent side leaves nothing to match, cancel or measure the loudness of.
+    const bool compared = ! eitherSideSilent (r);
+    const auto loudness = [&r] (int slot, double lufs)
+    { return isSilentOutput (r, slot) ? juce::String ("silent") : formatFixed (lufs, 1) + " LUFS"; };
     out << "- " << reportSafeText (r.nameA) << " vs " << reportSafeText (r.nameB) << " on " << reportSafeText (r.source)
-        << ", loudness-matched (" << formatFixed (r.gainMatchDb, 2) << " dB applied to B), aligned by "
-        << formatFixed (r.offsetSamples, 2) << " smp\n"
-        << "- Null depth " << nullFigureText (r)
-        << (r.hasBandNull() ? " over 20 Hz - 20 kHz, " + flooredDbText (r.fullBandNullDb, vhfloor::nullDb, 1, r.bitExact) + " full band"
-                            : juce::String (" full band"))
-        << " (difference re A; -60 dB or deeper = practically identical), residual peak " << formatFixed (r.residualPeakDb, 1)
-        << " dBFS, channel " << r.channel << "\n"
-        << "- Loudness A " << formatFixed (r.loudnessALufs, 1) << " LUFS, B " << formatFixed (r.loudnessBLufs, 1)
-        << " LUFS (before the match)\n";
+        << (compared ? ", loudness-matched (" + formatFixed (r.gainMatchDb, 2) + " dB applied to B)" : juce::String (", not matched"))
+        << ", aligned by " << formatFixed (r.offsetSamples, 2) << " smp\n";
+    if (compared)
+        out << "- Null depth " << nullFigureText (r)
+            << (r.hasBandNull() ? " over 20 Hz - 20 kHz, " + flooredDbText (r.fullBandNullDb, vhfloor::nullDb, 1, r.bitExact) + " full band"
+                                : juce::String (" full band"))
+            << " (difference re A; -60 dB or deeper = practically identical), residual peak " << formatFixed (r.residualPeakDb, 1)
+            << " dBFS, channel " << r.channel << "\n";
+    else
+        out << "- Null depth not compared: a silent output leaves nothing to cancel (channel " << r.channel << ")\n";
+    out << "- Loudness A " << loudness (0, r.loudnessALufs) << ", B " << loudness (1, r.loudnessBLufs)
+        << (compared ? " (before the match)\n" : "\n");
     if (r.bInverted)
         out << "- RELATIVE POLARITY: B is A upside down. With B flipped back the null would be " << reportDbText (r.flippedNullDb) << "\n";
     if (r.incoherentADb > -998.0 || r.incoherentBDb > -998.0)
