@@ -282,19 +282,24 @@ TEST (RevealPictures, EachFrameIsItsCardDrawnAloneForAnyWorkerCount)
     }
 }
 
-TEST (RevealVideoDrawThreads, OneAndSeveralGiveTheSameDecodedFrames)
+TEST (RevealVideoDrawThreads, OneAndSeveralGiveTheSameFile)
 {
     ZuFonts::load();
     const juce::TemporaryFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory());
     std::vector<juce::StringArray> digests;
+    std::vector<juce::MemoryBlock> files;
     for (const int threads : { 1, 4 })
     {
         const VhVideoSettings settings { 320, 180, 60, 1.0f, VhReportCard::Shape::wide, threads };
         const auto file = folder.getFile().getChildFile ("threads" + juce::String (threads) + ".mp4");
         ASSERT_EQ (writeRevealVideo (flatTraceCard(), settings, file, nullptr, {}), "");
         digests.push_back (decodedFrameDigests (file));
+        files.emplace_back();
+        ASSERT_TRUE (file.loadFileAsData (files.back()));
     }
+    // The encoder's own thread count is fixed, so how many threads draw leaves the file's bytes alone.
+    EXPECT_TRUE (files[1] == files[0]);
     ASSERT_EQ (digests[0].size(), 60);
     // The traces draw themselves over 36 frames: a check that could pass with one frame everywhere
     // would prove nothing.

@@ -54,7 +54,7 @@ VhRevealPictures::~VhRevealPictures()
 
 int VhRevealPictures::workersFor (unsigned hardwareThreads) noexcept
 {
-    return static_cast<int> (std::clamp (hardwareThreads, 2u, 5u)) - 1;
+    return static_cast<int> (std::clamp (hardwareThreads, 3u, 8u)) - 1;
 }
 
 void VhRevealPictures::drawCard (int card, Slot& slot, VhMeasurementCardContent& scratch) const

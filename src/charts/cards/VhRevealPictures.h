@@ -29,7 +29,9 @@ public:
     /** The picture of frame k. Frames are asked for in order from 0, on one thread. */
     Frame frame (int k);
 
-    /** Draw threads for a machine of that many hardware threads: one fewer, from 1 up to 4. */
+    /** Draw threads for a machine of that many hardware threads: one fewer, from 2 up to 7. Drawing
+        the cards is the video's longest chain of work, so even on two cores two threads draw and
+        the encoder's threads take the time the drawing leaves. */
     static int workersFor (unsigned hardwareThreads) noexcept;
 
 private:
