@@ -46,7 +46,7 @@ void startFftPlanning (FftPlanning& planning)
 {
     planning.started = true;
     planning.wisdomFile = fftWisdomFile();
-    planning.keepingWisdom = planning.wisdomFile != juce::File() && ensurePrivateFolder (planning.wisdomFile.getParentDirectory());
+    planning.keepingWisdom = ensurePrivateFolder (planning.wisdomFile.getParentDirectory());
     if (! planning.keepingWisdom)
         return;
     const auto read = readFftWisdomFile (planning.wisdomFile);
