@@ -111,17 +111,23 @@ void VhMainComponent::wireChildren()
     addChildComponent (*paramDeck);
 
     // Over every other child, in the order they cover each other: the last one on top.
-    const std::pair<const char*, void (VhMainComponent::*) (juce::Graphics&)> overlayPainters[] = {
-        { "overlay.dropVeil", &VhMainComponent::paintDropVeil },       { "overlay.progress", &VhMainComponent::paintProgressCard },
-        { "overlay.welcome", &VhMainComponent::paintWelcome },         { "overlay.explanation", &VhMainComponent::paintExplanation },
-        { "overlay.shortcuts", &VhMainComponent::paintShortcuts },     { "overlay.tip", &VhMainComponent::paintTip },
-    };
-    for (const auto& [id, painter] : overlayPainters)
-    {
-        auto& overlay = overlays.emplace_back (
-            std::make_unique<VhOverlayLayer> (id, [this, painter = painter] (juce::Graphics& g) { (this->*painter) (g); }));
+    overlays.dropVeil = std::make_unique<VhDropVeil>();
+    overlays.progress = std::make_unique<VhProgressCard> ([this]() -> std::optional<VhProgressCardContent> {
+        if (! measurementRunning())
+            return std::nullopt;
+        const auto status = engine->getStatus();
+        if (status.stageText.isEmpty())
+            return std::nullopt;
+        const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine->startTime()) / 1000.0;
+        return VhProgressCardContent { status.stageText, status.detailText, status.stageIndex, status.stageCount,
+                                       shownProgress(), seconds };
+    });
+    overlays.welcome = std::make_unique<VhWelcomeCard> ([this] { return slotManager->loadedSlotCount() > 0; });
+    overlays.explanation = std::make_unique<VhOverlayLayer> ("overlay.explanation", [this] (juce::Graphics& g) { paintExplanation (g); });
+    overlays.shortcuts = std::make_unique<VhShortcutCard>();
+    overlays.tip = std::make_unique<VhOverlayLayer> ("overlay.tip", [this] (juce::Graphics& g) { paintTip (g); });
+    for (auto* overlay : overlays.all())
         addAndMakeVisible (*overlay);
-    }
 }
 
 VhMainComponent::~VhMainComponent()

@@ -23,7 +23,6 @@
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhAbTab.h"
 #include "mainwindow/VhBarButton.h"
-#include "mainwindow/VhOverlayLayer.h"
 #include "mainwindow/VhDisplayEventPump.h"
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
@@ -39,6 +38,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhTipTracker.h"
+#include "mainwindow/VhWindowOverlays.h"
 #include "mainwindow/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
@@ -401,10 +401,6 @@ public:
     /** The chart frame's content: the page, the chart with its metrics strip and verdicts, or the
         empty state; registers the explanation targets and page hotspots it paints. */
     void paintChartPage (juce::Graphics& g);
-    /** The card of a running job over the chart (only while the engine has a stage text). */
-    void paintProgressCard (juce::Graphics& g);
-    /** The progress card's box: up to 560 x 92, centred in the chart frame. */
-    juce::Rectangle<float> progressCardBounds() const;
     /** The face of PARAMS and STORE. */
     /** The verdicts of the shown tab under the chart, one cell each; registers a target per cell. */
     void paintVerdictBox (juce::Graphics& g);
@@ -429,8 +425,8 @@ public:
     void paintActionBar (juce::Graphics& g);
     void wireActionBar();
     void layOutActionBar();
-    /** The window's part of a click on any of its controls: closes a popup, the shortcut card or
-        the welcome card; false when the click ends there. */
+    /** The window's part of a click on any of its controls: a click that closed a popup ends
+        there (false); the first click dismisses the welcome card. */
     bool clickGetsPastOverlays();
     void offerButtonTip (const juce::String& buttonId, juce::Rectangle<float> box, juce::Point<float> pointer);
     /** Lays the chips out again before painting when their row count or the tab strip no longer
@@ -504,8 +500,6 @@ public:
     void nullSignalChosen (const juce::File& file);
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
-    /** The veil over the chart frame that says what a hovering drag will do. */
-    void paintDropVeil (juce::Graphics& g);
     /** The first slot whose chain holds no plug-in, A first; -1 when both are loaded. */
     int freeSlotIndex() const;
     // software and stress findings (VhMainComponentFindings.cpp)
@@ -590,12 +584,6 @@ public:
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */
     VhHelpEntry chipHelp (const juce::String& chip) const;
-    /** The first-run welcome card over the chart; draws nothing once "onboard.seen" is set or
-        while a slot holds a plug-in. */
-    void paintWelcome (juce::Graphics& g);
-    /** The keyboard-shortcut card over the whole component, faded in by overlayFade; draws
-        nothing while shortcutsShown is false. */
-    void paintShortcuts (juce::Graphics& g);
     // stored curves
     /** A dimmed, thin copy of a chart trace to keep as a reference; on an "Hz" axis its label
         also names the rate it was measured at. */
@@ -720,7 +708,6 @@ public:
     bool isAxisSnapOn() const noexcept { return axisSnap; }
     double getPlayheadSeconds() const noexcept { return playheadSeconds; }
     bool isLiveOn() const noexcept { return liveOn; }
-    bool isOnboardSeen() const noexcept { return onboardSeen; }
     bool isCheckupPending() const noexcept { return pendingCheckup; }
     bool wasLastCheckupQuick() const noexcept { return lastCheckupQuick; }
     const juce::String& getRunTitle() const noexcept { return runTitle; }
@@ -760,10 +747,6 @@ public:
     juce::Point<float> getHoverPos() const noexcept { return hoverPos; }
     bool isHoverValid() const noexcept { return hoverValid; }
     int getOpenChipIndex() const noexcept { return openChipIndex; }
-    bool areShortcutsShown() const noexcept { return shortcutsShown; }
-    float getOverlayFade() const noexcept { return overlayFade; }
-    bool dragCarriesAudio() const noexcept { return dragHasAudio; }
-    bool dragCarriesPlugin() const noexcept { return dragHasPlugin; }
 
     // Tooltips.
     bool isTipVisible() const noexcept { return tipVisible; }
@@ -795,8 +778,6 @@ public:
     void setSelectedSlot (int slot) noexcept { selectedSlot = slot; }
     /** The LIVE flag alone: no engine starts or stops. */
     void setLiveOn (bool on) noexcept { liveOn = on; }
-    /** As once the first-run welcome card has been seen. */
-    void markOnboardSeen() noexcept { onboardSeen = true; }
     /** The automatic checkup that waits for the slots to settle no longer waits. */
     void dropPendingCheckup() noexcept { pendingCheckup = false; }
     void setHardwareLatency (const std::array<int, 2>& samples) noexcept { hardwareLatency = samples; }
@@ -821,8 +802,6 @@ public:
     {
         chipPickerSeam = std::move (seam);
     }
-    void setShortcutsShown (bool shown) noexcept { shortcutsShown = shown; }
-    void setOverlayFade (float fade) noexcept { overlayFade = fade; }
     /** The explanation flag alone: no card is built and no markers ring. */
     void setExplanationOpen (bool open) noexcept { explanationOpen = open; }
     void setRingLabel (const juce::String& label) { ringLabel = label; }
@@ -896,11 +875,8 @@ private:
     std::array<juce::String, 2> lastSlotIdentity; // what each slot renders through, at the last slot change
     bool axisSnap = true;
     std::array<bool, 2> lastEditorOpen { false, false };
-    bool shortcutsShown = false;
-    float overlayFade = 0.0f;
     int loadedCount = 0;
     bool pendingCheckup = false;
-    bool onboardSeen = false;
 
     std::unique_ptr<VhSettings> settings;
     std::unique_ptr<VhSlotManager> slotManager;
@@ -989,12 +965,11 @@ private:
     // -- data: pages
     // audio input, listening and drops
     std::unique_ptr<juce::FileChooser> materialChooser, testSignalChooser;
-    bool dragHasAudio = false, dragHasPlugin = false;
     // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
     std::unique_ptr<VhEditorOpener> editorOpener;
 
     // -- data: overlays
-    std::vector<std::unique_ptr<VhOverlayLayer>> overlays; // the cards, veils and tips over the children
+    VhWindowOverlays overlays; // the cards, veils and tips over the children
     // tooltips: the tip waiting for its dwell and the one on screen, with their anchors
     VhHelpEntry pendingTip, shownTip;
     juce::Rectangle<float> pendingTipAnchor, tipAnchor, tipArea;

@@ -160,8 +160,10 @@ void paintCheckupButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float>
 
 void paintHelpButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
 {
-    ZuHouseTheme::drawTogglePill (g, box, 5, c.areShortcutsShown() ? 1.0f : 0.0f, ZuColours::accent, hovered ? 1.0f : 0.0f);
-    g.setColour (c.areShortcutsShown() || hovered ? ZuColours::text : ZuColours::textMuted);
+    const auto* card = dynamic_cast<const VhShortcutCard*> (c.findChildWithID ("overlay.shortcuts"));
+    const bool lit = card != nullptr && card->isShown();
+    ZuHouseTheme::drawTogglePill (g, box, 5, lit ? 1.0f : 0.0f, ZuColours::accent, hovered ? 1.0f : 0.0f);
+    g.setColour (lit || hovered ? ZuColours::text : ZuColours::textMuted);
     g.setFont (ZuFonts::font (13, 700));
     g.drawText ("?", box, Justification::centred, false);
 }
@@ -194,17 +196,10 @@ bool VhMainComponent::clickGetsPastOverlays()
     if (audioPanel == nullptr || ! audioPanel->isShowing())
         grabKeyboardFocus();
 
-    if (shortcutsShown)
-    {
-        shortcutsShown = false;
-        repaint();
-        return false;
-    }
-
     // The first click of the program's life dismisses the welcome card and still acts.
-    if (! onboardSeen)
+    if (! overlays.welcome->isSeen())
     {
-        onboardSeen = true;
+        overlays.welcome->markSeen();
         settings->file->setValue ("onboard.seen", true);
         settings->saveNowIfNeeded();
         repaint();

@@ -75,8 +75,8 @@ void VhMainComponent::resized()
     }
     layOutActionBar();
     layoutUpdateBanner();
-    for (auto& overlay : overlays)
-        overlay->setBounds (getLocalBounds());
+    for (auto* overlay : overlays.all())
+        overlay->place (getLocalBounds(), chartFrameF);
 }
 
 void VhMainComponent::layoutUpdateBanner()

@@ -12,7 +12,7 @@ bool VhMainComponent::readySlotsForPageJob()
     restartLive (false);
     auditionEngine->stop();
     closeExplanation();
-    shortcutsShown = false;
+    overlays.shortcuts->hide();
     return prepareLoadedSlots (true);
 }
 

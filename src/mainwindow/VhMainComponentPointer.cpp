@@ -52,9 +52,7 @@ bool VhMainComponent::isInterestedInFileDrag (const juce::StringArray& files)
 
 void VhMainComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    dragHasAudio = false;
-    dragHasPlugin = false;
-    repaint();
+    overlays.dropVeil->hide();
 
     for (const auto& path : files)
         if (isAudioFile (path))

@@ -65,13 +65,7 @@ void VhMainComponent::selectTab (VhTab tab)
 
 void VhMainComponent::toggleShortcuts()
 {
-    shortcutsShown = ! shortcutsShown;
-    if (shortcutsShown)
-    {
-        overlayFade = 0.0f;
-        startTimer (16);
-    }
-    repaint();
+    overlays.shortcuts->toggle();
 }
 
 bool VhMainComponent::liveSpectrumStreaming() const

@@ -55,14 +55,6 @@ void VhMainComponent::setUpTipTracking()
 
 void VhMainComponent::timerCallback()
 {
-    bool fading = false;
-    if (shortcutsShown && overlayFade < 1.0f)
-    {
-        overlayFade = std::min (1.0f, overlayFade + 0.14f);
-        repaint();
-        fading = true;
-    }
-
     // Pages and the audio panel are drawn as a whole; the tabs repaint only what changed.
     const bool whole = audioPanel != nullptr || overviewShown || shootoutShown;
 
@@ -76,21 +68,15 @@ void VhMainComponent::timerCallback()
         else
         {
             repaint (buttonBox ("measure").getSmallestIntegerContainer());
-            const auto cw = std::min (560.0f, chartFrameF.getWidth() - 32.0f);
-            repaint (juce::Rectangle<float> (chartFrameF.getX() + (chartFrameF.getWidth() - cw) / 2.0f,
-                                             chartFrameF.getY() + (chartFrameF.getHeight() - 92.0f) / 2.0f, cw, 92.0f)
-                         .toNearestInt());
+            repaint (overlays.progress->cardBounds().toNearestInt());
         }
         if (! liveOn)
             return;
     }
     else if (! liveOn)
     {
-        if (! fading)
-        {
-            stopTimer();
-            repaint();
-        }
+        stopTimer();
+        repaint();
         return;
     }
 
@@ -133,8 +119,8 @@ void VhMainComponent::refreshTip()
     // Overlays that cover the window keep tips away; the control under the pointer when they go
     // shows none until the pointer moves on.
     const bool popup = ZuPopup::anyOpen();
-    const bool covered = popup || shortcutsShown || explanationOpen || audioPanel != nullptr
-                         || (! selfTest && ! onboardSeen && slotManager->loadedSlotCount() == 0);
+    const bool covered = popup || overlays.shortcuts->isShown() || explanationOpen || audioPanel != nullptr
+                         || (! selfTest && overlays.welcome->isUp());
     // A popup holds the pointer, so the window hears no moves while it is up and what it heard last
     // is stale: the dismissal falls on the first control it hears of once the popup has gone.
     if (popup)

@@ -29,7 +29,8 @@ void VhMainComponent::restoreUserState()
     if (selfTest)
         return;
     auto& file = *settings->file;
-    onboardSeen = file.getBoolValue ("onboard.seen", false);
+    if (file.getBoolValue ("onboard.seen", false))
+        overlays.welcome->markSeen();
     const juce::File material (file.getValue ("material.file"));
     if (file.getValue ("material.file").isNotEmpty() && material.existsAsFile())
         yourAudioTab().materialParams().file = material;

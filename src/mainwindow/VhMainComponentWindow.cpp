@@ -70,10 +70,9 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
     switch (shortcutOf (key))
     {
         case VhShortcut::escape:
-            if (shortcutsShown)
+            if (overlays.shortcuts->isShown())
             {
-                shortcutsShown = false;
-                repaint();
+                overlays.shortcuts->hide();
                 return true;
             }
             if (explanationOpen)

@@ -1,11 +1,8 @@
 #include "mainwindow/VhOverlayLayer.h"
 
 VhOverlayLayer::VhOverlayLayer (const juce::String& componentId, Painter painterToUse)
-    : painter (std::move (painterToUse))
+    : VhOverlay (componentId), painter (std::move (painterToUse))
 {
-    setComponentID (componentId);
-    setInterceptsMouseClicks (false, false);
-    setAlwaysOnTop (true);
 }
 
 void VhOverlayLayer::paint (juce::Graphics& g)

@@ -10,6 +10,7 @@
 #include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
+#include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
 
@@ -72,7 +73,7 @@ struct FindingPages : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->markOnboardSeen();
+        testsupport::welcomeCard (*component).markSeen();
         for (int slot : { 0, 1 })
         {
             juce::String error;

@@ -11,6 +11,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +111,10 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     const juce::StringArray both { effectPath(), wav.getFullPathName() };
     EXPECT_TRUE (component->isInterestedInFileDrag (both));
     component->fileDragEnter (both, 10, 10);
-    EXPECT_TRUE (component->dragCarriesAudio());
-    EXPECT_TRUE (component->dragCarriesPlugin());
+    EXPECT_TRUE (testsupport::dropVeil (*component).carriesAudio());
+    EXPECT_TRUE (testsupport::dropVeil (*component).carriesPlugin());
     component->filesDropped (both, 10, 10);
-    EXPECT_FALSE (component->dragCarriesAudio() || component->dragCarriesPlugin());
+    EXPECT_FALSE (testsupport::dropVeil (*component).carriesAudio() || testsupport::dropVeil (*component).carriesPlugin());
     EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
     EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
     EXPECT_FALSE (slotLoaded (0) || slotLoaded (1));
@@ -138,16 +139,16 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     ASSERT_TRUE (slotLoaded (1));
     EXPECT_FALSE (component->isInterestedInFileDrag ({ effectPath() }));
     component->fileDragEnter ({ effectPath() }, 10, 10);
-    EXPECT_FALSE (component->dragCarriesPlugin());
+    EXPECT_FALSE (testsupport::dropVeil (*component).carriesPlugin());
     EXPECT_TRUE (component->isInterestedInFileDrag ({ wav.getFullPathName() }));
 
     // A vanished audio path is ignored; a leaving drag clears the veil.
     component->filesDropped ({ folder.file ("gone.wav").getFullPathName() }, 10, 10);
     EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
     component->fileDragEnter ({ wav.getFullPathName() }, 10, 10);
-    EXPECT_TRUE (component->dragCarriesAudio());
+    EXPECT_TRUE (testsupport::dropVeil (*component).carriesAudio());
     component->fileDragExit ({ wav.getFullPathName() });
-    EXPECT_FALSE (component->dragCarriesAudio() || component->dragCarriesPlugin());
+    EXPECT_FALSE (testsupport::dropVeil (*component).carriesAudio() || testsupport::dropVeil (*component).carriesPlugin());
 }
 
 TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
@@ -292,7 +293,7 @@ TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
 TEST_F (MainAudioInput, DropVeilCoversTheChartAndSaysWhatADropDoes)
 {
     component->setOverviewShown (false);
-    component->markOnboardSeen(); // the welcome card would cover the veil's texts
+    testsupport::welcomeCard (*component).markSeen(); // the welcome card would cover the veil's texts
     const auto frame = component->getChartFrameF();
     ASSERT_FALSE (frame.isEmpty());
     const auto probe = frame.getCentre().translated (0.0f, frame.getHeight() / 4.0f).toInt();

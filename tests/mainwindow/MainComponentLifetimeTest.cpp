@@ -5,6 +5,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "support/WindowOverlays.h"
 
 #include <atomic>
 #include <cstdio>
@@ -92,13 +93,14 @@ TEST_F (Component, YourAudioWithoutAFileFeedsASuppressorWhiteNoise)
 
 TEST_F (Component, TheShortcutsOverlayFadesInOnTheFastTimer)
 {
+    auto& card = testsupport::shortcutCard (c);
     c.toggleShortcuts();
-    EXPECT_TRUE (c.areShortcutsShown());
-    EXPECT_EQ (c.getOverlayFade(), 0.0f);
-    EXPECT_TRUE (c.isTimerRunning());
-    EXPECT_EQ (c.getTimerInterval(), 16);
+    EXPECT_TRUE (card.isShown());
+    EXPECT_EQ (card.fade(), 0.0f);
+    EXPECT_TRUE (card.isTimerRunning());
+    EXPECT_EQ (card.getTimerInterval(), 16);
     c.toggleShortcuts();
-    EXPECT_FALSE (c.areShortcutsShown());
+    EXPECT_FALSE (card.isShown());
 }
 
 TEST (ComponentPose, OnlyTheExactPoseWordActs)
@@ -114,7 +116,7 @@ TEST (ComponentPose, OnlyTheExactPoseWordActs)
         Pose pose (k.pose);
         VhMainComponent c;
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
-        EXPECT_EQ (c.areShortcutsShown(), k.shortcuts) << "'" << k.pose << "'";
+        EXPECT_EQ (testsupport::shortcutCard (c).isShown(), k.shortcuts) << "'" << k.pose << "'";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "support/WindowOverlays.h"
 
 #include <atomic>
 #include <cmath>
@@ -401,11 +402,12 @@ TEST_F (MainRuns, TheMeasuredCurvesStayAsMeasuredWhileLiveCurvesFollowAKnob)
 TEST_F (MainRuns, TheTimerFadesTheShortcutsInAndThenStopsWhenNothingElseRuns)
 {
     build();
-    main->setShortcutsShown (true);
-    main->setOverlayFade (0.0f);
+    auto& card = testsupport::shortcutCard (*main);
+    card.toggle();
+    ASSERT_EQ (card.fade(), 0.0f);
     main->startTimer (16);
-    ASSERT_TRUE (testsupport::waitUntil ("the timer to stop", [this] { return ! main->isTimerRunning(); }));
-    EXPECT_EQ (main->getOverlayFade(), 1.0f);
+    ASSERT_TRUE (testsupport::waitUntil ("the timers to stop", [&] { return ! main->isTimerRunning() && ! card.isTimerRunning(); }));
+    EXPECT_EQ (card.fade(), 1.0f);
 }
 
 TEST_F (MainRuns, TheTipClockRunsWhileATipWaitsOrShowsAndAPressHidesIt)

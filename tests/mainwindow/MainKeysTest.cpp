@@ -4,6 +4,7 @@
 #include "support/ModifierKeys.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
+#include "support/WindowOverlays.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,12 @@ TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootou
 {
     main->setOverviewShown (false);
     main->setShootoutShown (true);
-    main->setShortcutsShown (true);
+    testsupport::shortcutCard (*main).toggle();
     main->setExplanationOpen (true);
     const auto esc = typedKey (juce::KeyPress::escapeKey, 0, 0x1b);
 
     EXPECT_TRUE (main->keyPressed (esc));
-    EXPECT_FALSE (main->areShortcutsShown());
+    EXPECT_FALSE (testsupport::shortcutCard (*main).isShown());
     EXPECT_TRUE (main->isExplanationOpen());
     EXPECT_TRUE (main->isShootoutShown());
 

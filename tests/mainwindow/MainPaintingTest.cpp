@@ -10,6 +10,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
 
@@ -33,7 +34,7 @@ struct MainPainting : ::testing::Test
         component = std::make_unique<VhMainComponent>();
         component->setOverviewShown (false);
         component->setCurrentTab (VhTab::frequency);
-        component->markOnboardSeen(); // the first-run welcome card stays away
+        testsupport::welcomeCard (*component).markSeen(); // the first-run welcome card stays away
         component->resized();
     }
 
@@ -209,7 +210,7 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
     component->progressSmoothing().jobSeen = engine.runCount();
     component->progressSmoothing().smoothed = 0.5f;
 
-    const auto card = component->progressCardBounds();
+    const auto card = testsupport::progressCard (*component).cardBounds();
     EXPECT_EQ (card, FRect (518, 441, 560, 92));
     const auto image = render ("main-progress-card");
 

@@ -11,6 +11,7 @@
 #include "support/TestPlugins.h"
 #include "support/WindowPointer.h"
 #include "support/WaitUntil.h"
+#include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
 
@@ -57,7 +58,7 @@ struct MainPointer : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->markOnboardSeen(); // the welcome card has a test of its own
+        testsupport::welcomeCard (*component).markSeen(); // the welcome card has a test of its own
         component->resized();
         pointer = std::make_unique<testsupport::WindowPointer> (*component);
     }
@@ -327,7 +328,7 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
     ZuFonts::load();
     auto component = std::make_unique<VhMainComponent>();
     component->resized();
-    ASSERT_FALSE (component->isOnboardSeen());
+    ASSERT_FALSE (testsupport::welcomeCard (*component).isSeen());
 
     const auto snapshot = [&] (const juce::String& name)
     {
@@ -348,7 +349,7 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
                                   false);
     component->mouseUp (event);
 
-    EXPECT_TRUE (component->isOnboardSeen());
+    EXPECT_TRUE (testsupport::welcomeCard (*component).isSeen());
     EXPECT_EQ (component->getCurrentTab(), VhTab::honesty); // the click acted too
     const auto after = snapshot ("pointer-welcome-dismissed");
     EXPECT_EQ (cardpictures::pixelsNear (after, component->getChartFrameF(), goldColour, 20), 0);
@@ -365,16 +366,16 @@ TEST_F (MainPointer, ClicksAreTakenInOrderShortcutsFirstThenReadoutsThenTheWindo
     component->setOverviewShown (false);
     component->resized();
     component->toggleShortcuts();
-    ASSERT_TRUE (component->areShortcutsShown());
+    ASSERT_TRUE (testsupport::shortcutCard (*component).isShown());
     click (buttonCentre ("measure"));
-    EXPECT_FALSE (component->areShortcutsShown());
+    EXPECT_FALSE (testsupport::shortcutCard (*component).isShown());
     EXPECT_FALSE (component->measurementRunning());
 
     // The help button brings it back.
     click (buttonCentre ("help"));
-    EXPECT_TRUE (component->areShortcutsShown());
+    EXPECT_TRUE (testsupport::shortcutCard (*component).isShown());
     click ({ 700, 20 });
-    EXPECT_FALSE (component->areShortcutsShown());
+    EXPECT_FALSE (testsupport::shortcutCard (*component).isShown());
 
     // The deck button shows and hides the parameter deck.
     const auto deckBefore = component->isDeckShown();

@@ -6,6 +6,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "support/TemporaryHome.h"
 #include "support/WindowPointer.h"
+#include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
 
@@ -24,7 +25,7 @@ struct MainTips : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->markOnboardSeen();
+        testsupport::welcomeCard (*component).markSeen();
         component->setSize (1440, 900);
         component->selectTab (VhTab::frequency);
         component->resized();

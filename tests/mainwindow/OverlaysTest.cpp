@@ -6,6 +6,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,19 @@ bool holdsWhiteText (const juce::Image& image, juce::Rectangle<float> area)
             if (image.getPixelAt (x, y).getPerceivedBrightness() > 0.8f)
                 return true;
     return false;
+}
+
+/** The shortcut card shown (from transparent when it was hidden) and faded in by that many steps
+    of its timer, which the test takes over. */
+VhShortcutCard& showShortcutCard (VhMainComponent& component, int steps)
+{
+    auto& card = testsupport::shortcutCard (component);
+    if (! card.isShown())
+        card.toggle();
+    card.stopTimer();
+    for (int step = 0; step < steps; ++step)
+        card.timerCallback();
+    return card;
 }
 
 struct Overlays : ::testing::Test
@@ -109,7 +123,7 @@ void expectWelcomeCard (const juce::Image& image, juce::Rectangle<float> frame)
 TEST_F (Overlays, WelcomeCardVeilsTheChartOnAFirstStart)
 {
     build();
-    ASSERT_FALSE (component->isOnboardSeen());
+    ASSERT_FALSE (testsupport::welcomeCard (*component).isSeen());
     const auto frame = component->getChartFrame().toFloat();
     ASSERT_GT (frame.getWidth() - 40.0f, 540.0f);
     expectWelcomeCard (paintedBy (*component, "overlay.welcome"), frame);
@@ -132,7 +146,7 @@ TEST_F (Overlays, WelcomeCardStaysAwayOnceSeen)
         settings.saveNowIfNeeded();
     }
     build();
-    EXPECT_TRUE (component->isOnboardSeen());
+    EXPECT_TRUE (testsupport::welcomeCard (*component).isSeen());
     EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.welcome")).isEmpty());
 }
 
@@ -143,7 +157,7 @@ TEST_F (Overlays, WelcomeCardGoesWhenAPluginIsLoaded)
     juce::String error;
     ASSERT_TRUE (component->pluginSlots().getSlot (1)->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
         << error;
-    EXPECT_FALSE (component->isOnboardSeen());
+    EXPECT_FALSE (testsupport::welcomeCard (*component).isSeen());
     EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.welcome")).isEmpty());
 }
 
@@ -152,12 +166,18 @@ TEST_F (Overlays, ShortcutCardFollowsItsFlagAndFade)
     build();
     EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.shortcuts")).isEmpty());
 
-    component->setShortcutsShown (true);
+    // Shown, it starts fully transparent.
+    auto& shortcuts = showShortcutCard (*component, 0);
+    EXPECT_EQ (shortcuts.fade(), 0.0f);
+    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.shortcuts")).isEmpty());
+
     const auto card = juce::Rectangle<float> (580.0f, 508.0f).withCentre (component->getLocalBounds().toFloat().getCentre());
     const juce::Point<float> corner { 3.0f, 3.0f }, besideCard { card.getX() - 12.0f, card.getCentreY() },
         inCard { card.getCentreX(), card.getBottom() - 6.0f };
 
-    component->setOverlayFade (1.0f);
+    // Eight steps of 0.14 bring it in whole.
+    showShortcutCard (*component, 8);
+    EXPECT_EQ (shortcuts.fade(), 1.0f);
     const auto shown = paintedBy (*component, "overlay.shortcuts");
     const auto veil = juce::Colours::black.withAlpha (0.55f);
     EXPECT_TRUE (isColour (at (shown, corner), veil));
@@ -165,19 +185,19 @@ TEST_F (Overlays, ShortcutCardFollowsItsFlagAndFade)
     const auto face = at (shown, inCard);
     EXPECT_EQ (face.getAlpha(), 255);
 
-    // Half-way the ease has reached 1 - 0.5^3: the veil is 0.55 of that, and the opaque card
-    // drawn at that opacity over the veil keeps its colour, diluted by the black beneath.
-    component->setOverlayFade (0.5f);
+    // After four steps the fade is 0.56 and the ease has reached 1 - 0.44^3: the veil is 0.55 of
+    // that, and the opaque card drawn at that opacity over the veil keeps its colour, diluted by
+    // the black beneath.
+    shortcuts.hide();
+    showShortcutCard (*component, 4);
+    EXPECT_NEAR (shortcuts.fade(), 0.56f, 1.0e-5f);
     const auto halfway = paintedBy (*component, "overlay.shortcuts");
-    const float e = 0.875f;
+    const float e = 1.0f - 0.44f * 0.44f * 0.44f;
     EXPECT_TRUE (isColour (at (halfway, corner), juce::Colours::black.withAlpha (0.55f * e)));
     const float cardAlpha = e + 0.55f * e * (1.0f - e);
     const auto diluted = juce::Colour::fromFloatRGBA (face.getFloatRed() * e / cardAlpha, face.getFloatGreen() * e / cardAlpha,
                                                       face.getFloatBlue() * e / cardAlpha, cardAlpha);
     EXPECT_TRUE (isColour (at (halfway, inCard), diluted, 2));
-
-    component->setOverlayFade (0.0f);
-    EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.shortcuts")).isEmpty());
 }
 
 namespace
@@ -192,8 +212,7 @@ juce::Rectangle<float> keyCapOfRow (juce::Rectangle<float> card, int i)
 TEST_F (Overlays, ShortcutRowsAreKeysUnderThreeHeadings)
 {
     build();
-    component->setShortcutsShown (true);
-    component->setOverlayFade (1.0f);
+    showShortcutCard (*component, 8);
     const auto image = paintedBy (*component, "overlay.shortcuts");
     const auto card = juce::Rectangle<float> (580.0f, 534.0f).withCentre (component->getLocalBounds().toFloat().getCentre());
 
@@ -211,8 +230,7 @@ TEST_F (Overlays, ShortCardKeepsTheRowsThatFit)
 {
     build();
     component->setSize (1200, 300);
-    component->setShortcutsShown (true);
-    component->setOverlayFade (1.0f);
+    showShortcutCard (*component, 8);
     const auto image = paintedBy (*component, "overlay.shortcuts");
 
     // 300 - 80 high: the list's 176 pixels hold six whole rows and 20 pixels of the seventh.

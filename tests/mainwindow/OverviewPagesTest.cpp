@@ -13,6 +13,7 @@
 #include "support/RenderSettings.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
+#include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 #include "tabs/VhOtherTabMetrics.h"
 #include "uikit/ZuFonts.h"
@@ -49,7 +50,7 @@ struct OverviewPages : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->markOnboardSeen();
+        testsupport::welcomeCard (*component).markSeen();
         component->setOverviewShown (true);
         component->setSize (1440, 900);
         component->resized();

@@ -7,6 +7,7 @@
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
 #include "support/WindowPointer.h"
+#include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuPopupDetail.h"
@@ -37,7 +38,7 @@ TEST (PopupRepaint, OpeningAndClosingAPickerOrAMenuRepaintsWhatItChangesAndNotTh
     testsupport::TemporaryHome home;
     ZuFonts::load();
     auto component = std::make_unique<VhMainComponent>();
-    component->markOnboardSeen();
+    testsupport::welcomeCard (*component).markSeen();
     component->selectTab (VhTab::frequency);
     component->setOverviewShown (false);
     component->resized();

@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The pointer over the main window without a real pointer: events go to the window's own surface
-// or to the button JUCE's hit test finds under the point, leaving and entering as JUCE does.
+// or to the overlay or button JUCE's hit test finds under the point, leaving and entering as JUCE does.
 namespace testsupport
 {
 /** The box of the window's button with that component ID, in the window; empty when there is none. */
@@ -29,16 +29,19 @@ public:
                                  juce::MouseInputSource::defaultTiltY, &window, &window, now, point, now, 1, false);
     }
 
-    /** The window's button under the point, or the window. */
+    /** The window's overlay or button under the point, or the window. */
     juce::Component& componentAt (juce::Point<float> point) const
     {
         for (int i = window.getNumChildComponents(); --i >= 0;)
         {
-            auto* child = dynamic_cast<VhBarButton*> (window.getChildComponent (i));
-            if (child == nullptr || ! child->isVisible())
+            auto* child = window.getChildComponent (i);
+            const bool overlay = child->getComponentID().startsWith ("overlay.");
+            if ((dynamic_cast<VhBarButton*> (child) == nullptr && ! overlay) || ! child->isVisible())
                 continue;
+            bool clicksOnIt = false, clicksOnChildren = false;
+            child->getInterceptsMouseClicks (clicksOnIt, clicksOnChildren);
             const auto local = child->getLocalPoint (&window, point).toInt();
-            if (child->getLocalBounds().contains (local) && child->hitTest (local.x, local.y))
+            if (clicksOnIt && child->getLocalBounds().contains (local) && child->hitTest (local.x, local.y))
                 return *child;
         }
         return window;
@@ -64,8 +67,8 @@ public:
         target.mouseMove (eventAt (point).getEventRelativeTo (&target));
     }
 
-    /** A click: the window takes only the release, as its own controls act on it; a button takes
-        the press and the release. */
+    /** A click: the window takes only the release, as its own controls act on it; a button or an
+        overlay that takes the point takes the press and the release. */
     void click (juce::Point<float> point)
     {
         hover (point);

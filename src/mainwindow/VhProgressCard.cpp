@@ -1,4 +1,4 @@
-#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhProgressCard.h"
 
 #include "mainwindow/VhProgressCardText.h"
 #include "uikit/ZuColours.h"
@@ -8,22 +8,23 @@
 using juce::Justification;
 using juce::Rectangle;
 
-Rectangle<float> VhMainComponent::progressCardBounds() const
+VhProgressCard::VhProgressCard (Source sourceToUse) : VhOverlay ("overlay.progress"), source (std::move (sourceToUse)) {}
+
+Rectangle<float> VhProgressCard::cardBounds() const
 {
-    const auto width = std::max (std::min (560.0f, chartFrameF.getWidth() - 32.0f), 0.0f);
-    return Rectangle<float> (width, 92.0f).withCentre (chartFrameF.getCentre());
+    const auto frame = chartFrame();
+    const auto width = std::max (std::min (560.0f, frame.getWidth() - 32.0f), 0.0f);
+    return Rectangle<float> (width, 92.0f).withCentre (frame.getCentre());
 }
 
-void VhMainComponent::paintProgressCard (juce::Graphics& g)
+void VhProgressCard::paint (juce::Graphics& g)
 {
-    if (! measurementRunning())
-        return;
-    const auto status = engine->getStatus();
-    if (status.stageText.isEmpty())
+    const auto content = source();
+    if (! content.has_value())
         return;
 
-    const auto shown = juce::jlimit (0.0f, 1.0f, shownProgress());
-    const auto box = progressCardBounds();
+    const auto shown = juce::jlimit (0.0f, 1.0f, content->progress);
+    const auto box = cardBounds();
     ZuHouseTheme::drawGradientPanel (g, box, 6, ZuColours::panelLight, ZuColours::panel);
     g.setColour (ZuColours::teal.withAlpha (0.4f));
     g.drawRoundedRectangle (box.reduced (0.5f), 6, 1);
@@ -39,7 +40,7 @@ void VhMainComponent::paintProgressCard (juce::Graphics& g)
 
     g.setColour (ZuColours::teal);
     g.setFont (ZuFonts::font (12, 700));
-    ZuHouseTheme::drawTrackedText (g, status.stageText, { x0, y0, std::min (130.0f, inner - percentWidth), 20 },
+    ZuHouseTheme::drawTrackedText (g, content->stageText, { x0, y0, std::min (130.0f, inner - percentWidth), 20 },
                                    Justification::centredLeft, 1.4f);
 
     ZuHouseTheme::drawWell (g, { x0, y0 + 26, inner, 10 }, 5);
@@ -47,13 +48,12 @@ void VhMainComponent::paintProgressCard (juce::Graphics& g)
     g.fillRoundedRectangle (x0 + 1.5f, y0 + 27.5f, std::max (7.0f, (inner - 3.0f) * shown), 7, 3.5f);
 
     const auto timeWidth = std::min (inner, 90.0f);
-    const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine->startTime()) / 1000.0;
     g.setColour (ZuColours::textMuted);
     g.setFont (ZuFonts::font (13, 400));
-    g.drawText (progressTimeText (seconds, status.stageIndex, status.stageCount),
+    g.drawText (progressTimeText (content->seconds, content->stageIndex, content->stageCount),
                 Rectangle<float> (x0 + inner - timeWidth, y0 + 44, timeWidth, 18), Justification::centredRight, false);
 
     g.setColour (ZuColours::text);
-    g.drawFittedText (status.detailText, Rectangle<float> (x0, y0 + 44, inner - timeWidth, 18).toNearestInt(),
+    g.drawFittedText (content->detailText, Rectangle<float> (x0, y0 + 44, inner - timeWidth, 18).toNearestInt(),
                       Justification::centredLeft, 1, 0.9f);
 }
