@@ -123,7 +123,10 @@ void VhMainComponent::wireChildren()
                                        shownProgress(), seconds };
     });
     overlays.welcome = std::make_unique<VhWelcomeCard> ([this] { return slotManager->loadedSlotCount() > 0; });
-    overlays.explanation = std::make_unique<VhOverlayLayer> ("overlay.explanation", [this] (juce::Graphics& g) { paintExplanation (g); });
+    overlays.explanation = std::make_unique<VhExplanationCard> ([this] {
+        const auto& markers = chartView->getModel().markers;
+        return std::any_of (markers.begin(), markers.end(), [] (const VhChartMarker& m) { return m.ring; });
+    });
     overlays.shortcuts = std::make_unique<VhShortcutCard>();
     overlays.tip = std::make_unique<VhOverlayLayer> ("overlay.tip", [this] (juce::Graphics& g) { paintTip (g); });
     for (auto* overlay : overlays.all())

@@ -408,9 +408,6 @@ public:
     void paintVerdictCells (juce::Graphics& g, const std::vector<VhSlotVerdict>& verdicts);
     /** Opens the explanation card of a readout and rings its markers on the chart. */
     void showExplanation (const VhExplainTarget& target);
-    void paintExplanation (juce::Graphics& g);
-    /** The card of an open verdict explanation: its problems and what else was measured. */
-    void paintVerdictCard (juce::Graphics& g);
     /** The first registered readout whose area holds the point, or null. */
     const VhExplainTarget* explainTargetAt (juce::Point<float> point) const;
     /** Opens the explanation of the shown tab's readout with that label (any letter case), or
@@ -739,9 +736,6 @@ public:
 
     // What the painters and the pointer left behind.
     const std::vector<VhExplainTarget>& getExplainTargets() const noexcept { return explainTargets; }
-    bool isExplanationOpen() const noexcept { return explanationOpen; }
-    const VhExplainTarget& getOpenExplanation() const noexcept { return openExplanation; }
-    const juce::String& getRingLabel() const noexcept { return ringLabel; }
     const std::vector<VhStripTarget>& getMetricsStripTargets() const noexcept { return metricsStripTargets; }
     const std::vector<VhHotspot>& getPageHotspots() const noexcept { return pageHotspots; }
     juce::Point<float> getHoverPos() const noexcept { return hoverPos; }
@@ -802,9 +796,6 @@ public:
     {
         chipPickerSeam = std::move (seam);
     }
-    /** The explanation flag alone: no card is built and no markers ring. */
-    void setExplanationOpen (bool open) noexcept { explanationOpen = open; }
-    void setRingLabel (const juce::String& label) { ringLabel = label; }
     void setExplainTargets (std::vector<VhExplainTarget> targets) { explainTargets = std::move (targets); }
     void setPageHotspots (std::vector<VhHotspot> hotspots) { pageHotspots = std::move (hotspots); }
     /** The pointer as the hover state last recorded it. */
@@ -947,9 +938,6 @@ private:
 
     // -- data: painting
     std::vector<VhExplainTarget> explainTargets; // filled by the painters, in registration order
-    bool explanationOpen = false;
-    VhExplainTarget openExplanation;             // a copy of the opened target; its area is the anchor
-    juce::String ringLabel;                      // the open readout's label: the chart rings its markers
     VhLiveGradeHold liveGradeHold;
     VhRelayoutGuard paintRelayoutGuard;
     juce::uint32 reportCopiedUntil = 0;          // millisecond counter until which EXPORT shows "COPIED"

@@ -269,7 +269,7 @@ void VhMainComponent::wireActionBar()
         button->onClick = [this, action = wiring.action] {
             if (! clickGetsPastOverlays())
                 return;
-            if (explanationOpen)
+            if (overlays.explanation->isOpen())
                 closeExplanation();
             action();
         };

@@ -24,7 +24,7 @@ void VhMainComponent::rebuildChart()
     addStoredCurves (model);
 
     // An open explanation rings the markers its readout is about.
-    if (ringLabel.isNotEmpty())
+    if (const auto ringLabel = overlays.explanation->ringLabel(); ringLabel.isNotEmpty())
         ringMarkersFor (model, ringLabel);
 
     chartView->setLiveStreaming (liveOn && liveEngine->isActive() && ! measurementRunning());

@@ -215,7 +215,7 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
             return;
         }
     }
-    if (explanationOpen)
+    if (overlays.explanation->isOpen())
         closeExplanation();
 
     if (page)

@@ -119,7 +119,7 @@ void VhMainComponent::refreshTip()
     // Overlays that cover the window keep tips away; the control under the pointer when they go
     // shows none until the pointer moves on.
     const bool popup = ZuPopup::anyOpen();
-    const bool covered = popup || overlays.shortcuts->isShown() || explanationOpen || audioPanel != nullptr
+    const bool covered = popup || overlays.shortcuts->isShown() || overlays.explanation->isOpen() || audioPanel != nullptr
                          || (! selfTest && overlays.welcome->isUp());
     // A popup holds the pointer, so the window hears no moves while it is up and what it heard last
     // is stale: the dismissal falls on the first control it hears of once the popup has gone.

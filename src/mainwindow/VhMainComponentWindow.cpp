@@ -75,7 +75,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
                 overlays.shortcuts->hide();
                 return true;
             }
-            if (explanationOpen)
+            if (overlays.explanation->isOpen())
             {
                 closeExplanation();
                 return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/VhDropVeil.h"
+#include "mainwindow/VhExplanationCard.h"
 #include "mainwindow/VhOverlayLayer.h"
 #include "mainwindow/VhProgressCard.h"
 #include "mainwindow/VhShortcutCard.h"
@@ -15,7 +16,7 @@ struct VhWindowOverlays
     std::unique_ptr<VhDropVeil> dropVeil;
     std::unique_ptr<VhProgressCard> progress;
     std::unique_ptr<VhWelcomeCard> welcome;
-    std::unique_ptr<VhOverlayLayer> explanation;
+    std::unique_ptr<VhExplanationCard> explanation;
     std::unique_ptr<VhShortcutCard> shortcuts;
     std::unique_ptr<VhOverlayLayer> tip;
 

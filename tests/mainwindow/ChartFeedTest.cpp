@@ -8,6 +8,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 #include "uikit/VhSlotLooks.h"
 
@@ -146,12 +147,15 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     // the aliasing of a clean tone.
     const auto ringed = [&] (const juce::String& readout)
     {
-        window->setRingLabel (readout);
+        VhExplainTarget opened;
+        opened.title = readout;
+        auto& card = testsupport::explanationCard (*window);
+        card.open (opened);
         juce::StringArray labels;
         for (const auto& marker : chartOf (VhTab::distortion).markers)
             if (marker.ring)
                 labels.add (marker.label);
-        window->setRingLabel ({});
+        card.close();
         return labels;
     };
     EXPECT_TRUE (ringed ("THD").contains ("H2"));

@@ -189,8 +189,8 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     ASSERT_NE (clicked, nullptr);
     component->showExplanation (*clicked);
     render ("software-one-card-explained");
-    EXPECT_TRUE (component->isExplanationOpen());
-    EXPECT_EQ (component->getOpenExplanation().title, "BIG BUFFERS");
+    EXPECT_TRUE (testsupport::explanationCard (*component).isOpen());
+    EXPECT_EQ (testsupport::explanationCard (*component).openTarget().title, "BIG BUFFERS");
 }
 
 TEST_F (FindingPages, HoverBrightensARowAndTwoCardsLeaveNoGlossary)

@@ -52,16 +52,16 @@ TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootou
     main->setOverviewShown (false);
     main->setShootoutShown (true);
     testsupport::shortcutCard (*main).toggle();
-    main->setExplanationOpen (true);
+    testsupport::explanationCard (*main).open ({});
     const auto esc = typedKey (juce::KeyPress::escapeKey, 0, 0x1b);
 
     EXPECT_TRUE (main->keyPressed (esc));
     EXPECT_FALSE (testsupport::shortcutCard (*main).isShown());
-    EXPECT_TRUE (main->isExplanationOpen());
+    EXPECT_TRUE (testsupport::explanationCard (*main).isOpen());
     EXPECT_TRUE (main->isShootoutShown());
 
     EXPECT_TRUE (main->keyPressed (esc));
-    EXPECT_FALSE (main->isExplanationOpen());
+    EXPECT_FALSE (testsupport::explanationCard (*main).isOpen());
     EXPECT_TRUE (main->isShootoutShown());
 
     EXPECT_TRUE (main->keyPressed (esc));

@@ -145,8 +145,8 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
         component->showPoseReadout ("measured");
         EXPECT_EQ (out.text(), "");
     }
-    ASSERT_TRUE (component->isExplanationOpen());
-    EXPECT_EQ (component->getOpenExplanation().title, "MEASURED");
+    ASSERT_TRUE (testsupport::explanationCard (*component).isOpen());
+    EXPECT_EQ (testsupport::explanationCard (*component).openTarget().title, "MEASURED");
     render ("explanation-measured");
     component->closeExplanation();
 
@@ -245,8 +245,8 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
         component->showPoseReadout ("thd DB");
         EXPECT_EQ (out.text(), "");
     }
-    EXPECT_TRUE (component->isExplanationOpen());
-    EXPECT_EQ (component->getRingLabel(), "THD dB");
+    EXPECT_TRUE (testsupport::explanationCard (*component).isOpen());
+    EXPECT_EQ (testsupport::explanationCard (*component).ringLabel(), "THD dB");
 
     // paint registers the tab's targets anew; the card stays and hangs below its anchor.
     auto image = render ("explanation-thd");
@@ -254,8 +254,8 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     EXPECT_GT (cardpictures::pixelsNear (image, { 416, 250, 300, 30 }, juce::Colour (0xffedcc8b), 30), 20); // the value in gold
 
     component->closeExplanation();
-    EXPECT_FALSE (component->isExplanationOpen());
-    EXPECT_TRUE (component->getRingLabel().isEmpty());
+    EXPECT_FALSE (testsupport::explanationCard (*component).isOpen());
+    EXPECT_TRUE (testsupport::explanationCard (*component).ringLabel().isEmpty());
 
     // A verdict anchored near the bottom opens its card above the anchor.
     VhExplainTarget verdict;
@@ -273,7 +273,7 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     component->setExplainTargets ({ thd, thd });
     component->showPoseReadout ("KNEE");
     EXPECT_EQ (out.text(), "  (pose: no readout labelled 'KNEE' on this tab; available: THD dB)\n");
-    EXPECT_FALSE (component->isExplanationOpen());
+    EXPECT_FALSE (testsupport::explanationCard (*component).isOpen());
 }
 
 TEST_F (MainPainting, PaintingLaysTheChipsOutAgainWhenTheirRowCountChanged)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/VhDropVeil.h"
+#include "mainwindow/VhExplanationCard.h"
 #include "mainwindow/VhProgressCard.h"
 #include "mainwindow/VhShortcutCard.h"
 #include "mainwindow/VhWelcomeCard.h"
@@ -25,5 +26,9 @@ Overlay& overlayOf (juce::Component& window, const char* componentId)
 inline VhWelcomeCard& welcomeCard (juce::Component& window) { return overlayOf<VhWelcomeCard> (window, "overlay.welcome"); }
 inline VhShortcutCard& shortcutCard (juce::Component& window) { return overlayOf<VhShortcutCard> (window, "overlay.shortcuts"); }
 inline VhDropVeil& dropVeil (juce::Component& window) { return overlayOf<VhDropVeil> (window, "overlay.dropVeil"); }
+inline VhExplanationCard& explanationCard (juce::Component& window)
+{
+    return overlayOf<VhExplanationCard> (window, "overlay.explanation");
+}
 inline VhProgressCard& progressCard (juce::Component& window) { return overlayOf<VhProgressCard> (window, "overlay.progress"); }
 } // namespace testsupport
