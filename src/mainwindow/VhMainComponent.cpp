@@ -60,7 +60,6 @@ VhMainComponent::VhMainComponent()
     scanner->onListChanged = postRepaint;
     scanner->onScanFinished = postRepaint;
 
-    setUpTipTracking();
     wireChildren();
     wireActionBar();
 
@@ -128,7 +127,11 @@ void VhMainComponent::wireChildren()
         return std::any_of (markers.begin(), markers.end(), [] (const VhChartMarker& m) { return m.ring; });
     });
     overlays.shortcuts = std::make_unique<VhShortcutCard>();
-    overlays.tip = std::make_unique<VhOverlayLayer> ("overlay.tip", [this] (juce::Graphics& g) { paintTip (g); });
+    overlays.tip = std::make_unique<VhTipCard> ([this] {
+        return overlays.shortcuts->isShown() || overlays.explanation->isOpen() || audioPanel != nullptr
+               || (! selfTest && overlays.welcome->isUp());
+    });
+    overlays.tip->watchPressesIn (*this);
     for (auto* overlay : overlays.all())
         addAndMakeVisible (*overlay);
 }

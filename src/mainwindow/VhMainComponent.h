@@ -37,7 +37,6 @@
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhTabRows.h"
-#include "mainwindow/VhTipTracker.h"
 #include "mainwindow/VhWindowOverlays.h"
 #include "mainwindow/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
@@ -240,8 +239,6 @@ public:
     void resumeLiveAfterMeasure (bool allowed);
     // VhMainComponentTimer.cpp
     void timerCallback() override;
-    /** Builds the tooltip clock and press watcher and hooks the watcher to the component. */
-    void setUpTipTracking();
     // VhMainComponentServices.cpp
     /** Starts the update check (not in a self-test). */
     void startUpdateCheck();
@@ -304,18 +301,11 @@ public:
     void refreshLive();
 
     // -- Main timer, progress and tips
-    /** Decides whether the hovered control's tip shows and keeps the tip clock running while a
-        tip shows or waits for its dwell. */
-    void refreshTip();
-    /** A press: the tip hides at once and stays away from the control under the pointer. */
-    void hideTip();
     /** One step of the shown progress towards the engine's. */
     void stepProgress();
     /** Moves the live engine's newest results of the shown tab into the current lists; true when
         the chart has something new. */
     bool pullLiveResults();
-    class TipClock;
-    class TipPressWatcher;
 
     // -- Main window services and screenshot hooks
 
@@ -604,11 +594,6 @@ public:
     // tooltips (VhMainComponentTips.cpp)
     /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
     void updateHoverHelp (juce::Point<float> pointer);
-    /** The fade step of the tip card: takes the pending tip when it starts to show. */
-    void stepTipAnimation (double now);
-    /** Where a tip card of this text opens for its anchor. */
-    juce::Rectangle<float> tipBounds (const VhHelpEntry& tip, juce::Rectangle<float> anchor, bool beside) const;
-    void paintTip (juce::Graphics& g);
     // hardware insert, updates, about box and audio output (VhMainComponentServices.cpp)
     /** Shows the update banner once a result offers a version not dismissed before (or asked for). */
     void maybeShowUpdateBanner();
@@ -677,8 +662,6 @@ public:
     VhSlotStrip& slotStripPanel() const noexcept { return *slotStrip; }
     const VhParamDeck& parameterDeck() const noexcept { return *paramDeck; }
     VhIdlePump& idlePumpThread() const noexcept { return *idlePump; }
-    /** The tooltip's dwell record. */
-    VhTipTracker& tipDwell() noexcept { return tipTracker; }
     /** The smoothing behind the shown progress. */
     VhProgressSmoothing& progressSmoothing() noexcept { return progress; }
     /** The live magnitude view's y range between rebuilds. */
@@ -742,13 +725,6 @@ public:
     bool isHoverValid() const noexcept { return hoverValid; }
     int getOpenChipIndex() const noexcept { return openChipIndex; }
 
-    // Tooltips.
-    bool isTipVisible() const noexcept { return tipVisible; }
-    const VhHelpEntry& getShownTip() const noexcept { return shownTip; }
-    juce::Rectangle<float> getTipArea() const noexcept { return tipArea; }
-    float getTipProgress() const noexcept { return tipProgress; }
-    bool tipClockRunning() const { return tipClock->isTimerRunning(); }
-
     // Updates and exports.
     const VhUpdateCheck::Result& getUpdateResult() const noexcept { return updateResult; }
     bool isUpdateForced() const noexcept { return updateForced; }
@@ -805,8 +781,6 @@ public:
         hoverValid = true;
     }
     void clearHoverPoint() noexcept { hoverValid = false; }
-    /** As if the shown tip had started to fade in this many milliseconds earlier. */
-    void backdateTipStart (double milliseconds) noexcept { tipStart -= milliseconds; }
     /** The update banner goes at once and a later offer is judged as at start (not asked for). */
     void resetUpdateOffer()
     {
@@ -923,11 +897,6 @@ private:
     // -- data: runs
     juce::String runTitle;         // stage text of the running tab job
     VhProgressSmoothing progress;
-    // The tooltip's dwell record, its clock (16 ms while a tip shows or waits) and the press
-    // watcher that hears every press in the window.
-    VhTipTracker tipTracker;
-    std::unique_ptr<juce::Timer> tipClock;
-    std::unique_ptr<juce::MouseListener> tipPressWatcher;
 
     // -- data: live
 
@@ -958,12 +927,6 @@ private:
 
     // -- data: overlays
     VhWindowOverlays overlays; // the cards, veils and tips over the children
-    // tooltips: the tip waiting for its dwell and the one on screen, with their anchors
-    VhHelpEntry pendingTip, shownTip;
-    juce::Rectangle<float> pendingTipAnchor, tipAnchor, tipArea;
-    bool pendingTipBeside = false, tipBeside = false, tipVisible = false;
-    float tipProgress = 0.0f; // fade-in, 0 .. 1
-    double tipStart = 0.0;    // high-resolution milliseconds
     // exports: the window as the exporters see it (made on first use), and the program runner the
     // clipboard copy and the file manager go through (tests hand in their own)
     std::unique_ptr<VhExportHost> exportHostAdapter;

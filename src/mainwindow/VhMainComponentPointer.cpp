@@ -22,23 +22,10 @@ bool pageShown (const VhMainComponent& c)
 void VhMainComponent::setHoverTip (const juce::String& tipId, const juce::String& text, const juce::String& detail,
                                    juce::Rectangle<float> area, juce::Point<float> pointer, bool placeAbove)
 {
-    const auto now = juce::Time::getMillisecondCounterHiRes();
     if (tipId.isEmpty() && pointer.isOrigin())
-    {
-        tipTracker.clear (now);
-    }
-    else if (detail.isNotEmpty())
-    {
-        tipTracker.noteHover (tipId, pointer, now);
-        pendingTip = { text, detail };
-        pendingTipAnchor = area;
-        pendingTipBeside = placeAbove;
-    }
+        overlays.tip->clearHover();
     else
-    {
-        tipTracker.noteHover ({}, pointer, now);
-    }
-    refreshTip();
+        overlays.tip->offer (tipId, { text, detail }, area, pointer, placeAbove);
 }
 
 bool VhMainComponent::isInterestedInFileDrag (const juce::StringArray& files)
@@ -154,8 +141,7 @@ void VhMainComponent::mouseExit (const juce::MouseEvent&)
     hoveredGroupTabEnabled = false;
     hoveredHome = false;
     hoverValid = false;
-    tipTracker.clear (juce::Time::getMillisecondCounterHiRes());
-    refreshTip();
+    overlays.tip->clearHover();
     repaintHoverOf (before);
 }
 

@@ -7,9 +7,6 @@ using juce::Rectangle;
 
 namespace
 {
-constexpr float tipFadeMs = 120.0f;
-constexpr int tipRepaintMargin = 30;
-
 struct TipText
 {
     const char* title;
@@ -56,24 +53,6 @@ const TipText exportTip { "EXPORT",
                           "every tab, both slots - on the clipboard as one text written for an AI chat "
                           "(Cmd/Ctrl+Shift+C). Tip: Cmd/Ctrl+C copies the report card." };
 
-juce::TextLayout tipBodyLayout (const juce::String& body, float width)
-{
-    juce::AttributedString text;
-    text.append (body, ZuFonts::font (13.5f, 500), juce::Colour (0xffaab7d6));
-    text.setLineSpacing (3.5f);
-    text.setWordWrap (juce::AttributedString::byWord);
-    juce::TextLayout layout;
-    layout.createLayout (text, width);
-    return layout;
-}
-
-float widestLine (const juce::TextLayout& layout)
-{
-    float widest = 0.0f;
-    for (int i = 0; i < layout.getNumLines(); ++i)
-        widest = std::max (widest, layout.getLine (i).getLineBoundsX().getLength());
-    return widest;
-}
 } // namespace
 
 void VhMainComponent::updateHoverHelp (juce::Point<float> pointer)
@@ -132,75 +111,4 @@ void VhMainComponent::offerButtonTip (const juce::String& buttonId, Rectangle<fl
         if (buttonId == id)
             return setHoverTip (buttonId, tip->title, tip->body, box, pointer, false);
     setHoverTip ({}, {}, {}, {}, pointer, false);
-}
-
-void VhMainComponent::stepTipAnimation (double now)
-{
-    const bool visible = tipTracker.shown;
-    if (visible != tipVisible)
-    {
-        repaint (tipArea.getSmallestIntegerContainer().expanded (tipRepaintMargin));
-        tipVisible = visible;
-        if (visible)
-        {
-            shownTip = pendingTip;
-            tipAnchor = pendingTipAnchor;
-            tipBeside = pendingTipBeside;
-            tipStart = now;
-            tipProgress = 0.0f;
-            tipArea = tipBounds (shownTip, tipAnchor, tipBeside);
-        }
-        repaint (tipArea.getSmallestIntegerContainer().expanded (tipRepaintMargin));
-    }
-    if (tipVisible && tipProgress < 1.0f)
-    {
-        tipProgress = (float) std::min (1.0, (now - tipStart) / (double) tipFadeMs);
-        repaint (tipArea.getSmallestIntegerContainer().expanded (tipRepaintMargin));
-    }
-}
-
-Rectangle<float> VhMainComponent::tipBounds (const VhHelpEntry& tip, Rectangle<float> anchor, bool beside) const
-{
-    const auto body = tipBodyLayout (tip.explanation, 392.0f);
-    const auto titleWidth = ZuFonts::font (14.5f, 700).getStringWidthFloat (tip.heading);
-    const auto width = std::min (420.0f, std::max (widestLine (body) + 28.0f, titleWidth + 36.0f));
-    const auto height = body.getHeight() + 51.0f;
-    const auto w = (float) getWidth(), h = (float) getHeight();
-
-    float x = anchor.getX(), y = anchor.getBottom() + 8.0f;
-    if (beside)
-    {
-        x = anchor.getRight() + 10.0f;
-        y = anchor.getY();
-    }
-    else if (y + height > std::max (h - 12.0f, 0.0f) + 6.0f)
-    {
-        y = anchor.getY() - height - 8.0f;
-    }
-    x = x < 6.0f ? 6.0f : std::min (std::max (w - 12.0f, 0.0f) + 6.0f - width, x);
-    y = y < 6.0f ? 6.0f : std::min (std::max (h - 12.0f, 0.0f) + 6.0f - height, y);
-    return { x, y, width, height };
-}
-
-void VhMainComponent::paintTip (juce::Graphics& g)
-{
-    if (! tipVisible || shownTip.explanation.isEmpty())
-        return;
-    const auto e = 1.0f - std::pow (1.0f - tipProgress, 3.0f);
-    const auto fading = e < 1.0f;
-    if (fading)
-        g.beginTransparencyLayer (e);
-
-    // The card rises into place as it fades in.
-    const auto card = tipArea.translated (0.0f, (1.0f - e) * 5.0f);
-    ZuHouseTheme::drawShadowedPanel (g, card, 8.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont (ZuFonts::font (14.5f, 700));
-    const auto title = Rectangle<float> (card.getX() + 14.0f, card.getY() + 12.0f, card.getWidth() - 28.0f, 20.0f);
-    g.drawText (shownTip.heading, title, juce::Justification::centredLeft, false);
-    const auto body = tipBodyLayout (shownTip.explanation, card.getWidth() - 28.0f);
-    body.draw (g, { title.getX(), title.getBottom() + 5.0f, title.getWidth(), body.getHeight() });
-
-    if (fading)
-        g.endTransparencyLayer();
 }

@@ -66,7 +66,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
         toast->grabKeyboardFocus();
         return toast->keyPressed (key);
     }
-    hideTip();
+    overlays.tip->hideByPress();
     switch (shortcutOf (key))
     {
         case VhShortcut::escape:

@@ -3,6 +3,7 @@
 #include "bench/VhBenchFrame.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
+#include "mainwindow/VhTipCard.h"
 #include "mainwindow/VhWindowFront.h"
 #include "uikit/ZuPopupDetail.h"
 
@@ -16,6 +17,11 @@ constexpr int windowX = 40, windowY = 40;
 double tipNowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
+}
+
+VhTipCard& tipCardOf (VhMainComponent& main)
+{
+    return *dynamic_cast<VhTipCard*> (main.findChildWithID ("overlay.tip"));
 }
 } // namespace
 
@@ -136,7 +142,7 @@ void VhTipTest::report (bool pass, const juce::String& detail)
     auto line = juce::String (pass ? "  PASS  " : "  FAIL  ") + label + " -> " + detail;
     if (! pass)
     {
-        line << "   [target '" << main->tipDwell().hoverText << "', popup " << (popupOpen() ? 1 : 0) << ", modal "
+        line << "   [target '" << tipCardOf (*main).dwell().hoverText << "', popup " << (popupOpen() ? 1 : 0) << ", modal "
              << juce::ModalComponentManager::getInstance()->getNumModalComponents() << ", real cursor "
              << (cursorMoved ? "MOVED" : "still") << "]";
         ++failRows;
@@ -155,7 +161,7 @@ void VhTipTest::begin (const juce::String& text)
 {
     addStep (0.0, [this, text] {
         label = text;
-        shownAtLabel = main->tipDwell().shownCount;
+        shownAtLabel = tipCardOf (*main).dwell().shownCount;
         cursorAtLabel = juce::Desktop::getMousePosition();
         cursorMoved = false;
         // Judged now rather than cleared: a check at the label's own moment must not miss it.
@@ -219,20 +225,20 @@ void VhTipTest::check (double delay, const juce::String& detail, std::function<b
     addStep (delay, [this, detail, passes] {
         // The tip as of now: the tip clock's last tick may lie up to a period back, or further
         // when the machine is busy.
-        main->refreshTip();
+        tipCardOf (*main).refresh();
         report (passes(), detail);
     });
 }
 
 void VhTipTest::expectVisible (bool expected)
 {
-    check (0.0, expected ? "tip on screen" : "tip gone", [this, expected] { return main->isTipVisible() == expected; });
+    check (0.0, expected ? "tip on screen" : "tip gone", [this, expected] { return tipCardOf (*main).isTipShown() == expected; });
 }
 
 void VhTipTest::expectShows (bool expected)
 {
     check (0.0, expected ? "a tip appears" : "no tip, not even for a frame",
-           [this, expected] { return (main->tipDwell().shownCount != shownAtLabel) == expected; });
+           [this, expected] { return (tipCardOf (*main).dwell().shownCount != shownAtLabel) == expected; });
 }
 
 void VhTipTest::reset()
@@ -328,11 +334,11 @@ void VhTipTest::buildScript()
     move (0.0, tab (2));
     // A tick that comes late may find the tip up; it passes when the tip came no sooner than 500 ms.
     check (500.0, "not yet after 500 ms",
-           [this] { return ! main->isTipVisible() || main->tipDwell().shownTime - pointerArrived >= 500.0; });
+           [this] { return ! tipCardOf (*main).isTipShown() || tipCardOf (*main).dwell().shownTime - pointerArrived >= 500.0; });
     wait (600.0);
     expectVisible (true);
     check (0.0, "sits beside the rail, off the other tabs",
-           [this] { return main->getTipArea().getX() >= main->actionBounds (VhTab::compression).getCentreX(); });
+           [this] { return tipCardOf (*main).tipArea().getX() >= main->actionBounds (VhTab::compression).getCentreX(); });
 
     begin ("press while a tip is up");
     press (0.0);

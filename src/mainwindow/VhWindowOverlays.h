@@ -2,9 +2,9 @@
 
 #include "mainwindow/VhDropVeil.h"
 #include "mainwindow/VhExplanationCard.h"
-#include "mainwindow/VhOverlayLayer.h"
 #include "mainwindow/VhProgressCard.h"
 #include "mainwindow/VhShortcutCard.h"
+#include "mainwindow/VhTipCard.h"
 #include "mainwindow/VhWelcomeCard.h"
 
 #include <array>
@@ -18,7 +18,7 @@ struct VhWindowOverlays
     std::unique_ptr<VhWelcomeCard> welcome;
     std::unique_ptr<VhExplanationCard> explanation;
     std::unique_ptr<VhShortcutCard> shortcuts;
-    std::unique_ptr<VhOverlayLayer> tip;
+    std::unique_ptr<VhTipCard> tip;
 
     /** All of them in the order they cover each other: the last one on top. */
     std::array<VhOverlay*, 6> all() const

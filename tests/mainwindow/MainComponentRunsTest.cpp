@@ -413,14 +413,14 @@ TEST_F (MainRuns, TheTimerFadesTheShortcutsInAndThenStopsWhenNothingElseRuns)
 TEST_F (MainRuns, TheTipClockRunsWhileATipWaitsOrShowsAndAPressHidesIt)
 {
     build();
-    EXPECT_FALSE (main->tipClockRunning());
-    main->tipDwell().noteHover ("measure", { 10.0f, 10.0f }, juce::Time::getMillisecondCounterHiRes());
-    main->refreshTip();
-    EXPECT_TRUE (main->tipClockRunning());
-    ASSERT_TRUE (testsupport::waitUntil ("the tip to show", [this] { return main->tipDwell().shown; }));
+    EXPECT_FALSE (testsupport::tipCard (*main).isTimerRunning());
+    testsupport::tipCard (*main).dwell().noteHover ("measure", { 10.0f, 10.0f }, juce::Time::getMillisecondCounterHiRes());
+    testsupport::tipCard (*main).refresh();
+    EXPECT_TRUE (testsupport::tipCard (*main).isTimerRunning());
+    ASSERT_TRUE (testsupport::waitUntil ("the tip to show", [this] { return testsupport::tipCard (*main).dwell().shown; }));
 
-    main->hideTip();
-    EXPECT_FALSE (main->tipDwell().shown);
-    EXPECT_EQ (main->tipDwell().dismissedText, "measure");
-    EXPECT_FALSE (main->tipClockRunning());
+    testsupport::tipCard (*main).hideByPress();
+    EXPECT_FALSE (testsupport::tipCard (*main).dwell().shown);
+    EXPECT_EQ (testsupport::tipCard (*main).dwell().dismissedText, "measure");
+    EXPECT_FALSE (testsupport::tipCard (*main).isTimerRunning());
 }

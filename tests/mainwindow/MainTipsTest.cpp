@@ -6,6 +6,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "support/TemporaryHome.h"
 #include "support/WindowPointer.h"
+#include "support/WaitUntil.h"
 #include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
@@ -44,25 +45,27 @@ struct MainTips : ::testing::Test
     void restedFor (double ms)
     {
         const auto now = juce::Time::getMillisecondCounterHiRes();
-        component->tipDwell().moveTime = now - ms;
-        component->tipDwell().hoverStart = now - ms;
-        component->refreshTip();
+        testsupport::tipCard (*component).dwell().moveTime = now - ms;
+        testsupport::tipCard (*component).dwell().hoverStart = now - ms;
+        testsupport::tipCard (*component).refresh();
     }
 
     /** Lets the fade run to its end. */
     void fadeDone()
     {
-        component->backdateTipStart (1000.0);
-        component->refreshTip();
-        ASSERT_FLOAT_EQ (component->getTipProgress(), 1.0f);
+        auto& tip = testsupport::tipCard (*component);
+        ASSERT_TRUE (testsupport::waitUntil ("the fade to end", [&tip] {
+            tip.refresh();
+            return tip.fadeProgress() == 1.0f;
+        }));
     }
 
     FRect shownTipFor (FPoint point)
     {
         hover (point);
         restedFor (1000.0);
-        EXPECT_TRUE (component->isTipVisible());
-        return component->getTipArea();
+        EXPECT_TRUE (testsupport::tipCard (*component).isTipShown());
+        return testsupport::tipCard (*component).tipArea();
     }
 };
 } // namespace
@@ -76,16 +79,16 @@ TEST_F (MainTips, AChipShowsItsHelpAfterTheDwellAndPaintsItInsideTheWindow)
     ASSERT_TRUE (help.explanation.isNotEmpty()) << chips[0].label;
 
     hover (chip.getCentre());
-    EXPECT_FALSE (component->isTipVisible());
+    EXPECT_FALSE (testsupport::tipCard (*component).isTipShown());
     restedFor (850.0);
-    EXPECT_FALSE (component->isTipVisible()) << "the dwell is 900 ms";
+    EXPECT_FALSE (testsupport::tipCard (*component).isTipShown()) << "the dwell is 900 ms";
     restedFor (950.0);
-    ASSERT_TRUE (component->isTipVisible());
-    EXPECT_EQ (component->getShownTip().heading, help.heading);
+    ASSERT_TRUE (testsupport::tipCard (*component).isTipShown());
+    EXPECT_EQ (testsupport::tipCard (*component).shownTip().heading, help.heading);
     fadeDone();
 
     // Below the chip, or above it when the window's bottom leaves no room; always inside the window.
-    const auto tip = component->getTipArea();
+    const auto tip = testsupport::tipCard (*component).tipArea();
     EXPECT_TRUE (component->getLocalBounds().toFloat().reduced (6.0f).contains (tip)) << tip.toString();
     EXPECT_TRUE (tip.getY() >= chip.getBottom() + 8.0f - 0.01f || tip.getBottom() <= chip.getY() - 8.0f + 0.01f);
 
@@ -121,20 +124,20 @@ TEST_F (MainTips, JitterKeepsTheDwellAndTheNextChipIsQuick)
     const auto first = component->chipBounds (0).getCentre();
     hover (first);
     restedFor (500.0);
-    const auto moved = component->tipDwell().moveTime;
+    const auto moved = testsupport::tipCard (*component).dwell().moveTime;
     hover (first + FPoint (3.0f, 0.0f));
-    EXPECT_EQ (component->tipDwell().moveTime, moved) << "3 px is jitter";
+    EXPECT_EQ (testsupport::tipCard (*component).dwell().moveTime, moved) << "3 px is jitter";
     hover (first + FPoint (0.0f, 0.0f));
     restedFor (1000.0);
-    ASSERT_TRUE (component->isTipVisible());
+    ASSERT_TRUE (testsupport::tipCard (*component).isTipShown());
 
     // Straight on to the neighbour: the first tip hides and the next needs only 200 ms.
     hover (component->chipBounds (1).getCentre());
-    component->refreshTip();
-    EXPECT_FALSE (component->isTipVisible());
+    testsupport::tipCard (*component).refresh();
+    EXPECT_FALSE (testsupport::tipCard (*component).isTipShown());
     restedFor (250.0);
-    EXPECT_TRUE (component->isTipVisible());
-    EXPECT_EQ (component->getShownTip().heading, component->chipHelp (chips[1].label).heading);
+    EXPECT_TRUE (testsupport::tipCard (*component).isTipShown());
+    EXPECT_EQ (testsupport::tipCard (*component).shownTip().heading, component->chipHelp (chips[1].label).heading);
 }
 
 TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
@@ -149,19 +152,19 @@ TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
     const auto tabTip = shownTipFor (bounds[row].getCentre());
     EXPECT_FLOAT_EQ (tabTip.getX(), bounds[row].getRight() + 10.0f);
     EXPECT_FLOAT_EQ (tabTip.getY(), bounds[row].getY());
-    EXPECT_EQ (component->getShownTip().heading, tabHelp (*rows[row].tab).heading);
+    EXPECT_EQ (testsupport::tipCard (*component).shownTip().heading, tabHelp (*rows[row].tab).heading);
 
     // MEASURE sits in the bar along the bottom: its tip opens above it.
     hover ({ 700.0f, 500.0f });
-    component->tipDwell().clear (juce::Time::getMillisecondCounterHiRes());
+    testsupport::tipCard (*component).dwell().clear (juce::Time::getMillisecondCounterHiRes());
     const auto measure = testsupport::buttonBox (*component, "measure");
     const auto measureTip = shownTipFor (pointer->buttonCentre ("measure"));
-    EXPECT_EQ (component->getShownTip().heading, "MEASURE");
+    EXPECT_EQ (testsupport::tipCard (*component).shownTip().heading, "MEASURE");
     EXPECT_FLOAT_EQ (measureTip.getBottom(), measure.getY() - 8.0f);
 
     // EXPORT is near the right edge: its tip ends 6 px inside the window.
     const auto exportTip = shownTipFor (pointer->buttonCentre ("export"));
-    EXPECT_EQ (component->getShownTip().heading, "EXPORT");
+    EXPECT_EQ (testsupport::tipCard (*component).shownTip().heading, "EXPORT");
     EXPECT_FLOAT_EQ (exportTip.getRight(), 1440.0f - 6.0f);
 }
 
@@ -169,17 +172,17 @@ TEST_F (MainTips, APressHidesTheTipUntilThePointerMovesToAnotherElement)
 {
     const auto chip = component->chipBounds (0).getCentre();
     shownTipFor (chip);
-    component->hideTip();
-    EXPECT_FALSE (component->isTipVisible());
+    testsupport::tipCard (*component).hideByPress();
+    EXPECT_FALSE (testsupport::tipCard (*component).isTipShown());
     restedFor (2000.0);
-    EXPECT_FALSE (component->isTipVisible()) << "still resting on the same chip";
+    EXPECT_FALSE (testsupport::tipCard (*component).isTipShown()) << "still resting on the same chip";
 
     hover ({ 700.0f, 500.0f });
     hover (chip);
     restedFor (1000.0);
-    EXPECT_TRUE (component->isTipVisible());
+    EXPECT_TRUE (testsupport::tipCard (*component).isTipShown());
 
     // The end of the hover takes the tip away.
     component->setHoverTip ({}, {}, {}, {}, {}, false);
-    EXPECT_FALSE (component->isTipVisible());
+    EXPECT_FALSE (testsupport::tipCard (*component).isTipShown());
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/VhExplanationCard.h"
 #include "mainwindow/VhProgressCard.h"
 #include "mainwindow/VhShortcutCard.h"
+#include "mainwindow/VhTipCard.h"
 #include "mainwindow/VhWelcomeCard.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,5 +31,6 @@ inline VhExplanationCard& explanationCard (juce::Component& window)
 {
     return overlayOf<VhExplanationCard> (window, "overlay.explanation");
 }
+inline VhTipCard& tipCard (juce::Component& window) { return overlayOf<VhTipCard> (window, "overlay.tip"); }
 inline VhProgressCard& progressCard (juce::Component& window) { return overlayOf<VhProgressCard> (window, "overlay.progress"); }
 } // namespace testsupport
