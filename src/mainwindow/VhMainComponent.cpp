@@ -93,7 +93,7 @@ void VhMainComponent::wireChildren()
         card.onHardwareInsert = [this] (VhPluginSlot& slot) { addHardwareInsert (slot); };
         card.onHoverTip = [this] (juce::Component& source, const juce::String& id, const juce::String& text,
                                   const juce::String& detail, juce::Rectangle<float> area) {
-            forwardCardTip (source, id, text, detail, area);
+            overlays.tip->offerFrom (source, id, { text, detail }, area);
         };
     }
     slotStrip->setTypeAccess ([this] (int slot) { return slotTestType (slot); },

@@ -143,8 +143,6 @@ public:
     void onJobFinished (bool cancelled);
     /** Called on the idle pump's thread. */
     bool idlePumpMayRun() const;
-    void forwardCardTip (juce::Component& source, const juce::String& tipId, const juce::String& text,
-                         const juce::String& detail, juce::Rectangle<float> area);
 
     // -- View state: restore, save, reset
 
@@ -415,7 +413,6 @@ public:
     /** The window's part of a click on any of its controls: a click that closed a popup ends
         there (false); the first click dismisses the welcome card. */
     bool clickGetsPastOverlays();
-    void offerButtonTip (const juce::String& buttonId, juce::Rectangle<float> box, juce::Point<float> pointer);
     /** Lays the chips out again before painting when their row count or the tab strip no longer
         suits the layout; never from inside such a relayout, nor twice for one disagreement. */
     void checkLayoutBeforePaint();

@@ -1,6 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhBarButton.h"
+#include "mainwindow/VhButtonTips.h"
 #include "mainwindow/VhChipFace.h"
 #include "mainwindow/VhExportMenuKey.h"
 #include "mainwindow/VhTrackedText.h"
@@ -274,7 +275,10 @@ void VhMainComponent::wireActionBar()
             action();
         };
         const juce::String id (wiring.id);
-        button->onPointerOver = [this, id, &b = *button] (juce::Point<float> pointer) { offerButtonTip (id, b.getBoxInParent(), pointer); };
+        button->onPointerOver = [this, id, &b = *button] (juce::Point<float> pointer) {
+            const auto tip = buttonTip (id);
+            setHoverTip (id, tip.heading, tip.explanation, b.getBoxInParent(), pointer, false);
+        };
         button->onPointerLeft = [this] { setHoverTip ({}, {}, {}, {}, {}, false); };
         if (wiring.onlyOnMeasuringTabs)
             button->isOffered = [this] { return isMeasuringTab (*this); };

@@ -135,16 +135,3 @@ bool VhMainComponent::idlePumpMayRun() const
 {
     return ! auditionEngine->isPlaying() && ! liveEngine->isActive() && ! engine->isThreadRunning();
 }
-
-void VhMainComponent::forwardCardTip (juce::Component& source, const juce::String& tipId, const juce::String& text,
-                                      const juce::String& detail, juce::Rectangle<float> area)
-{
-    if (tipId.isEmpty())
-    {
-        setHoverTip ({}, text, detail, area, {}, false);
-        return;
-    }
-    const auto pointer = getMouseXYRelative().toFloat();
-    const auto converted = getLocalArea (&source, area);
-    setHoverTip (tipId, text, detail, converted, pointer, false);
-}

@@ -82,6 +82,15 @@ void VhTipCard::offer (const juce::String& tipId, const VhHelpEntry& tip, Rectan
     refresh();
 }
 
+void VhTipCard::offerFrom (juce::Component& source, const juce::String& tipId, const VhHelpEntry& tip,
+                           Rectangle<float> anchorInSource)
+{
+    if (tipId.isEmpty())
+        clearHover();
+    else
+        offer (tipId, tip, getLocalArea (&source, anchorInSource), getMouseXYRelative().toFloat(), false);
+}
+
 void VhTipCard::clearHover()
 {
     tracker.clear (juce::Time::getMillisecondCounterHiRes());

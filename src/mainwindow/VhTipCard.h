@@ -25,6 +25,10 @@ public:
         opens the card to the anchor's right instead of below it. */
     void offer (const juce::String& tipId, const VhHelpEntry& tip, juce::Rectangle<float> anchor,
                 juce::Point<float> pointer, bool beside);
+    /** The tip of a control inside another child, its anchor in that child's coordinates, under
+        the pointer where it is now; no tip id: the hover there ended. */
+    void offerFrom (juce::Component& source, const juce::String& tipId, const VhHelpEntry& tip,
+                    juce::Rectangle<float> anchorInSource);
     /** Nothing is hovered any more: the tip goes. */
     void clearHover();
     /** Decides whether the hovered control's tip shows and keeps the clock running while a tip
