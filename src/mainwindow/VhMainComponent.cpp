@@ -63,6 +63,7 @@ VhMainComponent::VhMainComponent()
     setUpTipTracking();
     wireChildren();
     wireActionBar();
+    wireNavigation();
 
     slotManager->onChange = [this] { onSlotsChanged(); };
     engine->setOnFinished ([this] (bool cancelled) { onJobFinished (cancelled); });

@@ -4,10 +4,23 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <stdexcept>
+
 // The pointer over the main window without a real pointer: events go to the window's own surface
-// or to the button JUCE's hit test finds under the point, leaving and entering as JUCE does.
+// or to the child with a component ID that JUCE's hit test finds under the point, leaving and
+// entering as JUCE does.
 namespace testsupport
 {
+/** The window's child with that component ID, as its own class; the test fails without it. */
+template <typename Child>
+Child& childWithId (const juce::Component& window, const juce::String& id)
+{
+    auto* child = dynamic_cast<Child*> (window.findChildWithID (id));
+    if (child == nullptr)
+        throw std::runtime_error ("no child " + id.toStdString());
+    return *child;
+}
+
 /** The box of the window's button with that component ID, in the window; empty when there is none. */
 inline juce::Rectangle<float> buttonBox (const juce::Component& window, const juce::String& id)
 {
@@ -29,13 +42,13 @@ public:
                                  juce::MouseInputSource::defaultTiltY, &window, &window, now, point, now, 1, false);
     }
 
-    /** The window's button under the point, or the window. */
+    /** The window's child with a component ID under the point, or the window. */
     juce::Component& componentAt (juce::Point<float> point) const
     {
         for (int i = window.getNumChildComponents(); --i >= 0;)
         {
-            auto* child = dynamic_cast<VhBarButton*> (window.getChildComponent (i));
-            if (child == nullptr || ! child->isVisible())
+            auto* child = window.getChildComponent (i);
+            if (child->getComponentID().isEmpty() || ! child->isVisible())
                 continue;
             const auto local = child->getLocalPoint (&window, point).toInt();
             if (child->getLocalBounds().contains (local) && child->hitTest (local.x, local.y))
@@ -63,6 +76,17 @@ public:
         }
         target.mouseMove (eventAt (point).getEventRelativeTo (&target));
     }
+
+    /** The pointer leaves the window from where it is. */
+    void leave()
+    {
+        if (under != nullptr)
+            under->mouseExit (eventAt ({ -5, -5 }).getEventRelativeTo (under));
+        under = nullptr;
+    }
+
+    /** The cursor the component under the pointer shows. */
+    juce::MouseCursor cursor() const { return under != nullptr ? under->getMouseCursor() : window.getMouseCursor(); }
 
     /** A click: the window takes only the release, as its own controls act on it; a button takes
         the press and the release. */
