@@ -6,6 +6,7 @@
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuHouseTheme.h"
+#include "uikit/ZuPopupSkin.h"
 
 VhChipStrip::VhChipStrip()
 {
@@ -71,6 +72,14 @@ ZuPopup::Opener VhChipStrip::openChipOpener()
 {
     const auto index = std::max (openChip, 0);
     return ZuPopup::Opener (this, popupKeyBase + index, chipBounds (index).toNearestInt());
+}
+
+void VhChipStrip::openPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen)
+{
+    if (pickerSeam)
+        pickerSeam (picker, std::move (chosen));
+    else
+        ZuPopup::picker (ZuHouseTheme::popupSkin(), std::move (picker), openChipOpener(), std::move (chosen));
 }
 
 void VhChipStrip::showSetupPicker()

@@ -25,8 +25,6 @@ public:
     std::function<std::vector<VhChip>()> chipSource;
     /** A chip's help by its label: the title beside the hovered chip and its tip. */
     std::function<VhHelpEntry (const juce::String& label)> chipHelp;
-    /** Opens a filled picker at the open chip (the SETUP picker goes through it too). */
-    std::function<void (ZuPopup::Picker, std::function<void (int id)>)> openPicker;
     /** The window's part of a click; false when the click ends there. */
     std::function<bool()> clickPassesOverlays;
     /** The hovered chip's tip; no tip id and no pointer when nothing is hovered any more. */
@@ -53,6 +51,11 @@ public:
     int getOpenChip() const noexcept { return openChip; }
     /** Where a chip's picker opens: at the open chip. */
     ZuPopup::Opener openChipOpener();
+    /** Opens a filled picker at the open chip, or hands it to the picker seam when one is set. */
+    void openPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen);
+    using PickerSeam = std::function<void (const ZuPopup::Picker&, std::function<void (int id)>)>;
+    /** Every picker a chip opens goes to the seam instead, with its id handler. */
+    void setPickerSeam (PickerSeam seam) { pickerSeam = std::move (seam); }
     /** Runs the click of the chip with this label, its picker anchored at the SETUP chip; a
         locked chip does nothing. */
     void openFromSetup (const juce::String& label);
@@ -72,6 +75,7 @@ private:
     int panelRows = 1;
     float titleEnd = 0.0f;
     int openChip = -1;
+    PickerSeam pickerSeam;
     std::optional<juce::Point<float>> hoverPoint;
     int hoveredChip = -1;          // the chip under the pointer, locked or not
     std::optional<int> pressedChip; // what the press of the click now under way fell on

@@ -364,7 +364,7 @@ public:
     void showPresetMenu (const juce::String& question, const juce::String& explanation, const double* presets, int count,
                          double current, std::function<juce::String (double)> format, std::function<void (double)> set) override;
     void addHeatRangeChip (std::vector<Chip>& chips) override;
-    /** Opens a filled picker at the chip, or hands it to chipPickerSeam when that is set. */
+    /** Opens a filled picker at the open chip of the chip strip. */
     void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen) override;
     void afterChipChange (int followUps) override;
 
@@ -768,11 +768,6 @@ public:
     /** Whether a slot's test type counts as chosen (by the user or a checkup). */
     void setSlotTypeChosen (int slot, bool chosen) { slotTypeSet.at ((size_t) slot) = chosen; }
     void setMetricsBandHeight (int height) noexcept { metricsBandHeight = height; }
-    /** Every chip hands this its picker and the picker's id handler instead of opening it. */
-    void setChipPickerSeam (std::function<void (const ZuPopup::Picker&, std::function<void (int)>)> seam)
-    {
-        chipPickerSeam = std::move (seam);
-    }
     void setShortcutsShown (bool shown) noexcept { shortcutsShown = shown; }
     void setOverlayFade (float fade) noexcept { overlayFade = fade; }
     /** The explanation flag alone: no card is built and no markers ring. */
@@ -909,8 +904,6 @@ private:
     // -- data: live
 
     // -- data: chips
-    /** When set, a chip hands it the picker it would open and the picker's id handler instead. */
-    std::function<void (const ZuPopup::Picker&, std::function<void (int)>)> chipPickerSeam;
 
     // -- data: painting
     std::vector<VhExplainTarget> explainTargets; // filled by the painters, in registration order

@@ -5,7 +5,6 @@
 #include "mainwindow/VhChipPickers.h"
 #include "panels/VhMessage.h"
 #include "signal/VhHardwareProcessor.h"
-#include "uikit/ZuPopupSkin.h"
 
 std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
 {
@@ -33,10 +32,7 @@ std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
 
 void VhMainComponent::openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen)
 {
-    if (chipPickerSeam)
-        chipPickerSeam (picker, std::move (chosen));
-    else
-        ZuPopup::picker (ZuHouseTheme::popupSkin(), std::move (picker), chipStrip->openChipOpener(), std::move (chosen));
+    chipStrip->openPicker (std::move (picker), std::move (chosen));
 }
 
 void VhMainComponent::showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices,

@@ -58,9 +58,6 @@ void VhMainComponent::wireNavigation()
     chipStrip = std::make_unique<VhChipStrip>();
     chipStrip->chipSource = [this] { return allChips(); };
     chipStrip->chipHelp = [this] (const juce::String& label) { return chipHelp (label); };
-    chipStrip->openPicker = [this] (ZuPopup::Picker picker, std::function<void (int)> chosen) {
-        openChipPicker (std::move (picker), std::move (chosen));
-    };
     chipStrip->clickPassesOverlays = clickPassesOverlays;
     chipStrip->onHoverTip = offerTip;
 

@@ -43,10 +43,10 @@ struct ChipStripComponent : ::testing::Test
             return chips;
         };
         strip.chipHelp = [] (const juce::String& label) { return VhHelpEntry { label + " help", "what " + label + " does" }; };
-        strip.openPicker = [this] (ZuPopup::Picker picker, std::function<void (int)> chosen) {
+        strip.setPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
             pickerTitle = picker.title;
             choose = std::move (chosen);
-        };
+        });
         strip.clickPassesOverlays = [this] {
             ++overlayQuestions;
             return overlaysLetThrough;

@@ -23,7 +23,7 @@ struct MainChips : ::testing::Test
     {
         component = std::make_unique<VhMainComponent>();
         EXPECT_TRUE (testsupport::deliverQueuedMessages());
-        component->setChipPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
+        chipStrip().setPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
             shown = picker;
             choose = std::move (chosen);
             ++pickersShown;
