@@ -903,8 +903,6 @@ private:
 
     // -- data: live
 
-    // -- data: chips
-
     // -- data: painting
     std::vector<VhExplainTarget> explainTargets; // filled by the painters, in registration order
     bool explanationOpen = false;
