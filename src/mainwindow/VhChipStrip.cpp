@@ -8,6 +8,8 @@
 #include "uikit/ZuHouseTheme.h"
 #include "uikit/ZuPopupSkin.h"
 
+#include <utility>
+
 VhChipStrip::VhChipStrip()
 {
     setComponentID ("chips");

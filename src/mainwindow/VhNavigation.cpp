@@ -7,6 +7,8 @@
 #include "uikit/ZuHouseTheme.h"
 #include "uikit/ZuIcons.h"
 
+#include <utility>
+
 using juce::Justification;
 using juce::Rectangle;
 
