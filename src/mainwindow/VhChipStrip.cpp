@@ -118,7 +118,9 @@ void VhChipStrip::openFromSetup (const juce::String& label)
 
 bool VhChipStrip::hitTest (int x, int y)
 {
-    return chipAt ({ (float) x, (float) y }) >= 0;
+    // The chips lie inside the strip: elsewhere no chip needs building.
+    const juce::Point<float> point ((float) x, (float) y);
+    return panel.contains (point) && chipAt (point) >= 0;
 }
 
 void VhChipStrip::paint (juce::Graphics& g)

@@ -146,7 +146,10 @@ bool VhNavigation::isRow (const Hit& hit) const
 
 bool VhNavigation::hitTest (int x, int y)
 {
-    return isRow (hitAt ({ (float) x, (float) y }));
+    // The rows lie in the rail and the tab strip: elsewhere no row needs building.
+    const juce::Point<float> point ((float) x, (float) y);
+    const auto rail = overviewRowBounds().getUnion (railRowBounds (3));
+    return (rail.contains (point) || tabStrip.contains (point)) && isRow (hitAt (point));
 }
 
 void VhNavigation::paint (juce::Graphics& g)
