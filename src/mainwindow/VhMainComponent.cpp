@@ -62,6 +62,7 @@ VhMainComponent::VhMainComponent()
 
     wireChildren();
     wireActionBar();
+    wireNavigation();
 
     slotManager->onChange = [this] { onSlotsChanged(); };
     engine->setOnFinished ([this] (bool cancelled) { onJobFinished (cancelled); });

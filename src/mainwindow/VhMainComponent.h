@@ -23,6 +23,7 @@
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhAbTab.h"
 #include "mainwindow/VhBarButton.h"
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDisplayEventPump.h"
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
@@ -31,6 +32,7 @@
 #include "mainwindow/VhHotspot.h"
 #include "mainwindow/VhLiveGradeHold.h"
 #include "mainwindow/VhMetricsStrip.h"
+#include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhOverviewCard.h"
 #include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhProgressSmoothing.h"
@@ -215,16 +217,11 @@ public:
     // -- Layout
 
     void resized() override;
-    /** Chip i as the last chip layout placed it; empty outside the chips. */
-    juce::Rectangle<float> chipBounds (int i) const;
     /** Shows or hides the parameter deck and lays out again (does not save). */
     void toggleParamDeck();
     void layoutUpdateBanner();
     /** The box of the window's button with that component ID, as laid out now. */
     juce::Rectangle<float> buttonBox (const juce::String& buttonId) const;
-    juce::Rectangle<float> overviewRowBounds() const;
-    juce::Rectangle<float> railRowBounds (int group) const;
-    int chipBandHeight() const;
 
     // -- Called by the parts above, built with their own areas (bodies in the area's file)
 
@@ -244,8 +241,6 @@ public:
     // VhMainComponentChartFeed.cpp
     void rebuildChart();
     // VhMainComponentChips.cpp
-    /** Lays the chips of the shown tab out in the strip, fills chipRects, returns the row count. */
-    int layoutChips (juce::Rectangle<float> strip);
     void addHardwareInsert (VhPluginSlot& slot);
     // VhMainComponentPainting.cpp
     void paint (juce::Graphics& g) override;
@@ -350,26 +345,14 @@ public:
     // -- Setting chips and pickers
 
     using Chip = VhChip;
-    using ChipLayout = VhChipLayout;
     /** Every chip of the shown view, in order, with the rarely changed ones marked. */
     std::vector<Chip> allChips();
-    /** The chips drawn: allChips with more than two rare chips folded into one SETUP chip. */
-    std::vector<Chip> currentChips();
-    /** The chips laid out in chipStrip. */
-    ChipLayout layoutChips (const std::vector<Chip>& chips) const;
-    /** The SETUP chip's picker over the folded chips. */
-    void showSetupPicker();
-    /** Runs the click of the chip with this label, its picker anchored at the SETUP chip. */
-    void openChipFromSetup (const juce::String& label);
-
-    /** Where a chip's picker opens: the chip openChipIndex names. */
-    ZuPopup::Opener chipOpener();
     void showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices, int currentIndex,
                            std::function<void (int)> chosen) override;
     void showPresetMenu (const juce::String& question, const juce::String& explanation, const double* presets, int count,
                          double current, std::function<juce::String (double)> format, std::function<void (double)> set) override;
     void addHeatRangeChip (std::vector<Chip>& chips) override;
-    /** Opens a filled picker at the chip, or hands it to chipPickerSeam when that is set. */
+    /** Opens a filled picker at the open chip of the chip strip. */
     void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen) override;
     void afterChipChange (int followUps) override;
 
@@ -401,14 +384,9 @@ public:
     /** Opens the explanation of the shown tab's readout with that label (any letter case), or
         says on standard output that there is none. */
     void showPoseReadout (const juce::String& label);
-    /** The width of text in the bold house font (at least 12 high) with extra letter spacing. */
-    static float trackedTextWidth (const juce::String& text, float size, float spacing);
-    /** Tracked bold text that fits the width: the spacing narrows first, then the weight drops. */
-    static void drawFittedLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
-                                 juce::Justification justification, float size, float spacing);
-    /** The action bar: its chips and the PARAMS, STORE, LIVE and MEASURE controls. */
-    void paintActionBar (juce::Graphics& g);
     void wireActionBar();
+    /** The rail and tab strip, and the chip strip: built, wired and added beneath the other children. */
+    void wireNavigation();
     void layOutActionBar();
     /** The window's part of a click on any of its controls: a click that closed a popup ends
         there (false); the first click dismisses the welcome card. */
@@ -433,22 +411,9 @@ public:
     /** After a page change: live analysis restarts when LIVE is on, else starts where allowed;
         nothing in a self-test that did not ask for live analysis. */
     void bringLiveInLine();
-    /** Where to click to reach a tab: its row in the tab strip, else its rail group's row. */
-    juce::Rectangle<float> actionBounds (VhTab tab);
     /** YOUR AUDIO with the given input and, when one is given, that view. */
     void showMaterialViewForTest (VhYourAudioTab::Signal source, std::optional<VhYourAudioTab::View> view);
 
-    /** The rows of the tab strip for the rail group shown. */
-    std::vector<VhTabRow> tabRows() const;
-    /** One rectangle per row, left to right in the tab strip. */
-    std::vector<juce::Rectangle<float>> tabRowBounds (const std::vector<VhTabRow>& rows) const;
-    /** The rail's OVERVIEW entry and groups, and the tab strip unless the overview is shown. */
-    void paintNavigation (juce::Graphics& g);
-    void drawRailEntry (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& icon, const juce::String& title,
-                        const juce::String& subtitle, bool active, bool hovered);
-    void paintTabStrip (juce::Graphics& g);
-    /** A click on row i of the tab strip; disabled rows ignore it. */
-    void tabRowClicked (int row);
     /** Switches the YOUR AUDIO view, measuring when the new view needs what the renders lack. */
     void setMaterialView (VhYourAudioTab::View view);
 
@@ -681,7 +646,6 @@ public:
     double getHeatRangeDb() const noexcept override { return heatRangeDb; }
     int getHeatSlot() const noexcept { return heatSlot; }
     int getSelectedSlot() const noexcept override { return selectedSlot; }
-    const std::array<VhTab, 4>& getRailGroupTab() const noexcept { return railGroupTab; }
     bool isAxisSnapOn() const noexcept { return axisSnap; }
     double getPlayheadSeconds() const noexcept { return playheadSeconds; }
     bool isLiveOn() const noexcept { return liveOn; }
@@ -705,14 +669,10 @@ public:
     juce::Rectangle<int> getChipBand() const noexcept { return chipBand; }
     juce::Rectangle<int> getRailColumn() const noexcept { return railColumn; }
     juce::Rectangle<int> getChartFrame() const noexcept { return chartFrame; }
-    juce::Rectangle<float> getChipStrip() const noexcept { return chipStrip; }
-    juce::Rectangle<float> getTabStrip() const noexcept { return tabStrip; }
     juce::Rectangle<float> getChartFrameF() const noexcept { return chartFrameF; }
     juce::Rectangle<float> getVerdictRow() const noexcept { return verdictRow; }
     juce::Rectangle<float> getMetricsBand() const noexcept { return metricsBand; }
     int getMetricsBandHeight() const noexcept { return metricsBandHeight; }
-    int getChipRows() const noexcept { return chipRows; }
-    const std::vector<juce::Rectangle<float>>& getChipRects() const noexcept { return chipRects; }
 
     // What the painters and the pointer left behind.
     const std::vector<VhExplainTarget>& getExplainTargets() const noexcept { return explainTargets; }
@@ -720,7 +680,6 @@ public:
     const std::vector<VhHotspot>& getPageHotspots() const noexcept { return pageHotspots; }
     juce::Point<float> getHoverPos() const noexcept { return hoverPos; }
     bool isHoverValid() const noexcept { return hoverValid; }
-    int getOpenChipIndex() const noexcept { return openChipIndex; }
 
     // Updates and exports.
     const VhUpdateCheck::Result& getUpdateResult() const noexcept { return updateResult; }
@@ -757,18 +716,6 @@ public:
     /** Whether a slot's test type counts as chosen (by the user or a checkup). */
     void setSlotTypeChosen (int slot, bool chosen) { slotTypeSet.at ((size_t) slot) = chosen; }
     void setMetricsBandHeight (int height) noexcept { metricsBandHeight = height; }
-    /** The chip strip and its row count, until the next layout. */
-    void setChipLayout (juce::Rectangle<float> strip, int rows) noexcept
-    {
-        chipStrip = strip;
-        chipRows = rows;
-    }
-    void setOpenChipIndex (int index) noexcept { openChipIndex = index; }
-    /** Every chip hands this its picker and the picker's id handler instead of opening it. */
-    void setChipPickerSeam (std::function<void (const ZuPopup::Picker&, std::function<void (int)>)> seam)
-    {
-        chipPickerSeam = std::move (seam);
-    }
     void setExplainTargets (std::vector<VhExplainTarget> targets) { explainTargets = std::move (targets); }
     void setPageHotspots (std::vector<VhHotspot> hotspots) { pageHotspots = std::move (hotspots); }
     /** The pointer as the hover state last recorded it. */
@@ -800,10 +747,7 @@ public:
         click look at, -1 or empty for none. */
     struct PointerHit
     {
-        int railGroup = -1, groupTab = -1, chip = -1, hotspot = -1, readout = -1;
-        std::optional<VhTab> tab;
-        bool groupTabEnabled = false;
-        bool home = false; // the rail's OVERVIEW entry
+        int hotspot = -1, readout = -1;
         bool operator== (const PointerHit&) const = default;
     };
     PointerHit hitAt (juce::Point<float> point);
@@ -821,10 +765,8 @@ private:
 
     // -- data: layout
     juce::Rectangle<int> topArea, chipBand, railColumn, chartFrame;
-    juce::Rectangle<float> chipStrip, tabStrip, chartFrameF, verdictRow, metricsBand;
+    juce::Rectangle<float> chartFrameF, verdictRow, metricsBand;
     int metricsBandHeight = 48;
-    int chipRows = 1;
-    std::vector<juce::Rectangle<float>> chipRects; // filled by layoutChips
 
     // -- data: construction (in creation order where one depends on another)
     double heatRangeDb = 200.0;
@@ -871,8 +813,6 @@ private:
     std::vector<std::vector<VhSettingsSnapshot>> slotSettingsSnapshots;
 
     // -- data: construction, continued
-    // The tab each rail group showed last, by group.
-    std::array<VhTab, 4> railGroupTab { VhTab::frequency, VhTab::honesty, VhTab::ab, VhTab::yourAudio };
     double playheadSeconds = 0.0;
     std::unique_ptr<juce::Timer> playbackFollower;
     std::unique_ptr<VhAuditionEngine> auditionEngine;
@@ -883,24 +823,18 @@ private:
     std::unique_ptr<VhParamDeck> paramDeck;
     std::unique_ptr<VhIdlePump> idlePump;
     juce::String lastExportPath;
-    int hoveredRailGroup = -1;
-    std::optional<VhTab> hoveredTab;
-    bool railHover = false, tabStripHover = false;
     juce::uint32 copiedUntil = 0;
     std::unique_ptr<VhPluginScanner> scanner;
     std::unique_ptr<VhSlotStrip> slotStrip;
     std::unique_ptr<VhChartView> chartView;
+    std::unique_ptr<VhNavigation> navigation; // the rail and the tab strip
+    std::unique_ptr<VhChipStrip> chipStrip;
 
     // -- data: runs
     juce::String runTitle;         // stage text of the running tab job
     VhProgressSmoothing progress;
 
     // -- data: live
-
-    // -- data: chips
-    int openChipIndex = -1; // the chip whose picker is open or opening, in currentChips
-    /** When set, a chip hands it the picker it would open and the picker's id handler instead. */
-    std::function<void (const ZuPopup::Picker&, std::function<void (int)>)> chipPickerSeam;
 
     // -- data: painting
     std::vector<VhExplainTarget> explainTargets; // filled by the painters, in registration order
@@ -910,9 +844,7 @@ private:
 
     // -- data: pointer
     std::vector<VhHotspot> pageHotspots; // filled by the page painters, in registration order
-    int hoveredReadout = -1, hoveredHotspot = -1, hoveredGroupTab = -1, hoveredChip = -1;
-    bool hoveredGroupTabEnabled = false;
-    bool hoveredHome = false;
+    int hoveredReadout = -1, hoveredHotspot = -1;
     std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons
     std::optional<PointerHit> pressHit; // what the press of the click now under way fell on
 
@@ -929,8 +861,7 @@ private:
     std::unique_ptr<VhExportHost> exportHostAdapter;
     VhProcessRunner exportProcessRunner = systemProcessRunner();
 
-    // -- data: layout constant, self-test, live magnitude view and metrics strip
-    static constexpr int railRowHeight = 56;
+    // -- data: self-test, live magnitude view and metrics strip
     bool liveInSelfTest = false;
     /** The live magnitude view's y range between rebuilds; dropped when the axis snap flag is set. */
     VhStickyRange liveMagnitudeRange;

@@ -2,7 +2,6 @@
 
 #include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhButtonTips.h"
-#include "mainwindow/VhChipFace.h"
 #include "mainwindow/VhExportMenuKey.h"
 #include "mainwindow/VhTrackedText.h"
 #include "uikit/ZuColours.h"
@@ -27,41 +26,6 @@ void drawTrackedLabel (juce::Graphics& g, const juce::String& text, Rectangle<fl
 bool isMeasuringTab (const VhMainComponent& c)
 {
     return ! c.isOverviewShown() && ! c.isShootoutShown();
-}
-
-constexpr int chipPopupKeyBase = 1000;
-
-void paintChips (VhMainComponent& c, juce::Graphics& g)
-{
-    const auto chips = c.currentChips();
-    const auto layout = c.layoutChips (chips);
-    int hoveredChip = -1;
-    for (size_t i = 0; i < chips.size() && i < layout.rects.size(); ++i)
-    {
-        const auto area = layout.rects[i];
-        VhChipLook look;
-        look.open = ZuPopup::isOpen (ZuPopup::Opener (&c, chipPopupKeyBase + (int) i));
-        look.hovered = c.isHoverInside (area);
-        look.stacked = layout.stacked != 0;
-        if (look.hovered && hoveredChip < 0)
-            hoveredChip = (int) i;
-        drawChipFace (g, chips[i], area, look);
-    }
-
-    // The hovered chip's help title beside the chips, when one row leaves room for it.
-    if (hoveredChip < 0 || c.getChipRows() != 1 || layout.rects.empty())
-        return;
-    const auto& chip = chips[(size_t) hoveredChip];
-    const auto title = c.chipHelp (chip.label).heading;
-    const auto left = layout.rects.back().getRight() + 14.0f;
-    const auto right = c.buttonBox ("params").getX() - 12.0f;
-    if (title.isEmpty() || right - left <= 90.0f)
-        return;
-    g.setColour (ZuColours::dim);
-    g.setFont (ZuFonts::font (12, 500));
-    g.drawText (title + (chip.kind == 1 ? " - click to toggle" : " - click to change"),
-                Rectangle<float> (left, c.getChipStrip().getY(), right - left, c.getChipStrip().getHeight()),
-                Justification::centredLeft, true);
 }
 
 void paintLiveButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box)
@@ -183,12 +147,6 @@ void paintStoreButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> b
 }
 } // namespace
 
-void VhMainComponent::paintActionBar (juce::Graphics& g)
-{
-    ZuHouseTheme::drawRaisedButton (g, chipStrip, 6);
-    paintChips (*this, g);
-}
-
 bool VhMainComponent::clickGetsPastOverlays()
 {
     // A press that only closed a popup ends there, even over a button.
@@ -291,7 +249,7 @@ void VhMainComponent::wireActionBar()
 void VhMainComponent::layOutActionBar()
 {
     const auto W = (float) getWidth();
-    const auto right = chipStrip.getRight(), y = chipStrip.getY();
+    const auto right = chipStrip->getPanel().getRight(), y = chipStrip->getPanel().getY();
     const std::pair<const char*, Rectangle<float>> boxes[] = {
         { "export", { W - 134.0f, 6.0f, 86.0f, 28.0f } },
         { "checkup", { W - 234.0f, 6.0f, 92.0f, 28.0f } },
@@ -304,6 +262,7 @@ void VhMainComponent::layOutActionBar()
     for (const auto& [id, box] : boxes)
         if (auto* button = dynamic_cast<VhBarButton*> (findChildWithID (id)))
             button->setBox (box);
+    chipStrip->setTitleEnd (buttonBox ("params").getX() - 12.0f);
 }
 
 juce::Rectangle<float> VhMainComponent::buttonBox (const juce::String& id) const

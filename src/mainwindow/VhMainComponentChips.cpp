@@ -2,11 +2,9 @@
 
 #include "charts/exports/VhMethodologyLine.h"
 #include "mainwindow/VhChipFolding.h"
-#include "mainwindow/VhChipLayout.h"
 #include "mainwindow/VhChipPickers.h"
 #include "panels/VhMessage.h"
 #include "signal/VhHardwareProcessor.h"
-#include "uikit/ZuPopupSkin.h"
 
 std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
 {
@@ -32,75 +30,9 @@ std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
     return chips;
 }
 
-std::vector<VhMainComponent::Chip> VhMainComponent::currentChips()
-{
-    return foldRareChips (allChips(), [this] { showSetupPicker(); });
-}
-
-VhMainComponent::ChipLayout VhMainComponent::layoutChips (const std::vector<Chip>& chips) const
-{
-    std::vector<VhChipWidths> widths;
-    for (const auto& chip : chips)
-        widths.push_back (measureChip (chip));
-    return layoutChipRow (widths, chipStrip);
-}
-
-int VhMainComponent::layoutChips (juce::Rectangle<float> strip)
-{
-    std::vector<VhChipWidths> widths;
-    for (const auto& chip : currentChips())
-        widths.push_back (measureChip (chip));
-    const auto layout = layoutChipRow (widths, strip);
-    chipRects = layout.rects;
-    return layout.rows;
-}
-
-void VhMainComponent::showSetupPicker()
-{
-    const auto chips = allChips();
-    const auto labels = rareChipLabels (chips);
-    openChipPicker (setupPicker (chips), [safe = juce::WeakReference<VhMainComponent> (this), labels] (int id) {
-        if (id < 1 || id > labels.size())
-            return;
-        // The chip's own picker opens once the SETUP picker has gone.
-        juce::MessageManager::callAsync ([safe, label = labels[id - 1]] {
-            if (auto* self = safe.get())
-                self->openChipFromSetup (label);
-        });
-    });
-}
-
-void VhMainComponent::openChipFromSetup (const juce::String& label)
-{
-    const auto shown = currentChips();
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (shown[i].label == "SETUP")
-            openChipIndex = (int) i;
-
-    for (const auto& chip : allChips())
-    {
-        if (chip.label != label)
-            continue;
-        if (! chip.isLocked() && chip.onClick)
-            chip.onClick();
-        return;
-    }
-}
-
-ZuPopup::Opener VhMainComponent::chipOpener()
-{
-    const auto index = std::max (openChipIndex, 0);
-    const auto layout = layoutChips (currentChips());
-    const auto area = index < (int) layout.rects.size() ? layout.rects[(size_t) index].toNearestInt() : juce::Rectangle<int>();
-    return ZuPopup::Opener (this, 1000 + index, area);
-}
-
 void VhMainComponent::openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen)
 {
-    if (chipPickerSeam)
-        chipPickerSeam (picker, std::move (chosen));
-    else
-        ZuPopup::picker (ZuHouseTheme::popupSkin(), std::move (picker), chipOpener(), std::move (chosen));
+    chipStrip->openPicker (std::move (picker), std::move (chosen));
 }
 
 void VhMainComponent::showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices,

@@ -10,18 +10,17 @@ constexpr int tabStripHeight = 30;
 constexpr int tabStripGap = 8;
 } // namespace
 
-int VhMainComponent::chipBandHeight() const
-{
-    return chipRows <= 1 ? 60 : 104;
-}
-
 void VhMainComponent::resized()
 {
     const int W = getWidth(), H = getHeight();
-    const int b = chipBandHeight();
+    // The chips may need a second row, which makes the band under the chart taller.
+    const auto chipPanel = [W, H] (int band) { return juce::Rectangle<int> (12, H - band, W - 24, band - 12).toFloat(); };
+    const int rows = chipStrip->rowsNeeded (chipPanel (VhChipStrip::bandHeight (1)));
+    const int b = VhChipStrip::bandHeight (rows);
     topArea = { 0, 0, W, topHeight };
     chipBand = { 0, H - b, W, b };
-    chipStrip = juce::Rectangle<int> (12, H - b, W - 24, b - 12).toFloat();
+    chipStrip->setBounds (getLocalBounds());
+    chipStrip->setPanel (chipPanel (b), rows);
 
     int d = H - b - 112;
     railColumn = { 12, topHeight, 148, d };
@@ -40,16 +39,17 @@ void VhMainComponent::resized()
     if (! overviewShown)
     {
         const int s = std::min (d, tabStripHeight);
-        tabStrip = juce::Rectangle<int> (contentX, topHeight, w, s).toFloat();
+        navigation->setTabStrip (juce::Rectangle<int> (contentX, topHeight, w, s).toFloat());
         const int g = std::min (d - s, tabStripGap);
         y = topHeight + s + g;
         d -= s + g;
     }
     else
     {
-        tabStrip = {};
+        navigation->setTabStrip ({});
     }
 
+    navigation->setBounds (getLocalBounds());
     chartFrame = { contentX, y, w, d };
     chartFrameF = chartFrame.toFloat();
     slotStrip->setBounds (12, 50, W - 24, 44);
@@ -65,14 +65,6 @@ void VhMainComponent::resized()
     metricsBand = juce::Rectangle<int> (contentX + 10, y + 8 + v + e, iw, m).toFloat();
     chartView->setBounds (contentX + 10, y + 8 + v + e + m, iw, room - m);
 
-    // The chips may need a second row, which changes the band; the second pass is final.
-    const int rows = layoutChips (chipStrip);
-    if (rows != chipRows)
-    {
-        chipRows = rows;
-        resized();
-        return;
-    }
     layOutActionBar();
     layoutUpdateBanner();
     for (auto* overlay : overlays.all())
@@ -82,12 +74,7 @@ void VhMainComponent::resized()
 void VhMainComponent::layoutUpdateBanner()
 {
     if (updateBanner != nullptr)
-        updateBanner->setBounds (chartFrame.getRight() - 478, getHeight() - chipBandHeight() - 94, 480, 96);
-}
-
-juce::Rectangle<float> VhMainComponent::chipBounds (int i) const
-{
-    return i >= 0 && i < (int) chipRects.size() ? chipRects[(size_t) i] : juce::Rectangle<float>();
+        updateBanner->setBounds (chartFrame.getRight() - 478, getHeight() - chipBand.getHeight() - 94, 480, 96);
 }
 
 void VhMainComponent::toggleParamDeck()
@@ -96,14 +83,4 @@ void VhMainComponent::toggleParamDeck()
     resized();
     rebuildChart();
     repaint();
-}
-
-juce::Rectangle<float> VhMainComponent::overviewRowBounds() const
-{
-    return { 12.0f, 104.0f, 148.0f, (float) railRowHeight };
-}
-
-juce::Rectangle<float> VhMainComponent::railRowBounds (int group) const
-{
-    return { 12.0f, 172.0f + (float) (railRowHeight * group), 148.0f, (float) railRowHeight };
 }

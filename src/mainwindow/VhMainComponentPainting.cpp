@@ -190,28 +190,20 @@ void VhMainComponent::paint (juce::Graphics& g)
     const auto W = (float) getWidth(), H = (float) getHeight();
     ZuHouseTheme::drawGlowBackdrop (g, { 0, 0, W, H }, juce::Colour (0xff292732), 0.3f);
     paintHeader (*this, g);
-
-    // The rail's separator under the OVERVIEW entry; the rail and the tab strip themselves have
-    // painters of their own.
-    g.setColour (ZuColours::outline.withAlpha (0.8f));
-    g.fillRect (Rectangle<float> (22, 166, 128, 1));
-    paintNavigation (g);
-
+    // The rail, the tab strip and the chip strip are children that paint themselves.
     paintChartPage (g);
     paintLiveBadge (*this, g);
     paintListeningBadge (*this, g);
-    paintActionBar (g);
 }
 
 void VhMainComponent::checkLayoutBeforePaint()
 {
-    const auto rows = layoutChips (chipStrip);
-    const auto stripShown = ! tabStrip.isEmpty();
+    const auto rows = chipStrip->rowsNeeded (chipStrip->getPanel());
+    const auto stripShown = ! navigation->getTabStrip().isEmpty();
     const auto stripMismatch = overviewShown ? stripShown : ! stripShown;
-    if (! paintRelayoutGuard.shouldRelayout (rows, chipRows, stripMismatch))
+    if (! paintRelayoutGuard.shouldRelayout (rows, chipStrip->getRows(), stripMismatch))
         return;
 
     const VhRelayoutGuard::Scope relayout (paintRelayoutGuard);
-    chipRows = rows;
     resized();
 }

@@ -61,32 +61,6 @@ void VhMainComponent::filesDropped (const juce::StringArray& files, int, int)
 VhMainComponent::PointerHit VhMainComponent::hitAt (juce::Point<float> point)
 {
     PointerHit hit;
-    for (int i = 0; i < 4; ++i)
-        if (railRowBounds (i).contains (point))
-            hit.railGroup = i;
-
-    if (! overviewShown)
-    {
-        const auto rows = tabRows();
-        const auto bounds = tabRowBounds (rows);
-        for (size_t i = 0; i < rows.size(); ++i)
-        {
-            if (! bounds[i].contains (point))
-                continue;
-            hit.groupTab = (int) i;
-            hit.tab = rows[i].tab;
-            hit.groupTabEnabled = ! rows[i].isDisabled();
-        }
-    }
-
-    const auto chips = currentChips();
-    const auto layout = layoutChips (chips);
-    for (size_t i = 0; i < chips.size() && i < layout.rects.size(); ++i)
-        if (layout.rects[i].contains (point) && ! chips[i].isLocked())
-            hit.chip = (int) i;
-
-    hit.home = overviewRowBounds().contains (point);
-
     if (pageShown (*this))
     {
         hit.hotspot = hoveredHotspotAt (pageHotspots, point);
@@ -111,14 +85,8 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
     const auto hit = hitAt (point);
     const auto before = hoveredHit();
 
-    hoveredRailGroup = hit.railGroup;
-    hoveredGroupTab = hit.groupTab;
-    hoveredGroupTabEnabled = hit.groupTabEnabled;
     hoveredHotspot = hit.hotspot;
     hoveredReadout = hit.readout;
-    hoveredTab = hit.tab;
-    hoveredChip = hit.chip;
-    hoveredHome = hit.home;
     hoverPos = point;
     hoverValid = true;
     if (! (hit == before))
@@ -127,8 +95,7 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
         repaintHoverOf (hit);
     }
 
-    const auto clickable = hoveredTab.has_value() || hoveredChip >= 0 || hoveredHome || hoveredRailGroup >= 0
-                           || (hoveredGroupTab >= 0 && hoveredGroupTabEnabled) || hoveredHotspot >= 0 || hoveredReadout >= 0;
+    const auto clickable = hoveredHotspot >= 0 || hoveredReadout >= 0;
     setMouseCursor (clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     updateHoverHelp (point);
 }
@@ -136,10 +103,7 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
 void VhMainComponent::mouseExit (const juce::MouseEvent&)
 {
     const auto before = hoveredHit();
-    hoveredTab.reset();
-    hoveredChip = hoveredRailGroup = hoveredGroupTab = hoveredReadout = hoveredHotspot = -1;
-    hoveredGroupTabEnabled = false;
-    hoveredHome = false;
+    hoveredReadout = hoveredHotspot = -1;
     hoverValid = false;
     overlays.tip->clearHover();
     repaintHoverOf (before);
@@ -148,14 +112,8 @@ void VhMainComponent::mouseExit (const juce::MouseEvent&)
 VhMainComponent::PointerHit VhMainComponent::hoveredHit() const
 {
     PointerHit hit;
-    hit.railGroup = hoveredRailGroup;
-    hit.groupTab = hoveredGroupTab;
-    hit.chip = hoveredChip;
     hit.hotspot = hoveredHotspot;
     hit.readout = hoveredReadout;
-    hit.tab = hoveredTab;
-    hit.groupTabEnabled = hoveredGroupTabEnabled;
-    hit.home = hoveredHome;
     return hit;
 }
 
@@ -165,19 +123,10 @@ void VhMainComponent::repaintHoverOf (const PointerHit& hit)
     // machine's message thread painting for half a second while the pointer moves on.
     // A lit button's glow reaches three pixels beyond its box, and its edge pixels are blended.
     const auto area = [this] (Rectangle<float> lit) { repaint (lit.getSmallestIntegerContainer().expanded (4)); };
-    if (hit.railGroup >= 0)
-        area (railRowBounds (hit.railGroup));
-    // The tab strip and the chip strip also show the hovered row's line and the hovered chip's title.
-    if (hit.groupTab >= 0)
-        area (tabStrip);
-    if (hit.chip >= 0)
-        area (chipStrip);
     if (hit.hotspot >= 0 && hit.hotspot < (int) pageHotspots.size())
         area (pageHotspots[(size_t) hit.hotspot].area);
     if (hit.readout >= 0 && hit.readout < (int) explainTargets.size())
         area (explainTargets[(size_t) hit.readout].area);
-    if (hit.home)
-        area (overviewRowBounds());
 }
 
 void VhMainComponent::mouseUp (const juce::MouseEvent& event)
@@ -212,53 +161,6 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
             runPageAction (pageHotspots[(size_t) hit].action);
             return;
         }
-    }
-
-    if (overviewRowBounds().contains (point))
-    {
-        if (page)
-            return;
-        overviewShown = true;
-        shootoutShown = false;
-        closeExplanation();
-        bringLiveInLine();
-        saveMainState();
-        repaint();
-        return;
-    }
-
-    for (int group = 0; group < 4; ++group)
-    {
-        if (! railRowBounds (group).contains (point))
-            continue;
-        selectTab (group == vhTabEntry (currentTab).railGroup ? currentTab : railGroupTab[(size_t) group]);
-        return;
-    }
-
-    if (! overviewShown)
-    {
-        const auto bounds = tabRowBounds (tabRows());
-        for (size_t i = 0; i < bounds.size(); ++i)
-        {
-            if (bounds[i].contains (point))
-            {
-                tabRowClicked ((int) i);
-                return;
-            }
-        }
-    }
-
-    const auto chips = currentChips();
-    const auto layout = layoutChips (chips);
-    for (size_t i = 0; i < chips.size() && i < layout.rects.size(); ++i)
-    {
-        if (! layout.rects[i].contains (point))
-            continue;
-        if (chips[i].isLocked() || ! chips[i].onClick)
-            return;
-        openChipIndex = (int) i;
-        chips[i].onClick();
-        return;
     }
 }
 

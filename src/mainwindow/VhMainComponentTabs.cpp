@@ -29,7 +29,7 @@ juce::StringArray VhMainComponent::tabNames() const
 void VhMainComponent::selectTab (VhTab tab)
 {
     currentTab = tab;
-    railGroupTab[(size_t) vhTabEntry (tab).railGroup] = tab;
+    navigation->noteTabShown (tab);
 
     // A suppressor needs a signal with something to suppress; without a file, white noise.
     const bool usableMaterial = yourAudioTab().materialParams().file.existsAsFile();

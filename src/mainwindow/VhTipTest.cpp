@@ -1,7 +1,9 @@
 #include "mainwindow/VhTipTest.h"
 
 #include "bench/VhBenchFrame.h"
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "mainwindow/VhTipCard.h"
 #include "mainwindow/VhWindowFront.h"
@@ -22,6 +24,12 @@ double tipNowMs()
 VhTipCard& tipCardOf (VhMainComponent& main)
 {
     return *dynamic_cast<VhTipCard*> (main.findChildWithID ("overlay.tip"));
+}
+
+template <typename Child>
+const Child& childOf (const juce::Component& window, const char* componentId)
+{
+    return dynamic_cast<const Child&> (*window.findChildWithID (componentId));
 }
 } // namespace
 
@@ -256,14 +264,14 @@ void VhTipTest::closePopups()
 
 VhTipTest::Target VhTipTest::tab (int index)
 {
-    return [this, index] { return main->actionBounds (vhTabNearest (index)).getCentre(); };
+    return [this, index] { return childOf<VhNavigation> (*main, "navigation").placeOf (vhTabNearest (index)).getCentre(); };
 }
 
 VhTipTest::Target VhTipTest::railPoint (int step, int steps)
 {
     return [this, step, steps] {
-        const auto top = main->overviewRowBounds().getCentre();
-        const auto bottom = main->railRowBounds (3).getCentre();
+        const auto top = VhNavigation::overviewRowBounds().getCentre();
+        const auto bottom = VhNavigation::railRowBounds (3).getCentre();
         return top + (bottom - top) * ((float) step / (float) std::max (steps - 1, 1));
     };
 }
@@ -271,15 +279,18 @@ VhTipTest::Target VhTipTest::railPoint (int step, int steps)
 VhTipTest::Target VhTipTest::chip (int index)
 {
     return [this, index] {
-        const auto layout = main->layoutChips (main->currentChips());
-        return index < (int) layout.rects.size() ? layout.rects[(size_t) index].getCentre() : juce::Point<float>();
+        const auto chip = childOf<VhChipStrip> (*main, "chips").chipBounds (index);
+        return chip.isEmpty() ? juce::Point<float>() : chip.getCentre();
     };
 }
 
 VhTipTest::Target VhTipTest::measure()
 {
     // The bar along the bottom that holds MEASURE.
-    return [this] { return juce::Point<float> (main->getChipStrip().getRight() - 80.0f, main->getChipStrip().getY() + 24.0f); };
+    return [this] {
+        const auto strip = childOf<VhChipStrip> (*main, "chips").getPanel();
+        return juce::Point<float> (strip.getRight() - 80.0f, strip.getY() + 24.0f);
+    };
 }
 
 VhTipTest::Target VhTipTest::restPoint()
@@ -338,7 +349,10 @@ void VhTipTest::buildScript()
     wait (600.0);
     expectVisible (true);
     check (0.0, "sits beside the rail, off the other tabs",
-           [this] { return tipCardOf (*main).tipArea().getX() >= main->actionBounds (VhTab::compression).getCentreX(); });
+           [this] {
+               return tipCardOf (*main).tipArea().getX()
+                      >= childOf<VhNavigation> (*main, "navigation").placeOf (VhTab::compression).getCentreX();
+           });
 
     begin ("press while a tip is up");
     press (0.0);

@@ -13,3 +13,10 @@ inline void drawTracked (juce::Graphics& g, const juce::String& text, juce::Rect
     g.setFont (ZuFonts::font (size, weight));
     ZuHouseTheme::drawTrackedText (g, text, area, justification, spacing);
 }
+
+/** The width of text in the bold house font (at least 12 high) with extra letter spacing. */
+float trackedTextWidth (const juce::String& text, float size, float spacing);
+
+/** Tracked bold text that fits the width: the spacing narrows first, then the weight drops. */
+void drawFittedLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                      juce::Justification justification, float size, float spacing);

@@ -268,19 +268,9 @@ void VhUiShotRunner::sendPointer (const juce::String& step, const juce::String& 
     const juce::Point<int> point (argument.upToFirstOccurrenceOf (",", false, false).getIntValue(),
                                   argument.containsChar (',') ? argument.fromFirstOccurrenceOf (",", false, false).getIntValue() : 0);
 
-    juce::Component* target = main.get();
-    for (int i = main->getNumChildComponents(); --i >= 0;)
-    {
-        auto* child = main->getChildComponent (i);
-        bool takesClicks = false, childrenTakeClicks = false;
-        child->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
-        if (child->isVisible() && (takesClicks || childrenTakeClicks) && child->getBounds().contains (point))
-        {
-            auto* deepest = child->getComponentAt (child->getLocalPoint (main.get(), point));
-            target = deepest != nullptr ? deepest : child;
-            break;
-        }
-    }
+    // The component JUCE's own hit test finds there, as a real pointer would reach it.
+    auto* deepest = main->getComponentAt (point);
+    juce::Component* target = deepest != nullptr ? deepest : main.get();
 
     const auto local = target->getLocalPoint (main.get(), point.toFloat());
     const auto now = juce::Time::getCurrentTime();

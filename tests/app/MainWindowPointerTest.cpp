@@ -1,11 +1,13 @@
-// Real pointer clicks, through the display server, on the main window's own surface: the rail and
-// the tab strip that the window paints itself (no child component of their own).
+// Real pointer clicks, through the display server, on the main window's rail and tab strip: the
+// navigation child, reached by JUCE's own routing.
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "support/AppProcess.h"
 #include "support/SavedSettings.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
+#include "support/WindowPointer.h"
 #include "support/XdoTool.h"
 #include "uikit/ZuFonts.h"
 
@@ -64,9 +66,10 @@ TEST (MainWindowPointer, ClicksOnTheRailAndTheTabStripReachTheWindow)
     VhSelfTestFlag::set (true);
     auto layout = std::make_unique<VhMainComponent>();
     VhSelfTestFlag::set (false);
-    const auto trustRow = layout->actionBounds (VhTab::honesty); // the rail, from the overview
+    const auto& navigation = testsupport::childWithId<VhNavigation> (*layout, "navigation");
+    const auto trustRow = navigation.placeOf (VhTab::honesty); // the rail, from the overview
     layout->selectTab (VhTab::honesty);
-    const auto stressRow = layout->actionBounds (VhTab::stress); // the strip, on TRUST
+    const auto stressRow = navigation.placeOf (VhTab::stress); // the strip, on TRUST
     layout.reset();
     ASSERT_EQ (trustRow, juce::Rectangle<float> (12, 228, 148, 56));
     ASSERT_TRUE (juce::Rectangle<float> (168, 104, 1260, 30).contains (stressRow)) << stressRow.toString();

@@ -1,9 +1,11 @@
 // A chip's picker through the real popup layer: it opens in a box pointing at the chip, keyed to
 // the chip, and a choice made in it reaches the chip's handler.
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
 #include "support/CardPictures.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
+#include "support/WindowPointer.h"
 #include "uikit/ZuPickerView.h"
 #include "uikit/ZuPopupDetail.h"
 
@@ -21,15 +23,18 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     component->frequencyTab().curveMulti() = false;
     component->resized();
 
-    const auto chips = component->currentChips();
+    // The chip clicked where it lies in the strip, as JUCE routes the press and the release.
+    auto& strip = testsupport::childWithId<VhChipStrip> (*component, "chips");
+    const auto chips = strip.shownChips();
     ASSERT_EQ (chips[0].label, "MODE");
-    component->setOpenChipIndex (0);
-    chips[0].onClick();
+    const auto click = testsupport::WindowPointer (*component).eventAt (strip.chipBounds (0).getCentre()).getEventRelativeTo (&strip);
+    strip.mouseDown (click);
+    strip.mouseUp (click);
 
-    ASSERT_TRUE (ZuPopup::isOpen ({ component.get(), 1000 }));
-    EXPECT_FALSE (ZuPopup::isOpen ({ component.get(), 1001 }));
+    ASSERT_TRUE (ZuPopup::isOpen ({ &strip, 1000 }));
+    EXPECT_FALSE (ZuPopup::isOpen ({ &strip, 1001 }));
     const auto& entry = *ZuPopup::detail::openPopups().entries.back();
-    EXPECT_EQ (entry.area, component->chipBounds (0).toNearestInt());
+    EXPECT_EQ (entry.area, strip.chipBounds (0).toNearestInt());
     auto* box = entry.box.getComponent();
     ASSERT_NE (box, nullptr);
     ASSERT_TRUE (testsupport::waitUntil ("the box to show", [box] {
@@ -37,7 +42,7 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     }));
 
     // The chip sits at the foot of the window, so the box opens above it, over its centre.
-    const auto chip = component->chipBounds (0);
+    const auto chip = strip.chipBounds (0);
     const auto boxArea = component->getLocalArea (box->getParentComponent(), box->getBounds()).toFloat();
     // (Its arrow reaches a few pixels into the chip.)
     EXPECT_LT (boxArea.getY(), chip.getY());
@@ -58,7 +63,7 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_TRUE (component->frequencyTab().curveMulti());
-    EXPECT_EQ (component->currentChips()[1].lockedText, "SET BY MODE");
+    EXPECT_EQ (strip.shownChips()[1].lockedText, "SET BY MODE");
     ASSERT_TRUE (testsupport::waitUntil ("the picker to close", [] { return ZuPopup::detail::openPopups().entries.empty(); }));
     component.reset();
 }

@@ -1,6 +1,7 @@
 // The YOUR AUDIO input, its key, file drops and listening on the real main component: what a
 // drop, a picker choice or a chooser's answer changes, and that listening moves the play head on
 // a JACK server of the test's own.
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDroppedFiles.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhPageActionCodes.h"
@@ -12,6 +13,7 @@
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "support/WindowOverlays.h"
+#include "support/WindowPointer.h"
 #include "uikit/KitProbes.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,7 @@ struct MainAudioInput : ::testing::Test
     {
         component = std::make_unique<VhMainComponent>();
         EXPECT_TRUE (testsupport::deliverQueuedMessages());
-        component->setChipPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
+        testsupport::childWithId<VhChipStrip> (*component, "chips").setPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
             shown = picker;
             choose = std::move (chosen);
         });

@@ -2,11 +2,13 @@
 // chip's picker writes, and where the picker opens. The pickers are caught through the component's
 // picker seam, except where a real popup is asked for.
 #include "analyzers/VhHarmonicMaths.h"
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
 #include "signal/VhChannelMode.h"
 #include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
+#include "support/WindowPointer.h"
 #include "support/WaitUntil.h"
 #include "uikit/ZuPopupDetail.h"
 #include "verdicts/VhDistortionVerdict.h"
@@ -21,7 +23,7 @@ struct MainChips : ::testing::Test
     {
         component = std::make_unique<VhMainComponent>();
         EXPECT_TRUE (testsupport::deliverQueuedMessages());
-        component->setChipPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
+        chipStrip().setPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
             shown = picker;
             choose = std::move (chosen);
             ++pickersShown;
@@ -42,11 +44,13 @@ struct MainChips : ::testing::Test
         component->setShootoutShown (false);
     }
 
+    VhChipStrip& chipStrip() { return testsupport::childWithId<VhChipStrip> (*component, "chips"); }
+
     /** The drawn chips as LABEL=value, a locked chip as LABEL=[locked text]. */
     juce::String drawn()
     {
         juce::StringArray texts;
-        for (const auto& c : component->currentChips())
+        for (const auto& c : chipStrip().shownChips())
             texts.add (c.label + "=" + (c.isLocked() ? "[" + c.lockedText + "]" : c.value));
         return texts.joinIntoString (" | ");
     }
@@ -252,7 +256,7 @@ TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 {
     showTab (VhTab::frequency);
     component->setChannelMode (VhChannelMode::mid);
-    const auto chips = component->currentChips();
+    const auto chips = chipStrip().shownChips();
     ASSERT_EQ (chips.back().label, "SETUP");
     chips.back().onClick();
     EXPECT_EQ (shown.title, "THIS VIEW'S SETUP");
@@ -266,22 +270,22 @@ TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
     choose (0);
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_EQ (pickersShown, 1);
-    component->setOpenChipIndex (-1);
+    EXPECT_EQ (chipStrip().getOpenChip(), -1); // no chip was clicked
     choose (2);
     EXPECT_EQ (pickersShown, 1);
     ASSERT_TRUE (testsupport::waitUntil ("the RATE picker", [this] { return pickersShown == 2; }));
     EXPECT_EQ (shown.title, "WHICH RATE THE PLUGIN RUNS AT");
-    EXPECT_EQ (component->getOpenChipIndex(), (int) chips.size() - 1);
+    EXPECT_EQ (chipStrip().getOpenChip(), (int) chips.size() - 1);
 }
 
 TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 {
     showTab (VhTab::frequency);
     component->frequencyTab().curveMulti() = true;
-    component->openChipFromSetup ("LEVEL");
+    chipStrip().openFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 0);
     component->frequencyTab().curveMulti() = false;
-    component->openChipFromSetup ("LEVEL");
+    chipStrip().openFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 1);
     EXPECT_EQ (shown.title, "HOW LOUD THE SWEEP PLAYS");
 }
@@ -474,10 +478,10 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
     // Too narrow for one row: the layout takes a second row and the chip band grows.
     showTab (VhTab::compression);
     component->setSize (800, 900);
-    EXPECT_EQ (component->getChipRows(), 2);
-    EXPECT_EQ (component->chipBandHeight(), 104);
-    EXPECT_EQ (component->currentChips().back().label, "SETUP");
-    EXPECT_TRUE (component->layoutChips (component->currentChips()).fits);
+    EXPECT_EQ (chipStrip().getRows(), 2);
+    EXPECT_EQ (component->getChipBand().getHeight(), 104);
+    EXPECT_EQ (chipStrip().shownChips().back().label, "SETUP");
+    EXPECT_TRUE (chipStrip().layOut (chipStrip().shownChips()).fits);
 
     for (const auto width : { 1440, 1100 })
     {
@@ -487,12 +491,13 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
             showTab (tab);
             component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
             component->resized();
-            const auto layout = component->layoutChips (component->currentChips());
-            EXPECT_EQ (component->getChipRects(), layout.rects);
-            EXPECT_EQ (component->getChipRows(), layout.rows);
+            const auto layout = chipStrip().layOut (chipStrip().shownChips());
+            for (size_t i = 0; i < layout.rects.size(); ++i)
+                EXPECT_EQ (chipStrip().chipBounds ((int) i), layout.rects[i]);
+            EXPECT_EQ (chipStrip().getRows(), layout.rows);
             EXPECT_TRUE (layout.fits);
             for (const auto& r : layout.rects)
-                EXPECT_TRUE (component->getChipStrip().contains (r)) << width << " " << tabTitle (tab);
+                EXPECT_TRUE (chipStrip().getPanel().contains (r)) << width << " " << tabTitle (tab);
         }
     }
 }

@@ -1,9 +1,11 @@
 // The main component's chip help reads the tab, the YOUR AUDIO view and the distortion kind
 // from its own view state.
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
 
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
+#include "support/WindowPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +45,7 @@ TEST (MainComponentHelp, WaveformsViewHelpExplainsEachViewItsChipShows)
 
     const auto viewChipValue = [&component]
     {
-        for (const auto& chip : component->currentChips())
+        for (const auto& chip : testsupport::childWithId<VhChipStrip> (*component, "chips").shownChips())
             if (chip.label == "VIEW")
                 return chip.value;
         return juce::String();

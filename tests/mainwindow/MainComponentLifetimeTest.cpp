@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhNavigation.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "support/WindowOverlays.h"
+#include "support/WindowPointer.h"
 
 #include <atomic>
 #include <cstdio>
@@ -42,7 +44,7 @@ TEST_F (Component, BuildsAtItsSizeWithTenTabsOnTheOverview)
     EXPECT_TRUE (c.slotStripPanel().isVisible());
     EXPECT_FALSE (c.chart().isVisible());
     EXPECT_FALSE (c.parameterDeck().isVisible());
-    EXPECT_EQ (c.getRailGroupTab(), (std::array<VhTab, 4> { VhTab::frequency, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
+    EXPECT_EQ (testsupport::childWithId<VhNavigation> (c, "navigation").getGroupTabs(), (std::array<VhTab, 4> { VhTab::frequency, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
 }
 
 TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
@@ -61,13 +63,13 @@ TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
         c.liveMagnitudeRangeHold().follow (-30.0, 6.0, true);
         c.selectTab (vhTabNearest (k.asked));
         EXPECT_EQ (c.getCurrentTab(), k.shown) << k.asked;
-        EXPECT_EQ (c.getRailGroupTab()[(size_t) k.group], k.shown) << k.asked;
+        EXPECT_EQ (testsupport::childWithId<VhNavigation> (c, "navigation").getGroupTabs()[(size_t) k.group], k.shown) << k.asked;
         EXPECT_FALSE (c.isOverviewShown());
         EXPECT_FALSE (c.isShootoutShown());
         // The switch asks for snapped axes, and the chart rebuilt for the new tab has taken the request.
         EXPECT_FALSE (c.isAxisSnapOn()) << k.asked;
     }
-    EXPECT_EQ (c.getRailGroupTab(), (std::array<VhTab, 4> { VhTab::compression, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
+    EXPECT_EQ (testsupport::childWithId<VhNavigation> (c, "navigation").getGroupTabs(), (std::array<VhTab, 4> { VhTab::compression, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
     VhSettings reread;
     EXPECT_EQ (reread.file->getIntValue ("m.tab"), 2);
 }

@@ -1,7 +1,9 @@
 // The rectangles of the main component at its default and its smallest size.
 #include <gtest/gtest.h>
 
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhNavigation.h"
 #include "support/TemporaryHome.h"
 #include "support/WindowPointer.h"
 
@@ -18,6 +20,9 @@ struct Layout : ::testing::Test
 
     void TearDown() override { component.reset(); }
 
+    VhNavigation& navigation() { return testsupport::childWithId<VhNavigation> (c, "navigation"); }
+    VhChipStrip& chipStrip() { return testsupport::childWithId<VhChipStrip> (c, "chips"); }
+
     void show (bool onTab, bool deck, int w, int h)
     {
         c.setOverviewShown (! onTab);
@@ -33,15 +38,15 @@ TEST_F (Layout, DefaultSizeOnTheOverviewAndOnATab)
     show (false, false, 1440, 900);
     EXPECT_EQ (c.getTopArea(), IRect (0, 0, 1440, 104));
     EXPECT_EQ (c.getChipBand(), IRect (0, 840, 1440, 60));
-    EXPECT_EQ (c.getChipStrip(), FRect (12, 840, 1416, 48));
+    EXPECT_EQ (chipStrip().getPanel(), FRect (12, 840, 1416, 48));
     EXPECT_EQ (c.getRailColumn(), IRect (12, 104, 148, 728));
-    EXPECT_TRUE (c.getTabStrip().isEmpty());
+    EXPECT_TRUE (navigation().getTabStrip().isEmpty());
     EXPECT_EQ (c.getChartFrame(), IRect (168, 104, 1260, 728));
     EXPECT_EQ (c.slotStripPanel().getBounds(), IRect (12, 50, 1416, 44));
     EXPECT_FALSE (c.parameterDeck().isVisible());
 
     show (true, false, 1440, 900);
-    EXPECT_EQ (c.getTabStrip(), FRect (168, 104, 1260, 30));
+    EXPECT_EQ (navigation().getTabStrip(), FRect (168, 104, 1260, 30));
     EXPECT_EQ (c.getChartFrame(), IRect (168, 142, 1260, 690));
     EXPECT_EQ (c.getChartFrameF(), c.getChartFrame().toFloat());
     // Inside the frame: 8 px in, the verdict row, a 4 px gap, the metrics band, then the chart.
@@ -54,15 +59,15 @@ TEST_F (Layout, DefaultSizeOnTheOverviewAndOnATab)
     EXPECT_EQ (testsupport::buttonBox (c, "store"), FRect (1114, 849, 70, 30));
     EXPECT_EQ (testsupport::buttonBox (c, "params"), FRect (1026, 849, 84, 30));
     // The action bar's buttons: 10 px from its end, 14 px and then 4 px apart.
-    EXPECT_EQ (c.getChipStrip().getRight() - testsupport::buttonBox (c, "measure").getRight(), 10.0f);
+    EXPECT_EQ (chipStrip().getPanel().getRight() - testsupport::buttonBox (c, "measure").getRight(), 10.0f);
     EXPECT_EQ (testsupport::buttonBox (c, "measure").getX() - testsupport::buttonBox (c, "live").getRight(), 14.0f);
     EXPECT_EQ (testsupport::buttonBox (c, "live").getX() - testsupport::buttonBox (c, "store").getRight(), 4.0f);
     EXPECT_EQ (testsupport::buttonBox (c, "store").getX() - testsupport::buttonBox (c, "params").getRight(), 4.0f);
     EXPECT_EQ (testsupport::buttonBox (c, "help"), FRect (1400, 6, 28, 28));
     EXPECT_EQ (testsupport::buttonBox (c, "export"), FRect (1306, 6, 86, 28));
-    EXPECT_EQ (c.overviewRowBounds(), FRect (12, 104, 148, 56));
-    EXPECT_EQ (c.railRowBounds (0), FRect (12, 172, 148, 56));
-    EXPECT_EQ (c.railRowBounds (3), FRect (12, 340, 148, 56));
+    EXPECT_EQ (VhNavigation::overviewRowBounds(), FRect (12, 104, 148, 56));
+    EXPECT_EQ (VhNavigation::railRowBounds (0), FRect (12, 172, 148, 56));
+    EXPECT_EQ (VhNavigation::railRowBounds (3), FRect (12, 340, 148, 56));
 }
 
 TEST_F (Layout, SmallestWindowWithTheDeck)
@@ -98,8 +103,8 @@ TEST_F (Layout, ATallMetricsBandLeavesTheChartNoRoomButNeverLessAndTheBannerSits
 TEST_F (Layout, ChipBoundsOutsideTheChipsAreEmpty)
 {
     show (true, false, 1440, 900);
-    EXPECT_TRUE (c.chipBounds (-1).isEmpty());
-    EXPECT_TRUE (c.chipBounds ((int) c.getChipRects().size()).isEmpty());
+    EXPECT_TRUE (chipStrip().chipBounds (-1).isEmpty());
+    EXPECT_TRUE (chipStrip().chipBounds ((int) chipStrip().shownChips().size()).isEmpty());
     EXPECT_EQ (vhTabEntry (VhTab::waveform).railGroup, 0);
     EXPECT_EQ (vhTabEntry (VhTab::ab).railGroup, 2);
     EXPECT_EQ (vhTabEntry (VhTab::software).railGroup, 1);

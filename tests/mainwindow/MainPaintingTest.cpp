@@ -3,7 +3,9 @@
 // ui-shots for a person to look at.
 #include <gtest/gtest.h>
 
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhTrackedText.h"
 #include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
 #include "support/CaptureStdout.h"
@@ -11,6 +13,7 @@
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "support/WindowOverlays.h"
+#include "support/WindowPointer.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
 
@@ -279,30 +282,31 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
 TEST_F (MainPainting, PaintingLaysTheChipsOutAgainWhenTheirRowCountChanged)
 {
     // A layout of two chip rows that the chips no longer need (as after a tab switch).
-    component->setChipLayout ({ 12, 796, 1416, 92 }, 2);
+    auto& chips = testsupport::childWithId<VhChipStrip> (*component, "chips");
+    chips.setPanel ({ 12, 796, 1416, 92 }, 2);
     render ("main-after-row-change");
     // The chips found by paint fill one row: the band is back to 48 and stays.
-    EXPECT_EQ (component->getChipRows(), 1);
-    EXPECT_EQ (component->getChipStrip(), FRect (12, 840, 1416, 48));
+    EXPECT_EQ (chips.getRows(), 1);
+    EXPECT_EQ (chips.getPanel(), FRect (12, 840, 1416, 48));
     render ("main-after-row-change-again");
-    EXPECT_EQ (component->getChipStrip(), FRect (12, 840, 1416, 48));
+    EXPECT_EQ (chips.getPanel(), FRect (12, 840, 1416, 48));
 }
 
 TEST (FittedLabel, NarrowsTheSpacingThenTheWeight)
 {
-    const auto wide = VhMainComponent::trackedTextWidth ("MEASURE", 13, 1.6f);
-    const auto tight = VhMainComponent::trackedTextWidth ("MEASURE", 13, 0.0f);
+    const auto wide = trackedTextWidth ("MEASURE", 13, 1.6f);
+    const auto tight = trackedTextWidth ("MEASURE", 13, 0.0f);
     EXPECT_NEAR (wide - tight, 1.6f * 6, 0.01f);
-    EXPECT_EQ (VhMainComponent::trackedTextWidth ("", 13, 1.6f), 0.0f);
+    EXPECT_EQ (trackedTextWidth ("", 13, 1.6f), 0.0f);
     // Below 12 the font stays 12 high.
-    EXPECT_EQ (VhMainComponent::trackedTextWidth ("AB", 8, 0), VhMainComponent::trackedTextWidth ("AB", 12, 0));
+    EXPECT_EQ (trackedTextWidth ("AB", 8, 0), trackedTextWidth ("AB", 12, 0));
 
     const auto inkWidth = [] (const juce::String& text, float width, float spacing)
     {
         auto image = kitprobes::blankImage (200, 30);
         juce::Graphics g (image);
         g.setColour (juce::Colours::white);
-        VhMainComponent::drawFittedLabel (g, text, { 0, 0, width, 30 }, juce::Justification::centredLeft, 13, spacing);
+        drawFittedLabel (g, text, { 0, 0, width, 30 }, juce::Justification::centredLeft, 13, spacing);
         return kitprobes::inkBounds (image).getWidth();
     };
     // Fits at the requested spacing: drawn at it.

@@ -3,7 +3,9 @@
 // dismisses the welcome card. The pictures land in the build folder's ui-shots.
 #include <gtest/gtest.h>
 
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhNavigation.h"
 #include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
 #include "support/RepaintRecorder.h"
@@ -98,11 +100,14 @@ struct MainPointer : ::testing::Test
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
     }
 
+    VhNavigation& navigation() { return testsupport::childWithId<VhNavigation> (*component, "navigation"); }
+    VhChipStrip& chipStrip() { return testsupport::childWithId<VhChipStrip> (*component, "chips"); }
+
     /** The strip row with that title, as the tab strip lays it out now. */
     FRect stripRow (const juce::String& title)
     {
-        const auto rows = component->tabRows();
-        const auto bounds = component->tabRowBounds (rows);
+        const auto rows = navigation().stripRows();
+        const auto bounds = navigation().stripRowBounds (rows);
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].title == title)
                 return bounds[i];
@@ -116,7 +121,7 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
 {
     ASSERT_TRUE (component->isOverviewShown());
     // From the overview, a tab's way in is its rail row.
-    EXPECT_EQ (component->actionBounds (VhTab::honesty), FRect (12, 228, 148, 56));
+    EXPECT_EQ (navigation().placeOf (VhTab::honesty), FRect (12, 228, 148, 56));
 
     struct Step
     {
@@ -138,19 +143,19 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
     };
     for (const auto& step : steps)
     {
-        const auto area = step.railGroup >= 0 ? component->railRowBounds (step.railGroup) : stripRow (step.stripTitle);
+        const auto area = step.railGroup >= 0 ? VhNavigation::railRowBounds (step.railGroup) : stripRow (step.stripTitle);
         click (area.getCentre());
         EXPECT_EQ (component->getCurrentTab(), step.tabAfter) << step.what;
         EXPECT_FALSE (component->isOverviewShown()) << step.what;
         // On a tab, the place a script clicks to reach a measuring tab is its strip row.
         if (step.tabAfter != VhTab::yourAudio)
         {
-            EXPECT_EQ (component->actionBounds (step.tabAfter), stripRow (tabTitle (step.tabAfter))) << step.what;
+            EXPECT_EQ (navigation().placeOf (step.tabAfter), stripRow (tabTitle (step.tabAfter))) << step.what;
         }
     }
 
     // The OVERVIEW entry returns to the overview page.
-    click (component->overviewRowBounds().getCentre());
+    click (VhNavigation::overviewRowBounds().getCentre());
     EXPECT_TRUE (component->isOverviewShown());
     EXPECT_EQ (component->getCurrentTab(), VhTab::distortion);
 }
@@ -182,36 +187,36 @@ TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSp
     EXPECT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::spectrum);
 
     // Hovering a refused row puts its reason where the chosen row's line stood.
-    component->mouseExit (eventAt ({ -5, -5 }));
+    pointer->leave();
     const auto chosen = render ("pointer-your-audio-pink-noise");
     hover (stripRow ("PITCH").getCentre());
-    EXPECT_FALSE (component->hoveredHit().tab.has_value());
-    EXPECT_GE (component->hoveredHit().groupTab, 0);
+    EXPECT_FALSE (navigation().getHovered().tab.has_value());
+    EXPECT_GE (navigation().getHovered().row, 0);
     const auto refused = render ("pointer-your-audio-pink-noise-hover");
     const auto rowsEnd = stripRow ("PITCH").getRight();
-    const FRect hintSpace { rowsEnd + 14.0f, component->getTabStrip().getY(), component->getTabStrip().getRight() - rowsEnd - 18.0f,
-                            component->getTabStrip().getHeight() };
+    const FRect hintSpace { rowsEnd + 14.0f, navigation().getTabStrip().getY(), navigation().getTabStrip().getRight() - rowsEnd - 18.0f,
+                            navigation().getTabStrip().getHeight() };
     EXPECT_GT (differingPixels (chosen, refused, hintSpace), 50);
     EXPECT_EQ (differingPixels (chosen, refused, stripRow ("PITCH")), 0); // a refused row does not light up
 }
 
 TEST_F (MainPointer, HoverStatesChangeWhatIsPainted)
 {
-    click (component->railRowBounds (0).getCentre()); // FREQUENCY
+    click (VhNavigation::railRowBounds (0).getCentre()); // FREQUENCY
     hover ({ 700, 20 });                              // nothing of the window's own
-    EXPECT_EQ (component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    EXPECT_EQ (pointer->cursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
     const auto plain = render ("pointer-hover-none");
 
     // The chosen group carries its white bar; TRUST, not chosen, has none until hovered.
-    const auto trust = component->railRowBounds (1);
-    const FRect soundBar { 13, component->railRowBounds (0).getY() + 14, 3, 28 };
+    const auto trust = VhNavigation::railRowBounds (1);
+    const FRect soundBar { 13, VhNavigation::railRowBounds (0).getY() + 14, 3, 28 };
     EXPECT_GT (cardpictures::pixelsNear (plain, soundBar, whiteColour), 60);
     const FRect trustTitle { trust.getX() + 36, trust.getCentreY() - 15, 100, 16 };
     EXPECT_EQ (cardpictures::pixelsNear (plain, trustTitle, whiteColour, 40), 0);
 
     hover (trust.getCentre());
-    EXPECT_EQ (component->hoveredHit().railGroup, 1);
-    EXPECT_EQ (component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_EQ (navigation().getHovered().railGroup, 1);
+    EXPECT_EQ (pointer->cursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     const auto railHovered = render ("pointer-hover-rail");
     EXPECT_GT (cardpictures::pixelsNear (railHovered, trustTitle, whiteColour, 40), 10);
     EXPECT_GT (meanBrightness (railHovered, trust), meanBrightness (plain, trust) + 0.005);
@@ -219,16 +224,16 @@ TEST_F (MainPointer, HoverStatesChangeWhatIsPainted)
     // A strip row lights up under the pointer and its line replaces the chosen row's.
     const auto distortion = stripRow ("DISTORTION");
     hover (distortion.getCentre());
-    EXPECT_EQ (component->hoveredHit().tab, VhTab::distortion);
+    EXPECT_EQ (navigation().getHovered().tab, VhTab::distortion);
     const auto rowHovered = render ("pointer-hover-strip");
     EXPECT_GT (cardpictures::pixelsNear (rowHovered, distortion, whiteColour, 40), cardpictures::pixelsNear (plain, distortion, whiteColour, 40) + 20);
     const auto rowsEnd = stripRow ("WAVEFORM").getRight();
-    const FRect hintSpace { rowsEnd + 14.0f, component->getTabStrip().getY(), 300, component->getTabStrip().getHeight() };
+    const FRect hintSpace { rowsEnd + 14.0f, navigation().getTabStrip().getY(), 300, navigation().getTabStrip().getHeight() };
     EXPECT_GT (differingPixels (plain, rowHovered, hintSpace), 50);
 
     // Leaving the window puts every hover back.
-    component->mouseExit (eventAt ({ -5, -5 }));
-    EXPECT_EQ (component->hoveredHit().groupTab, -1);
+    pointer->leave();
+    EXPECT_EQ (navigation().getHovered().row, -1);
     EXPECT_FALSE (component->isHoverValid());
     const auto left = render ("pointer-hover-left");
     EXPECT_EQ (differingPixels (plain, left, left.getBounds().toFloat()), 0);
@@ -261,8 +266,8 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
     };
     const auto moveTo = [this] (FPoint point) { return [this, point] { hover (point); }; };
 
-    click (component->railRowBounds (0).getCentre()); // FREQUENCY
-    const auto chips = component->layoutChips (component->currentChips()).rects;
+    click (VhNavigation::railRowBounds (0).getCentre()); // FREQUENCY
+    const auto chips = chipStrip().layOut (chipStrip().shownChips()).rects;
     ASSERT_GE (chips.size(), 2u);
     struct Stop
     {
@@ -274,8 +279,8 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
     // is off, and LIVE has no hover look.
     const Stop stops[] = {
         { "empty header", FRect (690, 10, 20, 20), false },
-        { "rail group TRUST", component->railRowBounds (1), true },
-        { "rail group COMPARE", component->railRowBounds (2), true },
+        { "rail group TRUST", VhNavigation::railRowBounds (1), true },
+        { "rail group COMPARE", VhNavigation::railRowBounds (2), true },
         { "strip row DISTORTION", stripRow ("DISTORTION"), true },
         { "strip row WAVEFORM", stripRow ("WAVEFORM"), true },
         { "first chip", chips[0], true },
@@ -286,7 +291,7 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
         { "LIVE", FRect().withCentre (buttonCentre ("live")), true },
         { "EXPORT", FRect().withCentre (buttonCentre ("export")), false },
         { "help", FRect().withCentre (buttonCentre ("help")), true },
-        { "OVERVIEW entry", component->overviewRowBounds(), true },
+        { "OVERVIEW entry", VhNavigation::overviewRowBounds(), true },
         { "empty header again", FRect (690, 10, 20, 20), true },
     };
     // The window's own controls and strips are a small part of it.
@@ -294,7 +299,7 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
         check (stop.what, moveTo (stop.control.getCentre()), stop.changesLook, windowArea / 4);
 
     // The overview page's elements, as its painter registered them.
-    click (component->overviewRowBounds().getCentre());
+    click (VhNavigation::overviewRowBounds().getCentre());
     ASSERT_TRUE (component->isOverviewShown());
     snapshot();
     const auto elements = component->getPageHotspots();
@@ -304,7 +309,7 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
         const auto whole = area.getSmallestIntegerContainer().expanded (4);
         return whole.getWidth() * whole.getHeight();
     };
-    auto left = component->overviewRowBounds();
+    auto left = VhNavigation::overviewRowBounds();
     for (size_t i = 0; i < elements.size(); ++i)
     {
         const auto centre = elements[i].area.getCentre();
@@ -317,9 +322,9 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
     }
 
     // Leaving the window unlights the last control without repainting the rest.
-    hover (component->railRowBounds (3).getCentre());
-    check ("leaving the window", [this] { component->mouseExit (eventAt ({ -5, -5 })); }, true,
-           pixelsAround (component->railRowBounds (3)));
+    hover (VhNavigation::railRowBounds (3).getCentre());
+    check ("leaving the window", [this] { pointer->leave(); }, true,
+           pixelsAround (VhNavigation::railRowBounds (3)));
 }
 
 TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
@@ -340,14 +345,15 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
     const auto welcome = snapshot ("pointer-welcome");
     EXPECT_GT (cardpictures::pixelsNear (welcome, component->getChartFrameF(), goldColour, 20), 5);
 
-    const auto trust = component->railRowBounds (1).getCentre();
+    // The release on the rail's TRUST row, which takes it as JUCE routes it.
+    auto& rail = testsupport::childWithId<VhNavigation> (*component, "navigation");
+    const auto trust = VhNavigation::railRowBounds (1).getCentre();
     const auto now = juce::Time::getCurrentTime();
     const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), trust, juce::ModifierKeys(),
                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                   juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                  juce::MouseInputSource::defaultTiltY, component.get(), component.get(), now, trust, now, 1,
-                                  false);
-    component->mouseUp (event);
+                                  juce::MouseInputSource::defaultTiltY, &rail, &rail, now, trust, now, 1, false);
+    rail.mouseUp (event);
 
     EXPECT_TRUE (testsupport::welcomeCard (*component).isSeen());
     EXPECT_EQ (component->getCurrentTab(), VhTab::honesty); // the click acted too
@@ -393,7 +399,7 @@ TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
 
     hover ({ 630, 330 });
     EXPECT_EQ (component->hoveredHit().hotspot, 1);
-    EXPECT_EQ (component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_EQ (pointer->cursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
     // The right and bottom edges lie outside, the left and top ones inside.
     click ({ 650, 310 });
@@ -431,9 +437,10 @@ TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
     EXPECT_TRUE (component->isOverviewShown());
 
     // Pressed and let go on the rail's TRUST row, wherever inside it: a click.
-    const auto trust = component->railRowBounds (1);
-    component->mouseDown (eventAt (trust.getTopLeft().translated (2, 2)));
-    component->mouseUp (eventAt (trust.getCentre()));
+    const auto trust = VhNavigation::railRowBounds (1);
+    auto& rail = navigation();
+    rail.mouseDown (eventAt (trust.getTopLeft().translated (2, 2)).getEventRelativeTo (&rail));
+    rail.mouseUp (eventAt (trust.getCentre()).getEventRelativeTo (&rail));
     EXPECT_FALSE (component->isOverviewShown());
 }
 
@@ -442,7 +449,7 @@ TEST_F (MainPointer, ShootoutPageCodesAndSlotActions)
     component->runPageAction (-11);
     EXPECT_TRUE (component->isShootoutShown());
     EXPECT_FALSE (component->isOverviewShown());
-    click (component->overviewRowBounds().getCentre()); // the home entry does nothing on a page
+    click (VhNavigation::overviewRowBounds().getCentre()); // the home entry does nothing on a page
     EXPECT_TRUE (component->isShootoutShown());
     component->runPageAction (-22);
     EXPECT_FALSE (component->isShootoutShown());

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhHelpTexts.h"
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhNavigation.h"
 #include "support/TemporaryHome.h"
 #include "support/WindowPointer.h"
 #include "support/WaitUntil.h"
@@ -41,6 +43,8 @@ struct MainTips : ::testing::Test
 
     void hover (FPoint point) { pointer->hover (point); }
 
+    VhChipStrip& chipStrip() { return testsupport::childWithId<VhChipStrip> (*component, "chips"); }
+
     /** Pretends the pointer came to rest this many milliseconds ago, then lets the tip clock tick. */
     void restedFor (double ms)
     {
@@ -72,9 +76,9 @@ struct MainTips : ::testing::Test
 
 TEST_F (MainTips, AChipShowsItsHelpAfterTheDwellAndPaintsItInsideTheWindow)
 {
-    const auto chips = component->currentChips();
+    const auto chips = chipStrip().shownChips();
     ASSERT_FALSE (chips.empty());
-    const auto chip = component->chipBounds (0);
+    const auto chip = chipStrip().chipBounds (0);
     const auto help = component->chipHelp (chips[0].label);
     ASSERT_TRUE (help.explanation.isNotEmpty()) << chips[0].label;
 
@@ -119,9 +123,9 @@ TEST_F (MainTips, AChipShowsItsHelpAfterTheDwellAndPaintsItInsideTheWindow)
 
 TEST_F (MainTips, JitterKeepsTheDwellAndTheNextChipIsQuick)
 {
-    const auto chips = component->currentChips();
+    const auto chips = chipStrip().shownChips();
     ASSERT_GE (chips.size(), 2u);
-    const auto first = component->chipBounds (0).getCentre();
+    const auto first = chipStrip().chipBounds (0).getCentre();
     hover (first);
     restedFor (500.0);
     const auto moved = testsupport::tipCard (*component).dwell().moveTime;
@@ -132,7 +136,7 @@ TEST_F (MainTips, JitterKeepsTheDwellAndTheNextChipIsQuick)
     ASSERT_TRUE (testsupport::tipCard (*component).isTipShown());
 
     // Straight on to the neighbour: the first tip hides and the next needs only 200 ms.
-    hover (component->chipBounds (1).getCentre());
+    hover (chipStrip().chipBounds (1).getCentre());
     testsupport::tipCard (*component).refresh();
     EXPECT_FALSE (testsupport::tipCard (*component).isTipShown());
     restedFor (250.0);
@@ -143,8 +147,9 @@ TEST_F (MainTips, JitterKeepsTheDwellAndTheNextChipIsQuick)
 TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
 {
     // A rail tab's tip opens to the right of its row, top-aligned.
-    const auto rows = component->tabRows();
-    const auto bounds = component->tabRowBounds (rows);
+    const auto& navigation = testsupport::childWithId<VhNavigation> (*component, "navigation");
+    const auto rows = navigation.stripRows();
+    const auto bounds = navigation.stripRowBounds (rows);
     size_t row = 0;
     while (row < rows.size() && ! rows[row].tab.has_value())
         ++row;
@@ -170,7 +175,7 @@ TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)
 
 TEST_F (MainTips, APressHidesTheTipUntilThePointerMovesToAnotherElement)
 {
-    const auto chip = component->chipBounds (0).getCentre();
+    const auto chip = chipStrip().chipBounds (0).getCentre();
     shownTipFor (chip);
     testsupport::tipCard (*component).hideByPress();
     EXPECT_FALSE (testsupport::tipCard (*component).isTipShown());

@@ -2,6 +2,7 @@
 // held against the pixels that change: on screen, a changed pixel that no repaint covers stays
 // stale, and a whole window repainted for a popup keeps a busy machine painting for up to a second.
 #include "mainwindow/VhExportMenuKey.h"
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
 #include "support/RepaintRecorder.h"
 #include "support/TemporaryHome.h"
@@ -55,28 +56,30 @@ TEST (PopupRepaint, OpeningAndClosingAPickerOrAMenuRepaintsWhatItChangesAndNotTh
         return entries.empty() ? nullptr : entries.back()->box.getComponent();
     };
 
+    auto& chips = testsupport::childWithId<VhChipStrip> (*component, "chips");
+    const testsupport::WindowPointer pointer (*component);
+    // Pressed and let go on the chip with no hover before, so that only the popup changes the look.
+    const auto clickChip = [&chips, &pointer] (int index) {
+        const auto event = pointer.eventAt (chips.chipBounds (index).getCentre()).getEventRelativeTo (&chips);
+        chips.mouseDown (event);
+        chips.mouseUp (event);
+    };
+
     struct Case
     {
         const char* what;
         std::function<void()> open;
         juce::Rectangle<int> opener; // the control that looks open while its popup is
+        juce::Component* anchor;     // the component its popup is keyed to
         int key;
     };
     const Case cases[] = {
-        { "the first chip's picker",
-          [&component] {
-              component->setOpenChipIndex (0);
-              component->currentChips()[0].onClick();
-          },
-          component->chipBounds (0).getSmallestIntegerContainer(), 1000 },
-        { "the second chip's picker",
-          [&component] {
-              component->setOpenChipIndex (1);
-              component->currentChips()[1].onClick();
-          },
-          component->chipBounds (1).getSmallestIntegerContainer(), 1001 },
+        { "the first chip's picker", [&clickChip] { clickChip (0); }, chips.chipBounds (0).getSmallestIntegerContainer(),
+          &chips, 1000 },
+        { "the second chip's picker", [&clickChip] { clickChip (1); }, chips.chipBounds (1).getSmallestIntegerContainer(),
+          &chips, 1001 },
         { "the EXPORT menu", [&component] { component->showExportMenu(); },
-          testsupport::buttonBox (*component, "export").getSmallestIntegerContainer(), exportMenuKey },
+          testsupport::buttonBox (*component, "export").getSmallestIntegerContainer(), component.get(), exportMenuKey },
     };
 
     for (const auto& c : cases)
@@ -85,7 +88,7 @@ TEST (PopupRepaint, OpeningAndClosingAPickerOrAMenuRepaintsWhatItChangesAndNotTh
         const auto closed = snapshot();
         recorder->clear();
         c.open();
-        ASSERT_TRUE (ZuPopup::isOpen ({ component.get(), c.key }));
+        ASSERT_TRUE (ZuPopup::isOpen ({ c.anchor, c.key }));
         auto* box = popupBox();
         ASSERT_NE (box, nullptr);
         ASSERT_EQ (box->getParentComponent(), component.get());

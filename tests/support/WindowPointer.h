@@ -4,10 +4,23 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <stdexcept>
+
 // The pointer over the main window without a real pointer: events go to the window's own surface
-// or to the overlay or button JUCE's hit test finds under the point, leaving and entering as JUCE does.
+// or to the child with a component ID (a button, an overlay, the navigation, the chips) that JUCE's
+// hit test finds under the point, leaving and entering as JUCE does.
 namespace testsupport
 {
+/** The window's child with that component ID, as its own class; the test fails without it. */
+template <typename Child>
+Child& childWithId (const juce::Component& window, const juce::String& id)
+{
+    auto* child = dynamic_cast<Child*> (window.findChildWithID (id));
+    if (child == nullptr)
+        throw std::runtime_error ("no child " + id.toStdString());
+    return *child;
+}
+
 /** The box of the window's button with that component ID, in the window; empty when there is none. */
 inline juce::Rectangle<float> buttonBox (const juce::Component& window, const juce::String& id)
 {
@@ -29,14 +42,13 @@ public:
                                  juce::MouseInputSource::defaultTiltY, &window, &window, now, point, now, 1, false);
     }
 
-    /** The window's overlay or button under the point, or the window. */
+    /** The window's child with a component ID under the point, or the window. */
     juce::Component& componentAt (juce::Point<float> point) const
     {
         for (int i = window.getNumChildComponents(); --i >= 0;)
         {
             auto* child = window.getChildComponent (i);
-            const bool overlay = child->getComponentID().startsWith ("overlay.");
-            if ((dynamic_cast<VhBarButton*> (child) == nullptr && ! overlay) || ! child->isVisible())
+            if (child->getComponentID().isEmpty() || ! child->isVisible())
                 continue;
             bool clicksOnIt = false, clicksOnChildren = false;
             child->getInterceptsMouseClicks (clicksOnIt, clicksOnChildren);
@@ -67,8 +79,19 @@ public:
         target.mouseMove (eventAt (point).getEventRelativeTo (&target));
     }
 
-    /** A click: the window takes only the release, as its own controls act on it; a button or an
-        overlay that takes the point takes the press and the release. */
+    /** The pointer leaves the window from where it is. */
+    void leave()
+    {
+        if (under != nullptr)
+            under->mouseExit (eventAt ({ -5, -5 }).getEventRelativeTo (under));
+        under = nullptr;
+    }
+
+    /** The cursor the component under the pointer shows. */
+    juce::MouseCursor cursor() const { return under != nullptr ? under->getMouseCursor() : window.getMouseCursor(); }
+
+    /** A click: the window takes only the release, as its own controls act on it; a child that
+        takes the point takes the press and the release. */
     void click (juce::Point<float> point)
     {
         hover (point);

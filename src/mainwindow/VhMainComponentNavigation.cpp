@@ -1,0 +1,67 @@
+#include "mainwindow/VhMainComponent.h"
+
+void VhMainComponent::wireNavigation()
+{
+    const auto clickPassesOverlays = [this] {
+        if (! clickGetsPastOverlays())
+            return false;
+        if (explanationOpen)
+            closeExplanation();
+        return true;
+    };
+    const auto offerTip = [this] (const juce::String& tipId, const juce::String& text, const juce::String& detail,
+                                  juce::Rectangle<float> area, juce::Point<float> pointer, bool beside) {
+        setHoverTip (tipId, text, detail, area, pointer, beside);
+    };
+
+    navigation = std::make_unique<VhNavigation>();
+    navigation->content = [this] {
+        VhNavigationContent shown;
+        shown.overviewShown = overviewShown;
+        shown.shootoutShown = shootoutShown;
+        shown.currentTab = currentTab;
+        VhTabRowFacts facts;
+        facts.group = shootoutShown ? 2 : vhTabEntry (currentTab).railGroup;
+        facts.currentTab = currentTab;
+        facts.shootoutShown = shootoutShown;
+        facts.loadedSlots = slotManager->loadedSlotCount();
+        facts.anySlotIsInstrument = anySlotIsInstrument();
+        facts.materialSignal = yourAudioTab().materialSignal();
+        facts.materialView = yourAudioTab().materialView();
+        shown.rows = buildTabRows (facts);
+        return shown;
+    };
+    navigation->clickPassesOverlays = clickPassesOverlays;
+    navigation->onHoverTip = offerTip;
+    navigation->onTabChosen = [this] (VhTab tab) { selectTab (tab); };
+    navigation->onViewChosen = [this] (VhYourAudioTab::View view) { setMaterialView (view); };
+    navigation->onOverviewChosen = [this] {
+        overviewShown = true;
+        shootoutShown = false;
+        closeExplanation();
+        bringLiveInLine();
+        saveMainState();
+        repaint();
+    };
+    navigation->onShootoutChosen = [this] {
+        // Starting the shootout itself belongs to the shootout run; with a result at hand the
+        // page opens.
+        if (abTab().nullResults().empty() || abTab().nullResults().front().error.isNotEmpty())
+            return;
+        overviewShown = false;
+        shootoutShown = true;
+        closeExplanation();
+        bringLiveInLine();
+        repaint();
+    };
+
+    chipStrip = std::make_unique<VhChipStrip>();
+    chipStrip->chipSource = [this] { return allChips(); };
+    chipStrip->chipHelp = [this] (const juce::String& label) { return chipHelp (label); };
+    chipStrip->clickPassesOverlays = clickPassesOverlays;
+    chipStrip->onHoverTip = offerTip;
+
+    // Beneath the window's other children, as when the window painted them itself.
+    addAndMakeVisible (*chipStrip, 0);
+    addAndMakeVisible (*navigation, 0);
+}
