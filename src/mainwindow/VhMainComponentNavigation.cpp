@@ -5,8 +5,7 @@ void VhMainComponent::wireNavigation()
     const auto clickPassesOverlays = [this] {
         if (! clickGetsPastOverlays())
             return false;
-        if (explanationOpen)
-            closeExplanation();
+        closeExplanation();
         return true;
     };
     const auto offerTip = [this] (const juce::String& tipId, const juce::String& text, const juce::String& detail,
