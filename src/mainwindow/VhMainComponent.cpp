@@ -110,6 +110,27 @@ void VhMainComponent::wireChildren()
     paramDeck->isBusy = [this] { return measurementRunning(); };
     addChildComponent (*paramDeck);
 
+    // A click on a readout opens its explanation; the pointer over one offers its tip.
+    metricsStrip = std::make_unique<VhMetricsStripView>();
+    verdictBox = std::make_unique<VhVerdictBoxView>();
+    findingsPage = std::make_unique<VhFindingsPage>();
+    for (auto* surface : readoutSurfaces())
+    {
+        surface->onReadoutClicked = [this] (const VhExplainTarget& target)
+        {
+            if (clickGetsPastOverlays())
+                showExplanation (target);
+        };
+        surface->onReadoutHovered = [this] (const VhExplainTarget* target, juce::Point<float> pointer)
+        {
+            if (target == nullptr)
+                return setHoverTip ({}, {}, {}, {}, pointer, false);
+            const auto help = helpFor (target->title);
+            setHoverTip ("readout" + target->title, help.heading, help.explanation, target->area, pointer, false);
+        };
+        addChildComponent (*surface);
+    }
+
     // Over every other child, in the order they cover each other: the last one on top.
     const std::pair<const char*, void (VhMainComponent::*) (juce::Graphics&)> overlayPainters[] = {
         { "overlay.dropVeil", &VhMainComponent::paintDropVeil },       { "overlay.progress", &VhMainComponent::paintProgressCard },
@@ -122,6 +143,11 @@ void VhMainComponent::wireChildren()
             std::make_unique<VhOverlayLayer> (id, [this, painter = painter] (juce::Graphics& g) { (this->*painter) (g); }));
         addAndMakeVisible (*overlay);
     }
+}
+
+std::array<VhReadoutSurface*, 3> VhMainComponent::readoutSurfaces() const
+{
+    return { metricsStrip.get(), verdictBox.get(), findingsPage.get() };
 }
 
 VhMainComponent::~VhMainComponent()

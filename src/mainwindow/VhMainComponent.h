@@ -30,8 +30,8 @@
 #include "mainwindow/VhFindingRows.h"
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhHotspot.h"
-#include "mainwindow/VhLiveGradeHold.h"
-#include "mainwindow/VhMetricsStrip.h"
+#include "mainwindow/VhFindingsPage.h"
+#include "mainwindow/VhMetricsStripView.h"
 #include "mainwindow/VhOverviewCard.h"
 #include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhProgressSmoothing.h"
@@ -39,6 +39,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhTipTracker.h"
+#include "mainwindow/VhVerdictBoxView.h"
 #include "mainwindow/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
@@ -356,8 +357,6 @@ public:
     std::vector<VhSlotVerdict>& collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const;
     /** The YOUR AUDIO verdict of one render as the view on screen sums it up. */
     VhVerdict pitchSummary (const VhMaterialResult& result) const override;
-    /** Draws the metrics strip into metricsBand and replaces metricsStripTargets. */
-    void paintMetricsStrip (juce::Graphics& g);
 
     // -- Setting chips and pickers
 
@@ -406,17 +405,11 @@ public:
     /** The progress card's box: up to 560 x 92, centred in the chart frame. */
     juce::Rectangle<float> progressCardBounds() const;
     /** The face of PARAMS and STORE. */
-    /** The verdicts of the shown tab under the chart, one cell each; registers a target per cell. */
-    void paintVerdictBox (juce::Graphics& g);
-    /** The verdict box for the given verdicts (what paintVerdictBox draws for the tab's list). */
-    void paintVerdictCells (juce::Graphics& g, const std::vector<VhSlotVerdict>& verdicts);
     /** Opens the explanation card of a readout and rings its markers on the chart. */
     void showExplanation (const VhExplainTarget& target);
     void paintExplanation (juce::Graphics& g);
     /** The card of an open verdict explanation: its problems and what else was measured. */
     void paintVerdictCard (juce::Graphics& g);
-    /** The first registered readout whose area holds the point, or null. */
-    const VhExplainTarget* explainTargetAt (juce::Point<float> point) const;
     /** Opens the explanation of the shown tab's readout with that label (any letter case), or
         says on standard output that there is none. */
     void showPoseReadout (const juce::String& label);
@@ -509,16 +502,8 @@ public:
     /** The first slot whose chain holds no plug-in, A first; -1 when both are loaded. */
     int freeSlotIndex() const;
     // software and stress findings (VhMainComponentFindings.cpp)
-    /** The SOFTWARE page: one card per shown slot with its verdict and a row per test. */
-    void paintSoftwareView (juce::Graphics& g);
-    /** The STRESS page: one card per shown slot with its verdict and the five stress rows. */
-    void paintStressView (juce::Graphics& g);
-    /** Draws a result card's name and verdict rows at the top of the area and takes them off it;
-        false when the result failed (the error replaces the verdict and no table follows). */
-    bool paintResultCardHeader (juce::Graphics& g, juce::Rectangle<float>& area, int slot,
-                                const juce::String& pluginName, const juce::String& error, const VhVerdict& verdict);
-    /** A card's findings table; each row becomes a clickable readout. */
-    void paintFindingTable (juce::Graphics& g, juce::Rectangle<float> area, const std::vector<VhFinding>& rows, int slot);
+    /** The SOFTWARE or STRESS page of the shown tab: a card per shown slot's result. */
+    VhFindingsContent findingsContent() const;
     // Overview and shootout pages (VhMainComponentOverview*.cpp, VhMainComponentShootout.cpp)
     /** The cards under slot 0 or 1's lane, from its last checkup's type plan and the current
         results, in display order; none for General or any other slot. */
@@ -744,18 +729,13 @@ public:
     juce::Rectangle<float> getChipStrip() const noexcept { return chipStrip; }
     juce::Rectangle<float> getTabStrip() const noexcept { return tabStrip; }
     juce::Rectangle<float> getChartFrameF() const noexcept { return chartFrameF; }
-    juce::Rectangle<float> getVerdictRow() const noexcept { return verdictRow; }
-    juce::Rectangle<float> getMetricsBand() const noexcept { return metricsBand; }
-    int getMetricsBandHeight() const noexcept { return metricsBandHeight; }
     int getChipRows() const noexcept { return chipRows; }
     const std::vector<juce::Rectangle<float>>& getChipRects() const noexcept { return chipRects; }
 
     // What the painters and the pointer left behind.
-    const std::vector<VhExplainTarget>& getExplainTargets() const noexcept { return explainTargets; }
     bool isExplanationOpen() const noexcept { return explanationOpen; }
     const VhExplainTarget& getOpenExplanation() const noexcept { return openExplanation; }
     const juce::String& getRingLabel() const noexcept { return ringLabel; }
-    const std::vector<VhStripTarget>& getMetricsStripTargets() const noexcept { return metricsStripTargets; }
     const std::vector<VhHotspot>& getPageHotspots() const noexcept { return pageHotspots; }
     juce::Point<float> getHoverPos() const noexcept { return hoverPos; }
     bool isHoverValid() const noexcept { return hoverValid; }
@@ -808,7 +788,6 @@ public:
     }
     /** Whether a slot's test type counts as chosen (by the user or a checkup). */
     void setSlotTypeChosen (int slot, bool chosen) { slotTypeSet.at ((size_t) slot) = chosen; }
-    void setMetricsBandHeight (int height) noexcept { metricsBandHeight = height; }
     /** The chip strip and its row count, until the next layout. */
     void setChipLayout (juce::Rectangle<float> strip, int rows) noexcept
     {
@@ -826,7 +805,6 @@ public:
     /** The explanation flag alone: no card is built and no markers ring. */
     void setExplanationOpen (bool open) noexcept { explanationOpen = open; }
     void setRingLabel (const juce::String& label) { ringLabel = label; }
-    void setExplainTargets (std::vector<VhExplainTarget> targets) { explainTargets = std::move (targets); }
     void setPageHotspots (std::vector<VhHotspot> hotspots) { pageHotspots = std::move (hotspots); }
     /** The pointer as the hover state last recorded it. */
     void setHoverPoint (juce::Point<float> point) noexcept
@@ -859,7 +837,7 @@ public:
         click look at, -1 or empty for none. */
     struct PointerHit
     {
-        int railGroup = -1, groupTab = -1, chip = -1, hotspot = -1, readout = -1;
+        int railGroup = -1, groupTab = -1, chip = -1, hotspot = -1;
         std::optional<VhTab> tab;
         bool groupTabEnabled = false;
         bool home = false; // the rail's OVERVIEW entry
@@ -880,8 +858,7 @@ private:
 
     // -- data: layout
     juce::Rectangle<int> topArea, chipBand, railColumn, chartFrame;
-    juce::Rectangle<float> chipStrip, tabStrip, chartFrameF, verdictRow, metricsBand;
-    int metricsBandHeight = 48;
+    juce::Rectangle<float> chipStrip, tabStrip, chartFrameF;
     int chipRows = 1;
     std::vector<juce::Rectangle<float>> chipRects; // filled by layoutChips
 
@@ -970,17 +947,15 @@ private:
     std::function<void (const ZuPopup::Picker&, std::function<void (int)>)> chipPickerSeam;
 
     // -- data: painting
-    std::vector<VhExplainTarget> explainTargets; // filled by the painters, in registration order
     bool explanationOpen = false;
     VhExplainTarget openExplanation;             // a copy of the opened target; its area is the anchor
     juce::String ringLabel;                      // the open readout's label: the chart rings its markers
-    VhLiveGradeHold liveGradeHold;
     VhRelayoutGuard paintRelayoutGuard;
     juce::uint32 reportCopiedUntil = 0;          // millisecond counter until which EXPORT shows "COPIED"
 
     // -- data: pointer
     std::vector<VhHotspot> pageHotspots; // filled by the page painters, in registration order
-    int hoveredReadout = -1, hoveredHotspot = -1, hoveredGroupTab = -1, hoveredChip = -1;
+    int hoveredHotspot = -1, hoveredGroupTab = -1, hoveredChip = -1;
     bool hoveredGroupTabEnabled = false;
     bool hoveredHome = false;
     std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons
@@ -992,6 +967,11 @@ private:
     bool dragHasAudio = false, dragHasPlugin = false;
     // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
     std::unique_ptr<VhEditorOpener> editorOpener;
+    // The readouts of the chart page (the verdict box and the metrics strip) and the SOFTWARE and
+    // STRESS pages: children the chart page shows and fills.
+    std::unique_ptr<VhVerdictBoxView> verdictBox;
+    std::unique_ptr<VhMetricsStripView> metricsStrip;
+    std::unique_ptr<VhFindingsPage> findingsPage;
 
     // -- data: overlays
     std::vector<std::unique_ptr<VhOverlayLayer>> overlays; // the cards, veils and tips over the children
@@ -1011,12 +991,12 @@ private:
     bool liveInSelfTest = false;
     /** The live magnitude view's y range between rebuilds; dropped when the axis snap flag is set. */
     VhStickyRange liveMagnitudeRange;
-    // The labelled cells of the metrics strip as last painted, for the explanations.
-    std::vector<VhStripTarget> metricsStripTargets;
 
     /** Ends the worker threads before anything they touch goes; see the destructor. */
     void stopWorkerThreads();
     void wireChildren();
+    /** The metrics strip, the verdict box and the findings page, in the order a pose searches them. */
+    std::array<VhReadoutSurface*, 3> readoutSurfaces() const;
     void applyPose (const juce::String& pose);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VhMainComponent)

@@ -103,15 +103,7 @@ VhMainComponent::PointerHit VhMainComponent::hitAt (juce::Point<float> point)
     hit.home = overviewRowBounds().contains (point);
 
     if (pageShown (*this))
-    {
         hit.hotspot = hoveredHotspotAt (pageHotspots, point);
-    }
-    else if (hasCurrentResult())
-    {
-        for (size_t i = 0; i < explainTargets.size() && hit.readout < 0; ++i)
-            if (explainTargets[i].area.contains (point))
-                hit.readout = (int) i;
-    }
     return hit;
 }
 
@@ -130,7 +122,6 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
     hoveredGroupTab = hit.groupTab;
     hoveredGroupTabEnabled = hit.groupTabEnabled;
     hoveredHotspot = hit.hotspot;
-    hoveredReadout = hit.readout;
     hoveredTab = hit.tab;
     hoveredChip = hit.chip;
     hoveredHome = hit.home;
@@ -143,7 +134,7 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
     }
 
     const auto clickable = hoveredTab.has_value() || hoveredChip >= 0 || hoveredHome || hoveredRailGroup >= 0
-                           || (hoveredGroupTab >= 0 && hoveredGroupTabEnabled) || hoveredHotspot >= 0 || hoveredReadout >= 0;
+                           || (hoveredGroupTab >= 0 && hoveredGroupTabEnabled) || hoveredHotspot >= 0;
     setMouseCursor (clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     updateHoverHelp (point);
 }
@@ -152,7 +143,7 @@ void VhMainComponent::mouseExit (const juce::MouseEvent&)
 {
     const auto before = hoveredHit();
     hoveredTab.reset();
-    hoveredChip = hoveredRailGroup = hoveredGroupTab = hoveredReadout = hoveredHotspot = -1;
+    hoveredChip = hoveredRailGroup = hoveredGroupTab = hoveredHotspot = -1;
     hoveredGroupTabEnabled = false;
     hoveredHome = false;
     hoverValid = false;
@@ -168,7 +159,6 @@ VhMainComponent::PointerHit VhMainComponent::hoveredHit() const
     hit.groupTab = hoveredGroupTab;
     hit.chip = hoveredChip;
     hit.hotspot = hoveredHotspot;
-    hit.readout = hoveredReadout;
     hit.tab = hoveredTab;
     hit.groupTabEnabled = hoveredGroupTabEnabled;
     hit.home = hoveredHome;
@@ -190,8 +180,6 @@ void VhMainComponent::repaintHoverOf (const PointerHit& hit)
         area (chipStrip);
     if (hit.hotspot >= 0 && hit.hotspot < (int) pageHotspots.size())
         area (pageHotspots[(size_t) hit.hotspot].area);
-    if (hit.readout >= 0 && hit.readout < (int) explainTargets.size())
-        area (explainTargets[(size_t) hit.readout].area);
     if (hit.home)
         area (overviewRowBounds());
 }
@@ -208,15 +196,6 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
     const auto point = event.position;
     const auto page = pageShown (*this);
 
-    if (! page && hasCurrentResult())
-    {
-        if (const auto* target = explainTargetAt (point))
-        {
-            const auto opened = *target; // the painters refill the list the target lives in
-            showExplanation (opened);
-            return;
-        }
-    }
     if (explanationOpen)
         closeExplanation();
 

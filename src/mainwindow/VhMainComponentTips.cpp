@@ -112,13 +112,6 @@ void VhMainComponent::updateHoverHelp (juce::Point<float> pointer)
             return;
         }
     }
-    if (hoveredReadout >= 0 && hoveredReadout < (int) explainTargets.size())
-    {
-        const auto& target = explainTargets[(size_t) hoveredReadout];
-        const auto help = helpFor (target.title);
-        offer ("readout" + target.title, help.heading, help.explanation, target.area, false);
-        return;
-    }
     offer ({}, {}, {}, {}, false);
 }
 

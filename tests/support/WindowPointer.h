@@ -1,11 +1,13 @@
 #pragma once
 
 #include "mainwindow/VhBarButton.h"
+#include "mainwindow/VhReadoutSurface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The pointer over the main window without a real pointer: events go to the window's own surface
-// or to the button JUCE's hit test finds under the point, leaving and entering as JUCE does.
+// or to the button or readout surface JUCE's hit test finds under the point, leaving and entering
+// as JUCE does.
 namespace testsupport
 {
 /** The box of the window's button with that component ID, in the window; empty when there is none. */
@@ -13,6 +15,20 @@ inline juce::Rectangle<float> buttonBox (const juce::Component& window, const ju
 {
     const auto* button = dynamic_cast<const VhBarButton*> (window.findChildWithID (id));
     return button != nullptr ? button->getBoxInParent() : juce::Rectangle<float>();
+}
+
+/** The window's readout surface (metrics strip, verdict box, findings page) with that component ID. */
+inline VhReadoutSurface* readoutSurface (const juce::Component& window, const juce::String& id)
+{
+    return dynamic_cast<VhReadoutSurface*> (window.findChildWithID (id));
+}
+
+/** Draws one child of the window alone into an image of the window's size, where the window puts it. */
+inline void paintChildAlone (juce::Image& image, juce::Component& child)
+{
+    juce::Graphics g (image);
+    g.setOrigin (child.getPosition());
+    child.paintEntireComponent (g, false);
 }
 
 class WindowPointer
@@ -29,13 +45,16 @@ public:
                                  juce::MouseInputSource::defaultTiltY, &window, &window, now, point, now, 1, false);
     }
 
-    /** The window's button under the point, or the window. */
+    /** The window's button or readout surface under the point, or the window. */
     juce::Component& componentAt (juce::Point<float> point) const
     {
         for (int i = window.getNumChildComponents(); --i >= 0;)
         {
-            auto* child = dynamic_cast<VhBarButton*> (window.getChildComponent (i));
-            if (child == nullptr || ! child->isVisible())
+            auto* child = window.getChildComponent (i);
+            const auto pointerChild = dynamic_cast<VhBarButton*> (child) != nullptr || dynamic_cast<VhReadoutSurface*> (child) != nullptr;
+            bool takesClicks = false, childrenTakeClicks = false;
+            child->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
+            if (! pointerChild || ! child->isVisible() || ! takesClicks)
                 continue;
             const auto local = child->getLocalPoint (&window, point).toInt();
             if (child->getLocalBounds().contains (local) && child->hitTest (local.x, local.y))
