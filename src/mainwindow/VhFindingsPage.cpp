@@ -26,7 +26,7 @@ void VhFindingsPage::setContent (VhFindingsContent contentToShow)
     relayout();
 }
 
-std::vector<VhExplainTarget> VhFindingsPage::layOut (Rectangle<float> areaInParent)
+std::vector<VhExplainTarget> VhFindingsPage::layOutReadouts (Rectangle<float> areaInParent)
 {
     std::vector<VhExplainTarget> targets;
     cards.clear();

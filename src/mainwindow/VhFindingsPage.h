@@ -49,7 +49,7 @@ private:
     std::vector<CardLayout> cards;
     juce::Rectangle<float> glossaryArea; // empty when no glossary shows
 
-    std::vector<VhExplainTarget> layOut (juce::Rectangle<float> areaInParent) override;
+    std::vector<VhExplainTarget> layOutReadouts (juce::Rectangle<float> areaInParent) override;
     void paintContent (juce::Graphics& g) override;
     void paintCardHeader (juce::Graphics& g, const CardLayout& layout, const VhFindingCard& card) const;
     void paintFindingTable (juce::Graphics& g, const CardLayout& layout, const std::vector<VhFinding>& rows) const;

@@ -131,6 +131,18 @@ void VhMainComponent::wireChildren()
         addChildComponent (*surface);
     }
 
+    shootoutPage = std::make_unique<VhShootoutPage>();
+    shootoutPage->onAction = [this] (int action)
+    {
+        if (! clickGetsPastOverlays())
+            return;
+        if (explanationOpen)
+            closeExplanation();
+        runPageAction (action);
+    };
+    shootoutPage->onPointerOver = [this] (juce::Point<float> pointer) { setHoverTip ({}, {}, {}, {}, pointer, false); };
+    addChildComponent (*shootoutPage);
+
     // Over every other child, in the order they cover each other: the last one on top.
     const std::pair<const char*, void (VhMainComponent::*) (juce::Graphics&)> overlayPainters[] = {
         { "overlay.dropVeil", &VhMainComponent::paintDropVeil },       { "overlay.progress", &VhMainComponent::paintProgressCard },

@@ -37,6 +37,7 @@
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhSettingsSnapshot.h"
+#include "mainwindow/VhShootoutPage.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhTipTracker.h"
 #include "mainwindow/VhVerdictBoxView.h"
@@ -516,14 +517,8 @@ public:
     /** The dashed drop box with its plus sign, title and subtitle. */
     void paintDropZone (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& title,
                         const juce::String& subtitle);
-    /** A against B side by side after a shootout; registers the page's hotspots. */
-    void paintShootout (juce::Graphics& g);
-    /** The shootout's residual spectrum card (what is left after A and B cancel). */
-    void paintResidualCard (juce::Graphics& g, juce::Rectangle<float> card, const VhNullResult& ab);
-    /** A shootout button taken from the left of the row (which shrinks by its width); registers
-        its hotspot. */
-    void drawPageButton (juce::Graphics& g, juce::Rectangle<float>& row, float width, const juce::String& label,
-                         int action, bool lit);
+    /** What the shootout page shows: A against B after a shootout. */
+    VhShootoutContent shootoutContent() const;
     /** The overview's form of a page button, in the given rectangle. */
     void drawPageButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, int action,
                          bool lit, bool outlined);
@@ -972,6 +967,7 @@ private:
     std::unique_ptr<VhVerdictBoxView> verdictBox;
     std::unique_ptr<VhMetricsStripView> metricsStrip;
     std::unique_ptr<VhFindingsPage> findingsPage;
+    std::unique_ptr<VhShootoutPage> shootoutPage;
 
     // -- data: overlays
     std::vector<std::unique_ptr<VhOverlayLayer>> overlays; // the cards, veils and tips over the children

@@ -64,6 +64,7 @@ void VhMainComponent::resized()
     const int m = std::min (room, metricsStrip->wantedHeight());
     metricsStrip->setBand (juce::Rectangle<int> (contentX + 10, y + 8 + v + e, iw, m).toFloat());
     findingsPage->setArea (chartFrameF);
+    shootoutPage->setArea (chartFrameF);
     chartView->setBounds (contentX + 10, y + 8 + v + e + m, iw, room - m);
 
     // The chips may need a second row, which changes the band; the second pass is final.

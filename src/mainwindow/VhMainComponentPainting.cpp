@@ -149,6 +149,7 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
     metricsStrip->setVisible (page == Page::chart);
     verdictBox->setVisible (page == Page::chart);
     findingsPage->setVisible (page == Page::resultView);
+    shootoutPage->setVisible (page == Page::shootout);
     switch (page)
     {
         case Page::chart:
@@ -167,13 +168,12 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
             break;
         }
         case Page::overview:
-        case Page::shootout:
-            // The overview and the shootout page have painters of their own.
+            // The overview has a painter of its own.
             pageHotspots.clear();
-            if (page == Page::overview)
-                paintOverview (g);
-            if (page == Page::shootout)
-                paintShootout (g);
+            paintOverview (g);
+            break;
+        case Page::shootout:
+            shootoutPage->setContent (shootoutContent());
             break;
         case Page::resultView:
             findingsPage->setContent (findingsContent());

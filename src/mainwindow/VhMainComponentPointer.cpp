@@ -102,7 +102,7 @@ VhMainComponent::PointerHit VhMainComponent::hitAt (juce::Point<float> point)
 
     hit.home = overviewRowBounds().contains (point);
 
-    if (pageShown (*this))
+    if (overviewShown)
         hit.hotspot = hoveredHotspotAt (pageHotspots, point);
     return hit;
 }
@@ -199,7 +199,7 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
     if (explanationOpen)
         closeExplanation();
 
-    if (page)
+    if (overviewShown)
     {
         const auto hit = clickedHotspot (pageHotspots, point);
         if (hit >= 0)

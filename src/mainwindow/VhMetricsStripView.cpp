@@ -15,7 +15,7 @@ void VhMetricsStripView::setBand (juce::Rectangle<float> bandInParent)
     setArea (bandInParent);
 }
 
-std::vector<VhExplainTarget> VhMetricsStripView::layOut (juce::Rectangle<float> areaInParent)
+std::vector<VhExplainTarget> VhMetricsStripView::layOutReadouts (juce::Rectangle<float> areaInParent)
 {
     layout = layOutMetricsStrip (groups, areaInParent);
     std::vector<VhExplainTarget> targets;

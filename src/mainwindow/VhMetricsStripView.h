@@ -27,6 +27,6 @@ private:
     int heightWanted = 2 * 22 + 4;
     int heightLaidOut = 0;
 
-    std::vector<VhExplainTarget> layOut (juce::Rectangle<float> areaInParent) override;
+    std::vector<VhExplainTarget> layOutReadouts (juce::Rectangle<float> areaInParent) override;
     void paintContent (juce::Graphics& g) override;
 };

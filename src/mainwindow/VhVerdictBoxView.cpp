@@ -62,7 +62,7 @@ void VhVerdictBoxView::setContent (VhVerdictBoxContent contentToShow)
     relayout();
 }
 
-std::vector<VhExplainTarget> VhVerdictBoxView::layOut (Rectangle<float> areaInParent)
+std::vector<VhExplainTarget> VhVerdictBoxView::layOutReadouts (Rectangle<float> areaInParent)
 {
     std::vector<VhExplainTarget> targets;
     cells.clear();

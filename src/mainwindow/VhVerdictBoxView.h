@@ -29,6 +29,6 @@ private:
     std::vector<juce::Rectangle<float>> cells;
     VhLiveGradeHold liveGradeHold;
 
-    std::vector<VhExplainTarget> layOut (juce::Rectangle<float> areaInParent) override;
+    std::vector<VhExplainTarget> layOutReadouts (juce::Rectangle<float> areaInParent) override;
     void paintContent (juce::Graphics& g) override;
 };
