@@ -398,8 +398,9 @@ public:
 
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
-    /** The chart frame's content: the page, the chart with its metrics strip and verdicts, or the
-        empty state; registers the explanation targets and page hotspots it paints. */
+    /** The chart frame's content: shows the page child, or the chart with its metrics strip and
+        verdict box, and gives it its content; paints the overview (registering its hotspots) or
+        the empty state itself. */
     void paintChartPage (juce::Graphics& g);
     /** The card of a running job over the chart (only while the engine has a stage text). */
     void paintProgressCard (juce::Graphics& g);

@@ -194,7 +194,9 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     const auto* clicked = testsupport::readoutSurface (*component, "findingsPage")->readoutAt (crash->area.getCentre());
     ASSERT_NE (clicked, nullptr);
     EXPECT_EQ (clicked->title, "BIG BUFFERS");
-    testsupport::WindowPointer (*component).click (crash->area.getCentre());
+    testsupport::WindowPointer pointer (*component);
+    pointer.click (crash->area.getCentre());
+    pointer.hover ({ 5, 5 }); // off the page again
     render ("software-one-card-explained");
     EXPECT_TRUE (component->isExplanationOpen());
     EXPECT_EQ (component->getOpenExplanation().title, "BIG BUFFERS");

@@ -239,9 +239,9 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     const double truth = 20.0 * std::log10 (0.05 * std::pow (10.0, -6.0 / 20.0));
     EXPECT_NEAR (metricLabelled (groups[0], "THD dB")->value.getDoubleValue(), truth, 0.3);
 
-    // The window hands the strip the tab's groups when it rebuilds the chart.
-    auto& strip = *testsupport::readoutSurface (*component, "metricsStrip");
-    component->rebuildChart();
+    // The strip given the tab's groups, in the band the window laid out for it.
+    auto& strip = dynamic_cast<VhMetricsStripView&> (*testsupport::readoutSurface (*component, "metricsStrip"));
+    strip.setGroups (metrics());
     auto image = kitprobes::blankImage (component->getWidth(), component->getHeight(), juce::Colour (0xff1b1b1b));
     testsupport::paintChildAlone (image, strip);
     ASSERT_FALSE (strip.readouts().empty());
@@ -253,7 +253,7 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     kitprobes::savePng (image.getClippedImage (strip.getArea().toNearestInt().expanded (4)), "metrics-strip-component");
 
     component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
-    component->rebuildChart();
+    strip.setGroups (metrics());
     testsupport::paintChildAlone (image, strip);
     EXPECT_TRUE (strip.readouts().empty()) << "nothing to click under the 2D map";
 }
