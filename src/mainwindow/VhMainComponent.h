@@ -28,9 +28,9 @@
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhFindingRows.h"
+#include "mainwindow/VhFindingsPage.h"
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhHotspot.h"
-#include "mainwindow/VhFindingsPage.h"
 #include "mainwindow/VhMetricsStripView.h"
 #include "mainwindow/VhOverviewCard.h"
 #include "mainwindow/VhPageActionCodes.h"
@@ -963,8 +963,8 @@ private:
     bool dragHasAudio = false, dragHasPlugin = false;
     // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
     std::unique_ptr<VhEditorOpener> editorOpener;
-    // The readouts of the chart page (the verdict box and the metrics strip) and the SOFTWARE and
-    // STRESS pages: children the chart page shows and fills.
+    // The chart page's verdict box and metrics strip, the SOFTWARE and STRESS pages and the
+    // shootout page: children the chart page shows and gives their content.
     std::unique_ptr<VhVerdictBoxView> verdictBox;
     std::unique_ptr<VhMetricsStripView> metricsStrip;
     std::unique_ptr<VhFindingsPage> findingsPage;
