@@ -110,6 +110,39 @@ void VhMainComponent::wireChildren()
     paramDeck->isBusy = [this] { return measurementRunning(); };
     addChildComponent (*paramDeck);
 
+    // A click on a readout opens its explanation; the pointer over one offers its tip.
+    metricsStrip = std::make_unique<VhMetricsStripView>();
+    verdictBox = std::make_unique<VhVerdictBoxView>();
+    findingsPage = std::make_unique<VhFindingsPage>();
+    for (auto* surface : readoutSurfaces())
+    {
+        surface->onReadoutClicked = [this] (const VhExplainTarget& target)
+        {
+            if (clickGetsPastOverlays())
+                showExplanation (target);
+        };
+        surface->onReadoutHovered = [this] (const VhExplainTarget* target, juce::Point<float> pointer)
+        {
+            if (target == nullptr)
+                return setHoverTip ({}, {}, {}, {}, pointer, false);
+            const auto help = helpFor (target->title);
+            setHoverTip ("readout" + target->title, help.heading, help.explanation, target->area, pointer, false);
+        };
+        addChildComponent (*surface);
+    }
+
+    shootoutPage = std::make_unique<VhShootoutPage>();
+    shootoutPage->onAction = [this] (int action)
+    {
+        if (! clickGetsPastOverlays())
+            return;
+        if (explanationOpen)
+            closeExplanation();
+        runPageAction (action);
+    };
+    shootoutPage->onPointerOver = [this] (juce::Point<float> pointer) { setHoverTip ({}, {}, {}, {}, pointer, false); };
+    addChildComponent (*shootoutPage);
+
     // Over every other child, in the order they cover each other: the last one on top.
     overlays.dropVeil = std::make_unique<VhDropVeil>();
     overlays.progress = std::make_unique<VhProgressCard> ([this]() -> std::optional<VhProgressCardContent> {
@@ -135,6 +168,11 @@ void VhMainComponent::wireChildren()
     overlays.tip->watchPressesIn (*this);
     for (auto* overlay : overlays.all())
         addAndMakeVisible (*overlay);
+}
+
+std::array<VhReadoutSurface*, 3> VhMainComponent::readoutSurfaces() const
+{
+    return { metricsStrip.get(), verdictBox.get(), findingsPage.get() };
 }
 
 VhMainComponent::~VhMainComponent()

@@ -28,18 +28,20 @@
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhFindingRows.h"
+#include "mainwindow/VhFindingsPage.h"
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhHotspot.h"
-#include "mainwindow/VhLiveGradeHold.h"
-#include "mainwindow/VhMetricsStrip.h"
+#include "mainwindow/VhMetricsStripView.h"
 #include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhOverviewCard.h"
 #include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhSettingsSnapshot.h"
+#include "mainwindow/VhShootoutPage.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhWindowOverlays.h"
+#include "mainwindow/VhVerdictBoxView.h"
 #include "mainwindow/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
@@ -339,8 +341,6 @@ public:
     std::vector<VhSlotVerdict>& collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const;
     /** The YOUR AUDIO verdict of one render as the view on screen sums it up. */
     VhVerdict pitchSummary (const VhMaterialResult& result) const override;
-    /** Draws the metrics strip into metricsBand and replaces metricsStripTargets. */
-    void paintMetricsStrip (juce::Graphics& g);
 
     // -- Setting chips and pickers
 
@@ -369,18 +369,13 @@ public:
 
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
-    /** The chart frame's content: the page, the chart with its metrics strip and verdicts, or the
-        empty state; registers the explanation targets and page hotspots it paints. */
+    /** The chart frame's content: shows the page child, or the chart with its metrics strip and
+        verdict box, and gives it its content; paints the overview (registering its hotspots) or
+        the empty state itself. */
     void paintChartPage (juce::Graphics& g);
     /** The face of PARAMS and STORE. */
-    /** The verdicts of the shown tab under the chart, one cell each; registers a target per cell. */
-    void paintVerdictBox (juce::Graphics& g);
-    /** The verdict box for the given verdicts (what paintVerdictBox draws for the tab's list). */
-    void paintVerdictCells (juce::Graphics& g, const std::vector<VhSlotVerdict>& verdicts);
     /** Opens the explanation card of a readout and rings its markers on the chart. */
     void showExplanation (const VhExplainTarget& target);
-    /** The first registered readout whose area holds the point, or null. */
-    const VhExplainTarget* explainTargetAt (juce::Point<float> point) const;
     /** Opens the explanation of the shown tab's readout with that label (any letter case), or
         says on standard output that there is none. */
     void showPoseReadout (const juce::String& label);
@@ -452,16 +447,8 @@ public:
     /** The first slot whose chain holds no plug-in, A first; -1 when both are loaded. */
     int freeSlotIndex() const;
     // software and stress findings (VhMainComponentFindings.cpp)
-    /** The SOFTWARE page: one card per shown slot with its verdict and a row per test. */
-    void paintSoftwareView (juce::Graphics& g);
-    /** The STRESS page: one card per shown slot with its verdict and the five stress rows. */
-    void paintStressView (juce::Graphics& g);
-    /** Draws a result card's name and verdict rows at the top of the area and takes them off it;
-        false when the result failed (the error replaces the verdict and no table follows). */
-    bool paintResultCardHeader (juce::Graphics& g, juce::Rectangle<float>& area, int slot,
-                                const juce::String& pluginName, const juce::String& error, const VhVerdict& verdict);
-    /** A card's findings table; each row becomes a clickable readout. */
-    void paintFindingTable (juce::Graphics& g, juce::Rectangle<float> area, const std::vector<VhFinding>& rows, int slot);
+    /** The SOFTWARE or STRESS page of the shown tab: a card per shown slot's result. */
+    VhFindingsContent findingsContent() const;
     // Overview and shootout pages (VhMainComponentOverview*.cpp, VhMainComponentShootout.cpp)
     /** The cards under slot 0 or 1's lane, from its last checkup's type plan and the current
         results, in display order; none for General or any other slot. */
@@ -474,14 +461,8 @@ public:
     /** The dashed drop box with its plus sign, title and subtitle. */
     void paintDropZone (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& title,
                         const juce::String& subtitle);
-    /** A against B side by side after a shootout; registers the page's hotspots. */
-    void paintShootout (juce::Graphics& g);
-    /** The shootout's residual spectrum card (what is left after A and B cancel). */
-    void paintResidualCard (juce::Graphics& g, juce::Rectangle<float> card, const VhNullResult& ab);
-    /** A shootout button taken from the left of the row (which shrinks by its width); registers
-        its hotspot. */
-    void drawPageButton (juce::Graphics& g, juce::Rectangle<float>& row, float width, const juce::String& label,
-                         int action, bool lit);
+    /** What the shootout page shows: A against B after a shootout. */
+    VhShootoutContent shootoutContent() const;
     /** The overview's form of a page button, in the given rectangle. */
     void drawPageButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, int action,
                          bool lit, bool outlined);
@@ -670,13 +651,8 @@ public:
     juce::Rectangle<int> getRailColumn() const noexcept { return railColumn; }
     juce::Rectangle<int> getChartFrame() const noexcept { return chartFrame; }
     juce::Rectangle<float> getChartFrameF() const noexcept { return chartFrameF; }
-    juce::Rectangle<float> getVerdictRow() const noexcept { return verdictRow; }
-    juce::Rectangle<float> getMetricsBand() const noexcept { return metricsBand; }
-    int getMetricsBandHeight() const noexcept { return metricsBandHeight; }
 
     // What the painters and the pointer left behind.
-    const std::vector<VhExplainTarget>& getExplainTargets() const noexcept { return explainTargets; }
-    const std::vector<VhStripTarget>& getMetricsStripTargets() const noexcept { return metricsStripTargets; }
     const std::vector<VhHotspot>& getPageHotspots() const noexcept { return pageHotspots; }
     juce::Point<float> getHoverPos() const noexcept { return hoverPos; }
     bool isHoverValid() const noexcept { return hoverValid; }
@@ -715,8 +691,6 @@ public:
     }
     /** Whether a slot's test type counts as chosen (by the user or a checkup). */
     void setSlotTypeChosen (int slot, bool chosen) { slotTypeSet.at ((size_t) slot) = chosen; }
-    void setMetricsBandHeight (int height) noexcept { metricsBandHeight = height; }
-    void setExplainTargets (std::vector<VhExplainTarget> targets) { explainTargets = std::move (targets); }
     void setPageHotspots (std::vector<VhHotspot> hotspots) { pageHotspots = std::move (hotspots); }
     /** The pointer as the hover state last recorded it. */
     void setHoverPoint (juce::Point<float> point) noexcept
@@ -747,7 +721,7 @@ public:
         click look at, -1 or empty for none. */
     struct PointerHit
     {
-        int hotspot = -1, readout = -1;
+        int hotspot = -1;
         bool operator== (const PointerHit&) const = default;
     };
     PointerHit hitAt (juce::Point<float> point);
@@ -765,8 +739,7 @@ private:
 
     // -- data: layout
     juce::Rectangle<int> topArea, chipBand, railColumn, chartFrame;
-    juce::Rectangle<float> chartFrameF, verdictRow, metricsBand;
-    int metricsBandHeight = 48;
+    juce::Rectangle<float> chartFrameF;
 
     // -- data: construction (in creation order where one depends on another)
     double heatRangeDb = 200.0;
@@ -837,14 +810,12 @@ private:
     // -- data: live
 
     // -- data: painting
-    std::vector<VhExplainTarget> explainTargets; // filled by the painters, in registration order
-    VhLiveGradeHold liveGradeHold;
     VhRelayoutGuard paintRelayoutGuard;
     juce::uint32 reportCopiedUntil = 0;          // millisecond counter until which EXPORT shows "COPIED"
 
     // -- data: pointer
     std::vector<VhHotspot> pageHotspots; // filled by the page painters, in registration order
-    int hoveredReadout = -1, hoveredHotspot = -1;
+    int hoveredHotspot = -1;
     std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons
     std::optional<PointerHit> pressHit; // what the press of the click now under way fell on
 
@@ -853,6 +824,12 @@ private:
     std::unique_ptr<juce::FileChooser> materialChooser, testSignalChooser;
     // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
     std::unique_ptr<VhEditorOpener> editorOpener;
+    // The chart page's verdict box and metrics strip, the SOFTWARE and STRESS pages and the
+    // shootout page: children the chart page shows and gives their content.
+    std::unique_ptr<VhVerdictBoxView> verdictBox;
+    std::unique_ptr<VhMetricsStripView> metricsStrip;
+    std::unique_ptr<VhFindingsPage> findingsPage;
+    std::unique_ptr<VhShootoutPage> shootoutPage;
 
     // -- data: overlays
     VhWindowOverlays overlays; // the cards, veils and tips over the children
@@ -865,12 +842,12 @@ private:
     bool liveInSelfTest = false;
     /** The live magnitude view's y range between rebuilds; dropped when the axis snap flag is set. */
     VhStickyRange liveMagnitudeRange;
-    // The labelled cells of the metrics strip as last painted, for the explanations.
-    std::vector<VhStripTarget> metricsStripTargets;
 
     /** Ends the worker threads before anything they touch goes; see the destructor. */
     void stopWorkerThreads();
     void wireChildren();
+    /** The metrics strip, the verdict box and the findings page, in the order a pose searches them. */
+    std::array<VhReadoutSurface*, 3> readoutSurfaces() const;
     void applyPose (const juce::String& pose);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VhMainComponent)

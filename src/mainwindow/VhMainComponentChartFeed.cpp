@@ -35,10 +35,7 @@ void VhMainComponent::rebuildChart()
 
     // The strip above the chart has one 22 px row per metric group.
     std::vector<VhMetricGroup> groups;
-    const auto stripHeight = std::max (1, (int) collectMetrics (groups).size()) * 22 + 4;
-    if (stripHeight != metricsBandHeight)
-    {
-        metricsBandHeight = stripHeight;
+    metricsStrip->setGroups (collectMetrics (groups));
+    if (metricsStrip->heightChanged())
         resized();
-    }
 }

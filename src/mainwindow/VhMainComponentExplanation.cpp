@@ -24,25 +24,24 @@ void VhMainComponent::closeExplanation()
     repaint();
 }
 
-const VhExplainTarget* VhMainComponent::explainTargetAt (juce::Point<float> point) const
-{
-    for (const auto& target : explainTargets)
-        if (target.area.contains (point))
-            return &target;
-    return nullptr;
-}
-
 void VhMainComponent::showPoseReadout (const juce::String& label)
 {
+    // The readouts the chart page showed when it was last painted.
     juce::StringArray labels;
-    for (const auto& target : explainTargets)
+    for (const auto* surface : readoutSurfaces())
     {
-        if (target.title.equalsIgnoreCase (label))
+        if (! surface->isVisible())
+            continue;
+        for (const auto& target : surface->readouts())
         {
-            showExplanation (target);
-            return;
+            if (target.title.equalsIgnoreCase (label))
+            {
+                const auto opened = target; // opening it lays the readouts out again
+                showExplanation (opened);
+                return;
+            }
+            labels.add (target.title);
         }
-        labels.add (target.title);
     }
     std::cout << poseNoReadoutLine (label, labels) << std::flush;
 }

@@ -58,11 +58,13 @@ void VhMainComponent::resized()
     const int iw = std::max (w - 20, 0);
     const int ih = std::max (d - 16, 0);
     const int v = std::min (ih, 36);
-    verdictRow = juce::Rectangle<int> (contentX + 10, y + 8, iw, v).toFloat();
+    verdictBox->setArea (juce::Rectangle<int> (contentX + 10, y + 8, iw, v).toFloat());
     const int e = std::min (ih - v, 4);
     const int room = ih - v - e;
-    const int m = std::min (room, metricsBandHeight);
-    metricsBand = juce::Rectangle<int> (contentX + 10, y + 8 + v + e, iw, m).toFloat();
+    const int m = std::min (room, metricsStrip->wantedHeight());
+    metricsStrip->setBand (juce::Rectangle<int> (contentX + 10, y + 8 + v + e, iw, m).toFloat());
+    findingsPage->setArea (chartFrameF);
+    shootoutPage->setArea (chartFrameF);
     chartView->setBounds (contentX + 10, y + 8 + v + e + m, iw, room - m);
 
     layOutActionBar();

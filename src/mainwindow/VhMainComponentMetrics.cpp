@@ -20,10 +20,3 @@ VhVerdict VhMainComponent::pitchSummary (const VhMaterialResult& result) const
 {
     return pitchSummaryVerdict (result, { isPitchView(), yourAudioTab().materialView() == VhYourAudioTab::View::spectrum }, yourAudioTab().pickedKey());
 }
-
-void VhMainComponent::paintMetricsStrip (juce::Graphics& g)
-{
-    std::vector<VhMetricGroup> groups;
-    collectMetrics (groups);
-    metricsStripTargets = drawMetricsStrip (g, groups, metricsBand, { hoverValid, hoverPos });
-}

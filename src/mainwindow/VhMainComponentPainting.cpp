@@ -88,7 +88,8 @@ void paintLiveBadge (VhMainComponent& c, juce::Graphics& g)
 {
     if (c.isOverviewShown() || c.isShootoutShown() || ! c.isLiveOn() || ! c.liveAnalysisEngine().isActive())
         return;
-    const Rectangle<float> pill { c.getChartFrameF().getRight() - 90.0f, c.getVerdictRow().getCentreY() - 12.0f, 80, 24 };
+    const auto* verdictBox = dynamic_cast<const VhReadoutSurface*> (c.findChildWithID (VhVerdictBoxView::componentId));
+    const Rectangle<float> pill { c.getChartFrameF().getRight() - 90.0f, verdictBox->getArea().getCentreY() - 12.0f, 80, 24 };
     ZuHouseTheme::drawTogglePill (g, pill, 12, 1.0f, ZuColours::accent, 0.0f);
     const Rectangle<float> dot { pill.getX() + 10.0f, pill.getCentreY() - 3.5f, 7, 7 };
     g.setColour (ZuColours::text.withAlpha (0.3f));
@@ -129,7 +130,6 @@ void paintListeningBadge (VhMainComponent& c, juce::Graphics& g)
 void VhMainComponent::paintChartPage (juce::Graphics& g)
 {
     enum class Page { overview, shootout, resultView, chart, empty };
-    const auto tab = currentTab;
     auto page = Page::empty;
     if (overviewShown)
         page = Page::overview;
@@ -146,36 +146,37 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
         ZuHouseTheme::drawRaisedButton (g, chartFrameF, 8);
 
     chartView->setVisible (page == Page::chart);
+    metricsStrip->setVisible (page == Page::chart);
+    verdictBox->setVisible (page == Page::chart);
+    findingsPage->setVisible (page == Page::resultView);
+    shootoutPage->setVisible (page == Page::shootout);
     switch (page)
     {
         case Page::chart:
-            explainTargets.clear();
-            paintMetricsStrip (g);
-            for (const auto& cell : metricsStripTargets)
-            {
-                VhExplainTarget target;
-                target.area = cell.area;
-                target.title = cell.title;
-                target.value = cell.value;
-                target.detail = cell.detail;
-                target.grade = cell.grade;
-                target.slot = cell.slot;
-                explainTargets.push_back (target);
-            }
-            paintVerdictBox (g);
+        {
+            // The readouts take the pointer only while the tab holds a result.
+            std::vector<VhMetricGroup> groups;
+            metricsStrip->setGroups (collectMetrics (groups));
+            VhVerdictBoxContent box;
+            box.measuring = measurementRunning();
+            collectVerdicts (box.verdicts);
+            box.liveBadgeShown = liveOn && liveEngine->isActive();
+            box.liveGrades = liveOn;
+            verdictBox->setContent (std::move (box));
+            metricsStrip->setInterceptsMouseClicks (hasCurrentResult(), false);
+            verdictBox->setInterceptsMouseClicks (hasCurrentResult(), false);
             break;
+        }
         case Page::overview:
-        case Page::shootout:
-        case Page::resultView:
-            // The overview, shootout, STRESS and SOFTWARE pages have painters of their own.
-            explainTargets.clear();
+            // The overview has a painter of its own.
             pageHotspots.clear();
-            if (page == Page::overview)
-                paintOverview (g);
-            if (page == Page::shootout)
-                paintShootout (g);
-            if (page == Page::resultView)
-                tab == VhTab::stress ? paintStressView (g) : paintSoftwareView (g);
+            paintOverview (g);
+            break;
+        case Page::shootout:
+            shootoutPage->setContent (shootoutContent());
+            break;
+        case Page::resultView:
+            findingsPage->setContent (findingsContent());
             break;
         case Page::empty:
             paintEmptyState (*this, g);

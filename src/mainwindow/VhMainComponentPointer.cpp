@@ -61,16 +61,8 @@ void VhMainComponent::filesDropped (const juce::StringArray& files, int, int)
 VhMainComponent::PointerHit VhMainComponent::hitAt (juce::Point<float> point)
 {
     PointerHit hit;
-    if (pageShown (*this))
-    {
+    if (overviewShown)
         hit.hotspot = hoveredHotspotAt (pageHotspots, point);
-    }
-    else if (hasCurrentResult())
-    {
-        for (size_t i = 0; i < explainTargets.size() && hit.readout < 0; ++i)
-            if (explainTargets[i].area.contains (point))
-                hit.readout = (int) i;
-    }
     return hit;
 }
 
@@ -86,7 +78,6 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
     const auto before = hoveredHit();
 
     hoveredHotspot = hit.hotspot;
-    hoveredReadout = hit.readout;
     hoverPos = point;
     hoverValid = true;
     if (! (hit == before))
@@ -95,7 +86,7 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
         repaintHoverOf (hit);
     }
 
-    const auto clickable = hoveredHotspot >= 0 || hoveredReadout >= 0;
+    const auto clickable = hoveredHotspot >= 0;
     setMouseCursor (clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     updateHoverHelp (point);
 }
@@ -103,7 +94,7 @@ void VhMainComponent::mouseMove (const juce::MouseEvent& event)
 void VhMainComponent::mouseExit (const juce::MouseEvent&)
 {
     const auto before = hoveredHit();
-    hoveredReadout = hoveredHotspot = -1;
+    hoveredHotspot = -1;
     hoverValid = false;
     overlays.tip->clearHover();
     repaintHoverOf (before);
@@ -113,7 +104,6 @@ VhMainComponent::PointerHit VhMainComponent::hoveredHit() const
 {
     PointerHit hit;
     hit.hotspot = hoveredHotspot;
-    hit.readout = hoveredReadout;
     return hit;
 }
 
@@ -125,8 +115,6 @@ void VhMainComponent::repaintHoverOf (const PointerHit& hit)
     const auto area = [this] (Rectangle<float> lit) { repaint (lit.getSmallestIntegerContainer().expanded (4)); };
     if (hit.hotspot >= 0 && hit.hotspot < (int) pageHotspots.size())
         area (pageHotspots[(size_t) hit.hotspot].area);
-    if (hit.readout >= 0 && hit.readout < (int) explainTargets.size())
-        area (explainTargets[(size_t) hit.readout].area);
 }
 
 void VhMainComponent::mouseUp (const juce::MouseEvent& event)
@@ -139,21 +127,11 @@ void VhMainComponent::mouseUp (const juce::MouseEvent& event)
         return;
 
     const auto point = event.position;
-    const auto page = pageShown (*this);
 
-    if (! page && hasCurrentResult())
-    {
-        if (const auto* target = explainTargetAt (point))
-        {
-            const auto opened = *target; // the painters refill the list the target lives in
-            showExplanation (opened);
-            return;
-        }
-    }
     if (overlays.explanation->isOpen())
         closeExplanation();
 
-    if (page)
+    if (overviewShown)
     {
         const auto hit = clickedHotspot (pageHotspots, point);
         if (hit >= 0)

@@ -69,12 +69,11 @@ juce::Colour metricValueColour (int grade)
     return grade == 0 ? ZuColours::highlight : ZuHouseTheme::gradeColour (grade);
 }
 
-std::vector<VhStripTarget> drawMetricsStrip (juce::Graphics& g, const std::vector<VhMetricGroup>& groups,
-                                             juce::Rectangle<float> area, VhStripPointer pointer)
+VhStripLayout layOutMetricsStrip (const std::vector<VhMetricGroup>& groups, juce::Rectangle<float> area)
 {
-    std::vector<VhStripTarget> targets;
+    VhStripLayout layout;
     if (groups.empty())
-        return targets;
+        return layout;
 
     std::vector<std::vector<CellSize>> sizes;
     std::vector<float> columns;
@@ -102,15 +101,14 @@ std::vector<VhStripTarget> drawMetricsStrip (juce::Graphics& g, const std::vecto
     {
         const auto& group = groups[i];
         const float h = std::min (rowHeight, area.getBottom() - top);
-
-        const auto colour = badgeColour (group.slot);
-        ZuHouseTheme::drawBadge (g, { area.getX(), top + h / 2.0f - 9.0f, badgeWidth, 18.0f },
-                                 group.slot < 0 ? juce::String ("A-B") : slotLetter (group.slot), colour);
+        auto& row = layout.rows.emplace_back();
+        row.slot = group.slot;
+        row.badge = { area.getX(), top + h / 2.0f - 9.0f, badgeWidth, 18.0f };
 
         if (group.error.isNotEmpty())
         {
-            drawCellText (g, group.error, errorFont(), ZuColours::danger.brighter (0.25f),
-                      { x0, top, std::max (right - x0, 0.0f), h });
+            row.error = group.error;
+            row.errorArea = { x0, top, std::max (right - x0, 0.0f), h };
             top += h;
             continue;
         }
@@ -125,26 +123,55 @@ std::vector<VhStripTarget> drawMetricsStrip (juce::Graphics& g, const std::vecto
                 break;
 
             const juce::Rectangle<float> hoverArea { x - 6.0f, top, std::max (width + 12.0f, 0.0f), std::max (h, 0.0f) };
-            const bool hovered = metric.label.isNotEmpty() && pointer.inside && hoverArea.contains (pointer.position);
+            row.cells.push_back ({ metric, { x, top, width, h }, size.label, size.value, size.detail, hoverArea });
+            if (metric.label.isNotEmpty())
+                layout.targets.push_back ({ hoverArea, metric.label, metric.value, metric.detail, metric.grade, group.slot });
+            x += gap + columns[j];
+        }
+        top += h;
+    }
+    return layout;
+}
+
+void drawMetricsStrip (juce::Graphics& g, const VhStripLayout& layout, VhStripPointer pointer)
+{
+    for (const auto& row : layout.rows)
+    {
+        ZuHouseTheme::drawBadge (g, row.badge, row.slot < 0 ? juce::String ("A-B") : slotLetter (row.slot),
+                                 badgeColour (row.slot));
+
+        if (row.error.isNotEmpty())
+        {
+            drawCellText (g, row.error, errorFont(), ZuColours::danger.brighter (0.25f), row.errorArea);
+            continue;
+        }
+
+        for (const auto& cell : row.cells)
+        {
+            const auto& metric = cell.metric;
+            const auto x = cell.box.getX(), top = cell.box.getY(), h = cell.box.getHeight(), width = cell.box.getWidth();
+            const bool hovered = metric.label.isNotEmpty() && pointer.inside && cell.hoverArea.contains (pointer.position);
             if (hovered)
                 ZuHouseTheme::drawHoverWash (g, { x - 6.0f, top + 1.0f, std::max (width + 12.0f, 0.0f), std::max (h - 2.0f, 0.0f) },
                                              1.0f, 4.0f);
 
             const auto gradeColour = metricValueColour (metric.grade);
             drawCellText (g, metric.label, labelFont(), hovered ? ZuColours::textMuted : ZuColours::dim,
-                      { x, top, size.label + 4.0f, h });
-            const float valueX = x + size.label + textGap;
+                      { x, top, cell.labelWidth + 4.0f, h });
+            const float valueX = x + cell.labelWidth + textGap;
             drawCellText (g, metric.value, valueFont(), hovered ? juce::Colours::white : gradeColour,
-                      { valueX, top, size.value + 4.0f, h });
+                      { valueX, top, cell.valueWidth + 4.0f, h });
             if (metric.detail.isNotEmpty())
                 drawCellText (g, metric.detail.toUpperCase(), labelFont(), gradeColour,
-                          { valueX + size.value + textGap, top, size.detail + 4.0f, h });
-
-            if (metric.label.isNotEmpty())
-                targets.push_back ({ hoverArea, metric.label, metric.value, metric.detail, metric.grade, group.slot });
-            x += gap + columns[j];
+                          { valueX + cell.valueWidth + textGap, top, cell.detailWidth + 4.0f, h });
         }
-        top += h;
     }
-    return targets;
+}
+
+std::vector<VhStripTarget> drawMetricsStrip (juce::Graphics& g, const std::vector<VhMetricGroup>& groups,
+                                             juce::Rectangle<float> area, VhStripPointer pointer)
+{
+    auto layout = layOutMetricsStrip (groups, area);
+    drawMetricsStrip (g, layout, pointer);
+    return std::move (layout.targets);
 }

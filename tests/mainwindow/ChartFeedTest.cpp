@@ -48,6 +48,11 @@ struct ChartFeed : ::testing::Test
         return slot;
     }
 
+    VhMetricsStripView& metricsStrip() const
+    {
+        return dynamic_cast<VhMetricsStripView&> (*window->findChildWithID (VhMetricsStripView::componentId));
+    }
+
     int expectedStripHeight() const
     {
         std::vector<VhMetricGroup> groups;
@@ -84,7 +89,7 @@ TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
         EXPECT_TRUE (model.yAxis.title.isEmpty());
         EXPECT_TRUE (model.traces.empty());
     }
-    EXPECT_EQ (window->getMetricsBandHeight(), 26) << "one empty row";
+    EXPECT_EQ (metricsStrip().wantedHeight(), 26) << "one empty row";
 }
 
 TEST_F (ChartFeed, EveryDistortionKindGivesItsChart)
@@ -115,7 +120,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     ASSERT_TRUE (result.error.isEmpty()) << result.error;
     const auto amplitude = std::pow (10.0, params.levelDb / 20.0);
 
-    window->setMetricsBandHeight (999);
+    metricsStrip().setGroups (std::vector<VhMetricGroup> (40)); // a strip of another height
     const auto& model = chartOf (VhTab::distortion);
     ASSERT_EQ (model.traces.size(), 1u);
     EXPECT_EQ (model.traces[0].label, "A  " + slot.getDisplayName());
@@ -124,7 +129,8 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     ASSERT_NE (h2, model.markers.end());
     EXPECT_NEAR (h2->x, 2000.0, result.binHz);
     EXPECT_NEAR (h2->y, 20.0 * std::log10 (0.1 * amplitude / 2.0), 0.3);
-    EXPECT_EQ (window->getMetricsBandHeight(), expectedStripHeight()) << "sized from the metric groups";
+    EXPECT_EQ (metricsStrip().wantedHeight(), expectedStripHeight()) << "sized from the metric groups";
+    EXPECT_FALSE (metricsStrip().heightChanged()) << "and laid out again at that height";
 
     // Render the component with its chart; the trace's colour must reach the screen.
     window->chart().setVisible (true);

@@ -11,6 +11,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WindowOverlays.h"
+#include "support/WindowPointer.h"
 #include "uikit/KitProbes.h"
 #include "uikit/ZuFonts.h"
 
@@ -99,9 +100,15 @@ struct FindingPages : ::testing::Test
         return image;
     }
 
+    /** The page's readouts as it laid them out for the last paint. */
+    const std::vector<VhExplainTarget>& readouts() const
+    {
+        return testsupport::readoutSurface (*component, "findingsPage")->readouts();
+    }
+
     const VhExplainTarget* target (const juce::String& title, int slot = 0) const
     {
-        for (const auto& t : component->getExplainTargets())
+        for (const auto& t : readouts())
             if (t.title == title && t.slot == slot)
                 return &t;
         return nullptr;
@@ -185,9 +192,12 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     EXPECT_GT (cardpictures::pixelsNear (image, { 204, 606, 120, 220 }, dimColour, 20), 100) << "its labels";
 
     // A click on a row opens its explanation.
-    const auto* clicked = component->explainTargetAt (crash->area.getCentre());
+    const auto* clicked = testsupport::readoutSurface (*component, "findingsPage")->readoutAt (crash->area.getCentre());
     ASSERT_NE (clicked, nullptr);
-    component->showExplanation (*clicked);
+    EXPECT_EQ (clicked->title, "BIG BUFFERS");
+    testsupport::WindowPointer pointer (*component);
+    pointer.click (crash->area.getCentre());
+    pointer.hover ({ 5, 5 }); // off the page again
     render ("software-one-card-explained");
     EXPECT_TRUE (testsupport::explanationCard (*component).isOpen());
     EXPECT_EQ (testsupport::explanationCard (*component).openTarget().title, "BIG BUFFERS");
@@ -213,7 +223,7 @@ TEST_F (FindingPages, HoverBrightensARowAndTwoCardsLeaveNoGlossary)
     const auto row = target ("AUTOSAVE")->area;
     const FRect label { row.getX() + 24, row.getY() + 2, 120, row.getHeight() - 4 };
     const auto whiteBefore = cardpictures::pixelsNear (image, label, juce::Colours::white, 20);
-    component->setHoverPoint (row.getCentre());
+    testsupport::WindowPointer (*component).hover (row.getCentre());
     image = render ("software-two-cards-hover");
     EXPECT_GT (cardpictures::pixelsNear (image, label, juce::Colours::white, 20), whiteBefore + 20);
 }
@@ -224,7 +234,7 @@ TEST_F (FindingPages, ResultsOfHiddenSlotsLeaveThePageEmpty)
     component->onSlotsChanged();
     component->softwareTab().softwareResults().push_back (cleanSoftware (1, "Gone"));
     render ("software-hidden-slot");
-    EXPECT_TRUE (component->getExplainTargets().empty());
+    EXPECT_TRUE (readouts().empty());
 }
 
 TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
@@ -254,7 +264,7 @@ TEST_F (FindingPages, StressGlossaryUnderASingleCard)
     component->resized();
     component->stressTab().stressResults().push_back (stress (0, -250.0));
     const auto image = render ("stress-one-card");
-    EXPECT_EQ (component->getExplainTargets().size(), 6u) << "the verdict and five rows";
+    EXPECT_EQ (readouts().size(), 6u) << "the verdict and five rows";
     EXPECT_GT (cardpictures::pixelsNear (image, { 204, 606, 120, 190 }, dimColour, 20), 80) << "the glossary's labels";
 }
 

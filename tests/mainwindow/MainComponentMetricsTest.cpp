@@ -7,6 +7,7 @@
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "support/WindowPointer.h"
 #include "uikit/KitProbes.h"
 #include "verdicts/VhCompareVerdict.h"
 #include "verdicts/VhDistortionVerdict.h"
@@ -238,21 +239,21 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     const double truth = 20.0 * std::log10 (0.05 * std::pow (10.0, -6.0 / 20.0));
     EXPECT_NEAR (metricLabelled (groups[0], "THD dB")->value.getDoubleValue(), truth, 0.3);
 
+    // The strip given the tab's groups, in the band the window laid out for it.
+    auto& strip = dynamic_cast<VhMetricsStripView&> (*testsupport::readoutSurface (*component, "metricsStrip"));
+    strip.setGroups (metrics());
     auto image = kitprobes::blankImage (component->getWidth(), component->getHeight(), juce::Colour (0xff1b1b1b));
-    {
-        juce::Graphics g (image);
-        component->paintMetricsStrip (g);
-    }
-    ASSERT_FALSE (component->getMetricsStripTargets().empty());
-    EXPECT_EQ (component->getMetricsStripTargets()[0].title, "THD");
-    for (const auto& target : component->getMetricsStripTargets())
-        EXPECT_TRUE (component->getMetricsBand().contains (target.area.getCentre())) << target.title;
+    testsupport::paintChildAlone (image, strip);
+    ASSERT_FALSE (strip.readouts().empty());
+    EXPECT_EQ (strip.readouts()[0].title, "THD");
+    for (const auto& target : strip.readouts())
+        EXPECT_TRUE (strip.getArea().contains (target.area.getCentre())) << target.title;
     const auto ink = kitprobes::boundsOfPixelsUnlike (image, juce::Colour (0xff1b1b1b));
-    EXPECT_TRUE (component->getMetricsBand().expanded (1.0f).contains (ink.toFloat())) << "the strip draws only in its band";
-    kitprobes::savePng (image.getClippedImage (component->getMetricsBand().toNearestInt().expanded (4)), "metrics-strip-component");
+    EXPECT_TRUE (strip.getArea().expanded (1.0f).contains (ink.toFloat())) << "the strip draws only in its band";
+    kitprobes::savePng (image.getClippedImage (strip.getArea().toNearestInt().expanded (4)), "metrics-strip-component");
 
     component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
-    juce::Graphics g (image);
-    component->paintMetricsStrip (g);
-    EXPECT_TRUE (component->getMetricsStripTargets().empty()) << "nothing to click under the 2D map";
+    strip.setGroups (metrics());
+    testsupport::paintChildAlone (image, strip);
+    EXPECT_TRUE (strip.readouts().empty()) << "nothing to click under the 2D map";
 }

@@ -50,8 +50,8 @@ TEST_F (Layout, DefaultSizeOnTheOverviewAndOnATab)
     EXPECT_EQ (c.getChartFrame(), IRect (168, 142, 1260, 690));
     EXPECT_EQ (c.getChartFrameF(), c.getChartFrame().toFloat());
     // Inside the frame: 8 px in, the verdict row, a 4 px gap, the metrics band, then the chart.
-    EXPECT_EQ (c.getVerdictRow(), FRect (178, 150, 1240, 36));
-    EXPECT_EQ (c.getMetricsBand(), FRect (178, 190, 1240, 48));
+    EXPECT_EQ (testsupport::readoutSurface (c, "verdictBox")->getArea(), FRect (178, 150, 1240, 36));
+    EXPECT_EQ (testsupport::readoutSurface (c, "metricsStrip")->getArea(), FRect (178, 190, 1240, 48));
     EXPECT_EQ (c.chart().getBounds(), IRect (178, 238, 1240, 690 - 16 - 36 - 4 - 48));
 
     EXPECT_EQ (testsupport::buttonBox (c, "measure"), FRect (1278, 848, 140, 32));
@@ -85,10 +85,11 @@ TEST_F (Layout, SmallestWindowWithTheDeck)
 
 TEST_F (Layout, ATallMetricsBandLeavesTheChartNoRoomButNeverLessAndTheBannerSitsOnTheFrameCorner)
 {
-    c.setMetricsBandHeight (5000);
+    // A strip of 230 groups asks for 230 x 22 + 4 px.
+    dynamic_cast<VhMetricsStripView&> (*c.findChildWithID ("metricsStrip")).setGroups (std::vector<VhMetricGroup> (230));
     show (true, false, 1440, 900);
     EXPECT_EQ (c.chart().getHeight(), 0);
-    EXPECT_EQ (c.getMetricsBand().getBottom(), (float) (c.getChartFrame().getBottom() - 8));
+    EXPECT_EQ (testsupport::readoutSurface (c, "metricsStrip")->getArea().getBottom(), (float) (c.getChartFrame().getBottom() - 8));
 
     VhUpdateCheck::Result offer;
     offer.replied = true;

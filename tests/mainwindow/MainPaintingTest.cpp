@@ -46,6 +46,16 @@ struct MainPainting : ::testing::Test
         component.reset();
     }
 
+    VhMetricsStripView& metricsStrip() const
+    {
+        return dynamic_cast<VhMetricsStripView&> (*testsupport::readoutSurface (*component, VhMetricsStripView::componentId));
+    }
+
+    VhVerdictBoxView& verdictBox() const
+    {
+        return dynamic_cast<VhVerdictBoxView&> (*testsupport::readoutSurface (*component, VhVerdictBoxView::componentId));
+    }
+
     juce::Image render (const juce::String& name)
     {
         auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f)
@@ -137,11 +147,12 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
     // The tab's own verdict fills the verdict row, its grade dot at x 178 + 10 + 22 + 10; the
     // metrics strip's cells and then the verdict cell are the readouts a click can open.
     EXPECT_GT (cardpictures::pixelsNear (shown, { 220, 164, 8, 8 }, gradeGood, 16), 20);
-    ASSERT_FALSE (component->getExplainTargets().empty());
-    EXPECT_EQ (component->getExplainTargets().back().title, "VERDICT");
-    EXPECT_EQ (component->getExplainTargets().back().area, FRect (178, 150, 1240, 36));
-    EXPECT_GE (component->getExplainTargets().front().area.getY(), 190.0f);
-    EXPECT_NE (component->explainTargetAt ({ 180, 152 }), nullptr);
+    ASSERT_FALSE (metricsStrip().readouts().empty());
+    ASSERT_FALSE (verdictBox().readouts().empty());
+    EXPECT_EQ (verdictBox().readouts().back().title, "VERDICT");
+    EXPECT_EQ (verdictBox().readouts().back().area, FRect (178, 150, 1240, 36));
+    EXPECT_GE (metricsStrip().readouts().front().area.getY(), 190.0f);
+    EXPECT_NE (verdictBox().readoutAt ({ 180, 152 }), nullptr);
 
     {
         CaptureStdout out;
@@ -157,37 +168,31 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
     VhSlotVerdict a { 0, gradedVerdict (1, "Flat", "within 0.1 dB") };
     VhSlotVerdict b { 1, gradedVerdict (3, "Bright", "too bright (8 kHz; air band); slightly loud") };
     auto image = kitprobes::blankImage (1440, 900, juce::Colours::black);
-    {
-        juce::Graphics g (image);
-        component->setExplainTargets ({});
-        component->paintVerdictCells (g, { a });
-    }
+    auto& box = verdictBox();
+    box.setContent ({ false, { a }, false, false });
+    testsupport::paintChildAlone (image, box);
     kitprobes::savePng (image, "verdict-box-one");
-    ASSERT_EQ (component->getExplainTargets().size(), 1u);
-    EXPECT_EQ (component->getExplainTargets()[0].area, FRect (178, 150, 1240, 36));
-    EXPECT_EQ (component->getExplainTargets()[0].value, "Flat  -  within 0.1 dB");
+    ASSERT_EQ (box.readouts().size(), 1u);
+    EXPECT_EQ (box.readouts()[0].area, FRect (178, 150, 1240, 36));
+    EXPECT_EQ (box.readouts()[0].value, "Flat  -  within 0.1 dB");
     // Badge from x 188 (22 wide, slot A's colour), then 10 px, the grade dot 8 x 8 at x 220.
     EXPECT_GT (cardpictures::pixelsNear (image, { 220, 164, 8, 8 }, gradeGood, 16), 20);
     EXPECT_GT (cardpictures::pixelsNear (image, { 188, 159, 22, 18 }, slotA, 60), 10);
 
-    component->setExplainTargets ({});
-    {
-        juce::Graphics g (image);
-        component->paintVerdictCells (g, { a, b });
-    }
-    ASSERT_EQ (component->getExplainTargets().size(), 2u);
-    EXPECT_EQ (component->getExplainTargets()[1].area, FRect (178 + 616 + 8, 150, 616, 36));
-    EXPECT_EQ (component->getExplainTargets()[1].slot, 1);
+    box.setContent ({ false, { a, b }, false, false });
+    testsupport::paintChildAlone (image, box);
+    ASSERT_EQ (box.readouts().size(), 2u);
+    EXPECT_EQ (box.readouts()[1].area, FRect (178 + 616 + 8, 150, 616, 36));
+    EXPECT_EQ (box.readouts()[1].slot, 1);
 
     // With LIVE running, 92 px at the right stay free for the badge.
     component->setLiveOn (true);
     if (component->liveAnalysisEngine().isActive())
     {
-        component->setExplainTargets ({});
-        juce::Graphics g (image);
-        component->paintVerdictCells (g, { a, b });
-        ASSERT_EQ (component->getExplainTargets().size(), 2u);
-        EXPECT_EQ (component->getExplainTargets()[1].area, FRect (178 + 570 + 8, 150, 570, 36));
+        box.setContent ({ false, { a, b }, true, true });
+        testsupport::paintChildAlone (image, box);
+        ASSERT_EQ (box.readouts().size(), 2u);
+        EXPECT_EQ (box.readouts()[1].area, FRect (178 + 570 + 8, 150, 570, 36));
     }
 }
 
@@ -234,14 +239,16 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
 {
     loadOurEffect();
     addCurveResult();
-    VhExplainTarget thd;
-    thd.area = { 400, 190, 120, 22 };
-    thd.title = "THD dB";
-    thd.value = "-32.0 dB";
-    component->setExplainTargets ({ thd });
+    render ("explanation-before"); // the chart page with its metrics strip shows
+    VhMetricGroup thdGroup;
+    thdGroup.metrics.emplace_back ("THD dB", "-32.0 dB", 0, "");
+    metricsStrip().setGroups ({ thdGroup });
+    ASSERT_EQ (metricsStrip().readouts().size(), 1u);
+    const auto anchor = metricsStrip().readouts()[0].area;
 
-    EXPECT_EQ (component->explainTargetAt ({ 400, 190 }), &component->getExplainTargets()[0]);
-    EXPECT_EQ (component->explainTargetAt ({ 520, 190 }), nullptr);
+    // The left and top edges lie inside, the right edge outside.
+    EXPECT_EQ (metricsStrip().readoutAt (anchor.getTopLeft()), &metricsStrip().readouts()[0]);
+    EXPECT_EQ (metricsStrip().readoutAt (anchor.getTopRight()), nullptr);
 
     {
         CaptureStdout out;
@@ -253,8 +260,9 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
 
     // paint registers the tab's targets anew; the card stays and hangs below its anchor.
     auto image = render ("explanation-thd");
-    EXPECT_EQ (cardpictures::pixelsNear (image, { 410, 190 + 22 + 10 + 12, 420, 30 }, headerFill, 6), 0);
-    EXPECT_GT (cardpictures::pixelsNear (image, { 416, 250, 300, 30 }, juce::Colour (0xffedcc8b), 30), 20); // the value in gold
+    EXPECT_EQ (cardpictures::pixelsNear (image, { anchor.getX() + 10, anchor.getBottom() + 10 + 12, 420, 30 }, headerFill, 6), 0);
+    EXPECT_GT (cardpictures::pixelsNear (image, { anchor.getX() + 16, anchor.getY() + 60, 300, 30 }, juce::Colour (0xffedcc8b), 30),
+               20); // the value in gold
 
     component->closeExplanation();
     EXPECT_FALSE (testsupport::explanationCard (*component).isOpen());
@@ -273,7 +281,8 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     component->closeExplanation();
 
     CaptureStdout out;
-    component->setExplainTargets ({ thd, thd });
+    metricsStrip().setGroups ({ thdGroup, thdGroup });
+    verdictBox().setContent ({});
     component->showPoseReadout ("KNEE");
     EXPECT_EQ (out.text(), "  (pose: no readout labelled 'KNEE' on this tab; available: THD dB)\n");
     EXPECT_FALSE (testsupport::explanationCard (*component).isOpen());

@@ -8,6 +8,7 @@
 #include "charts/exports/VhCardExports.h"
 #include "core/VhPluginType.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhShootoutPage.h"
 #include "mainwindow/VhShootoutRows.h"
 #include "support/AutomaticCheckup.h"
 #include "support/RenderSettings.h"
@@ -79,10 +80,18 @@ struct OverviewPages : ::testing::Test
         component->resized();
     }
 
+    /** The shown page's elements: the shootout page's own, or the overview's. */
+    const std::vector<VhHotspot>& pageHotspots() const
+    {
+        if (component->isShootoutShown())
+            return dynamic_cast<VhShootoutPage&> (*component->findChildWithID (VhShootoutPage::componentId)).hotspots();
+        return component->getPageHotspots();
+    }
+
     std::vector<int> actions() const
     {
         std::vector<int> codes;
-        for (const auto& spot : component->getPageHotspots())
+        for (const auto& spot : pageHotspots())
             codes.push_back (spot.action);
         return codes;
     }
@@ -95,7 +104,7 @@ struct OverviewPages : ::testing::Test
 
     const VhHotspot* hotspot (int code) const
     {
-        for (const auto& spot : component->getPageHotspots())
+        for (const auto& spot : pageHotspots())
             if (spot.action == code)
                 return &spot;
         return nullptr;
@@ -370,7 +379,7 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     EXPECT_EQ (std::count (codes.begin(), codes.end(), vhTabIndex (VhTab::frequency)), 4);
     EXPECT_EQ (std::count (codes.begin(), codes.end(), vhTabIndex (VhTab::cpu)), 1);
     // The residual trace (white) inside the spectrum card at the bottom.
-    const auto* spectrum = &component->getPageHotspots().back();
+    const auto* spectrum = &pageHotspots().back();
     EXPECT_EQ (spectrum->action, vhTabIndex (VhTab::ab));
     EXPECT_GT (overviewPixelsNear (image, spectrum->area.reduced (30.0f, 40.0f), pureWhite, 40), 50);
 }
@@ -476,7 +485,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
         component->resized();
         const auto image = render (juce::String ("shootout-") + c.modeA + "-against-wire");
         // No residual trace is drawn for a pair that left nothing to plot.
-        const auto* spectrum = &component->getPageHotspots().back();
+        const auto* spectrum = &pageHotspots().back();
         ASSERT_EQ (spectrum->action, vhTabIndex (VhTab::ab));
         EXPECT_EQ (overviewPixelsNear (image, spectrum->area.reduced (30.0f, 40.0f), pureWhite, 40), 0);
         TearDown();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/VhBarButton.h"
+#include "mainwindow/VhReadoutSurface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +27,20 @@ inline juce::Rectangle<float> buttonBox (const juce::Component& window, const ju
 {
     const auto* button = dynamic_cast<const VhBarButton*> (window.findChildWithID (id));
     return button != nullptr ? button->getBoxInParent() : juce::Rectangle<float>();
+}
+
+/** The window's readout surface (metrics strip, verdict box, findings page) with that component ID. */
+inline VhReadoutSurface* readoutSurface (const juce::Component& window, const juce::String& id)
+{
+    return dynamic_cast<VhReadoutSurface*> (window.findChildWithID (id));
+}
+
+/** Draws one child of the window alone into an image of the window's size, where the window puts it. */
+inline void paintChildAlone (juce::Image& image, juce::Component& child)
+{
+    juce::Graphics g (image);
+    g.setOrigin (child.getPosition());
+    child.paintEntireComponent (g, false);
 }
 
 class WindowPointer

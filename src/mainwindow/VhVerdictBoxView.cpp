@@ -1,4 +1,4 @@
-#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhVerdictBoxView.h"
 
 #include "mainwindow/VhVerdictCardText.h"
 #include "mainwindow/VhVerdictCells.h"
@@ -52,46 +52,59 @@ void drawMeasuringBox (juce::Graphics& g, Rectangle<float> box)
     g.setFont (ZuFonts::font (12, 700));
     ZuHouseTheme::drawTrackedText (g, "MEASURING...", box, Justification::centred, 1.6f);
 }
-
 } // namespace
 
-void VhMainComponent::paintVerdictBox (juce::Graphics& g)
+VhVerdictBoxView::VhVerdictBoxView() : VhReadoutSurface (componentId) {}
+
+void VhVerdictBoxView::setContent (VhVerdictBoxContent contentToShow)
 {
-    if (measurementRunning())
-    {
-        drawMeasuringBox (g, verdictRow);
-        return;
-    }
-    std::vector<VhSlotVerdict> verdicts;
-    paintVerdictCells (g, collectVerdicts (verdicts));
+    content = std::move (contentToShow);
+    relayout();
 }
 
-void VhMainComponent::paintVerdictCells (juce::Graphics& g, const std::vector<VhSlotVerdict>& verdicts)
+std::vector<VhExplainTarget> VhVerdictBoxView::layOutReadouts (Rectangle<float> areaInParent)
 {
-    if (verdicts.empty())
-        return;
+    std::vector<VhExplainTarget> targets;
+    cells.clear();
+    if (content.measuring || content.verdicts.empty())
+        return targets;
 
-    const auto badgeRoom = liveOn && liveEngine->isActive();
-    const auto cells = verdictCellAreas (verdictRow, (int) verdicts.size(), badgeRoom);
-    for (size_t i = 0; i < verdicts.size(); ++i)
+    cells = verdictCellAreas (areaInParent, (int) content.verdicts.size(), content.liveBadgeShown);
+    for (size_t i = 0; i < content.verdicts.size(); ++i)
     {
-        const auto& entry = verdicts[i];
+        const auto& entry = content.verdicts[i];
         const auto& verdict = entry.verdict;
-        const auto cell = cells[i];
-        const auto grade = liveOn ? liveGradeHold.gradeToShow (entry.slot, verdict.grade) : verdict.grade;
-
         VhExplainTarget target;
-        target.area = cell;
+        target.area = cells[i];
         target.title = "VERDICT";
         target.value = verdict.headline + (verdict.detail.isNotEmpty() ? headlineSeparator + verdict.detail : juce::String());
         target.grade = verdict.grade;
         target.slot = entry.slot;
         target.problems = verdict.problems;
         target.notes = verdict.notes;
-        explainTargets.push_back (target);
+        targets.push_back (target);
+    }
+    return targets;
+}
+
+void VhVerdictBoxView::paintContent (juce::Graphics& g)
+{
+    if (content.measuring)
+    {
+        drawMeasuringBox (g, getArea());
+        return;
+    }
+
+    const auto& verdicts = content.verdicts;
+    for (size_t i = 0; i < verdicts.size() && i < cells.size(); ++i)
+    {
+        const auto& entry = verdicts[i];
+        const auto& verdict = entry.verdict;
+        const auto cell = cells[i];
+        const auto grade = content.liveGrades ? liveGradeHold.gradeToShow (entry.slot, verdict.grade) : verdict.grade;
 
         ZuHouseTheme::drawSunkenButton (g, cell, 6);
-        if (isHoverInside (cell))
+        if (pointerIn (cell))
         {
             g.setColour (ZuColours::text.withAlpha (0.06f));
             g.fillRoundedRectangle (cell.reduced (1), 6);
