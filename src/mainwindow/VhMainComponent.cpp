@@ -136,8 +136,7 @@ void VhMainComponent::wireChildren()
     {
         if (! clickGetsPastOverlays())
             return;
-        if (explanationOpen)
-            closeExplanation();
+        closeExplanation();
         runPageAction (action);
     };
     shootoutPage->onPointerOver = [this] (juce::Point<float> pointer) { setHoverTip ({}, {}, {}, {}, pointer, false); };

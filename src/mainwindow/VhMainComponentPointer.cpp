@@ -11,14 +11,6 @@
 using juce::Point;
 using juce::Rectangle;
 
-namespace
-{
-bool pageShown (const VhMainComponent& c)
-{
-    return c.isOverviewShown() || c.isShootoutShown();
-}
-} // namespace
-
 void VhMainComponent::setHoverTip (const juce::String& tipId, const juce::String& text, const juce::String& detail,
                                    juce::Rectangle<float> area, juce::Point<float> pointer, bool placeAbove)
 {

@@ -12,11 +12,10 @@ using juce::Rectangle;
 
 namespace
 {
-const juce::Colour noGradeColour { 0xffaab7d6 };
 
 juce::Colour verdictBadgeColour (int slot)
 {
-    return slot < 0 ? noGradeColour : slotColour (slot);
+    return slot < 0 ? vhNoGradeColour : slotColour (slot);
 }
 
 /** The slot colour moved 13 % of the way to white, for the badge's letters. */

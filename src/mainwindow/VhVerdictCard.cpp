@@ -12,7 +12,6 @@ using juce::Rectangle;
 
 namespace
 {
-const juce::Colour noGradeColour { 0xffaab7d6 };
 
 juce::TextLayout layoutBlock (const juce::String& text, juce::Font font, juce::Colour colour, float width)
 {
@@ -57,14 +56,14 @@ void drawVerdictCard (juce::Graphics& g, const VhExplainTarget& open, float area
 {
     const auto card = verdictCardText (open.value, open.detail, open.problems, open.notes);
     const auto hasProblems = ! open.problems.isEmpty();
-    const auto gradeColour = open.grade == 0 ? noGradeColour : ZuHouseTheme::gradeColour (open.grade);
+    const auto gradeColour = open.grade == 0 ? vhNoGradeColour : ZuHouseTheme::gradeColour (open.grade);
 
     std::vector<juce::TextLayout> first, second;
     for (const auto& item : card.firstGroup)
         first.push_back (hasProblems ? layoutBlock (item, ZuFonts::font (13.5f, 600), ZuColours::text, 512)
                                      : layoutBlock (item, ZuFonts::font (13.5f, 700), gradeColour, 512));
     for (const auto& item : card.secondGroup)
-        second.push_back (layoutBlock (item, ZuFonts::font (13.5f, 500), noGradeColour, 512));
+        second.push_back (layoutBlock (item, ZuFonts::font (13.5f, 500), vhNoGradeColour, 512));
 
     auto height = 96.0f;
     for (const auto& block : first)

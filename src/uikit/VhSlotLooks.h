@@ -19,3 +19,6 @@ juce::String slotLetter (int slot);
 
 /** The short upper-case badge for a plug-in type ("COMPRESSOR", "REVERB", ...). */
 juce::String kindBadgeText (int pluginType);
+
+/** The colour of a verdict with no grade, and of the badge of a verdict that speaks for no one slot. */
+inline const juce::Colour vhNoGradeColour { 0xffaab7d6 };
