@@ -55,14 +55,16 @@ TEST (ExportNames, FailuresNameTheFileAndSuccessShowsIt)
 {
     testsupport::ExportHostStandIn host;
     const juce::File target ("/tmp/some folder/x.csv");
-    reportExport (host, {}, target);
-    ASSERT_EQ (host.messages.size(), 1u);
+    reportExport (host, VhFileWrite::failed ({}), target);
+    reportExport (host, VhFileWrite::failed ("no space left on device"), target);
+    ASSERT_EQ (host.messages.size(), 2u);
     EXPECT_EQ (host.messages[0].title, "Export failed");
     EXPECT_EQ (host.messages[0].body, "Could not write /tmp/some folder/x.csv");
+    EXPECT_EQ (host.messages[1].body, "Could not write /tmp/some folder/x.csv (no space left on device)");
     EXPECT_TRUE (host.messages[0].isError);
     EXPECT_TRUE (host.shownFiles.isEmpty());
 
-    reportExport (host, target, target);
+    reportExport (host, VhFileWrite::written(), target);
     EXPECT_EQ (host.shownFiles, juce::Array<juce::File> ({ target }));
-    EXPECT_EQ (host.messages.size(), 1u);
+    EXPECT_EQ (host.messages.size(), 2u);
 }

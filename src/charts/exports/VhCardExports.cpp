@@ -34,10 +34,9 @@ juce::String shapeSuffix (VhCardShape shape)
     return {};
 }
 
-void writeAndReport (VhExportHost& host, const juce::File& target, const std::function<juce::String()>& write)
+void writeAndReport (VhExportHost& host, const juce::File& target, const std::function<VhFileWrite()>& write)
 {
-    const auto written = write();
-    reportExport (host, written.isEmpty() ? juce::File() : juce::File (written), target);
+    reportExport (host, write(), target);
 }
 
 /** One decimal and the unit; a magnitude below 0.05 prints as 0, never as a negative zero. */

@@ -40,15 +40,15 @@ juce::File defaultExportsFolder()
     return base.getChildFile ("KELDARA Exports");
 }
 
-void reportWriteFailure (VhExportHost& host, const juce::File& target)
+void reportWriteFailure (VhExportHost& host, const juce::File& target, const VhFileWrite& failed)
 {
-    host.showMessage ("Export failed", "Could not write " + target.getFullPathName(), true);
+    host.showMessage ("Export failed", "Could not write " + failed.withCause (target.getFullPathName()), true);
 }
 
-void reportExport (VhExportHost& host, const juce::File& writtenOrEmpty, const juce::File& target)
+void reportExport (VhExportHost& host, const VhFileWrite& written, const juce::File& target)
 {
-    if (writtenOrEmpty != juce::File())
-        host.showWrittenFile (writtenOrEmpty);
+    if (written)
+        host.showWrittenFile (target);
     else
-        reportWriteFailure (host, target);
+        reportWriteFailure (host, target, written);
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "charts/VhTabs.h"
+#include "core/VhBinaryFileReplace.h"
 
 class VhExportHost;
 
@@ -19,8 +20,10 @@ juce::String exportBaseName (const VhExportHost& host);
     folder. Creates nothing. */
 juce::File defaultExportsFolder();
 
-/** Shows a written file, or the "Export failed" toast naming the file that could not be written. */
-void reportExport (VhExportHost& host, const juce::File& writtenOrEmpty, const juce::File& target);
+/** Shows the written target, or the "Export failed" toast naming the file that could not be
+    written and why. */
+void reportExport (VhExportHost& host, const VhFileWrite& written, const juce::File& target);
 
-/** The "Export failed" toast with "Could not write " and the file's full path. */
-void reportWriteFailure (VhExportHost& host, const juce::File& target);
+/** The "Export failed" toast with "Could not write ", the file's full path and the cause when it
+    is known. */
+void reportWriteFailure (VhExportHost& host, const juce::File& target, const VhFileWrite& failed);

@@ -26,7 +26,7 @@ void saveAiReport (VhExportHost& host)
 {
     const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + "_ai_report.md");
     const auto text = withCrLfLineEnds (host.buildAiReport());
-    reportExport (host, writeTextFileReplacing (target, text) ? target : juce::File(), target);
+    reportExport (host, writeTextFileReplacing (target, text), target);
 }
 
 void copyAiReport (VhExportHost& host)
