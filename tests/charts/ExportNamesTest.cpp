@@ -1,3 +1,4 @@
+#include "charts/exports/VhChartDataFiles.h"
 #include "charts/exports/VhExportNames.h"
 
 #include "support/ExportHostStandIn.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdlib.h>
 
 TEST (ExportNames, BaseNameJoinsTheFilteredNamesTheTabWordAndTheStamp)
 {
@@ -49,6 +51,38 @@ TEST (ExportNames, ExportsFolderLiesOnTheDesktopElseInTheHomeFolder)
     ASSERT_TRUE (home.home().getChildFile (".config/user-dirs.dirs").create());
     ASSERT_TRUE (home.home().getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_DESKTOP_DIR=\"$HOME/My Desk\"\n"));
     EXPECT_EQ (defaultExportsFolder(), own.getChildFile ("KELDARA Exports"));
+}
+
+TEST (ExportNames, WithoutAUsableHomeThereIsNoExportsFolderAndAnExportSaysSo)
+{
+    const testsupport::TemporaryHome home;
+    const auto aFile = home.home().getChildFile ("a file");
+    ASSERT_TRUE (aFile.replaceWithText ("x"));
+    struct Case
+    {
+        std::string home;
+        juce::String reason;
+    };
+    const Case cases[] = { { "", "HOME is empty" },
+                           { "relative/home", "HOME (relative/home) is not an absolute path" },
+                           { aFile.getFullPathName().toStdString(), "HOME (" + aFile.getFullPathName() + ") is not a folder" } };
+    const std::string saved = ::getenv ("HOME");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.home);
+        ::setenv ("HOME", c.home.c_str(), 1);
+        EXPECT_EQ (defaultExportsFolder(), juce::File());
+        EXPECT_EQ (noExportsFolderText(), "There is no folder for exports (" + c.reason + ")");
+
+        testsupport::ExportHostStandIn host;
+        host.folder = defaultExportsFolder();
+        exportData (host, false);
+        ASSERT_EQ (host.messages.size(), 1u);
+        EXPECT_EQ (host.messages[0].title, "Export failed");
+        EXPECT_EQ (host.messages[0].body, noExportsFolderText());
+        EXPECT_TRUE (host.shownFiles.isEmpty());
+    }
+    ::setenv ("HOME", saved.c_str(), 1);
 }
 
 TEST (ExportNames, FailuresNameTheFileAndSuccessShowsIt)

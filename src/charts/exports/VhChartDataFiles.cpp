@@ -144,7 +144,10 @@ VhFileWrite writeChartJson (const VhChartModel& model, const std::vector<VhMetri
 
 void exportData (VhExportHost& host, bool json)
 {
-    const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + (json ? ".json" : ".csv"));
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
+    const auto target = folder.getChildFile (exportBaseName (host) + (json ? ".json" : ".csv"));
     const auto written = json ? writeChartJson (host.chartModel(), host.collectMetrics(), host.collectVerdicts(),
                                                 tabTitle (host.currentTab()), host.methodologyLine(), target)
                               : writeChartCsv (host.chartModel(), target);

@@ -17,8 +17,16 @@ juce::String exportBaseName (const juce::StringArray& loadedSlotNames, VhTab tab
 juce::String exportBaseName (const VhExportHost& host);
 
 /** "KELDARA Exports" in the desktop folder, or in the home folder when there is no desktop
-    folder. Creates nothing. */
+    folder; a null File when there is no usable home (noExportsFolderText says why). Creates
+    nothing. */
 juce::File defaultExportsFolder();
+
+/** "There is no folder for exports (HOME is empty)": why the default has none. */
+juce::String noExportsFolderText();
+
+/** The host's exports folder; when it has none, a null File after the "Export failed" toast
+    saying why. */
+juce::File usableExportsFolder (VhExportHost& host);
 
 /** Shows the written target, or the "Export failed" toast naming the file that could not be
     written and why. */

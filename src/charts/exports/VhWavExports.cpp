@@ -82,7 +82,9 @@ void exportResidualWavs (VhExportHost& host)
     const auto* result = host.firstNullResult();
     if (result == nullptr || result->error.isNotEmpty() || result->residual.empty())
         return;
-    const auto folder = host.exportsFolder();
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
     const auto base = exportBaseName (host);
     const auto boost = -1.0 - result->residualPeakDb;
     const auto raw = folder.getChildFile (base + "_residual_raw.wav");
@@ -98,7 +100,9 @@ void exportResidualWavs (VhExportHost& host)
 
 void exportRenderWavs (VhExportHost& host)
 {
-    const auto folder = host.exportsFolder();
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
     const auto base = exportBaseName (host);
     juce::File firstWritten;
     juce::StringArray failed;
