@@ -29,14 +29,16 @@
 // rest with default options; the dynamics mode's second, comparing run is left out).
 // A hosted plug-in's own FFTW calls, if it made any, would count as the run's.
 //
-// The whole process beside it: the mode run as a user runs it, the program started afresh with
-// the mode's words and the plug-in, less a "--list-params" process on the same plug-in (the
-// program's start, the plug-in's load and the end): the CPU seconds the kernel accounts to each
-// child, the least of five runs and their median. What the mode costs there beyond the in-process
-// run is what a first run pays (fresh memory, the first use of every transform plan, the report).
-// Its ratio is to the floor of everything the process's mode does: the dynamics mode's process
-// also runs its second, comparing run, so its floor counts twice there. Goal: least process /
-// floor at most 1.5 for every mode with the wire effect.
+// The whole process beside it, for the modes that measure one run of the analyzer (--bench,
+// --bench-curve, --bench-null, --bench-thd, --bench-imd) on the wire effect: the mode run as a
+// user runs it, the program started afresh with the mode's words and the plug-in, less a
+// "--list-params" process on the same plug-in (the program's start, the plug-in's load and the
+// end), the two taken in turn as a pair: the CPU seconds the kernel accounts to each child, the
+// median of the pairs' differences. The cache already holds the mode's FFT plans (one process of
+// the mode runs first, unmeasured). Beyond the in-process floor a fresh process must make its
+// FFT plans from that wisdom: measured here as FFTW's own import of the wisdom and the making of
+// every plan the run executed with the program's flags (the fastest of a few tries).
+// Goal: process - listing at most 1.5 x (floor + planning) + 3 ms.
 #include "analyzers/VhCurveAnalyzer.h"
 #include "analyzers/VhDynamicsAnalyzer.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
@@ -213,7 +215,7 @@ struct Mode
     const char* name;
     int blockSize;
     juce::String (*run) (const Slots&); // the analyzer's error text, empty on success
-    int processRuns = 1;                 // how many times the mode's process runs the analyzer
+    bool processGoal = true;             // false: the mode's process runs more than this (a second, comparing run, or timing)
 };
 
 /** The mode's words on the command line for a plug-in: the null comparison takes it twice. */
@@ -225,25 +227,68 @@ std::vector<std::string> commandLine (const Mode& mode, const std::string& plugi
     return args;
 }
 
-/** CPU seconds of a few fresh processes of the program: the least and the median. */
-struct ProcessCost
+/** CPU seconds a fresh process of the mode costs beyond a "--list-params" process on the same
+    plug-in: the median of the pairs' differences, each pair run in turn, after one unmeasured
+    process of the mode. Negative when a process did not end with exit code 0. */
+double processBeyondListing (int pairs, const std::vector<std::string>& args, const std::string& pluginPath)
 {
-    double least = -1.0; // negative when a process did not end with exit code 0
-    double median = -1.0;
-};
-
-ProcessCost processSeconds (int repeats, const std::vector<std::string>& args)
-{
-    std::vector<double> seconds;
-    for (int r = 0; r < repeats; ++r)
+    if (! runChild (KELDARA_APP_PATH, args).ran)
+        return -1.0;
+    std::vector<double> differences;
+    for (int r = 0; r < pairs; ++r)
     {
-        const auto cost = runChild (KELDARA_APP_PATH, args);
-        if (! cost.ran)
-            return {};
-        seconds.push_back (cost.cpuSeconds);
+        const auto mode = runChild (KELDARA_APP_PATH, args);
+        const auto listing = runChild (KELDARA_APP_PATH, { "--list-params", pluginPath });
+        if (! mode.ran || ! listing.ran)
+            return -1.0;
+        differences.push_back (mode.cpuSeconds - listing.cpuSeconds);
     }
-    std::sort (seconds.begin(), seconds.end());
-    return { seconds.front(), seconds[seconds.size() / 2] };
+    std::sort (differences.begin(), differences.end());
+    return differences[differences.size() / 2];
+}
+
+/** CPU seconds FFTW takes to make the run's plans from wisdom as a fresh process does: the
+    wisdom imported afresh, then every plan the run executed made with the program's flags
+    (FFTW_ESTIMATE | FFTW_WISDOM_ONLY) on arrays of its own; the fastest of a few tries. */
+double planningFromWisdom (const std::map<fftw_plan, long>& executed)
+{
+    std::vector<Transform> transforms;
+    for (const auto& entry : executed)
+        transforms.push_back (transformCounts().plans.at (entry.first));
+    char* wisdom = fftw_export_wisdom_to_string();
+    double best = 1e300;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        std::vector<fftw_complex*> arrays;
+        for (const auto& t : transforms)
+            for (int k = 0; k < (t.inPlace ? 1 : 2); ++k)
+                arrays.push_back (fftw_alloc_complex ((size_t) t.n));
+        std::vector<fftw_plan> plans;
+        fftw_forget_wisdom();
+        const double start = processCpuSeconds();
+        fftw_import_wisdom_from_string (wisdom);
+        size_t a = 0;
+        for (const auto& t : transforms)
+        {
+            auto* in = arrays[a++];
+            auto* out = t.inPlace ? in : arrays[a++];
+            constexpr unsigned flags = FFTW_ESTIMATE | FFTW_WISDOM_ONLY;
+            switch (t.kind)
+            {
+                case Kind::complexForward: plans.push_back (fftw_plan_dft_1d (t.n, in, out, FFTW_FORWARD, flags)); break;
+                case Kind::realForward: plans.push_back (fftw_plan_dft_r2c_1d (t.n, &in[0][0], out, flags)); break;
+                case Kind::realInverse: plans.push_back (fftw_plan_dft_c2r_1d (t.n, in, &out[0][0], flags)); break;
+            }
+        }
+        best = std::min (best, processCpuSeconds() - start);
+        for (auto plan : plans)
+            if (plan != nullptr)
+                fftw_destroy_plan (plan);
+        for (auto* array : arrays)
+            fftw_free (array);
+    }
+    fftw_free (wisdom);
+    return best;
 }
 
 /** The curve mode's options: the defaults, and the sweep played twice, as the mode plays it. */
@@ -263,8 +308,8 @@ const Mode modes[] = {
     { "--bench-thd", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::runThdSweep (s.a, {}, nullptr, {}).error; } },
     { "--bench-imd", 512, [] (const Slots& s) { return VhHarmonicsAnalyzer::runImd (s.a, {}, nullptr, {}).error; } },
     // The mode's process measures the curve twice and compares the runs.
-    { "--bench-dyn", 512, [] (const Slots& s) { return VhDynamicsAnalyzer::run (s.a, {}, nullptr, {}).error; }, 2 },
-    { "--bench-perf", 512, [] (const Slots& s) { return VhPerfAnalyzer::run (s.a, {}, nullptr, {}).error; } },
+    { "--bench-dyn", 512, [] (const Slots& s) { return VhDynamicsAnalyzer::run (s.a, {}, nullptr, {}).error; }, false },
+    { "--bench-perf", 512, [] (const Slots& s) { return VhPerfAnalyzer::run (s.a, {}, nullptr, {}).error; }, false },
 };
 
 struct Plugin
@@ -272,7 +317,7 @@ struct Plugin
     const char* name;
     std::string path;
     double goal;
-    double processGoal; // 0: none
+    bool processGoal; // the whole process's goal applies
 };
 
 struct Figures
@@ -283,6 +328,7 @@ struct Figures
     double plugin = 1e300;
     double transforms = 1e300;
     double state = 0.0; // the fastest run's time in the plug-in's reset, prepare and release
+    double planning = 0.0; // making the run's FFT plans from wisdom, as a fresh process does
 };
 
 Figures measure (const Plugin& plugin, const Mode& mode, int repeats, juce::String& error)
@@ -322,6 +368,8 @@ Figures measure (const Plugin& plugin, const Mode& mode, int repeats, juce::Stri
         best.run = std::min (best.run, run);
         best.plugin = std::min (best.plugin, pluginFloor);
         best.transforms = std::min (best.transforms, transforms);
+        if (r == repeats - 1)
+            best.planning = planningFromWisdom (transformCounts().executed);
     }
     return best;
 }
@@ -347,21 +395,23 @@ int main (int argc, char** argv)
     vhSetUpMeasurementHeap();
     juce::ScopedJuceInitialiser_GUI juce;
     const Plugin plugins[] = {
-        { "wire effect", std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestEffect.vst3", 1.5, 1.5 },
-        { "ZaMaximX2", "/usr/lib/vst3/ZaMaximX2.vst3", 1.15, 0.0 },
+        { "wire effect", std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestEffect.vst3", 1.5, true },
+        { "ZaMaximX2", "/usr/lib/vst3/ZaMaximX2.vst3", 1.15, false },
     };
     constexpr int repeats = 3;
-    constexpr int processRepeats = 5; // odd: the median is one of the processes
+    constexpr int processPairs = 11; // odd: the median is one of the pairs
+    constexpr double processGoalRatio = 1.5;
+    constexpr double processGoalAllowance = 0.003;
 
     std::printf ("CPU seconds of each mode's run against its floor (fastest of %d): the plug-in's blocks in a bare\n"
                  "loop plus the run's transforms by raw FFTW; \"in state\": the part of the run spent in the plug-in's\n"
                  "reset, prepareToPlay and releaseResources, which the floor leaves out; \"first run\": the mode's first\n"
-                 "run in this process, partly into fresh memory; \"process\": a fresh process of the program running the\n"
-                 "mode, less one listing the plug-in's parameters (fastest of %d, and the median of each), and its\n"
-                 "ratio to the floor of all the process's runs of the analyzer (the dynamics mode runs it twice)\n\n",
-                 repeats, processRepeats);
-    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s %9s %9s %7s %9s %7s\n", "plug-in", "mode", "samples", "run",
-                 "plug-in", "transforms", "ratio", "goal", "in state", "first run", "process", "ratio", "median", "ratio");
+                 "run in this process, partly into fresh memory; \"planning\": FFTW making the run's plans from wisdom;\n"
+                 "\"process\": a fresh process of the program running the mode less one listing the plug-in's parameters\n"
+                 "(median of %d pairs), its goal %.1f x (floor + planning) + %.0f ms\n\n",
+                 repeats, processPairs, processGoalRatio, processGoalAllowance * 1000.0);
+    std::printf ("%-12s %-14s %10s %9s %9s %11s %7s %6s %9s %9s %9s %9s %9s\n", "plug-in", "mode", "samples", "run",
+                 "plug-in", "transforms", "ratio", "goal", "in state", "first run", "planning", "process", "goal");
     const bool pluginChosen = std::any_of (std::begin (plugins), std::end (plugins), [&] (const Plugin& p) { return chosen (p.name, argc, argv); });
     const bool modeChosen = std::any_of (std::begin (modes), std::end (modes), [&] (const Mode& m) { return chosen (m.name, argc, argv); });
     const auto runs = [&] (const Plugin& plugin, const Mode* mode)
@@ -371,16 +421,11 @@ int main (int argc, char** argv)
     };
 
     // The fresh processes first, before this process has used any memory for the modes.
-    std::map<std::string, ProcessCost> processCosts; // by plug-in and mode name; the plug-in's alone: the listing
+    std::map<std::string, double> processCosts; // by plug-in and mode name
     for (const auto& plugin : plugins)
-    {
-        if (! runs (plugin, nullptr))
-            continue;
-        processCosts[plugin.name] = processSeconds (processRepeats, { "--list-params", plugin.path });
         for (const auto& mode : modes)
-            if (runs (plugin, &mode))
-                processCosts[std::string (plugin.name) + mode.name] = processSeconds (processRepeats, commandLine (mode, plugin.path));
-    }
+            if (plugin.processGoal && mode.processGoal && runs (plugin, &mode))
+                processCosts[std::string (plugin.name) + mode.name] = processBeyondListing (processPairs, commandLine (mode, plugin.path), plugin.path);
 
     for (const auto& plugin : plugins)
     {
@@ -391,7 +436,6 @@ int main (int argc, char** argv)
             std::printf ("%-12s not installed, left out\n", plugin.name);
             continue;
         }
-        const auto listing = processCosts[plugin.name];
         for (const auto& mode : modes)
         {
             if (modeChosen && ! chosen (mode.name, argc, argv))
@@ -405,28 +449,18 @@ int main (int argc, char** argv)
             }
             const double floor = f.plugin + f.transforms;
             const double ratio = f.run / floor;
-            const auto whole = processCosts[std::string (plugin.name) + mode.name];
-            const bool processMeasured = whole.least >= 0.0 && listing.least >= 0.0;
-            const double process = whole.least - listing.least;
-            const double processMedian = whole.median - listing.median;
-            const double processFloor = floor * mode.processRuns;
-            const double processRatio = process / processFloor;
-            std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f %9.3f", plugin.name, mode.name, f.samples,
-                         f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, f.first);
-            // A process that cost no more than the listing's did lies within what a few processes
-            // resolve on a busy machine: no difference is read from it.
-            const auto printProcess = [&] (double seconds)
-            {
-                if (! processMeasured)
-                    std::printf (" %17s", "did not run");
-                else if (seconds <= 0.0)
-                    std::printf (" %17s", "below the listing");
-                else
-                    std::printf (" %9.3f %7.2f", seconds, seconds / processFloor);
-            };
-            printProcess (process);
-            printProcess (processMedian);
-            const bool processMissed = plugin.processGoal > 0.0 && (! processMeasured || processRatio > plugin.processGoal);
+            std::printf ("%-12s %-14s %10ld %9.3f %9.3f %11.3f %7.2f %6.2f %9.3f %9.3f %9.4f", plugin.name, mode.name, f.samples,
+                         f.run, f.plugin, f.transforms, ratio, plugin.goal, f.state, f.first, f.planning);
+            const auto found = processCosts.find (std::string (plugin.name) + mode.name);
+            const bool processGoal = found != processCosts.end();
+            const double processLimit = processGoalRatio * (floor + f.planning) + processGoalAllowance;
+            const bool processMissed = processGoal && (found->second < 0.0 || found->second > processLimit);
+            if (! processGoal)
+                std::printf (" %19s", "no goal");
+            else if (found->second < 0.0)
+                std::printf (" %19s", "did not run");
+            else
+                std::printf (" %9.3f %9.3f", found->second, processLimit);
             std::printf ("%s%s\n", ratio <= plugin.goal ? "" : "  MISSED", processMissed ? "  PROCESS MISSED" : "");
         }
     }

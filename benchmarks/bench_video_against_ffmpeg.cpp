@@ -48,7 +48,7 @@ int main()
     const auto card = fullCard();
     auto whole = card;
     whole.chart.reveal = 1.0f;
-    if (VhReportCard::writePng (renderMeasurementCard (whole, settings.shape, settings.cardScale()), still).isEmpty())
+    if (! VhReportCard::writePng (renderMeasurementCard (whole, settings.shape, settings.cardScale()), still))
     {
         std::printf ("could not write the still %s\n", still.getFullPathName().toRawUTF8());
         return 1;

@@ -114,10 +114,9 @@ int runAb (const AbOptions& o)
     std::vector<VhScoreboardSide> sides;
     for (int i = 0; i < 2; ++i)
         sides.push_back ({ i, results[i].pluginName, {}, card.metricGroups[static_cast<size_t> (i)].metrics, card.verdicts[static_cast<size_t> (i)].verdict });
-    const auto written = writeScoreboardCardPng (sides, card.header, o.scale, scoreboardFile);
-    if (written.isEmpty())
-        return benchError ("could not write " + scoreboardFile.getFullPathName());
-    benchPrint ("scoreboard: " + written + "\n");
+    if (const auto written = writeScoreboardCardPng (sides, card.header, o.scale, scoreboardFile); ! written)
+        return benchError (written.failureText (scoreboardFile.getFullPathName()));
+    benchPrint ("scoreboard: " + scoreboardFile.getFullPathName() + "\n");
     return 0;
 }
 } // namespace

@@ -82,11 +82,10 @@ int writeCardOutput (const VhMeasurementCardContent& content, const juce::String
         benchPrint ("video: " + file.getFullPathName() + "\n");
         return 0;
     }
-    const auto written = writeMeasurementCardPng (content, shape, file, scale);
-    if (written.isEmpty())
-        return benchError ("could not write " + outputArg);
-    benchPrint ("card: " + written + "\n");
+    if (const auto written = writeMeasurementCardPng (content, shape, file, scale); ! written)
+        return benchError (written.failureText (outputArg));
+    benchPrint ("card: " + file.getFullPathName() + "\n");
     if (writtenPng != nullptr)
-        *writtenPng = written;
+        *writtenPng = file.getFullPathName();
     return 0;
 }

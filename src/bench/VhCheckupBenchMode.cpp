@@ -69,8 +69,8 @@ int writeCard (const VhPluginSlot& slot, const VhVerdictSummary& summary, const 
         return 0;
     const auto name = slot.getDisplayName();
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (cardPath);
-    if (writeCheckupCardPng ({ { 0, name, summary } }, { "CHECKUP", name, {}, {} }, 2.0f, file).isEmpty())
-        return benchError ("could not write " + cardPath);
+    if (const auto written = writeCheckupCardPng ({ { 0, name, summary } }, { "CHECKUP", name, {}, {} }, 2.0f, file); ! written)
+        return benchError (written.failureText (cardPath));
     return 0;
 }
 

@@ -159,10 +159,9 @@ VhFileWrite copyIntoStream (const juce::File& source, const juce::File& stream)
     }
     return out.close() ? VhFileWrite::written() : VhFileWrite::failed (vhSystemReason (errno));
 }
+} // namespace
 
-using CheckedWriter = std::function<VhFileWrite (const juce::File& temporary)>;
-
-VhFileWrite replaceWith (const juce::File& target, const CheckedWriter& write)
+VhFileWrite writeBinaryFileReplacing (const juce::File& target, const std::function<VhFileWrite (const juce::File& temporary)>& write)
 {
     const auto status = targetStatus (target);
     switch (status.kind)
@@ -193,23 +192,16 @@ VhFileWrite replaceWith (const juce::File& target, const CheckedWriter& write)
     }
     return VhFileWrite::failed (status.cause);
 }
-} // namespace
-
-VhFileWrite writeBinaryFileReplacing (const juce::File& target, const std::function<bool (const juce::File& temporary)>& write)
-{
-    return replaceWith (target, [&write] (const juce::File& temporary)
-                        { return write (temporary) ? VhFileWrite::written() : VhFileWrite::failed ({}); });
-}
 
 VhFileWrite writeBinaryFileReplacing (const juce::File& target, const juce::MemoryBlock& bytes)
 {
-    return replaceWith (target,
-                        [&bytes] (const juce::File& temporary)
-                        {
-                            Descriptor out { ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
-                            if (out.fd < 0 || ! writeAllToDescriptor (out.fd, static_cast<const char*> (bytes.getData()), bytes.getSize())
-                                || ! out.close())
-                                return VhFileWrite::failed (vhSystemReason (errno));
-                            return VhFileWrite::written();
-                        });
+    return writeBinaryFileReplacing (target,
+                                     [&bytes] (const juce::File& temporary)
+                                     {
+                                         Descriptor out { ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
+                                         if (out.fd < 0 || ! writeAllToDescriptor (out.fd, static_cast<const char*> (bytes.getData()), bytes.getSize())
+                                             || ! out.close())
+                                             return VhFileWrite::failed (vhSystemReason (errno));
+                                         return VhFileWrite::written();
+                                     });
 }

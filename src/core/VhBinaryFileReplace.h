@@ -19,9 +19,12 @@ public:
     const juce::String& cause() const noexcept { return why; }
 
     /** "could not write <shown>", followed by " (<cause>)" when the cause is known. */
-    juce::String failureText (const juce::String& shown) const
+    juce::String failureText (const juce::String& shown) const { return "could not write " + withCause (shown); }
+
+    /** "<shown>", followed by " (<cause>)" when the cause is known. */
+    juce::String withCause (const juce::String& shown) const
     {
-        return "could not write " + shown + (why.isEmpty() ? juce::String() : " (" + why + ")");
+        return shown + (why.isEmpty() ? juce::String() : " (" + why + ")");
     }
 
 private:
@@ -32,8 +35,8 @@ private:
 };
 
 /** Writes a binary file completely before it takes the target's place. The writer is handed a
-    hidden temporary file, writes it completely (and closes its stream) and returns false on
-    failure; nothing reaches the target before that.
+    hidden temporary file, writes it completely (and closes its stream) and says how that went,
+    with the cause when it failed; nothing reaches the target before that.
     - A new name or a regular file is replaced whole by the temporary file, which lies beside it
       under a name kept within the folder's name limit (so any name the target may have works),
       with the mode of the file it replaces; a missing parent folder is created.
@@ -42,7 +45,7 @@ private:
       rather than waited on.
     - Anything else (a folder, empty or not, a block device, a socket) is refused.
     A failed write leaves any earlier file untouched and no temporary file behind. */
-VhFileWrite writeBinaryFileReplacing (const juce::File& target, const std::function<bool (const juce::File& temporary)>& write);
+VhFileWrite writeBinaryFileReplacing (const juce::File& target, const std::function<VhFileWrite (const juce::File& temporary)>& write);
 
 /** The usual writer: the bytes of a memory block, with the system's cause when they do not fit
     (a full disk, a file-size limit). */

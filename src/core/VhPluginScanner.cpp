@@ -4,6 +4,7 @@
 #include "core/VhReadableFile.h"
 #include "core/VhSettings.h"
 
+#include <iostream>
 #include <mutex>
 
 namespace
@@ -157,11 +158,14 @@ private:
             const auto next = scanner.getNextPluginFileThatWillBeScanned();
             state.setCurrentName (juce::File::isAbsolutePath (next) ? juce::File (next).getFileNameWithoutExtension() : next);
 
-            // A library that is no regular file would hang the scan for ever: it is passed over.
+            // A library that is no regular file would hang the scan for ever: it is passed over,
+            // and the user told why it is missing from the list.
             lock.unlock();
             juce::String pluginName;
-            const bool moreFollow = vhPluginBinaryProblem (next).isNotEmpty() ? scanner.skipNextFile()
-                                                                              : scanner.scanNextFile (true, pluginName);
+            const auto problem = vhPluginBinaryProblem (next);
+            if (problem.isNotEmpty())
+                std::cerr << "KELDARA: " << problem << "; it is left out of the plug-in list\n" << std::flush;
+            const bool moreFollow = problem.isNotEmpty() ? scanner.skipNextFile() : scanner.scanNextFile (true, pluginName);
             lock.lock();
 
             if (state.abandoned)

@@ -10,9 +10,9 @@ bool startsAtRoot (const juce::String& path)
 {
     return path.startsWithChar ('/');
 }
+} // namespace
 
-/** The user's home folder, or a null File and why HOME gives none. */
-VhUserFolder homeFolder()
+VhUserFolder vhHomeFolder()
 {
     const char* home = ::getenv ("HOME");
     if (home == nullptr)
@@ -31,7 +31,6 @@ VhUserFolder homeFolder()
         return { {}, "HOME (" + path + ") is not a folder" };
     return { juce::File (path), {} };
 }
-} // namespace
 
 VhUserFolder vhUserFolder (VhUserFolderKind kind)
 {
@@ -41,7 +40,7 @@ VhUserFolder vhUserFolder (VhUserFolderKind kind)
     if (startsAtRoot (base))
         return { juce::File (base).getChildFile ("KELDARA"), {} };
 
-    const auto home = homeFolder();
+    const auto home = vhHomeFolder();
     if (home.folder == juce::File())
         return { {}, juce::String (variable) + (base.isEmpty() ? " is not set" : " is not an absolute path") + " and " + home.reason };
     return { home.folder.getChildFile (settings ? ".config" : ".cache").getChildFile ("KELDARA"), {} };

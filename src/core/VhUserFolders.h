@@ -19,3 +19,6 @@ struct VhUserFolder
 };
 
 VhUserFolder vhUserFolder (VhUserFolderKind kind);
+
+/** The user's home folder by the same rule, or a null File and why there is none. */
+VhUserFolder vhHomeFolder();

@@ -2,9 +2,9 @@
 
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
+#include "charts/cards/VhReportCard.h"
 #include "core/VhPluginType.h"
 #include "core/VhLineEnds.h"
-#include "core/VhBinaryFileReplace.h"
 #include "core/VhTextFileReplace.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
@@ -324,21 +324,11 @@ void VhUiShotRunner::writeShotTo (const juce::String& path)
 {
     const auto image = main->createComponentSnapshot (main->getLocalBounds(), true, options.scale);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    const auto written = writeBinaryFileReplacing (file,
-                                                   [&image] (const juce::File& temporary)
-                                                   {
-                                                       juce::FileOutputStream stream (temporary, 32768);
-                                                       juce::PNGImageFormat png;
-                                                       if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-                                                           return false;
-                                                       stream.flush();
-                                                       return ! stream.getStatus().failed();
-                                                   });
-    if (written)
+    if (const auto written = VhReportCard::writePng (image, file); written)
         benchPrint ("wrote " + file.getFullPathName() + "  (" + juce::String (image.getWidth()) + "x"
                     + juce::String (image.getHeight()) + ")\n");
     else
-        fail ("error: could not write " + file.getFullPathName());
+        fail ("error: " + written.failureText (file.getFullPathName()));
 
     if (options.reportPath.isNotEmpty())
         writeReport();

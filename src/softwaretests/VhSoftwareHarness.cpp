@@ -112,7 +112,8 @@ struct FolderGuard
 };
 
 /** A line of children, one after another on an exchange folder of its own, and the record they
-    fill. A run has one, and a second for AUTOSAVE when that runs beside the untimed tests. */
+    fill. A run has one, and with a timing gate a second for AUTOSAVE, whose first child loads
+    ahead of its turn. */
 struct HarnessLane
 {
     FolderGuard guard;
@@ -139,9 +140,7 @@ public:
                                ? settings.exchangeParent
                                : juce::File::getSpecialLocation (juce::File::tempDirectory)),
           hangLimitMs (settings.hangLimitMs),
-          timingGate (settings.timingGate),
-          autosaveBeside (settings.autosaveBeside),
-          autosaveLoadsBesideProbe (settings.autosaveBeside && settings.autosaveLoadsBesideProbe)
+          timingGate (settings.timingGate)
     {
         result.slot = slot.index;
         result.sampleRate = params.sampleRate;
@@ -179,22 +178,17 @@ public:
         }
 
         std::shared_lock untimed (*timingGate);
-        // A held child that the run ends without is ended with its lane.
-        if (autosaveLoadsBesideProbe)
-            startAutosaveAhead (description);
+        // AUTOSAVE's first child loads its copy while the untimed tests run, and waits for the
+        // gate; a held child that the run ends without is ended with its lane.
+        startAutosaveAhead (description);
         if (! runProbe())
             return result;
-        if (autosaveBeside)
-        {
-            if (runAutosaveBeside (description))
-                setProgress (1.0);
-            return result;
-        }
+        const auto afterProbe = result;
         if (! runChildren (untimedLane, vhAllSoftwareTests & ~timedTests))
             return result;
         untimed.unlock();
         const std::unique_lock timed (*timingGate);
-        if (runChildren (untimedLane, timedTests))
+        if (runAutosaveLast (description, afterProbe))
             setProgress (1.0);
         return result;
     }
@@ -236,45 +230,29 @@ private:
         return true;
     }
 
-    /** AUTOSAVE's children on a folder of their own, started right after the probe beside the
-        untimed tests' children (the first one released then, when it loaded beside the probe);
-        the record comes out as when AUTOSAVE runs after them. Until the untimed tests have
-        ended, their statuses and progress are the ones shown. When the untimed tests end the
-        run, AUTOSAVE's child is ended and its figures dropped, as if it had never started. False
-        when the run ends without finishing. */
-    bool runAutosaveBeside (const juce::PluginDescription& description)
+    /** AUTOSAVE's children on a folder of their own once the untimed tests have ended, the first
+        one released when it loaded ahead. Their folder holds none of the untimed tests' findings,
+        so their record starts from the run's as the probe left it and is laid over the run's:
+        it comes out as when AUTOSAVE runs in the untimed tests' line after them. False when the
+        run ends without finishing. */
+    bool runAutosaveLast (const juce::PluginDescription& description, const VhSoftwareResult& afterProbe)
     {
         if (! autosaveLane.held && ! makeLaneFolder (autosaveLane, description))
             return false;
         if (! childState.isEmpty() && ! vhexchange::writeState (autosaveLane.folder, childState))
             return stopWith (untimedLane, startFailure());
-        autosaveLane.record = result;
-        autosaveLane.shown = false;
-        const auto start = autosaveLane.record;
-
-        bool untimedFinished = false;
-        bool autosaveFinished = false;
-        vhRunSideBySide ({ [&]
-                           {
-                               untimedFinished = runChildren (untimedLane, vhAllSoftwareTests & ~timedTests);
-                               if (untimedFinished)
-                                   showLane (autosaveLane);
-                               else
-                                   autosaveLane.dropped = true;
-                           },
-                           [&] { autosaveFinished = runChildren (autosaveLane, timedTests); } },
-                         2);
-        if (! untimedFinished)
-            return false;
-        overlaySoftwareResult (result, autosaveLane.record, start);
+        autosaveLane.record = afterProbe;
+        const bool finished = runChildren (autosaveLane, timedTests);
+        overlaySoftwareResult (result, autosaveLane.record, afterProbe);
         if (autosaveLane.savingFault)
             setProgress (1.0);
-        return autosaveFinished;
+        return finished;
     }
 
     /** AUTOSAVE's first child, started before the probe on a folder of its own with a held job:
-        it loads its copy while the probe runs and waits to be released (startChild). When it
-        cannot start here, nothing of it stays, and it starts after the probe as it otherwise would. */
+        it loads its copy while the probe and the untimed tests run and waits to be released
+        (startChild). When it cannot start here, nothing of it stays, and it starts when AUTOSAVE's
+        turn comes as it otherwise would. */
     void startAutosaveAhead (const juce::PluginDescription& description)
     {
         auto& lane = autosaveLane;
@@ -544,11 +522,9 @@ private:
     const juce::File exchangeParent;
     const int hangLimitMs;
     VhTimingGate* const timingGate;
-    const bool autosaveBeside;
-    const bool autosaveLoadsBesideProbe;
 
     HarnessLane untimedLane;  // the probe's children and those of the other tests; all of them without a gate
-    HarnessLane autosaveLane; // AUTOSAVE's children when they run beside the untimed ones
+    HarnessLane autosaveLane; // AUTOSAVE's children, with a timing gate
     VhSoftwareResult& result = untimedLane.record;
     std::mutex callbackLock;      // the caller's status, progress and cancel hear from one lane at a time
     juce::MemoryBlock childState; // the caller's state the children start from, once the probe proved saving safe

@@ -16,22 +16,16 @@ struct HarnessSettings
     int hangLimitMs = 120000;  // a child that reports nothing new for this long is ended as hung
     /** Null: the tests run in bit order in one line of children. Otherwise the run holds the
         gate shared while it loads and runs the untimed tests, then holds it alone for AUTOSAVE,
-        whose figures are timed by the clock, which runs last. */
+        whose figures are timed by the clock, which runs last. AUTOSAVE's first child starts
+        beside the probe, on an exchange folder of its own, and loads its copy while the untimed
+        tests run; it waits for its job (and the probe's state) until the gate is the run's alone,
+        then runs as a child started then would. When the run ends first, it is ended. The
+        program given must hold a child started ahead of its job (this program does). */
     VhTimingGate* timingGate = nullptr;
-    /** With a timing gate, for a caller that leaves a core free for AUTOSAVE's paced render:
-        AUTOSAVE's children start right after the probe, beside the untimed tests' children, on
-        an exchange folder of their own, and the gate is only ever held shared. The record is
-        the same as when AUTOSAVE runs last. */
-    bool autosaveBeside = false;
-    /** With autosaveBeside, for a program that holds a child started ahead of its job (this
-        program does): AUTOSAVE's first child starts beside the probe, loads its copy meanwhile
-        and waits for the probe's outcome before it reads its job and the state. It then runs
-        its tests as a child started after the probe would; when the run ends first, it is ended. */
-    bool autosaveLoadsBesideProbe = false;
 };
 
 /** Runs the seven software tests on the slot's first plug-in in child copies of the program,
-    one after another (AUTOSAVE's beside the others' when the settings say so), and returns the
+    one after another, and returns the
     merged record (isolated set). A child that crashes or hangs
     costs only the test it was in; the next child runs the tests still open. Blocks the calling
     thread; progress (may be null) runs from `from` to `to`; cancel (may be empty) ends the run with

@@ -154,10 +154,28 @@ TEST (InputFaults, EachIsNamedForWhatItIsAndNothingIsLost)
     const auto pipeCsv = folder.file ("pipe.csv");
     ASSERT_EQ (::mkfifo (pipeCsv.getFullPathName().toRawUTF8(), 0600), 0);
     const auto noTemporaryFolder = folder.path ("no such folder");
+    const auto limitedPng = folder.file ("limited.png");
+    ASSERT_TRUE (limitedPng.replaceWithText ("old"));
+    const auto limitedMp4 = folder.file ("limited.mp4");
+    ASSERT_TRUE (limitedMp4.replaceWithText ("old"));
+    const auto plainFile = folder.file ("plain");
+    ASSERT_TRUE (plainFile.replaceWithText ("old"));
+    const auto throughAFile = plainFile.getChildFile ("card.png").getFullPathName().toStdString();
+    const auto longMp4 = folder.file (longName + ".mp4");
 
     const auto keptOld = [] (const juce::File& file) { return [file] { EXPECT_EQ (file.loadFileAsString(), "old"); }; };
     const auto isCurveCsv = [] (const juce::File& file)
     { return [file] { EXPECT_TRUE (file.loadFileAsString().startsWith ("hz,db,")) << file.getFileName(); }; };
+    const auto isMp4 = [] (const juce::File& file)
+    {
+        return [file]
+        {
+            juce::MemoryBlock head;
+            EXPECT_TRUE (file.loadFileAsData (head) && head.getSize() > 8 && juce::String (static_cast<const char*> (head.getData()) + 4, 4) == "ftyp")
+                << "an MP4 file begins with its ftyp box";
+        };
+    };
+    const std::string fileSizeLimited = "ulimit -f 16; exec \"$0\" \"$@\""; // 16 blocks of 1024 bytes
 
     struct Row
     {
@@ -190,8 +208,16 @@ TEST (InputFaults, EachIsNamedForWhatItIsAndNothingIsLost)
         { "a replaced file keeps its mode", app, { "--bench-curve", effect, "--csv", privateCsv.getFullPathName().toStdString() },
           "csv:           " + privateCsv.getFullPathName().toStdString() + "  (2048 points)", 0,
           [&] { isCurveCsv (privateCsv)(); EXPECT_EQ (permissionsOf (privateCsv), (mode_t) 0600); } },
-        { "a file-size limit", sh, { "-c", "ulimit -f 16; exec \"$0\" \"$@\"", app, "--bench-curve", effect, "--csv", limitedCsv.getFullPathName().toStdString() },
+        { "a file-size limit", sh, { "-c", fileSizeLimited, app, "--bench-curve", effect, "--csv", limitedCsv.getFullPathName().toStdString() },
           "error: could not write " + limitedCsv.getFullPathName().toStdString() + " (file too large)", 1, keptOld (limitedCsv) },
+        { "a card beyond a file-size limit", sh, { "-c", fileSizeLimited, app, "--bench-card", effect, limitedPng.getFullPathName().toStdString(), "--scale", "0.5" },
+          "error: could not write " + limitedPng.getFullPathName().toStdString() + " (file too large)", 1, keptOld (limitedPng) },
+        { "a video beyond a file-size limit", sh, { "-c", fileSizeLimited, app, "--bench-card", effect, limitedMp4.getFullPathName().toStdString(), "--scale", "0.5" },
+          "error: could not write " + limitedMp4.getFullPathName().toStdString() + " (file too large)", 1, keptOld (limitedMp4) },
+        { "a card whose folder is a file", app, { "--bench-card", effect, throughAFile, "--scale", "0.5" },
+          "error: could not write " + throughAFile + " (not a directory)", 1, keptOld (plainFile) },
+        { "a video name of 255 bytes", app, { "--bench-card", effect, longMp4.getFullPathName().toStdString(), "--scale", "0.5" },
+          "video: " + longMp4.getFullPathName().toStdString(), 0, isMp4 (longMp4) },
         { "a missing temporary folder for a FIFO's output", app, { "--bench-curve", effect, "--csv", pipeCsv.getFullPathName().toStdString() },
           "error: could not write " + pipeCsv.getFullPathName().toStdString() + " (the temporary folder " + noTemporaryFolder
               + ": no such file or directory)", 1, {}, { "TMPDIR=" + noTemporaryFolder } },

@@ -175,3 +175,40 @@ TEST (UiShot, SlotLineNamesTheTestTypeAndMeasuringFrequencyShowsSlotACard)
             hits += near (image.getPixelAt (x, y)) ? 1 : 0;
     EXPECT_GT (hits, 0) << "no pixel of slot A's colour on its card";
 }
+
+TEST (UiShot, APictureThatCannotBeWrittenNamesTheCauseAndKeepsTheEarlierFile)
+{
+    if (! testsupport::haveDisplay())
+        GTEST_SKIP() << "needs a display";
+    testsupport::TemporaryHome home;
+    const auto plain = home.home().getChildFile ("plain");
+    ASSERT_TRUE (plain.replaceWithText ("old"));
+    const auto limited = home.home().getChildFile ("limited.png");
+    ASSERT_TRUE (limited.replaceWithText ("old"));
+    const auto throughAFile = plain.getChildFile ("s.png").getFullPathName().toStdString();
+
+    const auto app = appprocess::appPath();
+    const auto shotArgs = [] (const std::string& png) { return std::vector<std::string> { "--ui-shot", png, "--size", "600x400", "--scale", "1" }; };
+    auto limitedArgs = shotArgs (limited.getFullPathName().toStdString());
+    limitedArgs.insert (limitedArgs.begin(), { "-c", "ulimit -f 16; exec \"$0\" \"$@\"", app });
+
+    struct Case
+    {
+        std::string program;
+        std::vector<std::string> args;
+        std::string expected;
+        juce::File kept;
+    };
+    const Case cases[] = {
+        { app, shotArgs (throughAFile), "error: could not write " + throughAFile + " (not a directory)", plain },
+        { "/bin/sh", limitedArgs, "error: could not write " + limited.getFullPathName().toStdString() + " (file too large)", limited },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected);
+        const auto result = appprocess::runProgram (c.program, c.args, shotLimitMs);
+        EXPECT_EQ (result.ending.exitCode, 1) << result.output;
+        EXPECT_NE (result.output.find (c.expected), std::string::npos) << result.output;
+        EXPECT_EQ (c.kept.loadFileAsString(), "old");
+    }
+}

@@ -75,7 +75,7 @@ TEST (CardBenchMode, WritesCardsAndVideoWithoutADisplay)
     blocker.replaceWithText ("x");
     r = cardRun ({ testplugins::oursPath ("KeldaraTestClipper"), "plain/c.png" }, dir);
     EXPECT_EQ (r.exitCode, 1);
-    EXPECT_EQ (r.lines, juce::StringArray ("error: could not write plain/c.png"));
+    EXPECT_EQ (r.lines, juce::StringArray ("error: could not write plain/c.png (not a directory)"));
 
     r = cardRun ({ testplugins::oursPath ("KeldaraTestInstrument"), "i.png" }, dir);
     EXPECT_EQ (r.exitCode, 0);

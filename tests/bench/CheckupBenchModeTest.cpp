@@ -71,7 +71,7 @@ TEST (CheckupBenchMode, InstrumentIsGradedWithoutSignalMeasurements)
     auto r = checkup ({ testplugins::oursPath ("KeldaraTestInstrument"), "--card", cardPath.toStdString() });
     EXPECT_EQ (r.exitCode, 1);
     ASSERT_EQ (r.lines.size(), 9) << r.lines.joinIntoString ("\n");
-    EXPECT_EQ (r.lines[8], "error: could not write " + cardPath);
+    EXPECT_EQ (r.lines[8], "error: could not write " + cardPath + " (not a directory)");
     r.lines.removeRange (8, 1);
     expectReportLines (r.lines, 0);
     for (int i = 3; i < 7; ++i)

@@ -61,7 +61,7 @@ TEST (ChartDataFiles, CsvHoldsEveryPointWithSixDecimalsAndCleanNames)
 {
     ChartDataFolder folder;
     const auto target = folder.file.getChildFile ("made here/chart.csv");
-    ASSERT_EQ (writeChartCsv (sampleModel(), target), target) << "the missing folder is created";
+    ASSERT_TRUE (writeChartCsv (sampleModel(), target)) << "the missing folder is created";
     EXPECT_EQ (csvRows (target), "trace|x|y\n"
                                  "A; left|1000.000000|-3.250000\n"
                                  "A; left|2000.000000|\n" // a point not read is an empty cell
@@ -74,7 +74,7 @@ TEST (ChartDataFiles, CsvHoldsEveryPointWithSixDecimalsAndCleanNames)
                                  "'-cut|0.000000|0.000000\n"
                                  "'@home|0.000000|0.000000\n");
 
-    ASSERT_EQ (writeChartCsv ({}, target), target);
+    ASSERT_TRUE (writeChartCsv ({}, target));
     EXPECT_EQ (target.loadFileAsString(), "trace,x,y\r\n") << "a chart without traces: the header alone";
 }
 
@@ -98,7 +98,7 @@ TEST (ChartDataFiles, JsonDescribesTheMeasurementInKeyOrder)
     verdicts[1].verdict.grade = 3;
     verdicts[1].verdict.headline = "Differs";
     verdicts[1].verdict.detail = "tone -3 dB; phase";
-    ASSERT_EQ (writeChartJson (sampleModel(), groups, verdicts, "DISTORTION", "48 kHz - left ch", target), target);
+    ASSERT_TRUE (writeChartJson (sampleModel(), groups, verdicts, "DISTORTION", "48 kHz - left ch", target));
 
     // python prints each object's keys in file order and the values that matter.
     const auto out = testsupport::toolOutput (
@@ -130,7 +130,7 @@ TEST (ChartDataFiles, JsonDescribesTheMeasurementInKeyOrder)
                "[('slot', 0), ('grade', 'none'), ('text', 'Info only')]\n"
                "[('slot', -1), ('grade', 'warn'), ('text', 'Differs'), ('detail', 'tone -3 dB; phase')]\n");
 
-    ASSERT_EQ (writeChartJson ({}, {}, {}, "CPU", "", target), target);
+    ASSERT_TRUE (writeChartJson ({}, {}, {}, "CPU", "", target));
     const auto empty = juce::JSON::parse (target.loadFileAsString());
     EXPECT_EQ (empty["traces"].getArray()->size(), 0) << "an empty array, not null";
 }
@@ -161,7 +161,7 @@ TEST (ChartDataFiles, ExportDataWritesIntoTheExportsFolderOrSaysWhichFileFailed)
     ASSERT_EQ (host.messages.size(), 1u);
     EXPECT_EQ (host.messages[0].title, "Export failed");
     EXPECT_TRUE (host.messages[0].body.startsWith ("Could not write " + host.folder.getFullPathName() + "/varnholt_a-vs-b_"));
-    EXPECT_TRUE (host.messages[0].body.endsWith (".json"));
+    EXPECT_TRUE (host.messages[0].body.endsWith (".json (not a directory)")) << host.messages[0].body;
     EXPECT_TRUE (host.messages[0].isError);
 }
 

@@ -1,3 +1,4 @@
+#include "charts/exports/VhChartDataFiles.h"
 #include "charts/exports/VhExportNames.h"
 
 #include "support/ExportHostStandIn.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdlib.h>
 
 TEST (ExportNames, BaseNameJoinsTheFilteredNamesTheTabWordAndTheStamp)
 {
@@ -51,18 +53,52 @@ TEST (ExportNames, ExportsFolderLiesOnTheDesktopElseInTheHomeFolder)
     EXPECT_EQ (defaultExportsFolder(), own.getChildFile ("KELDARA Exports"));
 }
 
+TEST (ExportNames, WithoutAUsableHomeThereIsNoExportsFolderAndAnExportSaysSo)
+{
+    const testsupport::TemporaryHome home;
+    const auto aFile = home.home().getChildFile ("a file");
+    ASSERT_TRUE (aFile.replaceWithText ("x"));
+    struct Case
+    {
+        std::string home;
+        juce::String reason;
+    };
+    const Case cases[] = { { "", "HOME is empty" },
+                           { "relative/home", "HOME (relative/home) is not an absolute path" },
+                           { aFile.getFullPathName().toStdString(), "HOME (" + aFile.getFullPathName() + ") is not a folder" } };
+    const std::string saved = ::getenv ("HOME");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.home);
+        ::setenv ("HOME", c.home.c_str(), 1);
+        EXPECT_EQ (defaultExportsFolder(), juce::File());
+        EXPECT_EQ (noExportsFolderText(), "There is no folder for exports (" + c.reason + ")");
+
+        testsupport::ExportHostStandIn host;
+        host.folder = defaultExportsFolder();
+        exportData (host, false);
+        ASSERT_EQ (host.messages.size(), 1u);
+        EXPECT_EQ (host.messages[0].title, "Export failed");
+        EXPECT_EQ (host.messages[0].body, noExportsFolderText());
+        EXPECT_TRUE (host.shownFiles.isEmpty());
+    }
+    ::setenv ("HOME", saved.c_str(), 1);
+}
+
 TEST (ExportNames, FailuresNameTheFileAndSuccessShowsIt)
 {
     testsupport::ExportHostStandIn host;
     const juce::File target ("/tmp/some folder/x.csv");
-    reportExport (host, {}, target);
-    ASSERT_EQ (host.messages.size(), 1u);
+    reportExport (host, VhFileWrite::failed ({}), target);
+    reportExport (host, VhFileWrite::failed ("no space left on device"), target);
+    ASSERT_EQ (host.messages.size(), 2u);
     EXPECT_EQ (host.messages[0].title, "Export failed");
     EXPECT_EQ (host.messages[0].body, "Could not write /tmp/some folder/x.csv");
+    EXPECT_EQ (host.messages[1].body, "Could not write /tmp/some folder/x.csv (no space left on device)");
     EXPECT_TRUE (host.messages[0].isError);
     EXPECT_TRUE (host.shownFiles.isEmpty());
 
-    reportExport (host, target, target);
+    reportExport (host, VhFileWrite::written(), target);
     EXPECT_EQ (host.shownFiles, juce::Array<juce::File> ({ target }));
-    EXPECT_EQ (host.messages.size(), 1u);
+    EXPECT_EQ (host.messages.size(), 2u);
 }

@@ -63,7 +63,7 @@ TEST_F (ReportCards, CanvasSizesFromTheWrittenFiles)
     for (const auto& c : cases)
     {
         const auto file = folder.child ("shape" + juce::String (c.shape) + ".png");
-        EXPECT_EQ (writeMeasurementCardPng (card, static_cast<Shape> (c.shape), file, 2.0f), file.getFullPathName());
+        EXPECT_TRUE (writeMeasurementCardPng (card, static_cast<Shape> (c.shape), file, 2.0f));
         EXPECT_EQ (cardpictures::pngSize (file), c.size) << c.shape;
         EXPECT_EQ (VhReportCard::canvasSize (static_cast<Shape> (c.shape), 4.0f), c.size * 2) << c.shape;
     }
@@ -81,14 +81,18 @@ TEST_F (ReportCards, WriterReplacesAnEarlierFileAndReportsFailure)
     file.create();
     file.replaceWithText (juce::String::repeatedString ("x", 4'000'000));
     const VhMeasurementCardContent card { {}, {}, {}, cardHeader };
-    EXPECT_EQ (writeMeasurementCardPng (card, Shape::wide, file, 1.0f), file.getFullPathName());
+    EXPECT_TRUE (writeMeasurementCardPng (card, Shape::wide, file, 1.0f));
     EXPECT_EQ (cardpictures::pngSize (file), juce::Point<int> (960, 540));
     EXPECT_LT (file.getSize(), 4'000'000);
 
     const auto blocker = folder.child ("plain");
     blocker.replaceWithText ("x");
-    EXPECT_EQ (writeMeasurementCardPng (card, Shape::wide, blocker.getChildFile ("c.png"), 1.0f), "");
-    EXPECT_EQ (writeMeasurementCardPng (card, Shape::wide, folder.child ("new"), 1.0f), "") << "a folder is no card";
+    const auto throughAFile = writeMeasurementCardPng (card, Shape::wide, blocker.getChildFile ("c.png"), 1.0f);
+    EXPECT_FALSE (throughAFile);
+    EXPECT_EQ (throughAFile.cause(), "not a directory");
+    const auto intoAFolder = writeMeasurementCardPng (card, Shape::wide, folder.child ("new"), 1.0f);
+    EXPECT_FALSE (intoAFolder);
+    EXPECT_EQ (intoAFolder.cause(), "it is a folder") << "a folder is no card";
 }
 
 TEST_F (ReportCards, FrameBackdropLogoAndFooter)

@@ -205,7 +205,7 @@ TEST (RevealVideoFailures, CancelAndUnwritableTargetKeepTheEarlierFile)
     blocker.replaceWithText ("x");
     const auto unwritable = blocker.getChildFile ("v.mp4");
     const auto error = writeRevealVideo (flatTraceCard(), small, unwritable, nullptr, {});
-    EXPECT_EQ (error, "could not write " + unwritable.getFullPathName());
+    EXPECT_EQ (error, "could not write " + unwritable.getFullPathName() + " (not a directory)");
     EXPECT_FALSE (unwritable.exists());
     folder.getFile().deleteRecursively();
 }

@@ -257,7 +257,7 @@ TEST (WavExports, AFailedTargetKeepsTheEarlierFileAndIsNamed)
     EXPECT_EQ (host.shownFiles[0], rendered) << "the same names, in the same second";
     ASSERT_EQ (host.messages.size(), 1u);
     EXPECT_EQ (host.messages[0].title, "Export failed");
-    EXPECT_EQ (host.messages[0].body, "Could not write " + added.getFullPathName());
+    EXPECT_EQ (host.messages[0].body, "Could not write " + added.getFullPathName() + " (it is a folder)");
 
     // A WAV writer that fails keeps the earlier file whole.
     const auto keep = folder.file.getChildFile ("keep.wav");

@@ -25,7 +25,8 @@ TEST (BinaryFileReplace, FileIsReplacedWholeOrNotAtAll)
                                             [] (const juce::File& temporary)
                                             {
                                                 EXPECT_TRUE (temporary.getFileName().startsWith ("."));
-                                                return temporary.replaceWithText ("partial") && false;
+                                                EXPECT_TRUE (temporary.replaceWithText ("partial"));
+                                                return VhFileWrite::failed ("half-way");
                                             }));
     read.reset();
     ASSERT_TRUE (target.loadFileAsData (read));

@@ -3,6 +3,7 @@
 #include "core/VhPluginScanner.h"
 #include "core/VhSettings.h"
 #include "support/AppProcess.h"
+#include "support/CaptureStderr.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -84,7 +85,7 @@ TEST (PluginScanner, FindsOurBundlesAndTheInstalledOnesStoresThemAndDropsDeleted
     const TemporaryHome home;
     const auto alpha = copyBundle ("KeldaraTestEffect", home.vst3Folder(), "alpha");
     const auto beta = copyBundle ("KeldaraTestComp", home.vst3Folder(), "Beta");
-    // A bundle whose library is a FIFO would hang the scan for ever: it is passed over.
+    // A bundle whose library is a FIFO would hang the scan for ever: it is passed over, saying so.
     const auto fifoLibrary = home.vst3Folder().getChildFile ("Gamma.vst3/Contents/x86_64-linux/Gamma.so");
     ASSERT_TRUE (fifoLibrary.getParentDirectory().createDirectory());
     ASSERT_EQ (::mkfifo (fifoLibrary.getFullPathName().toRawUTF8(), 0600), 0);
@@ -103,7 +104,12 @@ TEST (PluginScanner, FindsOurBundlesAndTheInstalledOnesStoresThemAndDropsDeleted
 
         std::atomic<int> listChanges { 0 };
         scanner.onListChanged = [&listChanges] { ++listChanges; };
+        const CaptureStderr told;
+        ASSERT_TRUE (told.capturing());
         ASSERT_TRUE (scanToTheEnd (scanner));
+        EXPECT_TRUE (told.text().contains ("KELDARA: could not read the plug-in's library " + fifoLibrary.getFullPathName()
+                                           + ": it is not a regular file; it is left out of the plug-in list\n"))
+            << told.text();
         scanned = filesIn (scanner.getSnapshot());
         EXPECT_EQ (scanned, expected);
         EXPECT_GT (listChanges.load(), 0);

@@ -41,8 +41,6 @@ struct HarnessRun : slotfixture::LoneSlot
     juce::StringArray jobsSeen; // "mask safeToSave skipStateRead" of the job each status found
     std::atomic<float> progress { 0.0f };
     VhTimingGate* timingGate = nullptr;
-    bool autosaveBeside = false;
-    bool autosaveLoadsBesideProbe = false;
     std::function<void (const juce::String&)> alsoOnStatus;
 
     HarnessRun() { parentFolder.getFile().createDirectory(); }
@@ -61,8 +59,6 @@ struct HarnessRun : slotfixture::LoneSlot
         settings.exchangeParent = parentFolder.getFile();
         settings.hangLimitMs = hangLimitMs;
         settings.timingGate = timingGate;
-        settings.autosaveBeside = autosaveBeside;
-        settings.autosaveLoadsBesideProbe = autosaveLoadsBesideProbe;
         auto onStatus = [this] (const juce::String& text)
         {
             if (alsoOnStatus)
@@ -307,10 +303,11 @@ namespace
 // A stand-in child that follows the exchange rules but dies on cue, for the harness's own logic:
 // the probe dies while saving (a real plug-in's save crashes already while a host loads it), or
 // the first test child reports signal 31 inside a named step. It logs each test job it got and
-// whether "state.bin" was there.
+// whether "state.bin" was there. A child started ahead of its job waits until it is released.
 const char* const scriptedChild = R"SH(#!/bin/sh
 folder="$2"
 log="$folder/../jobs.log"
+while grep -q '"heldBy"' "$folder/job.json"; do sleep 0.01; done
 if grep -q '"safeToSave": true' "$folder/job.json"; then
   if [ "$KELDARA_SCRIPTED_CHILD" = die-saving ]; then
     printf saving > "$folder/progress.txt"
@@ -395,12 +392,11 @@ TEST_F (HarnessRun, CrashInANamedStepCostsOnlyThatTest)
     expectFolderGone();
 }
 
-TEST_F (HarnessRun, AutosaveBesideCrashingBesideAnUntimedCrashKeepsBothFailures)
+TEST_F (HarnessRun, AutosaveCrashingAfterAnUntimedCrashKeepsBothFailures)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
     VhTimingGate gate;
     timingGate = &gate;
-    autosaveBeside = true;
     const ScriptedChild child (*this, "both-crash");
     const auto log = parentFolder.getFile().getChildFile ("jobs.log");
     const auto result = run();
@@ -418,12 +414,11 @@ TEST_F (HarnessRun, AutosaveBesideCrashingBesideAnUntimedCrashKeepsBothFailures)
     expectFolderGone();
 }
 
-TEST_F (HarnessRun, AutosaveBesideEndsWithTheRunWhateverEndsIt)
+TEST_F (HarnessRun, AutosavesHeldChildEndsWithTheRunWhateverEndsIt)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
     VhTimingGate gate;
     timingGate = &gate;
-    autosaveBeside = true;
     struct Case
     {
         const char* mode;
@@ -431,7 +426,7 @@ TEST_F (HarnessRun, AutosaveBesideEndsWithTheRunWhateverEndsIt)
         const char* error;
     };
     // Cancelled once both children run; or the untimed tests' child fails to load while
-    // AUTOSAVE's still plays: either way no child outlives the run, which does not wait for it.
+    // AUTOSAVE's waits for its turn: either way no child outlives the run, which does not wait for it.
     for (const auto& c : { Case { "slow", true, "aborted" }, Case { "untimed-load-error", false, "the copy would not load" } })
     {
         SCOPED_TRACE (c.mode);
@@ -445,52 +440,7 @@ TEST_F (HarnessRun, AutosaveBesideEndsWithTheRunWhateverEndsIt)
         parentFolder.getFile().getChildFile ("jobs.log").deleteFile();
         expectFolderGone();
     }
-}
-
-TEST_F (HarnessRun, AutosaveBesideRunsWithTheGateOnlyShared)
-{
-    load (testplugins::ours ("KeldaraTestSoftware"));
-    VhTimingGate gate;
-    timingGate = &gate;
-    autosaveBeside = true;
-
-    // Another measurement holds the gate shared for the whole run: AUTOSAVE does not wait for it.
-    std::promise<void> otherLocked, runEnded;
-    std::thread other ([&, ended = runEnded.get_future()]
-    {
-        const std::shared_lock untimed (gate);
-        otherLocked.set_value();
-        ended.wait_for (std::chrono::seconds (120));
-    });
-    otherLocked.get_future().wait();
-
-    juce::StringArray order;
-    int foldersAtFirstTest = 0;
-    alsoOnStatus = [&] (const juce::String& text)
-    {
-        const auto name = text.upToFirstOccurrenceOf (" - ", false, false);
-        if (order.size() == 1 && name != order[0])
-            foldersAtFirstTest = parentFolder.getFile().getNumberOfChildFiles (juce::File::findDirectories);
-        order.addIfNotAlreadyThere (name);
-    };
-    std::vector<float> progressSeen;
-    const auto result = run (60000, [&] { progressSeen.push_back (progress.load()); return false; });
-    runEnded.set_value();
-    other.join();
-
-    EXPECT_EQ (result.error, "");
-    EXPECT_EQ (result.testsRun, 127);
-    EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", "", "", "", "" }));
-    EXPECT_TRUE (result.saveTested);
-    EXPECT_TRUE (result.freshTested);
-    EXPECT_TRUE (result.bigTested);
-    EXPECT_EQ (foldersAtFirstTest, 2) << "AUTOSAVE's child has a folder of its own beside the untimed tests'";
-    EXPECT_EQ (order[0], "loading a copy to test");
-    EXPECT_EQ (order.indexOf ("AUTOSAVE"), order.size() - 1) << "its status shows once the untimed tests have ended: "
-                                                              << order.joinIntoString (" | ");
-    EXPECT_TRUE (std::is_sorted (progressSeen.begin(), progressSeen.end())) << "the progress never goes back";
-    EXPECT_EQ (progress.load(), 0.75f);
-    expectFolderGone();
+    timingGate = nullptr;
 }
 
 namespace
@@ -624,8 +574,8 @@ INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindings, ::testing::ValuesIn
 namespace
 {
 /** The fixtures whose faults show in AUTOSAVE or end the run, and some that cost an untimed test,
-    for the run of a checkup with a core to spare: AUTOSAVE's children beside the untimed tests'. */
-const FindingCase autosaveBesideCases[] = {
+    for the run with a timing gate: AUTOSAVE's first child loaded ahead, its tests run last. */
+const FindingCase timingGateCases[] = {
     { effect, "", {} },
     { effect, "crash-in-constructor", {}, "the plugin crashes while loading" },
     { effect, "crash-in-save", { "crashed in the autosave test" } },
@@ -641,20 +591,19 @@ const FindingCase autosaveBesideCases[] = {
     { synth, "nan-over-64", { "breaks under many notes" } },
 };
 
-struct FixtureFindingsAutosaveBeside : FixtureFindings
+struct FixtureFindingsWithATimingGate : FixtureFindings
 {
 };
 } // namespace
 
-TEST_P (FixtureFindingsAutosaveBeside, FindsWhatTheRunWithAutosaveLastFinds)
+TEST_P (FixtureFindingsWithATimingGate, FindsWhatTheRunWithoutAGateFinds)
 {
     VhTimingGate gate;
     timingGate = &gate;
-    autosaveBeside = true;
     expectFinding (GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindingsAutosaveBeside, ::testing::ValuesIn (autosaveBesideCases), findingCaseName);
+INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindingsWithATimingGate, ::testing::ValuesIn (timingGateCases), findingCaseName);
 
 namespace
 {
@@ -694,12 +643,11 @@ juce::String scriptedTestJob (int mask, bool stateRead)
 }
 } // namespace
 
-TEST_F (HarnessRun, AutosaveLoadedBesideTheProbeEndsAsAChildStartedAfterIt)
+TEST_F (HarnessRun, AutosaveLoadedAheadEndsAsAChildStartedAtItsTurn)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
     VhTimingGate gate;
     timingGate = &gate;
-    autosaveBeside = true;
     const ScriptedChild child (*this, "");
     child.script.replaceWithText (heldScriptedChild, false, false, "\n");
     child.script.setExecutePermission (true);
@@ -716,8 +664,8 @@ TEST_F (HarnessRun, AutosaveLoadedBesideTheProbeEndsAsAChildStartedAfterIt)
     };
     // The probe saves cleanly, dies while saving (no state, none read), dies or hangs while
     // loading (the run ends), or dies while the host asks for the state during its load (the
-    // saving fault ends the run). Each run ends as it does with AUTOSAVE's child started after
-    // the probe, and leaves no child.
+    // saving fault ends the run). Each run ends as it does without a child loaded ahead (the
+    // jobs and failures of a run without a gate, AUTOSAVE's last), and leaves no child.
     const std::vector<Case> cases {
         { "", 60000, "", "", { scriptedTestJob (119, true), scriptedTestJob (8, true) } },
         { "die-saving", 60000, "", "", { scriptedTestJob (119, false), scriptedTestJob (8, false) } },
@@ -725,57 +673,23 @@ TEST_F (HarnessRun, AutosaveLoadedBesideTheProbeEndsAsAChildStartedAfterIt)
         { "hang-loading", 2000, "the plugin hangs while loading", "", {} },
         { "die-saving-while-loading", 60000, "", "crashed at saving while loading", {} },
     };
+    ::setenv ("KELDARA_SCRIPTED_HELD", "yes", 1);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.mode);
         ::setenv ("KELDARA_SCRIPTED_CHILD", c.mode, 1);
-        for (const bool ahead : { false, true })
-        {
-            SCOPED_TRACE (ahead ? "loaded beside the probe" : "started after the probe");
-            autosaveLoadsBesideProbe = ahead;
-            ::setenv ("KELDARA_SCRIPTED_HELD", ahead ? "yes" : "no", 1);
-            const auto result = run (c.hangLimitMs);
-            EXPECT_EQ (result.error, c.error);
-            EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", c.autosaveFailure, "", "", "" }));
-            EXPECT_EQ (mark.existsAsFile(), ahead) << "AUTOSAVE's child waited while the probe ended";
-            auto jobs = juce::StringArray::fromLines (log.loadFileAsString().trimEnd());
-            jobs.removeEmptyStrings();
-            jobs.sort (false);
-            EXPECT_EQ (jobs, c.jobs) << jobs.joinIntoString ("\n");
-            log.deleteFile();
-            mark.deleteFile();
-            expectFolderGone();
-        }
+        const auto result = run (c.hangLimitMs);
+        EXPECT_EQ (result.error, c.error);
+        EXPECT_EQ (result.testFailure, juce::StringArray ({ "", "", "", c.autosaveFailure, "", "", "" }));
+        EXPECT_TRUE (mark.existsAsFile()) << "AUTOSAVE's child waited while the probe ended";
+        auto jobs = juce::StringArray::fromLines (log.loadFileAsString().trimEnd());
+        jobs.removeEmptyStrings();
+        jobs.sort (false);
+        EXPECT_EQ (jobs, c.jobs) << jobs.joinIntoString ("\n");
+        log.deleteFile();
+        mark.deleteFile();
+        expectFolderGone();
     }
     ::unsetenv ("KELDARA_SCRIPTED_HELD");
 }
 
-namespace
-{
-struct FixtureFindingsAutosaveLoadedAhead : FixtureFindings
-{
-};
-
-/** Faults that end the probe or show in AUTOSAVE, for the run whose AUTOSAVE child loads its copy
-    beside the probe and waits for it. */
-const FindingCase autosaveAheadCases[] = {
-    { effect, "", {} },
-    { effect, "crash-in-constructor", {}, "the plugin crashes while loading" },
-    { effect, "crash-in-save", { "crashed in the autosave test" } },
-    { effect, "hang-in-save", { "hung in the autosave test" }, "", false, shortHangMs },
-    { effect, "locked-save", { "autosaves stall the audio" } },
-    { effect, "nan-during-save", { "autosaves break its output" } },
-    { synth, "", {} },
-};
-} // namespace
-
-TEST_P (FixtureFindingsAutosaveLoadedAhead, FindsWhatTheRunWithAutosaveLastFinds)
-{
-    VhTimingGate gate;
-    timingGate = &gate;
-    autosaveBeside = true;
-    autosaveLoadsBesideProbe = true;
-    expectFinding (GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindingsAutosaveLoadedAhead, ::testing::ValuesIn (autosaveAheadCases), findingCaseName);

@@ -78,7 +78,7 @@ juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const V
     return image;
 }
 
-juce::String writeCheckupCardPng (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header,
+VhFileWrite writeCheckupCardPng (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header,
                                   float scale, const juce::File& file)
 {
     return VhReportCard::writePng (renderCheckupCard (rows, header, scale), file);

@@ -9,8 +9,8 @@
     and its lanes (sound, tone, honesty; robust and software where graded) at the right. */
 juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header, float scale);
 
-/** Renders and writes the checkup card as PNG: the file's full path, or empty text. */
-juce::String writeCheckupCardPng (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header,
+/** Renders and writes the checkup card as PNG; a failed write says why when the system does. */
+VhFileWrite writeCheckupCardPng (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header,
                                   float scale, const juce::File& file);
 
 /** The lanes a row shows: SOUND, TONE and HONESTY always, ROBUST when graded, SOFTWARE when both

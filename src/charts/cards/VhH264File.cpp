@@ -1,6 +1,7 @@
 #include "charts/cards/VhH264File.h"
 
 #include "charts/cards/VhCodecLibraries.h"
+#include "core/VhSystemReason.h"
 
 namespace
 {
@@ -11,8 +12,7 @@ constexpr int h264EncoderThreads = 6;
 
 struct VhH264File::Codec
 {
-    juce::File target;
-    std::unique_ptr<juce::TemporaryFile> temporary;
+    juce::String writeCause;
     AVFormatContext* format = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
@@ -29,7 +29,21 @@ struct VhH264File::Codec
         if (ioOpen)
             ff.avio_closep (&format->pb);
         ff.avformat_free_context (format);
-        // The temporary file, unless it replaced the target, is deleted with its holder.
+    }
+
+    /** The result of a step that writes the file, noting the system's cause when the file's own
+        write failed: the file's error, or the result itself for a step that only opens or closes
+        the file. */
+    int written (int result, bool fileOnly = false)
+    {
+        if (result >= 0)
+            return result;
+        const auto fileError = format != nullptr && format->pb != nullptr && format->pb->error < 0 ? format->pb->error
+                               : fileOnly                                                              ? result
+                                                                                                        : 0;
+        if (fileError < 0 && fileError > -4096) // an errno value rather than one of the library's own codes
+            writeCause = vhSystemReason (-fileError);
+        return result;
     }
 
     /** Hands every packet the encoder has ready to the file. */
@@ -45,9 +59,9 @@ struct VhH264File::Codec
                 return received;
             ff.av_packet_rescale_ts (packet, encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            const auto written = ff.av_interleaved_write_frame (format, packet);
-            if (written < 0)
-                return written;
+            const auto result = written (ff.av_interleaved_write_frame (format, packet));
+            if (result < 0)
+                return result;
         }
     }
 };
@@ -55,11 +69,10 @@ struct VhH264File::Codec
 VhH264File::VhH264File() = default;
 VhH264File::~VhH264File() = default;
 
-juce::String VhH264File::open (const juce::File& target, const VhH264Spec& spec)
+juce::String VhH264File::open (const juce::File& file, const VhH264Spec& spec)
 {
     codec = std::make_unique<Codec>();
     auto& c = *codec;
-    c.target = target;
 
     const auto& ff = codecLibraries();
     if (ff.error.isNotEmpty())
@@ -69,16 +82,13 @@ juce::String VhH264File::open (const juce::File& target, const VhH264Spec& spec)
     if (h264 == nullptr)
         return "H.264 encoder not available";
 
-    if (! target.getParentDirectory().createDirectory())
-        return codecErrorText ("could not create sink writer", AVERROR (EACCES));
-    c.temporary = std::make_unique<juce::TemporaryFile> (target, juce::TemporaryFile::useHiddenFile);
-    const auto path = c.temporary->getFile().getFullPathName();
+    const auto path = file.getFullPathName();
 
-    // The temporary name does not end in ".mp4", so the container is named.
+    // The file's name need not end in ".mp4", so the container is named.
     auto result = ff.avformat_alloc_output_context2 (&c.format, nullptr, "mp4", path.toRawUTF8());
     if (result < 0)
         return codecErrorText ("could not create sink writer", result);
-    result = ff.avio_open (&c.format->pb, path.toRawUTF8(), AVIO_FLAG_WRITE);
+    result = c.written (ff.avio_open (&c.format->pb, path.toRawUTF8(), AVIO_FLAG_WRITE), true);
     if (result < 0)
         return codecErrorText ("could not create sink writer", result);
     c.ioOpen = true;
@@ -110,7 +120,7 @@ juce::String VhH264File::open (const juce::File& target, const VhH264Spec& spec)
     c.stream->avg_frame_rate = c.encoder->framerate;
     c.stream->sample_aspect_ratio = c.encoder->sample_aspect_ratio;
 
-    result = ff.avformat_write_header (c.format, nullptr);
+    result = c.written (ff.avformat_write_header (c.format, nullptr));
     if (result < 0)
         return codecErrorText ("sink writer could not start", result);
 
@@ -146,15 +156,17 @@ juce::String VhH264File::finish()
     if (result >= 0)
         result = c.drainPackets();
     if (result >= 0)
-        result = ff.av_write_trailer (c.format);
+        result = c.written (ff.av_write_trailer (c.format));
     if (result >= 0)
     {
-        result = ff.avio_closep (&c.format->pb);
+        result = c.written (ff.avio_closep (&c.format->pb), true);
         c.ioOpen = false;
     }
-    if (result < 0)
-        return codecErrorText ("writer finished with error", result);
-    if (! c.temporary->overwriteTargetFileWithTemporary())
-        return codecErrorText ("writer finished with error", AVERROR (EIO));
-    return {};
+    return result < 0 ? codecErrorText ("writer finished with error", result) : juce::String();
+}
+
+const juce::String& VhH264File::writeCause() const
+{
+    static const juce::String none;
+    return codec != nullptr ? codec->writeCause : none;
 }

@@ -131,7 +131,7 @@ juce::Image renderMeasurementCard (const VhMeasurementCardContent& content, VhRe
     return image;
 }
 
-juce::String writeMeasurementCardPng (const VhMeasurementCardContent& content, VhReportCard::Shape shape,
+VhFileWrite writeMeasurementCardPng (const VhMeasurementCardContent& content, VhReportCard::Shape shape,
                                       const juce::File& file, float scale)
 {
     return VhReportCard::writePng (renderMeasurementCard (content, shape, scale), file);

@@ -20,6 +20,6 @@ struct VhMeasurementCardContent
     lines, then the number lines whose cells align in columns across the groups. */
 juce::Image renderMeasurementCard (const VhMeasurementCardContent& content, VhReportCard::Shape shape, float scale);
 
-/** Renders and writes the card as PNG: the file's full path, or empty text when it failed. */
-juce::String writeMeasurementCardPng (const VhMeasurementCardContent& content, VhReportCard::Shape shape,
+/** Renders and writes the card as PNG; a failed write says why when the system does. */
+VhFileWrite writeMeasurementCardPng (const VhMeasurementCardContent& content, VhReportCard::Shape shape,
                                       const juce::File& file, float scale);

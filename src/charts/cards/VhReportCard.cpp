@@ -106,20 +106,11 @@ void drawLetterLabel (juce::Graphics& g, const juce::String& text, juce::Rectang
     }
 }
 
-juce::String writePng (const juce::Image& image, const juce::File& file)
+VhFileWrite writePng (const juce::Image& image, const juce::File& file)
 {
-    const auto written = writeBinaryFileReplacing (file,
-                                                   [&image] (const juce::File& temporary)
-                                                   {
-                                                       juce::FileOutputStream out (temporary, 16384);
-                                                       if (! out.openedOk())
-                                                           return false;
-                                                       juce::PNGImageFormat png;
-                                                       if (! png.writeImageToStream (image, out))
-                                                           return false;
-                                                       out.flush();
-                                                       return ! out.getStatus().failed();
-                                                   });
-    return written ? file.getFullPathName() : juce::String();
+    juce::MemoryOutputStream encoded;
+    if (! juce::PNGImageFormat().writeImageToStream (image, encoded))
+        return VhFileWrite::failed ("the picture could not be encoded as PNG");
+    return writeBinaryFileReplacing (file, encoded.getMemoryBlock());
 }
 } // namespace VhReportCard

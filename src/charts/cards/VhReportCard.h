@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/exports/VhExportHost.h"
+#include "core/VhBinaryFileReplace.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -49,6 +50,6 @@ juce::Rectangle<float> drawRowPanel (juce::Graphics& g, juce::Rectangle<float> r
 void drawLetterLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float spacing);
 
 /** Writes the image as a PNG through a temporary file that replaces the target whole (the folder
-    created when missing). The file's full path, or empty text when it could not be written. */
-juce::String writePng (const juce::Image& image, const juce::File& file);
+    created when missing); a failed write says why when the system does. */
+VhFileWrite writePng (const juce::Image& image, const juce::File& file);
 } // namespace VhReportCard

@@ -38,10 +38,9 @@ float revealAt (int frame, int revealFrames)
 
 namespace
 {
-juce::String encodeRevealVideo (const VhMeasurementCardContent& content, const VhVideoSettings& settings, const juce::File& file,
-                                std::atomic<float>* progress, const std::function<bool()>& cancel)
+juce::String encodeRevealVideo (VhH264File& video, const VhMeasurementCardContent& content, const VhVideoSettings& settings,
+                                const juce::File& file, std::atomic<float>* progress, const std::function<bool()>& cancel)
 {
-    VhH264File video;
     auto error = video.open (file, { settings.width, settings.height, settings.framesPerSecond, settings.bitRate() });
     if (error.isNotEmpty())
         return error;
@@ -76,15 +75,21 @@ juce::String encodeRevealVideo (const VhMeasurementCardContent& content, const V
 juce::String writeRevealVideo (const VhMeasurementCardContent& content, const VhVideoSettings& settings, const juce::File& file,
                                std::atomic<float>* progress, const std::function<bool()>& cancel)
 {
-    // The earlier file stays until the new video is complete.
+    // The earlier file stays until the new video is complete. A failed write of the file itself
+    // is told as any other failed write; the encoder's own failures in its words.
     juce::String error;
     const auto written = writeBinaryFileReplacing (file,
                                                    [&] (const juce::File& temporary)
                                                    {
-                                                       error = encodeRevealVideo (content, settings, temporary, progress, cancel);
-                                                       return error.isEmpty();
+                                                       VhH264File video;
+                                                       error = encodeRevealVideo (video, content, settings, temporary, progress, cancel);
+                                                       if (error.isEmpty())
+                                                           return VhFileWrite::written();
+                                                       return VhFileWrite::failed (video.writeCause());
                                                    });
-    return written || error.isNotEmpty() ? error : "could not write " + file.getFullPathName();
+    if (written)
+        return {};
+    return written.cause().isNotEmpty() || error.isEmpty() ? written.failureText (file.getFullPathName()) : error;
 }
 
 void preloadCardGlyphs (const VhMeasurementCardContent& content)

@@ -77,7 +77,7 @@ juce::Image renderScoreboardCard (const std::vector<VhScoreboardSide>& sides, co
     return image;
 }
 
-juce::String writeScoreboardCardPng (const std::vector<VhScoreboardSide>& sides, const VhReportCard::Header& header,
+VhFileWrite writeScoreboardCardPng (const std::vector<VhScoreboardSide>& sides, const VhReportCard::Header& header,
                                      float scale, const juce::File& file)
 {
     return VhReportCard::writePng (renderScoreboardCard (sides, header, scale), file);

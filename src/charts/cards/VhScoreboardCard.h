@@ -9,6 +9,6 @@
     its headline numbers in big type at the right; a side's note (an error) replaces its numbers. */
 juce::Image renderScoreboardCard (const std::vector<VhScoreboardSide>& sides, const VhReportCard::Header& header, float scale);
 
-/** Renders and writes the scoreboard card as PNG: the file's full path, or empty text. */
-juce::String writeScoreboardCardPng (const std::vector<VhScoreboardSide>& sides, const VhReportCard::Header& header,
+/** Renders and writes the scoreboard card as PNG; a failed write says why when the system does. */
+VhFileWrite writeScoreboardCardPng (const std::vector<VhScoreboardSide>& sides, const VhReportCard::Header& header,
                                      float scale, const juce::File& file);

@@ -34,10 +34,9 @@ juce::String shapeSuffix (VhCardShape shape)
     return {};
 }
 
-void writeAndReport (VhExportHost& host, const juce::File& target, const std::function<juce::String()>& write)
+void writeAndReport (VhExportHost& host, const juce::File& target, const std::function<VhFileWrite()>& write)
 {
-    const auto written = write();
-    reportExport (host, written.isEmpty() ? juce::File() : juce::File (written), target);
+    reportExport (host, write(), target);
 }
 
 /** One decimal and the unit; a magnitude below 0.05 prints as 0, never as a negative zero. */
@@ -52,7 +51,10 @@ juce::String oneDecimalWithUnit (double value, const char* unit)
 void exportMeasurementCard (VhExportHost& host, const VhChartModel& shownChart, VhCardShape shape, float scale)
 {
     const VhMeasurementCardContent content { shownChart, host.collectMetrics(), host.collectVerdicts(), tabHeader (host) };
-    const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + shapeSuffix (shape) + ".png");
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
+    const auto target = folder.getChildFile (exportBaseName (host) + shapeSuffix (shape) + ".png");
     writeAndReport (host, target, [&] { return writeMeasurementCardPng (content, shape, target, scale); });
 }
 
@@ -69,7 +71,10 @@ void exportScoreboard (VhExportHost& host, float scale)
         sides.push_back (std::move (side));
     }
     const auto header = tabHeader (host);
-    const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + "_scoreboard.png");
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
+    const auto target = folder.getChildFile (exportBaseName (host) + "_scoreboard.png");
     writeAndReport (host, target, [&] { return writeScoreboardCardPng (sides, header, scale, target); });
 }
 
@@ -77,7 +82,10 @@ void exportCheckup (VhExportHost& host, const std::vector<VhCheckupGrades>& rows
 {
     const VhReportCard::Header header { "CHECKUP", VhReportCard::joinNames (host.loadedSlotNames()),
                                         formatRateKHz (sampleRate) + " - harmonics + response + honesty", VhReportCard::today() };
-    const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + "_checkup.png");
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
+    const auto target = folder.getChildFile (exportBaseName (host) + "_checkup.png");
     writeAndReport (host, target, [&] { return writeCheckupCardPng (rows, header, scale, target); });
 }
 
@@ -130,7 +138,10 @@ void exportShootout (VhExportHost& host, const std::vector<VhScoreboardSide>& si
 {
     const VhReportCard::Header header { "SHOOTOUT", VhReportCard::joinNames (host.loadedSlotNames()),
                                         formatRateKHz (sampleRate) + " - harmonics + response + null, left ch", VhReportCard::today() };
-    const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + "_shootout.png");
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
+    const auto target = folder.getChildFile (exportBaseName (host) + "_shootout.png");
     writeAndReport (host, target, [&] { return writeScoreboardCardPng (sides, header, 2.0f, target); });
 }
 
@@ -142,13 +153,16 @@ VhVideoJob makeVideoJob (const VhExportHost& host, const VhChartModel& shownChar
     job.settings.width = portrait ? 1080 : 1920;
     job.settings.height = portrait ? 1920 : 1080;
     job.settings.shape = shape;
-    job.file = host.exportsFolder().getChildFile (exportBaseName (host) + (portrait ? "_9x16" : "") + ".mp4");
+    if (const auto folder = host.exportsFolder(); folder != juce::File())
+        job.file = folder.getChildFile (exportBaseName (host) + (portrait ? "_9x16" : "") + ".mp4");
     preloadCardGlyphs (job.content);
     return job;
 }
 
 juce::String runVideoJob (const VhVideoJob& job, std::atomic<float>* progress, const std::function<bool()>& cancel)
 {
+    if (job.file == juce::File())
+        return noExportsFolderText();
     return writeRevealVideo (job.content, job.settings, job.file, progress, cancel);
 }
 

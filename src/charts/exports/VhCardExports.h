@@ -37,13 +37,14 @@ struct VhVideoJob
 {
     VhMeasurementCardContent content;
     VhVideoSettings settings;
-    juce::File file;
+    juce::File file; // a null File when the host has no exports folder
 };
 
 /** The snapshot for the reveal video of the current tab ("<base>.mp4", or "<base>_9x16.mp4" for
     the portrait shape), with every glyph of its texts loaded on this (the message) thread. */
 VhVideoJob makeVideoJob (const VhExportHost& host, const VhChartModel& shownChart, VhCardShape shape);
-/** Encodes the job (on the measurement thread): the error text, empty on success. */
+/** Encodes the job (on the measurement thread): the error text, empty on success; with no
+    exports folder, the text saying so. */
 juce::String runVideoJob (const VhVideoJob& job, std::atomic<float>* progress, const std::function<bool()>& cancel);
 /** Shows the written video, or the "Video export failed" toast with the error. */
 void reportVideoOutcome (VhExportHost& host, const VhVideoJob& job, const juce::String& error);

@@ -30,11 +30,6 @@ juce::String csvNumber (double value)
     return dataCellText (value, 6);
 }
 
-juce::File written (const juce::File& file, const juce::String& text)
-{
-    return writeTextFileReplacing (file, text) ? file : juce::File();
-}
-
 juce::var numbers (const std::vector<std::pair<double, double>>& points, bool ys)
 {
     juce::Array<juce::var> values;
@@ -107,7 +102,7 @@ juce::String gradeName (int grade)
     }
 }
 
-juce::File writeChartCsv (const VhChartModel& model, const juce::File& file)
+VhFileWrite writeChartCsv (const VhChartModel& model, const juce::File& file)
 {
     juce::MemoryOutputStream text;
     text << "trace,x,y\r\n";
@@ -120,12 +115,12 @@ juce::File writeChartCsv (const VhChartModel& model, const juce::File& file)
             for (size_t i = 0; i < trace.points.size(); ++i)
                 text << name << " (min)," << csvNumber (trace.points[i].first) << "," << csvNumber (trace.yLow[i]) << "\r\n";
     }
-    return written (file, text.toString());
+    return writeTextFileReplacing (file, text.toString());
 }
 
-juce::File writeChartJson (const VhChartModel& model, const std::vector<VhMetricGroup>& metricGroups,
-                           const std::vector<VhSlotVerdict>& verdicts, const juce::String& analyzer,
-                           const juce::String& settings, const juce::File& file)
+VhFileWrite writeChartJson (const VhChartModel& model, const std::vector<VhMetricGroup>& metricGroups,
+                            const std::vector<VhSlotVerdict>& verdicts, const juce::String& analyzer,
+                            const juce::String& settings, const juce::File& file)
 {
     juce::Array<juce::var> traces, metrics, verdictList;
     for (const auto& trace : model.traces)
@@ -144,14 +139,17 @@ juce::File writeChartJson (const VhChartModel& model, const std::vector<VhMetric
     root->setProperty ("traces", traces);
     root->setProperty ("metrics", metrics);
     root->setProperty ("verdicts", verdictList);
-    return written (file, withCrLfLineEnds (juce::JSON::toString (juce::var (root.release()))));
+    return writeTextFileReplacing (file, withCrLfLineEnds (juce::JSON::toString (juce::var (root.release()))));
 }
 
 void exportData (VhExportHost& host, bool json)
 {
-    const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + (json ? ".json" : ".csv"));
-    const auto file = json ? writeChartJson (host.chartModel(), host.collectMetrics(), host.collectVerdicts(),
-                                             tabTitle (host.currentTab()), host.methodologyLine(), target)
-                           : writeChartCsv (host.chartModel(), target);
-    reportExport (host, file, target);
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
+    const auto target = folder.getChildFile (exportBaseName (host) + (json ? ".json" : ".csv"));
+    const auto written = json ? writeChartJson (host.chartModel(), host.collectMetrics(), host.collectVerdicts(),
+                                                tabTitle (host.currentTab()), host.methodologyLine(), target)
+                              : writeChartCsv (host.chartModel(), target);
+    reportExport (host, written, target);
 }

@@ -1,6 +1,7 @@
 #include "charts/exports/VhExportNames.h"
 
 #include "charts/exports/VhExportHost.h"
+#include "core/VhUserFolders.h"
 
 namespace
 {
@@ -33,22 +34,38 @@ juce::String exportBaseName (const VhExportHost& host)
 
 juce::File defaultExportsFolder()
 {
+    // The desktop folder is found through the home folder: without a usable home there is neither.
+    const auto home = vhHomeFolder().folder;
+    if (home == juce::File())
+        return {};
     const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
-    const auto base = desktop.getFullPathName().isNotEmpty() && desktop.isDirectory()
-                          ? desktop
-                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto base = desktop.getFullPathName().isNotEmpty() && desktop.isDirectory() ? desktop : home;
     return base.getChildFile ("KELDARA Exports");
 }
 
-void reportWriteFailure (VhExportHost& host, const juce::File& target)
+juce::String noExportsFolderText()
 {
-    host.showMessage ("Export failed", "Could not write " + target.getFullPathName(), true);
+    const auto reason = vhHomeFolder().reason;
+    return "There is no folder for exports" + (reason.isEmpty() ? juce::String() : " (" + reason + ")");
 }
 
-void reportExport (VhExportHost& host, const juce::File& writtenOrEmpty, const juce::File& target)
+juce::File usableExportsFolder (VhExportHost& host)
 {
-    if (writtenOrEmpty != juce::File())
-        host.showWrittenFile (writtenOrEmpty);
+    const auto folder = host.exportsFolder();
+    if (folder == juce::File())
+        host.showMessage ("Export failed", noExportsFolderText(), true);
+    return folder;
+}
+
+void reportWriteFailure (VhExportHost& host, const juce::File& target, const VhFileWrite& failed)
+{
+    host.showMessage ("Export failed", "Could not write " + failed.withCause (target.getFullPathName()), true);
+}
+
+void reportExport (VhExportHost& host, const VhFileWrite& written, const juce::File& target)
+{
+    if (written)
+        host.showWrittenFile (target);
     else
-        reportWriteFailure (host, target);
+        reportWriteFailure (host, target, written);
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "charts/VhTabs.h"
+#include "core/VhBinaryFileReplace.h"
 
 class VhExportHost;
 
@@ -16,11 +17,21 @@ juce::String exportBaseName (const juce::StringArray& loadedSlotNames, VhTab tab
 juce::String exportBaseName (const VhExportHost& host);
 
 /** "KELDARA Exports" in the desktop folder, or in the home folder when there is no desktop
-    folder. Creates nothing. */
+    folder; a null File when there is no usable home (noExportsFolderText says why). Creates
+    nothing. */
 juce::File defaultExportsFolder();
 
-/** Shows a written file, or the "Export failed" toast naming the file that could not be written. */
-void reportExport (VhExportHost& host, const juce::File& writtenOrEmpty, const juce::File& target);
+/** "There is no folder for exports (HOME is empty)": why the default has none. */
+juce::String noExportsFolderText();
 
-/** The "Export failed" toast with "Could not write " and the file's full path. */
-void reportWriteFailure (VhExportHost& host, const juce::File& target);
+/** The host's exports folder; when it has none, a null File after the "Export failed" toast
+    saying why. */
+juce::File usableExportsFolder (VhExportHost& host);
+
+/** Shows the written target, or the "Export failed" toast naming the file that could not be
+    written and why. */
+void reportExport (VhExportHost& host, const VhFileWrite& written, const juce::File& target);
+
+/** The "Export failed" toast with "Could not write ", the file's full path and the cause when it
+    is known. */
+void reportWriteFailure (VhExportHost& host, const juce::File& target, const VhFileWrite& failed);

@@ -24,9 +24,12 @@ juce::int32 deadlineIn (int milliseconds)
 
 void saveAiReport (VhExportHost& host)
 {
-    const auto target = host.exportsFolder().getChildFile (exportBaseName (host) + "_ai_report.md");
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
+    const auto target = folder.getChildFile (exportBaseName (host) + "_ai_report.md");
     const auto text = withCrLfLineEnds (host.buildAiReport());
-    reportExport (host, writeTextFileReplacing (target, text) ? target : juce::File(), target);
+    reportExport (host, writeTextFileReplacing (target, text), target);
 }
 
 void copyAiReport (VhExportHost& host)

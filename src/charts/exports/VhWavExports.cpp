@@ -13,27 +13,27 @@ namespace
 // Below this the added signal is silence for the listener: no file is written for it.
 constexpr double addedAudibleDb = -120.0;
 
-bool writeFloatWav (const juce::File& file, double sampleRate, const std::vector<std::vector<float>>& channels)
+VhFileWrite writeFloatWav (const juce::File& file, double sampleRate, const std::vector<std::vector<float>>& channels)
 {
-    return writeBinaryFileReplacing (
-        file,
-        [&] (const juce::File& temporary)
-        {
-            auto stream = std::make_unique<juce::FileOutputStream> (temporary, 32768);
-            if (! stream->openedOk())
-                return false;
-            juce::WavAudioFormat format;
-            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
-                stream.get(), sampleRate, static_cast<unsigned int> (channels.size()), 32, {}, 0));
-            if (writer == nullptr)
-                return false;
-            stream.release(); // the writer owns it now and completes the header when destroyed
-            std::vector<const float*> pointers;
-            for (const auto& c : channels)
-                pointers.push_back (c.data());
-            const auto frames = static_cast<int> (channels.front().size());
-            return writer->writeFromFloatArrays (pointers.data(), static_cast<int> (pointers.size()), frames);
-        });
+    // The whole file is made in memory first, so the header the writer completes when it is
+    // destroyed is written to disk with the rest, and a failed disk write names its cause.
+    juce::MemoryBlock bytes;
+    {
+        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+            stream.get(), sampleRate, static_cast<unsigned int> (channels.size()), 32, {}, 0));
+        if (writer == nullptr)
+            return VhFileWrite::failed ("the WAV format refused the audio");
+        stream.release(); // the writer owns it now and completes the header when destroyed
+        std::vector<const float*> pointers;
+        for (const auto& c : channels)
+            pointers.push_back (c.data());
+        const auto frames = static_cast<int> (channels.front().size());
+        if (! writer->writeFromFloatArrays (pointers.data(), static_cast<int> (pointers.size()), frames))
+            return VhFileWrite::failed ("the WAV format refused the audio");
+    }
+    return writeBinaryFileReplacing (file, bytes);
 }
 
 std::vector<float> gained (const std::vector<float>& samples, size_t frames, const std::vector<float>* fallback, float gain)
@@ -50,19 +50,19 @@ juce::String slotLetterOf (int slot)
 }
 } // namespace
 
-bool writeStereoWav (const juce::File& file, double sampleRate, const std::vector<float>& left,
-                     const std::vector<float>& right, float gain)
+VhFileWrite writeStereoWav (const juce::File& file, double sampleRate, const std::vector<float>& left,
+                            const std::vector<float>& right, float gain)
 {
     if (left.empty())
-        return false;
+        return VhFileWrite::failed ("there is no audio");
     return writeFloatWav (file, sampleRate,
                           { gained (left, left.size(), &left, gain), gained (right, left.size(), &left, gain) });
 }
 
-bool writeMonoWav (const VhNullResult& result, const juce::File& file, float gain)
+VhFileWrite writeMonoWav (const VhNullResult& result, const juce::File& file, float gain)
 {
     if (result.residual.empty())
-        return false;
+        return VhFileWrite::failed ("there is no audio");
     const auto& residual = result.residual;
     return writeFloatWav (file, result.sampleRate, { gained (residual, residual.size(), &residual, gain) });
 }
@@ -82,22 +82,27 @@ void exportResidualWavs (VhExportHost& host)
     const auto* result = host.firstNullResult();
     if (result == nullptr || result->error.isNotEmpty() || result->residual.empty())
         return;
-    const auto folder = host.exportsFolder();
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
     const auto base = exportBaseName (host);
     const auto boost = -1.0 - result->residualPeakDb;
     const auto raw = folder.getChildFile (base + "_residual_raw.wav");
     const auto boosted = folder.getChildFile (base + "_residual_+" + boostText (boost) + "dB.wav");
 
-    if (! writeMonoWav (*result, raw, 1.0f))
-        return reportWriteFailure (host, raw);
-    if (boost > 0.5 && ! writeMonoWav (*result, boosted, static_cast<float> (std::pow (10.0, boost / 20.0))))
-        return reportWriteFailure (host, boosted);
+    if (const auto written = writeMonoWav (*result, raw, 1.0f); ! written)
+        return reportWriteFailure (host, raw, written);
+    if (boost > 0.5)
+        if (const auto written = writeMonoWav (*result, boosted, static_cast<float> (std::pow (10.0, boost / 20.0))); ! written)
+            return reportWriteFailure (host, boosted, written);
     host.showWrittenFile (raw);
 }
 
 void exportRenderWavs (VhExportHost& host)
 {
-    const auto folder = host.exportsFolder();
+    const auto folder = usableExportsFolder (host);
+    if (folder == juce::File())
+        return;
     const auto base = exportBaseName (host);
     juce::File firstWritten;
     juce::StringArray failed;
@@ -108,24 +113,20 @@ void exportRenderWavs (VhExportHost& host)
             continue;
         const auto letter = slotLetterOf (render.slot);
         const auto rendered = folder.getChildFile (base + "_" + letter + "_rendered.wav");
-        if (writeStereoWav (rendered, render.sampleRate, render.wetLeft, render.wetRight, 1.0f))
-        {
-            if (firstWritten == juce::File())
-                firstWritten = rendered;
-        }
-        else
-        {
-            failed.add (rendered.getFullPathName());
-        }
+        if (const auto written = writeStereoWav (rendered, render.sampleRate, render.wetLeft, render.wetRight, 1.0f); ! written)
+            failed.add (written.withCause (rendered.getFullPathName()));
+        else if (firstWritten == juce::File())
+            firstWritten = rendered;
 
         if (! render.residualLeft.empty() && render.residualPeakDb > addedAudibleDb)
         {
             const auto boost = boostToMinusOneDb (render.residualPeakDb);
             const auto suffix = boost > 0.5 ? "_+" + boostText (boost) + "dB" : juce::String();
             const auto added = folder.getChildFile (base + "_" + letter + "_added" + suffix + ".wav");
-            if (! writeStereoWav (added, render.sampleRate, render.residualLeft, render.residualRight,
-                                  static_cast<float> (std::pow (10.0, boost / 20.0))))
-                failed.add (added.getFullPathName());
+            if (const auto written = writeStereoWav (added, render.sampleRate, render.residualLeft, render.residualRight,
+                                                     static_cast<float> (std::pow (10.0, boost / 20.0)));
+                ! written)
+                failed.add (written.withCause (added.getFullPathName()));
         }
     }
 
