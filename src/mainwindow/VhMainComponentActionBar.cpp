@@ -65,8 +65,10 @@ void paintChips (VhMainComponent& c, juce::Graphics& g)
 
 void paintLiveButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box)
 {
-    const auto applicable = isMeasuringTab (c) && c.shownTab().offersLive() && c.pluginSlots().loadedSlotCount() > 0;
-    const auto running = c.isLiveOn() && applicable && c.viewRunsLive();
+    // Live analysis runs on the overview too, measuring the curve, and the button says so.
+    const auto offered = c.isOverviewShown() || (isMeasuringTab (c) && c.shownTab().offersLive());
+    const auto applicable = offered && c.pluginSlots().loadedSlotCount() > 0;
+    const auto running = c.isLiveOn() && applicable && (c.isOverviewShown() || c.viewRunsLive());
 
     if (running)
     {

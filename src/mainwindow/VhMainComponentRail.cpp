@@ -161,8 +161,7 @@ void VhMainComponent::tabRowClicked (int index)
     }
     else if (row.shootout && ! shootoutShown)
     {
-        // Starting the shootout itself belongs to the shootout run; with a result at hand the
-        // page opens.
+        // With a result at hand the page opens; without one the row runs the shootout, as S does.
         if (! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
         {
             overviewShown = false;
@@ -170,6 +169,10 @@ void VhMainComponent::tabRowClicked (int index)
             closeExplanation();
             bringLiveInLine();
             repaint();
+        }
+        else
+        {
+            startShootout();
         }
     }
 }
