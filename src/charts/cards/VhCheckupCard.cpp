@@ -56,16 +56,15 @@ std::vector<std::pair<juce::String, const VhVerdict*>> checkupLanes (const VhVer
     };
     if (summary.robust.grade != 0)
         lanes.emplace_back ("ROBUST", &summary.robust);
-    if (summary.robust.grade != 0 && summary.software.grade != 0)
+    if (summary.software.grade != 0)
         lanes.emplace_back ("SOFTWARE", &summary.software);
     return lanes;
 }
 
-juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header, float s)
+void drawCheckupCard (juce::Graphics& g, const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header, float s)
 {
-    auto image = VhReportCard::newCanvas (VhReportCard::Shape::wide, s);
-    juce::Graphics g (image);
-    auto body = VhReportCard::drawFrame (g, image.getBounds().toFloat(), header, "PLUGIN CHECKUP", 10.0f, s);
+    const auto canvas = VhReportCard::canvasSize (VhReportCard::Shape::wide, s);
+    auto body = VhReportCard::drawFrame (g, juce::Rectangle<int> (0, 0, canvas.x, canvas.y).toFloat(), header, "PLUGIN CHECKUP", 10.0f, s);
 
     const auto rowHeight = body.getHeight() / static_cast<float> (std::max<size_t> (1, rows.size()));
     for (const auto& row : rows)
@@ -75,6 +74,13 @@ juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const V
         drawIdentity (g, row, identity, s);
         drawLanes (g, row.summary, contents, s);
     }
+}
+
+juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header, float s)
+{
+    auto image = VhReportCard::newCanvas (VhReportCard::Shape::wide, s);
+    juce::Graphics g (image);
+    drawCheckupCard (g, rows, header, s);
     return image;
 }
 
