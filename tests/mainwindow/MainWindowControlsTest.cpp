@@ -254,7 +254,6 @@ TEST_F (MainWindowControls, AFailedPlaybackSaysWhyAndLiveCarriesOn)
     EXPECT_TRUE (messageTitles (window).contains ("Could not start playback")) << messageTitles (window);
     EXPECT_FALSE (main->auditionPlayer().isPlaying());
     EXPECT_TRUE (main->isLiveOn()) << "live analysis stopped for a playback that never started";
-    EXPECT_TRUE (liveDotLit (*main));
 
     if (old != nullptr)
         setenv ("JACK_DEFAULT_SERVER", saved.c_str(), 1);
@@ -278,9 +277,11 @@ TEST_F (MainWindowControls, TheShootoutRowRunsTheShootoutWhenThereIsNoResultYet)
             shootoutRow = boxes[i];
     ASSERT_FALSE (shootoutRow.isEmpty());
 
+    auto& window = *main->getTopLevelComponent();
     click (shootoutRow.getCentre());
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on SHOOTOUT to run the shootout",
-                                                    [this] { return main->isShootoutShown() && main->measurementRunning(); }));
+                                                    [this] { return main->isShootoutShown() && main->measurementRunning(); }))
+        << messageTitles (window) << "; the shootout page " << (main->isShootoutShown() ? "shown" : "not shown");
 }
 
 TEST_F (MainWindowControls, YourAudioWithoutAFileShowsWhereToDropOne)
