@@ -2,6 +2,7 @@
 // the scales the exports use, read from where the cards put their letters.
 #include "charts/cards/VhCheckupCard.h"
 #include "charts/cards/VhMeasurementCard.h"
+#include "support/CardPictures.h"
 #include "support/TextBoxes.h"
 #include "uikit/ZuFonts.h"
 
@@ -61,6 +62,7 @@ int glyphsInside (const std::vector<testsupport::TextRun>& runs, juce::Rectangle
 TEST_F (CardTextLayout, MeasurementCardTextsNeverOverlapAtAnyShapeOrScale)
 {
     const auto card = yourAudioCard();
+    cardpictures::keepForLooking (renderMeasurementCard (card, Shape::square, 1.0f), "measurement-long-texts-square");
     const struct
     {
         Shape shape;
@@ -94,19 +96,21 @@ TEST_F (CardTextLayout, WideCardShowsEveryNumberWhole)
 
 TEST_F (CardTextLayout, CheckupCardHeadlinesStayInTheirColumn)
 {
-    VhCheckupGrades a { 0, "KeldaraTestEffect", {} }, b { 1, "ZamCompX2", {} };
+    VhCheckupGrades a { 0, "KeldaraTestEffect", {} }, b { 1, "ZamCompX2 Multiband Mastering Compressor Stereo Edition", {} };
     a.summary.overall = gradedVerdict (2, "Not judged in full: its output is silent; bypass, DC and noise check out, and nothing else was measured");
     b.summary.overall = gradedVerdict (3, "Colors the sound on purpose; honest plugin; one weak spot: 2 controls click when moved");
     for (auto* row : { &a, &b })
         for (auto* lane : { &row->summary.sound, &row->summary.tone, &row->summary.honesty, &row->summary.robust, &row->summary.software })
             *lane = gradedVerdict (2, "Honest plugin: latency, bypass, polarity, DC and noise all check out, with room to spare on every count");
+    cardpictures::keepForLooking (renderCheckupCard ({ a, b }, longHeader, 1.0f), "checkup-long-texts");
     for (const auto scale : { 1.0f, 2.0f })
     {
         for (const auto& rows : { std::vector<VhCheckupGrades> { a }, std::vector<VhCheckupGrades> { a, b } })
         {
             const auto runs = testsupport::textRunsOf (VhReportCard::canvasSize (Shape::wide, scale),
                                                        [&] (juce::Graphics& g) { drawCheckupCard (g, rows, longHeader, scale); });
-            const auto overlaps = testsupport::overlappingText (runs);
+            // Texts keep at least four pixels apart: a lane's label does not run into its headline.
+            const auto overlaps = testsupport::overlappingText (runs, 2.0f);
             EXPECT_TRUE (overlaps.empty()) << rows.size() << " rows at " << scale << "\n" << testsupport::describe (overlaps);
 
             // The identity column is the left 44 % of a row's contents (24 + 20 in from the canvas

@@ -27,11 +27,16 @@ public:
 
         const auto origin = juce::Point<float>().transformedBy (stack->transform.getTransformWith (transform));
         const auto deviceHeight = height * std::sqrt (std::abs (stack->transform.getTransform().getDeterminant()));
+        // A run goes on along its baseline, left to right, in one font and one colour.
+        const auto colour = stack->fillType.colour.getARGB();
         const bool continues = ! runs.empty() && std::abs (runs.back().baseline - origin.y) < 0.5f
-                               && std::abs (runs.back().height - deviceHeight) < 0.5f && origin.x >= lastOriginX - 0.5f;
+                               && std::abs (runs.back().height - deviceHeight) < 0.5f && origin.x >= lastOriginX - 0.5f
+                               && font == lastFont && colour == lastColour;
         if (! continues)
             runs.push_back ({ {}, {}, origin.y, deviceHeight });
         lastOriginX = origin.x;
+        lastFont = font;
+        lastColour = colour;
         if (! box.isEmpty())
         {
             auto& run = runs.back();
@@ -45,6 +50,8 @@ public:
 
 private:
     float lastOriginX = 0.0f;
+    juce::Font lastFont;
+    juce::uint32 lastColour = 0;
 };
 } // namespace
 
@@ -63,14 +70,15 @@ std::vector<TextRun> textRunsOf (juce::Point<int> size, const std::function<void
     return drawn;
 }
 
-std::vector<TextOverlap> overlappingText (const std::vector<TextRun>& runs)
+std::vector<TextOverlap> overlappingText (const std::vector<TextRun>& runs, float gap)
 {
-    const auto sharedInk = [] (const TextRun& a, const TextRun& b) -> juce::Rectangle<float>
+    const auto sharedInk = [gap] (const TextRun& a, const TextRun& b) -> juce::Rectangle<float>
     {
-        if (a.box.intersects (b.box))
+        if (a.box.expanded (gap, 0.0f).intersects (b.box.expanded (gap, 0.0f)))
             for (const auto& x : a.glyphs)
                 for (const auto& y : b.glyphs)
-                    if (const auto shared = x.getIntersection (y); shared.getWidth() * shared.getHeight() > 1.0f)
+                    if (const auto shared = x.expanded (gap, 0.0f).getIntersection (y.expanded (gap, 0.0f));
+                        shared.getWidth() * shared.getHeight() > 1.0f)
                         return shared;
         return {};
     };

@@ -10,7 +10,7 @@
 namespace testsupport
 {
 /** One run of text: glyphs drawn one after another on one baseline, left to right, in one font
-    size. Boxes are in the image's pixels, cut to the clip they were drawn in. */
+    and one colour. Boxes are in the image's pixels, cut to the clip they were drawn in. */
 struct TextRun
 {
     juce::Rectangle<float> box; // the union of its glyphs' boxes
@@ -29,8 +29,10 @@ struct TextOverlap
 /** Draws through draw into an image of the size and returns the runs of text it drew. */
 std::vector<TextRun> textRunsOf (juce::Point<int> size, const std::function<void (juce::Graphics&)>& draw);
 
-/** Every pair of runs whose glyph boxes share more than a pixel's area. */
-std::vector<TextOverlap> overlappingText (const std::vector<TextRun>& runs);
+/** Every pair of runs whose glyph boxes, each widened by the gap at both sides, share more than a
+    pixel's area: with a gap of 0 text over text, with a gap of g also text that ends closer than
+    2 g beside other text. */
+std::vector<TextOverlap> overlappingText (const std::vector<TextRun>& runs, float gap = 0.0f);
 
 /** The overlaps, one a line, for a failed expectation. */
 juce::String describe (const std::vector<TextOverlap>& overlaps);
