@@ -3,7 +3,9 @@
 
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"
+#include "charts/VhChartFeed.h"
 #include "charts/VhDistortionCharts.h"
+#include "uikit/VhSlotLooks.h"
 #include "charts/cards/VhRevealVideo.h"
 #include "signal/VhBlockRunner.h"
 
@@ -23,6 +25,23 @@ VhChartModel distortionCardChart (const std::vector<VhHarmonicsResult>& results,
     auto chart = freshChartModel (rate);
     addDistortionChart (chart, { .kind = 0, .spectrumView = spectrumView, .tones = &results },
                         { .sampleRate = rate, .isSlotShown = [] (int) { return true; } });
+
+    // A card shows its slots in their own colours where the window uses the distortion tab's
+    // pair, and the whole spectrum from -160 to +6 dB, the floor of what a reading resolves.
+    for (int slot = 0; slot < 2; ++slot)
+        for (const auto* channel : { "", "R" })
+        {
+            const auto from = slotTraceColour (distortionScheme, slot, channel).getARGB();
+            const auto to = (juce::String (channel) == "R" ? slotColour (slot).withMultipliedBrightness (0.7f) : slotColour (slot)).getARGB();
+            for (auto& trace : chart.traces)
+                if (trace.colour == from)
+                    trace.colour = to;
+            for (auto& marker : chart.markers)
+                if (marker.colour == from)
+                    marker.colour = to;
+        }
+    if (spectrumView == 0)
+        chart.yAxis.min = -160.0, chart.yAxis.max = 6.0;
     return chart;
 }
 

@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr int distortionScheme = 4;
-
 /** Names each marked frequency once, on the first marker drawn there: a later result's marker at
     the same frequency would only stack a second copy of the same name above it. */
 class DistortionMarkerNames

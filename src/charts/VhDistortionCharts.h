@@ -9,6 +9,9 @@
 
 #include <vector>
 
+/** The colour pair of the DISTORTION charts, as traceColourPair's chart kind. */
+inline constexpr int distortionScheme = 4;
+
 /** The DISTORTION tab's settings and results, as its chart reads them. */
 struct VhDistortionChartInput
 {

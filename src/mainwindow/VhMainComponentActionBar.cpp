@@ -30,8 +30,10 @@ bool isMeasuringTab (const VhMainComponent& c)
 
 void paintLiveButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box)
 {
-    const auto applicable = isMeasuringTab (c) && c.shownTab().offersLive() && c.pluginSlots().loadedSlotCount() > 0;
-    const auto running = c.isLiveOn() && applicable && c.viewRunsLive();
+    // Live analysis runs on the overview too, measuring the curve, and the button says so.
+    const auto offered = c.isOverviewShown() || (isMeasuringTab (c) && c.shownTab().offersLive());
+    const auto applicable = offered && c.pluginSlots().loadedSlotCount() > 0;
+    const auto running = c.isLiveOn() && applicable && (c.isOverviewShown() || c.viewRunsLive());
 
     if (running)
     {
@@ -91,10 +93,17 @@ void drawBarButton (juce::Graphics& g, Rectangle<float> area, const juce::String
     drawTrackedLabel (g, label, area, 12, 1.2f, buttonTextColour (on, enabled, hovered));
 }
 
-// EXPORT, or its "COPIED" flash after the report went to the clipboard; over it the flash after
-// the chart went there.
+// EXPORT, or its "COPIED" flash after the report went to the clipboard; in their place the flash
+// after the chart went there.
 void paintExportButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
 {
+    if (timeLiesAhead (c.getCopiedUntil()))
+    {
+        ZuHouseTheme::drawTogglePill (g, box, 14, 1.0f, ZuColours::accent, 0.0f);
+        drawTracked (g, "COPIED", box, 12, 700, 1.4f, ZuColours::text);
+        return;
+    }
+
     const auto reportCopied = timeLiesAhead (c.getReportCopiedUntil());
     const auto on = ZuPopup::isOpen (ZuPopup::Opener (&c, exportMenuKey)) || reportCopied;
     const auto enabled = c.exportEnabled();
@@ -109,11 +118,6 @@ void paintExportButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> 
     {
         drawTracked (g, "EXPORT", box, 12, 700, 1.4f, text);
     }
-
-    if (! timeLiesAhead (c.getCopiedUntil()))
-        return;
-    ZuHouseTheme::drawTogglePill (g, box, 14, 1.0f, ZuColours::accent, 0.0f);
-    drawTracked (g, "COPIED", box, 12, 700, 1.4f, ZuColours::text);
 }
 
 void paintCheckupButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)

@@ -145,7 +145,8 @@ void VhMainComponent::revealExportsFolder()
     const auto folder = exportsFolder();
     if (! folder.isDirectory())
         folder.createDirectory(); // a failure shows in the reveal, which then finds nothing
-    revealInFileManager (folder, exportProcessRunner);
+    if (! revealInFileManager (folder, exportProcessRunner))
+        showMessage (*this, "Exports folder", "The exports go to " + folder.getFullPathName() + " - no file manager could show it.", false);
 }
 
 void VhMainComponent::exportCard (VhCardShape shape, float scale)

@@ -48,6 +48,10 @@ void VhMainComponent::toggleListening()
     const auto error = auditionEngine->startMonitor (onYourAudio ? yourAudioTab().materialParams().file : abTab().nullParams().file, gainDb, offsetSamples);
     grabKeyboardFocus();
     if (error.isNotEmpty())
+    {
+        // Live analysis paused only to make way for listening: it carries on.
         showMessage (*this, "Could not start playback", error, true);
+        maybeStartLive();
+    }
     repaint();
 }

@@ -114,6 +114,7 @@ void VhMainComponent::startPlayback (double seconds)
     if (error.isNotEmpty())
     {
         showMessage (*this, "Could not start playback", error, true);
+        maybeStartLive();
         return;
     }
     playbackFollower->startTimer (33);

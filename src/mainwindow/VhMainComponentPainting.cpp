@@ -52,6 +52,13 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
     g.drawText (emptyHint (facts), Rectangle<float> (x, y0 + 82, cardWidth, 36), Justification::centredTop, true);
 }
 
+/** YOUR AUDIO set to play the user's file while no file is there to play. */
+bool awaitsAudioFile (VhMainComponent& c)
+{
+    return c.getCurrentTab() == VhTab::yourAudio && c.yourAudioTab().materialSignal() == VhYourAudioTab::Signal::yourFile
+           && ! c.yourAudioTab().materialParams().file.existsAsFile();
+}
+
 void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
 {
     const auto frame = c.getChartFrameF();
@@ -77,6 +84,11 @@ void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
     {
         drawTracked (g, "LIVE PREVIEW STARTING...", row (top, 30), 13, 700, 1.6f, ZuColours::teal);
         secondLine ("tweak the plugin and watch - hit MEASURE for a precision pass");
+    }
+    else if (awaitsAudioFile (c))
+    {
+        const auto box = frame.withSizeKeepingCentre (std::min (frame.getWidth() - 80.0f, 620.0f), 150.0f);
+        c.paintDropZone (g, box, "DROP AN AUDIO FILE HERE", "a loop, a mix, a vocal - or pick a test signal under INPUT, bottom left");
     }
     else
     {

@@ -45,7 +45,8 @@ juce::File VhWindowExportHost::exportsFolder() const { return main.exportsFolder
 void VhWindowExportHost::showWrittenFile (const juce::File& file)
 {
     main.noteExportWritten (file);
-    revealInFileManager (file, main.getExportProcessRunner());
+    if (! revealInFileManager (file, main.getExportProcessRunner()))
+        ::showMessage (main, "Exported", "Written to " + file.getFullPathName() + " - no file manager could show it.", false);
 }
 
 void VhWindowExportHost::showMessage (const juce::String& title, const juce::String& body, bool isError)

@@ -6,6 +6,7 @@
 #include "support/ReportLines.h"
 #include "support/TestPlugins.h"
 #include "support/ToolOutput.h"
+#include "uikit/VhSlotLooks.h"
 
 #include <gtest/gtest.h>
 
@@ -195,4 +196,27 @@ TEST (CardPieces, NumbersAndSubtitle)
     EXPECT_EQ (distortionSubtitle (r, 1000.0, -6.0), "48000 Hz - sine 1000 Hz @ -6 dBFS - N 24000");
     EXPECT_EQ (cardShapeFromWord ("portrait"), VhReportCard::Shape::portrait);
     EXPECT_EQ (cardShapeFromWord ("round"), VhReportCard::Shape::wide);
+}
+
+TEST (CardPieces, CardsDrawTheSlotsInTheirOwnColoursOverTheFullSpectrumRange)
+{
+    auto a = handFilled();
+    auto b = a;
+    b.slot = 1;
+    b.pluginName = "Other";
+    for (const int view : { 0, 1, 2 })
+    {
+        const auto chart = distortionCardChart ({ a, b }, view);
+        ASSERT_EQ (chart.traces.size(), 2u) << view;
+        for (const auto& trace : chart.traces)
+            EXPECT_EQ (trace.colour, slotColour (trace.label.startsWith ("A") ? 0 : 1).getARGB()) << view << " " << trace.label;
+        for (const auto& marker : chart.markers)
+            EXPECT_TRUE (marker.alert || marker.colour == slotColour (0).getARGB() || marker.colour == slotColour (1).getARGB())
+                << view << " " << marker.label;
+    }
+    // The spectrum from -160 to +6 dB, whatever the noise floor beneath it.
+    const auto spectrum = distortionCardChart ({ a }, 0);
+    EXPECT_EQ (spectrum.yAxis.min, -160.0);
+    EXPECT_EQ (spectrum.yAxis.max, 6.0);
+    EXPECT_EQ (spectrum.traces[0].colour, 0xffe0ad48u);
 }

@@ -174,7 +174,7 @@ TEST_F (ReportCards, CheckupLaneRule)
         int robust, software;
         juce::StringArray lanes;
     } cases[] { { 0, 0, { "SOUND", "TONE", "HONESTY" } },
-                { 0, 1, { "SOUND", "TONE", "HONESTY" } },
+                { 0, 1, { "SOUND", "TONE", "HONESTY", "SOFTWARE" } },
                 { 2, 0, { "SOUND", "TONE", "HONESTY", "ROBUST" } },
                 { 3, 1, { "SOUND", "TONE", "HONESTY", "ROBUST", "SOFTWARE" } } };
     for (const auto& c : cases)

@@ -6,6 +6,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhMenu.h"
 #include "mainwindow/VhSelfTestFlag.h"
+#include "panels/VhMessage.h"
 #include "support/ClipboardReader.h"
 #include "support/DisplayPresent.h"
 #include "support/ModifierKeys.h"
@@ -344,4 +345,29 @@ TEST_F (MainExports, SaveScoreboardOnTheShootoutPageWritesTheShootoutCard)
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getWidth(), 1920);
     EXPECT_EQ (image.getHeight(), 1080);
+}
+
+TEST_F (MainExports, WithNoFileManagerToShowItAnExportSaysWhereItWrote)
+{
+    main->setExportProcessRunner ([] (const juce::StringArray&, int) { return false; });
+    const auto messageBodies = [this]
+    {
+        juce::StringArray bodies;
+        for (auto* child : main->getChildren())
+            if (auto* message = dynamic_cast<VhMessage*> (child))
+                bodies.add (message->titleText() + ": " + message->bodyText());
+        return bodies;
+    };
+
+    main->setOverviewShown (false);
+    main->setShootoutShown (true);
+    main->runPageAction (-21);
+    const juce::File card (main->getLastExportPath());
+    ASSERT_TRUE (card.existsAsFile());
+    ASSERT_EQ (messageBodies().size(), 1);
+    EXPECT_TRUE (messageBodies()[0].contains (card.getFullPathName())) << messageBodies()[0];
+
+    main->revealExportsFolder();
+    ASSERT_EQ (messageBodies().size(), 2);
+    EXPECT_TRUE (messageBodies()[1].contains (main->exportsFolder().getFullPathName())) << messageBodies()[1];
 }

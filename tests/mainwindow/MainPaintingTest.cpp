@@ -11,6 +11,7 @@
 #include "support/CaptureStdout.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
+#include "support/TextBoxes.h"
 #include "support/WaitUntil.h"
 #include "support/WindowOverlays.h"
 #include "support/WindowPointer.h"
@@ -324,4 +325,30 @@ TEST (FittedLabel, NarrowsTheSpacingThenTheWeight)
     EXPECT_LE (inkWidth ("MEASURE", tight + 4, 4), (int) std::ceil (tight + 4) + 1);
     // One character that is too wide is drawn as it is.
     EXPECT_GT (inkWidth ("W", 3, 0), 3);
+}
+
+TEST_F (MainPainting, ExportShowsOneWordWhateverWasCopied)
+{
+    loadOurEffect();
+    const auto soon = juce::Time::getMillisecondCounter() + 60000;
+    const auto box = component->buttonBox ("export");
+    ASSERT_FALSE (box.isEmpty());
+    const struct
+    {
+        juce::uint32 report, chart;
+        const char* what;
+    } cases[] { { 0, 0, "nothing copied" }, { soon, 0, "the report copied" }, { 0, soon, "the chart copied" }, { soon, soon, "both copied" } };
+    for (const auto& c : cases)
+    {
+        component->setCopiedDeadlines (c.report, c.chart);
+        const auto runs = testsupport::textRunsOf ({ component->getWidth(), component->getHeight() },
+                                                   [this] (juce::Graphics& g) { component->paintEntireComponent (g, true); });
+        std::vector<testsupport::TextRun> onTheButton;
+        for (const auto& run : runs)
+            if (box.contains (run.box.getCentre()))
+                onTheButton.push_back (run);
+        EXPECT_FALSE (onTheButton.empty()) << c.what;
+        const auto overlaps = testsupport::overlappingText (onTheButton);
+        EXPECT_TRUE (overlaps.empty()) << c.what << "\n" << testsupport::describe (overlaps);
+    }
 }

@@ -496,3 +496,43 @@ TEST_F (MainPointer, OpeningThePluginWhileARenderHoldsItsSlotReturnsAtOnce)
     EXPECT_FALSE (heldToTheLimit) << "the click waited for the render to end";
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 }
+
+TEST_F (MainPointer, LiveResultsRepaintEveryPixelOfThePageTheyChange)
+{
+    // The first live frame turns the empty page into the chart with its numbers and verdict; the
+    // frames after it change the chart and the numbers beside it. Every pixel that changes lies in
+    // an area the window asked to have repainted, or the screen keeps it from the older page.
+    loadOurEffect (0);
+    component->setOverviewShown (false);
+    component->setVisible (true); // an invisible component asks for no repaints
+    auto* recorder = new testsupport::RepaintRecorder();
+    component->setCachedComponentImage (recorder); // the component owns it from here
+    const auto snapshot = [this] {
+        return component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+    };
+
+    for (const auto tab : { VhTab::waveform, VhTab::frequency })
+    {
+        component->selectTab (tab);
+        ASSERT_TRUE (component->isLiveOn());
+        ASSERT_FALSE (component->hasCurrentResult());
+        const auto before = snapshot();
+        recorder->clear();
+        ASSERT_TRUE (testsupport::waitUntil ("the first live frame", [this] { return component->hasCurrentResult() || component->liveSpectrumStreaming(); }));
+        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+        const auto changes = testsupport::pixelChanges (before, snapshot(), *recorder);
+        EXPECT_GT (changes.changed, 0) << vhTabEntry (tab).title;
+        EXPECT_TRUE (changes.stale == 0 || recorder->wholeRepaints > 0)
+            << vhTabEntry (tab).title << ": " << changes.stale << " changed pixels that no repaint covers";
+
+        // A later frame: the chart and the numbers beside it.
+        const auto shown = snapshot();
+        recorder->clear();
+        ASSERT_TRUE (testsupport::waitUntil ("a later live frame", [&] { return ! recorder->areas.isEmpty(); }));
+        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+        const auto later = testsupport::pixelChanges (shown, snapshot(), *recorder);
+        EXPECT_TRUE (later.stale == 0 || recorder->wholeRepaints > 0)
+            << vhTabEntry (tab).title << ": " << later.stale << " changed pixels that no repaint covers";
+        component->restartLive (false);
+    }
+}

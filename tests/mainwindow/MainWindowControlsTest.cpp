@@ -3,6 +3,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "panels/VhMessage.h"
 #include "support/AutomaticCheckup.h"
+#include "support/JackServer.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -203,4 +204,111 @@ TEST_F (MainWindowControls, AKeyWhileAMessageIsUpReachesOnlyTheMessage)
     EXPECT_EQ (messagesOver (window), 0) << messageTitles (window);
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_FALSE (main->isShootoutShown());
+}
+
+namespace
+{
+/** The window as the display shows it: the window's own face with its buttons. */
+juce::Image windowPicture (VhMainComponent& window)
+{
+    return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+}
+
+/** The LIVE button's dot is filled white while live analysis runs; off, only a thin ring is
+    drawn around that point and its middle is the button's dark face. */
+bool liveDotLit (VhMainComponent& window)
+{
+    const auto box = testsupport::buttonBox (window, "live");
+    const auto centre = windowPicture (window).getPixelAt (juce::roundToInt (box.getX() + 14.5f), juce::roundToInt (box.getY() + 15.0f));
+    return centre.getRed() > 0xd0 && centre.getGreen() > 0xd0 && centre.getBlue() > 0xd0;
+}
+} // namespace
+
+TEST_F (MainWindowControls, LiveOnTheOverviewIsDrawnAsItRunsAndSwitchesOffThere)
+{
+    click (main->overviewRowBounds().getCentre());
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the overview to open", [this] { return main->isOverviewShown(); }));
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to run on the overview",
+                                         [this] { return main->isLiveOn() && main->liveAnalysisEngine().isActive(); }));
+    EXPECT_TRUE (liveDotLit (*main)) << "LIVE runs on the overview and is drawn off";
+
+    click (testsupport::buttonBox (*main, "live").getCentre());
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->isLiveOn(); }));
+    EXPECT_FALSE (liveDotLit (*main));
+}
+
+TEST_F (MainWindowControls, AFailedPlaybackSaysWhyAndLiveCarriesOn)
+{
+    // A JACK server nobody runs: no output device opens.
+    const char* old = std::getenv ("JACK_DEFAULT_SERVER");
+    const std::string saved = old != nullptr ? old : "";
+    setenv ("JACK_DEFAULT_SERVER", ("keldara_nobody_" + std::to_string (getpid())).c_str(), 1);
+    main->settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState());
+    auto& window = *main->getTopLevelComponent();
+
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->isLiveOn(); }));
+    focusTheWindow();
+    keys ({ "space" });
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a message on the failed playback", [&] { return messagesOver (window) == 1; }))
+        << messageTitles (window) << "; " << focusState();
+    EXPECT_TRUE (messageTitles (window).contains ("Could not start playback")) << messageTitles (window);
+    EXPECT_FALSE (main->auditionPlayer().isPlaying());
+    EXPECT_TRUE (main->isLiveOn()) << "live analysis stopped for a playback that never started";
+
+    if (old != nullptr)
+        setenv ("JACK_DEFAULT_SERVER", saved.c_str(), 1);
+    else
+        unsetenv ("JACK_DEFAULT_SERVER");
+}
+
+TEST_F (MainWindowControls, TheShootoutRowRunsTheShootoutWhenThereIsNoResultYet)
+{
+    juce::String error;
+    ASSERT_TRUE (main->loadPluginIntoSlot (1, testplugins::ours ("KeldaraTestEQ").getFullPathName(), error)) << error;
+    ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*main));
+    main->selectTab (VhTab::ab);
+    ASSERT_TRUE (main->abTab().nullResults().empty());
+
+    const auto rows = main->tabRows();
+    const auto boxes = main->tabRowBounds (rows);
+    juce::Rectangle<float> shootoutRow;
+    for (size_t i = 0; i < rows.size() && i < boxes.size(); ++i)
+        if (rows[i].shootout)
+            shootoutRow = boxes[i];
+    ASSERT_FALSE (shootoutRow.isEmpty());
+
+    auto& window = *main->getTopLevelComponent();
+    click (shootoutRow.getCentre());
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on SHOOTOUT to run the shootout",
+                                                    [this] { return main->isShootoutShown() && main->measurementRunning(); }))
+        << messageTitles (window) << "; the shootout page " << (main->isShootoutShown() ? "shown" : "not shown");
+}
+
+TEST_F (MainWindowControls, YourAudioWithoutAFileShowsWhereToDropOne)
+{
+    main->selectTab (VhTab::yourAudio);
+    main->yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
+    main->yourAudioTab().materialParams().file = home.home().getChildFile ("gone.wav");
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    ASSERT_FALSE (main->hasCurrentResult());
+
+    // The dashed box, min(chart width - 80, 620) wide and 150 high in the middle of the chart
+    // frame: along its top edge dashes alternate with gaps, and its plus sign sits 20 px above the
+    // middle, in the secondary text colour.
+    const auto frame = main->getChartFrameF();
+    const auto box = frame.withSizeKeepingCentre (std::min (frame.getWidth() - 80.0f, 620.0f), 150.0f);
+    const auto picture = windowPicture (*main);
+    const auto background = picture.getPixelAt ((int) box.getCentreX(), (int) box.getY() - 12);
+    int lit = 0, along = 0;
+    for (auto x = (int) box.getX() + 20; x < (int) box.getRight() - 20; ++x, ++along)
+        for (const auto y : { (int) box.getY(), (int) box.getY() + 1 })
+            if (picture.getPixelAt (x, y).getBrightness() > background.getBrightness() + 0.1f)
+            {
+                ++lit;
+                break;
+            }
+    EXPECT_GT (lit, along / 5) << "no outline along the drop box's top";
+    EXPECT_LT (lit, along * 9 / 10) << "the outline is not dashed";
+    const auto plus = picture.getPixelAt ((int) box.getCentreX(), (int) (box.getCentreY() - 20.0f));
+    EXPECT_GT (plus.getBrightness(), 0.5f) << "no plus sign in the drop box";
 }

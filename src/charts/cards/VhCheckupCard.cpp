@@ -8,13 +8,26 @@ namespace
 {
 using VhReportCard::cardFont;
 
+/** The text, cut short with "..." where its letters set with the spacing would run past the width. */
+juce::String fittedTrackedText (const juce::Font& font, const juce::String& text, float spacing, float width)
+{
+    if ((float) ZuHouseTheme::trackedTextWidth (font, text, spacing) <= width)
+        return text;
+    auto kept = text;
+    while (kept.isNotEmpty() && (float) ZuHouseTheme::trackedTextWidth (font, kept.trimEnd() + "...", spacing) > width)
+        kept = kept.dropLastCharacters (1);
+    return kept.trimEnd() + "...";
+}
+
 void drawIdentity (juce::Graphics& g, const VhCheckupGrades& row, juce::Rectangle<float> column, float s)
 {
     const auto nameLine = column.removeFromTop (16.0f * s);
     g.setColour (slotColour (row.slot));
     g.setFont (cardFont (10.0f, 800, s));
     const auto letter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + row.slot));
-    ZuHouseTheme::drawTrackedText (g, letter + "   " + row.name, nameLine, juce::Justification::left, 1.4f * s);
+    // A long name ends short of the lanes rather than running into them.
+    ZuHouseTheme::drawTrackedText (g, fittedTrackedText (g.getCurrentFont(), letter + "   " + row.name, 1.4f * s, nameLine.getWidth()),
+                                   nameLine, juce::Justification::left, 1.4f * s);
 
     column.removeFromTop (4.0f * s);
     const auto dot = 11.0f * s;
@@ -31,6 +44,10 @@ void drawLanes (juce::Graphics& g, const VhVerdictSummary& summary, juce::Rectan
 {
     const auto lanes = checkupLanes (summary);
     const auto laneHeight = column.getHeight() / static_cast<float> (lanes.size());
+    // The headlines start 76 in, or further where the fonts' smallest size makes a label wider.
+    auto headlineIndent = 76.0f * s;
+    for (const auto& lane : lanes)
+        headlineIndent = std::max (headlineIndent, 14.0f * s + (float) ZuHouseTheme::trackedTextWidth (cardFont (8.0f, 700, s), lane.first, 1.2f * s) + 8.0f * s);
     for (const auto& [label, verdict] : lanes)
     {
         const auto lane = column.removeFromTop (laneHeight);
@@ -44,7 +61,7 @@ void drawLanes (juce::Graphics& g, const VhVerdictSummary& summary, juce::Rectan
 
         g.setColour (ZuColours::textMuted);
         g.setFont (cardFont (9.5f, 500, s));
-        g.drawText (verdict->headline, lane.withTrimmedLeft (76.0f * s), juce::Justification::centredLeft, true);
+        g.drawText (verdict->headline, lane.withTrimmedLeft (headlineIndent), juce::Justification::centredLeft, true);
     }
 }
 } // namespace
@@ -56,16 +73,15 @@ std::vector<std::pair<juce::String, const VhVerdict*>> checkupLanes (const VhVer
     };
     if (summary.robust.grade != 0)
         lanes.emplace_back ("ROBUST", &summary.robust);
-    if (summary.robust.grade != 0 && summary.software.grade != 0)
+    if (summary.software.grade != 0)
         lanes.emplace_back ("SOFTWARE", &summary.software);
     return lanes;
 }
 
-juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header, float s)
+void drawCheckupCard (juce::Graphics& g, const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header, float s)
 {
-    auto image = VhReportCard::newCanvas (VhReportCard::Shape::wide, s);
-    juce::Graphics g (image);
-    auto body = VhReportCard::drawFrame (g, image.getBounds().toFloat(), header, "PLUGIN CHECKUP", 10.0f, s);
+    const auto canvas = VhReportCard::canvasSize (VhReportCard::Shape::wide, s);
+    auto body = VhReportCard::drawFrame (g, juce::Rectangle<int> (0, 0, canvas.x, canvas.y).toFloat(), header, "PLUGIN CHECKUP", 10.0f, s);
 
     const auto rowHeight = body.getHeight() / static_cast<float> (std::max<size_t> (1, rows.size()));
     for (const auto& row : rows)
@@ -75,6 +91,13 @@ juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const V
         drawIdentity (g, row, identity, s);
         drawLanes (g, row.summary, contents, s);
     }
+}
+
+juce::Image renderCheckupCard (const std::vector<VhCheckupGrades>& rows, const VhReportCard::Header& header, float s)
+{
+    auto image = VhReportCard::newCanvas (VhReportCard::Shape::wide, s);
+    juce::Graphics g (image);
+    drawCheckupCard (g, rows, header, s);
     return image;
 }
 

@@ -53,33 +53,69 @@ void drawVerdictLines (juce::Graphics& g, const std::vector<VhSlotVerdict>& verd
     }
 }
 
+juce::Font metricLabelFont (float s) { return cardFont (8.0f, 700, s); }
+juce::Font metricValueFont (float s) { return cardFont (11.0f, 600, s); }
+
+/** The label, the value and the upper-cased detail of a metric, each with its font. */
+std::vector<std::pair<juce::String, juce::Font>> metricParts (const VhMetric& metric, float s)
+{
+    std::vector<std::pair<juce::String, juce::Font>> parts { { metric.label, metricLabelFont (s) }, { metric.value, metricValueFont (s) } };
+    if (metric.detail.isNotEmpty())
+        parts.emplace_back (metric.detail.toUpperCase(), metricLabelFont (s));
+    return parts;
+}
+
+/** The width a metric's texts take on a line, 4 apart. */
+float metricWidth (const VhMetric& metric, float s)
+{
+    float width = 0.0f;
+    for (const auto& [text, font] : metricParts (metric, s))
+        width += font.getStringWidthFloat (text) + 4.0f * s;
+    return width;
+}
+
 void drawMetricCell (juce::Graphics& g, const VhMetric& metric, juce::Rectangle<float> cell, float s)
 {
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (cell.toNearestInt());
     auto x = cell.getX();
-    const auto drawPart = [&] (const juce::String& text, const juce::Font& font, juce::Colour colour)
+    bool label = true;
+    for (const auto& [text, font] : metricParts (metric, s))
     {
-        g.setColour (colour);
+        g.setColour (label ? ZuColours::dim : valueColour (metric.grade));
         g.setFont (font);
         const auto width = font.getStringWidthFloat (text);
         g.drawText (text, juce::Rectangle<float> (x, cell.getY(), width + 2.0f, cell.getHeight()), juce::Justification::centredLeft, false);
         x += width + 4.0f * s;
-    };
-    const auto colour = valueColour (metric.grade);
-    drawPart (metric.label, cardFont (8.0f, 700, s), ZuColours::dim);
-    drawPart (metric.value, cardFont (11.0f, 600, s), colour);
-    if (metric.detail.isNotEmpty())
-        drawPart (metric.detail.toUpperCase(), cardFont (8.0f, 700, s), colour);
+        label = false;
+    }
+}
+
+/** Each column as wide as its widest metric, and what the line has to spare shared out evenly
+    among them, so that the cells of all lines align and no number is cut. */
+std::vector<float> columnWidths (const std::vector<VhMetricGroup>& groups, float room, float s)
+{
+    std::vector<float> widths;
+    for (const auto& group : groups)
+        for (size_t i = 0; i < group.metrics.size(); ++i)
+        {
+            if (widths.size() <= i)
+                widths.push_back (0.0f);
+            widths[i] = std::max (widths[i], metricWidth (group.metrics[i], s));
+        }
+    float total = 0.0f;
+    for (const auto width : widths)
+        total += width;
+    if (! widths.empty() && total < room)
+        for (auto& width : widths)
+            width += (room - total) / static_cast<float> (widths.size());
+    return widths;
 }
 
 void drawNumberLines (juce::Graphics& g, const std::vector<VhMetricGroup>& groups, juce::Rectangle<float> block, float s)
 {
-    size_t columns = 1;
-    for (const auto& group : groups)
-        columns = std::max (columns, group.metrics.size());
-
     auto lines = block.withTrimmedTop (4.0f * s).reduced (8.0f * s, 0.0f);
+    const auto widths = columnWidths (groups, lines.getWidth() - 22.0f * s, s);
     for (const auto& group : groups)
     {
         auto line = lines.removeFromTop (22.0f * s);
@@ -95,19 +131,23 @@ void drawNumberLines (juce::Graphics& g, const std::vector<VhMetricGroup>& group
             g.drawText (group.error, line, juce::Justification::centredLeft, false);
             continue;
         }
-        const auto cellWidth = line.getWidth() / static_cast<float> (columns);
+        // A metric that no longer fits whole is left out, with those after it.
         for (size_t i = 0; i < group.metrics.size(); ++i)
-            drawMetricCell (g, group.metrics[i], line.withX (line.getX() + cellWidth * static_cast<float> (i)).withWidth (cellWidth), s);
+        {
+            const auto width = std::min (widths[i], line.getWidth());
+            if (metricWidth (group.metrics[i], s) > line.getWidth() + 4.0f * s)
+                break;
+            drawMetricCell (g, group.metrics[i], line.removeFromLeft (width), s);
+        }
     }
 }
 } // namespace
 
-juce::Image renderMeasurementCard (const VhMeasurementCardContent& content, VhReportCard::Shape shape, float s)
+void drawMeasurementCard (juce::Graphics& g, const VhMeasurementCardContent& content, VhReportCard::Shape shape, float s)
 {
-    auto image = VhReportCard::newCanvas (shape, s);
-    juce::Graphics g (image);
+    const auto canvas = VhReportCard::canvasSize (shape, s);
     const auto title = content.header.title.toUpperCase() + " MEASUREMENT";
-    auto body = VhReportCard::drawFrame (g, image.getBounds().toFloat(), content.header, title, 8.0f, s);
+    auto body = VhReportCard::drawFrame (g, juce::Rectangle<int> (0, 0, canvas.x, canvas.y).toFloat(), content.header, title, 8.0f, s);
 
     const auto groupCount = static_cast<float> (std::max<size_t> (1, content.metricGroups.size()));
     const auto numbers = body.removeFromBottom (juce::jmin (body.getHeight(), (22.0f * groupCount + 8.0f) * s));
@@ -128,6 +168,13 @@ juce::Image renderMeasurementCard (const VhMeasurementCardContent& content, VhRe
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (numbers.toNearestInt());
     drawNumberLines (g, content.metricGroups, numbers, s);
+}
+
+juce::Image renderMeasurementCard (const VhMeasurementCardContent& content, VhReportCard::Shape shape, float s)
+{
+    auto image = VhReportCard::newCanvas (shape, s);
+    juce::Graphics g (image);
+    drawMeasurementCard (g, content, shape, s);
     return image;
 }
 

@@ -16,6 +16,9 @@ struct VhMeasurementCardContent
     VhReportCard::Header header;
 };
 
+/** Draws the measurement card of the shape at the scale over its canvas, from the origin. */
+void drawMeasurementCard (juce::Graphics& g, const VhMeasurementCardContent& content, VhReportCard::Shape shape, float scale);
+
 /** The measurement card of the shape at the scale: the chart in a recessed panel, then the verdict
     lines, then the number lines whose cells align in columns across the groups. */
 juce::Image renderMeasurementCard (const VhMeasurementCardContent& content, VhReportCard::Shape shape, float scale);

@@ -72,17 +72,23 @@ juce::Rectangle<float> drawFrame (juce::Graphics& g, juce::Rectangle<float> canv
     g.setFont (cardFont (16.0f, 600, s));
     g.drawText (header.names, namesArea, juce::Justification::centredRight, true);
 
+    // The address keeps its place at the right; the conditions take the room left of it and end
+    // in an ellipsis where a narrow card has too little.
+    const auto credit = juce::String ("MEASURED WITH KELDARA  -  FREE AT ") + vhMakerAddress;
+    const auto creditFont = cardFont (8.5f, 600, s);
+    const auto creditWidth = (float) ZuHouseTheme::trackedTextWidth (creditFont, credit, 1.0f * s);
+
     g.setColour (ZuColours::dim);
     g.setFont (cardFont (8.5f, 500, s));
     // The separator only between two texts: a card without a date or subtitle shows no lone dash.
     juce::StringArray footerParts { header.subtitle, header.date };
     footerParts.removeEmptyStrings();
-    g.drawText (footerParts.joinIntoString ("   -   "), footer, juce::Justification::centredLeft, true);
+    g.drawText (footerParts.joinIntoString ("   -   "), footer.withTrimmedRight (creditWidth + 16.0f * s),
+                juce::Justification::centredLeft, true);
 
     g.setColour (ZuColours::textMuted);
-    g.setFont (cardFont (8.5f, 600, s));
-    ZuHouseTheme::drawTrackedText (g, juce::String ("MEASURED WITH KELDARA  -  FREE AT ") + vhMakerAddress, footer,
-                                   juce::Justification::right, 1.0f * s);
+    g.setFont (creditFont);
+    ZuHouseTheme::drawTrackedText (g, credit, footer, juce::Justification::right, 1.0f * s);
     return content;
 }
 
