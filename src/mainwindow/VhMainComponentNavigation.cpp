@@ -43,10 +43,12 @@ void VhMainComponent::wireNavigation()
         repaint();
     };
     navigation->onShootoutChosen = [this] {
-        // Starting the shootout itself belongs to the shootout run; with a result at hand the
-        // page opens.
+        // With a result at hand the page opens; without one the row runs the shootout, as S does.
         if (abTab().nullResults().empty() || abTab().nullResults().front().error.isNotEmpty())
+        {
+            startShootout();
             return;
+        }
         overviewShown = false;
         shootoutShown = true;
         closeExplanation();

@@ -32,20 +32,20 @@ void VhMainComponent::timerCallback()
     if (pullLiveResults())
     {
         const auto chartWasShown = chartView->isVisible();
-        const auto bandHeight = metricsBandHeight;
+        const auto bandHeight = metricsStrip->wantedHeight();
         rebuildChart();
         // The first live result turns the empty page into the chart, and a new number of metric
         // rows moves the chart: the whole page follows. Otherwise the numbers and verdicts beside
         // the chart follow it, so that no part of the page is left from an older layout.
-        if (whole || ! chartWasShown || bandHeight != metricsBandHeight)
+        if (whole || ! chartWasShown || bandHeight != metricsStrip->wantedHeight())
         {
             repaint();
         }
         else
         {
             repaint (chartView->getBounds());
-            repaint (metricsBand.getSmallestIntegerContainer());
-            repaint (verdictRow.getSmallestIntegerContainer());
+            repaint (metricsStrip->getBounds());
+            repaint (verdictBox->getBounds());
         }
     }
 }

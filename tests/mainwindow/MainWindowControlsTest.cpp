@@ -1,14 +1,15 @@
 // The main component as a real window on the test display, over our test effect, clicked and typed
 // at through the display server: LIVE, STORE and its menu, and keys while a message is up.
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhNavigation.h"
 #include "panels/VhMessage.h"
 #include "support/AutomaticCheckup.h"
 #include "support/JackServer.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
-#include "support/XdoTool.h"
 #include "support/WindowPointer.h"
+#include "support/XdoTool.h"
 #include "uikit/ZuPopup.h"
 #include "uikit/ZuPopupDetail.h"
 
@@ -226,7 +227,7 @@ bool liveDotLit (VhMainComponent& window)
 
 TEST_F (MainWindowControls, LiveOnTheOverviewIsDrawnAsItRunsAndSwitchesOffThere)
 {
-    click (main->overviewRowBounds().getCentre());
+    click (VhNavigation::overviewRowBounds().getCentre());
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("the overview to open", [this] { return main->isOverviewShown(); }));
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to run on the overview",
                                          [this] { return main->isLiveOn() && main->liveAnalysisEngine().isActive(); }));
@@ -269,8 +270,9 @@ TEST_F (MainWindowControls, TheShootoutRowRunsTheShootoutWhenThereIsNoResultYet)
     main->selectTab (VhTab::ab);
     ASSERT_TRUE (main->abTab().nullResults().empty());
 
-    const auto rows = main->tabRows();
-    const auto boxes = main->tabRowBounds (rows);
+    const auto& navigation = testsupport::childWithId<VhNavigation> (*main, "navigation");
+    const auto rows = navigation.stripRows();
+    const auto boxes = navigation.stripRowBounds (rows);
     juce::Rectangle<float> shootoutRow;
     for (size_t i = 0; i < rows.size() && i < boxes.size(); ++i)
         if (rows[i].shootout)
