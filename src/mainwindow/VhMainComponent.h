@@ -196,6 +196,8 @@ public:
     bool isHoverInside (juce::Rectangle<float> area) const;
     /** Records, per slot, the first plug-in's settings under which the given tabs are measured. */
     void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
+    /** settingsChangedNote of the tab's results of the slot against its plug-in's present settings. */
+    juce::String settingsChangedSince (int slot, const juce::String& tabTitle) const;
 
     // -- Result lookups
 

@@ -1,5 +1,6 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "verdicts/VhMeasuredAt.h"
 #include "verdicts/report/VhDescribeSettings.h"
 
 namespace
@@ -86,4 +87,15 @@ void VhMainComponent::snapshotSlotParameters (const juce::StringArray& tabTitles
         }
         updateSettingsSnapshots (records, slot.getDisplayName(), describeSettings (*plugin), tabTitlesOfRun);
     }
+}
+
+juce::String VhMainComponent::settingsChangedSince (int slot, const juce::String& tabTitle) const
+{
+    if (slot < 0 || (size_t) slot >= slotSettingsSnapshots.size() || (size_t) slot >= slotManager->slots.size())
+        return {};
+    auto* plugin = slotManager->slots[(size_t) slot]->firstPlugin();
+    const auto* measuredAt = settingsMeasuredFor (slotSettingsSnapshots[(size_t) slot], tabTitle);
+    if (plugin == nullptr || measuredAt == nullptr)
+        return {};
+    return settingsChangedNote (*measuredAt, describeSettings (*plugin));
 }

@@ -91,6 +91,29 @@ void drawGradeLegend (juce::Graphics& g, Rectangle<float> footer)
     g.setColour (ZuColours::dim);
     g.drawText ("ESC to close", footer.withLeft (x), Justification::centredRight, false);
 }
+/** The conditions and the changed settings of a verdict's result, as one phrase. */
+juce::String measuredAtNote (const VhSlotVerdict& entry)
+{
+    juce::StringArray parts { entry.conditions, entry.settingsChanged };
+    parts.removeEmptyStrings();
+    return parts.joinIntoString (", ");
+}
+
+/** Draws the note at the right of a verdict cell, in the warning colour when the settings changed
+    since, and returns the room left for the headline. */
+Rectangle<float> drawMeasuredAtNote (juce::Graphics& g, Rectangle<float> inside, const VhSlotVerdict& entry)
+{
+    const auto note = measuredAtNote (entry);
+    if (note.isEmpty())
+        return inside;
+    const auto font = ZuFonts::font (12, 600);
+    const auto width = std::min (font.getStringWidthFloat (note) + 4.0f, inside.getWidth() * 0.6f);
+    g.setFont (font);
+    g.setColour (entry.settingsChanged.isNotEmpty() ? ZuHouseTheme::gradeColour (vhgrade::warn) : ZuColours::dim);
+    g.drawFittedText (note, inside.removeFromRight (width).toNearestInt(), Justification::centredRight, 1, 0.9f);
+    inside.removeFromRight (std::min (12.0f, inside.getWidth()));
+    return inside;
+}
 } // namespace
 
 void VhMainComponent::paintVerdictBox (juce::Graphics& g)
@@ -122,6 +145,8 @@ void VhMainComponent::paintVerdictCells (juce::Graphics& g, const std::vector<Vh
         target.area = cell;
         target.title = "VERDICT";
         target.value = verdict.headline + (verdict.detail.isNotEmpty() ? headlineSeparator + verdict.detail : juce::String());
+        if (const auto note = measuredAtNote (entry); note.isNotEmpty())
+            target.value << " (" << note << ")";
         target.grade = verdict.grade;
         target.slot = entry.slot;
         target.problems = verdict.problems;
@@ -147,6 +172,7 @@ void VhMainComponent::paintVerdictCells (juce::Graphics& g, const std::vector<Vh
         auto text = verdict.headline;
         if (verdict.detail.isNotEmpty() && verdicts.size() == 1)
             text << headlineSeparator << verdict.detail;
+        inside = drawMeasuredAtNote (g, inside, entry);
         g.setColour (ZuColours::text);
         g.setFont (ZuFonts::font (13.5f, 700));
         g.drawFittedText (text, inside.withTrimmedRight (std::min (4.0f, inside.getWidth())).toNearestInt(),

@@ -10,6 +10,7 @@
 #include "tabs/VhPerPassJob.h"
 #include "tabs/VhTabMetrics.h"
 #include "verdicts/VhLaneCollectors.h"
+#include "verdicts/VhMeasuredAt.h"
 
 #include <algorithm>
 
@@ -123,7 +124,12 @@ void VhDistortionTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 void VhDistortionTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
     if (shownKind == Kind::singleTone)
+    {
         collectDistortionVerdicts (host, tones, verdicts);
+        for (auto& entry : verdicts)
+            if (const auto* tone = findResultBySlot (tones, entry.slot))
+                entry.conditions = levelNote ("tone", tone->levelDb, harmonicsParams().levelDb);
+    }
     else if (isThdSweep (shownKind))
         collectThdSweepVerdicts (host, thdSweeps, verdicts);
     else if (shownKind == Kind::exponentialSweep)
@@ -150,6 +156,11 @@ bool VhDistortionTab::hasCurrentResult() const
         case Kind::map2d: return ! maps.empty();
         default: return false;
     }
+}
+
+bool VhDistortionTab::showsLiveResults() const
+{
+    return tonesAreLive && shownKind == Kind::singleTone;
 }
 
 bool VhDistortionTab::viewRunsLive() const
