@@ -37,6 +37,7 @@
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhSettingsSnapshot.h"
+#include "mainwindow/VhSettingsWatch.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhTipTracker.h"
 #include "mainwindow/VhYourAudioTab.h"
@@ -196,6 +197,8 @@ public:
     bool isHoverInside (juce::Rectangle<float> area) const;
     /** Records, per slot, the first plug-in's settings under which the given tabs are measured. */
     void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
+    /** The present settings of the slots with results filed under settings, one text. */
+    juce::String presentSettingsOfMeasuredSlots() const;
     /** settingsChangedNote of the tab's results of the slot against its plug-in's present settings. */
     juce::String settingsChangedSince (int slot, const juce::String& tabTitle) const;
 
@@ -933,6 +936,7 @@ private:
     std::array<VhTypePlan, 2> typePlans;
     bool lastCheckupQuick = false;
     std::vector<std::vector<VhSettingsSnapshot>> slotSettingsSnapshots;
+    std::unique_ptr<VhSettingsWatch> settingsWatch;
 
     // -- data: construction, continued
     // The tab each rail group showed last, by group.

@@ -76,6 +76,13 @@ bool VhMainComponent::paintResultCardHeader (juce::Graphics& g, Rectangle<float>
     g.setColour (ZuColours::text);
     g.setFont (ZuFonts::font (13, 600));
     g.drawText (pluginName, nameRow.withTrimmedLeft (std::min (32.0f, nameRow.getWidth())), Justification::centredLeft, true);
+    if (const auto changed = settingsChangedSince (slot, tabTitle (currentTab)); changed.isNotEmpty() && error.isEmpty())
+    {
+        g.setColour (ZuHouseTheme::gradeColour (vhgrade::warn));
+        g.setFont (ZuFonts::font (12, 600));
+        g.drawText (changed, nameRow.withTrimmedLeft (std::min (nameRow.getWidth(), 32.0f + ZuFonts::font (13, 600).getStringWidthFloat (pluginName) + 16.0f)),
+                    Justification::centredRight, true);
+    }
     takeTop (area, 6);
 
     if (error.isNotEmpty())

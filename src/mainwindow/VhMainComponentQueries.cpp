@@ -89,6 +89,15 @@ void VhMainComponent::snapshotSlotParameters (const juce::StringArray& tabTitles
     }
 }
 
+juce::String VhMainComponent::presentSettingsOfMeasuredSlots() const
+{
+    juce::String present;
+    for (size_t i = 0; i < slotSettingsSnapshots.size() && i < slotManager->slots.size(); ++i)
+        if (auto* plugin = slotManager->slots[i]->firstPlugin(); plugin != nullptr && ! slotSettingsSnapshots[i].empty())
+            present << describeSettings (*plugin).joinIntoString ("\n") << "\n\n";
+    return present;
+}
+
 juce::String VhMainComponent::settingsChangedSince (int slot, const juce::String& tabTitle) const
 {
     if (slot < 0 || (size_t) slot >= slotSettingsSnapshots.size() || (size_t) slot >= slotManager->slots.size())
