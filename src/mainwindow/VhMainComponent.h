@@ -936,6 +936,9 @@ private:
     std::array<VhTypePlan, 2> typePlans;
     bool lastCheckupQuick = false;
     std::vector<std::vector<VhSettingsSnapshot>> slotSettingsSnapshots;
+    // The records as they were before the running job filed its tabs: a cancelled job replaced no
+    // result, so its tabs go back to the settings their results were measured at.
+    std::optional<std::vector<std::vector<VhSettingsSnapshot>>> snapshotsBeforeJob;
     std::unique_ptr<VhSettingsWatch> settingsWatch;
 
     // -- data: construction, continued

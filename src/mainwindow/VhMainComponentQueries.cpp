@@ -74,6 +74,7 @@ bool VhMainComponent::isHoverInside (juce::Rectangle<float> area) const
 
 void VhMainComponent::snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun)
 {
+    snapshotsBeforeJob = slotSettingsSnapshots;
     slotSettingsSnapshots.resize (slotManager->slots.size());
     for (size_t i = 0; i < slotManager->slots.size(); ++i)
     {

@@ -143,6 +143,14 @@ TEST_F (StaleResultWindow, AKnobMovedAfterMeasureMarksTheResultUntilItIsMeasured
     ASSERT_FALSE (groups.front().metrics.empty());
     EXPECT_EQ (groups.front().metrics.front().value, mark);
 
+    // A MEASURE cancelled before it ends replaces nothing: the mark stays.
+    click ("measure");
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("MEASURE to start a run", [this] { return main->measurementRunning(); }));
+    click ("measure");
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a second click to cancel it", [this] { return ! main->measurementRunning(); }));
+    ASSERT_TRUE (testsupport::deliverQueuedMessages());
+    EXPECT_EQ (verdictOfA().settingsChanged, mark);
+
     // Measured again at the new setting, the result holds again.
     ASSERT_TRUE (measure());
     EXPECT_TRUE (verdictOfA().settingsChanged.isEmpty()) << verdictOfA().settingsChanged;
@@ -155,7 +163,8 @@ TEST_F (StaleResultWindow, ACheckupAndATabMeasureAtAnotherLevelEachNameTheirLeve
     main->distortionTab().harmonicsParams().levelDb = -6.0;
     load ("KeldaraTestEffect");
     ASSERT_TRUE (testsupport::waitUntil ("the automatic checkup to start", [this] { return main->measurementRunning(); }));
-    ASSERT_TRUE (testsupport::waitUntil ("the automatic checkup to end", [this] { return ! main->measurementRunning(); }, 120000));
+    ASSERT_TRUE (testsupport::waitForAutomaticCheckups (*main));
+    ASSERT_FALSE (main->honestyTab().checksResults().empty());
 
     // The user picks -12 dBFS on the LEVEL chip: it shows what the next MEASURE plays, and the
     // checkup's verdict beside it names its own level.
