@@ -107,7 +107,7 @@ Rectangle<float> drawMeasuredAtNote (juce::Graphics& g, Rectangle<float> inside,
     if (note.isEmpty())
         return inside;
     const auto font = ZuFonts::font (12, 600);
-    const auto width = std::min (font.getStringWidthFloat (note) + 4.0f, inside.getWidth() * 0.6f);
+    const auto width = std::min (font.getStringWidthFloat (note) + 4.0f, inside.getWidth() * 0.5f);
     g.setFont (font);
     g.setColour (entry.settingsChanged.isNotEmpty() ? ZuHouseTheme::gradeColour (vhgrade::warn) : ZuColours::dim);
     g.drawFittedText (note, inside.removeFromRight (width).toNearestInt(), Justification::centredRight, 1, 0.9f);

@@ -585,7 +585,19 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIs
     sweep.slot = 0;
     sweep.levelDb = -24.0;
     sweep.sampleRate = 96000.0;
+    // Its THD against frequency at +2 dBFS and its SMPTE two tones at -3 dBFS, at the controls' rate.
+    VhThdSweepResult thd;
+    thd.slot = 0;
+    thd.levelDb = 2.0;
+    thd.sampleRate = 48000.0;
+    VhImdResult imd;
+    imd.slot = 0;
+    imd.standard = "SMPTE";
+    imd.levelDb = -3.0;
+    imd.sampleRate = 48000.0;
     component->distortionTab().takeMeasured ({ tone });
+    component->distortionTab().takeMeasured ({ thd });
+    component->distortionTab().takeMeasured ({ imd });
     component->frequencyTab().takeMeasured ({ sweep });
 
     using Kind = VhDistortionTab::Kind;
@@ -593,7 +605,8 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIs
     const Case cases[] = {
         { VhTab::distortion, Kind::singleTone, "-6 dBFS", "997 Hz", "96 kHz", "tone at +5.9 dBFS" },
         // THD against frequency shows no single-tone result: the chips show the controls.
-        { VhTab::distortion, Kind::thdAgainstFrequency, "-6 dBFS", "1 kHz", "48 kHz", nullptr },
+        { VhTab::distortion, Kind::thdAgainstFrequency, "-6 dBFS", "1 kHz", "48 kHz", "tones at +2.0 dBFS" },
+        { VhTab::distortion, Kind::imdSmpte, "-6 dBFS", nullptr, "48 kHz", "two tones at -3.0 dBFS" },
         { VhTab::frequency, Kind::singleTone, "-12 dBFS", nullptr, "96 kHz", "sweep at -24.0 dBFS" },
     };
     for (const auto& c : cases)
