@@ -390,6 +390,8 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
 
     const auto changedSince = [this, slotIndex] (VhTab tab) { return settingsChangedSince (slotIndex, tabTitle (tab)); };
     job.settingsChanged = changedSince (VhTab::frequency);
+    if (cards.empty() && curve != nullptr && curve->error.isEmpty() && ! (plan.type == VhPluginType::ResonanceSuppressor && plan.depthMeasured))
+        job.conditions = levelNote ("sweep", curve->levelDb, vhNoLevelShown);
     if (job.settingsChanged.isEmpty() && ! cards.empty())
         job.settingsChanged = changedSince (VhTab::compression);
     rows[1].conditions = harmonics != nullptr && harmonics->error.isEmpty() ? levelNote ("tone", harmonics->levelDb, vhNoLevelShown) : juce::String();
