@@ -122,6 +122,14 @@ void VhFindingsPage::paintCardHeader (juce::Graphics& g, const CardLayout& layou
     g.setColour (ZuColours::text);
     g.setFont (ZuFonts::font (13, 600));
     g.drawText (card.pluginName, nameRow.withTrimmedLeft (std::min (32.0f, nameRow.getWidth())), Justification::centredLeft, true);
+    if (card.settingsChanged.isNotEmpty() && card.error.isEmpty())
+    {
+        g.setColour (ZuHouseTheme::gradeColour (vhgrade::warn));
+        g.setFont (ZuFonts::font (12, 600));
+        const auto nameWidth = ZuFonts::font (13, 600).getStringWidthFloat (card.pluginName);
+        g.drawText (card.settingsChanged, nameRow.withTrimmedLeft (std::min (nameRow.getWidth(), 32.0f + nameWidth + 16.0f)),
+                    Justification::centredRight, true);
+    }
 
     if (card.error.isNotEmpty())
     {

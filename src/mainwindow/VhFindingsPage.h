@@ -11,6 +11,7 @@ struct VhFindingCard
     int slot = 0;
     juce::String pluginName;
     juce::String error;             // the measurement's failure; then no verdict or rows show
+    juce::String settingsChanged;   // the settings it was measured at, when they changed since; else empty
     VhVerdict verdict;
     std::vector<VhFinding> rows;
 };

@@ -65,6 +65,9 @@ VhMainComponent::VhMainComponent()
     wireNavigation();
 
     slotManager->onChange = [this] { onSlotsChanged(); };
+    // A running job has the plug-ins to itself: their settings are read between jobs.
+    settingsWatch = std::make_unique<VhSettingsWatch> (
+        [this] { return measurementRunning() ? juce::String() : presentSettingsOfMeasuredSlots(); }, [this] { repaint(); });
     engine->setOnFinished ([this] (bool cancelled) { onJobFinished (cancelled); });
 
     idlePump = std::make_unique<VhIdlePump> (slotManager.get(), [this] { return idlePumpMayRun(); });

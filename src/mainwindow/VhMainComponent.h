@@ -39,6 +39,7 @@
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhShootoutPage.h"
+#include "mainwindow/VhSettingsWatch.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhWindowOverlays.h"
 #include "mainwindow/VhVerdictBoxView.h"
@@ -197,6 +198,10 @@ public:
     bool isHoverInside (juce::Rectangle<float> area) const;
     /** Records, per slot, the first plug-in's settings under which the given tabs are measured. */
     void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
+    /** The present settings of the slots with results filed under settings, one text. */
+    juce::String presentSettingsOfMeasuredSlots() const;
+    /** settingsChangedNote of the tab's results of the slot against its plug-in's present settings. */
+    juce::String settingsChangedSince (int slot, const juce::String& tabTitle) const;
 
     // -- Result lookups
 
@@ -784,6 +789,10 @@ private:
     std::array<VhTypePlan, 2> typePlans;
     bool lastCheckupQuick = false;
     std::vector<std::vector<VhSettingsSnapshot>> slotSettingsSnapshots;
+    // The records as they were before the running job filed its tabs: a cancelled job replaced no
+    // result, so its tabs go back to the settings their results were measured at.
+    std::optional<std::vector<std::vector<VhSettingsSnapshot>>> snapshotsBeforeJob;
+    std::unique_ptr<VhSettingsWatch> settingsWatch;
 
     // -- data: construction, continued
     double playheadSeconds = 0.0;

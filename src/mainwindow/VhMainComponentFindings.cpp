@@ -18,8 +18,9 @@ std::vector<const Result*> shownResults (const VhMainComponent& c, const std::ve
 }
 
 /** A card per result; a failed result has no rows. */
-template <typename Result, typename VerdictOf, typename RowsOf>
-std::vector<VhFindingCard> findingCards (const std::vector<const Result*>& results, VerdictOf verdictOf, RowsOf rowsOf)
+template <typename Result, typename VerdictOf, typename RowsOf, typename ChangedSince>
+std::vector<VhFindingCard> findingCards (const std::vector<const Result*>& results, VerdictOf verdictOf, RowsOf rowsOf,
+                                         ChangedSince changedSince)
 {
     std::vector<VhFindingCard> cards;
     for (const auto* result : results)
@@ -28,6 +29,7 @@ std::vector<VhFindingCard> findingCards (const std::vector<const Result*>& resul
         card.slot = result->slot;
         card.pluginName = result->pluginName;
         card.error = result->error;
+        card.settingsChanged = changedSince (result->slot);
         card.verdict = verdictOf (*result);
         if (result->error.isEmpty())
             card.rows = rowsOf (*result);
@@ -39,15 +41,16 @@ std::vector<VhFindingCard> findingCards (const std::vector<const Result*>& resul
 VhFindingsContent VhMainComponent::findingsContent() const
 {
     VhFindingsContent content;
+    const auto changedSince = [this] (int slot) { return settingsChangedSince (slot, tabTitle (currentTab)); };
     if (currentTab == VhTab::stress)
     {
-        content.cards = findingCards (shownResults (*this, stressTab().stressResults()), robustnessVerdict, stressFindingRows);
+        content.cards = findingCards (shownResults (*this, stressTab().stressResults()), robustnessVerdict, stressFindingRows, changedSince);
         content.glossary = vhStressGlossary;
         content.glossaryCount = 5;
         return content;
     }
     const auto results = shownResults (*this, softwareTab().softwareResults());
-    content.cards = findingCards (results, softwareVerdict, softwareFindingRows);
+    content.cards = findingCards (results, softwareVerdict, softwareFindingRows, changedSince);
     content.glossary = vhSoftwareGlossary;
     content.glossaryCount = results.size() == 1 && results.front()->instrument ? 6 : 5;
     return content;

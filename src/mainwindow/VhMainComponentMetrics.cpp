@@ -1,11 +1,14 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhPitchSummary.h"
+#include "verdicts/VhMeasuredAt.h"
 
 std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
     groups.clear();
     shownTab().collectMetrics (groups);
+    if (! shownTab().showsLiveResults())
+        markSettingsChanged (groups, [this] (int slot) { return settingsChangedSince (slot, tabTitle (currentTab)); });
     return groups;
 }
 
@@ -13,6 +16,9 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
 {
     verdicts.clear();
     shownTab().collectVerdicts (verdicts);
+    if (! shownTab().showsLiveResults())
+        for (auto& entry : verdicts)
+            entry.settingsChanged = settingsChangedSince (entry.slot, tabTitle (currentTab));
     return verdicts;
 }
 

@@ -9,6 +9,7 @@
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuHouseTheme.h"
 #include "verdicts/VhCheckupSummary.h"
+#include "verdicts/VhMeasuredAt.h"
 #include "verdicts/VhRenderVerdict.h"
 
 #include <cmath>
@@ -52,6 +53,8 @@ struct LaneRow
     juce::String link { "SEE IT >" };
     juce::String note;
     bool carriesCards = false;
+    juce::String conditions {};      // the level it was measured at, which the overview shows nowhere else
+    juce::String settingsChanged {}; // settingsChangedNote of the results it draws on
 };
 
 struct StepText
@@ -293,6 +296,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     if (askType)
         testedAs = "tested without knowing what it is";
     drawPlain (g, testedAs, second, 12, 500, ZuColours::dim, Justification::centredLeft);
+    const auto testedAsBand = second.withTrimmedLeft (std::min (second.getWidth(), ZuFonts::font (12, 500).getStringWidthFloat (testedAs) + 16.0f));
 
     if (askType && ! running)
     {
@@ -384,6 +388,22 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     }
     session.note = cpuNote (harmonics, sampleRate);
 
+    const auto changedSince = [this, slotIndex] (VhTab tab) { return settingsChangedSince (slotIndex, tabTitle (tab)); };
+    job.settingsChanged = changedSince (VhTab::frequency);
+    if (cards.empty() && curve != nullptr && curve->error.isEmpty() && ! (plan.type == VhPluginType::ResonanceSuppressor && plan.depthMeasured))
+        job.conditions = levelNote ("sweep", curve->levelDb, vhNoLevelShown);
+    if (job.settingsChanged.isEmpty() && ! cards.empty())
+        job.settingsChanged = changedSince (VhTab::compression);
+    rows[1].conditions = harmonics != nullptr && harmonics->error.isEmpty() ? levelNote ("tone", harmonics->levelDb, vhNoLevelShown) : juce::String();
+    rows[1].settingsChanged = changedSince (VhTab::distortion);
+    rows[2].conditions = checks != nullptr && checks->error.isEmpty() ? musicLevelNote (checks->drivenTested, checks->drivenLevelDb) : juce::String();
+    rows[2].settingsChanged = changedSince (VhTab::honesty);
+    if (session.action == VhPageAction::selecting (VhTab::stress).toCode() || session.action == VhPageAction::selecting (VhTab::software).toCode())
+        session.settingsChanged = changedSince (session.action == VhPageAction::selecting (VhTab::stress).toCode() ? VhTab::stress : VhTab::software);
+    const auto changedRow = std::find_if (rows.begin(), rows.end(), [] (const LaneRow& r) { return r.settingsChanged.isNotEmpty(); });
+    if (changedRow != rows.end())
+        drawPlain (g, changedRow->settingsChanged, testedAsBand, 12, 600, ZuHouseTheme::gradeColour (vhgrade::warn), Justification::centredRight);
+
     // Row geometry: a roomy lane gives each row up to 58 px (and the card row a strip of cards);
     // a short one stacks compact 30 px rows with the tag in place of the question.
     box.removeFromTop (std::min (10.0f, box.getHeight()));
@@ -434,6 +454,17 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
         {
             const auto noteWidth = (float) ZuHouseTheme::trackedTextWidth (ZuFonts::font (12, 700), row.note, 0.0f) + 4.0f;
             drawPlain (g, row.note, inside.removeFromRight (noteWidth), 12, 700, ZuColours::dim, Justification::centredRight);
+            inside.removeFromRight (12);
+        }
+        juce::StringArray measuredAt { row.conditions, row.settingsChanged };
+        measuredAt.removeEmptyStrings();
+        if (! measuredAt.isEmpty())
+        {
+            const auto text = measuredAt.joinIntoString (", ");
+            const auto width = std::min (ZuFonts::font (12, 600).getStringWidthFloat (text) + 4.0f, inside.getWidth() * 0.5f);
+            drawPlain (g, text, inside.removeFromRight (width), 12, 600,
+                       row.settingsChanged.isNotEmpty() ? ZuHouseTheme::gradeColour (vhgrade::warn) : ZuColours::dim,
+                       Justification::centredRight);
             inside.removeFromRight (12);
         }
 

@@ -37,6 +37,9 @@ void VhMainComponent::startCheckup (bool quick)
     juce::StringArray tabs { "DISTORTION", "FREQUENCY", "HONESTY" };
     if (! quick)
         tabs.addArray (juce::StringArray { "STRESS", "SOFTWARE" });
+    // A limiter's or compressor's curve measured first replaces the COMPRESSION results.
+    if (isDynamicsType (checkupTypeOf (0)) || isDynamicsType (checkupTypeOf (1)))
+        tabs.add (tabTitle (VhTab::compression));
     snapshotSlotParameters (tabs);
 
     // The job measures the slots as they are now: a plug-in dropped in meanwhile is not touched

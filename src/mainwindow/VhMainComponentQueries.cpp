@@ -1,5 +1,6 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "verdicts/VhMeasuredAt.h"
 #include "verdicts/report/VhDescribeSettings.h"
 
 namespace
@@ -73,6 +74,7 @@ bool VhMainComponent::isHoverInside (juce::Rectangle<float> area) const
 
 void VhMainComponent::snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun)
 {
+    snapshotsBeforeJob = slotSettingsSnapshots;
     slotSettingsSnapshots.resize (slotManager->slots.size());
     for (size_t i = 0; i < slotManager->slots.size(); ++i)
     {
@@ -86,4 +88,24 @@ void VhMainComponent::snapshotSlotParameters (const juce::StringArray& tabTitles
         }
         updateSettingsSnapshots (records, slot.getDisplayName(), describeSettings (*plugin), tabTitlesOfRun);
     }
+}
+
+juce::String VhMainComponent::presentSettingsOfMeasuredSlots() const
+{
+    juce::String present;
+    for (size_t i = 0; i < slotSettingsSnapshots.size() && i < slotManager->slots.size(); ++i)
+        if (auto* plugin = slotManager->slots[i]->firstPlugin(); plugin != nullptr && ! slotSettingsSnapshots[i].empty())
+            present << describeSettings (*plugin).joinIntoString ("\n") << "\n\n";
+    return present;
+}
+
+juce::String VhMainComponent::settingsChangedSince (int slot, const juce::String& tabTitle) const
+{
+    if (slot < 0 || (size_t) slot >= slotSettingsSnapshots.size() || (size_t) slot >= slotManager->slots.size())
+        return {};
+    auto* plugin = slotManager->slots[(size_t) slot]->firstPlugin();
+    const auto* measuredAt = settingsMeasuredFor (slotSettingsSnapshots[(size_t) slot], tabTitle);
+    if (plugin == nullptr || measuredAt == nullptr)
+        return {};
+    return settingsChangedNote (*measuredAt, describeSettings (*plugin));
 }

@@ -121,6 +121,9 @@ void VhMainComponent::onSlotsChanged()
 
 void VhMainComponent::onJobFinished (bool cancelled)
 {
+    if (cancelled && snapshotsBeforeJob.has_value())
+        slotSettingsSnapshots = std::move (*snapshotsBeforeJob);
+    snapshotsBeforeJob.reset();
     resumeLiveAfterMeasure (! cancelled);
     if (! pendingCheckup)
         return;

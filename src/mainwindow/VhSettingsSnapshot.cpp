@@ -22,3 +22,11 @@ void updateSettingsSnapshots (std::vector<VhSettingsSnapshot>& records, const ju
     for (const auto& tab : tabs)
         match->keys.addIfNotAlreadyThere (tab);
 }
+
+const juce::StringArray* settingsMeasuredFor (const std::vector<VhSettingsSnapshot>& records, const juce::String& tab)
+{
+    for (const auto& record : records)
+        if (record.keys.contains (tab))
+            return &record.settings;
+    return nullptr;
+}

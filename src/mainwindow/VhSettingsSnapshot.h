@@ -17,3 +17,6 @@ struct VhSettingsSnapshot
     present settings (found, or appended) gains the tabs. */
 void updateSettingsSnapshots (std::vector<VhSettingsSnapshot>& records, const juce::String& pluginName,
                               const juce::StringArray& settings, const juce::StringArray& tabs);
+
+/** The settings the tab's results were last measured at, or nullptr when no run of it is on file. */
+const juce::StringArray* settingsMeasuredFor (const std::vector<VhSettingsSnapshot>& records, const juce::String& tab);

@@ -51,6 +51,30 @@ void drawMeasuringBox (juce::Graphics& g, Rectangle<float> box)
     g.setFont (ZuFonts::font (12, 700));
     ZuHouseTheme::drawTrackedText (g, "MEASURING...", box, Justification::centred, 1.6f);
 }
+
+/** The conditions and the changed settings of a verdict's result, as one phrase. */
+juce::String measuredAtNote (const VhSlotVerdict& entry)
+{
+    juce::StringArray parts { entry.conditions, entry.settingsChanged };
+    parts.removeEmptyStrings();
+    return parts.joinIntoString (", ");
+}
+
+/** Draws the note at the right of a verdict cell, in the warning colour when the settings changed
+    since, and returns the room left for the headline. */
+Rectangle<float> drawMeasuredAtNote (juce::Graphics& g, Rectangle<float> inside, const VhSlotVerdict& entry)
+{
+    const auto note = measuredAtNote (entry);
+    if (note.isEmpty())
+        return inside;
+    const auto font = ZuFonts::font (12, 600);
+    const auto width = std::min (font.getStringWidthFloat (note) + 4.0f, inside.getWidth() * 0.5f);
+    g.setFont (font);
+    g.setColour (entry.settingsChanged.isNotEmpty() ? ZuHouseTheme::gradeColour (vhgrade::warn) : ZuColours::dim);
+    g.drawFittedText (note, inside.removeFromRight (width).toNearestInt(), Justification::centredRight, 1, 0.9f);
+    inside.removeFromRight (std::min (12.0f, inside.getWidth()));
+    return inside;
+}
 } // namespace
 
 VhVerdictBoxView::VhVerdictBoxView() : VhReadoutSurface (componentId) {}
@@ -77,6 +101,8 @@ std::vector<VhExplainTarget> VhVerdictBoxView::layOutReadouts (Rectangle<float> 
         target.area = cells[i];
         target.title = "VERDICT";
         target.value = verdict.headline + (verdict.detail.isNotEmpty() ? headlineSeparator + verdict.detail : juce::String());
+        if (const auto note = measuredAtNote (entry); note.isNotEmpty())
+            target.value << " (" << note << ")";
         target.grade = verdict.grade;
         target.slot = entry.slot;
         target.problems = verdict.problems;
@@ -121,6 +147,7 @@ void VhVerdictBoxView::paintContent (juce::Graphics& g)
         auto text = verdict.headline;
         if (verdict.detail.isNotEmpty() && verdicts.size() == 1)
             text << headlineSeparator << verdict.detail;
+        inside = drawMeasuredAtNote (g, inside, entry);
         g.setColour (ZuColours::text);
         g.setFont (ZuFonts::font (13.5f, 700));
         g.drawFittedText (text, inside.withTrimmedRight (std::min (4.0f, inside.getWidth())).toNearestInt(),

@@ -45,6 +45,11 @@ bool VhCompressionTab::hasCurrentResult() const
     return ! currentDynamics.empty();
 }
 
+bool VhCompressionTab::showsLiveResults() const
+{
+    return dynamicsAreLive && view == View::transfer;
+}
+
 bool VhCompressionTab::viewRunsLive() const
 {
     return view == View::transfer;

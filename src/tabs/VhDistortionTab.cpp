@@ -10,6 +10,7 @@
 #include "tabs/VhPerPassJob.h"
 #include "tabs/VhTabMetrics.h"
 #include "verdicts/VhLaneCollectors.h"
+#include "verdicts/VhMeasuredAt.h"
 
 #include <algorithm>
 
@@ -120,16 +121,46 @@ void VhDistortionTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
     // The 2D sweep's map has no headline numbers of its own.
 }
 
+namespace
+{
+/** Beside each slot's verdict, the level its shown result played at where the LEVEL chip shows
+    another: the chip tells what the next MEASURE plays. */
+template <typename Result, typename Shown>
+void nameOwnLevels (std::vector<VhSlotVerdict>& verdicts, const std::vector<Result>& results, Shown isShown,
+                    const juce::String& signalName, double chipLevel)
+{
+    for (auto& entry : verdicts)
+    {
+        const auto shown = std::find_if (results.begin(), results.end(), [&] (const Result& r) { return r.slot == entry.slot && isShown (r); });
+        if (shown != results.end())
+            entry.conditions = levelNote (signalName, shown->levelDb, chipLevel);
+    }
+}
+} // namespace
+
 void VhDistortionTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
+    const auto chipLevel = harmonicsParams().levelDb;
     if (shownKind == Kind::singleTone)
+    {
         collectDistortionVerdicts (host, tones, verdicts);
+        nameOwnLevels (verdicts, tones, [] (const VhHarmonicsResult&) { return true; }, "tone", chipLevel);
+    }
     else if (isThdSweep (shownKind))
+    {
         collectThdSweepVerdicts (host, thdSweeps, verdicts);
+        // A sweep against level plays every level; one against frequency plays one.
+        if (shownKind == Kind::thdAgainstFrequency)
+            nameOwnLevels (verdicts, thdSweeps, [] (const VhThdSweepResult& r) { return ! r.againstLevel; }, "tones", chipLevel);
+    }
     else if (shownKind == Kind::exponentialSweep)
         collectEssSweepVerdicts (host, sweeps, verdicts);
     else if (isIntermodulation (shownKind))
+    {
         collectImdVerdicts (host, intermodulation, verdicts);
+        nameOwnLevels (verdicts, intermodulation, [ccif = shownKind == Kind::imdCcif] (const VhImdResult& r) { return ccif == (r.standard == "CCIF"); },
+                       "two tones", chipLevel);
+    }
     // The 2D sweep has no verdict of its own.
 }
 
@@ -150,6 +181,11 @@ bool VhDistortionTab::hasCurrentResult() const
         case Kind::map2d: return ! maps.empty();
         default: return false;
     }
+}
+
+bool VhDistortionTab::showsLiveResults() const
+{
+    return tonesAreLive && shownKind == Kind::singleTone;
 }
 
 bool VhDistortionTab::viewRunsLive() const

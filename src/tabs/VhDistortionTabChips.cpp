@@ -207,7 +207,8 @@ void VhDistortionTab::addToneChips (std::vector<VhChip>& chips, bool onThisTab)
     };
     chips.push_back (std::move (freq));
 
-    VhChip level { "LEVEL", shownTone != nullptr ? resultLevelText (shownTone->levelDb) : formatDbfs (harmonicsParams().levelDb) };
+    // The level the next MEASURE plays; a tone measured at another one names its own.
+    VhChip level { "LEVEL", formatDbfs (harmonicsParams().levelDb) };
     if (onThisTab && kind == Kind::thdAgainstLevel)
         level.lockedText = "SWEPT";
     level.onClick = [this] {

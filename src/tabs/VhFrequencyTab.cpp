@@ -9,6 +9,7 @@
 #include "tabs/VhPerPassJob.h"
 #include "tabs/VhTabMetrics.h"
 #include "verdicts/VhLaneCollectors.h"
+#include "verdicts/VhMeasuredAt.h"
 
 namespace
 {
@@ -94,12 +95,22 @@ void VhFrequencyTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) cons
     if (view == View::decay)
         collectDecayVerdicts (host, decays, verdicts);
     else
+    {
         collectResponseVerdicts (host, curves, verdicts);
+        for (auto& entry : verdicts)
+            if (const auto* curve = findResultBySlot (curves, entry.slot); curve != nullptr && ! multiLevel)
+                entry.conditions = levelNote ("sweep", curve->levelDb, sweepSettings.levelDb);
+    }
 }
 
 bool VhFrequencyTab::hasCurrentResult() const
 {
     return view == View::decay ? ! decays.empty() : ! curves.empty();
+}
+
+bool VhFrequencyTab::showsLiveResults() const
+{
+    return curvesAreLive && view != View::decay;
 }
 
 bool VhFrequencyTab::viewRunsLive() const

@@ -24,9 +24,8 @@ void VhFrequencyTab::addSweepChips (std::vector<VhChip>& chips)
     };
     chips.push_back (std::move (mode));
 
-    // A single sweep's response on screen names the level it played at.
-    const auto* shownCurve = shownSingleSweep();
-    VhChip level { "LEVEL", shownCurve != nullptr ? resultLevelText (shownCurve->levelDb) : formatDbfs (sweepSettings.levelDb) };
+    // The level the next MEASURE plays; a response measured at another one names its own.
+    VhChip level { "LEVEL", formatDbfs (sweepSettings.levelDb) };
     if (multiLevel)
         level.lockedText = "SET BY MODE";
     level.onClick = [this] {

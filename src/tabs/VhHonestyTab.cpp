@@ -5,7 +5,9 @@
 #include "tabs/VhMetricGroupFill.h"
 #include "tabs/VhOtherTabMetrics.h"
 #include "tabs/VhPerPassJob.h"
+#include "signal/VhResultLists.h"
 #include "verdicts/VhLaneCollectors.h"
+#include "verdicts/VhMeasuredAt.h"
 
 bool VhHonestyTab::startTabJob (const VhRunContext& run)
 {
@@ -32,6 +34,10 @@ void VhHonestyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 void VhHonestyTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
     collectHonestyVerdicts (host, currentChecks, verdicts);
+    // The page has no level chip: a verdict drawn on the driven pass names the level of its music.
+    for (auto& entry : verdicts)
+        if (const auto* checks = findResultBySlot (currentChecks, entry.slot); checks != nullptr && checks->error.isEmpty())
+            entry.conditions = musicLevelNote (checks->drivenTested, checks->drivenLevelDb);
 }
 
 bool VhHonestyTab::hasCurrentResult() const

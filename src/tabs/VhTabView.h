@@ -39,6 +39,9 @@ public:
     virtual bool hasCurrentResult() const = 0;
     /** Whether the shown view has a live mode. */
     virtual bool viewRunsLive() const { return false; }
+    /** Whether the shown view's results come from live analysis, and so follow the plug-in's
+        present settings. */
+    virtual bool showsLiveResults() const { return false; }
     /** Whether live analysis starts on its own when the tab is shown. */
     virtual bool startsLiveWhenShown() const { return false; }
     /** Hands the shown view's settings to the live engine, or stops it where the view has no

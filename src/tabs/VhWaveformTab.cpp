@@ -55,6 +55,12 @@ bool VhWaveformTab::hasCurrentResult() const
     return ! currentScopes.empty();
 }
 
+bool VhWaveformTab::showsLiveResults() const
+{
+    // The running scope replaces the shown waveforms on every pull.
+    return host.liveAnalysisEngine().isActive();
+}
+
 bool VhWaveformTab::viewRunsLive() const
 {
     return true;

@@ -38,6 +38,7 @@ public:
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
     bool viewRunsLive() const override;
+    bool showsLiveResults() const override;
     bool startsLiveWhenShown() const override;
     void syncLiveSettings() override;
     bool pullLiveResults() override;

@@ -108,6 +108,10 @@ struct VhSlotVerdict
 {
     int slot = 0; // the slot the verdict is about
     VhVerdict verdict;
+    juce::String conditions {};      // what its result was measured at that the page's chips do not show
+                                     // ("tone at +5.9 dBFS"); empty when they show it
+    juce::String settingsChanged {}; // the setting its result was measured at once the plug-in's
+                                     // settings changed since (settingsChangedNote); empty while they hold
 };
 
 /** One side of the scoreboard and shootout cards. */

@@ -576,10 +576,11 @@ TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferS
     EXPECT_TRUE (component->isLiveOn());
 }
 
-TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameTheConditionsItWasMeasuredAt)
+TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIsTheNextMeasuresAndTheVerdictNamesItsOwn)
 {
     // The checkup played slot A's tone at +5.9 dBFS and 997 Hz at 96 kHz, and its sweep at
-    // -24 dBFS, while the controls still hold -6 dBFS, 1 kHz, -12 dBFS and 48 kHz.
+    // -24 dBFS, while the controls still hold -6 dBFS, 1 kHz, -12 dBFS and 48 kHz. LEVEL shows the
+    // level the next MEASURE plays; the verdict beside it names the one its result was played at.
     VhHarmonicsResult tone;
     tone.slot = 0;
     tone.levelDb = 5.9;
@@ -589,16 +590,29 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameTheConditionsItWasMeasured
     sweep.slot = 0;
     sweep.levelDb = -24.0;
     sweep.sampleRate = 96000.0;
+    // Its THD against frequency at +2 dBFS and its SMPTE two tones at -3 dBFS, at the controls' rate.
+    VhThdSweepResult thd;
+    thd.slot = 0;
+    thd.levelDb = 2.0;
+    thd.sampleRate = 48000.0;
+    VhImdResult imd;
+    imd.slot = 0;
+    imd.standard = "SMPTE";
+    imd.levelDb = -3.0;
+    imd.sampleRate = 48000.0;
     component->distortionTab().takeMeasured ({ tone });
+    component->distortionTab().takeMeasured ({ thd });
+    component->distortionTab().takeMeasured ({ imd });
     component->frequencyTab().takeMeasured ({ sweep });
 
     using Kind = VhDistortionTab::Kind;
-    struct Case { VhTab tab; Kind kind; const char *level, *freq, *rate; };
+    struct Case { VhTab tab; Kind kind; const char *level, *freq, *rate, *verdictLevel; };
     const Case cases[] = {
-        { VhTab::distortion, Kind::singleTone, "+5.9 dBFS", "997 Hz", "96 kHz" },
+        { VhTab::distortion, Kind::singleTone, "-6 dBFS", "997 Hz", "96 kHz", "tone at +5.9 dBFS" },
         // THD against frequency shows no single-tone result: the chips show the controls.
-        { VhTab::distortion, Kind::thdAgainstFrequency, "-6 dBFS", "1 kHz", "48 kHz" },
-        { VhTab::frequency, Kind::singleTone, "-24 dBFS", nullptr, "96 kHz" },
+        { VhTab::distortion, Kind::thdAgainstFrequency, "-6 dBFS", "1 kHz", "48 kHz", "tones at +2.0 dBFS" },
+        { VhTab::distortion, Kind::imdSmpte, "-6 dBFS", nullptr, "48 kHz", "two tones at -3.0 dBFS" },
+        { VhTab::frequency, Kind::singleTone, "-12 dBFS", nullptr, "96 kHz", "sweep at -24.0 dBFS" },
     };
     for (const auto& c : cases)
     {
@@ -610,6 +624,13 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameTheConditionsItWasMeasured
             EXPECT_EQ (chipOf ("FREQ").value, c.freq) << tabTitle (c.tab) << " " << (int) c.kind;
         }
         EXPECT_EQ (chipOf ("RATE").value, c.rate) << tabTitle (c.tab) << " " << (int) c.kind;
+        if (c.verdictLevel != nullptr)
+        {
+            std::vector<VhSlotVerdict> verdicts;
+            component->collectVerdicts (verdicts);
+            ASSERT_FALSE (verdicts.empty()) << tabTitle (c.tab);
+            EXPECT_EQ (verdicts.front().conditions, c.verdictLevel) << tabTitle (c.tab);
+        }
     }
 
     // Without a result on screen the chips show the controls again.

@@ -5,7 +5,9 @@
 
 namespace testsupport
 {
-::testing::AssertionResult cancelAutomaticCheckup (VhMainComponent& window)
+namespace
+{
+::testing::AssertionResult quietAfterAutomaticCheckups (VhMainComponent& window, bool cancel)
 {
     // A job that ends with a slot changed meanwhile posts another checkup from its completion,
     // which is itself a message: the window is quiet only when two deliveries in a row find no
@@ -22,11 +24,23 @@ namespace testsupport
             continue;
         }
         quietRounds = 0;
-        window.measurementEngine().signalThreadShouldExit();
+        if (cancel)
+            window.measurementEngine().signalThreadShouldExit();
         if (auto ended = waitUntil ("the automatic checkup to end", [&] { return ! window.measurementRunning(); }, 120000);
             ! ended)
             return ended;
     }
     return ::testing::AssertionFailure() << "the automatic checkup kept starting again";
+}
+} // namespace
+
+::testing::AssertionResult cancelAutomaticCheckup (VhMainComponent& window)
+{
+    return quietAfterAutomaticCheckups (window, true);
+}
+
+::testing::AssertionResult waitForAutomaticCheckups (VhMainComponent& window)
+{
+    return quietAfterAutomaticCheckups (window, false);
 }
 } // namespace testsupport

@@ -10,4 +10,6 @@ namespace testsupport
     the next message. Tests about something else let it start, cancel it and wait until no job
     runs and none waits, so their own runs, live analysis and slot edits never meet a checkup. */
 ::testing::AssertionResult cancelAutomaticCheckup (VhMainComponent& window);
+/** The same wait without the cancel: tests of what a checkup left let it run to its end. */
+::testing::AssertionResult waitForAutomaticCheckups (VhMainComponent& window);
 } // namespace testsupport

@@ -201,11 +201,6 @@ juce::String formatDbfs (double level)
     return whole (std::trunc (level)) + " dBFS";
 }
 
-juce::String resultLevelText (double level)
-{
-    return level == std::trunc (level) ? formatDbfs (level) : formatSignedDbfs (level);
-}
-
 juce::String toneFrequencyText (double hz)
 {
     if (hz < 1000.0)

@@ -79,10 +79,6 @@ juce::String formatRateKHz (double rate);
 /** A level truncated towards zero, then " dBFS". */
 juce::String formatDbfs (double level);
 
-/** A level a result was measured at: formatDbfs when it is a whole number, else with one decimal
-    and its sign ("+5.9 dBFS"), so that a level between the presets is not read as one of them. */
-juce::String resultLevelText (double level);
-
 /** The test tone: below 1 kHz whole Hz truncated and " Hz", else kHz in the default number form
     (1, 1.5, 12.5) and " kHz". */
 juce::String toneFrequencyText (double hz);
