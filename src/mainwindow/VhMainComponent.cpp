@@ -139,10 +139,10 @@ VhMainComponent::~VhMainComponent()
 
     for (auto& view : tabViews)
         view->storedCurves().clear();
-    distortionTab().heldHarmonicsResults().clear();
-    frequencyTab().heldCurveResults().clear();
-    compressionTab().heldDynamicsResults().clear();
-    abTab().heldNullResults().clear();
+    tab<VhDistortionTab>().heldHarmonicsResults().clear();
+    tab<VhFrequencyTab>().heldCurveResults().clear();
+    tab<VhCompressionTab>().heldDynamicsResults().clear();
+    tab<VhAbTab>().heldNullResults().clear();
     lastExportPath.clear();
 
     paramDeck.reset();

@@ -21,7 +21,7 @@
 #include "core/VhProcessRunner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
-#include "mainwindow/VhAbTab.h"
+#include "tabs/VhAbTab.h"
 #include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhOverlayLayer.h"
 #include "mainwindow/VhDisplayEventPump.h"
@@ -39,7 +39,7 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhTipTracker.h"
-#include "mainwindow/VhYourAudioTab.h"
+#include "tabs/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -116,28 +116,16 @@ public:
     {
         return static_cast<Tab&> (*tabViews[(size_t) vhTabIndex (Tab::id)]);
     }
-    VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
-    VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
-    VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
-    VhCpuTab& cpuTab() const { return tab<VhCpuTab>(); }
-    VhSoftwareTab& softwareTab() const { return tab<VhSoftwareTab>(); }
-    VhStressTab& stressTab() const { return tab<VhStressTab>(); }
-    VhHonestyTab& honestyTab() const { return tab<VhHonestyTab>(); }
-    VhWaveformTab& waveformTab() const { return tab<VhWaveformTab>(); }
-    VhAbTab& abTab() const { return tab<VhAbTab>(); }
-    VhCompressionTab& compressionTab() const { return tab<VhCompressionTab>(); }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
     void toggleShortcuts();
-    /** YOUR AUDIO's spectrum view streams live: its chart shows before any render. */
-    bool liveSpectrumStreaming() const;
     /** The shown tab, in its current mode, has a result to show or export. */
     bool hasCurrentResult() const;
     bool exportEnabled() const;
     /** The shown tab's current view has a live mode. */
     bool viewRunsLive() const;
     bool isSelfTest() const noexcept { return selfTest; }
-    bool measurementRunning() const;
+    bool measurementRunning() const override;
 
     // Callbacks the constructor wires.
     void onSlotsChanged();
@@ -158,8 +146,6 @@ public:
     void saveMainState();
     /** Every measurement setting back to its default; refused with a toast while a job runs. */
     void resetMeasurementSettings();
-    /** "m.material.key": -1 when automatic, else mode x 12 + tonic. */
-    int materialKeyCode() const;
 
     // -- Results store
 
@@ -191,8 +177,6 @@ public:
     /** Some loaded slot's first member is missing or has no audio input. */
     bool anySlotIsInstrument() const;
     bool tabHasLiveView() const;
-    bool isPitchView() const;
-    bool isResonanceView() const;
     bool isHoverInside (juce::Rectangle<float> area) const;
     /** Records, per slot, the first plug-in's settings under which the given tabs are measured. */
     void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
@@ -278,9 +262,9 @@ public:
     bool prepareSlot (VhPluginSlot& slot, bool sayWhenBusy);
     /** The shown tab's precision measurement: refused with a toast when the tab cannot run, else
         the plug-ins are prepared and the tab's job starts on the measurement engine. */
-    void startMeasurement();
+    void startMeasurement() override;
     /** startMeasurement when no job runs and a slot is loaded. */
-    void measureIfIdle();
+    void measureIfIdle() override;
     /** MEASURE, ENTER and the measure command: cancels a running job, else measures the tab. */
     void runPrimaryAction();
     /** The progress the MEASURE button and the progress card show, 0..1: the smoothed progress
@@ -296,6 +280,10 @@ public:
     void clearChartPointer() override;
     /** Live analysis stops where the shown view has no live mode and starts where it may. */
     void liveModeChanged() override;
+    void chooseAudioFile (VhAudioFileKind kind, const juce::File& startFolder,
+                          std::function<void (const juce::File&)> chosen) override;
+    void inputChangedLive (bool liveView) override;
+    void viewChangedLive() override;
 
     // -- Live analysis control
     /** Hands the shown page's settings to the live engine. */
@@ -391,8 +379,6 @@ public:
     Chip speedChip();
     Chip chainsChip();
     void addHardwareLatencyChip (std::vector<Chip>& chips);
-    void addAbChips (std::vector<Chip>& chips);
-    void addYourAudioChips (std::vector<Chip>& chips);
     void showChannelPicker();
     bool slotHasPlugin (int slot) const;
 
@@ -455,8 +441,6 @@ public:
     void bringLiveInLine();
     /** Where to click to reach a tab: its row in the tab strip, else its rail group's row. */
     juce::Rectangle<float> actionBounds (VhTab tab);
-    /** YOUR AUDIO with the given input and, when one is given, that view. */
-    void showMaterialViewForTest (VhYourAudioTab::Signal source, std::optional<VhYourAudioTab::View> view);
 
     /** The rows of the tab strip for the rail group shown. */
     std::vector<VhTabRow> tabRows() const;
@@ -469,39 +453,12 @@ public:
     void paintTabStrip (juce::Graphics& g);
     /** A click on row i of the tab strip; disabled rows ignore it. */
     void tabRowClicked (int row);
-    /** Switches the YOUR AUDIO view, measuring when the new view needs what the renders lack. */
-    void setMaterialView (VhYourAudioTab::View view);
 
     // -- Pages, checkup and shootout
     // Audio input and key, listening, A vs B and YOUR AUDIO chip actions, file drops
     // (VhMainComponentMaterial.cpp, VhMainComponentListening.cpp, VhMainComponentDrops.cpp).
-    /** The YOUR AUDIO input. */
-    void setMaterialSignal (VhYourAudioTab::Signal source, bool measure);
-    /** Takes an existing audio file as the YOUR AUDIO material; anything else is ignored. */
-    void setMaterialFile (const juce::File& file, bool measure);
-    /** Opens the material file chooser; its choice goes to materialFileChosen. */
-    void chooseMaterialFile();
-    /** Where the material chooser starts: "material.dir" when it is a folder, else the music folder. */
-    juce::File materialChooserFolder() const;
-    /** The material chooser's result handler: a picked file becomes the material and is measured. */
-    void materialFileChosen (const juce::File& file);
-    void showInputPicker();
-    void showKeyPicker();
-    /** The key the pitch view reads in: the manual key, or the automatic reading. */
-    VhKey currentMaterialKey() const;
-    /** The key read from the first render with audio; C chromatic, marked automatic, without one. */
-    VhKey autoKeyReading() const;
-    bool hasKeyReading() const;
-    /** A render carries audio to play and read: no error, its input and output kept. */
-    static bool renderHasAudio (const VhMaterialResult& render);
-    /** The KEY chip matters: the pitch view, or a loaded slot tested as pitch correction. */
-    bool keyMatters() const;
-    void loadMaterialForTest (const juce::String& path, std::optional<VhYourAudioTab::View> view);
     /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
-    void toggleListening();
-    /** A vs B's SIGNAL picker, and its test-signal chooser's result handler. */
-    void showNullSignalPicker();
-    void nullSignalChosen (const juce::File& file);
+    void toggleListening() override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     /** The veil over the chart frame that says what a hovering drag will do. */
@@ -584,8 +541,6 @@ public:
     void runSlotAction (VhSlotAction action);
     /** A link of an overview result card: the tab and view that answer it. */
     void openOverviewLink (VhOverviewLink link);
-    /** Whether the YOUR AUDIO file is set and is an existing file. */
-    bool materialFileExists() const;
 
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */
@@ -685,8 +640,8 @@ public:
     // Owned objects the runners and the tests drive.
     VhMeasurementEngine& measurementEngine() const noexcept override { return *engine; }
     VhLiveEngine& liveAnalysisEngine() const noexcept override { return *liveEngine; }
-    VhAuditionEngine& auditionPlayer() const noexcept { return *auditionEngine; }
-    VhSettings& settingsStore() const noexcept { return *settings; }
+    VhAuditionEngine& auditionPlayer() const noexcept override { return *auditionEngine; }
+    VhSettings& settingsStore() const noexcept override { return *settings; }
     VhSlotManager& pluginSlots() const noexcept override { return *slotManager; }
     VhChartView& chart() const noexcept { return *chartView; }
     VhSlotStrip& slotStripPanel() const noexcept { return *slotStrip; }
@@ -719,7 +674,7 @@ public:
     const std::array<VhTab, 4>& getRailGroupTab() const noexcept { return railGroupTab; }
     bool isAxisSnapOn() const noexcept { return axisSnap; }
     double getPlayheadSeconds() const noexcept { return playheadSeconds; }
-    bool isLiveOn() const noexcept { return liveOn; }
+    bool isLiveOn() const noexcept override { return liveOn; }
     bool isOnboardSeen() const noexcept { return onboardSeen; }
     bool isCheckupPending() const noexcept { return pendingCheckup; }
     bool wasLastCheckupQuick() const noexcept { return lastCheckupQuick; }
@@ -784,7 +739,7 @@ public:
     //    what the user's way there also does (selectTab, showOverviewPage, a chip's picker, ...)
 
     /** Makes the tab the current one; the pages, live analysis and the saved state stay. */
-    void setCurrentTab (VhTab tab) noexcept { currentTab = tab; }
+    void setCurrentTab (VhTab tab) noexcept override { currentTab = tab; }
     void setOverviewShown (bool shown) noexcept { overviewShown = shown; }
     void setShootoutShown (bool shown) noexcept { shootoutShown = shown; }
     void setDeckShown (bool shown) noexcept { deckShown = shown; }

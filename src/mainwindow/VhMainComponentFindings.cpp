@@ -55,14 +55,14 @@ void paintResultCards (VhMainComponent& c, juce::Graphics& g, const std::vector<
 
 void VhMainComponent::paintSoftwareView (juce::Graphics& g)
 {
-    const auto results = shownResults (*this, softwareTab().softwareResults());
+    const auto results = shownResults (*this, tab<VhSoftwareTab>().softwareResults());
     const auto glossaryCount = results.size() == 1 && results.front()->instrument ? 6 : 5;
     paintResultCards (*this, g, results, softwareVerdict, softwareFindingRows, vhSoftwareGlossary, glossaryCount);
 }
 
 void VhMainComponent::paintStressView (juce::Graphics& g)
 {
-    const auto results = shownResults (*this, stressTab().stressResults());
+    const auto results = shownResults (*this, tab<VhStressTab>().stressResults());
     paintResultCards (*this, g, results, robustnessVerdict, stressFindingRows, vhStressGlossary, 5);
 }
 

@@ -1,7 +1,5 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "mainwindow/VhPitchSummary.h"
-
 std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetricGroup>& groups) const
 {
     groups.clear();
@@ -18,7 +16,7 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
 
 VhVerdict VhMainComponent::pitchSummary (const VhMaterialResult& result) const
 {
-    return pitchSummaryVerdict (result, { isPitchView(), yourAudioTab().materialView() == VhYourAudioTab::View::spectrum }, yourAudioTab().pickedKey());
+    return tab<VhYourAudioTab>().pitchSummary (result);
 }
 
 void VhMainComponent::paintMetricsStrip (juce::Graphics& g)

@@ -45,8 +45,8 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
     facts.anySlotTakesAudio = c.anySlotTakesAudio();
     facts.anySlotIsInstrument = c.anySlotIsInstrument();
     facts.tabHasLiveView = c.tabHasLiveView();
-    const auto fileName = c.yourAudioTab().materialParams().file.getFileName();
-    facts.materialInputName = c.yourAudioTab().materialSignal() != VhYourAudioTab::Signal::yourFile || fileName.isEmpty() ? sourceName ((int) c.yourAudioTab().materialSignal()) : fileName;
+    const auto fileName = c.tab<VhYourAudioTab>().materialParams().file.getFileName();
+    facts.materialInputName = c.tab<VhYourAudioTab>().materialSignal() != VhYourAudioTab::Signal::yourFile || fileName.isEmpty() ? sourceName ((int) c.tab<VhYourAudioTab>().materialSignal()) : fileName;
     g.setColour (ZuColours::dim);
     g.setFont (ZuFonts::font (13, 500));
     g.drawText (emptyHint (facts), Rectangle<float> (x, y0 + 82, cardWidth, 36), Justification::centredTop, true);
@@ -137,7 +137,7 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
         page = Page::shootout;
     else if (shownTab().drawsOwnPage() && hasCurrentResult())
         page = Page::resultView;
-    else if (hasCurrentResult() || liveSpectrumStreaming())
+    else if (hasCurrentResult() || shownTab().chartShowsWithoutResult())
         page = Page::chart;
 
     if (page == Page::chart || page == Page::empty)

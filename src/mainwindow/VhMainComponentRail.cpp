@@ -19,12 +19,6 @@ int activeRailGroup (const VhMainComponent& c)
         return -1;
     return vhTabEntry (c.getCurrentTab()).railGroup;
 }
-
-bool hasRenderWithAudio (const std::vector<VhMaterialResult>& renders)
-{
-    return std::any_of (renders.begin(), renders.end(),
-                        [] (const VhMaterialResult& r) { return r.error.isEmpty() && ! r.wetLeft.empty(); });
-}
 } // namespace
 
 std::vector<VhTabRow> VhMainComponent::tabRows() const
@@ -35,8 +29,8 @@ std::vector<VhTabRow> VhMainComponent::tabRows() const
     facts.shootoutShown = shootoutShown;
     facts.loadedSlots = slotManager->loadedSlotCount();
     facts.anySlotIsInstrument = anySlotIsInstrument();
-    facts.materialSignal = yourAudioTab().materialSignal();
-    facts.materialView = yourAudioTab().materialView();
+    facts.materialSignal = tab<VhYourAudioTab>().materialSignal();
+    facts.materialView = tab<VhYourAudioTab>().materialView();
     return buildTabRows (facts);
 }
 
@@ -157,13 +151,13 @@ void VhMainComponent::tabRowClicked (int index)
     }
     else if (row.view.has_value())
     {
-        setMaterialView (*row.view);
+        tab<VhYourAudioTab>().setView (*row.view);
     }
     else if (row.shootout && ! shootoutShown)
     {
         // Starting the shootout itself belongs to the shootout run; with a result at hand the
         // page opens.
-        if (! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
+        if (! tab<VhAbTab>().nullResults().empty() && tab<VhAbTab>().nullResults().front().error.isEmpty())
         {
             overviewShown = false;
             shootoutShown = true;
@@ -172,27 +166,6 @@ void VhMainComponent::tabRowClicked (int index)
             repaint();
         }
     }
-}
-
-void VhMainComponent::setMaterialView (VhYourAudioTab::View view)
-{
-    if (view == yourAudioTab().materialView())
-        return;
-    const auto hadAudio = hasRenderWithAudio (yourAudioTab().renderResults());
-    yourAudioTab().materialView() = view;
-    chartView->clearPointerState();
-    rebuildChart();
-    repaint();
-
-    if (! measurementRunning() && ! yourAudioTab().renderResults().empty())
-    {
-        // The pitch view needs the renders' audio, the spectrum view their spectra.
-        using View = VhYourAudioTab::View;
-        if ((view == View::pitch && ! hadAudio) || (view == View::spectrum && ! yourAudioTab().renderResults().front().hasSpectrum))
-            startMeasurement();
-    }
-    if (! selfTest)
-        bringLiveInLine();
 }
 
 Rectangle<float> VhMainComponent::actionBounds (VhTab tab)
@@ -206,14 +179,4 @@ Rectangle<float> VhMainComponent::actionBounds (VhTab tab)
                 return bounds[i];
     }
     return railRowBounds (vhTabEntry (tab).railGroup);
-}
-
-void VhMainComponent::showMaterialViewForTest (VhYourAudioTab::Signal source, std::optional<VhYourAudioTab::View> view)
-{
-    selectTab (VhTab::yourAudio);
-    yourAudioTab().materialSignal() = source;
-    yourAudioTab().materialParams().source = (int) source;
-    if (view.has_value())
-        yourAudioTab().materialView() = *view;
-    rebuildChart();
 }

@@ -37,19 +37,19 @@ bool VhMainComponent::isStaleResult (int slot, const juce::String& pluginName) c
 void VhMainComponent::dropStaleResults()
 {
     const auto stale = [this] (int slot, const juce::String& name) { return isStaleResult (slot, name); };
-    removeStaleResults (distortionTab().harmonicsResults(), stale);
-    removeStaleResults (distortionTab().thdSweepResults(), stale);
-    removeStaleResults (distortionTab().imdResults(), stale);
-    removeStaleResults (distortionTab().essResults(), stale);
-    removeStaleResults (frequencyTab().curveResults(), stale);
-    removeStaleResults (frequencyTab().decayResults(), stale);
-    removeStaleResults (compressionTab().dynamicsResults(), stale);
-    removeStaleResults (waveformTab().waveformResults(), stale);
-    removeStaleResults (cpuTab().perfResults(), stale);
-    removeStaleResults (honestyTab().checksResults(), stale);
-    removeStaleResults (stressTab().stressResults(), stale);
-    removeStaleResults (softwareTab().softwareResults(), stale);
-    removeStaleResults (yourAudioTab().renderResults(), stale);
+    removeStaleResults (tab<VhDistortionTab>().harmonicsResults(), stale);
+    removeStaleResults (tab<VhDistortionTab>().thdSweepResults(), stale);
+    removeStaleResults (tab<VhDistortionTab>().imdResults(), stale);
+    removeStaleResults (tab<VhDistortionTab>().essResults(), stale);
+    removeStaleResults (tab<VhFrequencyTab>().curveResults(), stale);
+    removeStaleResults (tab<VhFrequencyTab>().decayResults(), stale);
+    removeStaleResults (tab<VhCompressionTab>().dynamicsResults(), stale);
+    removeStaleResults (tab<VhWaveformTab>().waveformResults(), stale);
+    removeStaleResults (tab<VhCpuTab>().perfResults(), stale);
+    removeStaleResults (tab<VhHonestyTab>().checksResults(), stale);
+    removeStaleResults (tab<VhStressTab>().stressResults(), stale);
+    removeStaleResults (tab<VhSoftwareTab>().softwareResults(), stale);
+    removeStaleResults (tab<VhYourAudioTab>().renderResults(), stale);
 
     for (size_t i = 0; i < slotSettingsSnapshots.size(); ++i)
     {
@@ -60,14 +60,14 @@ void VhMainComponent::dropStaleResults()
     }
 
     // The null result compares the two plug-ins that are loaded now, or it goes as a whole.
-    if (! abTab().nullResults().empty())
+    if (! tab<VhAbTab>().nullResults().empty())
     {
         const auto* a = slotManager->getSlot (0);
         const auto* b = slotManager->getSlot (1);
         const bool same = a != nullptr && b != nullptr && a->memberCount() > 0 && b->memberCount() > 0
-                          && abTab().nullResults().front().nameA == a->getDisplayName() && abTab().nullResults().front().nameB == b->getDisplayName();
+                          && tab<VhAbTab>().nullResults().front().nameA == a->getDisplayName() && tab<VhAbTab>().nullResults().front().nameB == b->getDisplayName();
         if (! same)
-            abTab().nullResults().clear();
+            tab<VhAbTab>().nullResults().clear();
     }
 }
 
@@ -83,28 +83,28 @@ void VhMainComponent::clearAllResults()
     }
     auditionEngine->stop();
 
-    distortionTab().harmonicsResults().clear();
-    distortionTab().thdSweepResults().clear();
-    distortionTab().imdResults().clear();
-    distortionTab().essResults().clear();
-    distortionTab().sweepResults().clear();
-    frequencyTab().curveResults().clear();
-    frequencyTab().decayResults().clear();
-    compressionTab().dynamicsResults().clear();
-    waveformTab().waveformResults().clear();
-    abTab().nullResults().clear();
-    cpuTab().perfResults().clear();
-    honestyTab().checksResults().clear();
-    stressTab().stressResults().clear();
-    softwareTab().softwareResults().clear();
-    yourAudioTab().renderResults().clear();
-    distortionTab().heldHarmonicsResults().clear();
-    frequencyTab().heldCurveResults().clear();
-    compressionTab().heldDynamicsResults().clear();
-    abTab().heldNullResults().clear();
-    compressionTab().dynamicsLive() = abTab().nullLive() = false;
-    distortionTab().harmonicsLive() = false;
-    frequencyTab().curveLive() = false;
+    tab<VhDistortionTab>().harmonicsResults().clear();
+    tab<VhDistortionTab>().thdSweepResults().clear();
+    tab<VhDistortionTab>().imdResults().clear();
+    tab<VhDistortionTab>().essResults().clear();
+    tab<VhDistortionTab>().sweepResults().clear();
+    tab<VhFrequencyTab>().curveResults().clear();
+    tab<VhFrequencyTab>().decayResults().clear();
+    tab<VhCompressionTab>().dynamicsResults().clear();
+    tab<VhWaveformTab>().waveformResults().clear();
+    tab<VhAbTab>().nullResults().clear();
+    tab<VhCpuTab>().perfResults().clear();
+    tab<VhHonestyTab>().checksResults().clear();
+    tab<VhStressTab>().stressResults().clear();
+    tab<VhSoftwareTab>().softwareResults().clear();
+    tab<VhYourAudioTab>().renderResults().clear();
+    tab<VhDistortionTab>().heldHarmonicsResults().clear();
+    tab<VhFrequencyTab>().heldCurveResults().clear();
+    tab<VhCompressionTab>().heldDynamicsResults().clear();
+    tab<VhAbTab>().heldNullResults().clear();
+    tab<VhCompressionTab>().dynamicsLive() = tab<VhAbTab>().nullLive() = false;
+    tab<VhDistortionTab>().harmonicsLive() = false;
+    tab<VhFrequencyTab>().curveLive() = false;
 
     for (auto& view : tabViews)
         view->clearStoredCurves();
@@ -139,7 +139,7 @@ void VhMainComponent::refreshSlotKeys()
         typePlans[(size_t) i] = VhTypePlan();
         slotTypeSet[(size_t) i] = slotTypes[(size_t) i] != VhPluginType::General;
         // A time-frequency map carries no plug-in name to check, so it goes with its plug-in.
-        eraseSlot (distortionTab().sweepResults(), i);
+        eraseSlot (tab<VhDistortionTab>().sweepResults(), i);
         if (slotStrip != nullptr)
             slotStrip->repaint();
     }

@@ -55,13 +55,8 @@ void VhMainComponent::startMeasurement()
         return;
     if (refuseMeasurement())
         return;
-    // YOUR AUDIO renders the user's file unless a test input is chosen: without the file there
-    // is nothing to render yet, so the user is asked for one.
-    if (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() == VhYourAudioTab::Signal::yourFile && ! yourAudioTab().materialParams().file.existsAsFile())
-    {
-        chooseMaterialFile();
+    if (shownTab().askForMissingInput())
         return;
-    }
 
     runTitle = tabTitle (currentTab);
     saveMainState();
@@ -142,7 +137,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     VhParamSweepSpec spec;
     spec.slot = &slot;
     spec.parameter = parameter;
-    spec.curve.levelDb = frequencyTab().curveParams().levelDb;
+    spec.curve.levelDb = tab<VhFrequencyTab>().curveParams().levelDb;
     spec.curve.sampleRate = sampleRate;
     spec.curve.channelMode = 0;
     spec.stageText = frequencyName;
@@ -150,7 +145,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     const auto started = startRecordingJob (
         *engine, [spec, measuring] (VhJobRecords& records) { runParamSweep (spec, *measuring, records.curves); },
                                         [this] (VhJobRecords&& records) {
-                                            frequencyTab().takeMeasured (std::move (records.curves));
+                                            tab<VhFrequencyTab>().takeMeasured (std::move (records.curves));
                                             overviewShown = shootoutShown = false;
                                             currentTab = VhTab::frequency;
                                             liveMagnitudeRange.forget();

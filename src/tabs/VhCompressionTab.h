@@ -61,6 +61,8 @@ public:
     const std::vector<VhDynamicsResult>& heldDynamicsResults() const noexcept { return heldDynamics; }
 
     void resetSettings() override;
+    /** COMPRESSION opens on its transfer view. */
+    void restoredAsShown() override { view = View::transfer; }
 
 private:
     std::vector<VhSavedKey> savedKeys() override;

@@ -3,11 +3,13 @@
 #include "charts/VhChartFeed.h"
 #include "charts/VhTabs.h"
 #include "tabs/VhChip.h"
+#include "tabs/VhListenPlan.h"
 #include "tabs/VhSavedKeys.h"
 #include "tabs/VhShownResult.h"
 #include "tabs/VhStoredCurveSet.h"
 #include "tabs/VhTabContext.h"
 
+#include <optional>
 #include <vector>
 
 struct VhChartModel;
@@ -58,11 +60,25 @@ public:
     virtual const VhResultHead* shownSingleRun() const { return nullptr; }
     /** Whether MEASURE runs a precision measurement here; a tab that is live only has none. */
     virtual bool hasMeasurement() const { return true; }
+    /** Whether choosing the tab starts live analysis even while LIVE is off (not once the user
+        switched it off). */
+    virtual bool startsLiveWhenChosen() const { return false; }
+    /** The tab is being chosen: it may set its input and view up for what the slots hold. */
+    virtual void aboutToBeChosen() {}
+    /** The tab was restored as the shown one at start: it may pick the view it opens on. */
+    virtual void restoredAsShown() {}
     /** Whether the tab offers LIVE in its shown view. */
     virtual bool offersLive() const { return false; }
     /** Whether a result is drawn on a page of the tab's own rather than on the chart, which has
         no traces to store. */
     virtual bool drawsOwnPage() const { return false; }
+    /** Whether the chart shows before the tab has a result: a view that streams live does. */
+    virtual bool chartShowsWithoutResult() const { return false; }
+    /** Before MEASURE: asks the user for what the tab still lacks to measure (a file); true when
+        it asked, and the measurement waits for the answer. */
+    virtual bool askForMissingInput() { return false; }
+    /** What SPACE and LISTEN start while the tab is shown; none where it plays A vs B's signal. */
+    virtual std::optional<VhListenPlan> listenPlan() const { return std::nullopt; }
 
     /** Reads the tab's saved settings ("m.*") from the settings file: the keys of savedKeys(). */
     virtual void restoreSettings (const juce::PropertiesFile& file) { restoreSavedKeys (savedKeys(), file); }

@@ -39,6 +39,7 @@ public:
     bool hasCurrentResult() const override;
     bool viewRunsLive() const override;
     bool startsLiveWhenShown() const override;
+    bool startsLiveWhenChosen() const override { return true; }
     void syncLiveSettings() override;
     bool pullLiveResults() override;
     void addChips (std::vector<VhChip>& chips) override;

@@ -18,7 +18,7 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     component->setVisible (true);
     component->selectTab (VhTab::frequency);
     component->setOverviewShown (false);
-    component->frequencyTab().curveMulti() = false;
+    component->tab<VhFrequencyTab>().curveMulti() = false;
     component->resized();
 
     const auto chips = component->currentChips();
@@ -57,7 +57,7 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     ASSERT_NE (view, nullptr);
     EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    EXPECT_TRUE (component->frequencyTab().curveMulti());
+    EXPECT_TRUE (component->tab<VhFrequencyTab>().curveMulti());
     EXPECT_EQ (component->currentChips()[1].lockedText, "SET BY MODE");
     ASSERT_TRUE (testsupport::waitUntil ("the picker to close", [] { return ZuPopup::detail::openPopups().entries.empty(); }));
     component.reset();

@@ -89,7 +89,7 @@ struct MainWindowControls : ::testing::Test
 
     const std::vector<VhStoredCurveSet>& frequencySets() const
     {
-        return main->frequencyTab().storedCurves();
+        return main->tab<VhFrequencyTab>().storedCurves();
     }
 
     /** The titles of the messages over the window, front last: what a failed wait saw. */
@@ -145,8 +145,8 @@ TEST_F (MainWindowControls, LiveSwitchesOffAndOnAtOnceByItsButtonAndByItsKey)
 
 TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
 {
-    main->frequencyTab().curveParams().sweepSeconds = 1.0;
-    main->frequencyTab().curveParams().tailSeconds = 0.5;
+    main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
+    main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
     main->startMeasurement();
     ASSERT_TRUE (testsupport::waitUntil ("the sweep to end", [this] { return ! main->measurementRunning(); }, 120000));
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return frequencySets().size() == 1; }));

@@ -6,15 +6,13 @@
 
 #include <vector>
 
-class VhMainComponent;
-
 /** A vs B: the null test of slot A against slot B. */
 class VhAbTab final : public VhTabView
 {
 public:
     static constexpr VhTab id = VhTab::ab;
 
-    explicit VhAbTab (VhMainComponent& owner);
+    using VhTabView::VhTabView;
 
     bool startTabJob (const VhRunContext& run) override;
     void addChart (VhChartModel& model) override;
@@ -29,6 +27,7 @@ public:
     bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
     bool offersLive() const override { return true; }
+    std::optional<VhListenPlan> listenPlan() const override;
 
     /** Measured results take the place of the current ones, live ones included. */
     void takeMeasured (std::vector<VhNullResult> records);
@@ -54,7 +53,9 @@ public:
     void resetSettings() override;
 
 private:
-    VhMainComponent& window;
+    /** SIGNAL's picker: pink noise, the chosen file, or a new file from the chooser. */
+    void showSignalPicker();
+
     VhNullAnalyzer::Params nullSettings;
     std::vector<VhNullResult> currentNulls;
     bool nullsAreLive = false;
