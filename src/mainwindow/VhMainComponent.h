@@ -889,7 +889,7 @@ private:
 
     // -- data: construction, continued
     // The tab each rail group showed last, by group.
-    std::array<VhTab, 4> railGroupTab { VhTab::frequency, VhTab::honesty, VhTab::ab, VhTab::yourAudio };
+    std::array<VhTab, 4> railGroupTab = vhRailGroupFirstTabs();
     double playheadSeconds = 0.0;
     std::unique_ptr<juce::Timer> playbackFollower;
     std::unique_ptr<VhAuditionEngine> auditionEngine;

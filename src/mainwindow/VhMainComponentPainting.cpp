@@ -40,13 +40,15 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
                       Justification::centred, 2, 1.0f);
 
     VhEmptyHintFacts facts;
-    facts.tab = c.getCurrentTab();
+    const auto& entry = vhTabEntry (c.getCurrentTab());
+    facts.slotsNeeded = entry.slotsNeeded;
+    facts.playsNotes = entry.playsNotes;
+    facts.liveOnly = ! c.shownTab().hasMeasurement();
     facts.loadedSlots = c.pluginSlots().loadedSlotCount();
     facts.anySlotTakesAudio = c.anySlotTakesAudio();
     facts.anySlotIsInstrument = c.anySlotIsInstrument();
     facts.tabHasLiveView = c.tabHasLiveView();
-    const auto fileName = c.tab<VhYourAudioTab>().materialParams().file.getFileName();
-    facts.materialInputName = c.tab<VhYourAudioTab>().materialSignal() != VhYourAudioTab::Signal::yourFile || fileName.isEmpty() ? sourceName ((int) c.tab<VhYourAudioTab>().materialSignal()) : fileName;
+    facts.renderedInput = c.shownTab().renderedInputName();
     g.setColour (ZuColours::dim);
     g.setFont (ZuFonts::font (13, 500));
     g.drawText (emptyHint (facts), Rectangle<float> (x, y0 + 82, cardWidth, 36), Justification::centredTop, true);

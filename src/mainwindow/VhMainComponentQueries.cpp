@@ -49,11 +49,7 @@ bool VhMainComponent::anySlotIsInstrument() const
 
 bool VhMainComponent::tabHasLiveView() const
 {
-    if (currentTab >= VhTab::cpu && currentTab <= VhTab::software)
-        return false;
-    if (currentTab == VhTab::yourAudio)
-        return tab<VhYourAudioTab>().materialView() == VhYourAudioTab::View::spectrum;
-    return true;
+    return shownTab().offersLive();
 }
 
 bool VhMainComponent::isHoverInside (juce::Rectangle<float> area) const

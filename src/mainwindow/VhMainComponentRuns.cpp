@@ -33,13 +33,15 @@ float VhMainComponent::shownProgress() const
 
 bool VhMainComponent::refuseMeasurement()
 {
-    if (currentTab == VhTab::ab && slotManager->loadedSlotCount() < 2)
+    const auto& entry = vhTabEntry (currentTab);
+    if (entry.slotsNeeded > 1 && slotManager->loadedSlotCount() < entry.slotsNeeded)
     {
-        showMessage (*this, "A vs B", "Load plugins into BOTH slots to compare them.", false);
+        showMessage (*this, entry.title, "Load plugins into BOTH slots to compare them.", false);
         return true;
     }
-    // SOFTWARE plays an instrument notes; every other tab sends test signals through the plug-in.
-    if (currentTab != VhTab::software && (! anySlotTakesAudio() || (currentTab == VhTab::ab && anySlotIsInstrument())))
+    // A tab that plays an instrument notes needs no input; the others send test signals through
+    // the plug-in, into each slot where they compare two.
+    if (! entry.playsNotes && (! anySlotTakesAudio() || (entry.slotsNeeded > 1 && anySlotIsInstrument())))
     {
         showMessage (*this, "THIS TAB NEEDS AN AUDIO INPUT",
                      "An instrument has none, so test signals cannot go through it. SOFTWARE plays it notes instead.",

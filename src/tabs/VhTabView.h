@@ -67,11 +67,17 @@ public:
     virtual void aboutToBeChosen() {}
     /** The tab was restored as the shown one at start: it may pick the view it opens on. */
     virtual void restoredAsShown() {}
+    /** After a completed run on a live view, whether the measured traces are kept as the
+        "MEASURED" set; a tab that draws its measured results over its live view itself does not. */
+    virtual bool keepsMeasuredTraces() const { return true; }
     /** Whether the tab offers LIVE in its shown view. */
     virtual bool offersLive() const { return false; }
     /** Whether a result is drawn on a page of the tab's own rather than on the chart, which has
         no traces to store. */
     virtual bool drawsOwnPage() const { return false; }
+    /** What a tab that renders an input through the plug-in renders (a file's name, a test
+        signal); empty for a tab that sends test signals of its own. */
+    virtual juce::String renderedInputName() const { return {}; }
     /** Whether the chart shows before the tab has a result: a view that streams live does. */
     virtual bool chartShowsWithoutResult() const { return false; }
     /** Before MEASURE: asks the user for what the tab still lacks to measure (a file); true when

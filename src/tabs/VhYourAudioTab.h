@@ -57,8 +57,11 @@ public:
     void addMethodologyFacts (VhMethodologyInput& in) const override;
     bool offersLive() const override { return view == View::spectrum; }
     bool chartShowsWithoutResult() const override { return streamsLive(); }
+    /** The live spectrum draws each finished render's cut itself. */
+    bool keepsMeasuredTraces() const override { return false; }
     std::optional<VhListenPlan> listenPlan() const override;
     bool askForMissingInput() override;
+    juce::String renderedInputName() const override;
     void aboutToBeChosen() override;
 
     void restoreSettings (const juce::PropertiesFile& file) override;

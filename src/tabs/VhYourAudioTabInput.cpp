@@ -2,6 +2,7 @@
 
 #include "core/VhSettings.h"
 #include "signal/VhAuditionEngine.h"
+#include "signal/VhMaterialStimuli.h"
 #include "tabs/VhChosenFile.h"
 
 #include <algorithm>
@@ -94,6 +95,12 @@ void VhYourAudioTab::aboutToBeChosen()
         renderSettings.source = (int) Signal::whiteNoise;
         view = View::spectrum;
     }
+}
+
+juce::String VhYourAudioTab::renderedInputName() const
+{
+    const auto fileName = renderSettings.file.getFileName();
+    return signal != Signal::yourFile || fileName.isEmpty() ? sourceName ((int) signal) : fileName;
 }
 
 bool VhYourAudioTab::hasExistingFile() const
