@@ -1,7 +1,6 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "core/VhPluginType.h"
-#include "signal/VhResultLists.h"
 
 namespace
 {
@@ -20,12 +19,6 @@ int detectedTypeOf (const VhPluginSlot& slot)
         return detectPluginType (*plugin);
     return VhPluginType::General;
 }
-
-template <typename Record>
-void eraseSlot (std::vector<Record>& list, int slot)
-{
-    list.erase (std::remove_if (list.begin(), list.end(), [slot] (const Record& r) { return r.slot == slot; }), list.end());
-}
 } // namespace
 
 bool VhMainComponent::isStaleResult (int slot, const juce::String& pluginName) const
@@ -37,19 +30,8 @@ bool VhMainComponent::isStaleResult (int slot, const juce::String& pluginName) c
 void VhMainComponent::dropStaleResults()
 {
     const auto stale = [this] (int slot, const juce::String& name) { return isStaleResult (slot, name); };
-    removeStaleResults (tab<VhDistortionTab>().harmonicsResults(), stale);
-    removeStaleResults (tab<VhDistortionTab>().thdSweepResults(), stale);
-    removeStaleResults (tab<VhDistortionTab>().imdResults(), stale);
-    removeStaleResults (tab<VhDistortionTab>().essResults(), stale);
-    removeStaleResults (tab<VhFrequencyTab>().curveResults(), stale);
-    removeStaleResults (tab<VhFrequencyTab>().decayResults(), stale);
-    removeStaleResults (tab<VhCompressionTab>().dynamicsResults(), stale);
-    removeStaleResults (tab<VhWaveformTab>().waveformResults(), stale);
-    removeStaleResults (tab<VhCpuTab>().perfResults(), stale);
-    removeStaleResults (tab<VhHonestyTab>().checksResults(), stale);
-    removeStaleResults (tab<VhStressTab>().stressResults(), stale);
-    removeStaleResults (tab<VhSoftwareTab>().softwareResults(), stale);
-    removeStaleResults (tab<VhYourAudioTab>().renderResults(), stale);
+    for (auto& view : tabViews)
+        view->dropStaleResults (stale);
 
     for (size_t i = 0; i < slotSettingsSnapshots.size(); ++i)
     {
@@ -57,17 +39,6 @@ void VhMainComponent::dropStaleResults()
         records.erase (std::remove_if (records.begin(), records.end(),
                                        [&] (const VhSettingsSnapshot& r) { return isStaleResult ((int) i, r.pluginName); }),
                        records.end());
-    }
-
-    // The null result compares the two plug-ins that are loaded now, or it goes as a whole.
-    if (! tab<VhAbTab>().nullResults().empty())
-    {
-        const auto* a = slotManager->getSlot (0);
-        const auto* b = slotManager->getSlot (1);
-        const bool same = a != nullptr && b != nullptr && a->memberCount() > 0 && b->memberCount() > 0
-                          && tab<VhAbTab>().nullResults().front().nameA == a->getDisplayName() && tab<VhAbTab>().nullResults().front().nameB == b->getDisplayName();
-        if (! same)
-            tab<VhAbTab>().nullResults().clear();
     }
 }
 
@@ -83,31 +54,11 @@ void VhMainComponent::clearAllResults()
     }
     auditionEngine->stop();
 
-    tab<VhDistortionTab>().harmonicsResults().clear();
-    tab<VhDistortionTab>().thdSweepResults().clear();
-    tab<VhDistortionTab>().imdResults().clear();
-    tab<VhDistortionTab>().essResults().clear();
-    tab<VhDistortionTab>().sweepResults().clear();
-    tab<VhFrequencyTab>().curveResults().clear();
-    tab<VhFrequencyTab>().decayResults().clear();
-    tab<VhCompressionTab>().dynamicsResults().clear();
-    tab<VhWaveformTab>().waveformResults().clear();
-    tab<VhAbTab>().nullResults().clear();
-    tab<VhCpuTab>().perfResults().clear();
-    tab<VhHonestyTab>().checksResults().clear();
-    tab<VhStressTab>().stressResults().clear();
-    tab<VhSoftwareTab>().softwareResults().clear();
-    tab<VhYourAudioTab>().renderResults().clear();
-    tab<VhDistortionTab>().heldHarmonicsResults().clear();
-    tab<VhFrequencyTab>().heldCurveResults().clear();
-    tab<VhCompressionTab>().heldDynamicsResults().clear();
-    tab<VhAbTab>().heldNullResults().clear();
-    tab<VhCompressionTab>().dynamicsLive() = tab<VhAbTab>().nullLive() = false;
-    tab<VhDistortionTab>().harmonicsLive() = false;
-    tab<VhFrequencyTab>().curveLive() = false;
-
     for (auto& view : tabViews)
+    {
+        view->clearResults();
         view->clearStoredCurves();
+    }
     for (auto& records : slotSettingsSnapshots)
         records.clear();
     hardwareLatency = { -1, -1 };
@@ -138,8 +89,8 @@ void VhMainComponent::refreshSlotKeys()
         slotTypes[(size_t) i] = detectedTypeOf (*slot);
         typePlans[(size_t) i] = VhTypePlan();
         slotTypeSet[(size_t) i] = slotTypes[(size_t) i] != VhPluginType::General;
-        // A time-frequency map carries no plug-in name to check, so it goes with its plug-in.
-        eraseSlot (tab<VhDistortionTab>().sweepResults(), i);
+        for (auto& view : tabViews)
+            view->forgetSlot (i);
         if (slotStrip != nullptr)
             slotStrip->repaint();
     }

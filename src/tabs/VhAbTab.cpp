@@ -205,3 +205,21 @@ void VhAbTab::resetSettings()
     nullSettings.file = chosenFile;
 }
 
+void VhAbTab::clearResults()
+{
+    currentNulls.clear();
+    heldNulls.clear();
+    nullsAreLive = false;
+}
+
+void VhAbTab::dropStaleResults (const VhStaleTest&)
+{
+    if (currentNulls.empty())
+        return;
+    const auto* a = host.pluginSlots().getSlot (0);
+    const auto* b = host.pluginSlots().getSlot (1);
+    const bool same = a != nullptr && b != nullptr && a->memberCount() > 0 && b->memberCount() > 0
+                      && currentNulls.front().nameA == a->getDisplayName() && currentNulls.front().nameB == b->getDisplayName();
+    if (! same)
+        currentNulls.clear();
+}

@@ -6,6 +6,7 @@
 #include "tabs/VhOtherTabMetrics.h"
 #include "tabs/VhPerPassJob.h"
 #include "verdicts/VhLaneCollectors.h"
+#include "signal/VhResultLists.h"
 
 bool VhHonestyTab::startTabJob (const VhRunContext& run)
 {
@@ -57,4 +58,14 @@ void VhHonestyTab::takeMeasured (std::vector<VhChecksResult> records)
 void VhHonestyTab::resetSettings()
 {
     checkSettings = {};
+}
+
+void VhHonestyTab::clearResults()
+{
+    currentChecks.clear();
+}
+
+void VhHonestyTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (currentChecks, isStale);
 }

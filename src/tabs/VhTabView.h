@@ -9,6 +9,7 @@
 #include "tabs/VhStoredCurveSet.h"
 #include "tabs/VhTabContext.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct VhMetricGroup;
 struct VhResultHead;
 struct VhRunContext;
 struct VhSlotVerdict;
+
+/** Whether a record of (slot, plug-in name) no longer belongs to a loaded plug-in. */
+using VhStaleTest = std::function<bool (int slot, const juce::String& pluginName)>;
 
 /** One measuring tab of the window: what the window asks of the tab it shows. Each tab answers
     for its own views; the window keeps one of each, indexed by VhTab, and calls the shown one.
@@ -39,6 +43,12 @@ public:
     virtual void collectVerdicts (std::vector<VhSlotVerdict>&) const {}
     /** Whether the tab, in its current mode, has a result to show or export. */
     virtual bool hasCurrentResult() const = 0;
+    /** Drops every current and held result; the results are measured ones again. */
+    virtual void clearResults() = 0;
+    /** Drops the results of plug-ins no longer loaded. */
+    virtual void dropStaleResults (const VhStaleTest& isStale) = 0;
+    /** The plug-in of a slot changed: drops the results that carry no plug-in name to check. */
+    virtual void forgetSlot (int) {}
     /** Whether the shown view has a live mode. */
     virtual bool viewRunsLive() const { return false; }
     /** Whether live analysis starts on its own when the tab is shown. */

@@ -14,6 +14,7 @@
 #include "verdicts/VhLaneCollectors.h"
 
 #include <algorithm>
+#include "signal/VhResultLists.h"
 
 namespace
 {
@@ -235,4 +236,14 @@ std::optional<VhListenPlan> VhYourAudioTab::listenPlan() const
     plan.playsRenders = view == View::pitch && std::any_of (currentRenders.begin(), currentRenders.end(), renderHasAudio);
     plan.monitored = renderSettings.file;
     return plan;
+}
+
+void VhYourAudioTab::clearResults()
+{
+    currentRenders.clear();
+}
+
+void VhYourAudioTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (currentRenders, isStale);
 }
