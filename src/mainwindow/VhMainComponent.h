@@ -658,7 +658,6 @@ public:
     const VhUpdateCheck* getUpdateCheck() const noexcept { return updateCheck.get(); }
     const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
     const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
-    const juce::FileChooser* getMaterialChooser() const noexcept { return materialChooser.get(); }
 
     // View state.
     VhTab getCurrentTab() const noexcept { return currentTab; }

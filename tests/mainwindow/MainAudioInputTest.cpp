@@ -215,16 +215,30 @@ TEST_F (MainAudioInput, ChooserStartsInTheMaterialFolderAndItsAnswerBecomesTheMa
     EXPECT_EQ (component->tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::yourFile);
 }
 
+namespace
+{
+/** The file chooser dialogs on the screen. */
+int fileChoosersOnScreen()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    int count = 0;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); box != nullptr && box->isShowing())
+            ++count;
+    return count;
+}
+} // namespace
+
 TEST_F (MainAudioInput, YourFileWithoutAFileOpensTheChooser)
 {
     component->selectTab (VhTab::yourAudio);
     component->tab<VhYourAudioTab>().setSignal (VhYourAudioTab::Signal::pinkNoise, false);
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 4u);
-    EXPECT_EQ (component->getMaterialChooser(), nullptr);
+    EXPECT_EQ (fileChoosersOnScreen(), 0);
     choose (chosenId ("YOUR FILE"));
     EXPECT_EQ (component->tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::yourFile);
-    EXPECT_NE (component->getMaterialChooser(), nullptr);
+    EXPECT_EQ (fileChoosersOnScreen(), 1);
 }
 
 TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
