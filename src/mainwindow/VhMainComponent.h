@@ -21,7 +21,6 @@
 #include "core/VhProcessRunner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
-#include "tabs/VhAbTab.h"
 #include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhOverlayLayer.h"
 #include "mainwindow/VhDisplayEventPump.h"
@@ -39,7 +38,6 @@
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhTipTracker.h"
-#include "tabs/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -61,6 +59,7 @@
 #include "signal/VhSweepResult.h"
 #include "signal/VhThdSweepResult.h"
 #include "softwaretests/VhSoftwareAnalyzer.h"
+#include "tabs/VhAbTab.h"
 #include "tabs/VhChip.h"
 #include "tabs/VhCompressionTab.h"
 #include "tabs/VhCpuTab.h"
@@ -74,6 +73,7 @@
 #include "tabs/VhTabContext.h"
 #include "tabs/VhTabView.h"
 #include "tabs/VhWaveformTab.h"
+#include "tabs/VhYourAudioTab.h"
 #include "uikit/ZuPopup.h"
 #include "verdicts/VhReportRecords.h"
 #include "verdicts/VhSoftwareResult.h"
@@ -455,7 +455,7 @@ public:
     void tabRowClicked (int row);
 
     // -- Pages, checkup and shootout
-    // Audio input and key, listening, A vs B and YOUR AUDIO chip actions, file drops
+    // The tabs' file choosers and live analysis after an input change, listening, file drops
     // (VhMainComponentMaterial.cpp, VhMainComponentListening.cpp, VhMainComponentDrops.cpp).
     /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
     void toggleListening() override;

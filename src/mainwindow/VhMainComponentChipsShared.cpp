@@ -2,8 +2,6 @@
 
 #include "charts/exports/VhMethodologyLine.h"
 #include "signal/VhChannelMode.h"
-#include "signal/VhKey.h"
-#include "signal/VhMaterialStimuli.h"
 
 VhMainComponent::Chip VhMainComponent::rateChip()
 {

@@ -2,7 +2,6 @@
 
 #include "panels/VhMessage.h"
 
-
 void VhMainComponent::toggleListening()
 {
     if (auditionEngine->isPlaying())

@@ -3,7 +3,6 @@
 #include "mainwindow/VhEmptyStateTexts.h"
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhTrackedText.h"
-#include "signal/VhMaterialStimuli.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"

@@ -119,15 +119,8 @@ public:
     /** "m.material.signal". */
     Signal& materialSignal() noexcept { return signal; }
     Signal materialSignal() const noexcept { return signal; }
-    /** The key of the pitch view, saved as "m.material.key": its tonic, its scale and whether it
-        is read from the audio instead. */
-    int& keyTonic() noexcept { return tonic; }
-    int keyTonic() const noexcept { return tonic; }
-    KeyScale& keyScale() noexcept { return scale; }
-    KeyScale keyScale() const noexcept { return scale; }
-    bool& keyAuto() noexcept { return keyFromAudio; }
-    bool keyAuto() const noexcept { return keyFromAudio; }
-    /** The key the user picked, whether or not it is read from the audio instead. */
+    /** The key the user picked for the pitch view, whether or not it is read from the audio
+        instead (readingKey, keyCode). */
     VhKey pickedKey() const noexcept { return { tonic, (int) scale, false }; }
 
     /** The current renders. */

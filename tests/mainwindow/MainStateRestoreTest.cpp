@@ -129,18 +129,46 @@ TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasur
     EXPECT_EQ (low->tab<VhDistortionTab>().harmonicsParams().frequency, 10.0);
 }
 
+namespace
+{
+/** Picks a key in YOUR AUDIO's KEY chip, as the user does on the pitch view; the view stays. */
+void pickKey (VhMainComponent& window, const juce::String& label)
+{
+    auto& yourAudio = window.tab<VhYourAudioTab>();
+    const auto view = yourAudio.materialView();
+    yourAudio.materialView() = VhYourAudioTab::View::pitch;
+    ZuPopup::Picker shown;
+    std::function<void (int)> choose;
+    window.setChipPickerSeam ([&] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
+        shown = picker;
+        choose = std::move (chosen);
+    });
+    std::vector<VhChip> chips;
+    yourAudio.addChips (chips);
+    for (const auto& chip : chips)
+        if (chip.label == "KEY")
+            chip.onClick();
+    for (const auto& choice : shown.choices)
+        if (choice.label == label && choose)
+            choose (choice.id);
+    window.setChipPickerSeam (nullptr);
+    yourAudio.materialView() = view;
+}
+} // namespace
+
 TEST (MainStateRestore, KeyOfThePitchView)
 {
     Restored dMinor ({ { "m.material.key", 14 } });
-    EXPECT_FALSE (dMinor->tab<VhYourAudioTab>().keyAuto());
-    EXPECT_EQ (dMinor->tab<VhYourAudioTab>().keyScale(), VhYourAudioTab::KeyScale::minor);
-    EXPECT_EQ (dMinor->tab<VhYourAudioTab>().keyTonic(), 2);
+    const auto read = dMinor->tab<VhYourAudioTab>().readingKey();
+    EXPECT_FALSE (read.readFromSinger);
+    EXPECT_EQ (read.mode, (int) VhYourAudioTab::KeyScale::minor);
+    EXPECT_EQ (read.tonic, 2);
     EXPECT_EQ (dMinor->tab<VhYourAudioTab>().keyCode(), 14);
 
     for (const int stored : { 36, -7, -1 })
     {
         Restored r ({ { "m.material.key", stored } });
-        EXPECT_TRUE (r->tab<VhYourAudioTab>().keyAuto()) << stored;
+        EXPECT_TRUE (r->tab<VhYourAudioTab>().readingKey().readFromSinger) << stored;
         EXPECT_EQ (r->tab<VhYourAudioTab>().keyCode(), -1) << stored;
     }
 }
@@ -176,9 +204,7 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     r->setCurrentTab (VhTab::yourAudio);
     r->setOverviewShown (false);
     r->setShootoutShown (true);
-    r->tab<VhYourAudioTab>().keyAuto() = false;
-    r->tab<VhYourAudioTab>().keyScale() = VhYourAudioTab::KeyScale::major;
-    r->tab<VhYourAudioTab>().keyTonic() = 7;
+    pickKey (*r, "G MAJOR");
     r->tab<VhDistortionTab>().harmonicsParams().frequency = 3150.0;
     r->saveMainState();
 
@@ -250,8 +276,8 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     EXPECT_EQ (r->getChannelMode(), 0);
     EXPECT_EQ (r->getSampleRate(), 48000.0);
     EXPECT_EQ (r->getLiveSpeed(), 2);
-    EXPECT_TRUE (r->tab<VhYourAudioTab>().keyAuto());
-    EXPECT_EQ (r->tab<VhYourAudioTab>().keyScale(), VhYourAudioTab::KeyScale::chromatic);
+    EXPECT_TRUE (r->tab<VhYourAudioTab>().readingKey().readFromSinger);
+    EXPECT_EQ (r->tab<VhYourAudioTab>().pickedKey().mode, (int) VhYourAudioTab::KeyScale::chromatic);
     EXPECT_EQ (r->tab<VhFrequencyTab>().curveParams().levelDb, -12.0);
     EXPECT_EQ (r->tab<VhWaveformTab>().waveDelaySamples(), 0);
     // Files, tempo, the tab and the heat map span are not measurement settings.

@@ -285,7 +285,8 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
         c.tab<VhYourAudioTab>().materialView() = k.materialView;
         EXPECT_EQ (c.tabHasLiveView(), k.liveView) << "tab " << k.tab;
         // The pitch view is the one whose chips ask for the key.
-        const auto chips = c.allChips();
+        std::vector<VhChip> chips;
+        c.shownTab().addChips (chips);
         const bool asksKey = std::any_of (chips.begin(), chips.end(), [] (const VhChip& chip) { return chip.label == "KEY"; });
         EXPECT_EQ (asksKey, k.tab == 9 && k.materialView == View::pitch) << "tab " << k.tab;
     }
