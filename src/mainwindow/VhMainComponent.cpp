@@ -138,11 +138,10 @@ VhMainComponent::~VhMainComponent()
     auditionEngine->stop();
 
     for (auto& view : tabViews)
+    {
         view->storedCurves().clear();
-    tab<VhDistortionTab>().heldHarmonicsResults().clear();
-    tab<VhFrequencyTab>().heldCurveResults().clear();
-    tab<VhCompressionTab>().heldDynamicsResults().clear();
-    tab<VhAbTab>().heldNullResults().clear();
+        view->clearResults();
+    }
     lastExportPath.clear();
 
     paramDeck.reset();

@@ -81,9 +81,6 @@ void VhMainComponent::finishShootout (VhJobRecords&& records)
     tab<VhFrequencyTab>().takeMeasured (std::move (records.curves));
     tab<VhHonestyTab>().takeMeasured (std::move (records.checks));
     tab<VhAbTab>().takeMeasured (std::move (records.nulls));
-    tab<VhAbTab>().nullLive() = false;
-    tab<VhFrequencyTab>().curveLive() = false;
-    tab<VhDistortionTab>().harmonicsLive() = false;
     overviewShown = false;
     shootoutShown = true;
     finishRun();

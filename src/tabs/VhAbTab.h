@@ -45,10 +45,8 @@ public:
     std::vector<VhNullResult>& nullResults() noexcept { return currentNulls; }
     const std::vector<VhNullResult>& nullResults() const noexcept { return currentNulls; }
     /** The current results are live ones. */
-    bool& nullLive() noexcept { return nullsAreLive; }
     bool nullLive() const noexcept { return nullsAreLive; }
     /** The measured results the live ones displaced. */
-    std::vector<VhNullResult>& heldNullResults() noexcept { return heldNulls; }
     const std::vector<VhNullResult>& heldNullResults() const noexcept { return heldNulls; }
 
     void restoreSettings (const juce::PropertiesFile& file) override;
