@@ -12,16 +12,16 @@ const std::array<VhTabEntry, vhTabCount>& vhTabTable()
         { VhTab::waveform, "WAVEFORM", "the shape of the wave coming out - live only",
           "WHAT DOES THE WAVEFORM LOOK LIKE COMING OUT?", "waveform", 0, 3 },
         { VhTab::ab, "A vs B", "what is left when B is taken from A - nothing left means they are the same",
-          "ARE THESE TWO PLUGINS ACTUALLY DIFFERENT?", "arrows-left-right", 2, 0 },
+          "ARE THESE TWO PLUGINS ACTUALLY DIFFERENT?", "arrows-left-right", 2, 0, 2, false, true, VhTabAudioExport::residual },
         { VhTab::cpu, "CPU", "what it costs to run", "HOW MUCH CPU DOES IT REALLY COST?", "timer", 1, 3 },
         { VhTab::honesty, "HONESTY", "latency, bypass, polarity and noise - does it tell the truth?",
           "IS IT HONEST ABOUT LATENCY, BYPASS, DC AND NOISE?", "check", 1, 0 },
         { VhTab::stress, "STRESS", "buffer sizes, sample rates, knob moves and recall - will it break in a session?",
-          "DOES IT SURVIVE A REAL DAW SESSION?", "sliders-horizontal", 1, 1 },
+          "DOES IT SURVIVE A REAL DAW SESSION?", "sliders-horizontal", 1, 1, 1, false, false },
         { VhTab::software, "SOFTWARE", "sessions, two copies, autosave, transport - is it built properly?",
-          "IS IT BUILT PROPERLY?", "gear", 1, 2 },
+          "IS IT BUILT PROPERLY?", "gear", 1, 2, 1, true, false },
         { VhTab::yourAudio, "YOUR AUDIO", "your own audio through the plugin", "WHAT DOES IT DO TO MY OWN AUDIO?",
-          "music-note", 3, 0 },
+          "music-note", 3, 0, 1, false, true, VhTabAudioExport::renders },
     } };
     return table;
 }
@@ -57,4 +57,12 @@ std::vector<VhTab> vhRailGroupTabs (int group)
     std::sort (tabs.begin(), tabs.end(),
                [] (VhTab a, VhTab b) { return vhTabEntry (a).railPosition < vhTabEntry (b).railPosition; });
     return tabs;
+}
+
+std::array<VhTab, 4> vhRailGroupFirstTabs()
+{
+    std::array<VhTab, 4> first {};
+    for (int group = 0; group < (int) first.size(); ++group)
+        first[(size_t) group] = vhRailGroupTabs (group).front();
+    return first;
 }

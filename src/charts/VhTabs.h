@@ -25,6 +25,14 @@ enum class VhTab
 
 inline constexpr int vhTabCount = 10;
 
+/** The audio the EXPORT menu offers of a tab's results, beside its chart. */
+enum class VhTabAudioExport
+{
+    none,
+    residual, // what is left of A - B
+    renders   // the renders and what the plug-in added to them
+};
+
 /** One row of the tab table: what the window shows of a tab wherever it names it. */
 struct VhTabEntry
 {
@@ -35,6 +43,11 @@ struct VhTabEntry
     const char* icon;     // above the question
     int railGroup;        // 0 SOUND, 1 TRUST, 2 COMPARE, 3 YOUR AUDIO
     int railPosition;     // left to right within the rail group's tab strip
+    // What the tab is, where it differs from most tabs.
+    int slotsNeeded = 1;        // loaded slots it measures: two where it compares them
+    bool playsNotes = false;    // plays an instrument notes instead of test signals through an input
+    bool exportsChart = true;   // its results export as cards, video and data of a chart
+    VhTabAudioExport audioExport = VhTabAudioExport::none;
 };
 
 /** Every tab, in tab order. */
@@ -56,3 +69,6 @@ juce::String tabTitle (VhTab tab);
 
 /** The tabs of a rail group, left to right; none for a group without measuring tabs. */
 std::vector<VhTab> vhRailGroupTabs (int group);
+
+/** The tab each of the four rail groups opens on before the user has chosen one: its first. */
+std::array<VhTab, 4> vhRailGroupFirstTabs();

@@ -14,17 +14,18 @@ juce::String emptyHint (const VhEmptyHintFacts& facts)
 {
     static const juce::String instrumentHint { "an instrument has no audio input - SOFTWARE plays it notes instead" };
 
-    if (facts.tab == VhTab::ab && facts.loadedSlots < 2)
+    const bool compares = facts.slotsNeeded > 1;
+    if (compares && facts.loadedSlots < facts.slotsNeeded)
         return "load a plugin into BOTH slots to compare";
-    if (facts.tab == VhTab::software)
+    if (facts.playsNotes)
         return liveOrOfflineHint (facts.tabHasLiveView);
     if (! facts.anySlotTakesAudio)
         return instrumentHint;
-    if (facts.tab == VhTab::ab)
+    if (compares)
         return facts.anySlotIsInstrument ? instrumentHint : liveOrOfflineHint (facts.tabHasLiveView);
-    if (facts.tab == VhTab::yourAudio)
-        return "hit MEASURE to render " + facts.materialInputName + " through the plugin";
-    if (facts.tab == VhTab::waveform)
+    if (facts.renderedInput.isNotEmpty())
+        return "hit MEASURE to render " + facts.renderedInput + " through the plugin";
+    if (facts.liveOnly)
         return "this view is live only - the waveform appears while LIVE runs";
     return liveOrOfflineHint (facts.tabHasLiveView);
 }

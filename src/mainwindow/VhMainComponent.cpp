@@ -191,11 +191,10 @@ VhMainComponent::~VhMainComponent()
     auditionEngine->stop();
 
     for (auto& view : tabViews)
+    {
         view->storedCurves().clear();
-    distortionTab().heldHarmonicsResults().clear();
-    frequencyTab().heldCurveResults().clear();
-    compressionTab().heldDynamicsResults().clear();
-    abTab().heldNullResults().clear();
+        view->clearResults();
+    }
     lastExportPath.clear();
 
     paramDeck.reset();

@@ -21,7 +21,6 @@
 #include "core/VhProcessRunner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
-#include "mainwindow/VhAbTab.h"
 #include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDisplayEventPump.h"
@@ -43,7 +42,6 @@
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhWindowOverlays.h"
 #include "mainwindow/VhVerdictBoxView.h"
-#include "mainwindow/VhYourAudioTab.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -65,6 +63,7 @@
 #include "signal/VhSweepResult.h"
 #include "signal/VhThdSweepResult.h"
 #include "softwaretests/VhSoftwareAnalyzer.h"
+#include "tabs/VhAbTab.h"
 #include "tabs/VhChip.h"
 #include "tabs/VhCompressionTab.h"
 #include "tabs/VhCpuTab.h"
@@ -78,6 +77,7 @@
 #include "tabs/VhTabContext.h"
 #include "tabs/VhTabView.h"
 #include "tabs/VhWaveformTab.h"
+#include "tabs/VhYourAudioTab.h"
 #include "uikit/ZuPopup.h"
 #include "verdicts/VhReportRecords.h"
 #include "verdicts/VhSoftwareResult.h"
@@ -120,28 +120,16 @@ public:
     {
         return static_cast<Tab&> (*tabViews[(size_t) vhTabIndex (Tab::id)]);
     }
-    VhFrequencyTab& frequencyTab() const { return tab<VhFrequencyTab>(); }
-    VhDistortionTab& distortionTab() const { return tab<VhDistortionTab>(); }
-    VhYourAudioTab& yourAudioTab() const { return tab<VhYourAudioTab>(); }
-    VhCpuTab& cpuTab() const { return tab<VhCpuTab>(); }
-    VhSoftwareTab& softwareTab() const { return tab<VhSoftwareTab>(); }
-    VhStressTab& stressTab() const { return tab<VhStressTab>(); }
-    VhHonestyTab& honestyTab() const { return tab<VhHonestyTab>(); }
-    VhWaveformTab& waveformTab() const { return tab<VhWaveformTab>(); }
-    VhAbTab& abTab() const { return tab<VhAbTab>(); }
-    VhCompressionTab& compressionTab() const { return tab<VhCompressionTab>(); }
     /** The ten tab titles in tab order. */
     juce::StringArray tabNames() const;
     void toggleShortcuts();
-    /** YOUR AUDIO's spectrum view streams live: its chart shows before any render. */
-    bool liveSpectrumStreaming() const;
     /** The shown tab, in its current mode, has a result to show or export. */
     bool hasCurrentResult() const;
     bool exportEnabled() const;
     /** The shown tab's current view has a live mode. */
     bool viewRunsLive() const;
     bool isSelfTest() const noexcept { return selfTest; }
-    bool measurementRunning() const;
+    bool measurementRunning() const override;
 
     // Callbacks the constructor wires.
     void onSlotsChanged();
@@ -160,8 +148,6 @@ public:
     void saveMainState();
     /** Every measurement setting back to its default; refused with a toast while a job runs. */
     void resetMeasurementSettings();
-    /** "m.material.key": -1 when automatic, else mode x 12 + tonic. */
-    int materialKeyCode() const;
 
     // -- Results store
 
@@ -193,8 +179,6 @@ public:
     /** Some loaded slot's first member is missing or has no audio input. */
     bool anySlotIsInstrument() const;
     bool tabHasLiveView() const;
-    bool isPitchView() const;
-    bool isResonanceView() const;
     bool isHoverInside (juce::Rectangle<float> area) const;
     /** Records, per slot, the first plug-in's settings under which the given tabs are measured. */
     void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
@@ -275,9 +259,9 @@ public:
     bool prepareSlot (VhPluginSlot& slot, bool sayWhenBusy);
     /** The shown tab's precision measurement: refused with a toast when the tab cannot run, else
         the plug-ins are prepared and the tab's job starts on the measurement engine. */
-    void startMeasurement();
+    void startMeasurement() override;
     /** startMeasurement when no job runs and a slot is loaded. */
-    void measureIfIdle();
+    void measureIfIdle() override;
     /** MEASURE, ENTER and the measure command: cancels a running job, else measures the tab. */
     void runPrimaryAction();
     /** The progress the MEASURE button and the progress card show, 0..1: the smoothed progress
@@ -293,6 +277,10 @@ public:
     void clearChartPointer() override;
     /** Live analysis stops where the shown view has no live mode and starts where it may. */
     void liveModeChanged() override;
+    void chooseAudioFile (VhAudioFileKind kind, const juce::File& startFolder,
+                          std::function<void (const juce::File&)> chosen) override;
+    void inputChangedLive (bool liveView) override;
+    void viewChangedLive() override;
 
     // -- Live analysis control
     /** Hands the shown page's settings to the live engine. */
@@ -367,8 +355,6 @@ public:
     Chip speedChip();
     Chip chainsChip();
     void addHardwareLatencyChip (std::vector<Chip>& chips);
-    void addAbChips (std::vector<Chip>& chips);
-    void addYourAudioChips (std::vector<Chip>& chips);
     void showChannelPicker();
     bool slotHasPlugin (int slot) const;
 
@@ -411,42 +397,13 @@ public:
     /** After a page change: live analysis restarts when LIVE is on, else starts where allowed;
         nothing in a self-test that did not ask for live analysis. */
     void bringLiveInLine();
-    /** YOUR AUDIO with the given input and, when one is given, that view. */
-    void showMaterialViewForTest (VhYourAudioTab::Signal source, std::optional<VhYourAudioTab::View> view);
 
-    /** Switches the YOUR AUDIO view, measuring when the new view needs what the renders lack. */
-    void setMaterialView (VhYourAudioTab::View view);
 
     // -- Pages, checkup and shootout
-    // Audio input and key, listening, A vs B and YOUR AUDIO chip actions, file drops
+    // The tabs' file choosers and live analysis after an input change, listening, file drops
     // (VhMainComponentMaterial.cpp, VhMainComponentListening.cpp, VhMainComponentDrops.cpp).
-    /** The YOUR AUDIO input. */
-    void setMaterialSignal (VhYourAudioTab::Signal source, bool measure);
-    /** Takes an existing audio file as the YOUR AUDIO material; anything else is ignored. */
-    void setMaterialFile (const juce::File& file, bool measure);
-    /** Opens the material file chooser; its choice goes to materialFileChosen. */
-    void chooseMaterialFile();
-    /** Where the material chooser starts: "material.dir" when it is a folder, else the music folder. */
-    juce::File materialChooserFolder() const;
-    /** The material chooser's result handler: a picked file becomes the material and is measured. */
-    void materialFileChosen (const juce::File& file);
-    void showInputPicker();
-    void showKeyPicker();
-    /** The key the pitch view reads in: the manual key, or the automatic reading. */
-    VhKey currentMaterialKey() const;
-    /** The key read from the first render with audio; C chromatic, marked automatic, without one. */
-    VhKey autoKeyReading() const;
-    bool hasKeyReading() const;
-    /** A render carries audio to play and read: no error, its input and output kept. */
-    static bool renderHasAudio (const VhMaterialResult& render);
-    /** The KEY chip matters: the pitch view, or a loaded slot tested as pitch correction. */
-    bool keyMatters() const;
-    void loadMaterialForTest (const juce::String& path, std::optional<VhYourAudioTab::View> view);
     /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
-    void toggleListening();
-    /** A vs B's SIGNAL picker, and its test-signal chooser's result handler. */
-    void showNullSignalPicker();
-    void nullSignalChosen (const juce::File& file);
+    void toggleListening() override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     /** The first slot whose chain holds no plug-in, A first; -1 when both are loaded. */
@@ -513,8 +470,6 @@ public:
     void runSlotAction (VhSlotAction action);
     /** A link of an overview result card: the tab and view that answer it. */
     void openOverviewLink (VhOverviewLink link);
-    /** Whether the YOUR AUDIO file is set and is an existing file. */
-    bool materialFileExists() const;
 
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */
@@ -603,8 +558,8 @@ public:
     // Owned objects the runners and the tests drive.
     VhMeasurementEngine& measurementEngine() const noexcept override { return *engine; }
     VhLiveEngine& liveAnalysisEngine() const noexcept override { return *liveEngine; }
-    VhAuditionEngine& auditionPlayer() const noexcept { return *auditionEngine; }
-    VhSettings& settingsStore() const noexcept { return *settings; }
+    VhAuditionEngine& auditionPlayer() const noexcept override { return *auditionEngine; }
+    VhSettings& settingsStore() const noexcept override { return *settings; }
     VhSlotManager& pluginSlots() const noexcept override { return *slotManager; }
     VhChartView& chart() const noexcept { return *chartView; }
     VhSlotStrip& slotStripPanel() const noexcept { return *slotStrip; }
@@ -619,7 +574,6 @@ public:
     const VhUpdateCheck* getUpdateCheck() const noexcept { return updateCheck.get(); }
     const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
     const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
-    const juce::FileChooser* getMaterialChooser() const noexcept { return materialChooser.get(); }
 
     // View state.
     VhTab getCurrentTab() const noexcept { return currentTab; }
@@ -634,7 +588,7 @@ public:
     int getSelectedSlot() const noexcept override { return selectedSlot; }
     bool isAxisSnapOn() const noexcept { return axisSnap; }
     double getPlayheadSeconds() const noexcept { return playheadSeconds; }
-    bool isLiveOn() const noexcept { return liveOn; }
+    bool isLiveOn() const noexcept override { return liveOn; }
     bool isCheckupPending() const noexcept { return pendingCheckup; }
     bool wasLastCheckupQuick() const noexcept { return lastCheckupQuick; }
     const juce::String& getRunTitle() const noexcept { return runTitle; }
@@ -674,7 +628,7 @@ public:
     //    what the user's way there also does (selectTab, showOverviewPage, a chip's picker, ...)
 
     /** Makes the tab the current one; the pages, live analysis and the saved state stay. */
-    void setCurrentTab (VhTab tab) noexcept { currentTab = tab; }
+    void setCurrentTab (VhTab tab) noexcept override { currentTab = tab; }
     void setOverviewShown (bool shown) noexcept { overviewShown = shown; }
     void setShootoutShown (bool shown) noexcept { shootoutShown = shown; }
     void setDeckShown (bool shown) noexcept { deckShown = shown; }

@@ -102,13 +102,13 @@ void VhMainComponent::runCheckupJob (const VhRunContext& run, const CheckupCaptu
 
 void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
 {
-    distortionTab().takeMeasured (std::move (records.harmonics));
-    frequencyTab().takeMeasured (std::move (records.curves));
-    honestyTab().takeMeasured (std::move (records.checks));
+    tab<VhDistortionTab>().takeMeasured (std::move (records.harmonics));
+    tab<VhFrequencyTab>().takeMeasured (std::move (records.curves));
+    tab<VhHonestyTab>().takeMeasured (std::move (records.checks));
     if (! quick)
     {
-        stressTab().takeMeasured (std::move (records.stress));
-        softwareTab().takeMeasured (std::move (records.software));
+        tab<VhStressTab>().takeMeasured (std::move (records.stress));
+        tab<VhSoftwareTab>().takeMeasured (std::move (records.software));
     }
     promoteTypePlans (records.typePlans);
 
@@ -125,14 +125,14 @@ void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
     }
     if (! dynamics.empty())
     {
-        compressionTab().dynamicsResults() = std::move (dynamics);
-        compressionTab().dynamicsLive() = false;
+        tab<VhCompressionTab>().dynamicsResults() = std::move (dynamics);
+        tab<VhCompressionTab>().dynamicsLive() = false;
     }
     if (! decays.empty())
-        frequencyTab().decayResults() = std::move (decays);
+        tab<VhFrequencyTab>().decayResults() = std::move (decays);
 
-    frequencyTab().curveLive() = false;
-    distortionTab().harmonicsLive() = false;
+    tab<VhFrequencyTab>().curveLive() = false;
+    tab<VhDistortionTab>().harmonicsLive() = false;
     if (! quick)
     {
         overviewShown = true;
@@ -164,12 +164,6 @@ void VhMainComponent::runSlotAction (VhSlotAction action)
     startCheckup (true);
 }
 
-bool VhMainComponent::materialFileExists() const
-{
-    const auto& file = yourAudioTab().materialParams().file;
-    return file != juce::File() && file.exists() && ! file.isDirectory();
-}
-
 void VhMainComponent::openOverviewLink (VhOverviewLink link)
 {
     using Link = VhOverviewLink;
@@ -177,13 +171,13 @@ void VhMainComponent::openOverviewLink (VhOverviewLink link)
     switch (link)
     {
         case Link::singleTone:
-            distortionTab().kind() = VhDistortionTab::Kind::singleTone;
+            tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
             selectTab (VhTab::distortion);
             break;
         case Link::curve:
         case Link::curveAtLevels:
-            frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
-            frequencyTab().curveMulti() = link == Link::curveAtLevels;
+            tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::magnitude;
+            tab<VhFrequencyTab>().curveMulti() = link == Link::curveAtLevels;
             selectTab (VhTab::frequency);
             if (link == Link::curveAtLevels)
                 measureIfIdle();
@@ -191,16 +185,16 @@ void VhMainComponent::openOverviewLink (VhOverviewLink link)
         case Link::whatItAdded:
         case Link::spectrum:
         {
-            if (! materialFileExists())
+            if (! tab<VhYourAudioTab>().hasExistingFile())
             {
                 selectTab (VhTab::yourAudio);
                 break;
             }
             const bool spectrum = link == Link::spectrum;
-            yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
-            yourAudioTab().materialView() = spectrum ? AudioView::spectrum : AudioView::whatItAdded;
+            tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
+            tab<VhYourAudioTab>().materialView() = spectrum ? AudioView::spectrum : AudioView::whatItAdded;
             selectTab (VhTab::yourAudio);
-            const bool needsRender = yourAudioTab().renderResults().empty() || (spectrum && ! yourAudioTab().renderResults().front().hasSpectrum);
+            const bool needsRender = tab<VhYourAudioTab>().renderResults().empty() || (spectrum && ! tab<VhYourAudioTab>().renderResults().front().hasSpectrum);
             if (needsRender)
                 measureIfIdle();
             else if (! selfTest
@@ -211,25 +205,25 @@ void VhMainComponent::openOverviewLink (VhOverviewLink link)
             break;
         }
         case Link::yourAudio:
-            yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
-            yourAudioTab().materialView() = AudioView::beforeAfter;
+            tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
+            tab<VhYourAudioTab>().materialView() = AudioView::beforeAfter;
             selectTab (VhTab::yourAudio);
-            if (materialFileExists() && yourAudioTab().renderResults().empty())
+            if (tab<VhYourAudioTab>().hasExistingFile() && tab<VhYourAudioTab>().renderResults().empty())
                 measureIfIdle();
             break;
         case Link::decayWaterfall:
         case Link::decayTail:
-            frequencyTab().curveView() = VhFrequencyTab::View::decay;
-            frequencyTab().decayWaterfall() = link == Link::decayWaterfall;
+            tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
+            tab<VhFrequencyTab>().decayWaterfall() = link == Link::decayWaterfall;
             selectTab (VhTab::frequency);
-            if (frequencyTab().decayResults().empty())
+            if (tab<VhFrequencyTab>().decayResults().empty())
                 measureIfIdle();
             break;
         case Link::thdAgainstFrequency:
         {
-            distortionTab().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
+            tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
             selectTab (VhTab::distortion);
-            const bool haveSweep = std::any_of (distortionTab().thdSweepResults().begin(), distortionTab().thdSweepResults().end(),
+            const bool haveSweep = std::any_of (tab<VhDistortionTab>().thdSweepResults().begin(), tab<VhDistortionTab>().thdSweepResults().end(),
                                                 [] (const VhThdSweepResult& r) { return ! r.againstLevel; });
             if (! haveSweep)
                 measureIfIdle();
@@ -237,19 +231,19 @@ void VhMainComponent::openOverviewLink (VhOverviewLink link)
         }
         case Link::attackRelease:
         case Link::transferCurve:
-            compressionTab().dynamicsView() = link == Link::attackRelease ? VhCompressionTab::View::attackRelease : VhCompressionTab::View::transfer;
+            tab<VhCompressionTab>().dynamicsView() = link == Link::attackRelease ? VhCompressionTab::View::attackRelease : VhCompressionTab::View::transfer;
             selectTab (VhTab::compression);
             break;
         case Link::phase:
-            frequencyTab().curveView() = VhFrequencyTab::View::phase;
+            tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::phase;
             selectTab (VhTab::frequency);
             break;
         case Link::resonanceTest:
             selectTab (VhTab::yourAudio);
             break;
         case Link::pitch:
-            yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
-            yourAudioTab().materialView() = AudioView::pitch;
+            tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
+            tab<VhYourAudioTab>().materialView() = AudioView::pitch;
             selectTab (VhTab::yourAudio);
             break;
     }

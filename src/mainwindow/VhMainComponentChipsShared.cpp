@@ -2,16 +2,6 @@
 
 #include "charts/exports/VhMethodologyLine.h"
 #include "signal/VhChannelMode.h"
-#include "signal/VhKey.h"
-#include "signal/VhMaterialStimuli.h"
-
-namespace
-{
-juce::String existingFileName (const juce::File& file)
-{
-    return file != juce::File() && file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String();
-}
-} // namespace
 
 VhMainComponent::Chip VhMainComponent::rateChip()
 {
@@ -128,84 +118,4 @@ void VhMainComponent::addHardwareLatencyChip (std::vector<Chip>& chips)
         chips.push_back (std::move (chip));
         return;
     }
-}
-
-void VhMainComponent::addAbChips (std::vector<Chip>& chips)
-{
-    const auto file = existingFileName (abTab().nullParams().file);
-    Chip signal { "SIGNAL", file.isNotEmpty() ? file : juce::String ("pink noise") };
-    signal.onClick = [this] { showNullSignalPicker(); };
-    chips.push_back (std::move (signal));
-
-    juce::String listen = "off";
-    if (auditionEngine->isPlaying())
-    {
-        static const char* const modes[] = { "bypass", "A", "B" };
-        const auto mode = auditionEngine->getSource();
-        listen = mode >= 0 && mode <= 2 ? modes[mode] : "null";
-    }
-    Chip chip { "LISTEN", listen };
-    chip.kind = 1;
-    chip.onClick = [this] { toggleListening(); };
-    chips.push_back (std::move (chip));
-}
-
-void VhMainComponent::addYourAudioChips (std::vector<Chip>& chips)
-{
-    juce::String input;
-    if (yourAudioTab().materialSignal() != VhYourAudioTab::Signal::yourFile)
-        input = sourceName ((int) yourAudioTab().materialSignal());
-    else if (const auto file = existingFileName (yourAudioTab().materialParams().file); file.isNotEmpty())
-        input = file;
-    else
-        input = "drop audio";
-    Chip inputChip { "INPUT", input };
-    inputChip.onClick = [this] { showInputPicker(); };
-    chips.push_back (std::move (inputChip));
-
-    Chip tempo { "TEMPO", juce::String (juce::roundToInt (yourAudioTab().materialParams().bpm)) + " BPM" };
-    tempo.onClick = [this] {
-        static constexpr double tempos[] = { 80, 90, 100, 110, 120, 128, 140, 174 };
-        showPresetMenu ("WHAT TEMPO THE TRANSPORT RUNS AT", "synced delays and LFOs follow it during the render", tempos, 8,
-                        yourAudioTab().materialParams().bpm, [] (double bpm) { return juce::String ((int) bpm) + " BPM"; },
-                        [this] (double bpm) {
-                            yourAudioTab().materialParams().bpm = bpm;
-                            settings->file->setValue ("material.bpm", bpm);
-                            settings->saveNowIfNeeded();
-                            repaint();
-                        });
-    };
-    chips.push_back (std::move (tempo));
-
-    if (yourAudioTab().materialView() == VhYourAudioTab::View::pitch)
-    {
-        Chip key { "KEY", (yourAudioTab().keyAuto() ? "auto - " : "") + keyName (yourAudioTab().pickedKey()) };
-        key.onClick = [this] { showKeyPicker(); };
-        chips.push_back (std::move (key));
-    }
-
-    if (yourAudioTab().materialSignal() != VhYourAudioTab::Signal::yourFile)
-        return;
-    Chip length { "LENGTH", juce::String ((int) yourAudioTab().materialParams().maxSeconds) + " s" };
-    length.onClick = [this] {
-        static constexpr double lengths[] = { 10, 30, 60, 120 };
-        showPresetMenu ("HOW MUCH OF THE FILE TO RENDER", "longer files are cut here - shorter ones play whole", lengths, 4,
-                        yourAudioTab().materialParams().maxSeconds, [] (double seconds) { return juce::String ((int) seconds) + " s"; },
-                        [this] (double seconds) { yourAudioTab().materialParams().maxSeconds = seconds; });
-    };
-    chips.push_back (std::move (length));
-
-    juce::String listen = "off";
-    if (auditionEngine->isPlaying())
-    {
-        const auto mode = auditionEngine->getSource();
-        listen = mode == 0 ? (auditionEngine->isPlayingRender() ? "the singer" : "dry")
-                 : mode == 1 ? "A"
-                 : mode == 2 ? "B"
-                             : "null";
-    }
-    Chip chip { "LISTEN", listen };
-    chip.kind = 1;
-    chip.onClick = [this] { toggleListening(); };
-    chips.push_back (std::move (chip));
 }

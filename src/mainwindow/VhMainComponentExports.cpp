@@ -89,31 +89,31 @@ juce::String VhMainComponent::buildAiReport() const
 
     // Live results describe the moment, not a measurement: the precision results they pushed
     // aside stand in, as long as the plug-ins they measured are still loaded.
-    const auto heldHarmonics = resultsOfLoadedSlots (distortionTab().heldHarmonicsResults());
-    const auto heldCurves = resultsOfLoadedSlots (frequencyTab().heldCurveResults());
-    const auto heldDynamics = resultsOfLoadedSlots (compressionTab().heldDynamicsResults());
+    const auto heldHarmonics = resultsOfLoadedSlots (tab<VhDistortionTab>().heldHarmonicsResults());
+    const auto heldCurves = resultsOfLoadedSlots (tab<VhFrequencyTab>().heldCurveResults());
+    const auto heldDynamics = resultsOfLoadedSlots (tab<VhCompressionTab>().heldDynamicsResults());
     std::vector<VhNullResult> heldNulls;
     const auto* slotA = slotManager->getSlot (0);
     const auto* slotB = slotManager->getSlot (1);
     if (slotA != nullptr && slotB != nullptr && slotA->memberCount() > 0 && slotB->memberCount() > 0)
-        for (const auto& result : abTab().heldNullResults())
+        for (const auto& result : tab<VhAbTab>().heldNullResults())
             if (result.nameA == slotA->getDisplayName() && result.nameB == slotB->getDisplayName())
                 heldNulls.push_back (result);
 
-    const auto key = currentMaterialKey();
-    input.harmonics = distortionTab().harmonicsLive() ? &heldHarmonics : &distortionTab().harmonicsResults();
-    input.thdSweeps = &distortionTab().thdSweepResults();
-    input.imd = &distortionTab().imdResults();
-    input.essSweeps = &distortionTab().essResults();
-    input.decays = &frequencyTab().decayResults();
-    input.curves = frequencyTab().curveLive() ? &heldCurves : &frequencyTab().curveResults();
-    input.dynamics = compressionTab().dynamicsLive() ? &heldDynamics : &compressionTab().dynamicsResults();
-    input.perf = &cpuTab().perfResults();
-    input.checks = &honestyTab().checksResults();
-    input.stress = &stressTab().stressResults();
-    input.software = &softwareTab().softwareResults();
-    input.renders = &yourAudioTab().renderResults();
-    input.nulls = abTab().nullLive() ? &heldNulls : &abTab().nullResults();
+    const auto key = tab<VhYourAudioTab>().readingKey();
+    input.harmonics = tab<VhDistortionTab>().harmonicsLive() ? &heldHarmonics : &tab<VhDistortionTab>().harmonicsResults();
+    input.thdSweeps = &tab<VhDistortionTab>().thdSweepResults();
+    input.imd = &tab<VhDistortionTab>().imdResults();
+    input.essSweeps = &tab<VhDistortionTab>().essResults();
+    input.decays = &tab<VhFrequencyTab>().decayResults();
+    input.curves = tab<VhFrequencyTab>().curveLive() ? &heldCurves : &tab<VhFrequencyTab>().curveResults();
+    input.dynamics = tab<VhCompressionTab>().dynamicsLive() ? &heldDynamics : &tab<VhCompressionTab>().dynamicsResults();
+    input.perf = &tab<VhCpuTab>().perfResults();
+    input.checks = &tab<VhHonestyTab>().checksResults();
+    input.stress = &tab<VhStressTab>().stressResults();
+    input.software = &tab<VhSoftwareTab>().softwareResults();
+    input.renders = &tab<VhYourAudioTab>().renderResults();
+    input.nulls = tab<VhAbTab>().nullLive() ? &heldNulls : &tab<VhAbTab>().nullResults();
     input.key = &key;
     return ::buildAiReport (input);
 }
@@ -167,9 +167,9 @@ void VhMainComponent::exportCheckupCard (float scale)
         if (slot->memberCount() == 0)
             continue;
         const auto index = slot->index;
-        const VhCheckupResults results { findResultBySlot (distortionTab().harmonicsResults(), index), findResultBySlot (frequencyTab().curveResults(), index),
-                                         findResultBySlot (honestyTab().checksResults(), index), findResultBySlot (stressTab().stressResults(), index),
-                                         findResultBySlot (softwareTab().softwareResults(), index) };
+        const VhCheckupResults results { findResultBySlot (tab<VhDistortionTab>().harmonicsResults(), index), findResultBySlot (tab<VhFrequencyTab>().curveResults(), index),
+                                         findResultBySlot (tab<VhHonestyTab>().checksResults(), index), findResultBySlot (tab<VhStressTab>().stressResults(), index),
+                                         findResultBySlot (tab<VhSoftwareTab>().softwareResults(), index) };
         rows.push_back ({ index, slot->getDisplayName(), overallGrade (results) });
     }
     exportCheckup (exportHost(), rows, sampleRate, scale);
@@ -205,9 +205,9 @@ void VhMainComponent::exportShootoutCard()
     std::vector<VhScoreboardSide> sides;
     for (const auto& slot : slotManager->slots)
         if (slot->memberCount() > 0)
-            sides.push_back (shootoutSide (slot->index, slot->getDisplayName(), findResultBySlot (distortionTab().harmonicsResults(), slot->index),
-                                           findResultBySlot (frequencyTab().curveResults(), slot->index)));
-    if (! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
-        sides.push_back (shootoutDifference (abTab().nullResults().front()));
+            sides.push_back (shootoutSide (slot->index, slot->getDisplayName(), findResultBySlot (tab<VhDistortionTab>().harmonicsResults(), slot->index),
+                                           findResultBySlot (tab<VhFrequencyTab>().curveResults(), slot->index)));
+    if (! tab<VhAbTab>().nullResults().empty() && tab<VhAbTab>().nullResults().front().error.isEmpty())
+        sides.push_back (shootoutDifference (tab<VhAbTab>().nullResults().front()));
     exportShootout (exportHost(), sides, sampleRate);
 }

@@ -44,12 +44,12 @@ VhFindingsContent VhMainComponent::findingsContent() const
     const auto changedSince = [this] (int slot) { return settingsChangedSince (slot, tabTitle (currentTab)); };
     if (currentTab == VhTab::stress)
     {
-        content.cards = findingCards (shownResults (*this, stressTab().stressResults()), robustnessVerdict, stressFindingRows, changedSince);
+        content.cards = findingCards (shownResults (*this, tab<VhStressTab>().stressResults()), robustnessVerdict, stressFindingRows, changedSince);
         content.glossary = vhStressGlossary;
         content.glossaryCount = 5;
         return content;
     }
-    const auto results = shownResults (*this, softwareTab().softwareResults());
+    const auto results = shownResults (*this, tab<VhSoftwareTab>().softwareResults());
     content.cards = findingCards (results, softwareVerdict, softwareFindingRows, changedSince);
     content.glossary = vhSoftwareGlossary;
     content.glossaryCount = results.size() == 1 && results.front()->instrument ? 6 : 5;

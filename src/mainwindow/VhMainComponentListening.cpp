@@ -2,8 +2,6 @@
 
 #include "panels/VhMessage.h"
 
-#include <algorithm>
-
 void VhMainComponent::toggleListening()
 {
     if (auditionEngine->isPlaying())
@@ -15,7 +13,11 @@ void VhMainComponent::toggleListening()
     }
     if (measurementRunning())
         return;
-    if (slotManager->loadedSlotCount() == 0 || (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() != VhYourAudioTab::Signal::yourFile))
+    // The shown tab says what plays; a tab without its own plays A vs B's signal.
+    auto plan = shownTab().listenPlan();
+    if (! plan.has_value())
+        plan = tab<VhAbTab>().listenPlan();
+    if (slotManager->loadedSlotCount() == 0 || plan->refused)
         return;
 
     for (int slot = 0; slot < 2; ++slot)
@@ -28,8 +30,7 @@ void VhMainComponent::toggleListening()
             return;
         }
 
-    if (currentTab == VhTab::yourAudio && yourAudioTab().materialView() == VhYourAudioTab::View::pitch
-        && std::any_of (yourAudioTab().renderResults().begin(), yourAudioTab().renderResults().end(), [] (const auto& r) { return renderHasAudio (r); }))
+    if (plan->playsRenders)
     {
         startPlayback (playheadSeconds);
         return;
@@ -38,14 +39,7 @@ void VhMainComponent::toggleListening()
     restartLive (false);
     repaint();
 
-    const bool onYourAudio = currentTab == VhTab::yourAudio;
-    double gainDb = 0.0, offsetSamples = 0.0;
-    if (! onYourAudio && ! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
-    {
-        gainDb = abTab().nullResults().front().gainMatchDb;
-        offsetSamples = abTab().nullResults().front().offsetSamples;
-    }
-    const auto error = auditionEngine->startMonitor (onYourAudio ? yourAudioTab().materialParams().file : abTab().nullParams().file, gainDb, offsetSamples);
+    const auto error = auditionEngine->startMonitor (plan->monitored, plan->gainDb, plan->offsetSamples);
     grabKeyboardFocus();
     if (error.isNotEmpty())
     {

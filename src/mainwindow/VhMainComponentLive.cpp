@@ -41,7 +41,7 @@ void VhMainComponent::syncLiveSettings()
     }
     if (overviewShown)
     {
-        liveEngine->startCurve (frequencyTab().curveParams().levelDb, sampleRate);
+        liveEngine->startCurve (tab<VhFrequencyTab>().curveParams().levelDb, sampleRate);
         return;
     }
 

@@ -1,6 +1,5 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "mainwindow/VhPitchSummary.h"
 #include "verdicts/VhMeasuredAt.h"
 
 std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetricGroup>& groups) const
@@ -24,5 +23,5 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
 
 VhVerdict VhMainComponent::pitchSummary (const VhMaterialResult& result) const
 {
-    return pitchSummaryVerdict (result, { isPitchView(), yourAudioTab().materialView() == VhYourAudioTab::View::spectrum }, yourAudioTab().pickedKey());
+    return tab<VhYourAudioTab>().pitchSummary (result);
 }

@@ -25,15 +25,15 @@ void VhMainComponent::wireNavigation()
         facts.shootoutShown = shootoutShown;
         facts.loadedSlots = slotManager->loadedSlotCount();
         facts.anySlotIsInstrument = anySlotIsInstrument();
-        facts.materialSignal = yourAudioTab().materialSignal();
-        facts.materialView = yourAudioTab().materialView();
+        facts.materialSignal = tab<VhYourAudioTab>().materialSignal();
+        facts.materialView = tab<VhYourAudioTab>().materialView();
         shown.rows = buildTabRows (facts);
         return shown;
     };
     navigation->clickPassesOverlays = clickPassesOverlays;
     navigation->onHoverTip = offerTip;
     navigation->onTabChosen = [this] (VhTab tab) { selectTab (tab); };
-    navigation->onViewChosen = [this] (VhYourAudioTab::View view) { setMaterialView (view); };
+    navigation->onViewChosen = [this] (VhYourAudioTab::View view) { tab<VhYourAudioTab>().setView (view); };
     navigation->onOverviewChosen = [this] {
         overviewShown = true;
         shootoutShown = false;
@@ -44,7 +44,7 @@ void VhMainComponent::wireNavigation()
     };
     navigation->onShootoutChosen = [this] {
         // With a result at hand the page opens; without one the row runs the shootout, as S does.
-        if (abTab().nullResults().empty() || abTab().nullResults().front().error.isNotEmpty())
+        if (tab<VhAbTab>().nullResults().empty() || tab<VhAbTab>().nullResults().front().error.isNotEmpty())
         {
             startShootout();
             return;

@@ -165,7 +165,7 @@ void VhMainComponent::paintOverview (juce::Graphics& g)
     {
         const auto button = area.removeFromBottom (44);
         area.removeFromBottom (10);
-        const auto* ab = abTab().nullResults().empty() ? nullptr : &abTab().nullResults().front();
+        const auto* ab = tab<VhAbTab>().nullResults().empty() ? nullptr : &tab<VhAbTab>().nullResults().front();
         const bool haveShootout = ab != nullptr && ab->error.isEmpty();
         pageHotspots.push_back ({ button, VhPageAction::of (haveShootout ? VhPageCommand::openShootoutPage : VhPageCommand::runShootout).toCode() });
         const bool hovered = isHoverInside (button);
@@ -205,11 +205,11 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
     drawPlain (g, slot.getDisplayName(), header, 13, 600, ZuColours::text, Justification::centredLeft);
     box.removeFromTop (8);
 
-    const auto* harmonics = findResultBySlot (distortionTab().harmonicsResults(), slotIndex);
-    const auto* curve = findResultBySlot (frequencyTab().curveResults(), slotIndex);
-    const auto* checks = findResultBySlot (honestyTab().checksResults(), slotIndex);
-    const auto* stress = findResultBySlot (stressTab().stressResults(), slotIndex);
-    const auto* software = findResultBySlot (softwareTab().softwareResults(), slotIndex);
+    const auto* harmonics = findResultBySlot (tab<VhDistortionTab>().harmonicsResults(), slotIndex);
+    const auto* curve = findResultBySlot (tab<VhFrequencyTab>().curveResults(), slotIndex);
+    const auto* checks = findResultBySlot (tab<VhHonestyTab>().checksResults(), slotIndex);
+    const auto* stress = findResultBySlot (tab<VhStressTab>().stressResults(), slotIndex);
+    const auto* software = findResultBySlot (tab<VhSoftwareTab>().softwareResults(), slotIndex);
     const auto testType = slotTestType (slotIndex);
 
     if (harmonics == nullptr && curve == nullptr && checks == nullptr && stress == nullptr && software == nullptr
@@ -263,7 +263,7 @@ void VhMainComponent::paintOverviewLane (juce::Graphics& g, Rectangle<float> lan
             summary.sound = infoVerdict (notOnTones);
         if (summary.honesty.headline == notMeasured)
             summary.honesty = infoVerdict (notOnTones);
-        const auto* render = findResultBySlot (yourAudioTab().renderResults(), slotIndex);
+        const auto* render = findResultBySlot (tab<VhYourAudioTab>().renderResults(), slotIndex);
         summary.overall = render != nullptr && render->error.isEmpty() && render->pitchRead
                               ? renderVerdict (*render)
                               : infoVerdict ("A tuner is judged on a voice - drop a vocal on the window");

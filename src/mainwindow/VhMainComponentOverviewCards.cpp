@@ -57,13 +57,13 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
     if (slot < 0 || slot > 1)
         return {};
     const auto& plan = typePlans[(size_t) slot];
-    const auto* harmonics = findResultBySlot (distortionTab().harmonicsResults(), slot);
-    const auto* curve = findResultBySlot (frequencyTab().curveResults(), slot);
-    const auto* checks = findResultBySlot (honestyTab().checksResults(), slot);
-    const auto* render = findResultBySlot (yourAudioTab().renderResults(), slot);
-    const auto& file = yourAudioTab().materialParams().file;
+    const auto* harmonics = findResultBySlot (tab<VhDistortionTab>().harmonicsResults(), slot);
+    const auto* curve = findResultBySlot (tab<VhFrequencyTab>().curveResults(), slot);
+    const auto* checks = findResultBySlot (tab<VhHonestyTab>().checksResults(), slot);
+    const auto* render = findResultBySlot (tab<VhYourAudioTab>().renderResults(), slot);
+    const auto& file = tab<VhYourAudioTab>().materialParams().file;
     const bool haveFile = file != juce::File() && file.existsAsFile();
-    const bool yourFileIsInput = yourAudioTab().materialSignal() == VhYourAudioTab::Signal::yourFile;
+    const bool yourFileIsInput = tab<VhYourAudioTab>().materialSignal() == VhYourAudioTab::Signal::yourFile;
 
     auto yourAudioCard = [&]
     {
@@ -116,7 +116,7 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
                                                   : juce::String ("the distortion at that level"),
                                overviewCardCode (VhOverviewLink::singleTone), usable (harmonics) });
             bool swept = false;
-            for (const auto& sweep : distortionTab().thdSweepResults())
+            for (const auto& sweep : tab<VhDistortionTab>().thdSweepResults())
                 swept = swept || (sweep.slot == slot && ! sweep.againstLevel);
             cards.push_back ({ "HIGH NOTES",
                                swept ? "swept - see where the junk starts" : "junk shows on high notes - sweep it", overviewCardCode (VhOverviewLink::thdAgainstFrequency),

@@ -19,7 +19,7 @@ bool VhMainComponent::readySlotsForPageJob()
 void VhMainComponent::setPageJobParams (VhHarmonicsAnalyzer::Params& tone, VhCurveAnalyzer::Params& curve,
                                         VhChecksAnalyzer::Params& checks) const
 {
-    const auto params = checkupParams (sampleRate, distortionTab().harmonicsParams());
+    const auto params = checkupParams (sampleRate, tab<VhDistortionTab>().harmonicsParams());
     tone = params.harmonics;
     curve = params.curve;
     checks = params.checks;
@@ -49,7 +49,7 @@ void VhMainComponent::startCheckup (bool quick)
     run.slots = snapshotRunSlots (*slotManager);
 
     CheckupCaptures c;
-    c.params = checkupParams (sampleRate, distortionTab().harmonicsParams());
+    c.params = checkupParams (sampleRate, tab<VhDistortionTab>().harmonicsParams());
     c.types = { checkupTypeOf (0), checkupTypeOf (1) };
     c.quick = quick;
 
@@ -75,9 +75,9 @@ void VhMainComponent::startPlayback (double seconds)
 
     VhPlaybackSet set;
     bool haveDry = false;
-    for (const auto& render : yourAudioTab().renderResults())
+    for (const auto& render : tab<VhYourAudioTab>().renderResults())
     {
-        if (! renderHasAudio (render))
+        if (! VhYourAudioTab::renderHasAudio (render))
             continue;
         set.sampleRate = render.sampleRate;
         if (! haveDry)
@@ -132,8 +132,8 @@ void VhMainComponent::followPlayback()
         const auto t = auditionEngine->playPosition();
         chartView->setPlayhead (t, 0xffffffff);
         double longest = 0.0;
-        for (const auto& render : yourAudioTab().renderResults())
-            if (renderHasAudio (render) && render.sampleRate > 0.0)
+        for (const auto& render : tab<VhYourAudioTab>().renderResults())
+            if (VhYourAudioTab::renderHasAudio (render) && render.sampleRate > 0.0)
                 longest = std::max (longest, (double) std::max (render.dryLeft.size(), render.wetLeft.size()) / render.sampleRate);
         if (std::isfinite (t) && t >= longest - 0.02)
         {

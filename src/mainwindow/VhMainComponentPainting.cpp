@@ -3,7 +3,6 @@
 #include "mainwindow/VhEmptyStateTexts.h"
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhTrackedText.h"
-#include "signal/VhMaterialStimuli.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"
@@ -40,13 +39,15 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
                       Justification::centred, 2, 1.0f);
 
     VhEmptyHintFacts facts;
-    facts.tab = c.getCurrentTab();
+    const auto& entry = vhTabEntry (c.getCurrentTab());
+    facts.slotsNeeded = entry.slotsNeeded;
+    facts.playsNotes = entry.playsNotes;
+    facts.liveOnly = ! c.shownTab().hasMeasurement();
     facts.loadedSlots = c.pluginSlots().loadedSlotCount();
     facts.anySlotTakesAudio = c.anySlotTakesAudio();
     facts.anySlotIsInstrument = c.anySlotIsInstrument();
     facts.tabHasLiveView = c.tabHasLiveView();
-    const auto fileName = c.yourAudioTab().materialParams().file.getFileName();
-    facts.materialInputName = c.yourAudioTab().materialSignal() != VhYourAudioTab::Signal::yourFile || fileName.isEmpty() ? sourceName ((int) c.yourAudioTab().materialSignal()) : fileName;
+    facts.renderedInput = c.shownTab().renderedInputName();
     g.setColour (ZuColours::dim);
     g.setFont (ZuFonts::font (13, 500));
     g.drawText (emptyHint (facts), Rectangle<float> (x, y0 + 82, cardWidth, 36), Justification::centredTop, true);
@@ -55,8 +56,8 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
 /** YOUR AUDIO set to play the user's file while no file is there to play. */
 bool awaitsAudioFile (VhMainComponent& c)
 {
-    return c.getCurrentTab() == VhTab::yourAudio && c.yourAudioTab().materialSignal() == VhYourAudioTab::Signal::yourFile
-           && ! c.yourAudioTab().materialParams().file.existsAsFile();
+    return c.getCurrentTab() == VhTab::yourAudio && c.tab<VhYourAudioTab>().materialSignal() == VhYourAudioTab::Signal::yourFile
+           && ! c.tab<VhYourAudioTab>().materialParams().file.existsAsFile();
 }
 
 void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
@@ -149,7 +150,7 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
         page = Page::shootout;
     else if (shownTab().drawsOwnPage() && hasCurrentResult())
         page = Page::resultView;
-    else if (hasCurrentResult() || liveSpectrumStreaming())
+    else if (hasCurrentResult() || shownTab().chartShowsWithoutResult())
         page = Page::chart;
 
     if (page == Page::chart || page == Page::empty)

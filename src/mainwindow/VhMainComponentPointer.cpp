@@ -37,7 +37,7 @@ void VhMainComponent::filesDropped (const juce::StringArray& files, int, int)
         if (isAudioFile (path))
         {
             if (juce::File::isAbsolutePath (path))
-                setMaterialFile (juce::File (path), true);
+                tab<VhYourAudioTab>().setFile (juce::File (path), true);
             return;
         }
 

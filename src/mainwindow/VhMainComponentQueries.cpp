@@ -27,9 +27,9 @@ void VhMainComponent::setSlotTestType (int slot, int type)
 
 bool VhMainComponent::hasAnyResult() const
 {
-    return ! distortionTab().harmonicsResults().empty() || ! distortionTab().thdSweepResults().empty() || ! distortionTab().imdResults().empty() || ! frequencyTab().curveResults().empty()
-           || ! compressionTab().dynamicsResults().empty() || ! cpuTab().perfResults().empty() || ! honestyTab().checksResults().empty() || ! stressTab().stressResults().empty()
-           || ! softwareTab().softwareResults().empty() || ! yourAudioTab().renderResults().empty() || ! abTab().nullResults().empty();
+    return ! tab<VhDistortionTab>().harmonicsResults().empty() || ! tab<VhDistortionTab>().thdSweepResults().empty() || ! tab<VhDistortionTab>().imdResults().empty() || ! tab<VhFrequencyTab>().curveResults().empty()
+           || ! tab<VhCompressionTab>().dynamicsResults().empty() || ! tab<VhCpuTab>().perfResults().empty() || ! tab<VhHonestyTab>().checksResults().empty() || ! tab<VhStressTab>().stressResults().empty()
+           || ! tab<VhSoftwareTab>().softwareResults().empty() || ! tab<VhYourAudioTab>().renderResults().empty() || ! tab<VhAbTab>().nullResults().empty();
 }
 
 bool VhMainComponent::anySlotTakesAudio() const
@@ -50,21 +50,7 @@ bool VhMainComponent::anySlotIsInstrument() const
 
 bool VhMainComponent::tabHasLiveView() const
 {
-    if (currentTab >= VhTab::cpu && currentTab <= VhTab::software)
-        return false;
-    if (currentTab == VhTab::yourAudio)
-        return yourAudioTab().materialView() == VhYourAudioTab::View::spectrum;
-    return true;
-}
-
-bool VhMainComponent::isPitchView() const
-{
-    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == VhYourAudioTab::View::pitch;
-}
-
-bool VhMainComponent::isResonanceView() const
-{
-    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == VhYourAudioTab::View::spectrum;
+    return shownTab().offersLive();
 }
 
 bool VhMainComponent::isHoverInside (juce::Rectangle<float> area) const

@@ -1,7 +1,6 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "core/VhPluginType.h"
-#include "signal/VhResultLists.h"
 
 namespace
 {
@@ -20,12 +19,6 @@ int detectedTypeOf (const VhPluginSlot& slot)
         return detectPluginType (*plugin);
     return VhPluginType::General;
 }
-
-template <typename Record>
-void eraseSlot (std::vector<Record>& list, int slot)
-{
-    list.erase (std::remove_if (list.begin(), list.end(), [slot] (const Record& r) { return r.slot == slot; }), list.end());
-}
 } // namespace
 
 bool VhMainComponent::isStaleResult (int slot, const juce::String& pluginName) const
@@ -37,19 +30,8 @@ bool VhMainComponent::isStaleResult (int slot, const juce::String& pluginName) c
 void VhMainComponent::dropStaleResults()
 {
     const auto stale = [this] (int slot, const juce::String& name) { return isStaleResult (slot, name); };
-    removeStaleResults (distortionTab().harmonicsResults(), stale);
-    removeStaleResults (distortionTab().thdSweepResults(), stale);
-    removeStaleResults (distortionTab().imdResults(), stale);
-    removeStaleResults (distortionTab().essResults(), stale);
-    removeStaleResults (frequencyTab().curveResults(), stale);
-    removeStaleResults (frequencyTab().decayResults(), stale);
-    removeStaleResults (compressionTab().dynamicsResults(), stale);
-    removeStaleResults (waveformTab().waveformResults(), stale);
-    removeStaleResults (cpuTab().perfResults(), stale);
-    removeStaleResults (honestyTab().checksResults(), stale);
-    removeStaleResults (stressTab().stressResults(), stale);
-    removeStaleResults (softwareTab().softwareResults(), stale);
-    removeStaleResults (yourAudioTab().renderResults(), stale);
+    for (auto& view : tabViews)
+        view->dropStaleResults (stale);
 
     for (size_t i = 0; i < slotSettingsSnapshots.size(); ++i)
     {
@@ -57,17 +39,6 @@ void VhMainComponent::dropStaleResults()
         records.erase (std::remove_if (records.begin(), records.end(),
                                        [&] (const VhSettingsSnapshot& r) { return isStaleResult ((int) i, r.pluginName); }),
                        records.end());
-    }
-
-    // The null result compares the two plug-ins that are loaded now, or it goes as a whole.
-    if (! abTab().nullResults().empty())
-    {
-        const auto* a = slotManager->getSlot (0);
-        const auto* b = slotManager->getSlot (1);
-        const bool same = a != nullptr && b != nullptr && a->memberCount() > 0 && b->memberCount() > 0
-                          && abTab().nullResults().front().nameA == a->getDisplayName() && abTab().nullResults().front().nameB == b->getDisplayName();
-        if (! same)
-            abTab().nullResults().clear();
     }
 }
 
@@ -83,31 +54,11 @@ void VhMainComponent::clearAllResults()
     }
     auditionEngine->stop();
 
-    distortionTab().harmonicsResults().clear();
-    distortionTab().thdSweepResults().clear();
-    distortionTab().imdResults().clear();
-    distortionTab().essResults().clear();
-    distortionTab().sweepResults().clear();
-    frequencyTab().curveResults().clear();
-    frequencyTab().decayResults().clear();
-    compressionTab().dynamicsResults().clear();
-    waveformTab().waveformResults().clear();
-    abTab().nullResults().clear();
-    cpuTab().perfResults().clear();
-    honestyTab().checksResults().clear();
-    stressTab().stressResults().clear();
-    softwareTab().softwareResults().clear();
-    yourAudioTab().renderResults().clear();
-    distortionTab().heldHarmonicsResults().clear();
-    frequencyTab().heldCurveResults().clear();
-    compressionTab().heldDynamicsResults().clear();
-    abTab().heldNullResults().clear();
-    compressionTab().dynamicsLive() = abTab().nullLive() = false;
-    distortionTab().harmonicsLive() = false;
-    frequencyTab().curveLive() = false;
-
     for (auto& view : tabViews)
+    {
+        view->clearResults();
         view->clearStoredCurves();
+    }
     for (auto& records : slotSettingsSnapshots)
         records.clear();
     hardwareLatency = { -1, -1 };
@@ -138,8 +89,8 @@ void VhMainComponent::refreshSlotKeys()
         slotTypes[(size_t) i] = detectedTypeOf (*slot);
         typePlans[(size_t) i] = VhTypePlan();
         slotTypeSet[(size_t) i] = slotTypes[(size_t) i] != VhPluginType::General;
-        // A time-frequency map carries no plug-in name to check, so it goes with its plug-in.
-        eraseSlot (distortionTab().sweepResults(), i);
+        for (auto& view : tabViews)
+            view->forgetSlot (i);
         if (slotStrip != nullptr)
             slotStrip->repaint();
     }

@@ -33,13 +33,15 @@ float VhMainComponent::shownProgress() const
 
 bool VhMainComponent::refuseMeasurement()
 {
-    if (currentTab == VhTab::ab && slotManager->loadedSlotCount() < 2)
+    const auto& entry = vhTabEntry (currentTab);
+    if (entry.slotsNeeded > 1 && slotManager->loadedSlotCount() < entry.slotsNeeded)
     {
-        showMessage (*this, "A vs B", "Load plugins into BOTH slots to compare them.", false);
+        showMessage (*this, entry.title, "Load plugins into BOTH slots to compare them.", false);
         return true;
     }
-    // SOFTWARE plays an instrument notes; every other tab sends test signals through the plug-in.
-    if (currentTab != VhTab::software && (! anySlotTakesAudio() || (currentTab == VhTab::ab && anySlotIsInstrument())))
+    // A tab that plays an instrument notes needs no input; the others send test signals through
+    // the plug-in, into each slot where they compare two.
+    if (! entry.playsNotes && (! anySlotTakesAudio() || (entry.slotsNeeded > 1 && anySlotIsInstrument())))
     {
         showMessage (*this, "THIS TAB NEEDS AN AUDIO INPUT",
                      "An instrument has none, so test signals cannot go through it. SOFTWARE plays it notes instead.",
@@ -55,13 +57,8 @@ void VhMainComponent::startMeasurement()
         return;
     if (refuseMeasurement())
         return;
-    // YOUR AUDIO renders the user's file unless a test input is chosen: without the file there
-    // is nothing to render yet, so the user is asked for one.
-    if (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() == VhYourAudioTab::Signal::yourFile && ! yourAudioTab().materialParams().file.existsAsFile())
-    {
-        chooseMaterialFile();
+    if (shownTab().askForMissingInput())
         return;
-    }
 
     runTitle = tabTitle (currentTab);
     saveMainState();
@@ -142,7 +139,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     VhParamSweepSpec spec;
     spec.slot = &slot;
     spec.parameter = parameter;
-    spec.curve.levelDb = frequencyTab().curveParams().levelDb;
+    spec.curve.levelDb = tab<VhFrequencyTab>().curveParams().levelDb;
     spec.curve.sampleRate = sampleRate;
     spec.curve.channelMode = 0;
     spec.stageText = frequencyName;
@@ -150,7 +147,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     const auto started = startRecordingJob (
         *engine, [spec, measuring] (VhJobRecords& records) { runParamSweep (spec, *measuring, records.curves); },
                                         [this] (VhJobRecords&& records) {
-                                            frequencyTab().takeMeasured (std::move (records.curves));
+                                            tab<VhFrequencyTab>().takeMeasured (std::move (records.curves));
                                             overviewShown = shootoutShown = false;
                                             currentTab = VhTab::frequency;
                                             liveMagnitudeRange.forget();

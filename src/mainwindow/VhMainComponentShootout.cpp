@@ -24,8 +24,8 @@ juce::String shootoutDbText (double value)
 std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::array<juce::String, 2>& names)
 {
     std::vector<VhShootoutRow> rows;
-    const auto* ha = usableOfSlot (c.distortionTab().harmonicsResults(), 0);
-    const auto* hb = usableOfSlot (c.distortionTab().harmonicsResults(), 1);
+    const auto* ha = usableOfSlot (c.tab<VhDistortionTab>().harmonicsResults(), 0);
+    const auto* hb = usableOfSlot (c.tab<VhDistortionTab>().harmonicsResults(), 1);
     if (ha != nullptr && hb != nullptr)
     {
         // A THD below its floor is no number to compare.
@@ -53,15 +53,15 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                               : compareRowVerdict (ha->floorDb, hb->floorDb, 3.0, "is quieter", "practically the same"),
                           VhTab::distortion });
     }
-    const auto* ca = usableOfSlot (c.frequencyTab().curveResults(), 0);
-    const auto* cb = usableOfSlot (c.frequencyTab().curveResults(), 1);
+    const auto* ca = usableOfSlot (c.tab<VhFrequencyTab>().curveResults(), 0);
+    const auto* cb = usableOfSlot (c.tab<VhFrequencyTab>().curveResults(), 1);
     if (ca != nullptr && cb != nullptr)
     {
         for (auto& row : responseRows (*ca, *cb, names))
             rows.push_back (std::move (row));
     }
-    const auto* ka = usableOfSlot (c.honestyTab().checksResults(), 0);
-    const auto* kb = usableOfSlot (c.honestyTab().checksResults(), 1);
+    const auto* ka = usableOfSlot (c.tab<VhHonestyTab>().checksResults(), 0);
+    const auto* kb = usableOfSlot (c.tab<VhHonestyTab>().checksResults(), 1);
     if (ka != nullptr && kb != nullptr && ka->stereoTested && kb->stereoTested)
     {
         const auto la = worstStereoLeakDb (*ka), lb = worstStereoLeakDb (*kb);
@@ -93,8 +93,8 @@ VhShootoutContent VhMainComponent::shootoutContent() const
             content.names[(size_t) i] = slotManager->getSlot (i)->getDisplayName();
     content.jobRuns = measurementRunning();
     content.playing = auditionEngine->isPlaying();
-    if (! abTab().nullResults().empty() && abTab().nullResults().front().error.isEmpty())
-        content.ab = abTab().nullResults().front();
+    if (! tab<VhAbTab>().nullResults().empty() && tab<VhAbTab>().nullResults().front().error.isEmpty())
+        content.ab = tab<VhAbTab>().nullResults().front();
     content.rows = shootoutRows (*this, content.names);
     return content;
 }

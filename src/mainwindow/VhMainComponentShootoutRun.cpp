@@ -33,7 +33,7 @@ void VhMainComponent::startShootout()
 
     // Every shootout measurement runs on the left channel, whatever the channel setting.
     setPageJobParams (c.tone, c.curve, c.checks);
-    c.null = abTab().nullParams();
+    c.null = tab<VhAbTab>().nullParams();
     c.null.sampleRate = sampleRate;
     c.null.channelMode = 0;
 
@@ -77,13 +77,10 @@ void VhMainComponent::runShootoutJob (const VhRunContext& run, const ShootoutCap
 
 void VhMainComponent::finishShootout (VhJobRecords&& records)
 {
-    distortionTab().takeMeasured (std::move (records.harmonics));
-    frequencyTab().takeMeasured (std::move (records.curves));
-    honestyTab().takeMeasured (std::move (records.checks));
-    abTab().takeMeasured (std::move (records.nulls));
-    abTab().nullLive() = false;
-    frequencyTab().curveLive() = false;
-    distortionTab().harmonicsLive() = false;
+    tab<VhDistortionTab>().takeMeasured (std::move (records.harmonics));
+    tab<VhFrequencyTab>().takeMeasured (std::move (records.curves));
+    tab<VhHonestyTab>().takeMeasured (std::move (records.checks));
+    tab<VhAbTab>().takeMeasured (std::move (records.nulls));
     overviewShown = false;
     shootoutShown = true;
     finishRun();

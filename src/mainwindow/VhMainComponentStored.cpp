@@ -94,9 +94,7 @@ void VhMainComponent::holdReference()
 
 void VhMainComponent::storeMeasuredTraces()
 {
-    const bool measuringTab = currentTab == VhTab::frequency || currentTab == VhTab::distortion || currentTab == VhTab::compression
-                              || currentTab == VhTab::waveform || currentTab == VhTab::ab;
-    if (! overviewShown && ! shootoutShown && measuringTab && viewRunsLive() && hasCurrentResult())
+    if (! overviewShown && ! shootoutShown && shownTab().keepsMeasuredTraces() && viewRunsLive() && hasCurrentResult())
         storeTraces (true);
 }
 

@@ -31,15 +31,7 @@ void VhMainComponent::selectTab (VhTab tab)
     currentTab = tab;
     navigation->noteTabShown (tab);
 
-    // A suppressor needs a signal with something to suppress; without a file, white noise.
-    const bool usableMaterial = yourAudioTab().materialParams().file.existsAsFile();
-    if (currentTab == VhTab::yourAudio && yourAudioTab().materialSignal() == VhYourAudioTab::Signal::yourFile && ! usableMaterial
-        && (slotTestType (0) == 6 || slotTestType (1) == 6))
-    {
-        yourAudioTab().materialSignal() = VhYourAudioTab::Signal::whiteNoise;
-        yourAudioTab().materialParams().source = (int) VhYourAudioTab::Signal::whiteNoise;
-        yourAudioTab().materialView() = VhYourAudioTab::View::spectrum;
-    }
+    shownTab().aboutToBeChosen();
 
     overviewShown = false;
     shootoutShown = false;
@@ -47,7 +39,7 @@ void VhMainComponent::selectTab (VhTab tab)
     axisSnap = true;
     chartView->clearPointerState();
 
-    if (liveOn || (currentTab == VhTab::waveform && ! liveSwitchedOff))
+    if (liveOn || (shownTab().startsLiveWhenChosen() && ! liveSwitchedOff))
     {
         if (! selfTest)
             restartLive (true);
@@ -66,11 +58,6 @@ void VhMainComponent::selectTab (VhTab tab)
 void VhMainComponent::toggleShortcuts()
 {
     overlays.shortcuts->toggle();
-}
-
-bool VhMainComponent::liveSpectrumStreaming() const
-{
-    return currentTab == VhTab::yourAudio && yourAudioTab().materialView() == VhYourAudioTab::View::spectrum && liveOn && liveEngine->isActive();
 }
 
 bool VhMainComponent::hasCurrentResult() const

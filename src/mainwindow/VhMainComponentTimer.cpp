@@ -65,7 +65,7 @@ bool VhMainComponent::pullLiveResults()
     {
         // The overview draws the live frequency response; the shootout keeps its measured one.
         auto live = liveEngine->curveResults();
-        auto& frequency = frequencyTab();
+        auto& frequency = tab<VhFrequencyTab>();
         if (overviewShown && takeLive (std::move (live), frequency.curveResults(), frequency.heldCurveResults(), frequency.curveLive()))
             repaint();
         return false;

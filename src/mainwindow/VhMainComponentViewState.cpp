@@ -33,10 +33,10 @@ void VhMainComponent::restoreUserState()
         overlays.welcome->markSeen();
     const juce::File material (file.getValue ("material.file"));
     if (file.getValue ("material.file").isNotEmpty() && material.existsAsFile())
-        yourAudioTab().materialParams().file = material;
+        tab<VhYourAudioTab>().materialParams().file = material;
     const double bpm = file.getDoubleValue ("material.bpm", 0.0);
     if (bpm > 0.0 && std::isfinite (bpm))
-        yourAudioTab().materialParams().bpm = bpm;
+        tab<VhYourAudioTab>().materialParams().bpm = bpm;
     restoreMainState();
 }
 
@@ -63,14 +63,7 @@ void VhMainComponent::restoreMainState()
     for (auto& tabView : tabViews)
         tabView->restoreSettings (file);
 
-    // COMPRESSION opens on its transfer view.
-    if (currentTab == VhTab::compression)
-        compressionTab().dynamicsView() = VhCompressionTab::View::transfer;
-}
-
-int VhMainComponent::materialKeyCode() const
-{
-    return yourAudioTab().keyAuto() ? -1 : (int) yourAudioTab().keyScale() * 12 + yourAudioTab().keyTonic();
+    shownTab().restoredAsShown();
 }
 
 void VhMainComponent::saveMainState()

@@ -84,7 +84,7 @@ private:
     static constexpr int railRowHeight = 56;
 
     juce::Rectangle<float> tabStrip;
-    std::array<VhTab, 4> groupTabs { VhTab::frequency, VhTab::honesty, VhTab::ab, VhTab::yourAudio };
+    std::array<VhTab, 4> groupTabs = vhRailGroupFirstTabs();
     Hit hovered;
     std::optional<Hit> pressed; // what the press of the click now under way fell on
 

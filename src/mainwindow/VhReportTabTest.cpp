@@ -117,7 +117,7 @@ void VhReportTabTest::timerCallback()
             }
             break;
         case Phase::checkup:
-            if (! main->softwareTab().softwareResults().empty() && ! main->measurementRunning())
+            if (! main->tab<VhSoftwareTab>().softwareResults().empty() && ! main->measurementRunning())
             {
                 startLiveWhereAllowed();
                 setPhase (Phase::afterCheckup);

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "charts/VhTabs.h"
-#include "mainwindow/VhYourAudioTab.h"
+#include "tabs/VhYourAudioTab.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,7 @@
 #include "mainwindow/VhTabViews.h"
 
-#include "mainwindow/VhAbTab.h"
 #include "mainwindow/VhMainComponent.h"
-#include "mainwindow/VhYourAudioTab.h"
+#include "tabs/VhAbTab.h"
 #include "tabs/VhCompressionTab.h"
 #include "tabs/VhCpuTab.h"
 #include "tabs/VhDistortionTab.h"
@@ -11,6 +10,7 @@
 #include "tabs/VhSoftwareTab.h"
 #include "tabs/VhStressTab.h"
 #include "tabs/VhWaveformTab.h"
+#include "tabs/VhYourAudioTab.h"
 
 namespace
 {

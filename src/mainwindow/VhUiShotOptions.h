@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "mainwindow/VhYourAudioTab.h"
+#include "tabs/VhYourAudioTab.h"
 
 #include <optional>
 

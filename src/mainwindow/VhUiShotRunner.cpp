@@ -297,13 +297,19 @@ void VhUiShotRunner::applyAudio()
     if (signal != VhYourAudioTab::Signal::yourFile)
     {
         main->selectTab (VhTab::yourAudio);
-        main->setMaterialSignal (signal, false);
+        main->tab<VhYourAudioTab>().setSignal (signal, false);
         if (view.has_value())
-            main->yourAudioTab().materialView() = *view;
+            main->tab<VhYourAudioTab>().materialView() = *view;
         main->rebuildChart();
         return;
     }
-    main->loadMaterialForTest (juce::File::getCurrentWorkingDirectory().getChildFile (options.audio).getFullPathName(), view);
+    auto& yourAudio = main->tab<VhYourAudioTab>();
+    if (view.has_value())
+        yourAudio.materialView() = *view;
+    const auto path = juce::File::getCurrentWorkingDirectory().getChildFile (options.audio).getFullPathName();
+    if (juce::File::isAbsolutePath (path))
+        yourAudio.setFile (juce::File (path), false);
+    main->selectTab (VhTab::yourAudio);
 }
 
 void VhUiShotRunner::applyZoom()

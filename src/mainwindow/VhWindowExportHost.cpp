@@ -16,7 +16,7 @@ bool VhWindowExportHost::hasCurrentResult() const { return main.hasCurrentResult
 
 bool VhWindowExportHost::checkupResultsReady() const
 {
-    return ! main.distortionTab().harmonicsResults().empty() && ! main.frequencyTab().curveResults().empty() && ! main.honestyTab().checksResults().empty();
+    return ! main.tab<VhDistortionTab>().harmonicsResults().empty() && ! main.tab<VhFrequencyTab>().curveResults().empty() && ! main.tab<VhHonestyTab>().checksResults().empty();
 }
 
 std::vector<VhMetricGroup> VhWindowExportHost::collectMetrics() const
@@ -36,10 +36,10 @@ juce::String VhWindowExportHost::buildAiReport() const { return main.buildAiRepo
 
 const VhNullResult* VhWindowExportHost::firstNullResult() const
 {
-    return main.abTab().nullResults().empty() ? nullptr : &main.abTab().nullResults().front();
+    return main.tab<VhAbTab>().nullResults().empty() ? nullptr : &main.tab<VhAbTab>().nullResults().front();
 }
 
-const std::vector<VhMaterialResult>& VhWindowExportHost::materialResults() const { return main.yourAudioTab().renderResults(); }
+const std::vector<VhMaterialResult>& VhWindowExportHost::materialResults() const { return main.tab<VhYourAudioTab>().renderResults(); }
 juce::File VhWindowExportHost::exportsFolder() const { return main.exportsFolder(); }
 
 void VhWindowExportHost::showWrittenFile (const juce::File& file)

@@ -8,6 +8,7 @@
 #include "tabs/VhPerPassJob.h"
 #include "tabs/VhTabMetrics.h"
 #include "verdicts/VhLaneCollectors.h"
+#include "signal/VhResultLists.h"
 
 bool VhCompressionTab::startTabJob (const VhRunContext& run)
 {
@@ -136,3 +137,14 @@ void VhCompressionTab::resetSettings()
     view = View::transfer;
 }
 
+void VhCompressionTab::clearResults()
+{
+    currentDynamics.clear();
+    heldDynamics.clear();
+    dynamicsAreLive = false;
+}
+
+void VhCompressionTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (currentDynamics, isStale);
+}

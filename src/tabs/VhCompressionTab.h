@@ -26,6 +26,8 @@ public:
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
+    void clearResults() override;
+    void dropStaleResults (const VhStaleTest& isStale) override;
     bool viewRunsLive() const override;
     bool showsLiveResults() const override;
     bool startsLiveWhenShown() const override;
@@ -62,6 +64,8 @@ public:
     const std::vector<VhDynamicsResult>& heldDynamicsResults() const noexcept { return heldDynamics; }
 
     void resetSettings() override;
+    /** COMPRESSION opens on its transfer view. */
+    void restoredAsShown() override { view = View::transfer; }
 
 private:
     std::vector<VhSavedKey> savedKeys() override;

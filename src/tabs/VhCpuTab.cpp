@@ -5,6 +5,7 @@
 #include "tabs/VhOtherTabMetrics.h"
 #include "tabs/VhPerPassJob.h"
 #include "verdicts/VhLaneCollectors.h"
+#include "signal/VhResultLists.h"
 
 bool VhCpuTab::startTabJob (const VhRunContext& run)
 {
@@ -53,4 +54,14 @@ void VhCpuTab::takeMeasured (std::vector<VhPerfResult> records)
 void VhCpuTab::resetSettings()
 {
     loadSettings = {};
+}
+
+void VhCpuTab::clearResults()
+{
+    currentLoads.clear();
+}
+
+void VhCpuTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (currentLoads, isStale);
 }

@@ -341,3 +341,27 @@ void VhDistortionTab::resetSettings()
     kernelsAtLevel = false;
 }
 
+void VhDistortionTab::clearResults()
+{
+    tones.clear();
+    thdSweeps.clear();
+    intermodulation.clear();
+    sweeps.clear();
+    maps.clear();
+    heldTones.clear();
+    tonesAreLive = false;
+}
+
+void VhDistortionTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (tones, isStale);
+    removeStaleResults (thdSweeps, isStale);
+    removeStaleResults (intermodulation, isStale);
+    removeStaleResults (sweeps, isStale);
+}
+
+void VhDistortionTab::forgetSlot (int slot)
+{
+    // A time-frequency map carries no plug-in name to check, so it goes with its plug-in.
+    maps.erase (std::remove_if (maps.begin(), maps.end(), [slot] (const VhSweepResult& r) { return r.slot == slot; }), maps.end());
+}

@@ -201,3 +201,16 @@ void VhFrequencyTab::resetSettings()
     view = View::magnitude;
 }
 
+void VhFrequencyTab::clearResults()
+{
+    curves.clear();
+    decays.clear();
+    heldCurves.clear();
+    curvesAreLive = false;
+}
+
+void VhFrequencyTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (curves, isStale);
+    removeStaleResults (decays, isStale);
+}

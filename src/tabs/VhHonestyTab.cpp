@@ -1,11 +1,11 @@
 #include "tabs/VhHonestyTab.h"
 
 #include "charts/VhTabCharts.h"
+#include "signal/VhResultLists.h"
 #include "tabs/VhMeasuredFactsFill.h"
 #include "tabs/VhMetricGroupFill.h"
 #include "tabs/VhOtherTabMetrics.h"
 #include "tabs/VhPerPassJob.h"
-#include "signal/VhResultLists.h"
 #include "verdicts/VhLaneCollectors.h"
 #include "verdicts/VhMeasuredAt.h"
 
@@ -63,4 +63,14 @@ void VhHonestyTab::takeMeasured (std::vector<VhChecksResult> records)
 void VhHonestyTab::resetSettings()
 {
     checkSettings = {};
+}
+
+void VhHonestyTab::clearResults()
+{
+    currentChecks.clear();
+}
+
+void VhHonestyTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (currentChecks, isStale);
 }

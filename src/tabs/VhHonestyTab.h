@@ -19,6 +19,8 @@ public:
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
+    void clearResults() override;
+    void dropStaleResults (const VhStaleTest& isStale) override;
     void addChips (std::vector<VhChip>& chips) override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
 

@@ -2,6 +2,7 @@
 
 #include "softwaretests/VhSoftwareHarness.h"
 #include "tabs/VhPerPassJob.h"
+#include "signal/VhResultLists.h"
 
 bool VhSoftwareTab::startTabJob (const VhRunContext& run)
 {
@@ -30,4 +31,14 @@ bool VhSoftwareTab::hasCurrentResult() const
 void VhSoftwareTab::takeMeasured (std::vector<VhSoftwareResult> records)
 {
     currentTestRuns = std::move (records);
+}
+
+void VhSoftwareTab::clearResults()
+{
+    currentTestRuns.clear();
+}
+
+void VhSoftwareTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (currentTestRuns, isStale);
 }

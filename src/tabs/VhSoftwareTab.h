@@ -15,6 +15,8 @@ public:
 
     bool startTabJob (const VhRunContext& run) override;
     bool hasCurrentResult() const override;
+    void clearResults() override;
+    void dropStaleResults (const VhStaleTest& isStale) override;
     bool drawsOwnPage() const override { return true; }
 
     /** Measured results take the place of the current ones. */

@@ -1,6 +1,7 @@
 #include "tabs/VhStressTab.h"
 
 #include "tabs/VhPerPassJob.h"
+#include "signal/VhResultLists.h"
 
 bool VhStressTab::startTabJob (const VhRunContext& run)
 {
@@ -34,4 +35,14 @@ void VhStressTab::takeMeasured (std::vector<VhStressResult> records)
 void VhStressTab::resetSettings()
 {
     stressSettings = {};
+}
+
+void VhStressTab::clearResults()
+{
+    currentStressRuns.clear();
+}
+
+void VhStressTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (currentStressRuns, isStale);
 }

@@ -16,6 +16,8 @@ public:
 
     bool startTabJob (const VhRunContext& run) override;
     bool hasCurrentResult() const override;
+    void clearResults() override;
+    void dropStaleResults (const VhStaleTest& isStale) override;
     bool drawsOwnPage() const override { return true; }
 
     void resetSettings() override;

@@ -3,11 +3,14 @@
 #include "charts/VhChartFeed.h"
 #include "charts/VhTabs.h"
 #include "tabs/VhChip.h"
+#include "tabs/VhListenPlan.h"
 #include "tabs/VhSavedKeys.h"
 #include "tabs/VhShownResult.h"
 #include "tabs/VhStoredCurveSet.h"
 #include "tabs/VhTabContext.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 struct VhChartModel;
@@ -16,6 +19,9 @@ struct VhMetricGroup;
 struct VhResultHead;
 struct VhRunContext;
 struct VhSlotVerdict;
+
+/** Whether a record of (slot, plug-in name) no longer belongs to a loaded plug-in. */
+using VhStaleTest = std::function<bool (int slot, const juce::String& pluginName)>;
 
 /** One measuring tab of the window: what the window asks of the tab it shows. Each tab answers
     for its own views; the window keeps one of each, indexed by VhTab, and calls the shown one.
@@ -37,6 +43,12 @@ public:
     virtual void collectVerdicts (std::vector<VhSlotVerdict>&) const {}
     /** Whether the tab, in its current mode, has a result to show or export. */
     virtual bool hasCurrentResult() const = 0;
+    /** Drops every current and held result; the results are measured ones again. */
+    virtual void clearResults() = 0;
+    /** Drops the results of plug-ins no longer loaded. */
+    virtual void dropStaleResults (const VhStaleTest& isStale) = 0;
+    /** The plug-in of a slot changed: drops the results that carry no plug-in name to check. */
+    virtual void forgetSlot (int) {}
     /** Whether the shown view has a live mode. */
     virtual bool viewRunsLive() const { return false; }
     /** Whether the shown view's results come from live analysis, and so follow the plug-in's
@@ -61,11 +73,31 @@ public:
     virtual const VhResultHead* shownSingleRun() const { return nullptr; }
     /** Whether MEASURE runs a precision measurement here; a tab that is live only has none. */
     virtual bool hasMeasurement() const { return true; }
+    /** Whether choosing the tab starts live analysis even while LIVE is off (not once the user
+        switched it off). */
+    virtual bool startsLiveWhenChosen() const { return false; }
+    /** The tab is being chosen: it may set its input and view up for what the slots hold. */
+    virtual void aboutToBeChosen() {}
+    /** The tab was restored as the shown one at start: it may pick the view it opens on. */
+    virtual void restoredAsShown() {}
+    /** After a completed run on a live view, whether the measured traces are kept as the
+        "MEASURED" set; a tab that draws its measured results over its live view itself does not. */
+    virtual bool keepsMeasuredTraces() const { return true; }
     /** Whether the tab offers LIVE in its shown view. */
     virtual bool offersLive() const { return false; }
     /** Whether a result is drawn on a page of the tab's own rather than on the chart, which has
         no traces to store. */
     virtual bool drawsOwnPage() const { return false; }
+    /** What a tab that renders an input through the plug-in renders (a file's name, a test
+        signal); empty for a tab that sends test signals of its own. */
+    virtual juce::String renderedInputName() const { return {}; }
+    /** Whether the chart shows before the tab has a result: a view that streams live does. */
+    virtual bool chartShowsWithoutResult() const { return false; }
+    /** Before MEASURE: asks the user for what the tab still lacks to measure (a file); true when
+        it asked, and the measurement waits for the answer. */
+    virtual bool askForMissingInput() { return false; }
+    /** What SPACE and LISTEN start while the tab is shown; none where it plays A vs B's signal. */
+    virtual std::optional<VhListenPlan> listenPlan() const { return std::nullopt; }
 
     /** Reads the tab's saved settings ("m.*") from the settings file: the keys of savedKeys(). */
     virtual void restoreSettings (const juce::PropertiesFile& file) { restoreSavedKeys (savedKeys(), file); }

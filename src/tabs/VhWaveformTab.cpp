@@ -7,6 +7,7 @@
 #include "tabs/VhMetricGroupFill.h"
 #include "tabs/VhTabMetrics.h"
 #include "verdicts/VhLaneCollectors.h"
+#include "signal/VhResultLists.h"
 
 namespace
 {
@@ -150,4 +151,14 @@ void VhWaveformTab::addScopeChips (std::vector<VhChip>& chips)
                         });
     };
     chips.push_back (std::move (delay));
+}
+
+void VhWaveformTab::clearResults()
+{
+    currentScopes.clear();
+}
+
+void VhWaveformTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (currentScopes, isStale);
 }

@@ -70,7 +70,7 @@ TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
     EXPECT_DOUBLE_EQ (magnitude.yAxis.max, 18.0);
     EXPECT_DOUBLE_EQ (magnitude.xAxis.max, 24000.0) << "half of 96 kHz, capped at 24 kHz";
 
-    window->frequencyTab().curveView() = VhFrequencyTab::View::groupDelay;
+    window->tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::groupDelay;
     const auto& delay = chartOf (VhTab::frequency);
     EXPECT_DOUBLE_EQ (delay.yAxis.min, -1.25);
     EXPECT_DOUBLE_EQ (delay.yAxis.max, 1.25);
@@ -98,13 +98,13 @@ TEST_F (ChartFeed, EveryDistortionKindGivesItsChart)
                                       "dB re fundamental", "dB re fundamental", "THD + H2..H5 (dB re fundamental)", "Hz" };
     for (int kind = 0; kind <= 6; ++kind)
     {
-        window->distortionTab().kind() = static_cast<VhDistortionTab::Kind> (kind);
+        window->tab<VhDistortionTab>().kind() = static_cast<VhDistortionTab::Kind> (kind);
         const auto& model = chartOf (VhTab::distortion);
         EXPECT_EQ (model.yAxis.title, yTitles[kind]) << kind;
     }
     const auto& map = chartOf (VhTab::distortion);
     EXPECT_EQ (map.xAxis.title, "s into the sweep");
-    EXPECT_DOUBLE_EQ (map.xAxis.max, window->distortionTab().sweepParams().seconds);
+    EXPECT_DOUBLE_EQ (map.xAxis.max, window->tab<VhDistortionTab>().sweepParams().seconds);
     ASSERT_EQ (map.yAxis.ticks.size(), makeKiloTicks (24000.0).size());
     EXPECT_EQ (map.yAxis.ticks.back().label, "24k");
 }
@@ -115,8 +115,8 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     auto& slot = loadPolynomialEffect();
     VhHarmonicsAnalyzer::Params params;
     params.checkAliasing = false;
-    window->distortionTab().harmonicsResults() = { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
-    const auto& result = window->distortionTab().harmonicsResults()[0];
+    window->tab<VhDistortionTab>().harmonicsResults() = { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
+    const auto& result = window->tab<VhDistortionTab>().harmonicsResults()[0];
     ASSERT_TRUE (result.error.isEmpty()) << result.error;
     const auto amplitude = std::pow (10.0, params.levelDb / 20.0);
 
@@ -176,7 +176,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
 
 TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
 {
-    window->yourAudioTab().materialView() = VhYourAudioTab::View::spectrum;
+    window->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::spectrum;
     window->setLiveOn (true);
     window->liveAnalysisEngine().startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (window->liveAnalysisEngine().isActive());
@@ -189,18 +189,18 @@ TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
 
 TEST_F (ChartFeed, LiveTraceLabelsNameOnlyDrawnSlots)
 {
-    EXPECT_EQ (window->yourAudioTab().liveTraceLabel (0), "") << "empty slot";
-    EXPECT_EQ (window->yourAudioTab().liveTraceLabel (2), "") << "no such slot";
+    EXPECT_EQ (window->tab<VhYourAudioTab>().liveTraceLabel (0), "") << "empty slot";
+    EXPECT_EQ (window->tab<VhYourAudioTab>().liveTraceLabel (2), "") << "no such slot";
     auto& slot = loadPolynomialEffect();
-    EXPECT_EQ (window->yourAudioTab().liveTraceLabel (0), "A  " + slot.getDisplayName());
+    EXPECT_EQ (window->tab<VhYourAudioTab>().liveTraceLabel (0), "A  " + slot.getDisplayName());
     slot.setVisible (false);
-    EXPECT_EQ (window->yourAudioTab().liveTraceLabel (0), "");
+    EXPECT_EQ (window->tab<VhYourAudioTab>().liveTraceLabel (0), "");
 }
 
 TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
 {
     auto& slot = loadPolynomialEffect();
-    window->yourAudioTab().materialView() = VhYourAudioTab::View::spectrum;
+    window->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::spectrum;
     window->setLiveOn (true);
     window->liveAnalysisEngine().startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (testsupport::waitUntil ("the live spectrum's first analysis",
@@ -214,7 +214,7 @@ TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
     render.spectrumAfterDb = { -50, -20, -5 }; // a 30 dB cut, nothing, a 15 dB boost
     auto ofHiddenB = render;
     ofHiddenB.slot = 1; // slot B holds nothing, so it is not shown
-    window->yourAudioTab().renderResults() = { render, ofHiddenB };
+    window->tab<VhYourAudioTab>().renderResults() = { render, ofHiddenB };
 
     const auto& model = chartOf (VhTab::yourAudio);
     EXPECT_NE (model.notice, "LIVE STARTING");

@@ -67,7 +67,7 @@ struct Checkup : ::testing::Test
     /** The response of a slot's curve at 1 kHz, NaN without one. */
     double gainAt1k (int slotIndex) const
     {
-        for (const auto& r : main->frequencyTab().curveResults())
+        for (const auto& r : main->tab<VhFrequencyTab>().curveResults())
             if (r.slot == slotIndex && r.error.isEmpty())
                 return r.judgedResponse()[r.nearestPointTo (1000.0)];
         return std::nan ("");
@@ -155,7 +155,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     load (1, "KeldaraTestComp");
     main->setSlotTestType (0, VhPluginType::General);
     main->setSlotTestType (1, VhPluginType::Compressor);
-    const auto stressBefore = main->stressTab().stressResults().size();
+    const auto stressBefore = main->tab<VhStressTab>().stressResults().size();
 
     main->startCheckup (true);
     ASSERT_TRUE (main->measurementRunning());
@@ -169,27 +169,27 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     // A gain of g is 20 log10 g at every frequency and adds no harmonics: graded good.
     EXPECT_NEAR (gainAt1k (0), -6.0, 0.05);
     const VhHarmonicsResult* tone = nullptr;
-    for (const auto& r : main->distortionTab().harmonicsResults())
+    for (const auto& r : main->tab<VhDistortionTab>().harmonicsResults())
         if (r.slot == 0)
             tone = &r;
     ASSERT_NE (tone, nullptr);
     ASSERT_EQ (tone->error, "");
     EXPECT_EQ (distortionVerdict (*tone).grade, 1);
-    EXPECT_EQ (main->honestyTab().checksResults().size(), 2u);
+    EXPECT_EQ (main->tab<VhHonestyTab>().checksResults().size(), 2u);
 
     // The compressor's pre-measured curve (threshold -20 dBFS, ratio 4, hard knee) becomes the
     // COMPRESSION tab's result; the plans are the checkup's.
     EXPECT_EQ (main->getTypePlans()[0].type, VhPluginType::General);
     EXPECT_EQ (main->getTypePlans()[1].type, VhPluginType::Compressor);
-    ASSERT_EQ (main->compressionTab().dynamicsResults().size(), 1u);
-    const auto& curve = main->compressionTab().dynamicsResults().front();
+    ASSERT_EQ (main->tab<VhCompressionTab>().dynamicsResults().size(), 1u);
+    const auto& curve = main->tab<VhCompressionTab>().dynamicsResults().front();
     EXPECT_EQ (curve.slot, 1);
     EXPECT_NEAR (curve.thresholdDb, -20.0, 1.0);
     EXPECT_NEAR (curve.ratio, 4.0, 0.3);
 
     // A quick checkup leaves the stress and software lists alone and changes no page.
-    EXPECT_EQ (main->stressTab().stressResults().size(), stressBefore);
-    EXPECT_TRUE (main->softwareTab().softwareResults().empty());
+    EXPECT_EQ (main->tab<VhStressTab>().stressResults().size(), stressBefore);
+    EXPECT_TRUE (main->tab<VhSoftwareTab>().softwareResults().empty());
     EXPECT_TRUE (main->isOverviewShown());
 }
 
@@ -206,9 +206,9 @@ TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
     EXPECT_EQ (main->measurementEngine().getStatus().stageCount, 4);
     waitForTheJobToEnd();
 
-    ASSERT_EQ (main->frequencyTab().decayResults().size(), 1u);
-    EXPECT_EQ (main->frequencyTab().decayResults().front().error, "");
-    EXPECT_GT (main->frequencyTab().decayResults().front().t30Seconds, 0.0);
+    ASSERT_EQ (main->tab<VhFrequencyTab>().decayResults().size(), 1u);
+    EXPECT_EQ (main->tab<VhFrequencyTab>().decayResults().front().error, "");
+    EXPECT_GT (main->tab<VhFrequencyTab>().decayResults().front().t30Seconds, 0.0);
     EXPECT_EQ (main->getTypePlans()[0].type, VhPluginType::ReverbDelay);
 }
 
@@ -218,7 +218,7 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     load (0, "KeldaraTestEffect");
     main->startCheckup (true);
     waitForTheJobToEnd();
-    const auto curvesBefore = main->frequencyTab().curveResults().size();
+    const auto curvesBefore = main->tab<VhFrequencyTab>().curveResults().size();
     const int planBefore = main->getTypePlans()[0].type;
     ASSERT_EQ (curvesBefore, 1u);
 
@@ -231,10 +231,10 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     main->runPrimaryAction();
     waitForTheJobToEnd();
 
-    EXPECT_EQ (main->frequencyTab().curveResults().size(), curvesBefore);
+    EXPECT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), curvesBefore);
     EXPECT_EQ (main->getTypePlans()[0].type, planBefore);
-    EXPECT_TRUE (main->stressTab().stressResults().empty());
-    EXPECT_TRUE (main->softwareTab().softwareResults().empty());
+    EXPECT_TRUE (main->tab<VhStressTab>().stressResults().empty());
+    EXPECT_TRUE (main->tab<VhSoftwareTab>().softwareResults().empty());
 }
 
 TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
@@ -256,10 +256,10 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
 
     ASSERT_TRUE (testsupport::waitUntil ("the waiting checkup to run and end", [&] {
         return main->measurementEngine().runCount() == firstRun + 1 && ! main->measurementRunning()
-               && main->distortionTab().harmonicsResults().size() == 2;
+               && main->tab<VhDistortionTab>().harmonicsResults().size() == 2;
     }, 120000));
     std::set<int> slots;
-    for (const auto& r : main->distortionTab().harmonicsResults())
+    for (const auto& r : main->tab<VhDistortionTab>().harmonicsResults())
         slots.insert (r.slot);
     EXPECT_EQ (slots, (std::set<int> { 0, 1 }));
     EXPECT_FALSE (main->isCheckupPending());
@@ -289,12 +289,12 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
 
     EXPECT_NEAR (gainAt1k (0), 0.0, 0.05);
     EXPECT_NEAR (gainAt1k (1), -1.0, 0.05);
-    for (const auto& r : main->frequencyTab().curveResults())
+    for (const auto& r : main->tab<VhFrequencyTab>().curveResults())
         EXPECT_EQ (r.channel, "left");
-    EXPECT_EQ (main->distortionTab().harmonicsResults().size(), 2u);
-    EXPECT_EQ (main->honestyTab().checksResults().size(), 2u);
-    ASSERT_EQ (main->abTab().nullResults().size(), 1u);
-    const auto& null = main->abTab().nullResults().front();
+    EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 2u);
+    EXPECT_EQ (main->tab<VhHonestyTab>().checksResults().size(), 2u);
+    ASSERT_EQ (main->tab<VhAbTab>().nullResults().size(), 1u);
+    const auto& null = main->tab<VhAbTab>().nullResults().front();
     ASSERT_EQ (null.error, "");
     // The null is level-matched: two clean gains differ by nothing but level.
     EXPECT_LT (null.nullDepthDb(), -60.0);

@@ -20,7 +20,7 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     component->setVisible (true);
     component->selectTab (VhTab::frequency);
     component->setOverviewShown (false);
-    component->frequencyTab().curveMulti() = false;
+    component->tab<VhFrequencyTab>().curveMulti() = false;
     component->resized();
 
     // The chip clicked where it lies in the strip, as JUCE routes the press and the release.
@@ -62,7 +62,7 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     ASSERT_NE (view, nullptr);
     EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    EXPECT_TRUE (component->frequencyTab().curveMulti());
+    EXPECT_TRUE (component->tab<VhFrequencyTab>().curveMulti());
     EXPECT_EQ (strip.shownChips()[1].lockedText, "SET BY MODE");
     ASSERT_TRUE (testsupport::waitUntil ("the picker to close", [] { return ZuPopup::detail::openPopups().entries.empty(); }));
     component.reset();

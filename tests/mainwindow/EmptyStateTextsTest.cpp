@@ -2,10 +2,30 @@
 // line a scripted pose prints when a readout is missing.
 #include <gtest/gtest.h>
 
+#include "charts/VhTabs.h"
 #include "mainwindow/VhEmptyStateTexts.h"
 #include "mainwindow/VhPoseReadoutText.h"
 #include "mainwindow/VhProgressCardText.h"
 #include "mainwindow/VhRingedExplanation.h"
+
+namespace
+{
+/** The facts of the tab's empty card, the tab's properties taken from the tab table. */
+VhEmptyHintFacts factsOf (VhTab tab, int loadedSlots, bool anySlotTakesAudio, bool anySlotIsInstrument, bool tabHasLiveView,
+                          const juce::String& renderedInput)
+{
+    VhEmptyHintFacts facts;
+    facts.slotsNeeded = vhTabEntry (tab).slotsNeeded;
+    facts.playsNotes = vhTabEntry (tab).playsNotes;
+    facts.liveOnly = tab == VhTab::waveform;
+    facts.loadedSlots = loadedSlots;
+    facts.anySlotTakesAudio = anySlotTakesAudio;
+    facts.anySlotIsInstrument = anySlotIsInstrument;
+    facts.tabHasLiveView = tabHasLiveView;
+    facts.renderedInput = renderedInput;
+    return facts;
+}
+} // namespace
 
 TEST (EmptyStateTexts, HintsFollowTheirOrder)
 {
@@ -15,24 +35,25 @@ TEST (EmptyStateTexts, HintsFollowTheirOrder)
 
     struct Case
     {
+        VhTab tab;
         VhEmptyHintFacts facts;
         juce::String expected;
     };
     const Case cases[] = {
-        { { VhTab::ab, 1, true, false, true, {} }, "load a plugin into BOTH slots to compare" },
-        { { VhTab::ab, 1, false, true, true, {} }, "load a plugin into BOTH slots to compare" },
-        { { VhTab::software, 1, false, true, false, {} }, offline },
-        { { VhTab::frequency, 1, false, true, true, {} }, instrument },
-        { { VhTab::ab, 2, true, true, true, {} }, instrument },
-        { { VhTab::ab, 2, true, false, true, {} }, live },
-        { { VhTab::yourAudio, 1, true, false, false, "loop.wav" }, "hit MEASURE to render loop.wav through the plugin" },
-        { { VhTab::yourAudio, 1, true, false, false, "pink noise" }, "hit MEASURE to render pink noise through the plugin" },
-        { { VhTab::waveform, 1, true, false, true, {} }, "this view is live only - the waveform appears while LIVE runs" },
-        { { VhTab::cpu, 1, true, false, false, {} }, offline },
-        { { VhTab::distortion, 1, true, false, true, {} }, live },
+        { VhTab::ab, factsOf (VhTab::ab, 1, true, false, true, {}), "load a plugin into BOTH slots to compare" },
+        { VhTab::ab, factsOf (VhTab::ab, 1, false, true, true, {}), "load a plugin into BOTH slots to compare" },
+        { VhTab::software, factsOf (VhTab::software, 1, false, true, false, {}), offline },
+        { VhTab::frequency, factsOf (VhTab::frequency, 1, false, true, true, {}), instrument },
+        { VhTab::ab, factsOf (VhTab::ab, 2, true, true, true, {}), instrument },
+        { VhTab::ab, factsOf (VhTab::ab, 2, true, false, true, {}), live },
+        { VhTab::yourAudio, factsOf (VhTab::yourAudio, 1, true, false, false, "loop.wav"), "hit MEASURE to render loop.wav through the plugin" },
+        { VhTab::yourAudio, factsOf (VhTab::yourAudio, 1, true, false, false, "pink noise"), "hit MEASURE to render pink noise through the plugin" },
+        { VhTab::waveform, factsOf (VhTab::waveform, 1, true, false, true, {}), "this view is live only - the waveform appears while LIVE runs" },
+        { VhTab::cpu, factsOf (VhTab::cpu, 1, true, false, false, {}), offline },
+        { VhTab::distortion, factsOf (VhTab::distortion, 1, true, false, true, {}), live },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (emptyHint (c.facts), c.expected) << "tab " << tabTitle (c.facts.tab);
+        EXPECT_EQ (emptyHint (c.facts), c.expected) << "tab " << tabTitle (c.tab);
 }
 
 TEST (ProgressCardText, PercentRoundsAndTheTimeLineCountsStages)

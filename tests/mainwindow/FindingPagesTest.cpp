@@ -148,7 +148,7 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     result.testFailure.set (5, "crashed (bad memory access) at 0-sample buffers");
     result.testFailure.set (4, "hung at a named step");
     result.instAudioDb = -42.3; // two copies disturb each other: a problem with its dB
-    component->softwareTab().softwareResults().push_back (result);
+    component->tab<VhSoftwareTab>().softwareResults().push_back (result);
     const auto image = render ("software-one-card");
 
     // The card (186, 156, 1224, 400), content from (204, 170) to 542: name row 22, gap 6, verdict
@@ -205,10 +205,10 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
 
 TEST_F (FindingPages, HoverBrightensARowAndTwoCardsLeaveNoGlossary)
 {
-    component->softwareTab().softwareResults().push_back (cleanSoftware (0, "Keldara Test Effect"));
+    component->tab<VhSoftwareTab>().softwareResults().push_back (cleanSoftware (0, "Keldara Test Effect"));
     auto failed = cleanSoftware (1, "Second Effect");
     failed.error = "the plugin crashes while loading";
-    component->softwareTab().softwareResults().push_back (failed);
+    component->tab<VhSoftwareTab>().softwareResults().push_back (failed);
     auto image = render ("software-two-cards");
 
     // H = 662: cards of (662 - 10) / 2 = 326 at y 156 and 492; B's card shows only its error.
@@ -232,7 +232,7 @@ TEST_F (FindingPages, ResultsOfHiddenSlotsLeaveThePageEmpty)
 {
     component->pluginSlots().slots[1]->clear();
     component->onSlotsChanged();
-    component->softwareTab().softwareResults().push_back (cleanSoftware (1, "Gone"));
+    component->tab<VhSoftwareTab>().softwareResults().push_back (cleanSoftware (1, "Gone"));
     render ("software-hidden-slot");
     EXPECT_TRUE (readouts().empty());
 }
@@ -241,8 +241,8 @@ TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
 {
     component->setCurrentTab (VhTab::stress);
     component->resized();
-    component->stressTab().stressResults().push_back (stress (0, -250.0));
-    component->stressTab().stressResults().push_back (stress (1, -42.3));
+    component->tab<VhStressTab>().stressResults().push_back (stress (0, -250.0));
+    component->tab<VhStressTab>().stressResults().push_back (stress (1, -42.3));
     const auto image = render ("stress-two-cards");
 
     ASSERT_NE (target ("BUFFER SIZES", 0), nullptr);
@@ -262,7 +262,7 @@ TEST_F (FindingPages, StressGlossaryUnderASingleCard)
 {
     component->setCurrentTab (VhTab::stress);
     component->resized();
-    component->stressTab().stressResults().push_back (stress (0, -250.0));
+    component->tab<VhStressTab>().stressResults().push_back (stress (0, -250.0));
     const auto image = render ("stress-one-card");
     EXPECT_EQ (readouts().size(), 6u) << "the verdict and five rows";
     EXPECT_GT (cardpictures::pixelsNear (image, { 204, 606, 120, 190 }, dimColour, 20), 80) << "the glossary's labels";
@@ -296,7 +296,7 @@ TEST_P (FindingPagesRealRun, BigBuffersRowNamesTheFault)
     ASSERT_EQ (result.error, "");
     result.slot = 0;
     component->onSlotsChanged();
-    component->softwareTab().softwareResults() = { result };
+    component->tab<VhSoftwareTab>().softwareResults() = { result };
     render (juce::String ("software-real-") + c.behaviour);
 
     const auto* big = target ("BIG BUFFERS");

@@ -117,7 +117,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     EXPECT_TRUE (testsupport::dropVeil (*component).carriesPlugin());
     component->filesDropped (both, 10, 10);
     EXPECT_FALSE (testsupport::dropVeil (*component).carriesAudio() || testsupport::dropVeil (*component).carriesPlugin());
-    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialParams().file, wav);
     EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
     EXPECT_FALSE (slotLoaded (0) || slotLoaded (1));
 
@@ -134,7 +134,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     EXPECT_TRUE (toastTitles().contains ("COULD NOT LOAD THAT PLUGIN")) << toastTitles().joinIntoString (", ");
     EXPECT_TRUE (slotLoaded (0));
     EXPECT_FALSE (slotLoaded (1));
-    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialParams().file, wav);
 
     // Both slots full: a plug-in drag is refused and its drop changes nothing.
     component->filesDropped ({ effectPath() }, 10, 10);
@@ -146,7 +146,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
 
     // A vanished audio path is ignored; a leaving drag clears the veil.
     component->filesDropped ({ folder.file ("gone.wav").getFullPathName() }, 10, 10);
-    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialParams().file, wav);
     component->fileDragEnter ({ wav.getFullPathName() }, 10, 10);
     EXPECT_TRUE (testsupport::dropVeil (*component).carriesAudio());
     component->fileDragExit ({ wav.getFullPathName() });
@@ -156,7 +156,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
 TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
 {
     component->selectTab (VhTab::yourAudio);
-    component->yourAudioTab().materialView() = VhYourAudioTab::View::pitch;
+    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
     const auto& picker = click ("KEY");
     ASSERT_EQ (picker.choices.size(), 26u);
     EXPECT_EQ (picker.title, "WHAT KEY THE NOTES ARE READ IN");
@@ -180,7 +180,7 @@ TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
     EXPECT_EQ (savedKey(), -1);
 
     // Automatic without a render reads C chromatic.
-    const auto key = component->currentMaterialKey();
+    const auto key = component->tab<VhYourAudioTab>().readingKey();
     EXPECT_EQ (key.tonic, 0);
     EXPECT_EQ (key.mode, 2);
     EXPECT_TRUE (key.readFromSinger);
@@ -188,44 +188,60 @@ TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
 
 TEST_F (MainAudioInput, ChooserStartsInTheMaterialFolderAndItsAnswerBecomesTheMaterial)
 {
-    EXPECT_EQ (component->materialChooserFolder(), juce::File::getSpecialLocation (juce::File::userMusicDirectory));
+    auto& yourAudio = component->tab<VhYourAudioTab>();
+    EXPECT_EQ (yourAudio.chooserFolder(), juce::File::getSpecialLocation (juce::File::userMusicDirectory));
 
+    // What the chooser's answer does (the answer itself is followed in tests/tabs).
     const auto wav = audiofiles::makeToneFile (folder, "take.wav", 48000, 2);
     ASSERT_TRUE (wav.existsAsFile());
-    component->materialFileChosen (wav);
+    yourAudio.setFile (wav, true);
     EXPECT_EQ (component->settingsStore().file->getValue ("material.file"), wav.getFullPathName());
     EXPECT_EQ (component->settingsStore().file->getValue ("material.dir"), folder.folder.getFullPathName());
-    EXPECT_EQ (component->materialChooserFolder(), folder.folder);
-    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
+    EXPECT_EQ (yourAudio.chooserFolder(), folder.folder);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialParams().file, wav);
 
-    // A cancelled chooser answers with no file: nothing changes.
-    component->materialFileChosen (juce::File());
-    EXPECT_EQ (component->yourAudioTab().materialParams().file, wav);
+    // Anything but an existing file changes nothing.
+    yourAudio.setFile (juce::File(), true);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialParams().file, wav);
 
     // Pink noise through the input picker switches to SPECTRUM; YOUR FILE returns to the file.
     component->selectTab (VhTab::yourAudio);
-    component->yourAudioTab().materialView() = VhYourAudioTab::View::beforeAfter;
+    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::beforeAfter;
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 5u);
     EXPECT_EQ (picker.choices[0].explanation, "take.wav");
     choose (chosenId ("PINK NOISE"));
-    EXPECT_EQ (component->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::pinkNoise);
-    EXPECT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::spectrum);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::pinkNoise);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::spectrum);
     click ("INPUT");
     choose (chosenId ("YOUR FILE"));
-    EXPECT_EQ (component->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::yourFile);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::yourFile);
 }
+
+namespace
+{
+/** The file chooser dialogs on the screen. */
+int fileChoosersOnScreen()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    int count = 0;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); box != nullptr && box->isShowing())
+            ++count;
+    return count;
+}
+} // namespace
 
 TEST_F (MainAudioInput, YourFileWithoutAFileOpensTheChooser)
 {
     component->selectTab (VhTab::yourAudio);
-    component->setMaterialSignal (VhYourAudioTab::Signal::pinkNoise, false);
+    component->tab<VhYourAudioTab>().setSignal (VhYourAudioTab::Signal::pinkNoise, false);
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 4u);
-    EXPECT_EQ (component->getMaterialChooser(), nullptr);
+    EXPECT_EQ (fileChoosersOnScreen(), 0);
     choose (chosenId ("YOUR FILE"));
-    EXPECT_EQ (component->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::yourFile);
-    EXPECT_NE (component->getMaterialChooser(), nullptr);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::yourFile);
+    EXPECT_EQ (fileChoosersOnScreen(), 1);
 }
 
 TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
@@ -247,12 +263,14 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     ASSERT_TRUE (component->pluginSlots().getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
 
-    component->loadMaterialForTest (wav.getFullPathName(), VhYourAudioTab::View::pitch);
+    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
+    component->tab<VhYourAudioTab>().setFile (wav, false);
+    component->selectTab (VhTab::yourAudio);
     component->startMeasurement();
     ASSERT_TRUE (testsupport::waitUntil ("the render to end", [this] { return ! component->measurementRunning(); }, 120000));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    ASSERT_TRUE (component->hasKeyReading()) << (component->yourAudioTab().renderResults().empty() ? juce::String ("no render")
-                                                                                      : component->yourAudioTab().renderResults()[0].error);
+    ASSERT_TRUE (component->tab<VhYourAudioTab>().hasKeyReading()) << (component->tab<VhYourAudioTab>().renderResults().empty() ? juce::String ("no render")
+                                                                                      : component->tab<VhYourAudioTab>().renderResults()[0].error);
 
     component->toggleListening();
     ASSERT_TRUE (component->auditionPlayer().isPlayingRender()) << toastTitles().joinIntoString (", ");

@@ -116,12 +116,12 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
     const Case cases[] = {
         { "overview", [] (C& c) { c.setOverviewShown (true); }, "RATE=48 kHz" },
         { "FREQUENCY", [] (C&) {}, "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | SETUP=stereo, 48 kHz" },
-        { "FREQUENCY multi-level", [] (C& c) { c.frequencyTab().curveMulti() = true; },
+        { "FREQUENCY multi-level", [] (C& c) { c.tab<VhFrequencyTab>().curveMulti() = true; },
           "MODE=multi-level | LEVEL=[SET BY MODE] | VIEW=magnitude | SETUP=stereo, 48 kHz" },
         { "FREQUENCY decay waterfall",
           [] (C& c) {
-              c.frequencyTab().curveView() = VhFrequencyTab::View::decay;
-              c.frequencyTab().decayWaterfall() = true;
+              c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
+              c.tab<VhFrequencyTab>().decayWaterfall() = true;
           },
           "MODE=single | LEVEL=-12 dBFS | VIEW=decay (reverb) | TAIL=6 s | DISPLAY=waterfall | RANGE=200 dB | SETUP=stereo, 48 kHz" },
         { "HONESTY", [] (C& c) { c.selectTab (VhTab::honesty); }, "CHANNEL=stereo | RATE=48 kHz" },
@@ -131,39 +131,39 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "DISTORTION THD vs freq",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
+              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
           },
           "MODE=THD vs freq | VIEW=totals | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION THD vs level",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().kind() = VhDistortionTab::Kind::thdAgainstLevel;
-              c.distortionTab().harmThdView() = true;
+              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstLevel;
+              c.tab<VhDistortionTab>().harmThdView() = true;
           },
           "MODE=THD vs level | VIEW=H2..H5 | FREQ=1 kHz | LEVEL=[SWEPT] | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD SMPTE",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().kind() = VhDistortionTab::Kind::imdSmpte;
+              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdSmpte;
           },
           "MODE=IMD SMPTE | FREQ=[60 Hz + 7 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD CCIF",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().kind() = VhDistortionTab::Kind::imdCcif;
+              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdCcif;
           },
           "MODE=IMD CCIF | FREQ=[19 + 20 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION ESS kernels",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().kind() = VhDistortionTab::Kind::exponentialSweep;
-              c.distortionTab().essKernelView() = true;
+              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::exponentialSweep;
+              c.tab<VhDistortionTab>().essKernelView() = true;
           },
           "MODE=ESS sweep | VIEW=kernels G1..G5 | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION 2D sweep",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.distortionTab().kind() = VhDistortionTab::Kind::map2d;
+              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
           },
           "MODE=2D sweep | F1=10 Hz | F2=Nyquist | SWEEP=exp | RANGE=200 dB | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "WAVEFORM", [] (C& c) { c.selectTab (VhTab::waveform); },
@@ -171,8 +171,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "WAVEFORM waveshaper",
           [] (C& c) {
               c.selectTab (VhTab::waveform);
-              c.waveformTab().waveShape() = VhWaveformTab::Shape::saw;
-              c.waveformTab().waveView() = VhWaveformTab::View::waveshaper;
+              c.tab<VhWaveformTab>().waveShape() = VhWaveformTab::Shape::saw;
+              c.tab<VhWaveformTab>().waveView() = VhWaveformTab::View::waveshaper;
           },
           "WAVE=[SINE (VIEW)] | VIEW=waveshaper | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "COMPRESSION", [] (C& c) { c.selectTab (VhTab::compression); }, "VIEW=transfer | SIDECHAIN=off | SETUP=stereo, 48 kHz" },
@@ -180,7 +180,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "YOUR AUDIO with noise",
           [] (C& c) {
               c.selectTab (VhTab::yourAudio);
-              c.yourAudioTab().materialSignal() = VhYourAudioTab::Signal::pinkNoise;
+              c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::pinkNoise;
           },
           "INPUT=pink noise | TEMPO=120 BPM | RATE=48 kHz" },
         { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (VhTab::yourAudio); },
@@ -193,17 +193,17 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         auto& m = *component;
         m.setChannelMode (VhChannelMode::stereo);
         m.setSampleRate (48000.0);
-        m.frequencyTab().curveMulti() = false;
-        m.frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
-        m.frequencyTab().decayWaterfall() = false;
-        m.distortionTab().kind() = VhDistortionTab::Kind::singleTone;
-        m.distortionTab().harmThdView() = false;
-        m.distortionTab().essKernelView() = false;
-        m.waveformTab().waveView() = VhWaveformTab::View::time;
-        m.yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
-        m.frequencyTab().curveParams().levelDb = -12.0;
-        m.distortionTab().harmonicsParams().frequency = 1000.0;
-        m.distortionTab().harmonicsParams().levelDb = -6.0;
+        m.tab<VhFrequencyTab>().curveMulti() = false;
+        m.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::magnitude;
+        m.tab<VhFrequencyTab>().decayWaterfall() = false;
+        m.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
+        m.tab<VhDistortionTab>().harmThdView() = false;
+        m.tab<VhDistortionTab>().essKernelView() = false;
+        m.tab<VhWaveformTab>().waveView() = VhWaveformTab::View::time;
+        m.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
+        m.tab<VhFrequencyTab>().curveParams().levelDb = -12.0;
+        m.tab<VhDistortionTab>().harmonicsParams().frequency = 1000.0;
+        m.tab<VhDistortionTab>().harmonicsParams().levelDb = -6.0;
         c.setUp (m);
         EXPECT_EQ (drawn(), c.chips);
     }
@@ -212,8 +212,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
 TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
 {
     showTab (VhTab::distortion);
-    component->distortionTab().kind() = VhDistortionTab::Kind::exponentialSweep;
-    component->distortionTab().essKernelView() = true;
+    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::exponentialSweep;
+    component->tab<VhDistortionTab>().essKernelView() = true;
     juce::StringArray rare;
     for (const auto& c : component->allChips())
         if (c.rare)
@@ -238,17 +238,17 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
     };
     for (const auto& c : { Case { 999.9, "999 Hz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
     {
-        component->distortionTab().harmonicsParams().frequency = c.hz;
-        EXPECT_EQ (component->distortionTab().toneFrequencyText(), c.text);
+        component->tab<VhDistortionTab>().harmonicsParams().frequency = c.hz;
+        EXPECT_EQ (component->tab<VhDistortionTab>().toneFrequencyText(), c.text);
     }
-    component->distortionTab().harmonicsParams().levelDb = -6.5;
+    component->tab<VhDistortionTab>().harmonicsParams().levelDb = -6.5;
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
 
     const char* const kinds[] = { "single tone", "THD vs freq", "THD vs level", "IMD SMPTE", "IMD CCIF", "ESS sweep", "2D sweep", "single tone" };
     for (int kind = 0; kind < 8; ++kind)
     {
-        component->distortionTab().kind() = static_cast<VhDistortionTab::Kind> (kind);
-        EXPECT_EQ (component->distortionTab().kindName(), kinds[kind]);
+        component->tab<VhDistortionTab>().kind() = static_cast<VhDistortionTab::Kind> (kind);
+        EXPECT_EQ (component->tab<VhDistortionTab>().kindName(), kinds[kind]);
     }
 }
 
@@ -281,10 +281,10 @@ TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 {
     showTab (VhTab::frequency);
-    component->frequencyTab().curveMulti() = true;
+    component->tab<VhFrequencyTab>().curveMulti() = true;
     chipStrip().openFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 0);
-    component->frequencyTab().curveMulti() = false;
+    component->tab<VhFrequencyTab>().curveMulti() = false;
     chipStrip().openFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 1);
     EXPECT_EQ (shown.title, "HOW LOUD THE SWEEP PLAYS");
@@ -313,9 +313,9 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
     EXPECT_EQ (chipOf ("RATE").value, "96 kHz");
 
     pick ("VIEW", "GROUP DELAY");
-    EXPECT_EQ (component->frequencyTab().curveView(), VhFrequencyTab::View::groupDelay);
+    EXPECT_EQ (component->tab<VhFrequencyTab>().curveView(), VhFrequencyTab::View::groupDelay);
     pick ("MODE", "MULTI-LEVEL");
-    EXPECT_TRUE (component->frequencyTab().curveMulti());
+    EXPECT_TRUE (component->tab<VhFrequencyTab>().curveMulti());
     EXPECT_TRUE (chipOf ("LEVEL").isLocked());
 
     // CHANNEL hands MID to the live engine at once, without a restart; the same mode again is no change.
@@ -331,7 +331,7 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
 
     showTab (VhTab::distortion);
     pick ("MODE", "THD VS LEVEL");
-    EXPECT_EQ (component->distortionTab().kind(), VhDistortionTab::Kind::thdAgainstLevel);
+    EXPECT_EQ (component->tab<VhDistortionTab>().kind(), VhDistortionTab::Kind::thdAgainstLevel);
     EXPECT_FALSE (chipOf ("FREQ").isLocked());
     EXPECT_EQ (chipOf ("LEVEL").lockedText, "SWEPT");
     pick ("MODE", "IMD SMPTE");
@@ -354,15 +354,15 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     const Case cases[] = {
         { VhTab::frequency, [] (VhMainComponent& c) { c.setLiveSpeed (7); }, "SPEED", "ultra", "ULTRA" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.setLiveSpeed (-3); }, "SPEED", "realtime", "REALTIME" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.frequencyTab().curveView() = static_cast<VhFrequencyTab::View> (9); }, "VIEW", "magnitude", "MAGNITUDE" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.tab<VhFrequencyTab>().curveView() = static_cast<VhFrequencyTab::View> (9); }, "VIEW", "magnitude", "MAGNITUDE" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.setSampleRate (50000.0); }, "RATE", "50 kHz", "" },
-        { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
-        { VhTab::compression, [] (VhMainComponent& c) { c.compressionTab().applyArPreset (7); }, "A/R", "auto", "" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveShape() = static_cast<VhWaveformTab::Shape> (-2); }, "WAVE", "sine", "SINE" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = 1; }, "DELAY", "+1 smp", "+1 smp" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.waveformTab().waveDelaySamples() = -5; }, "DELAY", "-5 smp", "" },
-        { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().spectrumView() = static_cast<VhDistortionTab::SpectrumView> (5); }, "VIEW", "spectrum", "" },
-        { VhTab::distortion, [] (VhMainComponent& c) { c.distortionTab().harmonicsParams().frequency = 2000.0; }, "FREQ", "2 kHz", "" },
+        { VhTab::compression, [] (VhMainComponent& c) { c.tab<VhCompressionTab>().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
+        { VhTab::compression, [] (VhMainComponent& c) { c.tab<VhCompressionTab>().applyArPreset (7); }, "A/R", "auto", "" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().waveShape() = static_cast<VhWaveformTab::Shape> (-2); }, "WAVE", "sine", "SINE" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().waveDelaySamples() = 1; }, "DELAY", "+1 smp", "+1 smp" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().waveDelaySamples() = -5; }, "DELAY", "-5 smp", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.tab<VhDistortionTab>().spectrumView() = static_cast<VhDistortionTab::SpectrumView> (5); }, "VIEW", "spectrum", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.tab<VhDistortionTab>().harmonicsParams().frequency = 2000.0; }, "FREQ", "2 kHz", "" },
     };
     for (const auto& c : cases)
     {
@@ -381,7 +381,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     EXPECT_EQ (shown.choices.front().label, "-16 smp");
     EXPECT_EQ (shown.choices.back().label, "+16 smp");
     pick ("DELAY", "-4 smp");
-    EXPECT_EQ (component->waveformTab().waveDelaySamples(), -4);
+    EXPECT_EQ (component->tab<VhWaveformTab>().waveDelaySamples(), -4);
 
     showTab (VhTab::distortion);
     click ("FREQ");
@@ -390,21 +390,21 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         labels.add (ch.label);
     EXPECT_EQ (labels.joinIntoString (","), "100 Hz,500 Hz,1 kHz,5 kHz,10 kHz");
 
-    component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
+    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
     click ("F2");
     EXPECT_EQ (shown.choices.front().label, "Nyquist");
     EXPECT_TRUE (shown.choices.front().current);
     EXPECT_EQ (shown.choices.back().label, "5000 Hz");
     choose (shown.choices.back().id);
-    EXPECT_EQ (component->distortionTab().sweepParams().endHz, 5000.0);
+    EXPECT_EQ (component->tab<VhDistortionTab>().sweepParams().endHz, 5000.0);
     choose (99); // an id past the presets changes nothing
-    EXPECT_EQ (component->distortionTab().sweepParams().endHz, 5000.0);
+    EXPECT_EQ (component->tab<VhDistortionTab>().sweepParams().endHz, 5000.0);
 }
 
 TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
 {
     showTab (VhTab::compression);
-    auto& p = component->compressionTab().dynamicsParams();
+    auto& p = component->tab<VhCompressionTab>().dynamicsParams();
 
     pick ("A/R", "CLASSIC");
     EXPECT_EQ (chipOf ("BURST").value, "0 dBFS");
@@ -440,27 +440,27 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
     VhDynamicsResult live, measured;
     live.pluginName = "live";
     measured.pluginName = "measured";
-    component->compressionTab().dynamicsResults() = { live };
-    component->compressionTab().heldDynamicsResults() = { measured };
-    component->compressionTab().dynamicsLive() = true;
+    component->tab<VhCompressionTab>().dynamicsResults() = { live };
+    component->tab<VhCompressionTab>().heldDynamicsResults() = { measured };
+    component->tab<VhCompressionTab>().dynamicsLive() = true;
 
     pick ("VIEW", "TRANSFER"); // already shown: nothing at all
-    EXPECT_TRUE (component->compressionTab().dynamicsLive());
+    EXPECT_TRUE (component->tab<VhCompressionTab>().dynamicsLive());
 
     pick ("VIEW", "ATTACK/RELEASE");
-    EXPECT_EQ (component->compressionTab().dynamicsView(), VhCompressionTab::View::attackRelease);
-    EXPECT_FALSE (component->compressionTab().dynamicsLive());
-    ASSERT_EQ (component->compressionTab().dynamicsResults().size(), 1u);
-    EXPECT_EQ (component->compressionTab().dynamicsResults()[0].pluginName, "measured");
-    EXPECT_TRUE (component->compressionTab().heldDynamicsResults().empty());
+    EXPECT_EQ (component->tab<VhCompressionTab>().dynamicsView(), VhCompressionTab::View::attackRelease);
+    EXPECT_FALSE (component->tab<VhCompressionTab>().dynamicsLive());
+    ASSERT_EQ (component->tab<VhCompressionTab>().dynamicsResults().size(), 1u);
+    EXPECT_EQ (component->tab<VhCompressionTab>().dynamicsResults()[0].pluginName, "measured");
+    EXPECT_TRUE (component->tab<VhCompressionTab>().heldDynamicsResults().empty());
     EXPECT_EQ (chipOf ("VIEW").value, "attack/release");
 }
 
 TEST_F (MainChips, TheHeatMapRangeChip)
 {
     showTab (VhTab::frequency);
-    component->frequencyTab().curveView() = VhFrequencyTab::View::decay;
-    component->frequencyTab().decayWaterfall() = true;
+    component->tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
+    component->tab<VhFrequencyTab>().decayWaterfall() = true;
     EXPECT_EQ (chipOf ("RANGE").value, "200 dB");
     click ("RANGE");
     EXPECT_EQ (shown.title, "HOW MANY dB THE COLOURS SPAN");
@@ -489,7 +489,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
         for (const auto tab : { VhTab::frequency, VhTab::distortion, VhTab::compression })
         {
             showTab (tab);
-            component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
+            component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
             component->resized();
             const auto layout = chipStrip().layOut (chipStrip().shownChips());
             for (size_t i = 0; i < layout.rects.size(); ++i)
@@ -551,7 +551,7 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
 TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
 {
     showTab (VhTab::distortion);
-    component->distortionTab().kind() = VhDistortionTab::Kind::map2d;
+    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
     EXPECT_EQ (chipOf ("MAP").value, "A");
     click ("MAP");
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");
@@ -569,10 +569,10 @@ TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferS
 
     pick ("VIEW", "ATTACK/RELEASE");
     EXPECT_FALSE (component->isLiveOn());
-    EXPECT_FALSE (component->compressionTab().dynamicsLive());
+    EXPECT_FALSE (component->tab<VhCompressionTab>().dynamicsLive());
 
     pick ("VIEW", "TRANSFER");
-    EXPECT_EQ (component->compressionTab().dynamicsView(), VhCompressionTab::View::transfer);
+    EXPECT_EQ (component->tab<VhCompressionTab>().dynamicsView(), VhCompressionTab::View::transfer);
     EXPECT_TRUE (component->isLiveOn());
 }
 
@@ -600,10 +600,10 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIs
     imd.standard = "SMPTE";
     imd.levelDb = -3.0;
     imd.sampleRate = 48000.0;
-    component->distortionTab().takeMeasured ({ tone });
-    component->distortionTab().takeMeasured ({ thd });
-    component->distortionTab().takeMeasured ({ imd });
-    component->frequencyTab().takeMeasured ({ sweep });
+    component->tab<VhDistortionTab>().takeMeasured ({ tone });
+    component->tab<VhDistortionTab>().takeMeasured ({ thd });
+    component->tab<VhDistortionTab>().takeMeasured ({ imd });
+    component->tab<VhFrequencyTab>().takeMeasured ({ sweep });
 
     using Kind = VhDistortionTab::Kind;
     struct Case { VhTab tab; Kind kind; const char *level, *freq, *rate, *verdictLevel; };
@@ -616,7 +616,7 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIs
     };
     for (const auto& c : cases)
     {
-        component->distortionTab().kind() = c.kind;
+        component->tab<VhDistortionTab>().kind() = c.kind;
         showTab (c.tab);
         EXPECT_EQ (chipOf ("LEVEL").value, c.level) << tabTitle (c.tab) << " " << (int) c.kind;
         if (c.freq != nullptr)
@@ -635,7 +635,7 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIs
 
     // Without a result on screen the chips show the controls again.
     component->clearAllResults();
-    component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
+    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
     showTab (VhTab::distortion);
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
     EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
@@ -651,8 +651,8 @@ TEST_F (MainChipsWithTwoSlots, TheFreqChipAndTheVerdictNameThePlayedToneAlike)
     tone.sampleRate = 48000.0;
     tone.frequency = coherentBin (1000.0, 65536, 48000.0) * 48000.0 / 65536.0;
     ASSERT_NEAR (tone.frequency, 999.76, 0.01);
-    component->distortionTab().takeMeasured ({ tone });
-    component->distortionTab().kind() = VhDistortionTab::Kind::singleTone;
+    component->tab<VhDistortionTab>().takeMeasured ({ tone });
+    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
     showTab (VhTab::distortion);
     EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
     EXPECT_TRUE (distortionVerdict (tone).detail.contains ("tone at 1000 Hz")) << distortionVerdict (tone).detail;

@@ -78,19 +78,19 @@ TEST_F (Component, YourAudioWithoutAFileFeedsASuppressorWhiteNoise)
 {
     c.setSlotTestType (1, VhPluginType::ResonanceSuppressor);
     c.selectTab (VhTab::yourAudio);
-    EXPECT_EQ (c.yourAudioTab().materialSignal(), VhYourAudioTab::Signal::whiteNoise);
-    EXPECT_EQ (c.yourAudioTab().materialParams().source, 2);
-    EXPECT_EQ (c.yourAudioTab().materialView(), VhYourAudioTab::View::spectrum);
+    EXPECT_EQ (c.tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::whiteNoise);
+    EXPECT_EQ (c.tab<VhYourAudioTab>().materialParams().source, 2);
+    EXPECT_EQ (c.tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::spectrum);
 
     // With a file to play, the choice is left alone.
-    c.yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
-    c.yourAudioTab().materialParams().source = 0;
-    c.yourAudioTab().materialView() = VhYourAudioTab::View::beforeAfter;
-    c.yourAudioTab().materialParams().file = home.home().getChildFile ("music.wav");
-    c.yourAudioTab().materialParams().file.replaceWithText ("x");
+    c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
+    c.tab<VhYourAudioTab>().materialParams().source = 0;
+    c.tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::beforeAfter;
+    c.tab<VhYourAudioTab>().materialParams().file = home.home().getChildFile ("music.wav");
+    c.tab<VhYourAudioTab>().materialParams().file.replaceWithText ("x");
     c.selectTab (VhTab::yourAudio);
-    EXPECT_EQ (c.yourAudioTab().materialSignal(), VhYourAudioTab::Signal::yourFile);
-    EXPECT_EQ (c.yourAudioTab().materialView(), VhYourAudioTab::View::beforeAfter);
+    EXPECT_EQ (c.tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::yourFile);
+    EXPECT_EQ (c.tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::beforeAfter);
 }
 
 TEST_F (Component, TheShortcutsOverlayFadesInOnTheFastTimer)

@@ -33,8 +33,8 @@ struct MainRuns : ::testing::Test
         VhSelfTestFlag::set (false);
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
         // Short sweeps: the truths below do not depend on their length.
-        main->frequencyTab().curveParams().sweepSeconds = 1.0;
-        main->frequencyTab().curveParams().tailSeconds = 0.5;
+        main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
+        main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
     }
 
     VhPluginSlot& slot (int i) { return *main->pluginSlots().getSlot (i); }
@@ -97,8 +97,8 @@ TEST_F (MainRuns, FrequencyReadsTheGainOfOurEffectAt1kHz)
     set (0, "Gain", "6");
     measure (VhTab::frequency);
 
-    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
-    const auto& r = main->frequencyTab().curveResults().front();
+    ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
+    const auto& r = main->tab<VhFrequencyTab>().curveResults().front();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.slot, 0);
     // 20 log10 of the gain the plug-in applies: +6.00 dB.
@@ -147,13 +147,13 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
     EXPECT_EQ (engine.getStatus().stageIndex, 4);
     EXPECT_GT (lastShown, 0.0f);
 
-    ASSERT_EQ (main->distortionTab().harmonicsResults().size(), 4u);
+    ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 4u);
     const std::pair<int, const char*> order[] = { { 0, "left" }, { 0, "right" }, { 1, "left" }, { 1, "right" } };
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (main->distortionTab().harmonicsResults()[i].slot, order[i].first) << i;
-        EXPECT_EQ (main->distortionTab().harmonicsResults()[i].channel, order[i].second) << i;
-        EXPECT_EQ (main->distortionTab().harmonicsResults()[i].error, "") << i;
+        EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults()[i].slot, order[i].first) << i;
+        EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults()[i].channel, order[i].second) << i;
+        EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults()[i].error, "") << i;
     }
 }
 
@@ -163,12 +163,12 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     load (0, testplugins::ours ("KeldaraTestEffect"));
     load (1, testplugins::ours ("KeldaraTestInstrument"));
     main->setChannelMode (4);
-    main->frequencyTab().curveMulti() = true;
+    main->tab<VhFrequencyTab>().curveMulti() = true;
     measure (VhTab::frequency);
 
-    ASSERT_EQ (main->frequencyTab().curveResults().size(), 8u);
+    ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 8u);
     std::set<std::pair<double, juce::String>> runs;
-    for (const auto& r : main->frequencyTab().curveResults())
+    for (const auto& r : main->tab<VhFrequencyTab>().curveResults())
     {
         EXPECT_EQ (r.slot, 0);
         EXPECT_EQ (r.error, "");
@@ -176,9 +176,9 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     }
     EXPECT_EQ (runs.size(), 8u);
     // The repeat sweep (the extra checks) runs only with the first level's left pass.
-    EXPECT_GE (main->frequencyTab().curveResults()[0].repeatabilityDb, 0.0);
+    EXPECT_GE (main->tab<VhFrequencyTab>().curveResults()[0].repeatabilityDb, 0.0);
     for (size_t i = 1; i < 8; ++i)
-        EXPECT_LT (main->frequencyTab().curveResults()[i].repeatabilityDb, 0.0) << i;
+        EXPECT_LT (main->tab<VhFrequencyTab>().curveResults()[i].repeatabilityDb, 0.0) << i;
 }
 
 TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
@@ -246,15 +246,15 @@ TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
 
     // Once the block returns, the same start goes ahead.
     measure (VhTab::frequency);
-    EXPECT_EQ (main->frequencyTab().curveResults().size(), 1u);
+    EXPECT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
 }
 
 TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
 {
     build();
     load (0, testplugins::ours ("KeldaraTestInstrument"));
-    main->softwareTab().softwareResults().push_back ({});
-    main->softwareTab().softwareResults().back().pluginName = "an earlier run";
+    main->tab<VhSoftwareTab>().softwareResults().push_back ({});
+    main->tab<VhSoftwareTab>().softwareResults().back().pluginName = "an earlier run";
 
     main->selectTab (VhTab::software);
     main->startMeasurement();
@@ -270,8 +270,8 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
 
     main->runPrimaryAction();
     waitForTheJobToEnd();
-    ASSERT_EQ (main->softwareTab().softwareResults().size(), 1u);
-    EXPECT_EQ (main->softwareTab().softwareResults().front().pluginName, "an earlier run");
+    ASSERT_EQ (main->tab<VhSoftwareTab>().softwareResults().size(), 1u);
+    EXPECT_EQ (main->tab<VhSoftwareTab>().softwareResults().front().pluginName, "an earlier run");
 }
 
 TEST_F (MainRuns, ZamLimiterLatencyReadsAsReported)
@@ -283,8 +283,8 @@ TEST_F (MainRuns, ZamLimiterLatencyReadsAsReported)
     load (0, bundle);
     measure (VhTab::frequency);
 
-    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
-    const auto& r = main->frequencyTab().curveResults().front();
+    ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
+    const auto& r = main->tab<VhFrequencyTab>().curveResults().front();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.reportedLatency, 480);
     EXPECT_NEAR (r.measuredLatency, 480.0, 0.5);
@@ -295,7 +295,7 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
     build (false);
     load (0, testplugins::ours ("KeldaraTestEffect"));
     main->selectTab (VhTab::frequency);
-    main->frequencyTab().curveMulti() = true;
+    main->tab<VhFrequencyTab>().curveMulti() = true;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     ASSERT_FALSE (main->isLiveOn());
@@ -318,18 +318,18 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
     measure (VhTab::distortion);
-    ASSERT_EQ (main->distortionTab().harmonicsResults().size(), 1u);
-    const auto before = main->distortionTab().harmonicsResults().front();
+    ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
+    const auto before = main->tab<VhDistortionTab>().harmonicsResults().front();
 
-    main->distortionTab().harmonicsParams().levelDb = -20.0;
+    main->tab<VhDistortionTab>().harmonicsParams().levelDb = -20.0;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     main->runPrimaryAction();
     waitForTheJobToEnd();
 
-    ASSERT_EQ (main->distortionTab().harmonicsResults().size(), 1u);
-    EXPECT_EQ (main->distortionTab().harmonicsResults().front().levelDb, before.levelDb);
-    EXPECT_EQ (main->distortionTab().harmonicsResults().front().thdDb, before.thdDb);
+    ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
+    EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().front().levelDb, before.levelDb);
+    EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().front().thdDb, before.thdDb);
 }
 
 TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
@@ -343,16 +343,16 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     ASSERT_TRUE (main->measurementRunning());
     main->dropPendingCheckup();
     waitForTheJobToEnd();
-    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
-    const auto measuredLevel = main->frequencyTab().curveResults().front().levelDb;
-    EXPECT_FALSE (main->frequencyTab().curveLive());
+    ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
+    const auto measuredLevel = main->tab<VhFrequencyTab>().curveResults().front().levelDb;
+    EXPECT_FALSE (main->tab<VhFrequencyTab>().curveLive());
 
     // The finished run lets live analysis resume; the timer then pulls its curves in.
-    ASSERT_TRUE (testsupport::waitUntil ("a live curve", [this] { return main->frequencyTab().curveLive(); }));
-    ASSERT_EQ (main->frequencyTab().heldCurveResults().size(), 1u);
-    EXPECT_EQ (main->frequencyTab().heldCurveResults().front().levelDb, measuredLevel);
-    ASSERT_FALSE (main->frequencyTab().curveResults().empty());
-    const auto& live = main->frequencyTab().curveResults().front();
+    ASSERT_TRUE (testsupport::waitUntil ("a live curve", [this] { return main->tab<VhFrequencyTab>().curveLive(); }));
+    ASSERT_EQ (main->tab<VhFrequencyTab>().heldCurveResults().size(), 1u);
+    EXPECT_EQ (main->tab<VhFrequencyTab>().heldCurveResults().front().levelDb, measuredLevel);
+    ASSERT_FALSE (main->tab<VhFrequencyTab>().curveResults().empty());
+    const auto& live = main->tab<VhFrequencyTab>().curveResults().front();
     EXPECT_NEAR (live.judgedResponse()[live.nearestPointTo (1000.0)], -6.0, 0.1);
 }
 
@@ -373,7 +373,7 @@ TEST_F (MainRuns, TheMeasuredCurvesStayAsMeasuredWhileLiveCurvesFollowAKnob)
 
     // A gain of -6 dB is a flat response 6 dB down.
     const auto at1k = [] (const VhCurveResult& r) { return r.judgedResponse()[r.nearestPointTo (1000.0)]; };
-    auto& frequency = main->frequencyTab();
+    auto& frequency = main->tab<VhFrequencyTab>();
     ASSERT_EQ (frequency.measuredCurveResults().size(), 1u);
     const auto measured = frequency.measuredCurveResults().front();
     ASSERT_EQ (measured.error, "");

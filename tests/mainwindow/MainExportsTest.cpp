@@ -69,8 +69,8 @@ struct MainExports : ::testing::Test
             started.add (args.joinIntoString (" "));
             return true;
         });
-        main->frequencyTab().curveParams().sweepSeconds = 1.0;
-        main->frequencyTab().curveParams().tailSeconds = 0.5;
+        main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
+        main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
     }
 
     ~MainExports() override { main.reset(); }
@@ -91,8 +91,8 @@ struct MainExports : ::testing::Test
         ASSERT_TRUE (main->measurementRunning());
         ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }, 120000));
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
-        ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
-        ASSERT_EQ (main->frequencyTab().curveResults().front().error, "");
+        ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
+        ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().front().error, "");
     }
 
     /** Runs an export menu choice; the file it wrote is the one it showed. */
@@ -138,7 +138,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
 {
     VhStressResult stress;
     stress.pluginName = "Fabricated";
-    main->stressTab().stressResults().push_back (stress);
+    main->tab<VhStressTab>().stressResults().push_back (stress);
     main->selectTab (VhTab::stress);
     main->setOverviewShown (false);
 
@@ -159,7 +159,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     // A failed null test leaves its residual out.
     VhNullResult failed;
     failed.error = "could not align";
-    main->abTab().nullResults().push_back (failed);
+    main->tab<VhAbTab>().nullResults().push_back (failed);
     main->selectTab (VhTab::ab);
     main->setOverviewShown (false);
     EXPECT_TRUE (entryLines (buildExportMenu (main->exportHost())).contains ("7 (off)"));
@@ -274,7 +274,7 @@ TEST_F (MainExports, WhileLiveFillsTheCurvesTheReportDescribesTheHeldPrecisionCu
 {
     loadEffectAtPlus6Db();
     measureFrequency();
-    const auto measured = main->frequencyTab().curveResults().front();
+    const auto measured = main->tab<VhFrequencyTab>().curveResults().front();
 
     // A live curve in the list, the precision curve held aside, and a held curve of a plug-in that
     // has since left the slot.
@@ -283,9 +283,9 @@ TEST_F (MainExports, WhileLiveFillsTheCurvesTheReportDescribesTheHeldPrecisionCu
     auto swappedOut = measured;
     swappedOut.pluginName = "Swapped Out";
     swappedOut.gainAt1kDb = 3.0;
-    main->frequencyTab().curveResults() = { live };
-    main->frequencyTab().curveLive() = true;
-    main->frequencyTab().heldCurveResults() = { swappedOut, measured };
+    main->tab<VhFrequencyTab>().curveResults() = { live };
+    main->tab<VhFrequencyTab>().curveLive() = true;
+    main->tab<VhFrequencyTab>().heldCurveResults() = { swappedOut, measured };
 
     const auto report = main->buildAiReport();
     EXPECT_NEAR (reportlines::numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
@@ -300,7 +300,7 @@ TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
     main->setVisible (true);
     VhStressResult stress;
     stress.pluginName = "Fabricated";
-    main->stressTab().stressResults().push_back (stress);
+    main->tab<VhStressTab>().stressResults().push_back (stress);
     main->selectTab (VhTab::stress);
     const ZuPopup::Opener exportMenu { main.get(), 900 };
 
@@ -321,7 +321,7 @@ TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
 {
     if (! testsupport::haveDisplay())
         GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
-    main->stressTab().stressResults().push_back ({});
+    main->tab<VhStressTab>().stressResults().push_back ({});
     main->copyAiReport();
     const auto flashEnds = main->getReportCopiedUntil();
     EXPECT_GE (flashEnds, juce::Time::getMillisecondCounter() + 1500);

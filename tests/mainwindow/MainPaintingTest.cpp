@@ -82,7 +82,7 @@ struct MainPainting : ::testing::Test
         VhCurveResult result;
         result.slot = 0;
         result.pluginName = "Keldara Test Effect";
-        component->frequencyTab().curveResults().push_back (result);
+        component->tab<VhFrequencyTab>().curveResults().push_back (result);
     }
 };
 } // namespace

@@ -160,11 +160,25 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
     EXPECT_EQ (component->getCurrentTab(), VhTab::distortion);
 }
 
+namespace
+{
+/** YOUR AUDIO shown with that input and view, as a restored state would have it. */
+void showYourAudio (VhMainComponent& window, VhYourAudioTab::Signal source, VhYourAudioTab::View view)
+{
+    window.selectTab (VhTab::yourAudio);
+    auto& yourAudio = window.tab<VhYourAudioTab>();
+    yourAudio.materialSignal() = source;
+    yourAudio.materialParams().source = (int) source;
+    yourAudio.materialView() = view;
+    window.rebuildChart();
+}
+} // namespace
+
 TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSpectrum)
 {
-    component->showMaterialViewForTest (VhYourAudioTab::Signal::yourFile, VhYourAudioTab::View::beforeAfter);
+    showYourAudio (*component, VhYourAudioTab::Signal::yourFile, VhYourAudioTab::View::beforeAfter);
     ASSERT_EQ (component->getCurrentTab(), VhTab::yourAudio);
-    ASSERT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::beforeAfter);
+    ASSERT_EQ (component->tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::beforeAfter);
 
     using View = VhYourAudioTab::View;
     const std::pair<const char*, View> rows[] = { { "OVERLAID", View::overlaid }, { "WHAT IT ADDED", View::whatItAdded },
@@ -173,18 +187,18 @@ TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSp
     for (const auto& [title, view] : rows)
     {
         click (stripRow (title).getCentre());
-        EXPECT_EQ (component->yourAudioTab().materialView(), view) << title;
+        EXPECT_EQ (component->tab<VhYourAudioTab>().materialView(), view) << title;
         EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
     }
     render ("pointer-your-audio-strip");
 
     // Pink noise as input: the file views refuse the click; the spectrum takes it.
-    component->showMaterialViewForTest (VhYourAudioTab::Signal::pinkNoise, VhYourAudioTab::View::beforeAfter);
-    ASSERT_EQ (component->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::pinkNoise);
+    showYourAudio (*component, VhYourAudioTab::Signal::pinkNoise, VhYourAudioTab::View::beforeAfter);
+    ASSERT_EQ (component->tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::pinkNoise);
     click (stripRow ("OVERLAID").getCentre());
-    EXPECT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::beforeAfter);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::beforeAfter);
     click (stripRow ("SPECTRUM").getCentre());
-    EXPECT_EQ (component->yourAudioTab().materialView(), VhYourAudioTab::View::spectrum);
+    EXPECT_EQ (component->tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::spectrum);
 
     // Hovering a refused row puts its reason where the chosen row's line stood.
     pointer->leave();
@@ -518,7 +532,7 @@ TEST_F (MainPointer, LiveResultsRepaintEveryPixelOfThePageTheyChange)
         ASSERT_FALSE (component->hasCurrentResult());
         const auto before = snapshot();
         recorder->clear();
-        ASSERT_TRUE (testsupport::waitUntil ("the first live frame", [this] { return component->hasCurrentResult() || component->liveSpectrumStreaming(); }));
+        ASSERT_TRUE (testsupport::waitUntil ("the first live frame", [this] { return component->hasCurrentResult() || component->tab<VhYourAudioTab>().streamsLive(); }));
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
         const auto changes = testsupport::pixelChanges (before, snapshot(), *recorder);
         EXPECT_GT (changes.changed, 0) << vhTabEntry (tab).title;

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "charts/exports/VhMethodologyLine.h"
+#include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "panels/VhMessage.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
+#include "support/WindowPointer.h"
 
 #include <atomic>
 #include <cmath>
@@ -91,13 +93,13 @@ TEST (MainStateRestore, ChoicesAreClampedIntoTheirRanges)
     Restored r ({ { "m.channel", 7 }, { "m.harm.mode", 9 }, { "m.curve.view", -2 }, { "m.harm.specView", 5 },
                   { "m.live.speed", 11 }, { "m.material.view", 6 }, { "m.material.signal", 4 } });
     EXPECT_EQ (r->getChannelMode(), 4);
-    EXPECT_EQ (r->distortionTab().kind(), VhDistortionTab::Kind::map2d);
-    EXPECT_EQ (r->frequencyTab().curveView(), VhFrequencyTab::View::magnitude);
-    EXPECT_EQ (r->distortionTab().spectrumView(), VhDistortionTab::SpectrumView::mirrorAB);
+    EXPECT_EQ (r->tab<VhDistortionTab>().kind(), VhDistortionTab::Kind::map2d);
+    EXPECT_EQ (r->tab<VhFrequencyTab>().curveView(), VhFrequencyTab::View::magnitude);
+    EXPECT_EQ (r->tab<VhDistortionTab>().spectrumView(), VhDistortionTab::SpectrumView::mirrorAB);
     EXPECT_EQ (r->getLiveSpeed(), 3);
-    EXPECT_EQ (r->yourAudioTab().materialView(), VhYourAudioTab::View::spectrum);
-    EXPECT_EQ (r->yourAudioTab().materialSignal(), VhYourAudioTab::Signal::resonances);
-    EXPECT_EQ (r->yourAudioTab().materialParams().source, 3);
+    EXPECT_EQ (r->tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::spectrum);
+    EXPECT_EQ (r->tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::resonances);
+    EXPECT_EQ (r->tab<VhYourAudioTab>().materialParams().source, 3);
 }
 
 TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasurement)
@@ -118,30 +120,58 @@ TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasur
     Restored r ({ { "m.sampleRate", 44100.0 }, { "m.harm.freq", 30000.0 }, { "m.harm.level", 40.0 },
                   { "m.curve.level", -500.0 }, { "m.dyn.burst", "inf" }, { "m.dyn.settle", 0.0 },
                   { "m.material.length", 1.0e6 } });
-    EXPECT_DOUBLE_EQ (r->distortionTab().harmonicsParams().frequency, 0.45 * 44100.0);
-    EXPECT_EQ (r->distortionTab().harmonicsParams().levelDb, 6.0);
-    EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -60.0);
-    EXPECT_EQ (r->compressionTab().dynamicsParams().burstDb, -6.0);
-    EXPECT_EQ (r->compressionTab().dynamicsParams().settleSeconds, 0.05);
-    EXPECT_EQ (r->yourAudioTab().materialParams().maxSeconds, 600.0);
+    EXPECT_DOUBLE_EQ (r->tab<VhDistortionTab>().harmonicsParams().frequency, 0.45 * 44100.0);
+    EXPECT_EQ (r->tab<VhDistortionTab>().harmonicsParams().levelDb, 6.0);
+    EXPECT_EQ (r->tab<VhFrequencyTab>().curveParams().levelDb, -60.0);
+    EXPECT_EQ (r->tab<VhCompressionTab>().dynamicsParams().burstDb, -6.0);
+    EXPECT_EQ (r->tab<VhCompressionTab>().dynamicsParams().settleSeconds, 0.05);
+    EXPECT_EQ (r->tab<VhYourAudioTab>().materialParams().maxSeconds, 600.0);
 
     Restored low ({ { "m.harm.freq", 2.0 } });
-    EXPECT_EQ (low->distortionTab().harmonicsParams().frequency, 10.0);
+    EXPECT_EQ (low->tab<VhDistortionTab>().harmonicsParams().frequency, 10.0);
 }
+
+namespace
+{
+/** Picks a key in YOUR AUDIO's KEY chip, as the user does on the pitch view; the view stays. */
+void pickKey (VhMainComponent& window, const juce::String& label)
+{
+    auto& yourAudio = window.tab<VhYourAudioTab>();
+    const auto view = yourAudio.materialView();
+    yourAudio.materialView() = VhYourAudioTab::View::pitch;
+    ZuPopup::Picker shown;
+    std::function<void (int)> choose;
+    testsupport::childWithId<VhChipStrip> (window, "chips").setPickerSeam ([&] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
+        shown = picker;
+        choose = std::move (chosen);
+    });
+    std::vector<VhChip> chips;
+    yourAudio.addChips (chips);
+    for (const auto& chip : chips)
+        if (chip.label == "KEY")
+            chip.onClick();
+    for (const auto& choice : shown.choices)
+        if (choice.label == label && choose)
+            choose (choice.id);
+    testsupport::childWithId<VhChipStrip> (window, "chips").setPickerSeam (nullptr);
+    yourAudio.materialView() = view;
+}
+} // namespace
 
 TEST (MainStateRestore, KeyOfThePitchView)
 {
     Restored dMinor ({ { "m.material.key", 14 } });
-    EXPECT_FALSE (dMinor->yourAudioTab().keyAuto());
-    EXPECT_EQ (dMinor->yourAudioTab().keyScale(), VhYourAudioTab::KeyScale::minor);
-    EXPECT_EQ (dMinor->yourAudioTab().keyTonic(), 2);
-    EXPECT_EQ (dMinor->materialKeyCode(), 14);
+    const auto read = dMinor->tab<VhYourAudioTab>().readingKey();
+    EXPECT_FALSE (read.readFromSinger);
+    EXPECT_EQ (read.mode, (int) VhYourAudioTab::KeyScale::minor);
+    EXPECT_EQ (read.tonic, 2);
+    EXPECT_EQ (dMinor->tab<VhYourAudioTab>().keyCode(), 14);
 
     for (const int stored : { 36, -7, -1 })
     {
         Restored r ({ { "m.material.key", stored } });
-        EXPECT_TRUE (r->yourAudioTab().keyAuto()) << stored;
-        EXPECT_EQ (r->materialKeyCode(), -1) << stored;
+        EXPECT_TRUE (r->tab<VhYourAudioTab>().readingKey().readFromSinger) << stored;
+        EXPECT_EQ (r->tab<VhYourAudioTab>().keyCode(), -1) << stored;
     }
 }
 
@@ -151,23 +181,23 @@ TEST (MainStateRestore, FilesAreTakenOnlyWhenTheyExist)
     const auto present = existingFileIn (scratch);
     Restored kept ({ { "m.null.file", present.getFullPathName() }, { "material.file", present.getFullPathName() },
                      { "material.bpm", 96.0 } });
-    EXPECT_EQ (kept->abTab().nullParams().file, present);
-    EXPECT_EQ (kept->yourAudioTab().materialParams().file, present);
-    EXPECT_EQ (kept->yourAudioTab().materialParams().bpm, 96.0);
+    EXPECT_EQ (kept->tab<VhAbTab>().nullParams().file, present);
+    EXPECT_EQ (kept->tab<VhYourAudioTab>().materialParams().file, present);
+    EXPECT_EQ (kept->tab<VhYourAudioTab>().materialParams().bpm, 96.0);
 
     Restored gone ({ { "m.null.file", "/nowhere/noise.wav" }, { "material.file", scratch.home().getFullPathName() },
                      { "material.bpm", -5.0 } });
-    EXPECT_EQ (gone->abTab().nullParams().file, juce::File());
-    EXPECT_EQ (gone->yourAudioTab().materialParams().file, juce::File());
-    EXPECT_EQ (gone->yourAudioTab().materialParams().bpm, 120.0);
+    EXPECT_EQ (gone->tab<VhAbTab>().nullParams().file, juce::File());
+    EXPECT_EQ (gone->tab<VhYourAudioTab>().materialParams().file, juce::File());
+    EXPECT_EQ (gone->tab<VhYourAudioTab>().materialParams().bpm, 120.0);
 }
 
 TEST (MainStateRestore, CompressionOpensOnItsTransferViewAndOtherTabsKeepTheScope)
 {
     Restored compression ({ { "m.tab", 2 }, { "m.tabLayout", 2 }, { "m.dyn.scopeView", true } });
-    EXPECT_EQ (compression->compressionTab().dynamicsView(), VhCompressionTab::View::transfer);
+    EXPECT_EQ (compression->tab<VhCompressionTab>().dynamicsView(), VhCompressionTab::View::transfer);
     Restored frequency ({ { "m.tab", 0 }, { "m.tabLayout", 2 }, { "m.dyn.scopeView", true } });
-    EXPECT_EQ (frequency->compressionTab().dynamicsView(), VhCompressionTab::View::attackRelease);
+    EXPECT_EQ (frequency->tab<VhCompressionTab>().dynamicsView(), VhCompressionTab::View::attackRelease);
 }
 
 TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
@@ -176,10 +206,8 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     r->setCurrentTab (VhTab::yourAudio);
     r->setOverviewShown (false);
     r->setShootoutShown (true);
-    r->yourAudioTab().keyAuto() = false;
-    r->yourAudioTab().keyScale() = VhYourAudioTab::KeyScale::major;
-    r->yourAudioTab().keyTonic() = 7;
-    r->distortionTab().harmonicsParams().frequency = 3150.0;
+    pickKey (*r, "G MAJOR");
+    r->tab<VhDistortionTab>().harmonicsParams().frequency = 3150.0;
     r->saveMainState();
 
     VhSettings reread;
@@ -195,7 +223,7 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     EXPECT_EQ (again->getCurrentTab(), VhTab::yourAudio);
     EXPECT_TRUE (again->isOverviewShown());
     EXPECT_FALSE (again->isShootoutShown());
-    EXPECT_EQ (again->materialKeyCode(), 7);
+    EXPECT_EQ (again->tab<VhYourAudioTab>().keyCode(), 7);
 }
 
 TEST (MainStateRestore, ASelfTestLeavesTheSettingsFileAsItWas)
@@ -231,7 +259,7 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     Restored r ({ { "m.harm.mode", 3 }, { "m.channel", 4 }, { "m.sampleRate", 96000.0 }, { "m.live.speed", 0 },
                   { "m.material.key", 14 }, { "m.curve.level", -20.0 }, { "m.null.file", present.getFullPathName() },
                   { "material.file", present.getFullPathName() }, { "material.bpm", 90.0 }, { "m.tab", 6 }, { "m.tabLayout", 2 } });
-    r->waveformTab().waveDelaySamples() = 12;
+    r->tab<VhWaveformTab>().waveDelaySamples() = 12;
     r->setHeatRangeDb (80.0);
 
     // A job that runs until the test lets it go.
@@ -239,25 +267,25 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     ASSERT_TRUE (r->measurementEngine().start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "A measurement is running");
-    EXPECT_EQ (r->distortionTab().kind(), VhDistortionTab::Kind::imdSmpte);
+    EXPECT_EQ (r->tab<VhDistortionTab>().kind(), VhDistortionTab::Kind::imdSmpte);
     EXPECT_EQ (r->getSampleRate(), 96000.0);
     release = true;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! r->measurementRunning(); }));
 
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "Settings reset");
-    EXPECT_EQ (r->distortionTab().kind(), VhDistortionTab::Kind::singleTone);
+    EXPECT_EQ (r->tab<VhDistortionTab>().kind(), VhDistortionTab::Kind::singleTone);
     EXPECT_EQ (r->getChannelMode(), 0);
     EXPECT_EQ (r->getSampleRate(), 48000.0);
     EXPECT_EQ (r->getLiveSpeed(), 2);
-    EXPECT_TRUE (r->yourAudioTab().keyAuto());
-    EXPECT_EQ (r->yourAudioTab().keyScale(), VhYourAudioTab::KeyScale::chromatic);
-    EXPECT_EQ (r->frequencyTab().curveParams().levelDb, -12.0);
-    EXPECT_EQ (r->waveformTab().waveDelaySamples(), 0);
+    EXPECT_TRUE (r->tab<VhYourAudioTab>().readingKey().readFromSinger);
+    EXPECT_EQ (r->tab<VhYourAudioTab>().pickedKey().mode, (int) VhYourAudioTab::KeyScale::chromatic);
+    EXPECT_EQ (r->tab<VhFrequencyTab>().curveParams().levelDb, -12.0);
+    EXPECT_EQ (r->tab<VhWaveformTab>().waveDelaySamples(), 0);
     // Files, tempo, the tab and the heat map span are not measurement settings.
-    EXPECT_EQ (r->abTab().nullParams().file, present);
-    EXPECT_EQ (r->yourAudioTab().materialParams().file, present);
-    EXPECT_EQ (r->yourAudioTab().materialParams().bpm, 90.0);
+    EXPECT_EQ (r->tab<VhAbTab>().nullParams().file, present);
+    EXPECT_EQ (r->tab<VhYourAudioTab>().materialParams().file, present);
+    EXPECT_EQ (r->tab<VhYourAudioTab>().materialParams().bpm, 90.0);
     EXPECT_EQ (r->getCurrentTab(), VhTab::honesty);
     EXPECT_EQ (r->getHeatRangeDb(), 80.0);
     // ... and the reset is saved.

@@ -91,7 +91,7 @@ struct MainWindowControls : ::testing::Test
 
     const std::vector<VhStoredCurveSet>& frequencySets() const
     {
-        return main->frequencyTab().storedCurves();
+        return main->tab<VhFrequencyTab>().storedCurves();
     }
 
     /** The titles of the messages over the window, front last: what a failed wait saw. */
@@ -147,8 +147,8 @@ TEST_F (MainWindowControls, LiveSwitchesOffAndOnAtOnceByItsButtonAndByItsKey)
 
 TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
 {
-    main->frequencyTab().curveParams().sweepSeconds = 1.0;
-    main->frequencyTab().curveParams().tailSeconds = 0.5;
+    main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
+    main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
     main->startMeasurement();
     ASSERT_TRUE (testsupport::waitUntil ("the sweep to end", [this] { return ! main->measurementRunning(); }, 120000));
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return frequencySets().size() == 1; }));
@@ -268,7 +268,7 @@ TEST_F (MainWindowControls, TheShootoutRowRunsTheShootoutWhenThereIsNoResultYet)
     ASSERT_TRUE (main->loadPluginIntoSlot (1, testplugins::ours ("KeldaraTestEQ").getFullPathName(), error)) << error;
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*main));
     main->selectTab (VhTab::ab);
-    ASSERT_TRUE (main->abTab().nullResults().empty());
+    ASSERT_TRUE (main->tab<VhAbTab>().nullResults().empty());
 
     const auto& navigation = testsupport::childWithId<VhNavigation> (*main, "navigation");
     const auto rows = navigation.stripRows();
@@ -289,8 +289,8 @@ TEST_F (MainWindowControls, TheShootoutRowRunsTheShootoutWhenThereIsNoResultYet)
 TEST_F (MainWindowControls, YourAudioWithoutAFileShowsWhereToDropOne)
 {
     main->selectTab (VhTab::yourAudio);
-    main->yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
-    main->yourAudioTab().materialParams().file = home.home().getChildFile ("gone.wav");
+    main->tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
+    main->tab<VhYourAudioTab>().materialParams().file = home.home().getChildFile ("gone.wav");
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     ASSERT_FALSE (main->hasCurrentResult());
 

@@ -175,7 +175,7 @@ TEST_F (MainWindowMenu, RunCheckupStartsOrCancelsAndRunShootoutWaitsForTheRunnin
     menu->menuItemSelected (5, 2);
     EXPECT_TRUE (main->measurementEngine().threadShouldExit());
     ASSERT_TRUE (testsupport::waitUntil ("the checkup to end", [&] { return ! main->measurementRunning(); }));
-    EXPECT_TRUE (main->stressTab().stressResults().empty()) << "cancelled before its lists became the current ones";
+    EXPECT_TRUE (main->tab<VhStressTab>().stressResults().empty()) << "cancelled before its lists became the current ones";
 
     // Idle with one plug-in: the shootout refuses with its toast and the page stays.
     menu->menuItemSelected (6, 2);
@@ -188,6 +188,6 @@ TEST_F (MainWindowMenu, RunCheckupStartsOrCancelsAndRunShootoutWaitsForTheRunnin
     ASSERT_TRUE (main->measurementRunning()) << "the shootout started";
     menu->menuItemSelected (5, 2);
     ASSERT_TRUE (testsupport::waitUntil ("the shootout to end", [&] { return ! main->measurementRunning(); }));
-    EXPECT_TRUE (main->abTab().nullResults().empty());
-    EXPECT_TRUE (main->honestyTab().checksResults().empty());
+    EXPECT_TRUE (main->tab<VhAbTab>().nullResults().empty());
+    EXPECT_TRUE (main->tab<VhHonestyTab>().checksResults().empty());
 }

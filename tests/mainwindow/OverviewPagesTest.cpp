@@ -117,7 +117,7 @@ struct OverviewPages : ::testing::Test
         curve.slot = s;
         curve.pluginName = component->pluginSlots().getSlot (s)->getDisplayName();
         curve.gainAt1kDb = gainAt1kDb;
-        component->frequencyTab().curveResults().push_back (curve);
+        component->tab<VhFrequencyTab>().curveResults().push_back (curve);
         VhHarmonicsResult harmonics;
         harmonics.slot = s;
         harmonics.pluginName = curve.pluginName;
@@ -125,7 +125,7 @@ struct OverviewPages : ::testing::Test
         harmonics.aliasSpurDb = -130.0;
         harmonics.floorDb = -150.0;
         harmonics.cpuNsPerSample = 2000.0;
-        component->distortionTab().harmonicsResults().push_back (harmonics);
+        component->tab<VhDistortionTab>().harmonicsResults().push_back (harmonics);
     }
 };
 
@@ -170,7 +170,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     checks.slot = 0;
     checks.mixTested = true;
     checks.mixNotches = 3;
-    c.honestyTab().checksResults().push_back (checks);
+    c.tab<VhHonestyTab>().checksResults().push_back (checks);
     cards = c.overviewCards (0);
     ASSERT_EQ (cards.size(), 4u);
     EXPECT_EQ (cards[1].text, "attack 12.3 ms, release 151 ms");
@@ -183,19 +183,19 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     // of pink noise does not count as a measurement on the user's audio.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x.wav");
     folder.createDirectory();
-    c.yourAudioTab().materialParams().file = folder;
+    c.tab<VhYourAudioTab>().materialParams().file = folder;
     EXPECT_EQ (cardTitled (c.overviewCards (0), "ON YOUR AUDIO").text, "drop a loop or a mix on the window");
     const auto loop = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("my.loop.wav");
     loop.replaceWithText ("not audio");
-    c.yourAudioTab().materialParams().file = loop;
+    c.tab<VhYourAudioTab>().materialParams().file = loop;
     VhMaterialResult render;
     render.slot = 0;
-    c.yourAudioTab().renderResults().push_back (render);
-    c.yourAudioTab().materialSignal() = VhYourAudioTab::Signal::pinkNoise;
+    c.tab<VhYourAudioTab>().renderResults().push_back (render);
+    c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::pinkNoise;
     auto yours = cardTitled (c.overviewCards (0), "ON YOUR AUDIO");
     EXPECT_EQ (yours.text, "play my.loop through it");
     EXPECT_FALSE (yours.measured);
-    c.yourAudioTab().materialSignal() = VhYourAudioTab::Signal::yourFile;
+    c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
     EXPECT_TRUE (cardTitled (c.overviewCards (0), "ON YOUR AUDIO").measured);
     folder.deleteRecursively();
     loop.deleteFile();
@@ -227,8 +227,8 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
         plans[0].type = testCase.type;
         plans[0].decay.error = "no tail";
         c.promoteTypePlans (plans);
-        c.yourAudioTab().renderResults().front().resonanceScored = true;
-        c.yourAudioTab().renderResults().front().resonance.plantedTogetherDb = testCase.planted;
+        c.tab<VhYourAudioTab>().renderResults().front().resonanceScored = true;
+        c.tab<VhYourAudioTab>().renderResults().front().resonance.plantedTogetherDb = testCase.planted;
         const auto card = cardTitled (c.overviewCards (0), testCase.title);
         EXPECT_EQ (card.text, testCase.text);
         EXPECT_EQ (card.action, testCase.action);
@@ -242,7 +242,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     EXPECT_EQ (cardTitled (c.overviewCards (0), "LEVEL + CEILING").action, vhTabIndex (VhTab::honesty));
     plans[0].type = VhPluginType::EQ;
     c.promoteTypePlans (plans);
-    auto& eqChecks = c.honestyTab().checksResults().front();
+    auto& eqChecks = c.tab<VhHonestyTab>().checksResults().front();
     eqChecks.linearPhaseTested = true;
     eqChecks.linearPhaseControl = "Linear";
     eqChecks.isLinear = true;
@@ -356,7 +356,7 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
         ab.spectrumHz.push_back (20.0f * std::pow (1000.0f, (float) i / 63.0f));
         ab.spectrumResidualDb.push_back (-60.0f - (float) i * 0.5f);
     }
-    component->abTab().nullResults().push_back (ab);
+    component->tab<VhAbTab>().nullResults().push_back (ab);
     render ("overview-shootout-ready");
     EXPECT_TRUE (hasAction (-11));
 
@@ -416,12 +416,12 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             ASSERT_EQ (curve.error, "");
             curve.slot = s;
             curve.pluginName = slot.getDisplayName();
-            component->frequencyTab().curveResults().push_back (curve);
+            component->tab<VhFrequencyTab>().curveResults().push_back (curve);
             curves[(size_t) s] = curve;
         }
         const auto ab = VhNullAnalyzer::run (*slots.getSlot (0), *slots.getSlot (1), {}, nullptr, {});
         ASSERT_EQ (ab.error, "");
-        component->abTab().nullResults().push_back (ab);
+        component->tab<VhAbTab>().nullResults().push_back (ab);
 
         const auto metrics = nullMetrics (ab, false);
         const auto metric = [&metrics] (const juce::String& label)
@@ -432,7 +432,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             return juce::String ("(missing)");
         };
         const auto rows = responseRows (curves[0], curves[1], { "A", "B" });
-        EXPECT_EQ (component->frequencyTab().curveResults().size(), 2u);
+        EXPECT_EQ (component->tab<VhFrequencyTab>().curveResults().size(), 2u);
         ASSERT_EQ (rows.size(), 4u);
         if (c.silentA)
         {

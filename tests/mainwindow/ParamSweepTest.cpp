@@ -54,10 +54,10 @@ TEST_F (ParamSweep, PeakGainAtFivePositionsReadsItsOwnGainAt1kHzAndTheKnobComesB
     EXPECT_FLOAT_EQ (knob(), before);
     // The peak's gain at its centre is the knob's value: -24 + 48 x position dB.
     const double expected[] = { -24.0, -12.0, 0.0, 12.0, 24.0 };
-    ASSERT_EQ (main->frequencyTab().curveResults().size(), 5u);
+    ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 5u);
     for (size_t i = 0; i < 5; ++i)
     {
-        const auto& r = main->frequencyTab().curveResults()[i];
+        const auto& r = main->tab<VhFrequencyTab>().curveResults()[i];
         ASSERT_EQ (r.error, "");
         EXPECT_EQ (r.settingName, "Peak Gain");
         EXPECT_TRUE (r.settingValue.startsWith (juce::String (juce::roundToInt (expected[i])))) << r.settingValue;
@@ -67,8 +67,8 @@ TEST_F (ParamSweep, PeakGainAtFivePositionsReadsItsOwnGainAt1kHzAndTheKnobComesB
 
 TEST_F (ParamSweep, AnIndexBeyondTheKnobListOrAMissingSlotChangesNothing)
 {
-    main->frequencyTab().curveResults().resize (1);
-    main->frequencyTab().curveResults().front().error = "kept";
+    main->tab<VhFrequencyTab>().curveResults().resize (1);
+    main->tab<VhFrequencyTab>().curveResults().front().error = "kept";
     const auto count = slot().firstPlugin()->getParameters().size();
     for (const auto& [slotIndex, parameter] : { std::pair { 0, count }, std::pair { 0, -1 }, std::pair { 2, peakGain },
                                                  std::pair { -1, peakGain }, std::pair { 1, peakGain } })
@@ -77,6 +77,6 @@ TEST_F (ParamSweep, AnIndexBeyondTheKnobListOrAMissingSlotChangesNothing)
         EXPECT_FALSE (main->measurementRunning()) << slotIndex << " " << parameter;
     }
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
-    EXPECT_EQ (main->frequencyTab().curveResults().front().error, "kept");
+    ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
+    EXPECT_EQ (main->tab<VhFrequencyTab>().curveResults().front().error, "kept");
 }

@@ -1,4 +1,4 @@
-#include "mainwindow/VhPitchSummary.h"
+#include "tabs/VhPitchSummary.h"
 #include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 #include "verdicts/VhRenderVerdict.h"

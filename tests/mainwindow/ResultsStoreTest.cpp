@@ -64,16 +64,16 @@ struct LoadedStore : ::testing::Test
         for (int s = 0; s < 2; ++s)
             for (const auto* channel : { "left", "right" })
             {
-                c.distortionTab().harmonicsResults().push_back (storedRecord<VhHarmonicsResult> (s, name (s), channel));
-                c.frequencyTab().curveResults().push_back (storedRecord<VhCurveResult> (s, name (s), channel));
-                c.distortionTab().essResults().push_back (storedRecord<VhImpulseResult> (s, name (s), channel));
-                c.frequencyTab().decayResults().push_back (storedRecord<VhDecayResult> (s, name (s), channel));
-                c.distortionTab().sweepResults().push_back (storedRecord<VhSweepResult> (s, name (s), channel));
+                c.tab<VhDistortionTab>().harmonicsResults().push_back (storedRecord<VhHarmonicsResult> (s, name (s), channel));
+                c.tab<VhFrequencyTab>().curveResults().push_back (storedRecord<VhCurveResult> (s, name (s), channel));
+                c.tab<VhDistortionTab>().essResults().push_back (storedRecord<VhImpulseResult> (s, name (s), channel));
+                c.tab<VhFrequencyTab>().decayResults().push_back (storedRecord<VhDecayResult> (s, name (s), channel));
+                c.tab<VhDistortionTab>().sweepResults().push_back (storedRecord<VhSweepResult> (s, name (s), channel));
             }
         VhNullResult null;
         null.nameA = name (0);
         null.nameB = name (1);
-        c.abTab().nullResults().push_back (null);
+        c.tab<VhAbTab>().nullResults().push_back (null);
         auto plans = c.getTypePlans();
         plans[1].type = VhPluginType::Limiter;
         c.promoteTypePlans (plans);
@@ -90,11 +90,11 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
         r.againstLevel = againstLevel;
         return r;
     };
-    c.distortionTab().thdSweepResults() = { sweep (false, "old by frequency"), sweep (true, "old by level") };
-    c.distortionTab().takeMeasured (std::vector<VhThdSweepResult> { sweep (false, "new by frequency") });
-    ASSERT_EQ (c.distortionTab().thdSweepResults().size(), 2u);
-    EXPECT_EQ (c.distortionTab().thdSweepResults()[0].pluginName, "old by level");
-    EXPECT_EQ (c.distortionTab().thdSweepResults()[1].pluginName, "new by frequency");
+    c.tab<VhDistortionTab>().thdSweepResults() = { sweep (false, "old by frequency"), sweep (true, "old by level") };
+    c.tab<VhDistortionTab>().takeMeasured (std::vector<VhThdSweepResult> { sweep (false, "new by frequency") });
+    ASSERT_EQ (c.tab<VhDistortionTab>().thdSweepResults().size(), 2u);
+    EXPECT_EQ (c.tab<VhDistortionTab>().thdSweepResults()[0].pluginName, "old by level");
+    EXPECT_EQ (c.tab<VhDistortionTab>().thdSweepResults()[1].pluginName, "new by frequency");
 
     const auto imd = [] (const char* standard, const char* name) {
         VhImdResult r;
@@ -102,22 +102,22 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
         r.pluginName = name;
         return r;
     };
-    c.distortionTab().imdResults() = { imd ("SMPTE", "old smpte"), imd ("CCIF", "old ccif") };
-    c.distortionTab().takeMeasured (std::vector<VhImdResult> { imd ("CCIF", "new ccif"), imd ("CCIF", "new ccif B") });
-    ASSERT_EQ (c.distortionTab().imdResults().size(), 3u);
-    EXPECT_EQ (c.distortionTab().imdResults()[0].pluginName, "old smpte");
-    EXPECT_EQ (c.distortionTab().imdResults()[1].pluginName, "new ccif");
-    EXPECT_EQ (c.distortionTab().imdResults()[2].pluginName, "new ccif B");
+    c.tab<VhDistortionTab>().imdResults() = { imd ("SMPTE", "old smpte"), imd ("CCIF", "old ccif") };
+    c.tab<VhDistortionTab>().takeMeasured (std::vector<VhImdResult> { imd ("CCIF", "new ccif"), imd ("CCIF", "new ccif B") });
+    ASSERT_EQ (c.tab<VhDistortionTab>().imdResults().size(), 3u);
+    EXPECT_EQ (c.tab<VhDistortionTab>().imdResults()[0].pluginName, "old smpte");
+    EXPECT_EQ (c.tab<VhDistortionTab>().imdResults()[1].pluginName, "new ccif");
+    EXPECT_EQ (c.tab<VhDistortionTab>().imdResults()[2].pluginName, "new ccif B");
 
     // A whole-list kind replaces its list and ends its live display.
-    c.distortionTab().harmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "live") };
-    c.distortionTab().harmonicsLive() = true;
-    c.distortionTab().heldHarmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "held") };
-    c.distortionTab().takeMeasured (std::vector<VhHarmonicsResult> { storedRecord<VhHarmonicsResult> (1, "measured") });
-    ASSERT_EQ (c.distortionTab().harmonicsResults().size(), 1u);
-    EXPECT_EQ (c.distortionTab().harmonicsResults()[0].pluginName, "measured");
-    EXPECT_FALSE (c.distortionTab().harmonicsLive());
-    EXPECT_EQ (c.distortionTab().heldHarmonicsResults().size(), 1u);
+    c.tab<VhDistortionTab>().harmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "live") };
+    c.tab<VhDistortionTab>().harmonicsLive() = true;
+    c.tab<VhDistortionTab>().heldHarmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "held") };
+    c.tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { storedRecord<VhHarmonicsResult> (1, "measured") });
+    ASSERT_EQ (c.tab<VhDistortionTab>().harmonicsResults().size(), 1u);
+    EXPECT_EQ (c.tab<VhDistortionTab>().harmonicsResults()[0].pluginName, "measured");
+    EXPECT_FALSE (c.tab<VhDistortionTab>().harmonicsLive());
+    EXPECT_EQ (c.tab<VhDistortionTab>().heldHarmonicsResults().size(), 1u);
 }
 
 TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
@@ -125,12 +125,12 @@ TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
     fillResults();
     load (1, "KeldaraTestEQ", 0);
 
-    EXPECT_EQ (slotsOf (c.distortionTab().harmonicsResults()), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.frequencyTab().curveResults()), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.distortionTab().essResults()), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0 }));
-    EXPECT_EQ (slotsOf (c.distortionTab().sweepResults()), (std::vector<int> { 0, 0 }));
-    EXPECT_TRUE (c.abTab().nullResults().empty());
+    EXPECT_EQ (slotsOf (c.tab<VhDistortionTab>().harmonicsResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.tab<VhFrequencyTab>().curveResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.tab<VhDistortionTab>().essResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.tab<VhFrequencyTab>().decayResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.tab<VhDistortionTab>().sweepResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_TRUE (c.tab<VhAbTab>().nullResults().empty());
     EXPECT_EQ (c.getTypePlans()[1].type, VhPluginType::General); // reset with the new key
 }
 
@@ -139,12 +139,12 @@ TEST_F (LoadedStore, TheSamePluginLoadedAgainKeepsItsResultsButNotItsTypePlanOrT
     fillResults();
     load (1, "KeldaraTestEffect", 0);
 
-    EXPECT_EQ (slotsOf (c.distortionTab().harmonicsResults()), (std::vector<int> { 0, 0, 1, 1 }));
-    EXPECT_EQ (slotsOf (c.frequencyTab().decayResults()), (std::vector<int> { 0, 0, 1, 1 }));
-    EXPECT_EQ (c.abTab().nullResults().size(), 1u);
+    EXPECT_EQ (slotsOf (c.tab<VhDistortionTab>().harmonicsResults()), (std::vector<int> { 0, 0, 1, 1 }));
+    EXPECT_EQ (slotsOf (c.tab<VhFrequencyTab>().decayResults()), (std::vector<int> { 0, 0, 1, 1 }));
+    EXPECT_EQ (c.tab<VhAbTab>().nullResults().size(), 1u);
     EXPECT_EQ (c.getTypePlans()[1].type, VhPluginType::General);
     // The map of the old instance cannot be told from one of the new by its name.
-    EXPECT_EQ (slotsOf (c.distortionTab().sweepResults()), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (slotsOf (c.tab<VhDistortionTab>().sweepResults()), (std::vector<int> { 0, 0 }));
 }
 
 TEST_F (LoadedStore, TypesAreDetectedWhenTheKeyChangesAndAUsersChoiceLastsUntilThen)
@@ -171,24 +171,24 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
 {
     fillResults();
     c.selectTab (VhTab::honesty);
-    c.frequencyTab().curveLive() = true;
-    c.frequencyTab().heldCurveResults() = c.frequencyTab().curveResults();
-    c.frequencyTab().storedCurves().push_back ({});
+    c.tab<VhFrequencyTab>().curveLive() = true;
+    c.tab<VhFrequencyTab>().heldCurveResults() = c.tab<VhFrequencyTab>().curveResults();
+    c.tab<VhFrequencyTab>().storedCurves().push_back ({});
     for (int stored = 0; stored < 3; ++stored)
-        c.frequencyTab().nextStoredCurveNumber();
+        c.tab<VhFrequencyTab>().nextStoredCurveNumber();
     c.setHardwareLatency ({ 120, 130 });
 
     slot (0).clear();
-    EXPECT_FALSE (c.distortionTab().harmonicsResults().empty()); // B still holds a plug-in
+    EXPECT_FALSE (c.tab<VhDistortionTab>().harmonicsResults().empty()); // B still holds a plug-in
     slot (1).clear();
 
-    EXPECT_TRUE (c.distortionTab().harmonicsResults().empty());
-    EXPECT_TRUE (c.frequencyTab().decayResults().empty());
-    EXPECT_TRUE (c.distortionTab().sweepResults().empty());
-    EXPECT_TRUE (c.frequencyTab().heldCurveResults().empty());
-    EXPECT_FALSE (c.frequencyTab().curveLive());
-    EXPECT_TRUE (c.frequencyTab().storedCurves().empty());
-    EXPECT_EQ (c.frequencyTab().lastStoredCurveNumber(), 0);
+    EXPECT_TRUE (c.tab<VhDistortionTab>().harmonicsResults().empty());
+    EXPECT_TRUE (c.tab<VhFrequencyTab>().decayResults().empty());
+    EXPECT_TRUE (c.tab<VhDistortionTab>().sweepResults().empty());
+    EXPECT_TRUE (c.tab<VhFrequencyTab>().heldCurveResults().empty());
+    EXPECT_FALSE (c.tab<VhFrequencyTab>().curveLive());
+    EXPECT_TRUE (c.tab<VhFrequencyTab>().storedCurves().empty());
+    EXPECT_EQ (c.tab<VhFrequencyTab>().lastStoredCurveNumber(), 0);
     EXPECT_EQ (c.getHardwareLatency(), (std::array<int, 2> { -1, -1 }));
     EXPECT_TRUE (c.isOverviewShown());
     EXPECT_EQ (c.getCurrentTab(), VhTab::frequency);
@@ -196,15 +196,15 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
 
 TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
 {
-    c.frequencyTab().curveResults() = { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
+    c.tab<VhFrequencyTab>().curveResults() = { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
                        storedRecord<VhCurveResult> (2, name (0)) };
     EXPECT_TRUE (c.isSlotShown (-1));
     EXPECT_TRUE (c.isSlotShown (2));
     // The report takes the loaded plug-ins' results only, and leaves the list alone.
-    EXPECT_EQ (slotsOf (c.resultsOfLoadedSlots (c.frequencyTab().curveResults())), (std::vector<int> { 0 }));
-    EXPECT_EQ (c.frequencyTab().curveResults().size(), 3u);
+    EXPECT_EQ (slotsOf (c.resultsOfLoadedSlots (c.tab<VhFrequencyTab>().curveResults())), (std::vector<int> { 0 }));
+    EXPECT_EQ (c.tab<VhFrequencyTab>().curveResults().size(), 3u);
     c.dropStaleResults();
-    EXPECT_EQ (slotsOf (c.frequencyTab().curveResults()), (std::vector<int> { 0 }));
+    EXPECT_EQ (slotsOf (c.tab<VhFrequencyTab>().curveResults()), (std::vector<int> { 0 }));
 
     // A hidden slot is not shown; an empty one neither.
     slot (0).setVisible (false);
@@ -217,18 +217,18 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
 {
     auto failedA = storedRecord<VhDecayResult> (0, name (0));
     failedA.error = "aborted";
-    c.frequencyTab().decayResults() = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
+    c.tab<VhFrequencyTab>().decayResults() = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
 
     c.setSelectedSlot (-1);
-    EXPECT_EQ (findShownResult (c.frequencyTab().decayResults(), c), &c.frequencyTab().decayResults()[1]);
+    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c), &c.tab<VhFrequencyTab>().decayResults()[1]);
     c.setSelectedSlot (1);
-    EXPECT_EQ (findShownResult (c.frequencyTab().decayResults(), c), &c.frequencyTab().decayResults()[2]);
+    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c), &c.tab<VhFrequencyTab>().decayResults()[2]);
 
     c.pluginSlots().differenceMode = true;
     c.pluginSlots().rebuildDifference();
     ASSERT_TRUE (slot (0).hasOverride());
     EXPECT_FALSE (c.isSlotShown (1));
-    EXPECT_EQ (findShownResult (c.frequencyTab().decayResults(), c), &c.frequencyTab().decayResults()[1]);
+    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c), &c.tab<VhFrequencyTab>().decayResults()[1]);
 
     // With no slot picked, a result of A minus B itself is taken at once.
     c.setSelectedSlot (-1);

@@ -112,8 +112,8 @@ TEST_F (StaleResultWindow, AKnobMovedAfterMeasureMarksTheResultUntilItIsMeasured
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->isLiveOn(); }));
     click ("live");
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->isLiveOn(); }));
-    main->frequencyTab().curveParams().sweepSeconds = 1.0;
-    main->frequencyTab().curveParams().tailSeconds = 0.5;
+    main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
+    main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
     ASSERT_TRUE (measure());
     EXPECT_TRUE (verdictOfA().settingsChanged.isEmpty()) << verdictOfA().settingsChanged;
     const auto measuredAt = peakGain->getCurrentValueAsText() + " " + peakGain->getLabel();
@@ -161,16 +161,16 @@ TEST_F (StaleResultWindow, ACheckupAndATabMeasureAtAnotherLevelEachNameTheirLeve
 {
     // The checkup a loaded plug-in gets by itself plays its tone at the DISTORTION tab's level and
     // drives the trust checks' music at 0 dB: peaks at -1 dBFS.
-    main->distortionTab().harmonicsParams().levelDb = -6.0;
+    main->tab<VhDistortionTab>().harmonicsParams().levelDb = -6.0;
     load ("KeldaraTestEffect");
     ASSERT_TRUE (testsupport::waitUntil ("the automatic checkup to start", [this] { return main->measurementRunning(); }));
     ASSERT_TRUE (testsupport::waitForAutomaticCheckups (*main));
-    ASSERT_FALSE (main->honestyTab().checksResults().empty());
+    ASSERT_FALSE (main->tab<VhHonestyTab>().checksResults().empty());
 
     // The user picks -12 dBFS on the LEVEL chip: it shows what the next MEASURE plays, and the
     // checkup's verdict beside it names its own level.
     main->selectTab (VhTab::distortion);
-    main->distortionTab().harmonicsParams().levelDb = -12.0;
+    main->tab<VhDistortionTab>().harmonicsParams().levelDb = -12.0;
     const auto levelChip = [this] {
         for (const auto& chip : testsupport::childWithId<VhChipStrip> (*main, "chips").shownChips())
             if (chip.label == "LEVEL")
@@ -183,8 +183,8 @@ TEST_F (StaleResultWindow, ACheckupAndATabMeasureAtAnotherLevelEachNameTheirLeve
     ASSERT_TRUE (measure());
     EXPECT_EQ (levelChip(), "-12 dBFS");
     EXPECT_TRUE (verdictOfA().conditions.isEmpty()) << verdictOfA().conditions;
-    ASSERT_FALSE (main->distortionTab().harmonicsResults().empty());
-    EXPECT_NEAR (main->distortionTab().harmonicsResults().front().levelDb, -12.0, 1e-9);
+    ASSERT_FALSE (main->tab<VhDistortionTab>().harmonicsResults().empty());
+    EXPECT_NEAR (main->tab<VhDistortionTab>().harmonicsResults().front().levelDb, -12.0, 1e-9);
 
     // HONESTY has no level chip: the checkup's verdict there names the music it was measured on.
     main->selectTab (VhTab::honesty);

@@ -27,8 +27,8 @@ struct StoredCurves : ::testing::Test
         main = std::make_unique<VhMainComponent>();
         VhSelfTestFlag::set (false);
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
-        main->frequencyTab().curveParams().sweepSeconds = 1.0;
-        main->frequencyTab().curveParams().tailSeconds = 0.5;
+        main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
+        main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
     }
 
     void loadGainEffect (const juce::String& gainDb)
@@ -57,7 +57,7 @@ struct StoredCurves : ::testing::Test
 
     const std::vector<VhStoredCurveSet>& frequencySets() const
     {
-        return main->frequencyTab().storedCurves();
+        return main->tab<VhFrequencyTab>().storedCurves();
     }
 
     /** The chart's traces whose labels begin with the prefix. */
@@ -88,13 +88,13 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     loadGainEffect ("6");
     startFrequencyRun();
     waitForTheJobToEnd();
-    ASSERT_EQ (main->frequencyTab().curveResults().size(), 1u);
+    ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
     // The finished run keeps its traces as "MEASURED" once the thread is seen to have ended,
     // which may be a timer tick after the job's end; start from an empty tab.
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return ! frequencySets().empty(); }));
     ASSERT_EQ (frequencySets().size(), 1u);
     EXPECT_EQ (frequencySets()[0].label, "MEASURED");
-    main->frequencyTab().storedCurves().clear();
+    main->tab<VhFrequencyTab>().storedCurves().clear();
     main->rebuildChart();
 
     // A page shows no chart, so there is nothing to hold there.
@@ -179,8 +179,8 @@ TEST_F (StoredCurves, OnlyAnHzAxisAddsTheRateAndStressStoresNothing)
 
     main->selectTab (VhTab::stress);
     main->holdReference();
-    EXPECT_TRUE (main->stressTab().storedCurves().empty());
-    EXPECT_EQ (main->stressTab().lastStoredCurveNumber(), 0);
+    EXPECT_TRUE (main->tab<VhStressTab>().storedCurves().empty());
+    EXPECT_EQ (main->tab<VhStressTab>().lastStoredCurveNumber(), 0);
 }
 
 TEST_F (StoredCurves, AFinishedRunWithLiveAllowedKeepsMeasuredAndACancelledOneDoesNot)

@@ -70,10 +70,10 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
         const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
             EXPECT_EQ (main.getCurrentTab(), VhTab::yourAudio) << c.audio;
             EXPECT_FALSE (main.isOverviewShown()) << c.audio;
-            EXPECT_EQ (main.yourAudioTab().materialSignal(), c.signal) << c.audio << " " << c.view;
-            EXPECT_EQ (main.yourAudioTab().materialParams().source, (int) c.signal) << c.audio;
-            EXPECT_EQ (main.yourAudioTab().materialView(), c.materialView) << c.audio << " " << c.view;
-            EXPECT_EQ (main.yourAudioTab().materialParams().file == tone, c.fileSet) << c.audio;
+            EXPECT_EQ (main.tab<VhYourAudioTab>().materialSignal(), c.signal) << c.audio << " " << c.view;
+            EXPECT_EQ (main.tab<VhYourAudioTab>().materialParams().source, (int) c.signal) << c.audio;
+            EXPECT_EQ (main.tab<VhYourAudioTab>().materialView(), c.materialView) << c.audio << " " << c.view;
+            EXPECT_EQ (main.tab<VhYourAudioTab>().materialParams().file == tone, c.fileSet) << c.audio;
         });
         EXPECT_EQ (code, 0) << c.audio;
     }
@@ -83,7 +83,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     viewAlone.view = "pitch";
     EXPECT_EQ (runPosedShot (home, viewAlone, [] (VhMainComponent& main) {
                    EXPECT_TRUE (main.isOverviewShown());
-                   EXPECT_EQ (main.yourAudioTab().materialView(), VhYourAudioTab::View::beforeAfter);
+                   EXPECT_EQ (main.tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::beforeAfter);
                }),
                0);
 
@@ -91,7 +91,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     ASSERT_TRUE (folder.folder.setAsCurrentWorkingDirectory());
     VhUiShotOptions relative;
     relative.audio = "tone.wav";
-    const auto code = runPosedShot (home, relative, [&] (VhMainComponent& main) { EXPECT_EQ (main.yourAudioTab().materialParams().file, tone); });
+    const auto code = runPosedShot (home, relative, [&] (VhMainComponent& main) { EXPECT_EQ (main.tab<VhYourAudioTab>().materialParams().file, tone); });
     previous.setAsCurrentWorkingDirectory();
     EXPECT_EQ (code, 0);
 }
@@ -117,11 +117,11 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
     options.quick = true;
     const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
         EXPECT_TRUE (main.wasLastCheckupQuick());
-        EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 1u);
-        EXPECT_EQ (main.frequencyTab().curveResults().size(), 1u);
-        EXPECT_EQ (main.honestyTab().checksResults().size(), 1u);
-        EXPECT_TRUE (main.stressTab().stressResults().empty());
-        EXPECT_TRUE (main.softwareTab().softwareResults().empty());
+        EXPECT_EQ (main.tab<VhDistortionTab>().harmonicsResults().size(), 1u);
+        EXPECT_EQ (main.tab<VhFrequencyTab>().curveResults().size(), 1u);
+        EXPECT_EQ (main.tab<VhHonestyTab>().checksResults().size(), 1u);
+        EXPECT_TRUE (main.tab<VhStressTab>().stressResults().empty());
+        EXPECT_TRUE (main.tab<VhSoftwareTab>().softwareResults().empty());
         EXPECT_TRUE (main.isOverviewShown());
     });
     EXPECT_EQ (code, 0);
@@ -135,7 +135,7 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     options.poses = { "shootout" };
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_FALSE (main.isShootoutShown());
-                   EXPECT_TRUE (main.abTab().nullResults().empty());
+                   EXPECT_TRUE (main.tab<VhAbTab>().nullResults().empty());
                }),
                0);
 
@@ -144,9 +144,9 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_TRUE (main.isShootoutShown());
                    EXPECT_FALSE (main.isOverviewShown());
-                   ASSERT_EQ (main.abTab().nullResults().size(), 1u);
-                   EXPECT_TRUE (main.abTab().nullResults().front().error.isEmpty());
-                   EXPECT_EQ (main.distortionTab().harmonicsResults().size(), 2u);
+                   ASSERT_EQ (main.tab<VhAbTab>().nullResults().size(), 1u);
+                   EXPECT_TRUE (main.tab<VhAbTab>().nullResults().front().error.isEmpty());
+                   EXPECT_EQ (main.tab<VhDistortionTab>().harmonicsResults().size(), 2u);
                }),
                0);
 }

@@ -1,4 +1,5 @@
 // The small routines the views share: axis ticks, spectrum resampling, tags, lookups and texts.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "analyzers/VhDistortionOnset.h"
@@ -259,13 +260,13 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
 {
     testsupport::TemporaryHome home;
     VhMainComponent c;
-    c.frequencyTab().decayResults().push_back ({});
-    c.distortionTab().essResults().push_back ({});
-    c.distortionTab().sweepResults().push_back ({});
-    c.waveformTab().waveformResults().push_back ({});
+    c.tab<VhFrequencyTab>().decayResults().push_back ({});
+    c.tab<VhDistortionTab>().essResults().push_back ({});
+    c.tab<VhDistortionTab>().sweepResults().push_back ({});
+    c.tab<VhWaveformTab>().waveformResults().push_back ({});
     EXPECT_FALSE (c.hasAnyResult());
     EXPECT_FALSE (c.exportEnabled());
-    c.abTab().nullResults().push_back ({});
+    c.tab<VhAbTab>().nullResults().push_back ({});
     EXPECT_TRUE (c.hasAnyResult());
     EXPECT_TRUE (c.exportEnabled());
 
@@ -281,32 +282,36 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
                            Case { 9, View::spectrum, true } })
     {
         c.setCurrentTab (*vhTabAt (k.tab));
-        c.yourAudioTab().materialView() = k.materialView;
+        c.tab<VhYourAudioTab>().materialView() = k.materialView;
         EXPECT_EQ (c.tabHasLiveView(), k.liveView) << "tab " << k.tab;
-        EXPECT_EQ (c.isPitchView(), k.tab == 9 && k.materialView == View::pitch);
+        // The pitch view is the one whose chips ask for the key.
+        std::vector<VhChip> chips;
+        c.shownTab().addChips (chips);
+        const bool asksKey = std::any_of (chips.begin(), chips.end(), [] (const VhChip& chip) { return chip.label == "KEY"; });
+        EXPECT_EQ (asksKey, k.tab == 9 && k.materialView == View::pitch) << "tab " << k.tab;
     }
 
     c.setCurrentTab (VhTab::distortion);
-    c.distortionTab().kind() = VhDistortionTab::Kind::thdAgainstLevel;
+    c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstLevel;
     VhThdSweepResult byFrequency;
-    c.distortionTab().thdSweepResults() = { byFrequency };
+    c.tab<VhDistortionTab>().thdSweepResults() = { byFrequency };
     EXPECT_FALSE (c.hasCurrentResult());
-    c.distortionTab().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
+    c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
     EXPECT_TRUE (c.hasCurrentResult());
     EXPECT_FALSE (c.viewRunsLive());
-    c.distortionTab().kind() = VhDistortionTab::Kind::imdCcif;
+    c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdCcif;
     VhImdResult smpte;
     smpte.standard = "SMPTE";
-    c.distortionTab().imdResults() = { smpte };
+    c.tab<VhDistortionTab>().imdResults() = { smpte };
     EXPECT_FALSE (c.hasCurrentResult());
-    c.distortionTab().kind() = VhDistortionTab::Kind::imdSmpte;
+    c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdSmpte;
     EXPECT_TRUE (c.hasCurrentResult());
 
     c.setCurrentTab (VhTab::frequency);
-    c.frequencyTab().curveView() = VhFrequencyTab::View::decay;
+    c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.viewRunsLive());
-    c.frequencyTab().curveView() = VhFrequencyTab::View::magnitude;
+    c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::magnitude;
     EXPECT_FALSE (c.hasCurrentResult());
     EXPECT_TRUE (c.viewRunsLive());
 

@@ -1,88 +1,13 @@
 // The chips of the tabs that build their own, through a tab's own interface against a fake window:
 // what each chip reads, what a choice in its picker writes and what it asks the window to do next.
-#include "analyzers/VhLiveEngine.h"
 #include "charts/VhTabCharts.h"
-#include "core/VhMeasurementEngine.h"
-#include "core/VhSlotManager.h"
 #include "signal/VhMaterialResult.h"
 #include "tabs/VhDistortionTab.h"
 #include "tabs/VhFrequencyTab.h"
 #include "tabs/VhWaveformTab.h"
+#include "tabs/FakeTabContext.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-/** A window that shows every slot, runs nothing and keeps what the chips ask of it. */
-class FakeTabContext final : public VhTabContext
-{
-public:
-    int slotCount() const override { return 2; }
-    bool isSlotShown (int) const override { return true; }
-    VhVerdict pitchSummary (const VhMaterialResult&) const override { return {}; }
-
-    double getSampleRate() const override { return 48000.0; }
-    int getChannelMode() const override { return 0; }
-    int slotTestType (int) const override { return 0; }
-    int getSelectedSlot() const override { return -1; }
-    double getHeatRangeDb() const override { return 100.0; }
-    VhMeasurementEngine& measurementEngine() const override { return engine; }
-    VhLiveEngine& liveAnalysisEngine() const override { return live; }
-    VhStickyRange& liveMagnitudeRangeHold() override { return range; }
-    VhSlotManager& pluginSlots() const override { return slots; }
-    void finishRun() override {}
-    void clearChartPointer() override {}
-    void liveModeChanged() override {}
-
-    void afterChipChange (int followUps) override { followUpsAsked.push_back (followUps); }
-    void showChoicePicker (const juce::String&, std::vector<ZuPopup::Choice> choices, int,
-                           std::function<void (int)> chosen) override
-    {
-        shownChoices = std::move (choices);
-        choose = std::move (chosen);
-    }
-    void showPresetMenu (const juce::String&, const juce::String&, const double* presets, int count, double,
-                         std::function<juce::String (double)>, std::function<void (double)> set) override
-    {
-        shownPresets.assign (presets, presets + count);
-        setPreset = std::move (set);
-    }
-    void openChipPicker (ZuPopup::Picker picker, std::function<void (int)> chosen) override
-    {
-        shownChoices = std::move (picker.choices);
-        choose = std::move (chosen);
-    }
-    VhChip channelChip() override { return { "CHANNEL", "left" }; }
-    void addHeatRangeChip (std::vector<VhChip>& chips) override { chips.push_back ({ "RANGE", "100 dB" }); }
-
-    std::vector<int> followUpsAsked;
-    std::vector<ZuPopup::Choice> shownChoices;
-    std::vector<double> shownPresets;
-    std::function<void (int)> choose;
-    std::function<void (double)> setPreset;
-
-private:
-    mutable VhSlotManager slots;
-    mutable VhMeasurementEngine engine;
-    mutable VhLiveEngine live { &slots };
-    VhStickyRange range;
-};
-
-std::vector<VhChip> chipsOf (VhTabView& tab)
-{
-    std::vector<VhChip> chips;
-    tab.addChips (chips);
-    return chips;
-}
-
-const VhChip* chipNamed (const std::vector<VhChip>& chips, const juce::String& label)
-{
-    for (const auto& chip : chips)
-        if (chip.label == label)
-            return &chip;
-    return nullptr;
-}
-} // namespace
 
 TEST (TabChips, DistortionModeNamesEachKindAndItsPickerWritesTheChosenOne)
 {

@@ -42,7 +42,7 @@ std::vector<VhExportMenuEntry> buildExportMenu (const VhExportHost& host)
     {
         separator();
         header ("EXPORT " + tabTitle (tab));
-        if (tab != VhTab::stress && tab != VhTab::software)
+        if (const auto& entry = vhTabEntry (tab); entry.exportsChart)
         {
             item (1, "PNG card - 16:9 (1920 x 1080)", true);
             item (2, "PNG card - 16:9 (3840 x 2160)", true);
@@ -55,12 +55,12 @@ std::vector<VhExportMenuEntry> buildExportMenu (const VhExportHost& host)
             separator();
             item (4, "CSV data", true);
             item (5, "JSON data", true);
-            if (tab == VhTab::ab)
+            if (entry.audioExport == VhTabAudioExport::residual)
             {
                 separator();
                 item (7, "WAV residual audio (A - B, raw + boosted)", residualReady (host));
             }
-            if (tab == VhTab::yourAudio)
+            if (entry.audioExport == VhTabAudioExport::renders)
             {
                 separator();
                 item (12, "WAV render + what it added", renderReady (host));

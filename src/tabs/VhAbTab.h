@@ -6,21 +6,22 @@
 
 #include <vector>
 
-class VhMainComponent;
-
 /** A vs B: the null test of slot A against slot B. */
 class VhAbTab final : public VhTabView
 {
 public:
     static constexpr VhTab id = VhTab::ab;
 
-    explicit VhAbTab (VhMainComponent& owner);
+    using VhTabView::VhTabView;
 
     bool startTabJob (const VhRunContext& run) override;
     void addChart (VhChartModel& model) override;
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
+    void clearResults() override;
+    /** The null result compares the two plug-ins loaded now, or it goes as a whole. */
+    void dropStaleResults (const VhStaleTest& isStale) override;
     bool viewRunsLive() const override;
     bool startsLiveWhenShown() const override;
     void syncLiveSettings() override;
@@ -29,6 +30,7 @@ public:
     bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
     bool offersLive() const override { return true; }
+    std::optional<VhListenPlan> listenPlan() const override;
 
     /** Measured results take the place of the current ones, live ones included. */
     void takeMeasured (std::vector<VhNullResult> records);
@@ -43,10 +45,8 @@ public:
     std::vector<VhNullResult>& nullResults() noexcept { return currentNulls; }
     const std::vector<VhNullResult>& nullResults() const noexcept { return currentNulls; }
     /** The current results are live ones. */
-    bool& nullLive() noexcept { return nullsAreLive; }
     bool nullLive() const noexcept { return nullsAreLive; }
     /** The measured results the live ones displaced. */
-    std::vector<VhNullResult>& heldNullResults() noexcept { return heldNulls; }
     const std::vector<VhNullResult>& heldNullResults() const noexcept { return heldNulls; }
 
     void restoreSettings (const juce::PropertiesFile& file) override;
@@ -54,7 +54,9 @@ public:
     void resetSettings() override;
 
 private:
-    VhMainComponent& window;
+    /** SIGNAL's picker: pink noise, the chosen file, or a new file from the chooser. */
+    void showSignalPicker();
+
     VhNullAnalyzer::Params nullSettings;
     std::vector<VhNullResult> currentNulls;
     bool nullsAreLive = false;

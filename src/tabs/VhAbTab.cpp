@@ -1,6 +1,12 @@
-#include "mainwindow/VhAbTab.h"
+#include "tabs/VhAbTab.h"
 
-#include "mainwindow/VhMainComponent.h"
+#include "analyzers/VhLiveEngine.h"
+#include "charts/VhTabCharts.h"
+#include "core/VhMeasurementEngine.h"
+#include "core/VhPluginScanner.h"
+#include "core/VhSlotManager.h"
+#include "signal/VhAuditionEngine.h"
+#include "tabs/VhChosenFile.h"
 #include "tabs/VhLiveTake.h"
 #include "tabs/VhMeasuredFactsFill.h"
 #include "tabs/VhOtherTabMetrics.h"
@@ -22,10 +28,6 @@ void addNullGroups (const std::vector<VhNullResult>& list, std::vector<VhMetricG
     }
 }
 } // namespace
-
-VhAbTab::VhAbTab (VhMainComponent& owner) : VhTabView (owner), window (owner)
-{
-}
 
 bool VhAbTab::startTabJob (const VhRunContext& run)
 {
@@ -98,7 +100,71 @@ bool VhAbTab::pullLiveResults()
 void VhAbTab::addChips (std::vector<VhChip>& chips)
 {
     chips.push_back (host.channelChip());
-    window.addAbChips (chips);
+
+    const auto file = existingFileName (nullSettings.file);
+    VhChip signal { "SIGNAL", file.isNotEmpty() ? file : juce::String ("pink noise") };
+    signal.onClick = [this] { showSignalPicker(); };
+    chips.push_back (std::move (signal));
+
+    juce::String listen = "off";
+    if (const auto& player = host.auditionPlayer(); player.isPlaying())
+    {
+        static const char* const modes[] = { "bypass", "A", "B" };
+        const auto mode = player.getSource();
+        listen = mode >= 0 && mode <= 2 ? modes[mode] : "null";
+    }
+    VhChip chip { "LISTEN", listen };
+    chip.kind = 1;
+    chip.onClick = [this] { host.toggleListening(); };
+    chips.push_back (std::move (chip));
+}
+
+void VhAbTab::showSignalPicker()
+{
+    const bool hasFile = isExistingFile (nullSettings.file);
+    ZuPopup::Picker picker;
+    picker.title = "WHAT PLAYS THROUGH BOTH";
+    ZuPopup::Choice pink (1, "PINK NOISE", "steady, every frequency at once");
+    pink.current = ! hasFile;
+    picker.choices.push_back (std::move (pink));
+    if (hasFile)
+    {
+        ZuPopup::Choice yours (3, "YOUR FILE", nullSettings.file.getFileName());
+        yours.current = true;
+        picker.choices.push_back (std::move (yours));
+    }
+    ZuPopup::Choice choose (2, "CHOOSE A FILE...", "a loop or a mix - real program material");
+    choose.isAction = true;
+    picker.choices.push_back (std::move (choose));
+
+    host.openChipPicker (std::move (picker), [this] (int chosen) {
+        if (chosen == 1)
+        {
+            nullSettings.file = juce::File();
+            host.afterChipChange (VhChipKit::followLive);
+        }
+        else if (chosen == 2)
+        {
+            host.chooseAudioFile (VhAudioFileKind::testSignal, VhPluginScanner::defaultBrowseFolder (host.settingsStore()),
+                                  [this] (const juce::File& file) {
+                                      if (file.getFullPathName().isNotEmpty())
+                                          nullSettings.file = file;
+                                      host.afterChipChange (VhChipKit::followLive);
+                                  });
+        }
+    });
+}
+
+std::optional<VhListenPlan> VhAbTab::listenPlan() const
+{
+    VhListenPlan plan;
+    plan.monitored = nullSettings.file;
+    if (! currentNulls.empty() && currentNulls.front().error.isEmpty())
+    {
+        plan.gainDb = currentNulls.front().gainMatchDb;
+        plan.offsetSamples = currentNulls.front().offsetSamples;
+    }
+    return plan;
 }
 
 bool VhAbTab::hasSpeedChip() const
@@ -139,3 +205,21 @@ void VhAbTab::resetSettings()
     nullSettings.file = chosenFile;
 }
 
+void VhAbTab::clearResults()
+{
+    currentNulls.clear();
+    heldNulls.clear();
+    nullsAreLive = false;
+}
+
+void VhAbTab::dropStaleResults (const VhStaleTest&)
+{
+    if (currentNulls.empty())
+        return;
+    const auto* a = host.pluginSlots().getSlot (0);
+    const auto* b = host.pluginSlots().getSlot (1);
+    const bool same = a != nullptr && b != nullptr && a->memberCount() > 0 && b->memberCount() > 0
+                      && currentNulls.front().nameA == a->getDisplayName() && currentNulls.front().nameB == b->getDisplayName();
+    if (! same)
+        currentNulls.clear();
+}

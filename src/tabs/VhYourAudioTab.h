@@ -7,8 +7,6 @@
 
 #include <vector>
 
-class VhMainComponent;
-
 /** YOUR AUDIO: the user's file or a test input rendered through the plug-in. */
 class VhYourAudioTab final : public VhTabView
 {
@@ -44,13 +42,15 @@ public:
         chromatic = 2
     };
 
-    explicit VhYourAudioTab (VhMainComponent& owner);
+    using VhTabView::VhTabView;
 
     bool startTabJob (const VhRunContext& run) override;
     void addChart (VhChartModel& model) override;
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
+    void clearResults() override;
+    void dropStaleResults (const VhStaleTest& isStale) override;
     bool viewRunsLive() const override;
     bool startsLiveWhenShown() const override;
     void syncLiveSettings() override;
@@ -58,6 +58,13 @@ public:
     void addChips (std::vector<VhChip>& chips) override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
     bool offersLive() const override { return view == View::spectrum; }
+    bool chartShowsWithoutResult() const override { return streamsLive(); }
+    /** The live spectrum draws each finished render's cut itself. */
+    bool keepsMeasuredTraces() const override { return false; }
+    std::optional<VhListenPlan> listenPlan() const override;
+    bool askForMissingInput() override;
+    juce::String renderedInputName() const override;
+    void aboutToBeChosen() override;
 
     void restoreSettings (const juce::PropertiesFile& file) override;
     void saveSettings (juce::PropertiesFile& file) override;
@@ -65,6 +72,40 @@ public:
 
     /** Measured results take the place of the current ones. */
     void takeMeasured (std::vector<VhMaterialResult> records);
+
+    // -- What goes in, and the view
+
+    /** Makes this the shown tab with the given input; measures when asked, a slot is loaded and
+        the input can play (a test input, or an existing file). */
+    void setSignal (Signal source, bool measure);
+    /** Takes an existing audio file as the input (remembered with its folder in the settings) and
+        makes this the shown tab; anything else is ignored. */
+    void setFile (const juce::File& file, bool measure);
+    /** The file chooser for the input, at chooserFolder(); a picked file is taken and measured. */
+    void chooseFile();
+    /** Where the chooser starts: "material.dir" when it is a folder, else the music folder. */
+    juce::File chooserFolder() const;
+    /** Switches the view, measuring when the new view needs what the renders lack. */
+    void setView (View shown);
+    /** Whether the input file is set and exists. */
+    bool hasExistingFile() const;
+
+    // -- The key the pitch view reads in
+
+    /** The manual key, or the automatic reading. */
+    VhKey readingKey() const;
+    /** The key read from the first render with audio; C chromatic, marked automatic, without one. */
+    VhKey autoKeyReading() const;
+    bool hasKeyReading() const;
+    /** "m.material.key": -1 when automatic, else mode x 12 + tonic. */
+    int keyCode() const;
+
+    /** A render carries audio to play and read: no error, its input and output kept. */
+    static bool renderHasAudio (const VhMaterialResult& render);
+    /** One render's verdict as the shown view sums it up. */
+    VhVerdict pitchSummary (const VhMaterialResult& result) const;
+    /** The spectrum view streams live: its chart shows before any render. */
+    bool streamsLive() const;
 
     // -- The tab's state (message thread). The view fields are saved under "m.material.*".
 
@@ -78,15 +119,8 @@ public:
     /** "m.material.signal". */
     Signal& materialSignal() noexcept { return signal; }
     Signal materialSignal() const noexcept { return signal; }
-    /** The key of the pitch view, saved as "m.material.key": its tonic, its scale and whether it
-        is read from the audio instead. */
-    int& keyTonic() noexcept { return tonic; }
-    int keyTonic() const noexcept { return tonic; }
-    KeyScale& keyScale() noexcept { return scale; }
-    KeyScale keyScale() const noexcept { return scale; }
-    bool& keyAuto() noexcept { return keyFromAudio; }
-    bool keyAuto() const noexcept { return keyFromAudio; }
-    /** The key the user picked, whether or not it is read from the audio instead. */
+    /** The key the user picked for the pitch view, whether or not it is read from the audio
+        instead (readingKey, keyCode). */
     VhKey pickedKey() const noexcept { return { tonic, (int) scale, false }; }
 
     /** The current renders. */
@@ -100,8 +134,10 @@ private:
     std::vector<VhSavedKey> savedKeys() override;
     /** The live spectrum, with what each finished render cut drawn faint over it. */
     void addLiveTraces (VhChartModel& model);
-
-    VhMainComponent& window;
+    /** INPUT, TEMPO, KEY (pitch view), LENGTH (your file) and LISTEN. */
+    void addInputChips (std::vector<VhChip>& chips);
+    void showInputPicker();
+    void showKeyPicker();
     VhMaterialRender::Params renderSettings;
     View view = View::beforeAfter;
     Signal signal = Signal::yourFile;

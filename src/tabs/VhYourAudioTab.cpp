@@ -1,27 +1,26 @@
-#include "mainwindow/VhYourAudioTab.h"
+#include "tabs/VhYourAudioTab.h"
 
+#include "analyzers/VhLiveEngine.h"
 #include "charts/VhCutChart.h"
 #include "charts/VhLiveSpectrumChart.h"
 #include "charts/VhMaterialCharts.h"
-#include "mainwindow/VhMainComponent.h"
+#include "core/VhSlotManager.h"
 #include "tabs/VhMeasuredFactsFill.h"
 #include "tabs/VhMetricGroupFill.h"
 #include "tabs/VhOtherTabMetrics.h"
 #include "tabs/VhPerPassJob.h"
+#include "tabs/VhPitchSummary.h"
 #include "uikit/VhSlotLooks.h"
 #include "verdicts/VhLaneCollectors.h"
 
 #include <algorithm>
+#include "signal/VhResultLists.h"
 
 namespace
 {
 constexpr juce::uint32 liveColourA = 0xff5fb6d6;
 constexpr juce::uint32 liveColourB = 0xfff09a86;
 } // namespace
-
-VhYourAudioTab::VhYourAudioTab (VhMainComponent& owner) : VhTabView (owner), window (owner)
-{
-}
 
 bool VhYourAudioTab::startTabJob (const VhRunContext& run)
 {
@@ -46,7 +45,7 @@ bool VhYourAudioTab::startTabJob (const VhRunContext& run)
 
 void VhYourAudioTab::addChart (VhChartModel& model)
 {
-    if (window.liveSpectrumStreaming())
+    if (streamsLive())
     {
         addLiveTraces (model);
         return;
@@ -66,7 +65,7 @@ void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
         {
             if (view == View::spectrum && r.resonanceScored)
                 return resonanceMetrics (r.resonance);
-            if (window.isPitchView() && r.pitchRead)
+            if (view == View::pitch && r.pitchRead)
             {
                 const auto* slot = r.slot == 0 || r.slot == 1 ? host.pluginSlots().getSlot (r.slot) : nullptr;
                 return pitchMetrics (r, pickedKey(), slot != nullptr ? slot->firstPlugin() : nullptr);
@@ -111,7 +110,7 @@ bool VhYourAudioTab::pullLiveResults()
 
 void VhYourAudioTab::addChips (std::vector<VhChip>& chips)
 {
-    window.addYourAudioChips (chips);
+    addInputChips (chips);
 }
 
 void VhYourAudioTab::addMethodologyFacts (VhMethodologyInput& in) const
@@ -202,7 +201,7 @@ void VhYourAudioTab::restoreSettings (const juce::PropertiesFile& file)
 void VhYourAudioTab::saveSettings (juce::PropertiesFile& file)
 {
     VhTabView::saveSettings (file);
-    file.setValue ("m.material.key", window.materialKeyCode());
+    file.setValue ("m.material.key", keyCode());
 }
 
 void VhYourAudioTab::resetSettings()
@@ -219,3 +218,32 @@ void VhYourAudioTab::resetSettings()
     keyFromAudio = true;
 }
 
+
+bool VhYourAudioTab::streamsLive() const
+{
+    return view == View::spectrum && host.isLiveOn() && host.liveAnalysisEngine().isActive();
+}
+
+VhVerdict VhYourAudioTab::pitchSummary (const VhMaterialResult& result) const
+{
+    return pitchSummaryVerdict (result, { view == View::pitch, view == View::spectrum }, pickedKey());
+}
+
+std::optional<VhListenPlan> VhYourAudioTab::listenPlan() const
+{
+    VhListenPlan plan;
+    plan.refused = signal != Signal::yourFile;
+    plan.playsRenders = view == View::pitch && std::any_of (currentRenders.begin(), currentRenders.end(), renderHasAudio);
+    plan.monitored = renderSettings.file;
+    return plan;
+}
+
+void VhYourAudioTab::clearResults()
+{
+    currentRenders.clear();
+}
+
+void VhYourAudioTab::dropStaleResults (const VhStaleTest& isStale)
+{
+    removeStaleResults (currentRenders, isStale);
+}

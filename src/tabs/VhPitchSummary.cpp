@@ -1,4 +1,4 @@
-#include "mainwindow/VhPitchSummary.h"
+#include "tabs/VhPitchSummary.h"
 
 #include "signal/VhMaterialResult.h"
 #include "signal/VhNumberFormat.h"
