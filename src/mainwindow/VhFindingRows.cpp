@@ -356,8 +356,8 @@ std::vector<VhFinding> softwareFindingRows (const VhSoftwareResult& result)
     if (result.instrument)
         applyTestFailure (result, vhSoftwareTests[6].name, 6, notesRow (result), rows);
 
-    const auto silent = result.instrument
-                        && (result.silentOutput || (! result.selfPlaying && result.notesTested && result.notesSilent));
+    const auto silent = result.silentOutput
+                        || (result.instrument && ! result.selfPlaying && result.notesTested && result.notesSilent);
     if (silent)
         for (size_t i = 1; i < rows.size(); ++i)
             if (rows[i].kind == 0)
