@@ -251,8 +251,9 @@ TEST_F (MainWindowControls, ASilentAIsNotComparedInAvsBNorInTheShootout)
     }
     main->selectTab (VhTab::ab);
     click (testsupport::buttonBox (*main, "measure").getCentre());
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the null test to start", [this] { return main->measurementRunning(); }));
-    ASSERT_TRUE (testsupport::waitUntil ("the null test to end", [this] { return ! main->measurementRunning(); }, 120000));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the null test's result", [this] {
+        return ! main->measurementRunning() && ! main->abTab().nullResults().empty();
+    })) << focusState();
     const auto& nulls = main->abTab().nullResults();
     ASSERT_EQ (nulls.size(), 1u);
     ASSERT_EQ (nulls.front().error, "");
@@ -291,8 +292,9 @@ TEST_F (MainWindowControls, AVerdictTextHasOneGradeOnTheTabAndTheOverview)
     }
     main->selectTab (VhTab::distortion);
     click (testsupport::buttonBox (*main, "measure").getCentre());
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the tone test to start", [this] { return main->measurementRunning(); }));
-    ASSERT_TRUE (testsupport::waitUntil ("the tone test to end", [this] { return ! main->measurementRunning(); }, 120000));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the tone test's result", [this] {
+        return ! main->measurementRunning() && findResultBySlot (main->distortionTab().harmonicsResults(), 0) != nullptr;
+    })) << focusState();
     const auto* measured = findResultBySlot (main->distortionTab().harmonicsResults(), 0);
     ASSERT_NE (measured, nullptr);
     ASSERT_EQ (measured->error, "");
