@@ -6,6 +6,7 @@
 #include "signal/VhChannelMode.h"
 #include "signal/VhNthSmallest.h"
 #include "signal/VhPerformanceCounter.h"
+#include "signal/VhSilentOutput.h"
 #include "signal/VhSlotRender.h"
 
 #include <cmath>
@@ -204,7 +205,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     const double f = std::max (1e-12, x[(size_t) k]);
     if (0.5 * n * amplitude * 1e-5 > f)
     {
-        r.error = "output fundamental below -100 dB re stimulus (silent or gated output?)";
+        r.error = benchSilentOutputText;
         return r;
     }
 

@@ -3,6 +3,7 @@
 
 #include "analyzers/VhHarmonicMaths.h"
 #include "signal/VhNthSmallest.h"
+#include "signal/VhSilentOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +106,7 @@ void readImdProducts (const std::vector<double>& X, const VhImdTones& tones, boo
     const bool secondGone = bin (tones.k2) < audibleBound (fftSize, tones.a2);
     if (firstGone && secondGone)
     {
-        result.error = "output tones below -100 dB re stimulus (silent or gated output?)";
+        result.error = juce::String ("output tones below -100 dB re stimulus ") + silentOutputErrorEnd;
         return;
     }
     if (firstGone || secondGone)

@@ -6,6 +6,7 @@
 #include "core/VhBackedReserve.h"
 #include "signal/VhChannelMode.h"
 #include "signal/VhImpulseDeconvolution.h"
+#include "signal/VhSilentOutput.h"
 #include "signal/VhSlotRender.h"
 
 #include <algorithm>
@@ -128,7 +129,7 @@ VhImpulseResult VhImpulseAnalyzer::run (VhPluginSlot& slot, const Params& params
     const int peak = peakPosition (impulse, std::min (latency + (int) std::lround (rate), h / 2));
     if (std::abs (impulse[(size_t) peak]) < 1e-6)
     {
-        result.error = "no impulse response found (silent or gated output?)";
+        result.error = juce::String ("no impulse response found ") + silentOutputErrorEnd;
         return result;
     }
     result.peakIndex = peak;

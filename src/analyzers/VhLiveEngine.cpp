@@ -98,6 +98,8 @@ public:
 
             const double passStart = liveNowMs();
             makeBlock();
+            if (current.mode == null)
+                stimulusRing.push (block.data(), liveBlockSize, stimulusPosition);
             int processed = 0;
             // Told to exit while inside a plug-in: the owner may be gone, so touch nothing more.
             for (int i = 0; i < slotCount() && ! threadShouldExit(); ++i)
@@ -173,6 +175,7 @@ private:
         lastAnalysisMs = 0.0;
         paceDebtMs = 0.0;
         nullSmoothing.clear();
+        stimulusRing.restart();
         staircase = VhLiveStaircase::of ({ current.startDb, current.endDb, current.settleSeconds, current.upAndDown, rate });
 
         for (auto& flag : nonFiniteOutput)
@@ -368,7 +371,8 @@ private:
         {
             if (slotCount() >= 2 && works[0].state.samplesPushed > 0 && works[1].state.samplesPushed > 0)
                 publishNull (analyseLiveNull (works[0].state, works[1].state, nullSmoothing,
-                                              { current.sampleRate, channelModeName (current.channelMode), ! materialLoop.empty() }));
+                                              { current.sampleRate, channelModeName (current.channelMode), ! materialLoop.empty(),
+                                                &stimulusRing }));
             return true;
         }
 
@@ -471,6 +475,7 @@ private:
     double lastAnalysisMs = 0.0;
     VhLiveStaircase staircase;
     VhLiveNullSmoothing nullSmoothing;
+    VhLiveSlotState stimulusRing; // what the null fed both slots, to tell whether either acted
     VhLiveSnapshot analyser;
     double paceDebtMs = 0.0;
 };

@@ -1,5 +1,6 @@
 #include "analyzers/VhLiveNull.h"
 
+#include "core/VhNotMeasured.h"
 #include "signal/VhFft.h"
 #include "signal/VhKWeighting.h"
 #include "signal/VhSilentOutput.h"
@@ -42,6 +43,27 @@ const char* verdictOf (double depthDb)
     if (depthDb < -25.0) return "similar, but measurably different";
     if (depthDb < -10.0) return "clearly different";
     return "very different (or time-variant)";
+}
+
+/** How far a slot's capture, taken `delay` samples before the end of its ring, differs from the
+    stimulus it was fed, lined up by the latency the slot reports: the difference's energy
+    relative to the stimulus's, dB; not measured when the stimulus ring no longer holds it. */
+double changeFromStimulus (const VhLiveSlotState& stimulus, const VhLiveSlotState& slot, int delay,
+                           const std::vector<double>& capture)
+{
+    const std::int64_t firstFed = slot.stimulusEnd() - delay - liveNullLength - slot.reportedLatency;
+    const std::int64_t back = stimulus.stimulusEnd() - firstFed;
+    std::vector<double> fed;
+    if (firstFed < stimulus.stimulusStart || back < liveNullLength || back > liveNullRing
+        || ! stimulus.read ((int) back, liveNullLength, fed))
+        return vhNotMeasured;
+    double difference = 0.0, energy = 0.0;
+    for (size_t i = 0; i < fed.size(); ++i)
+    {
+        difference += (capture[i] - fed[i]) * (capture[i] - fed[i]);
+        energy += fed[i] * fed[i];
+    }
+    return 10.0 * std::log10 (std::max (difference, 1.0e-30) / std::max (energy, 1.0e-30));
 }
 
 void smooth (std::vector<double>& smoothed, const std::vector<double>& magnitudes, bool valid)
@@ -155,6 +177,11 @@ std::optional<VhNullResult> analyseLiveNull (const VhLiveSlotState& a, const VhL
         }
     }
 
+    if (spec.stimulus != nullptr)
+    {
+        result.changeADb = changeFromStimulus (*spec.stimulus, a, delayA, captureA);
+        result.changeBDb = changeFromStimulus (*spec.stimulus, b, delayB, captureB);
+    }
     result.loudnessALufs = liveLoudness (rate, captureA);
     result.loudnessBLufs = liveLoudness (rate, captureB);
     // Nothing is matched to a silent side: B is heard, drawn and subtracted at its own level.

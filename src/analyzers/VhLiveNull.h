@@ -27,6 +27,8 @@ struct VhLiveNullSpec
     double sampleRate = 48000.0;
     juce::String channel { "left" };
     bool playsFile = false; // the looped file, else live pink noise
+    const VhLiveSlotState* stimulus = nullptr; // what both slots were fed; without it neither
+                                               // side's change from it is measured
 };
 
 /** Ungated K-weighted loudness of one channel, LUFS, from sample 1024 on (the filters settle
@@ -39,6 +41,8 @@ std::vector<double> hannSpectrum (const std::vector<double>& samples);
 
 /** The null of B against A, both slots having run since the restart. Nothing while either holds
     too little audio or a capture holds a non-finite sample; an error record when the latencies
-    differ too much for the ring. The gain and the spectra are smoothed over the analyses. */
+    differ too much for the ring. The gain and the spectra are smoothed over the analyses. Each
+    side's change from the stimulus, lined up by its reported latency, is read where the spec
+    gives the stimulus and it still holds that stretch. */
 std::optional<VhNullResult> analyseLiveNull (const VhLiveSlotState& a, const VhLiveSlotState& b,
                                              VhLiveNullSmoothing& smoothing, const VhLiveNullSpec& spec);

@@ -46,10 +46,10 @@ juce::String formatAxisValue (double value, const VhChartAxis& axis)
     if (axis.title == "Hz")
     {
         if (value >= 1000.0)
-            return juce::String (value / 1000.0, value >= 10000.0 ? 1 : 2) + " kHz";
+            return formatFixed (value / 1000.0, value >= 10000.0 ? 1 : 2) + " kHz";
         return (value < 100.0 ? formatFixed (value, 1) : juce::String (std::llround (value))) + " Hz";
     }
-    auto text = juce::String (value, std::abs (value) < 10.0 ? 2 : 1);
+    auto text = formatFixed (value, std::abs (value) < 10.0 ? 2 : 1);
     if (axis.title.isNotEmpty())
         text << " " << axis.title;
     return text;

@@ -1,6 +1,7 @@
 #include "mainwindow/VhFindingRows.h"
 
 #include "signal/VhBlockRunner.h"
+#include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "verdicts/VhSoftwareVerdict.h"
 #include "verdicts/VhVerdictText.h"
@@ -276,7 +277,9 @@ VhFinding extremesRow (const VhStressResult& r)
     if (r.knobs == 0)
         return notJudged ("no continuous controls to move");
     if (r.extremeFailures < 1)
-        return finding (0, "no blow-ups at any minimum or maximum", findingOneDecimal (r.loudestDb) + " dBFS");
+        return finding (0, "no blow-ups at any minimum or maximum",
+                        isBelowFloor (r.loudestDb, vhfloor::selfNoiseDb) ? juce::String ("silent")
+                                                                         : findingOneDecimal (r.loudestDb) + " dBFS");
     return finding (1, firstAndMore (r.extremeProblems, r.extremeFailures), juce::String (r.extremeFailures) + " fail");
 }
 
@@ -353,8 +356,8 @@ std::vector<VhFinding> softwareFindingRows (const VhSoftwareResult& result)
     if (result.instrument)
         applyTestFailure (result, vhSoftwareTests[6].name, 6, notesRow (result), rows);
 
-    const auto silent = result.instrument
-                        && (result.silentOutput || (! result.selfPlaying && result.notesTested && result.notesSilent));
+    const auto silent = result.silentOutput
+                        || (result.instrument && ! result.selfPlaying && result.notesTested && result.notesSilent);
     if (silent)
         for (size_t i = 1; i < rows.size(); ++i)
             if (rows[i].kind == 0)

@@ -2,26 +2,31 @@
 
 #include <algorithm>
 
-int VhLiveGradeHold::gradeToShow (int slot, int grade)
+VhVerdict VhLiveGradeHold::verdictToShow (int slot, const VhVerdict& verdict)
 {
     auto& hold = holds[(size_t) std::clamp (slot, 0, (int) holds.size() - 1)];
     constexpr int evaluationsToSwitch = 5;
 
-    if (grade == hold.shown)
+    const bool shownAgain = hold.showsAny && verdict.headline == hold.shown.headline && verdict.grade == hold.shown.grade;
+    if (! hold.showsAny || shownAgain)
     {
+        hold.showsAny = true;
+        hold.shown = verdict;
         hold.count = 0;
+        return verdict;
     }
-    else if (grade == hold.candidate)
+    if (verdict.headline == hold.candidateHeadline && verdict.grade == hold.candidateGrade)
     {
         if (++hold.count >= evaluationsToSwitch)
         {
-            hold.shown = grade;
+            hold.shown = verdict;
             hold.count = 0;
         }
     }
     else
     {
-        hold.candidate = grade;
+        hold.candidateHeadline = verdict.headline;
+        hold.candidateGrade = verdict.grade;
         hold.count = 1;
     }
     return hold.shown;

@@ -63,14 +63,7 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
     const auto* ka = usableOfSlot (c.tab<VhHonestyTab>().checksResults(), 0);
     const auto* kb = usableOfSlot (c.tab<VhHonestyTab>().checksResults(), 1);
     if (ka != nullptr && kb != nullptr && ka->stereoTested && kb->stereoTested)
-    {
-        const auto la = worstStereoLeakDb (*ka), lb = worstStereoLeakDb (*kb);
-        rows.push_back ({ "STEREO PATHS", stereoDifferenceText (la), stereoDifferenceText (lb),
-                          la < -100.0 && lb < -100.0
-                              ? "both treat left and right alike"
-                              : "channels mix or differ - fine for stereo effects, a bug otherwise",
-                          VhTab::honesty });
-    }
+        rows.push_back (stereoPathsRow (*ka, *kb));
     if (ha != nullptr && hb != nullptr && ha->cpuNsPerSample > 0.0 && hb->cpuNsPerSample > 0.0)
     {
         const auto a = ha->cpuNsPerSample, b = hb->cpuNsPerSample;

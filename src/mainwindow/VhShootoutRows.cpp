@@ -7,6 +7,20 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+juce::String valueOr (bool silent, const juce::String& reading)
+{
+    return silent ? juce::String ("silent") : reading;
+}
+
+juce::String notComparedText (bool silentA, bool silentB)
+{
+    return silentA && silentB ? juce::String ("not compared - both outputs are silent")
+                              : juce::String ("not compared - ") + (silentA ? "A" : "B") + "'s output is silent";
+}
+} // namespace
+
 juce::String compareRowVerdict (double a, double b, double thresholdDb, const juce::String& suffix,
                                 const juce::String& same)
 {
@@ -45,13 +59,24 @@ bool digitalJunkReadable (const VhHarmonicsResult& r)
     return vhIsMeasured (r.aliasSpurDb) && ! isBelowFloor (r.aliasSpurDb, vhfloor::toneFloorDb (r.precisionBits));
 }
 
+VhShootoutRow stereoPathsRow (const VhChecksResult& a, const VhChecksResult& b)
+{
+    const auto la = worstStereoLeakDb (a), lb = worstStereoLeakDb (b);
+    // A silent output leaves its paths nothing to differ by: no leak is read there.
+    const bool compared = ! a.silentOutput && ! b.silentOutput;
+    return { "STEREO PATHS", valueOr (a.silentOutput, stereoDifferenceText (la)),
+             valueOr (b.silentOutput, stereoDifferenceText (lb)),
+             ! compared                    ? notComparedText (a.silentOutput, b.silentOutput)
+             : la < -100.0 && lb < -100.0 ? juce::String ("both treat left and right alike")
+                                           : juce::String ("channels mix or differ - fine for stereo effects, a bug otherwise"),
+             VhTab::honesty };
+}
+
 std::vector<VhShootoutRow> responseRows (const VhCurveResult& a, const VhCurveResult& b, const std::array<juce::String, 2>& names)
 {
     const bool silentA = isSilentOutput (a), silentB = isSilentOutput (b);
-    const auto valueOr = [] (bool silent, const juce::String& reading) { return silent ? juce::String ("silent") : reading; };
     // A plug-in that gives nothing back has no tone, level or phase to set beside the other's.
-    const auto notCompared = silentA && silentB ? juce::String ("not compared - both outputs are silent")
-                             : juce::String ("not compared - ") + (silentA ? "A" : "B") + "'s output is silent";
+    const auto notCompared = notComparedText (silentA, silentB);
     const bool compared = ! silentA && ! silentB;
 
     std::vector<VhShootoutRow> rows;

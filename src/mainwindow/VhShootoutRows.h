@@ -35,6 +35,10 @@ bool digitalJunkReadable (const VhHarmonicsResult& result);
     (6 dB margin). */
 double worstStereoLeakDb (const VhChecksResult& checks);
 
+/** The STEREO PATHS row for A's and B's checks: each side's worst leak, or "silent" where its
+    output was, and whether they treat left and right alike; no row compares a silent side. */
+VhShootoutRow stereoPathsRow (const VhChecksResult& a, const VhChecksResult& b);
+
 /** "bit-exact" at or below -299 dB, else "-150.0 dB". */
 juce::String stereoDifferenceText (double db);
 

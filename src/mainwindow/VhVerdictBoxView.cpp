@@ -124,9 +124,9 @@ void VhVerdictBoxView::paintContent (juce::Graphics& g)
     for (size_t i = 0; i < verdicts.size() && i < cells.size(); ++i)
     {
         const auto& entry = verdicts[i];
-        const auto& verdict = entry.verdict;
+        const auto verdict = content.liveGrades ? liveGradeHold.verdictToShow (entry.slot, entry.verdict) : entry.verdict;
         const auto cell = cells[i];
-        const auto grade = content.liveGrades ? liveGradeHold.gradeToShow (entry.slot, verdict.grade) : verdict.grade;
+        const auto grade = verdict.grade;
 
         ZuHouseTheme::drawSunkenButton (g, cell, 6);
         if (pointerIn (cell))

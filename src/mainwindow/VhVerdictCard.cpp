@@ -31,17 +31,18 @@ float firstLineHeight (const juce::TextLayout& layout)
     return line.ascent + line.descent;
 }
 
-void drawGradeLegend (juce::Graphics& g, Rectangle<float> footer)
+/** The grades' colours and words; an ungraded card's own dot colour is explained too. */
+void drawGradeLegend (juce::Graphics& g, Rectangle<float> footer, bool ungraded)
 {
-    static const char* const words[] = { "clean", "coloured, fine", "second look", "a real problem" };
+    static const char* const words[] = { "not graded", "clean", "coloured, fine", "second look", "a real problem" };
     const auto font = ZuFonts::font (12, 500);
     g.setFont (font);
     auto x = footer.getX();
-    for (int grade = 1; grade <= 4; ++grade)
+    for (int grade = ungraded ? 0 : 1; grade <= 4; ++grade)
     {
-        g.setColour (ZuHouseTheme::gradeColour (grade));
+        g.setColour (grade == 0 ? vhNoGradeColour : ZuHouseTheme::gradeColour (grade));
         g.fillEllipse (x, footer.getCentreY() - 3.0f, 6, 6);
-        const juce::String word = words[grade - 1];
+        const juce::String word = words[grade];
         const auto width = font.getStringWidthFloat (word);
         g.setColour (ZuColours::dim);
         g.drawText (word, Rectangle<float> (x + 11, footer.getY(), width + 2, footer.getHeight()), Justification::centredLeft, false);
@@ -124,5 +125,5 @@ void drawVerdictCard (juce::Graphics& g, const VhExplainTarget& open, float area
         }
     }
 
-    drawGradeLegend (g, footer);
+    drawGradeLegend (g, footer, open.grade == 0);
 }

@@ -10,7 +10,13 @@ namespace
 constexpr double silentBelowDb = -100.0;
 }
 
+const char* const silentOutputErrorEnd = "(silent or gated output?)";
 const char* const benchSilentOutputText = "output fundamental below -100 dB re stimulus (silent or gated output?)";
+
+bool isSilentOutputError (const juce::String& error)
+{
+    return error.endsWith (silentOutputErrorEnd);
+}
 
 bool isSilentOutput (const VhCurveResult& result)
 {

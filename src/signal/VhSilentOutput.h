@@ -12,6 +12,12 @@
 /** "output fundamental below -100 dB re stimulus (silent or gated output?)" */
 extern const char* const benchSilentOutputText;
 
+/** "(silent or gated output?)": how every measurement's error that found no output ends. */
+extern const char* const silentOutputErrorEnd;
+
+/** The error says the output was silent: the plug-in gave nothing back, nothing of ours failed. */
+bool isSilentOutputError (const juce::String& error);
+
 /** Every point of the response lies more than 100 dB below the stimulus. */
 bool isSilentOutput (const VhCurveResult& result);
 

@@ -21,9 +21,9 @@ namespace
 {
 juce::String honestyLatency (const VhChecksResult& r, bool reportDiffers, int& grade, juce::String& detail)
 {
+    const bool drifts = r.reportedLatency != r.reportedLatencyAfterAudio;
     if (r.latencyUnreadable())
     {
-        const bool drifts = r.reportedLatency != r.reportedLatencyAfterAudio;
         grade = drifts ? 3 : 0;
         detail = drifts ? "lying" : "not a delayed copy";
         return "reported " + juce::String (r.reportedLatencyAfterAudio) + " / not readable";
@@ -34,7 +34,14 @@ juce::String honestyLatency (const VhChecksResult& r, bool reportDiffers, int& g
         detail = "unknown";
         return "> search range";
     }
-    const bool lying = r.reportedLatency != r.reportedLatencyAfterAudio || reportDiffers;
+    // An output that is no delayed copy of the input, or none at all, has no delay to read.
+    if (r.noDirectPath)
+    {
+        grade = drifts ? 3 : 0;
+        detail = drifts ? "lying" : r.silentOutput ? "silent output" : "no direct path";
+        return "reported " + juce::String (r.reportedLatencyAfterAudio) + " / not measured";
+    }
+    const bool lying = drifts || reportDiffers;
     grade = lying ? 3 : 0;
     detail = lying ? "lying" : "";
     return "reported " + juce::String (r.reportedLatencyAfterAudio) + " / measured " + formatFixed (r.measuredLatency, 1);
@@ -119,7 +126,7 @@ VhMetricRows honestyMetrics (const VhChecksResult& r, const juce::String& tag)
         addRow (rows, "CH", tag);
 
     const bool notTrueBypass = r.bypassTested && r.bypassNullDb > -60.0;
-    addRow (rows, "BYPASS", r.bypassTested ? formatDb (r.bypassNullDb, 1) + " null" : juce::String ("no byp param"),
+    addRow (rows, "BYPASS", r.bypassTested ? compactFlooredDbText (r.bypassNullDb, vhfloor::nullDb, 1) + " null" : juce::String ("no byp param"),
             notTrueBypass ? 3 : 0, notTrueBypass ? "not true bypass" : "");
 
     int latencyGrade = 0;

@@ -305,7 +305,14 @@ VhMetricRows frequencyMetrics (const VhCurveResult& r, const juce::String& tag, 
 
     addRow (rows, "GAIN@1K", dbText (r.gainAt1kDb, 2));
     addRow (rows, "LAT", samplesText (r.reportedLatency));
-    addRow (rows, "MEASURED", formatFixed (r.measuredLatency, 1) + " smp", mismatch ? 3 : 0, mismatch ? "mismatch" : "");
+    // A response that is no delayed copy of the input has no delay: the estimate would name where
+    // its strongest stretch lies, not a latency.
+    if (r.noDirectPath)
+        addRow (rows, "MEASURED", "not measured", 0, "no direct path");
+    else if (! r.latencyReadable())
+        addRow (rows, "MEASURED", "not readable", 0, "not a delayed copy");
+    else
+        addRow (rows, "MEASURED", formatFixed (r.measuredLatency, 1) + " smp", mismatch ? 3 : 0, mismatch ? "mismatch" : "");
     if (! mismatch && r.groupDelaySpread > 16.0)
         addRow (rows, "GRP DELAY", "~" + wholeText (r.groupDelaySpread) + " smp spread", 0, "lows trail highs - phase character");
     if (r.adaptivityDb > 2.0)

@@ -89,10 +89,20 @@ VhVerdict distortionVerdict (const VhHarmonicsResult& r)
         appendDetail (verdict.detail, "it adapts to the tone and holds still after "
                                           + decimalsText (r.settleSeconds, 1) + " s - measured from then on");
 
+    // A warning that lowers the grade is named in the headline too: one headline keeps one grade.
+    const auto mainHeadline = verdict.headline;
+    juce::String lowered;
+    const auto warn = [&verdict, &lowered] (const juce::String& text, const char* inHeadline)
+    {
+        const int before = verdict.grade;
+        addWarning (verdict, text);
+        if (verdict.grade != before && lowered.isEmpty())
+            lowered = inHeadline;
+    };
     if (r.truePeakDb >= 0.005)
-        addWarning (verdict, "output peaks " + decimalsText (r.truePeakDb, 2) + " dBTP - will clip converters");
+        warn ("output peaks " + decimalsText (r.truePeakDb, 2) + " dBTP - will clip converters", "its output peaks over 0 dBTP");
     if (r.dcDb > -60.0)
-        addWarning (verdict, "adds DC offset (" + formatDb (r.dcDb, 1) + ")");
+        warn ("adds DC offset (" + formatDb (r.dcDb, 1) + ")", "it adds DC offset");
 
     const auto thd = resolvedThd (r);
     const auto otherThd = resolvedOtherChannelThd (r);
@@ -100,8 +110,10 @@ VhVerdict distortionVerdict (const VhHarmonicsResult& r)
     {
         if (! otherThd.belowFloor && otherThd.db > (thd.belowFloor ? thd.floorDb : thd.db) + 3.0)
             verdict.headline = "Clean on the " + r.channel + ", but the other channel distorts";
-        addWarning (verdict, otherChannelThdText (otherThd, r.otherChannelLevelDiffDb));
+        warn (otherChannelThdText (otherThd, r.otherChannelLevelDiffDb), "the other channel differs");
     }
+    if (lowered.isNotEmpty() && verdict.headline == mainHeadline)
+        verdict.headline << " - but " << lowered;
     // The same plug-in reads differently at another level: every reading names the tone it came from.
     appendDetail (verdict.detail, "measured with a " + formatSignedDbfs (r.levelDb) + " tone at " + formatFrequency (r.frequency)
                                       + ", " + kHzText (r.sampleRate));

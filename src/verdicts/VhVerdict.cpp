@@ -1,5 +1,7 @@
 #include "verdicts/VhVerdict.h"
 
+#include "signal/VhSilentOutput.h"
+
 VhVerdict::VhVerdict (VhVerdict&& other) noexcept
     : grade (other.grade),
       headline (std::move (other.headline)),
@@ -84,6 +86,9 @@ VhVerdict gradedVerdict (int grade, const juce::String& headline, const juce::St
 
 VhVerdict failedVerdict (const juce::String& headline, const juce::String& error)
 {
+    // A plug-in that gave nothing back was not measured; no measurement of ours failed.
+    if (isSilentOutputError (error))
+        return gradedVerdict (vhgrade::info, "Not measured: the output is silent", error);
     return gradedVerdict (vhgrade::warn, headline, error);
 }
 

@@ -50,7 +50,8 @@ void finishVerdict (VhVerdict& result, VhVerdict& verdict,
 /** A measurement builder's verdict: grade, headline and detail, with empty lists. */
 VhVerdict gradedVerdict (int grade, const juce::String& headline, const juce::String& detail = {});
 
-/** The verdict every builder gives a failed measurement: warn, the headline, and the error as detail. */
+/** The verdict every builder gives a failed measurement: warn, the headline, and the error as detail;
+    info and "Not measured: the output is silent" where the error says the output was silent. */
 VhVerdict failedVerdict (const juce::String& headline, const juce::String& error);
 
 /** Appends one part to a detail text, after "; " when the detail is not empty. */

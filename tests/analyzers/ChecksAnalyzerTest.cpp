@@ -8,6 +8,7 @@
 #include "core/VhSlotManager.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
+#include "tabs/VhOtherTabMetrics.h"
 #include "verdicts/VhHonestyVerdict.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,41 @@ TEST (ChecksAnalyzer, AFullyWetReverbsDelayIsNotReadNorHeldAgainstIt)
                                           "copy of the input"))
         << verdict.detail;
     EXPECT_FALSE (verdict.headline.contains ("latency")) << verdict.headline;
+}
+
+TEST (ChecksAnalyzer, NoDelayIsReadWhereNoDirectPathCarriesOne)
+{
+    // Our reverb fully wet gives back no delayed copy of the input, the silent effect nothing at
+    // all: neither has a delay to measure. Bypassed, both hand the input back as it came: the
+    // bypass null lies under what float arithmetic resolves.
+    struct Case
+    {
+        const char* bundle;
+        Settings settings;
+        bool silent;
+    };
+    for (const auto& c : { Case { "KeldaraTestReverb", { { "Mix", "100" } }, false },
+                           Case { "KeldaraTestEffect", { { "Mode", "Silence" } }, true } })
+    {
+        SCOPED_TRACE (c.bundle);
+        CheckedSlot s (testplugins::ours (c.bundle), c.settings);
+        const auto r = s.run();
+        ASSERT_EQ (r.error, "");
+        EXPECT_TRUE (r.noDirectPath);
+        EXPECT_EQ (r.silentOutput, c.silent);
+        const auto rows = honestyMetrics (r, {});
+        const auto row = [&rows] (const juce::String& label)
+        {
+            for (const auto& m : rows)
+                if (m.label == label)
+                    return m;
+            return VhMetric ("(missing)", {}, 0, {});
+        };
+        EXPECT_EQ (row ("LAT").value, "reported 0 / not measured");
+        EXPECT_EQ (row ("LAT").detail, c.silent ? "silent output" : "no direct path");
+        ASSERT_TRUE (r.bypassTested);
+        EXPECT_EQ (row ("BYPASS").value, "< -140 dB null") << r.bypassNullDb;
+    }
 }
 
 TEST (ChecksAnalyzer, ReportChangedAfterAudioIsSeenFromAWorkerThread)

@@ -8,6 +8,7 @@
 #include "support/ReportLines.h"
 #include "support/TestPlugins.h"
 #include "support/TestEq.h"
+#include "tabs/VhTabMetrics.h"
 #include "verdicts/VhResponseVerdict.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +363,30 @@ TEST_F (CurveFixture, CpuFigureIsTheMedianSweepBlockInNanoseconds)
     const double medianBlockNs = r.cpuNsPerSample * p.blockSize;
     EXPECT_GE (medianBlockNs, 199'000.0);
     EXPECT_LE (medianBlockNs * (double) ((sweepBlocks + 1) / 2), runNs);
+}
+
+TEST_F (CurveFixture, TheFullyWetTestReverbHasNoDelayToRead)
+{
+    // Its response is noise under a decaying envelope from the first sample on: no delayed copy of
+    // the input lies anywhere in it, and it reports no latency. The delay estimate's peak lands
+    // wherever the noise happens to line up best; that is no latency and is not shown as one.
+    juce::String error;
+    ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestReverb").getFullPathName(), error, -1)) << error;
+    slot.prepare (testsupport::sampleRate, 512);
+    const auto r = VhCurveAnalyzer::run (slot, {}, nullptr, {});
+    ASSERT_EQ (r.error, "");
+    EXPECT_TRUE (r.noDirectPath);
+    EXPECT_EQ (r.reportedLatency, 0);
+    const auto rows = frequencyMetrics (r, {}, { r });
+    bool found = false;
+    for (const auto& m : rows)
+        if (m.label == "MEASURED")
+        {
+            found = true;
+            EXPECT_EQ (m.value, "not measured") << r.measuredLatency;
+            EXPECT_EQ (m.detail, "no direct path");
+        }
+    EXPECT_TRUE (found);
 }
 
 TEST_F (CurveFixture, TestReverbAt384kHzReadsItsWhiteUnitEnergyResponseUpToNyquist)

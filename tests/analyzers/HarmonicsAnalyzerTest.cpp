@@ -2,6 +2,7 @@
 #include "core/VhSlotManager.h"
 #include "support/Decibels.h"
 #include "support/TestPlugins.h"
+#include "verdicts/VhDistortionVerdict.h"
 
 #include <gtest/gtest.h>
 
@@ -192,10 +193,13 @@ TEST (HarmonicsAnalyzer, SteadinessReadsInTimeAtEveryRate)
 
 TEST (HarmonicsAnalyzer, FailuresCarryTheirTexts)
 {
-    struct Case { const char* mode; const char* error; };
+    // A plug-in that gives nothing back was not measured: nothing of ours failed. One that gives
+    // back NaN broke the measurement.
+    struct Case { const char* mode; const char* error; int grade; const char* headline; };
     const Case cases[] = {
-        { "Silence", "output fundamental below -100 dB re stimulus (silent or gated output?)" },
-        { "NaN", "plugin produced non-finite output (NaN/inf)" },
+        { "Silence", "output fundamental below -100 dB re stimulus (silent or gated output?)", vhgrade::info,
+          "Not measured: the output is silent" },
+        { "NaN", "plugin produced non-finite output (NaN/inf)", vhgrade::warn, "Measurement failed" },
     };
     VhHarmonicsAnalyzer::Params params;
     params.fftSize = 16384;
@@ -206,6 +210,10 @@ TEST (HarmonicsAnalyzer, FailuresCarryTheirTexts)
         const auto r = VhHarmonicsAnalyzer::run (effect.slot, params, nullptr, {});
         EXPECT_EQ (r.error, c.error) << c.mode;
         EXPECT_EQ (r.thdDb, vhNotMeasured);
+        const auto verdict = distortionVerdict (r);
+        EXPECT_EQ (verdict.headline, c.headline) << c.mode;
+        EXPECT_EQ (verdict.grade, c.grade) << c.mode;
+        EXPECT_EQ (verdict.detail, c.error) << c.mode;
     }
 
     VhSlotManager manager;

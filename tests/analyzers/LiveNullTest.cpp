@@ -62,6 +62,8 @@ TEST_F (LiveNull, ReadsHowDeeplyBCancelsA)
         EXPECT_EQ (r.offsetSamples, c.offset);
         EXPECT_LT (r.fullBandNullDb, c.depthBelow);
         EXPECT_EQ (r.verdictText, "identical (nulls to silence)");
+        // Both give back what they were fed: their sameness says nothing about them.
+        EXPECT_TRUE (r.neitherActed()) << r.changeADb << " " << r.changeBDb;
         EXPECT_NEAR (r.gainMatchDb, 0.0, 1e-6);
         EXPECT_NEAR (r.loudnessALufs, r.loudnessBLufs, 1e-6);
         ASSERT_EQ (r.spectrumHz.size(), 1024u);
@@ -103,6 +105,10 @@ TEST_F (LiveNull, TheGainMatchHoldsOnceSmoothedAndTheListEmptiesWhenBGoes)
     ASSERT_EQ (list.size(), 1u);
     EXPECT_NEAR (list.front().gainMatchDb, 6.02, 0.05);
     EXPECT_LT (list.front().fullBandNullDb, -90.0);
+    // B at half the level differs from what it was fed by half of it: 20 log10 (1/2); A not at all.
+    EXPECT_FALSE (list.front().neitherActed());
+    EXPECT_NEAR (list.front().changeBDb, 20.0 * std::log10 (0.5), 0.05);
+    EXPECT_TRUE (isBelowFloor (list.front().changeADb, vhfloor::nullDb));
 
     b.clear();
     EXPECT_TRUE (waitUntil ("the null to go with B", [&] { return live.nullResults().empty(); }));

@@ -7,6 +7,7 @@
 #include "analyzers/VhStressAnalyzer.h"
 #include "core/VhPendingMessages.h"
 #include "core/VhPluginSlot.h"
+#include "mainwindow/VhFindingRows.h"
 #include "support/HostContract.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -19,14 +20,16 @@ namespace
 {
 constexpr int analyzerRunLimitMs = 600000;
 
-/** A slot of its own holding the stress plug-in with the given settings (name, value text). */
+/** A slot of its own holding the stress plug-in (or another of ours) with the given settings
+    (name, value text). */
 struct StressSlot
 {
-    explicit StressSlot (std::initializer_list<std::pair<const char*, const char*>> settings = {})
+    explicit StressSlot (std::initializer_list<std::pair<const char*, const char*>> settings = {},
+                         const char* bundle = "KeldaraTestStress")
     {
         formats.addFormat (new juce::VST3PluginFormat());
         juce::String error;
-        loaded = slot.loadFromPath (testplugins::ours ("KeldaraTestStress").getFullPathName(), error, -1);
+        loaded = slot.loadFromPath (testplugins::ours (bundle).getFullPathName(), error, -1);
         EXPECT_TRUE (loaded) << error;
         if (! loaded)
             return;
@@ -226,6 +229,15 @@ TEST (StressAnalyzer, BlockAndRateBehaviours)
         EXPECT_FALSE (r.buffersTested);
         EXPECT_FALSE (r.ratesTested);
         EXPECT_EQ (r.knobsMoved, 0);
+    }
+    // Silent at every control's ends: the loudest of them lies under the floor, no level.
+    {
+        StressSlot s ({ { "Mode", "Silence" } }, "KeldaraTestEffect");
+        ASSERT_TRUE (s.loaded);
+        const auto r = runOnWorker (s.slot, 2);
+        const auto extremes = stressFindingRows (r)[3];
+        EXPECT_EQ (extremes.label, "EXTREMES");
+        EXPECT_EQ (extremes.badge, "silent") << r.loudestDb;
     }
 }
 

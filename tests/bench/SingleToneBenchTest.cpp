@@ -98,7 +98,8 @@ TEST (SingleToneBench, ReportOfAPolynomial)
     EXPECT_EQ (report.line ("repeat:      "), "0.0000 dB");
     EXPECT_EQ (report.line ("latency:     "), "0 smp");
     EXPECT_EQ (report.line ("verdict:     "),
-               "Colors the sound with harmonics - character, not a flaw - THD 2.50 %, no aliasing on top; adds DC offset (-32.0 dB); "
+               "Colors the sound with harmonics - character, not a flaw - but it adds DC offset - THD 2.50 %, no aliasing on top; "
+               "adds DC offset (-32.0 dB); "
                "measured with a -6.0 dBFS tone at 999 Hz, 48 kHz");
 }
 

@@ -146,6 +146,9 @@ TEST (ChartView, ReadoutPicksBelowFortyAndWritesNotes)
     EXPECT_EQ (formatAxisValue (567.8, hz), "568 Hz");
     EXPECT_EQ (formatAxisValue (-3.456, { false, 0, 1, "dB", {} }), "-3.46 dB");
     EXPECT_EQ (formatAxisValue (-13.456, { false, 0, 1, {}, {} }), "-13.5");
+    // A flat response a hair under zero rounds to zero, which has no sign.
+    for (double tiny : { -0.0, -0.001, -0.004 })
+        EXPECT_EQ (formatAxisValue (tiny, { false, 0, 1, "dB", {} }), "0.00 dB") << tiny;
 }
 
 TEST (ChartView, PlayheadRepaintsOnlyOnAChange)

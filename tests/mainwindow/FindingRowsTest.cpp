@@ -229,6 +229,18 @@ TEST (SoftwareRows, SilentInstrumentJudgesOnlyTheAudioThreadAndItsProblems)
     expectRow (rows[6], { 2, "made no sound from a note at these settings - load a patch", "-" });
 }
 
+TEST (SoftwareRows, SilentEffectClaimsNoSameSound)
+{
+    // An effect silent on the probe leaves every comparison two silences: "same sound" says nothing.
+    auto r = testedEffect();
+    r.silentOutput = true;
+    const auto rows = softwareFindingRows (r);
+    ASSERT_EQ (rows.size(), 6u);
+    EXPECT_EQ (rows[0].kind, 0) << "the audio thread is watched whatever it plays";
+    for (size_t i = 1; i < rows.size(); ++i)
+        expectRow (rows[i], { 2, "no sound to compare - not judged", "-" });
+}
+
 TEST (StressRows, TablesPickTheFirstMatchingLine)
 {
     auto r = testedStress();

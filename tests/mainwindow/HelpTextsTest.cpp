@@ -32,6 +32,16 @@ TEST (HelpTexts, ReadoutLabelsGiveTheirHeadings)
         { "GAIN", "Gain" },
         { "PEAK", "True peak of the render" },
         { "TILT", "Tone tilt" },
+        // The PITCH view's metrics.
+        { "OFF THE NOTE", "Distance from the note" },
+        { "ON THE SCALE", "On the scale" },
+        { "WRONG NOTE", "Wrong notes" },
+        { "FLICKER", "Note flicker" },
+        { "LANDS IN", "Time to land" },
+        { "NEW CLICKS", "New clicks" },
+        { "DELAY", "Reported delay" },
+        { "ITS KEY", "The plugin's own key" },
+        { "PITCH", "Pitch" },
     };
     for (const auto& [label, heading] : cases)
     {

@@ -3,6 +3,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhNavigation.h"
 #include "panels/VhMessage.h"
+#include "signal/VhResultLists.h"
 #include "support/AutomaticCheckup.h"
 #include "support/JackServer.h"
 #include "support/TemporaryHome.h"
@@ -11,7 +12,10 @@
 #include "support/WindowPointer.h"
 #include "support/XdoTool.h"
 #include "uikit/ZuPopup.h"
+#include "uikit/ZuHouseTheme.h"
 #include "uikit/ZuPopupDetail.h"
+#include "verdicts/VhCheckupSummary.h"
+#include "verdicts/VhCompareVerdict.h"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +317,128 @@ TEST_F (MainWindowControls, YourAudioWithoutAFileShowsWhereToDropOne)
     EXPECT_LT (lit, along * 9 / 10) << "the outline is not dashed";
     const auto plus = picture.getPixelAt ((int) box.getCentreX(), (int) (box.getCentreY() - 20.0f));
     EXPECT_GT (plus.getBrightness(), 0.5f) << "no plus sign in the drop box";
+}
+
+namespace
+{
+/** The readouts of the strip, the verdict box and the findings page once the window is drawn,
+    and the picture it drew. */
+std::vector<VhExplainTarget> drawnTargets (VhMainComponent& window, juce::Image* picture = nullptr)
+{
+    auto image = window.createComponentSnapshot (window.getLocalBounds());
+    if (picture != nullptr)
+        *picture = image;
+    std::vector<VhExplainTarget> targets;
+    for (const auto* id : { "metricsStrip", "verdictBox", "findingsPage" })
+        if (const auto* surface = testsupport::readoutSurface (window, id); surface != nullptr && surface->isVisible())
+            targets.insert (targets.end(), surface->readouts().begin(), surface->readouts().end());
+    return targets;
+}
+
+/** The colour of a verdict cell's grade dot: 8 pixels round, after the cell's 10-pixel margin, the
+    22-pixel slot badge and a 10-pixel gap, centred on the cell's height. */
+juce::Colour gradeDotColour (const juce::Image& picture, const VhExplainTarget& cell)
+{
+    return picture.getPixelAt (juce::roundToInt (cell.area.getX() + 10.0f + 22.0f + 10.0f + 4.0f),
+                               juce::roundToInt (cell.area.getCentreY()));
+}
+
+const VhExplainTarget* targetTitled (const std::vector<VhExplainTarget>& targets, const juce::String& title)
+{
+    for (const auto& t : targets)
+        if (t.title == title)
+            return &t;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (MainWindowControls, ASilentAIsNotComparedInAvsBNorInTheShootout)
+{
+    juce::String error;
+    ASSERT_TRUE (main->loadPluginIntoSlot (1, testplugins::ours ("KeldaraTestEffect").getFullPathName(), error)) << error;
+    ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*main));
+    ASSERT_TRUE (testplugins::setByText (*main->pluginSlots().slots[0]->firstPlugin(), "Mode", "Silence"));
+    if (main->isLiveOn())
+    {
+        click (testsupport::buttonBox (*main, "live").getCentre());
+        ASSERT_TRUE (testsupport::waitNudgingThePointer ("LIVE to switch off", [this] { return ! main->isLiveOn(); }));
+    }
+    main->selectTab (VhTab::ab);
+    click (testsupport::buttonBox (*main, "measure").getCentre());
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the null test's result", [this] {
+        return ! main->measurementRunning() && ! main->tab<VhAbTab>().nullResults().empty();
+    })) << focusState();
+    const auto& nulls = main->tab<VhAbTab>().nullResults();
+    ASSERT_EQ (nulls.size(), 1u);
+    ASSERT_EQ (nulls.front().error, "");
+
+    // A gives back nothing: no null depth, loudness or match is a reading, and the page says so.
+    const auto targets = drawnTargets (*main);
+    const auto* verdict = targetTitled (targets, "VERDICT");
+    ASSERT_NE (verdict, nullptr);
+    EXPECT_TRUE (verdict->value.startsWith ("Not compared: A's output is silent")) << verdict->value;
+    EXPECT_EQ (verdict->grade, vhgrade::info);
+    const std::pair<const char*, const char*> readouts[] = { { "NULL", "not compared" }, { "LUFS A", "silent" },
+                                                              { "MATCH", "not matched" } };
+    for (const auto& [title, text] : readouts)
+    {
+        const auto* readout = targetTitled (targets, title);
+        ASSERT_NE (readout, nullptr) << title;
+        EXPECT_EQ (readout->value, text) << title;
+    }
+
+    // The shootout draws the same null: its verdict and figure name no number either.
+    main->setShootoutShown (true);
+    main->createComponentSnapshot (main->getLocalBounds());
+    EXPECT_EQ (compareVerdict (nulls.front()).headline, "Not compared: A's output is silent");
+    EXPECT_EQ (nullFigureText (nulls.front(), true), "not compared");
+    main->setShootoutShown (false);
+}
+
+TEST_F (MainWindowControls, AVerdictTextHasOneGradeOnTheTabAndTheOverview)
+{
+    // LIVE on, as a user leaves it: the verdict box holds a live verdict steady, never with the
+    // grade of another.
+    if (! main->isLiveOn())
+    {
+        click (testsupport::buttonBox (*main, "live").getCentre());
+        ASSERT_TRUE (testsupport::waitNudgingThePointer ("LIVE to switch on", [this] { return main->isLiveOn(); }));
+    }
+    main->selectTab (VhTab::distortion);
+    click (testsupport::buttonBox (*main, "measure").getCentre());
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the tone test's result", [this] {
+        return ! main->measurementRunning() && findResultBySlot (main->tab<VhDistortionTab>().harmonicsResults(), 0) != nullptr;
+    })) << focusState();
+    const auto* measured = findResultBySlot (main->tab<VhDistortionTab>().harmonicsResults(), 0);
+    ASSERT_NE (measured, nullptr);
+    ASSERT_EQ (measured->error, "");
+
+    // Each paint of the tab draws a verdict whose grade is the one its own text is given; the
+    // overview's row for the same result gives that text the same grade.
+    VhCheckupResults results;
+    results.harmonics = measured;
+    const auto overview = overallGrade (results).sound;
+    for (int paint = 0; paint < 6; ++paint)
+    {
+        juce::Image picture;
+        const auto targets = drawnTargets (*main, &picture);
+        const auto* verdict = targetTitled (targets, "VERDICT");
+        ASSERT_NE (verdict, nullptr) << paint;
+        EXPECT_EQ (verdict->slot, 0);
+        std::vector<VhSlotVerdict> verdicts;
+        bool found = false;
+        for (const auto& entry : main->collectVerdicts (verdicts))
+            if (verdict->value.startsWith (entry.verdict.headline))
+            {
+                found = true;
+                EXPECT_EQ (verdict->grade, entry.verdict.grade) << paint << ": " << verdict->value;
+                EXPECT_EQ (gradeDotColour (picture, *verdict).toString(), ZuHouseTheme::gradeColour (entry.verdict.grade).toString())
+                    << paint << ": the dot beside " << verdict->value;
+            }
+        EXPECT_TRUE (found) << paint << ": " << verdict->value;
+        if (verdict->value.startsWith (overview.headline))
+        {
+            EXPECT_EQ (verdict->grade, overview.grade) << paint << ": " << verdict->value;
+        }
+    }
 }

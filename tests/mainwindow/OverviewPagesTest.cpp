@@ -2,6 +2,7 @@
 // the real main component at 1440 x 900. Pictures land in the build folder's ui-shots.
 #include <gtest/gtest.h>
 
+#include "analyzers/VhChecksAnalyzer.h"
 #include "analyzers/VhCurveAnalyzer.h"
 #include "analyzers/VhNullAnalyzer.h"
 #include "bench/VhBenchFrame.h"
@@ -405,6 +406,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
         ASSERT_TRUE (testplugins::setByText (*slots.slots[0]->firstPlugin(), "Mode", c.modeA));
         ASSERT_TRUE (testplugins::setByText (*slots.slots[1]->firstPlugin(), "Mode", "Wire"));
         std::array<VhCurveResult, 2> curves;
+        std::array<VhChecksResult, 2> checks;
         for (int s = 0; s < 2; ++s)
         {
             auto& slot = *slots.getSlot (s);
@@ -418,7 +420,10 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             curve.pluginName = slot.getDisplayName();
             component->tab<VhFrequencyTab>().curveResults().push_back (curve);
             curves[(size_t) s] = curve;
+            checks[(size_t) s] = VhChecksAnalyzer::run (slot, {}, nullptr, {});
+            ASSERT_EQ (checks[(size_t) s].error, "");
         }
+        const auto stereo = stereoPathsRow (checks[0], checks[1]);
         const auto ab = VhNullAnalyzer::run (*slots.getSlot (0), *slots.getSlot (1), {}, nullptr, {});
         ASSERT_EQ (ab.error, "");
         component->tab<VhAbTab>().nullResults().push_back (ab);
@@ -469,6 +474,9 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
                 }
             }
             EXPECT_EQ (rows[1].bText, "0.00 dB") << "a wire passes 1 kHz at unity gain";
+            EXPECT_EQ (stereo.aText, "silent");
+            EXPECT_EQ (stereo.bText, "bit-exact");
+            EXPECT_EQ (stereo.verdict, "not compared - A's output is silent");
         }
         else
         {
@@ -478,6 +486,8 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             EXPECT_EQ (metric ("MATCH"), "0.00 dB");
             EXPECT_EQ (rows[0].verdict, "same amount of shaping");
             EXPECT_EQ (rows[1].verdict, "level-matched - the difference is not loudness");
+            // A wire passes each channel untouched: its paths cannot differ.
+            EXPECT_EQ (stereo.verdict, "both treat left and right alike");
         }
 
         component->setOverviewShown (false);

@@ -26,23 +26,40 @@ TEST (VerdictCells, CellsShareTheBoxEightPixelsApartAndLeaveRoomForTheLiveBadge)
     EXPECT_FLOAT_EQ (verdictCellAreas ({ 0, 0, 60, 36 }, 1, true)[0].getWidth(), 0.0f);
 }
 
-TEST (LiveGradeHold, ANewGradeShowsOnItsFifthEvaluationInARow)
+TEST (LiveGradeHold, ANewVerdictShowsOnItsFifthEvaluationInARowWithItsOwnGrade)
 {
     VhLiveGradeHold hold;
-    // The first grade itself needs five evaluations: before, nothing was shown (0).
-    for (int i = 1; i < 5; ++i)
-        EXPECT_EQ (hold.gradeToShow (0, 2), 0) << i;
-    EXPECT_EQ (hold.gradeToShow (0, 2), 2);
+    const auto clean = gradedVerdict (vhgrade::good, "Clean: distortion stays below audible territory", "THD 0.001 %");
+    const auto aliasing = gradedVerdict (vhgrade::warn, "Some aliasing sneaks in - can get audible on bright sources");
+    const auto expectShown = [] (const VhVerdict& shown, const VhVerdict& expected, int step)
+    {
+        EXPECT_EQ (shown.headline, expected.headline) << step;
+        EXPECT_EQ (shown.grade, expected.grade) << step;
+    };
 
-    // Flicker between 2 and 3 keeps 2.
+    // The first verdict shows at once, with its own grade.
+    expectShown (hold.verdictToShow (0, clean), clean, 0);
+
+    // Flicker between two verdicts keeps the first, text and grade together.
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (hold.gradeToShow (0, i % 2 == 0 ? 3 : 2), 2) << i;
+        expectShown (hold.verdictToShow (0, i % 2 == 0 ? aliasing : clean), clean, i);
 
+    // Five in a row: the new verdict shows, again with its own grade.
     for (int i = 1; i < 5; ++i)
-        EXPECT_EQ (hold.gradeToShow (0, 3), 2) << i;
-    EXPECT_EQ (hold.gradeToShow (0, 3), 3);
+        expectShown (hold.verdictToShow (0, aliasing), clean, i);
+    expectShown (hold.verdictToShow (0, aliasing), aliasing, 5);
+
+    // The shown verdict coming again brings its latest detail.
+    auto newer = aliasing;
+    newer.detail = "worst spur -84.0 dB";
+    EXPECT_EQ (hold.verdictToShow (0, newer).detail, "worst spur -84.0 dB");
+
+    // A grade change alone is a new verdict too.
+    auto regraded = aliasing;
+    regraded.grade = vhgrade::bad;
+    expectShown (hold.verdictToShow (0, regraded), aliasing, 6);
 
     // Slots hold apart; A minus B (-1) shares slot A's hold.
-    EXPECT_EQ (hold.gradeToShow (1, 3), 0);
-    EXPECT_EQ (hold.gradeToShow (-1, 3), 3);
+    expectShown (hold.verdictToShow (1, aliasing), aliasing, 7);
+    expectShown (hold.verdictToShow (-1, clean), aliasing, 8);
 }

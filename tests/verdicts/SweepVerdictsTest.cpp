@@ -109,7 +109,7 @@ TEST (SweepVerdicts, OneSweepBranches)
 
     struct Case { const char* what; VhImpulseResult result; int grade; const char* headline; const char* detail; };
     const Case cases[] = {
-        { "error", failed, 3, "Measurement failed", "no impulse response found (silent or gated output?)" },
+        { "error", failed, 0, "Not measured: the output is silent", "no impulse response found (silent or gated output?)" },
         { "no frequencies", ess ({}, {}), 2, "No harmonics in range to judge", "" },
         { "no finite THD", ess ({ 20.0f, 12000.0f }, { quietNaNf, quietNaNf }), 2, "No harmonics in range to judge", "" },
         { "clean, the order count named", ess ({ 20.0f, 6300.0f, 11000.0f }, { -120.0f, -95.5f, quietNaNf }, 10),
@@ -187,8 +187,8 @@ TEST (SweepVerdicts, ImdGrades)
     VhImdResult failed;
     failed.error = "output tones below -100 dB re stimulus (silent or gated output?)";
     const auto v = imdVerdict (failed);
-    EXPECT_EQ (v.grade, 3);
-    EXPECT_EQ (v.headline, "Measurement failed");
+    EXPECT_EQ (v.grade, 0);
+    EXPECT_EQ (v.headline, "Not measured: the output is silent");
     EXPECT_EQ (v.detail, failed.error);
 }
 

@@ -94,6 +94,7 @@ void appendHonestySection (VhReportOut& out, const VhReportInput& input, int slo
         << "- Latency: reported " << r.reportedLatency << " smp before audio, " << r.reportedLatencyAfterAudio
         << " after; "
         << (r.silentOutput            ? silent
+            : r.noDirectPath          ? juce::String ("not measured (no direct path)")
             : r.latencyUnreadable()   ? unreadableLatencyText (r.correlation, r.measuredLatency)
                                       : "measured " + formatFixed (r.measuredLatency, 1) + " smp"
                                             + (r.latencyAtSearchLimit ? " (at the search limit - may be larger)" : ""))
@@ -101,7 +102,10 @@ void appendHonestySection (VhReportOut& out, const VhReportInput& input, int slo
         << "- Bypass: "
         << (r.bypassTested ? "null " + reportDbText (r.bypassNullDb) + " vs input, bypassed signal lands at "
                                  + formatFixed (r.bypassLatency, 1) + " smp ("
-                                 + (r.silentOutput ? "processed: " + silent : "processed at " + formatFixed (r.measuredLatency, 1)) + ")"
+                                 + (r.silentOutput   ? "processed: " + silent
+                                    : r.noDirectPath ? juce::String ("processed: not measured (no direct path)")
+                                                     : "processed at " + formatFixed (r.measuredLatency, 1))
+                                 + ")"
                            : juce::String ("no bypass parameter exposed"))
         << "\n";
     if (! r.silentOutput)
