@@ -370,9 +370,14 @@ private:
         if (current.mode == null)
         {
             if (slotCount() >= 2 && works[0].state.samplesPushed > 0 && works[1].state.samplesPushed > 0)
-                publishNull (analyseLiveNull (works[0].state, works[1].state, nullSmoothing,
-                                              { current.sampleRate, channelModeName (current.channelMode), ! materialLoop.empty(),
-                                                &stimulusRing }));
+            {
+                auto result = analyseLiveNull (works[0].state, works[1].state, nullSmoothing,
+                                               { current.sampleRate, channelModeName (current.channelMode), ! materialLoop.empty(),
+                                                 &stimulusRing });
+                if (result.has_value() && ! materialLoop.empty())
+                    result->file = juce::File (current.materialFile);
+                publishNull (std::move (result));
+            }
             return true;
         }
 

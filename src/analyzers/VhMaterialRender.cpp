@@ -209,6 +209,9 @@ VhMaterialResult VhMaterialRender::run (VhPluginSlot& slot, const Params& params
     result.pluginName = slot.getDisplayName();
     result.sampleRate = params.sampleRate;
     result.bpm = params.bpm;
+    result.source = params.source;
+    if (params.source == 0)
+        result.file = params.file;
     const double rate = params.sampleRate;
 
     const auto fail = [&result] (const juce::String& error)

@@ -358,6 +358,7 @@ VhNullResult VhNullAnalyzer::run (VhPluginSlot& slotA, VhPluginSlot& slotB, cons
     {
         if (! readNullSignalFile (params.file, rate, signal, result.source, result.error))
             return result;
+        result.file = params.file;
     }
     else
     {

@@ -22,6 +22,8 @@ inline constexpr const char* materialLraNotMeasured = "not measured (shorter tha
 struct VhMaterialResult : VhResultHead
 {
     juce::String sourceLabel;   // the file's name (with the resampling note), or "KELDARA " + the source
+    int source = 0;             // what went in, as the render's source number (0 the file)
+    juce::File file;            // the file that went in; none for a generated input
     double seconds = 0.0;       // length analysed after alignment
     double bpm = 120.0;
     bool stereo = false;        // the file had two or more channels

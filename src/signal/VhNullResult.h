@@ -17,6 +17,7 @@ struct VhNullResult
     juce::String nameA;             // slot A's display name
     juce::String nameB;             // slot B's display name
     juce::String source;            // "pink noise", or the file's name (with the resampling note)
+    juce::File file;                // the file that played; none for the pink noise
     double sampleRate = 48000.0;
 
     double loudnessALufs = 0.0;     // gated loudness of A's aligned output

@@ -12,6 +12,7 @@
 #include "tabs/VhOtherTabMetrics.h"
 #include "tabs/VhPerPassJob.h"
 #include "verdicts/VhCompareVerdict.h"
+#include "verdicts/VhMeasuredAt.h"
 
 namespace
 {
@@ -67,7 +68,10 @@ void VhAbTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
     for (const auto& record : currentNulls)
         if (resultOk (record))
         {
-            verdicts.push_back ({ -1, compareVerdict (record) });
+            // A null measured on another signal than SIGNAL shows names its own.
+            const auto shownFile = isExistingFile (nullSettings.file) ? nullSettings.file.getFullPathName() : juce::String();
+            verdicts.push_back ({ -1, compareVerdict (record),
+                                  inputNote ({ record.file.getFullPathName(), record.source }, { shownFile, {} }) });
             break;
         }
 }

@@ -154,7 +154,12 @@ void VhDistortionTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) con
             nameOwnLevels (verdicts, thdSweeps, [] (const VhThdSweepResult& r) { return ! r.againstLevel; }, "tones", chipLevel);
     }
     else if (shownKind == Kind::exponentialSweep)
+    {
         collectEssSweepVerdicts (host, sweeps, verdicts);
+        for (auto& entry : verdicts)
+            if (const auto* sweep = findResultBySlot (sweeps, entry.slot))
+                entry.conditions = levelNote ("sweep", sweep->levelDbfs, chipLevel);
+    }
     else if (isIntermodulation (shownKind))
     {
         collectImdVerdicts (host, intermodulation, verdicts);

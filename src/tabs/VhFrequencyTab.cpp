@@ -93,7 +93,12 @@ void VhFrequencyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 void VhFrequencyTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
     if (view == View::decay)
+    {
         collectDecayVerdicts (host, decays, verdicts);
+        for (auto& entry : verdicts)
+            if (const auto* decay = findResultBySlot (decays, entry.slot))
+                entry.conditions = levelNote ("sweep", decay->levelDbfs, sweepSettings.levelDb);
+    }
     else
     {
         collectResponseVerdicts (host, curves, verdicts);

@@ -10,8 +10,10 @@
 #include "tabs/VhOtherTabMetrics.h"
 #include "tabs/VhPerPassJob.h"
 #include "tabs/VhPitchSummary.h"
+#include "signal/VhMaterialStimuli.h"
 #include "uikit/VhSlotLooks.h"
 #include "verdicts/VhLaneCollectors.h"
+#include "verdicts/VhMeasuredAt.h"
 
 #include <algorithm>
 #include "signal/VhResultLists.h"
@@ -20,6 +22,14 @@ namespace
 {
 constexpr juce::uint32 liveColourA = 0xff5fb6d6;
 constexpr juce::uint32 liveColourB = 0xfff09a86;
+
+/** What a render went in with: a test input by its name, a file by its path and the seconds read. */
+VhInputConditions renderedInput (const VhMaterialResult& render)
+{
+    if (render.source != 0)
+        return { sourceName (render.source), sourceName (render.source), render.bpm, 0.0 };
+    return { render.file.getFullPathName(), render.file.getFileNameWithoutExtension(), render.bpm, render.readSeconds };
+}
 } // namespace
 
 bool VhYourAudioTab::startTabJob (const VhRunContext& run)
@@ -78,6 +88,21 @@ void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 void VhYourAudioTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
     collectMaterialVerdicts (host, currentRenders, verdicts);
+    // A render of another input, tempo or length than the chips show names its own.
+    for (auto& entry : verdicts)
+        if (const auto* render = findResultBySlot (currentRenders, entry.slot))
+            entry.conditions = inputNote (renderedInput (*render), inputShownFor (*render));
+}
+
+VhInputConditions VhYourAudioTab::inputShownFor (const VhMaterialResult& render) const
+{
+    if (signal != Signal::yourFile)
+        return { sourceName ((int) signal), sourceName ((int) signal), renderSettings.bpm, 0.0 };
+    // The file's length is known from the render of that file; the next one reads up to LENGTH of it.
+    const auto path = renderSettings.file.getFullPathName();
+    const auto sameFile = render.source == 0 && render.file.getFullPathName() == path;
+    const auto nextSeconds = std::min ({ render.fileSeconds, renderSettings.maxSeconds, VhMaterialRender::longestSeconds (render.sampleRate) });
+    return { path, renderSettings.file.getFileNameWithoutExtension(), renderSettings.bpm, sameFile ? nextSeconds : 0.0 };
 }
 
 bool VhYourAudioTab::hasCurrentResult() const

@@ -4,6 +4,7 @@
 #include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 #include "tabs/VhTabView.h"
+#include "verdicts/VhMeasuredAt.h"
 
 #include <vector>
 
@@ -138,6 +139,9 @@ private:
     void addInputChips (std::vector<VhChip>& chips);
     void showInputPicker();
     void showKeyPicker();
+    /** What the chips show goes in next, with the length the next render reads of the file that
+        render read (it alone tells the file's length). */
+    VhInputConditions inputShownFor (const VhMaterialResult& render) const;
     VhMaterialRender::Params renderSettings;
     View view = View::beforeAfter;
     Signal signal = Signal::yourFile;

@@ -74,6 +74,19 @@ juce::String musicLevelNote (bool drivenPassRan, double driveDb)
     return "music at " + formatSignedDbfs (driveDb - 1.0) + " peaks";
 }
 
+juce::String inputNote (const VhInputConditions& measured, const VhInputConditions& shown)
+{
+    const auto differs = [] (double a, double b, double by) { return a > 0.0 && b > 0.0 && std::abs (a - b) > by; };
+    juce::String note;
+    if (measured.id != shown.id)
+        note << " on " << measured.name;
+    else if (differs (measured.seconds, shown.seconds, 0.5))
+        note << " on the first " << formatFixed (measured.seconds, measured.seconds < 10.0 ? 1 : 0) << " s";
+    if (differs (measured.bpm, shown.bpm, 0.5))
+        note << " at " << juce::roundToInt (measured.bpm) << " BPM";
+    return note.isEmpty() ? note : "measured" + note;
+}
+
 void markSettingsChanged (std::vector<VhMetricGroup>& groups, const std::function<juce::String (int slot)>& noteOfSlot)
 {
     std::vector<juce::String> notes;

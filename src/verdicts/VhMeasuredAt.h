@@ -29,6 +29,23 @@ juce::String levelNote (const juce::String& signalName, double playedDbfs, doubl
     1 dB below it); empty when the pass did not run. */
 juce::String musicLevelNote (bool drivenPassRan, double driveDb);
 
+/** What a result went in with, as a page's chips name it: which input (id tells inputs apart, name
+    is what the text calls it), the tempo and how many seconds of a file were read. A tempo or a
+    length of 0 is not part of the conditions. */
+struct VhInputConditions
+{
+    juce::String id;       // the file's full path, or the test input's name
+    juce::String name;     // "pink noise", or the file's name
+    double bpm = 0.0;
+    double seconds = 0.0;
+};
+
+/** "measured on pink noise at 128 BPM" when a result went in with another input than the page's
+    chips show; "measured on the first 10 s at 128 BPM" or "measured at 128 BPM" for the same input
+    read to another length (more than half a second apart) or played at another tempo (more than
+    half a BPM apart). Empty when they agree. */
+juce::String inputNote (const VhInputConditions& measured, const VhInputConditions& shown);
+
 /** Puts each slot's settingsChangedNote (from noteOfSlot) in front of its headline numbers, in the
     warning grade; the other groups get an empty cell there so that the columns stay aligned. Groups
     of no single slot and failed measurements are left as they are. */
