@@ -206,6 +206,8 @@ TEST_F (MaterialRender, FileAtAnotherRateIsResampledAndSaysSo)
     const auto r = render (fileParams (file));
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.sourceLabel, "take 1.wav  (resampled from 44100 Hz)");
+    EXPECT_EQ (r.source, 0);
+    EXPECT_EQ (r.file, file);
     EXPECT_NEAR ((double) r.wetLeft.size(), 88200.0 * 48000.0 / 44100.0, 1.0);
     EXPECT_NEAR (r.seconds, 2.0, 1.0 / testsupport::sampleRate);
 }
@@ -285,6 +287,8 @@ TEST_F (MaterialRender, DelayIsFoundByCorrelationAndTakenOut)
     const auto r = render (sourceParams (1));
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.sourceLabel, "KELDARA pink noise");
+    EXPECT_EQ (r.source, 1);
+    EXPECT_EQ (r.file, juce::File());
     EXPECT_FALSE (r.stereo);
     EXPECT_NEAR (r.measuredLatency, 480.0, 0.05);
     EXPECT_FALSE (r.alignedByReport);

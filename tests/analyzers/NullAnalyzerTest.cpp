@@ -80,6 +80,7 @@ TEST (NullAnalyzer, SamePlugInInBothSlotsCancelsToSilence)
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.nameA, "ZaMaximX2");
     EXPECT_EQ (r.source, "pink noise");
+    EXPECT_EQ (r.file, juce::File());
     EXPECT_EQ (r.channel, "left");
     EXPECT_NEAR (r.offsetSamples, 0.0, 1e-3);
     EXPECT_NEAR (r.gainMatchDb, 0.0, 1e-4);
@@ -169,6 +170,7 @@ TEST (NullAnalyzer, UserFileIsResampledAndNamed)
 
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.source, "take 1.wav (resampled from 44100 Hz)");
+    EXPECT_EQ (r.file, file);
     EXPECT_EQ (r.residual.size(), (size_t) (88200LL * 48000 / 44100)) << "the signal's resampled length";
     EXPECT_EQ (r.verdictText, neitherActedText) << "a limiter below its threshold and a wire pass the signal unchanged";
     // The file's 997 Hz tone at 8000 / 32768 of full scale, K-weighted (about +0.7 dB at 1 kHz).

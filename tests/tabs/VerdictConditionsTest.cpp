@@ -1,6 +1,7 @@
 // A verdict beside chips that show other conditions than its result was measured under names its
 // own; one measured under what the chips show says nothing more. Through each tab's own interface
 // against a fake window.
+#include "analyzers/VhMaterialRender.h"
 #include "signal/VhImpulseResult.h"
 #include "signal/VhMaterialResult.h"
 #include "signal/VhNullResult.h"
@@ -9,6 +10,8 @@
 #include "tabs/VhDistortionTab.h"
 #include "tabs/VhFrequencyTab.h"
 #include "tabs/VhYourAudioTab.h"
+#include "support/SlotFixture.h"
+#include "support/TestPlugins.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,35 @@ TEST (VerdictConditions, YourAudioNamesTheInputTempoAndLengthItsRenderWentInWith
     whole.fileSeconds = whole.readSeconds = 8.0;
     tab.takeMeasured ({ whole });
     EXPECT_EQ (conditionsOfSlot (tab, 0), "");
+}
+
+struct VerdictConditionsOfARender : slotfixture::LoneSlot
+{
+};
+
+// A real render of pink noise through our test effect: its verdict names pink noise once INPUT
+// shows white noise, and nothing while INPUT shows pink noise at the tempo it played at.
+TEST_F (VerdictConditionsOfARender, PinkNoiseThroughTheTestEffectIsNamedUnderAnotherInput)
+{
+    load (testplugins::ours ("KeldaraTestEffect"));
+    slot.prepare (48000.0, 512);
+    VhMaterialRender::Params params;
+    params.source = (int) VhYourAudioTab::Signal::pinkNoise;
+    params.noiseSeconds = 2.0;
+    params.bpm = 100.0;
+    const auto render = VhMaterialRender::run (slot, params, nullptr, {});
+    ASSERT_EQ (render.error, "");
+
+    FakeTabContext window;
+    VhYourAudioTab tab (window);
+    tab.materialParams().bpm = 100.0;
+    tab.materialSignal() = VhYourAudioTab::Signal::pinkNoise;
+    tab.takeMeasured ({ render });
+    EXPECT_EQ (conditionsOfSlot (tab, 0), "");
+    tab.materialSignal() = VhYourAudioTab::Signal::whiteNoise;
+    EXPECT_EQ (conditionsOfSlot (tab, 0), "measured on pink noise");
+    tab.materialParams().bpm = 140.0;
+    EXPECT_EQ (conditionsOfSlot (tab, 0), "measured on pink noise at 100 BPM");
 }
 
 TEST (VerdictConditions, ANullMeasuredOnAnotherSignalThanSignalShowsNamesIt)

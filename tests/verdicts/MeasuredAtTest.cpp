@@ -54,6 +54,31 @@ TEST (MeasuredAt, ALevelIsNamedWhereThePageShowsAnotherOrNone)
     EXPECT_EQ (musicLevelNote (false, 0.0), "");
 }
 
+TEST (MeasuredAt, AnInputIsNamedWhereThePageShowsAnother)
+{
+    const VhInputConditions song { "/music/song.wav", "song", 120.0, 30.0 };
+    struct Case
+    {
+        const char* what;
+        VhInputConditions shown;
+        const char* note;
+    };
+    const Case cases[] = {
+        { "the same", song, "" },
+        { "a tempo within half a BPM", { "/music/song.wav", "song", 120.4, 30.0 }, "" },
+        { "a length within half a second", { "/music/song.wav", "song", 120.0, 30.4 }, "" },
+        { "another input", { "pink noise", "pink noise", 120.0, 0.0 }, "measured on song" },
+        { "another input and tempo", { "pink noise", "pink noise", 126.0, 0.0 }, "measured on song at 120 BPM" },
+        { "another length and tempo", { "/music/song.wav", "song", 90.0, 45.0 }, "measured on the first 30 s at 120 BPM" },
+        { "no tempo shown", { "/music/song.wav", "song", 0.0, 30.0 }, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (inputNote (song, c.shown), c.note) << c.what;
+
+    // A short read keeps its tenth of a second.
+    EXPECT_EQ (inputNote ({ "/a.wav", "a", 0.0, 4.5 }, { "/a.wav", "a", 0.0, 8.0 }), "measured on the first 4.5 s");
+}
+
 TEST (MeasuredAt, TheMarkLeadsTheChangedSlotsNumbersAndKeepsTheColumnsAligned)
 {
     std::vector<VhMetricGroup> groups (3);
