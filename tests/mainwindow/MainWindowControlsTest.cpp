@@ -5,6 +5,7 @@
 #include "panels/VhMessage.h"
 #include "signal/VhResultLists.h"
 #include "support/AutomaticCheckup.h"
+#include "support/DesktopWindow.h"
 #include "support/JackServer.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
@@ -23,22 +24,15 @@
 
 namespace
 {
-struct MainWindowControls : ::testing::Test
+struct MainWindowControls : testsupport::DesktopWindow
 {
     testsupport::TemporaryHome home;
-    std::unique_ptr<VhMainComponent> main;
 
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs a display";
-        main = std::make_unique<VhMainComponent>();
-        main->addToDesktop (0);
-        main->setTopLeftPosition (0, 0);
-        main->setVisible (true);
-        main->toFront (true);
-        ASSERT_TRUE (testsupport::waitUntil ("the window to take the focus", [] { return juce::Process::isForegroundProcess(); }));
-        ASSERT_TRUE (testsupport::deliverQueuedMessages());
+        testsupport::DesktopWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
 
         juce::String error;
         ASSERT_TRUE (main->loadPluginIntoSlot (0, testplugins::ours ("KeldaraTestEffect").getFullPathName(), error)) << error;

@@ -6,6 +6,7 @@
 #include "panels/VhParamDeck.h"
 #include "signal/VhNumberFormat.h"
 #include "support/AutomaticCheckup.h"
+#include "support/DesktopWindow.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -17,23 +18,9 @@
 
 namespace
 {
-struct StaleResultWindow : ::testing::Test
+struct StaleResultWindow : testsupport::DesktopWindow
 {
     testsupport::TemporaryHome home;
-    std::unique_ptr<VhMainComponent> main;
-
-    void SetUp() override
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs a display";
-        main = std::make_unique<VhMainComponent>();
-        main->addToDesktop (0);
-        main->setTopLeftPosition (0, 0);
-        main->setVisible (true);
-        main->toFront (true);
-        ASSERT_TRUE (testsupport::waitUntil ("the window to take the focus", [] { return juce::Process::isForegroundProcess(); }));
-        ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    }
 
     void TearDown() override
     {
