@@ -410,6 +410,9 @@ TEST (ReportSections, HonestyOfASilentOutputSaysWhatWasNotMeasured)
     EXPECT_EQ (lineStarting (lines, "- Latency:"), "- Latency: reported 0 smp before audio, 0 after; not measured (silent output)");
     EXPECT_TRUE (lineStarting (lines, "- Bypass:").endsWith ("(processed: not measured (silent output))"))
         << lines.joinIntoString ("\n");
+    // A bypass null past what the float renders resolve reads as below the one null floor.
+    EXPECT_TRUE (lineStarting (lines, "- Bypass:").startsWith ("- Bypass: null below the measurement floor (< -140 dB) vs input"))
+        << lines.joinIntoString ("\n");
     EXPECT_EQ (lineStarting (lines, "- Polarity"), "- Polarity not measured (silent output)");
     EXPECT_EQ (lineStarting (lines, "- Stereo:"), "- Stereo: not measured (silent output)");
     EXPECT_EQ (lineStarting (lines, "- Music-like material"), "- Music-like material through it as set: -14.5 LUFS in, out not measured (silent output)");
