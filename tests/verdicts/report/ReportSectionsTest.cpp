@@ -476,3 +476,31 @@ TEST (ReportSections, APluginMeasuredCompressingIsNotCalledNeutral)
         EXPECT_EQ (lineStarting (lines, "**Measured at a NEUTRAL setting**").isNotEmpty(), c.neutral) << c.what;
     }
 }
+
+TEST (ReportSections, HeadToHeadNamesTheLatencyItDidNotReadAndTheNullFloor)
+{
+    // A fully wet tail has no delayed copy of the input to time, whatever the search landed on; a
+    // silent output has none at all. A bypass null past the float renders' resolution is below
+    // the one null floor, a coloring bypass a number.
+    std::vector<VhChecksResult> checks (2);
+    checks[0].noDirectPath = true;
+    checks[0].measuredLatency = 825.0;
+    checks[0].bypassTested = true;
+    checks[0].bypassNullDb = -300.0;
+    checks[1].slot = 1;
+    checks[1].reportedLatency = 64;
+    checks[1].measuredLatency = 64.0;
+    checks[1].correlation = 0.99;
+    checks[1].bypassTested = true;
+    checks[1].bypassNullDb = -19.27;
+    VhReportInput input;
+    input.checks = &checks;
+    EXPECT_EQ (lineStarting (sectionReportLines (input, 2), "| latency (smp) |"),
+               "| latency (smp) | 0 reported / not measured (no direct path) | 64 reported / 64.0 measured |");
+    EXPECT_EQ (lineStarting (sectionReportLines (input, 2), "| bypass null |"),
+               "| bypass null | below the measurement floor (< -140 dB) | -19.3 dB |");
+
+    checks[1].silentOutput = checks[1].noDirectPath = true;
+    EXPECT_EQ (lineStarting (sectionReportLines (input, 2), "| latency (smp) |"),
+               "| latency (smp) | 0 reported / not measured (no direct path) | 64 reported / not measured (silent output) |");
+}
