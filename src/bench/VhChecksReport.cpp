@@ -23,7 +23,9 @@ juce::String latencyLine (const VhChecksResult& r)
                + " smp, " + VhRenderText::silentOutput + "\n";
     juce::String line = "latency:     reported " + juce::String (r.reportedLatency) + " -> "
                         + juce::String (r.reportedLatencyAfterAudio) + " smp, ";
-    if (r.latencyUnreadable())
+    if (r.noDirectPath)
+        line << VhRenderText::noDirectPath;
+    else if (r.latencyUnreadable())
         line << unreadableLatencyText (r.correlation, r.measuredLatency);
     else
         line << "measured " << formatFixed (r.measuredLatency, 1) << " smp (coherence " << formatFixed (r.correlation, 3)
@@ -45,8 +47,9 @@ juce::String bypassLine (const VhChecksResult& r)
 {
     if (! r.bypassTested)
         return "bypass null: no bypass parameter exposed\n";
-    const auto processedAt = r.silentOutput ? juce::String ("processed: ") + VhRenderText::silentOutput
-                                            : "processed at " + formatFixed (r.measuredLatency, 1);
+    const auto processedAt = r.silentOutput   ? juce::String ("processed: ") + VhRenderText::silentOutput
+                             : r.noDirectPath ? juce::String ("processed: ") + VhRenderText::noDirectPath
+                                              : "processed at " + formatFixed (r.measuredLatency, 1);
     return "bypass null: " + flooredDbText (r.bypassNullDb, vhfloor::nullDb, 1)
            + (r.bypassNullDb > -60.0 ? "  (!) bypass colors the signal" : "  (honest bypass)") + ", lands at "
            + formatFixed (r.bypassLatency, 1) + " smp (" + processedAt + ")\n";

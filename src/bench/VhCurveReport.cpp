@@ -1,5 +1,6 @@
 #include "bench/VhCurveReport.h"
 
+#include "signal/VhBlockRunner.h"
 #include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "verdicts/VhVerdictText.h"
@@ -40,7 +41,7 @@ juce::String curveReportText (const VhCurveResult& r, const juce::String& format
     }
     // Without a direct path the output is no delayed copy of the input: there is no delay to time.
     if (r.noDirectPath)
-        text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, not measured (no direct path)\n");
+        text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, " + VhRenderText::noDirectPath + "\n");
     else if (! r.latencyReadable())
         text << ("latency:       reported " + juce::String (r.reportedLatency) + " smp, "
                  + unreadableLatencyText (r.latencyCorrelation, r.measuredLatency) + "\n");

@@ -50,8 +50,12 @@ juce::String recallLine (const VhStressResult& r)
     if (! r.recallTested)
         return "not tested";
     juce::String line = r.savesNoState ? "SAVES NO STATE, " : "";
-    line << r.controlsLost << " controls lost, null " << nullDbText (r.recallNullDb) << "  repeat "
-         << nullDbText (r.recallRepeatDb) << "  settled after " << decimalsText (r.settleSeconds, 2) << " s";
+    line << r.controlsLost << " controls lost, ";
+    if (r.recallSoundNotCompared())
+        line << "sound not compared (" << r.notTestedReason() << ")";
+    else
+        line << "null " << nullDbText (r.recallNullDb) << "  repeat " << nullDbText (r.recallRepeatDb);
+    line << "  settled after " << decimalsText (r.settleSeconds, 2) << " s";
     if (r.recallFails())
         line << "  (!)";
     return line;

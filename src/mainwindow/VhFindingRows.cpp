@@ -295,6 +295,8 @@ VhFinding recallRow (const VhStressResult& r)
     if (r.controlsLost >= 1)
         return finding (1, juce::String (r.controlsLost) + " come back wrong: " + firstThreeNames (r.lost),
                         juce::String (r.controlsLost) + " lost");
+    if (r.recallSoundNotCompared())
+        return notJudged ("controls come back; the sound was not compared (" + r.notTestedReason() + ")");
     if (r.settleSeconds > 1.5)
         return finding (0, "comes back - after gliding for " + findingOneDecimal (r.settleSeconds) + " s", badge);
     return finding (0, "every control and the sound come back", badge);

@@ -33,6 +33,8 @@ struct VhRenderText
     static constexpr const char* implausible = "plugin produced implausible output (> +40 dBFS)";
     /** A reading that needs the output's signal, when the output was silent or not finite. */
     static constexpr const char* silentOutput = "not measured (silent output)";
+    /** A delay or polarity, when the output is no delayed copy of the input (a fully wet reverb). */
+    static constexpr const char* noDirectPath = "not measured (no direct path)";
 };
 
 /** A sidechain input bus fed with a signal of its own: buffer channels firstChannel ..

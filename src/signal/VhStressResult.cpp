@@ -1,5 +1,7 @@
 #include "signal/VhStressResult.h"
 
+#include "core/VhNotMeasured.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,11 @@ bool VhStressResult::ratesDrift() const
 bool VhStressResult::recallFails() const
 {
     return recallTested && (vhStandsAboveRepeat (recallNullDb, recallRepeatDb) || controlsLost > 0 || savesNoState);
+}
+
+bool VhStressResult::recallSoundNotCompared() const
+{
+    return recallTested && ! vhIsMeasured (recallNullDb);
 }
 
 juce::String VhStressResult::notTestedReason() const

@@ -70,6 +70,8 @@ struct VhStressResult : VhResultHead
     bool ratesDrift() const;
     /** The reload test ran and the sound or a control came back wrong, or nothing was saved. */
     bool recallFails() const;
+    /** The reload test ran, but the sound before it was silent or not finite: no null was read. */
+    bool recallSoundNotCompared() const;
     /** Why the tests that need the output's signal did not run: "NaN / inf output at default
         settings" or "silent output". */
     juce::String notTestedReason() const;

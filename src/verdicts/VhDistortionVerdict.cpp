@@ -91,6 +91,7 @@ VhVerdict distortionVerdict (const VhHarmonicsResult& r)
 
     // A warning that lowers the grade is named in the headline too: one headline keeps one grade.
     const auto mainHeadline = verdict.headline;
+    const bool mainClean = verdict.grade == vhgrade::good;
     juce::String lowered;
     const auto warn = [&verdict, &lowered] (const juce::String& text, const char* inHeadline)
     {
@@ -108,7 +109,9 @@ VhVerdict distortionVerdict (const VhHarmonicsResult& r)
     const auto otherThd = resolvedOtherChannelThd (r);
     if (otherChannelWorthNoting (thd, otherThd, r.otherChannelLevelDiffDb))
     {
-        if (! otherThd.belowFloor && otherThd.db > (thd.belowFloor ? thd.floorDb : thd.db) + 3.0)
+        // Only a clean main channel is called clean; a good grade lowered by a warning is a warn,
+        // so this headline is always a warn. A main channel with faults of its own keeps its headline.
+        if (mainClean && ! otherThd.belowFloor && otherThd.db > (thd.belowFloor ? thd.floorDb : thd.db) + 3.0)
             verdict.headline = "Clean on the " + r.channel + ", but the other channel distorts";
         warn (otherChannelThdText (otherThd, r.otherChannelLevelDiffDb), "the other channel differs");
     }

@@ -109,10 +109,11 @@ bool comparedNoSoundSomewhere (const VhSoftwareResult& r)
 VhVerdict softwareGradeAndHeadline (const VhSoftwareResult& r, const juce::StringArray& problems, bool severe)
 {
     const int n = problems.size();
+    // A plug-in that made no sound somewhere had nothing compared there: no faults is no clean bill.
+    if (n == 0 && comparedNoSoundSomewhere (r))
+        return gradedVerdict (vhgrade::info, "No faults found, but it made no sound - load a patch and measure again");
     if (n == 0)
-        return gradedVerdict (vhgrade::good, comparedNoSoundSomewhere (r)
-                                                 ? "No faults found, but it made no sound - load a patch and measure again"
-                                                 : "Built properly: clean on sessions, instances and transport");
+        return gradedVerdict (vhgrade::good, "Built properly: clean on sessions, instances and transport");
     if (n == 1 && ! severe)
         return gradedVerdict (vhgrade::warn, "One weak spot: " + problems[0]);
 

@@ -97,6 +97,20 @@ TEST (ChecksBenchMode, TheEffectsFindingsInTheirLines)
     }
 }
 
+TEST (ChecksBenchMode, NoDirectPathTimesNoDelay)
+{
+    // The test reverb at its defaults is the wet tail alone: a noise response with no delayed copy
+    // of the input in it, so no latency is read, neither on its own line nor beside the bypass. Its
+    // bypass is the host's, which hands the input back untouched: nothing of it left to read.
+    const auto r = checks ({ testplugins::oursPath ("KeldaraTestReverb") });
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (reportlines::startingWith (r.lines, "latency:"), "latency:     reported 0 -> 0 smp, not measured (no direct path)");
+    EXPECT_EQ (reportlines::startingWith (r.lines, "bypass null:"),
+               "bypass null: below the measurement floor (< -140 dB)  (honest bypass), lands at 0.0 smp "
+               "(processed: not measured (no direct path))");
+    EXPECT_FALSE (r.output.contains ("processed at")) << r.output;
+}
+
 TEST (ChecksBenchMode, HissIsNumberedAndFlagged)
 {
     // Noise of -100 dBFS RMS: audible hiss (above -120, at most -90 dBFS).

@@ -84,7 +84,8 @@ TEST (StressBenchMode, ReportLines)
     EXPECT_EQ (got[6], "             clicks: Drive");
     EXPECT_EQ (got[7], "             2 judged on low + mid + high, normal or hot (the single tone missed them)");
     EXPECT_EQ (got[8], "extremes:    0 failures, loudest n/a");
-    EXPECT_EQ (got[9], "recall:      SAVES NO STATE, 2 controls lost, null n/a  repeat n/a  settled after 0.50 s  (!)");
+    // No null was read: the sound before the reload was silent, so nothing was compared.
+    EXPECT_EQ (got[9], "recall:      SAVES NO STATE, 2 controls lost, sound not compared (silent output)  settled after 0.50 s  (!)");
     EXPECT_EQ (got[10], "             lost: Gain");
     EXPECT_EQ (got[11], "             lost: Drive");
     EXPECT_TRUE (got[12].startsWith ("verdict:     ")) << got[12];
@@ -191,6 +192,10 @@ TEST (StressBenchMode, NaNAtTheDefaultsBlamesNoControl)
     EXPECT_EQ (reportlines::startingWith (lines, "buffers:"), "buffers:     not tested (NaN / inf output at default settings)");
     EXPECT_EQ (reportlines::startingWith (lines, "rates:"), "rates:       not tested (NaN / inf output at default settings)");
     EXPECT_EQ (reportlines::startingWith (lines, "knobs:"), "knobs:       not moved (NaN / inf output at default settings)");
+    // Output that is NaN before and after the reload has no null: no number and no "silent".
+    EXPECT_TRUE (reportlines::startingWith (lines, "recall:")
+                     .startsWith ("recall:      0 controls lost, sound not compared (NaN / inf output at default settings)  settled after "))
+        << run.output;
     EXPECT_EQ (reportlines::startingWith (lines, "verdict:"), "verdict:     1 problem: puts out NaN / inf at its default settings - "
                                                               "no control moved: its output is NaN / inf before any moves");
     for (const char* blame : { "at min", "at max", "stays broken", "no effect:", "unsure:", "clicks:", "silent output" })
@@ -213,6 +218,10 @@ TEST (StressBenchMode, ASilentOutputLeavesTheControlsNotMeasured)
                "             not measured (silent output): Gain")
         << run.output;
     EXPECT_TRUE (reportlines::startingWith (lines, "verdict:").endsWith (" - 21 controls not measured (silent output)")) << run.output;
+    // Silence before and after the reload compares nothing: the recall names no null for the sound.
+    EXPECT_TRUE (reportlines::startingWith (lines, "recall:")
+                     .startsWith ("recall:      0 controls lost, sound not compared (silent output)  settled after "))
+        << run.output;
     for (const char* claim : { "no effect:", "changed nothing" })
         EXPECT_FALSE (run.output.find (claim) != std::string::npos) << claim << "\n" << run.output;
 }

@@ -1,6 +1,7 @@
 // The rows of the SOFTWARE and STRESS result cards, built from records whose findings are known.
 #include <gtest/gtest.h>
 
+#include "core/VhNotMeasured.h"
 #include "mainwindow/VhFindingRows.h"
 
 namespace
@@ -312,6 +313,9 @@ TEST (StressRows, TablesPickTheFirstMatchingLine)
     expectRow (stressFindingRows (r)[4], { 0, "every control and the sound come back", "bit-exact" });
     r.settleSeconds = 2.0;
     expectRow (stressFindingRows (r)[4], { 0, "comes back - after gliding for 2.0 s", "bit-exact" });
+    // A silent output leaves no sound to compare: no null, and no claim that the sound came back.
+    r.recallNullDb = r.recallRepeatDb = vhNotMeasured;
+    expectRow (stressFindingRows (r)[4], { 2, "controls come back; the sound was not compared (silent output)", "-" });
     r.controlsLost = 1;
     r.lost = { "Mix" };
     expectRow (stressFindingRows (r)[4], { 1, "1 come back wrong: Mix", "1 lost" });

@@ -163,7 +163,7 @@ TEST (CheckupSummary, WithOnlyASoftwareResultTheOverallVerdictIsTheSoftwareLane)
         { "clean", clean, vhgrade::good },
         { "a crash", crashed, vhgrade::bad },
         { "one weak spot", lostKnob, vhgrade::warn },
-        { "silent, with a note", silent, vhgrade::good },
+        { "silent, with a note", silent, vhgrade::info },
     };
     for (const auto& c : cases)
     {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -84,8 +85,14 @@ TEST (DistortionVerdict, EveryBranchAndWarning)
           1, clean, "THD 0.010 %" },
         { "other channel distorts 6 dB more", [] (auto& r) { r.otherChannelThdDb = -74.0; },
           3, otherChannelDistorts, "THD 0.010 %; the other channel reads THD -74.0 dB - set CHANNEL to stereo to see both" },
+        // A main channel with faults of its own is not called clean: it keeps its own headline and grade.
         { "bad stays bad when the other channel distorts", [] (auto& r) { r.worstSpurDb = -50.0; r.spurAboveLocalFloorDb = 20.0; r.otherChannelThdDb = -40.0; },
-          4, otherChannelDistorts, "worst spur 50.0 dB below the tone; the other channel reads THD -40.0 dB - set CHANNEL to stereo to see both" },
+          4, "Adds audible digital junk (aliasing) unrelated to the note", "worst spur 50.0 dB below the tone; the other channel reads THD -40.0 dB - set CHANNEL to stereo to see both" },
+        { "coloring main channel, the other distorts more", [] (auto& r) { r.thdDb = -40.0; r.thdPercent = 1.0; r.otherChannelThdDb = -30.0; },
+          3, "Colors the sound with harmonics - character, not a flaw - but the other channel differs",
+          "THD 1.00 %, no aliasing above the noise floor; the other channel reads THD -30.0 dB - set CHANNEL to stereo to see both" },
+        { "clean with a true-peak warning, the other channel distorts", [] (auto& r) { r.truePeakDb = 1.5; r.otherChannelThdDb = -74.0; },
+          3, otherChannelDistorts, "THD 0.010 %; output peaks 1.50 dBTP - will clip converters; the other channel reads THD -74.0 dB - set CHANNEL to stereo to see both" },
         { "channels apart in level", [] (auto& r) { r.otherChannelThdDb = -80.0; r.otherChannelLevelDiffDb = 0.3; },
           3, clean + " - but the other channel differs", "THD 0.010 %; the other channel reads THD -80.0 dB, 0.3 dB apart in level - set CHANNEL to stereo to see both" },
         { "other channel cleaner", [] (auto& r) { r.thdDb = -40.0; r.thdPercent = 1.0; r.otherChannelThdDb = -60.0; },
@@ -104,6 +111,8 @@ TEST (DistortionVerdict, EveryBranchAndWarning)
           1, clean, "THD below the measurement floor (< -90 dB)" },
     };
 
+    // One headline text carries one grade, wherever it is shown.
+    std::map<juce::String, int> gradeOfHeadline;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -112,6 +121,7 @@ TEST (DistortionVerdict, EveryBranchAndWarning)
         const auto v = distortionVerdict (r);
         EXPECT_EQ (v.grade, c.grade);
         EXPECT_EQ (v.headline, c.headline);
+        EXPECT_EQ (gradeOfHeadline.emplace (v.headline, v.grade).first->second, v.grade) << v.headline;
         // Every reading names the tone it came from (the clean result's -6 dBFS at 1 kHz, 48 kHz).
         const juce::String conditions = "measured with a -6.0 dBFS tone at 1 kHz, 48 kHz";
         const auto detail = c.headline == "Measurement failed" ? c.detail

@@ -1,4 +1,5 @@
 // The head-to-head comparison of the markdown report.
+#include "signal/VhBlockRunner.h"
 #include "signal/VhChecksResult.h"
 #include "signal/VhMeasurementFloors.h"
 #include "signal/VhCurveResult.h"
@@ -190,10 +191,13 @@ void appendMetrics (VhReportOut& out, const Side& a, const Side& b)
     appendRow (out, "largest excess group delay", a.curve, b.curve, [] (const C& r) { return largestGroupDelayText (&r); });
     appendRow (out, "time-variant", a.curve, b.curve, [] (const C& r) { return juce::String (r.timeVariant ? "YES" : "no"); });
     appendRow (out, "latency (smp)", a.checks, b.checks, [] (const K& r) {
-        return juce::String (r.reportedLatency) + " reported / " + formatFixed (r.measuredLatency, 1) + " measured";
+        const auto measured = r.silentOutput   ? juce::String (VhRenderText::silentOutput)
+                              : r.noDirectPath ? juce::String (VhRenderText::noDirectPath)
+                                               : formatFixed (r.measuredLatency, 1) + " measured";
+        return juce::String (r.reportedLatency) + " reported / " + measured;
     });
     appendRow (out, "bypass null", a.checks, b.checks,
-               [] (const K& r) { return r.bypassTested ? reportDbText (r.bypassNullDb) : juce::String ("no bypass"); });
+               [] (const K& r) { return r.bypassTested ? flooredDbText (r.bypassNullDb, vhfloor::nullDb, 1) : juce::String ("no bypass"); });
     appendRow (out, "polarity", a.checks, b.checks, [] (const K& r) {
         return juce::String (r.noDirectPath ? "not judged" : r.inverted ? "INVERTED" : "normal");
     });

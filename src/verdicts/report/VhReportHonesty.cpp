@@ -94,16 +94,16 @@ void appendHonestySection (VhReportOut& out, const VhReportInput& input, int slo
         << "- Latency: reported " << r.reportedLatency << " smp before audio, " << r.reportedLatencyAfterAudio
         << " after; "
         << (r.silentOutput            ? silent
-            : r.noDirectPath          ? juce::String ("not measured (no direct path)")
+            : r.noDirectPath          ? juce::String (VhRenderText::noDirectPath)
             : r.latencyUnreadable()   ? unreadableLatencyText (r.correlation, r.measuredLatency)
                                       : "measured " + formatFixed (r.measuredLatency, 1) + " smp"
                                             + (r.latencyAtSearchLimit ? " (at the search limit - may be larger)" : ""))
         << "\n"
         << "- Bypass: "
-        << (r.bypassTested ? "null " + reportDbText (r.bypassNullDb) + " vs input, bypassed signal lands at "
+        << (r.bypassTested ? "null " + flooredDbText (r.bypassNullDb, vhfloor::nullDb, 1) + " vs input, bypassed signal lands at "
                                  + formatFixed (r.bypassLatency, 1) + " smp ("
                                  + (r.silentOutput   ? "processed: " + silent
-                                    : r.noDirectPath ? juce::String ("processed: not measured (no direct path)")
+                                    : r.noDirectPath ? "processed: " + juce::String (VhRenderText::noDirectPath)
                                                      : "processed at " + formatFixed (r.measuredLatency, 1))
                                  + ")"
                            : juce::String ("no bypass parameter exposed"))

@@ -121,8 +121,11 @@ void appendExtremesAndRecall (VhReportOut& out, const VhStressResult& r)
     if (! r.internalLost.isEmpty())
         out << "; internal controls with a different value after reload (may be display state, judge by the sound null): "
             << reportSafeJoin (r.internalLost, ", ");
-    out << ", sound after reload " << reportDbText (r.recallNullDb) << " vs before (run-to-run "
-        << reportDbText (r.recallRepeatDb) << ")";
+    if (r.recallSoundNotCompared())
+        out << ", sound after reload not compared (" << r.notTestedReason() << ")";
+    else
+        out << ", sound after reload " << reportDbText (r.recallNullDb) << " vs before (run-to-run "
+            << reportDbText (r.recallRepeatDb) << ")";
     if (r.settleSeconds > 1.5)
         out << "; after loading, the sound glided for about " << formatFixed (r.settleSeconds, 1) << " s before it settled";
     out << "\n";

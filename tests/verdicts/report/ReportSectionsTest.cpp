@@ -410,6 +410,9 @@ TEST (ReportSections, HonestyOfASilentOutputSaysWhatWasNotMeasured)
     EXPECT_EQ (lineStarting (lines, "- Latency:"), "- Latency: reported 0 smp before audio, 0 after; not measured (silent output)");
     EXPECT_TRUE (lineStarting (lines, "- Bypass:").endsWith ("(processed: not measured (silent output))"))
         << lines.joinIntoString ("\n");
+    // A bypass null past what the float renders resolve reads as below the one null floor.
+    EXPECT_TRUE (lineStarting (lines, "- Bypass:").startsWith ("- Bypass: null below the measurement floor (< -140 dB) vs input"))
+        << lines.joinIntoString ("\n");
     EXPECT_EQ (lineStarting (lines, "- Polarity"), "- Polarity not measured (silent output)");
     EXPECT_EQ (lineStarting (lines, "- Stereo:"), "- Stereo: not measured (silent output)");
     EXPECT_EQ (lineStarting (lines, "- Music-like material"), "- Music-like material through it as set: -14.5 LUFS in, out not measured (silent output)");
@@ -472,4 +475,32 @@ TEST (ReportSections, APluginMeasuredCompressingIsNotCalledNeutral)
         const auto lines = sectionReportLines (input);
         EXPECT_EQ (lineStarting (lines, "**Measured at a NEUTRAL setting**").isNotEmpty(), c.neutral) << c.what;
     }
+}
+
+TEST (ReportSections, HeadToHeadNamesTheLatencyItDidNotReadAndTheNullFloor)
+{
+    // A fully wet tail has no delayed copy of the input to time, whatever the search landed on; a
+    // silent output has none at all. A bypass null past the float renders' resolution is below
+    // the one null floor, a coloring bypass a number.
+    std::vector<VhChecksResult> checks (2);
+    checks[0].noDirectPath = true;
+    checks[0].measuredLatency = 825.0;
+    checks[0].bypassTested = true;
+    checks[0].bypassNullDb = -300.0;
+    checks[1].slot = 1;
+    checks[1].reportedLatency = 64;
+    checks[1].measuredLatency = 64.0;
+    checks[1].correlation = 0.99;
+    checks[1].bypassTested = true;
+    checks[1].bypassNullDb = -19.27;
+    VhReportInput input;
+    input.checks = &checks;
+    EXPECT_EQ (lineStarting (sectionReportLines (input, 2), "| latency (smp) |"),
+               "| latency (smp) | 0 reported / not measured (no direct path) | 64 reported / 64.0 measured |");
+    EXPECT_EQ (lineStarting (sectionReportLines (input, 2), "| bypass null |"),
+               "| bypass null | below the measurement floor (< -140 dB) | -19.3 dB |");
+
+    checks[1].silentOutput = checks[1].noDirectPath = true;
+    EXPECT_EQ (lineStarting (sectionReportLines (input, 2), "| latency (smp) |"),
+               "| latency (smp) | 0 reported / not measured (no direct path) | 64 reported / not measured (silent output) |");
 }
