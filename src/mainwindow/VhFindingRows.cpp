@@ -322,6 +322,8 @@ juce::String testDbText (const VhSoftwareResult& result, double db)
 
 juce::String stressDbText (double db)
 {
+    if (db <= -998.0)
+        return "-"; // nothing was read
     return db <= -200.0 ? juce::String ("bit-exact") : findingOneDecimal (db) + " dB";
 }
 

@@ -66,6 +66,7 @@ TEST (FindingTexts, DecibelsCountsAndNameLists)
                            DbCase { &sampleCompare, -42.34, "-42.3 dB" }, DbCase { &spectral, -42.34, "-42.3 dB apart" } })
         EXPECT_EQ (testDbText (*c.result, c.db), c.text) << c.db;
 
+    EXPECT_EQ (stressDbText (-999.0), "-") << "nothing read is not bit-exact";
     EXPECT_EQ (stressDbText (-250.0), "bit-exact");
     EXPECT_EQ (stressDbText (-200.0), "bit-exact");
     EXPECT_EQ (stressDbText (-199.0), "-199.0 dB");
