@@ -46,7 +46,7 @@ constexpr int typeButtonTypes[] = { 1, 2, 3, 4, 5, 6, 7, 8, 0 };
 const juce::String yourAudioLink = "LISTEN ON YOUR AUDIO >";
 } // namespace
 
-VhOverviewPage::VhOverviewPage() : VhPointerSurface (componentId) {}
+VhOverviewPage::VhOverviewPage() : VhActionPage (componentId) {}
 
 void VhOverviewPage::setContent (VhOverviewContent contentToShow)
 {
@@ -83,10 +83,7 @@ std::vector<Rectangle<float>> VhOverviewPage::layOut (Rectangle<float> frame)
         }
     }
 
-    std::vector<Rectangle<float>> elementBoxes;
-    for (const auto& element : elements)
-        elementBoxes.push_back (element.area);
-    return elementBoxes;
+    return elementBoxes();
 }
 
 VhOverviewPage::LaneGeometry VhOverviewPage::layOutLane (Rectangle<float> lane, const VhOverviewLane& laneContent)
@@ -190,23 +187,6 @@ VhOverviewPage::LaneGeometry VhOverviewPage::layOutLane (Rectangle<float> lane, 
         geometry.rows.push_back (rowGeometry);
     }
     return geometry;
-}
-
-int VhOverviewPage::elementLitAt (juce::Point<float> pointInParent) const
-{
-    return hoveredHotspotAt (elements, pointInParent);
-}
-
-void VhOverviewPage::elementClicked (int index)
-{
-    if (onAction != nullptr)
-        onAction (elements[(size_t) index].action);
-}
-
-void VhOverviewPage::pointerOverElement (int, juce::Point<float> pointInParent)
-{
-    if (onPointerOver != nullptr)
-        onPointerOver (pointInParent);
 }
 
 void VhOverviewPage::paintPageButton (juce::Graphics& g, Rectangle<float> area, const juce::String& label, bool outlined) const

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "mainwindow/VhHotspot.h"
+#include "mainwindow/VhActionPage.h"
 #include "mainwindow/VhOverviewCard.h"
-#include "mainwindow/VhPointerSurface.h"
 #include "verdicts/VhVerdict.h"
 
 #include <array>
-#include <functional>
 #include <vector>
 
 /** One question of a lane. */
@@ -53,21 +51,14 @@ struct VhOverviewContent
 /** The overview page as a child of the window over the chart frame: the home screen with nothing
     loaded, else one lane per loaded slot with its verdict, its next step and its four questions.
     Its buttons, links, cards and rows report their page action codes when clicked. */
-class VhOverviewPage final : public VhPointerSurface
+class VhOverviewPage final : public VhActionPage
 {
 public:
     static constexpr const char* componentId = "overviewPage";
 
     VhOverviewPage();
 
-    /** A click on a button, a link, a card, a row or a lane, with its action code. */
-    std::function<void (int action)> onAction;
-    /** The pointer moved over the page's elements, at a point of the parent. */
-    std::function<void (juce::Point<float>)> onPointerOver;
-
     void setContent (VhOverviewContent contentToShow);
-    /** The page's elements and their action codes, as last laid out, in registration order. */
-    const std::vector<VhHotspot>& hotspots() const noexcept { return elements; }
 
 private:
     struct RowGeometry
@@ -78,7 +69,7 @@ private:
     };
     struct LaneGeometry
     {
-        juce::Rectangle<float> lane, header, rest, headline, second, linkBox, linkTarget, testedAs, testedAsBand;
+        juce::Rectangle<float> lane, header, rest, headline, linkBox, linkTarget, testedAs, testedAsBand;
         juce::Rectangle<float> typeWell, typeLine, doneWell, doneText, openIt, measureAgain;
         std::array<juce::Rectangle<float>, 9> typeButtons {};
         bool roomy = false;
@@ -88,14 +79,10 @@ private:
     VhOverviewContent content;
     juce::Rectangle<float> titleBand, shootoutButton;
     std::vector<LaneGeometry> lanes;
-    std::vector<VhHotspot> elements;
 
     std::vector<juce::Rectangle<float>> layOut (juce::Rectangle<float> areaInParent) override;
     LaneGeometry layOutLane (juce::Rectangle<float> lane, const VhOverviewLane& laneContent);
     void paintContent (juce::Graphics& g) override;
-    void elementClicked (int index) override;
-    void pointerOverElement (int index, juce::Point<float> pointInParent) override;
-    int elementLitAt (juce::Point<float> pointInParent) const override;
     void paintHome (juce::Graphics& g) const;
     void paintLane (juce::Graphics& g, const LaneGeometry& geometry, const VhOverviewLane& lane) const;
     void paintRows (juce::Graphics& g, const LaneGeometry& geometry, const VhOverviewLane& lane) const;
