@@ -134,16 +134,23 @@ void VhMainComponent::wireChildren()
         addChildComponent (*surface);
     }
 
-    shootoutPage = std::make_unique<VhShootoutPage>();
-    shootoutPage->onAction = [this] (int action)
+    const auto pageAction = [this] (int action)
     {
         if (! clickGetsPastOverlays())
             return;
         closeExplanation();
         runPageAction (action);
     };
-    shootoutPage->onPointerOver = [this] (juce::Point<float> pointer) { setHoverTip ({}, {}, {}, {}, pointer, false); };
+    const auto pagePointer = [this] (juce::Point<float> pointer) { setHoverTip ({}, {}, {}, {}, pointer, false); };
+    shootoutPage = std::make_unique<VhShootoutPage>();
+    shootoutPage->onAction = pageAction;
+    shootoutPage->onPointerOver = pagePointer;
     addChildComponent (*shootoutPage);
+
+    overviewPage = std::make_unique<VhOverviewPage>();
+    overviewPage->onAction = pageAction;
+    overviewPage->onPointerOver = pagePointer;
+    addChildComponent (*overviewPage);
 
     // Over every other child, in the order they cover each other: the last one on top.
     overlays.dropVeil = std::make_unique<VhDropVeil>();

@@ -29,10 +29,10 @@
 #include "mainwindow/VhFindingRows.h"
 #include "mainwindow/VhFindingsPage.h"
 #include "mainwindow/VhHelpTexts.h"
-#include "mainwindow/VhHotspot.h"
 #include "mainwindow/VhMetricsStripView.h"
 #include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhOverviewCard.h"
+#include "mainwindow/VhOverviewPage.h"
 #include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
@@ -179,7 +179,6 @@ public:
     /** Some loaded slot's first member is missing or has no audio input. */
     bool anySlotIsInstrument() const;
     bool tabHasLiveView() const;
-    bool isHoverInside (juce::Rectangle<float> area) const;
     /** Records, per slot, the first plug-in's settings under which the given tabs are measured. */
     void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
     /** The present settings of the slots with results filed under settings, one text. */
@@ -382,14 +381,11 @@ public:
     void checkLayoutBeforePaint();
 
     // -- Pointer, keys and callbacks
-    using Hotspot = VhHotspot;
-    /** Keeps the hover state of the window's own controls, the cursor and the hovered page element. */
+    /** The window's own surface offers no tip: whatever showed goes. */
     void mouseMove (const juce::MouseEvent& event) override;
     /** Nothing is hovered any more; the tooltip goes. */
     void mouseExit (const juce::MouseEvent& event) override;
-    /** Notes which control the press falls on. */
-    void mouseDown (const juce::MouseEvent& event) override;
-    /** Turns a click on the window's own surface into its action (see the .cpp for the order). */
+    /** A click on the window's own surface closes the explanation. */
     void mouseUp (const juce::MouseEvent& event) override;
     /** Runs the action code of a page element (tab, checkup, shootout page, slot action). */
     void runPageAction (int code);
@@ -415,19 +411,10 @@ public:
     /** The cards under slot 0 or 1's lane, from its last checkup's type plan and the current
         results, in display order; none for General or any other slot. */
     std::vector<VhOverviewCard> overviewCards (int slot) const;
-    /** The home screen with nothing loaded, else one lane per loaded slot; registers the page's
-        hotspots. */
-    void paintOverview (juce::Graphics& g);
-    /** One loaded slot's lane: its verdict, its next step and its four questions. */
-    void paintOverviewLane (juce::Graphics& g, juce::Rectangle<float> lane, int slot);
-    /** The dashed drop box with its plus sign, title and subtitle. */
-    void paintDropZone (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& title,
-                        const juce::String& subtitle);
+    /** What the overview page shows: the home screen with nothing loaded, else a lane per loaded slot. */
+    VhOverviewContent overviewContent() const;
     /** What the shootout page shows: A against B after a shootout. */
     VhShootoutContent shootoutContent() const;
-    /** The overview's form of a page button, in the given rectangle. */
-    void drawPageButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, int action,
-                         bool lit, bool outlined);
     // Checkup and shootout runs, the overview's slot actions and links (VhMainComponentCheckup.cpp,
     // VhMainComponentShootout.cpp).
     /** What a checkup job measures with, copied at its start. */
@@ -611,11 +598,6 @@ public:
     juce::Rectangle<int> getChartFrame() const noexcept { return chartFrame; }
     juce::Rectangle<float> getChartFrameF() const noexcept { return chartFrameF; }
 
-    // What the painters and the pointer left behind.
-    const std::vector<VhHotspot>& getPageHotspots() const noexcept { return pageHotspots; }
-    juce::Point<float> getHoverPos() const noexcept { return hoverPos; }
-    bool isHoverValid() const noexcept { return hoverValid; }
-
     // Updates and exports.
     const VhUpdateCheck::Result& getUpdateResult() const noexcept { return updateResult; }
     bool isUpdateForced() const noexcept { return updateForced; }
@@ -650,14 +632,6 @@ public:
     }
     /** Whether a slot's test type counts as chosen (by the user or a checkup). */
     void setSlotTypeChosen (int slot, bool chosen) { slotTypeSet.at ((size_t) slot) = chosen; }
-    void setPageHotspots (std::vector<VhHotspot> hotspots) { pageHotspots = std::move (hotspots); }
-    /** The pointer as the hover state last recorded it. */
-    void setHoverPoint (juce::Point<float> point) noexcept
-    {
-        hoverPos = point;
-        hoverValid = true;
-    }
-    void clearHoverPoint() noexcept { hoverValid = false; }
     /** The update banner goes at once and a later offer is judged as at start (not asked for). */
     void resetUpdateOffer()
     {
@@ -674,20 +648,6 @@ public:
         reportCopiedUntil = reportCopied;
         copiedUntil = chartCopied;
     }
-
-    // -- Pointer hits
-    /** What of the window's own surface lies under a point: the controls the hover state and a
-        click look at, -1 or empty for none. */
-    struct PointerHit
-    {
-        int hotspot = -1;
-        bool operator== (const PointerHit&) const = default;
-    };
-    PointerHit hitAt (juce::Point<float> point);
-    /** The hover state the window paints now. */
-    PointerHit hoveredHit() const;
-    /** Repaints the areas whose look follows the hover state of the hit. */
-    void repaintHoverOf (const PointerHit& hit);
 
 private:
     // =====================================================================================
@@ -706,8 +666,6 @@ private:
     int hardwareOutputPair = 0, hardwareInputPair = 0;
     std::array<int, 2> hardwareLatency { -1, -1 };
     juce::String chainSignature;
-    juce::Point<float> hoverPos { -1000000.0f, -1000000.0f };
-    bool hoverValid = false;
     std::array<juce::String, 2> lastSlotIdentity; // what each slot renders through, at the last slot change
     bool axisSnap = true;
     std::array<bool, 2> lastEditorOpen { false, false };
@@ -777,10 +735,7 @@ private:
     juce::uint32 reportCopiedUntil = 0;          // millisecond counter until which EXPORT shows "COPIED"
 
     // -- data: pointer
-    std::vector<VhHotspot> pageHotspots; // filled by the page painters, in registration order
-    int hoveredHotspot = -1;
     std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons
-    std::optional<PointerHit> pressHit; // what the press of the click now under way fell on
 
     // -- data: pages
     // audio input, listening and drops
@@ -793,6 +748,7 @@ private:
     std::unique_ptr<VhMetricsStripView> metricsStrip;
     std::unique_ptr<VhFindingsPage> findingsPage;
     std::unique_ptr<VhShootoutPage> shootoutPage;
+    std::unique_ptr<VhOverviewPage> overviewPage;
 
     // -- data: overlays
     VhWindowOverlays overlays; // the cards, veils and tips over the children

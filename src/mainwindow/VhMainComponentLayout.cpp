@@ -65,6 +65,7 @@ void VhMainComponent::resized()
     metricsStrip->setBand (juce::Rectangle<int> (contentX + 10, y + 8 + v + e, iw, m).toFloat());
     findingsPage->setArea (chartFrameF);
     shootoutPage->setArea (chartFrameF);
+    overviewPage->setArea (chartFrameF);
     chartView->setBounds (contentX + 10, y + 8 + v + e + m, iw, room - m);
 
     layOutActionBar();

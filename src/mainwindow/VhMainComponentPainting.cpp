@@ -1,5 +1,6 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhDropZone.h"
 #include "mainwindow/VhEmptyStateTexts.h"
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhTrackedText.h"
@@ -89,7 +90,7 @@ void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
     else if (awaitsAudioFile (c))
     {
         const auto box = frame.withSizeKeepingCentre (std::min (frame.getWidth() - 80.0f, 620.0f), 150.0f);
-        c.paintDropZone (g, box, "DROP AN AUDIO FILE HERE", "a loop, a mix, a vocal - or pick a test signal under INPUT, bottom left");
+        drawDropZone (g, box, "DROP AN AUDIO FILE HERE", "a loop, a mix, a vocal - or pick a test signal under INPUT, bottom left");
     }
     else
     {
@@ -163,6 +164,7 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
     verdictBox->setVisible (page == Page::chart);
     findingsPage->setVisible (page == Page::resultView);
     shootoutPage->setVisible (page == Page::shootout);
+    overviewPage->setVisible (page == Page::overview);
     switch (page)
     {
         case Page::chart:
@@ -181,9 +183,7 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
             break;
         }
         case Page::overview:
-            // The overview has a painter of its own.
-            pageHotspots.clear();
-            paintOverview (g);
+            overviewPage->setContent (overviewContent());
             break;
         case Page::shootout:
             shootoutPage->setContent (shootoutContent());

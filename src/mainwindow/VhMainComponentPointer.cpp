@@ -6,10 +6,6 @@
 #include "uikit/ZuPopup.h"
 
 #include <algorithm>
-#include <utility>
-
-using juce::Point;
-using juce::Rectangle;
 
 void VhMainComponent::setHoverTip (const juce::String& tipId, const juce::String& text, const juce::String& detail,
                                    juce::Rectangle<float> area, juce::Point<float> pointer, bool placeAbove)
@@ -50,88 +46,22 @@ void VhMainComponent::filesDropped (const juce::StringArray& files, int, int)
         showMessage (*this, "COULD NOT LOAD THAT PLUGIN", error, true);
 }
 
-VhMainComponent::PointerHit VhMainComponent::hitAt (juce::Point<float> point)
-{
-    PointerHit hit;
-    if (overviewShown)
-        hit.hotspot = hoveredHotspotAt (pageHotspots, point);
-    return hit;
-}
-
-void VhMainComponent::mouseDown (const juce::MouseEvent& event)
-{
-    pressHit = hitAt (event.position);
-}
-
 void VhMainComponent::mouseMove (const juce::MouseEvent& event)
 {
-    const auto point = event.position;
-    const auto hit = hitAt (point);
-    const auto before = hoveredHit();
-
-    hoveredHotspot = hit.hotspot;
-    hoverPos = point;
-    hoverValid = true;
-    if (! (hit == before))
-    {
-        repaintHoverOf (before);
-        repaintHoverOf (hit);
-    }
-
-    const auto clickable = hoveredHotspot >= 0;
-    setMouseCursor (clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    updateHoverHelp (point);
+    updateHoverHelp (event.position);
 }
 
 void VhMainComponent::mouseExit (const juce::MouseEvent&)
 {
-    const auto before = hoveredHit();
-    hoveredHotspot = -1;
-    hoverValid = false;
     overlays.tip->clearHover();
-    repaintHoverOf (before);
 }
 
-VhMainComponent::PointerHit VhMainComponent::hoveredHit() const
+void VhMainComponent::mouseUp (const juce::MouseEvent&)
 {
-    PointerHit hit;
-    hit.hotspot = hoveredHotspot;
-    return hit;
-}
-
-void VhMainComponent::repaintHoverOf (const PointerHit& hit)
-{
-    // Only what a hover lights: a whole window repainted on every hover change keeps a busy
-    // machine's message thread painting for half a second while the pointer moves on.
-    // A lit button's glow reaches three pixels beyond its box, and its edge pixels are blended.
-    const auto area = [this] (Rectangle<float> lit) { repaint (lit.getSmallestIntegerContainer().expanded (4)); };
-    if (hit.hotspot >= 0 && hit.hotspot < (int) pageHotspots.size())
-        area (pageHotspots[(size_t) hit.hotspot].area);
-}
-
-void VhMainComponent::mouseUp (const juce::MouseEvent& event)
-{
-    // A press dragged off its control and let go elsewhere is no click: it acts on neither.
-    const auto pressed = std::exchange (pressHit, std::nullopt);
-    if (pressed.has_value() && ! (*pressed == hitAt (event.position)))
-        return;
     if (! clickGetsPastOverlays())
         return;
-
-    const auto point = event.position;
-
     if (overlays.explanation->isOpen())
         closeExplanation();
-
-    if (overviewShown)
-    {
-        const auto hit = clickedHotspot (pageHotspots, point);
-        if (hit >= 0)
-        {
-            runPageAction (pageHotspots[(size_t) hit].action);
-            return;
-        }
-    }
 }
 
 void VhMainComponent::runPageAction (int code)

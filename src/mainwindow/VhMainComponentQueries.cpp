@@ -53,11 +53,6 @@ bool VhMainComponent::tabHasLiveView() const
     return shownTab().offersLive();
 }
 
-bool VhMainComponent::isHoverInside (juce::Rectangle<float> area) const
-{
-    return hoverValid && area.contains (hoverPos);
-}
-
 void VhMainComponent::snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun)
 {
     snapshotsBeforeJob = slotSettingsSnapshots;

@@ -43,7 +43,7 @@ bool showsSpectrum (const VhNullResult& ab)
 }
 } // namespace
 
-VhShootoutPage::VhShootoutPage() : VhPointerSurface (componentId) {}
+VhShootoutPage::VhShootoutPage() : VhActionPage (componentId) {}
 
 void VhShootoutPage::setContent (VhShootoutContent contentToShow)
 {
@@ -92,27 +92,7 @@ std::vector<Rectangle<float>> VhShootoutPage::layOut (Rectangle<float> frame)
     if (! card.isEmpty())
         elements.push_back ({ card, VhPageAction::selecting (VhTab::ab).toCode() });
 
-    std::vector<Rectangle<float>> elementBoxes;
-    for (const auto& element : elements)
-        elementBoxes.push_back (element.area);
-    return elementBoxes;
-}
-
-int VhShootoutPage::elementLitAt (juce::Point<float> pointInParent) const
-{
-    return hoveredHotspotAt (elements, pointInParent);
-}
-
-void VhShootoutPage::elementClicked (int index)
-{
-    if (onAction != nullptr)
-        onAction (elements[(size_t) index].action);
-}
-
-void VhShootoutPage::pointerOverElement (int, juce::Point<float> pointInParent)
-{
-    if (onPointerOver != nullptr)
-        onPointerOver (pointInParent);
+    return elementBoxes();
 }
 
 void VhShootoutPage::paintButton (juce::Graphics& g, Rectangle<float> button, const juce::String& label, bool lit) const

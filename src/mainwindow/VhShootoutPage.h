@@ -1,12 +1,10 @@
 #pragma once
 
-#include "mainwindow/VhHotspot.h"
-#include "mainwindow/VhPointerSurface.h"
+#include "mainwindow/VhActionPage.h"
 #include "mainwindow/VhShootoutRows.h"
 #include "signal/VhNullResult.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 
 /** What the shootout page shows. */
@@ -22,34 +20,23 @@ struct VhShootoutContent
 /** The shootout page as a child of the window over the chart frame: A against B side by side,
     its buttons, the difference box, the comparison table and the residual spectrum. Each of
     them reports its page action code when clicked. */
-class VhShootoutPage final : public VhPointerSurface
+class VhShootoutPage final : public VhActionPage
 {
 public:
     static constexpr const char* componentId = "shootoutPage";
 
     VhShootoutPage();
 
-    /** A click on a button, the difference box, a row or the spectrum, with its action code. */
-    std::function<void (int action)> onAction;
-    /** The pointer moved over the page's elements, at a point of the parent. */
-    std::function<void (juce::Point<float>)> onPointerOver;
-
     void setContent (VhShootoutContent contentToShow);
-    /** The page's elements and their action codes, as last laid out, in drawing order. */
-    const std::vector<VhHotspot>& hotspots() const noexcept { return elements; }
 
 private:
     VhShootoutContent content;
     juce::Rectangle<float> title, box, table, card;
     std::array<juce::Rectangle<float>, 3> buttons;
     std::vector<juce::Rectangle<float>> lines;
-    std::vector<VhHotspot> elements;
 
     std::vector<juce::Rectangle<float>> layOut (juce::Rectangle<float> areaInParent) override;
     void paintContent (juce::Graphics& g) override;
-    void elementClicked (int index) override;
-    void pointerOverElement (int index, juce::Point<float> pointInParent) override;
-    int elementLitAt (juce::Point<float> pointInParent) const override;
     void paintButton (juce::Graphics& g, juce::Rectangle<float> button, const juce::String& label, bool lit) const;
     void paintDifferenceBox (juce::Graphics& g) const;
     void paintTable (juce::Graphics& g) const;

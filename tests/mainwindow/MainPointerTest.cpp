@@ -3,9 +3,11 @@
 // dismisses the welcome card. The pictures land in the build folder's ui-shots.
 #include <gtest/gtest.h>
 
+#include "core/VhPluginType.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhNavigation.h"
+#include "mainwindow/VhOverviewPage.h"
 #include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
 #include "support/RepaintRecorder.h"
@@ -101,6 +103,7 @@ struct MainPointer : ::testing::Test
     }
 
     VhNavigation& navigation() { return testsupport::childWithId<VhNavigation> (*component, "navigation"); }
+    VhOverviewPage& overviewPage() { return testsupport::childWithId<VhOverviewPage> (*component, VhOverviewPage::componentId); }
     VhChipStrip& chipStrip() { return testsupport::childWithId<VhChipStrip> (*component, "chips"); }
 
     /** The strip row with that title, as the tab strip lays it out now. */
@@ -248,7 +251,6 @@ TEST_F (MainPointer, HoverStatesChangeWhatIsPainted)
     // Leaving the window puts every hover back.
     pointer->leave();
     EXPECT_EQ (navigation().getHovered().row, -1);
-    EXPECT_FALSE (component->isHoverValid());
     const auto left = render ("pointer-hover-left");
     EXPECT_EQ (differingPixels (plain, left, left.getBounds().toFloat()), 0);
 }
@@ -312,11 +314,11 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
     for (const auto& stop : stops)
         check (stop.what, moveTo (stop.control.getCentre()), stop.changesLook, windowArea / 4);
 
-    // The overview page's elements, as its painter registered them.
+    // The overview page's elements, as the page laid them out.
     click (VhNavigation::overviewRowBounds().getCentre());
     ASSERT_TRUE (component->isOverviewShown());
     snapshot();
-    const auto elements = component->getPageHotspots();
+    const auto elements = overviewPage().hotspots();
     ASSERT_FALSE (elements.empty());
     // Each hover change repaints the element left and the one entered, with a few pixels around.
     const auto pixelsAround = [] (FRect area) {
@@ -407,37 +409,59 @@ TEST_F (MainPointer, ClicksAreTakenInOrderShortcutsFirstThenReadoutsThenTheWindo
 
 TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
 {
+    // A compressor's lane: its cards lie over its ITS JOB row and are registered before it.
+    loadOurEffect (0);
+    VhCurveResult curve;
+    curve.slot = 0;
+    component->tab<VhFrequencyTab>().curveResults().push_back (curve);
+    component->setSlotTypeChosen (0, true);
+    auto plans = component->getTypePlans();
+    plans[0].type = VhPluginType::Compressor;
+    component->promoteTypePlans (plans);
     ASSERT_TRUE (component->isOverviewShown());
-    component->setPageHotspots ({ { FRect (600, 300, 50, 50), vhTabIndex (VhTab::compression) },
-                                  { FRect (620, 320, 50, 50), vhTabIndex (VhTab::cpu) } });
+    const auto plain = render ("pointer-compressor-lane");
+    const auto elements = overviewPage().hotspots();
+    const auto yourAudio = VhPageAction::of (VhOverviewLink::yourAudio).toCode();
+    const auto card = std::find_if (elements.begin(), elements.end(), [&] (const VhHotspot& e) { return e.action == yourAudio && e.area.getHeight() == 22.0f; });
+    ASSERT_NE (card, elements.end());
+    const auto row = std::find_if (card + 1, elements.end(), [&] (const VhHotspot& e) { return e.area.contains (card->area); });
+    ASSERT_NE (row, elements.end());
+    ASSERT_NE (row->action, yourAudio);
+    EXPECT_EQ (hoveredHotspotAt (elements, card->area.getCentre()), (int) (row - elements.begin()));
+    EXPECT_EQ (clickedHotspot (elements, card->area.getCentre()), (int) (card - elements.begin()));
 
-    hover ({ 630, 330 });
-    EXPECT_EQ (component->hoveredHit().hotspot, 1);
+    // Over the card the card lights, not the row under it.
+    hover (card->area.getCentre());
     EXPECT_EQ (pointer->cursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    const auto overCard = render ("pointer-compressor-card");
+    EXPECT_GT (differingPixels (plain, overCard, card->area), 20);
+    EXPECT_EQ (differingPixels (plain, overCard, row->area.withTrimmedBottom (32.0f)), 0);
 
     // The right and bottom edges lie outside, the left and top ones inside.
-    click ({ 650, 310 });
+    click ({ row->area.getRight(), row->area.getCentreY() });
     EXPECT_TRUE (component->isOverviewShown());
-    click ({ 610, 350 });
+    click ({ row->area.getCentreX(), row->area.getBottom() });
     EXPECT_TRUE (component->isOverviewShown());
 
-    click ({ 630, 330 });
+    click (card->area.getTopLeft()); // the card's top-left corner, inside the row as well
+    EXPECT_FALSE (component->isOverviewShown());
+    EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
+
+    component->setOverviewShown (true);
+    render ("pointer-compressor-lane-again");
+    click (row->area.getTopLeft());
     EXPECT_FALSE (component->isOverviewShown());
     EXPECT_EQ (component->getCurrentTab(), VhTab::compression);
-
-    component->setOverviewShown (true);
-    click ({ 620, 320 }); // the second one's top-left corner, inside the first as well
-    EXPECT_EQ (component->getCurrentTab(), VhTab::compression);
-    component->setOverviewShown (true);
-    click ({ 669, 369 });
-    EXPECT_EQ (component->getCurrentTab(), VhTab::cpu);
 }
 
 TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
 {
     loadOurEffect (0);
     ASSERT_TRUE (component->isOverviewShown());
-    component->setPageHotspots ({ { FRect (600, 300, 50, 50), -1 } }); // the overview's full checkup
+    render ("pointer-lane-not-measured");
+    ASSERT_EQ (overviewPage().hotspots().size(), 1u);
+    const auto checkupLane = overviewPage().hotspots()[0]; // the overview's full checkup
+    ASSERT_EQ (checkupLane.action, -1);
 
     // Pressed on MEASURE, let go on the checkup's element: neither acts. The press and the release
     // go to the button the press began on, as JUCE routes them.
@@ -445,8 +469,8 @@ TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
     ASSERT_NE (measure, nullptr);
     const auto overMeasure = [&] (FPoint point) { return eventAt (point).getEventRelativeTo (measure); };
     measure->mouseDown (overMeasure (buttonCentre ("measure")));
-    measure->mouseDrag (overMeasure ({ 620, 320 }));
-    measure->mouseUp (overMeasure ({ 620, 320 }));
+    measure->mouseDrag (overMeasure (checkupLane.area.getCentre()));
+    measure->mouseUp (overMeasure (checkupLane.area.getCentre()));
     EXPECT_FALSE (component->measurementRunning());
     EXPECT_TRUE (component->isOverviewShown());
 

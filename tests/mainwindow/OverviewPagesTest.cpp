@@ -9,12 +9,14 @@
 #include "charts/exports/VhCardExports.h"
 #include "core/VhPluginType.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhOverviewPage.h"
 #include "mainwindow/VhShootoutPage.h"
 #include "mainwindow/VhShootoutRows.h"
 #include "support/AutomaticCheckup.h"
 #include "support/RenderSettings.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
+#include "support/WindowPointer.h"
 #include "support/WindowOverlays.h"
 #include "uikit/KitProbes.h"
 #include "tabs/VhOtherTabMetrics.h"
@@ -86,7 +88,7 @@ struct OverviewPages : ::testing::Test
     {
         if (component->isShootoutShown())
             return dynamic_cast<VhShootoutPage&> (*component->findChildWithID (VhShootoutPage::componentId)).hotspots();
-        return component->getPageHotspots();
+        return dynamic_cast<VhOverviewPage&> (*component->findChildWithID (VhOverviewPage::componentId)).hotspots();
     }
 
     std::vector<int> actions() const
@@ -261,7 +263,7 @@ TEST_F (OverviewPages, HomeScreenWithNothingLoaded)
                                                   std::min (frame.getHeight() - 60.0f, 330.0f));
     EXPECT_EQ (box.getWidth(), 720.0f);
     EXPECT_EQ (box, FRect (438, 303, 720, 330));
-    EXPECT_TRUE (component->getPageHotspots().empty());
+    EXPECT_TRUE (pageHotspots().empty());
     // The white title in the top 24 px band, the dashed drop box from 46 px down (132 high) and
     // the gold step numbers 22 px under it; the dashes are dim at partial alpha over the panel.
     EXPECT_GT (overviewPixelsNear (image, box.withHeight (24), pureWhite), 30);
@@ -277,9 +279,9 @@ TEST_F (OverviewPages, LanesOfOurEffect)
     auto image = render ("overview-not-measured");
     const auto area = component->getChartFrameF().reduced (16.0f, 14.0f).withTrimmedTop (30.0f);
     const auto lane = area.withHeight (std::min (area.getHeight(), 470.0f));
-    ASSERT_EQ (component->getPageHotspots().size(), 1u);
-    EXPECT_EQ (component->getPageHotspots()[0].action, -1);
-    EXPECT_EQ (component->getPageHotspots()[0].area, lane);
+    ASSERT_EQ (pageHotspots().size(), 1u);
+    EXPECT_EQ (pageHotspots()[0].action, -1);
+    EXPECT_EQ (pageHotspots()[0].area, lane);
 
     // Measured, type neither detected nor chosen: the type question with its nine buttons.
     addUntouchedResults (0);
@@ -303,7 +305,7 @@ TEST_F (OverviewPages, LanesOfOurEffect)
     ASSERT_NE (hotspot (-1021), nullptr);
     EXPECT_EQ (hotspot (-1020)->area.getWidth(), 150.0f);
     EXPECT_EQ (hotspot (-1021)->area.getHeight(), 30.0f);
-    EXPECT_EQ (component->getPageHotspots().back().action, -1); // the IN A SESSION row, registered last
+    EXPECT_EQ (pageHotspots().back().action, -1); // the IN A SESSION row, registered last
     EXPECT_TRUE (hasAction (-45));
     EXPECT_TRUE (hasAction (vhTabIndex (VhTab::distortion)));
     EXPECT_TRUE (hasAction (vhTabIndex (VhTab::honesty)));
@@ -332,10 +334,57 @@ TEST_F (OverviewPages, LanesOfOurEffect)
     EXPECT_EQ (*(curveCard + 1), -41);
     EXPECT_EQ (*(curveCard + 2), -45);
     EXPECT_EQ (*(curveCard + 3), -40); // the row itself opens its first card's view
-    const auto cardArea = component->getPageHotspots()[(size_t) (curveCard - codes.begin())].area;
-    const auto rowArea = component->getPageHotspots()[(size_t) (curveCard - codes.begin() + 3)].area;
+    const auto cardArea = pageHotspots()[(size_t) (curveCard - codes.begin())].area;
+    const auto rowArea = pageHotspots()[(size_t) (curveCard - codes.begin() + 3)].area;
     EXPECT_TRUE (rowArea.contains (cardArea));
     EXPECT_FLOAT_EQ (cardArea.getX(), rowArea.getX() + 38.0f);
+}
+
+// The page alone in a parent: an element lights only while the pointer is over it, and nothing
+// stays lit once the pointer has left.
+TEST (OverviewPage, AnElementLightsOnlyWhileThePointerIsOverIt)
+{
+    ZuFonts::load();
+    juce::Component parent;
+    parent.setSize (1000, 700);
+    VhOverviewPage page;
+    parent.addAndMakeVisible (page);
+    VhOverviewContent content;
+    content.nothingLoaded = false;
+    content.shootoutButton = true;
+    VhOverviewLane lane;
+    lane.name = "A PLUG-IN";
+    content.lanes = { lane };
+    page.setArea ({ 20.0f, 20.0f, 960.0f, 660.0f });
+    page.setContent (content);
+    ASSERT_EQ (page.hotspots().size(), 2u); // the shootout button, then the lane that asks for the checkup
+    const auto button = page.hotspots()[0].area, laneArea = page.hotspots()[1].area;
+
+    testsupport::WindowPointer pointer (parent);
+    const auto snapshot = [&parent] {
+        return parent.createComponentSnapshot (parent.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b, FRect area) {
+        int count = 0;
+        const auto r = area.toNearestInt().getIntersection (a.getBounds());
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+    const auto plain = snapshot();
+    pointer.hover (button.getCentre());
+    const auto buttonLit = snapshot();
+    EXPECT_GT (differing (plain, buttonLit, button), 50);
+    EXPECT_EQ (differing (plain, buttonLit, laneArea), 0);
+
+    pointer.hover (laneArea.getCentre());
+    const auto laneLit = snapshot();
+    EXPECT_EQ (differing (plain, laneLit, button), 0);
+    EXPECT_GT (differing (plain, laneLit, laneArea), 50);
+
+    pointer.leave();
+    EXPECT_EQ (differing (plain, snapshot(), parent.getLocalBounds().toFloat()), 0);
 }
 
 TEST_F (OverviewPages, ShootoutButtonAndPage)

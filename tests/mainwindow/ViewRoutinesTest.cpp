@@ -314,10 +314,4 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::magnitude;
     EXPECT_FALSE (c.hasCurrentResult());
     EXPECT_TRUE (c.viewRunsLive());
-
-    c.setHoverPoint ({ 10.0f, 10.0f });
-    EXPECT_TRUE (c.isHoverInside ({ 10.0f, 10.0f, 1.0f, 1.0f }));
-    EXPECT_FALSE (c.isHoverInside ({ 0.0f, 0.0f, 10.0f, 10.0f }));
-    c.clearHoverPoint();
-    EXPECT_FALSE (c.isHoverInside ({ 10.0f, 10.0f, 1.0f, 1.0f }));
 }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "mainwindow/VhActionPage.h"
+#include "mainwindow/VhOverviewCard.h"
+#include "verdicts/VhVerdict.h"
+
+#include <array>
+#include <vector>
+
+/** One question of a lane. */
+struct VhOverviewRow
+{
+    juce::String tag, question;
+    VhVerdict verdict;
+    int action = 0;
+    juce::String link { "SEE IT >" };
+    juce::String note;
+    bool carriesCards = false;
+    juce::String conditions {};      // the level it was measured at, which the overview shows nowhere else
+    juce::String settingsChanged {}; // settingsChangedNote of the results it draws on
+};
+
+/** One loaded slot's lane of the overview page. */
+struct VhOverviewLane
+{
+    int slot = 0;
+    juce::String name;
+    bool measured = false;         // none of its results yet: the lane asks for the checkup
+    VhVerdict overall;             // the verdict line
+    bool takesAudio = false;       // it offers LISTEN ON YOUR AUDIO
+    juce::String testedAs;         // how it was tested, under the verdict line
+    juce::String settingsChanged;  // the first row's "settings changed" note, at the end of that line
+    bool askType = false;          // the type question with its nine buttons
+    bool nothingDone = false;      // the set-up box: it did nothing at these settings
+    bool editorOpen = false;       // its editor is open
+    std::vector<VhOverviewCard> cards;
+    std::vector<VhOverviewRow> rows; // its four questions
+};
+
+/** What the overview page shows. */
+struct VhOverviewContent
+{
+    bool nothingLoaded = true;     // the home screen
+    bool running = false;          // a checkup measures
+    bool quickCheckup = false;     // the running checkup is the quick one
+    bool shootoutButton = false;   // A and B are loaded: the shootout button
+    bool shootoutReady = false;    // a shootout result is there to open
+    std::vector<VhOverviewLane> lanes;
+};
+
+/** The overview page as a child of the window over the chart frame: the home screen with nothing
+    loaded, else one lane per loaded slot with its verdict, its next step and its four questions.
+    Its buttons, links, cards and rows report their page action codes when clicked. */
+class VhOverviewPage final : public VhActionPage
+{
+public:
+    static constexpr const char* componentId = "overviewPage";
+
+    VhOverviewPage();
+
+    void setContent (VhOverviewContent contentToShow);
+
+private:
+    struct RowGeometry
+    {
+        juce::Rectangle<float> area;
+        bool withCards = false;
+        std::vector<juce::Rectangle<float>> cards;
+    };
+    struct LaneGeometry
+    {
+        juce::Rectangle<float> lane, header, rest, headline, linkBox, linkTarget, testedAs, testedAsBand;
+        juce::Rectangle<float> typeWell, typeLine, doneWell, doneText, openIt, measureAgain;
+        std::array<juce::Rectangle<float>, 9> typeButtons {};
+        bool roomy = false;
+        std::vector<RowGeometry> rows;
+    };
+
+    VhOverviewContent content;
+    juce::Rectangle<float> titleBand, shootoutButton;
+    std::vector<LaneGeometry> lanes;
+
+    std::vector<juce::Rectangle<float>> layOut (juce::Rectangle<float> areaInParent) override;
+    LaneGeometry layOutLane (juce::Rectangle<float> lane, const VhOverviewLane& laneContent);
+    void paintContent (juce::Graphics& g) override;
+    void paintHome (juce::Graphics& g) const;
+    void paintLane (juce::Graphics& g, const LaneGeometry& geometry, const VhOverviewLane& lane) const;
+    void paintRows (juce::Graphics& g, const LaneGeometry& geometry, const VhOverviewLane& lane) const;
+    void paintPageButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, bool outlined) const;
+};
