@@ -279,8 +279,11 @@ TEST_F (MainWindowControls, TheShootoutRowRunsTheShootoutWhenThereIsNoResultYet)
 
     auto& window = *main->getTopLevelComponent();
     click (shootoutRow.getCentre());
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on SHOOTOUT to run the shootout",
-                                                    [this] { return main->isShootoutShown() && main->measurementRunning(); }))
+    // The run may already be over when the wait looks (a slow pointer nudge, a quick shootout): it
+    // ran when it is running now or its result has arrived.
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on SHOOTOUT to run the shootout", [this] {
+        return main->isShootoutShown() && (main->measurementRunning() || ! main->tab<VhAbTab>().nullResults().empty());
+    }))
         << messageTitles (window) << "; the shootout page " << (main->isShootoutShown() ? "shown" : "not shown");
 }
 
