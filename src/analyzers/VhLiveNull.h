@@ -42,7 +42,7 @@ std::vector<double> hannSpectrum (const std::vector<double>& samples);
 /** The null of B against A, both slots having run since the restart. Nothing while either holds
     too little audio or a capture holds a non-finite sample; an error record when the latencies
     differ too much for the ring. The gain and the spectra are smoothed over the analyses. Each
-    side's change from the stimulus, lined up by its reported latency, is read where the spec
-    gives the stimulus and it still holds that stretch. */
+    side's change from the stimulus, lined up by its reported latency, is read where
+    `spec.stimulus` is given and still holds that stretch. */
 std::optional<VhNullResult> analyseLiveNull (const VhLiveSlotState& a, const VhLiveSlotState& b,
                                              VhLiveNullSmoothing& smoothing, const VhLiveNullSpec& spec);
