@@ -144,6 +144,11 @@ bool VhMeasurementEngine::isThreadRunning() const
     return core->isThreadRunning();
 }
 
+bool VhMeasurementEngine::isCompletionPending() const
+{
+    return core->isUpdatePending();
+}
+
 void VhMeasurementEngine::signalThreadShouldExit()
 {
     core->signalThreadShouldExit();

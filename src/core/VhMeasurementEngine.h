@@ -46,6 +46,10 @@ public:
 
     bool isThreadRunning() const;
 
+    /** The last job's thread has ended but its completion (onDone, onFinished) has not been
+        delivered on the message thread yet. */
+    bool isCompletionPending() const;
+
     /** Asks the running job to stop: its cancel test turns true. */
     void signalThreadShouldExit();
 

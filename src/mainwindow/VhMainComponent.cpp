@@ -235,5 +235,7 @@ void VhMainComponent::stopWorkerThreads()
 
 bool VhMainComponent::measurementRunning() const
 {
-    return engine != nullptr && engine->isThreadRunning();
+    // A run lasts until its results have been taken on the message thread: a job whose thread has
+    // ended still holds its completion, which a new start would drop.
+    return engine != nullptr && (engine->isThreadRunning() || engine->isCompletionPending());
 }

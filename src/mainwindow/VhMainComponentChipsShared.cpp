@@ -85,14 +85,14 @@ VhMainComponent::Chip VhMainComponent::speedChip()
 VhMainComponent::Chip VhMainComponent::chainsChip()
 {
     Chip chip { "CHAINS", slotManager->differenceMode ? "A - B" : "A | B" };
-    if (engine->isThreadRunning())
+    if (measurementRunning())
         chip.lockedText = "MEASURING";
     chip.onClick = [this] {
         showChoicePicker ("HOW THE TWO CHAINS ARE SHOWN",
                           { { 0, "A | B", "each chain as its own curve" },
                             { 0, "A - B", "one curve: chain A minus chain B - dial one in until it matches the other" } },
                           slotManager->differenceMode ? 1 : 0, [this] (int index) {
-                              if (engine->isThreadRunning() || (index == 1) == slotManager->differenceMode)
+                              if (measurementRunning() || (index == 1) == slotManager->differenceMode)
                                   return;
                               slotManager->differenceMode = index == 1;
                               slotManager->rebuildDifference();

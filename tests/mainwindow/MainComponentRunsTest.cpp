@@ -332,6 +332,26 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
     EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().front().thdDb, before.thdDb);
 }
 
+TEST_F (MainRuns, AMeasureAfterTheJobsThreadEndedButBeforeItsResultsArrivedLosesNoResult)
+{
+    build();
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    main->selectTab (VhTab::distortion);
+    main->tab<VhDistortionTab>().harmonicsParams().levelDb = -20.0;
+    main->startMeasurement();
+    // The thread ends with the results posted to the message thread, not yet taken: the run is
+    // still on, and MEASURE now neither starts another run nor drops these results.
+    ASSERT_TRUE (testsupport::waitUntil ("the job's thread to end", [this] { return ! main->measurementEngine().isThreadRunning(); },
+                                         120000, testsupport::WhileWaiting::holdMessages));
+    EXPECT_TRUE (main->measurementRunning());
+    main->runPrimaryAction();
+    waitForTheJobToEnd();
+
+    ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
+    EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().front().levelDb, -20.0);
+    EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().front().error, "");
+}
+
 TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
 {
     build (false);

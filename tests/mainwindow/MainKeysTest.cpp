@@ -84,5 +84,5 @@ TEST_F (MainKeys, EnterCancelsARunningJob)
     ASSERT_TRUE (testsupport::waitUntil ("the job to start", [&] { return started.load(); }));
 
     EXPECT_TRUE (main->keyPressed (typedKey (juce::KeyPress::returnKey, 0, '\r')));
-    EXPECT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! main->measurementEngine().isThreadRunning(); }));
+    EXPECT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! main->measurementRunning(); }));
 }
