@@ -41,6 +41,7 @@ VhMainComponent::VhMainComponent()
     : selfTest (VhSelfTestFlag::isSet())
 {
     tabViews = makeTabViews (*this);
+    pageJobHost = std::make_unique<VhWindowPageJobs> (*this);
     settings = openSettings (selfTest);
     slotManager = std::make_unique<VhSlotManager>();
     engine = std::make_unique<VhMeasurementEngine>();

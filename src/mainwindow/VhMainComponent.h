@@ -31,9 +31,7 @@
 #include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhMetricsStripView.h"
 #include "mainwindow/VhNavigation.h"
-#include "mainwindow/VhOverviewCard.h"
 #include "mainwindow/VhOverviewPage.h"
-#include "mainwindow/VhPageActionCodes.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhSettingsSnapshot.h"
@@ -41,6 +39,7 @@
 #include "mainwindow/VhSettingsWatch.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhWindowOverlays.h"
+#include "mainwindow/VhWindowPageJobs.h"
 #include "mainwindow/VhVerdictBoxView.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
@@ -240,6 +239,7 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     // VhMainComponentPages.cpp
+    /** The checkup of every loaded slot (pageJobs().startCheckup). */
     void startCheckup (bool quick);
     void startPlayback (double seconds);
     /** The playback follower's tick: moves the chart's playhead while a render plays. */
@@ -314,11 +314,6 @@ public:
     void withdrawLiveInSelfTest() noexcept { liveInSelfTest = false; }
     /** Whether live analysis may start on its own: outside the self-tests, or once allowed. */
     bool liveMayStart() const noexcept { return ! selfTest || liveInSelfTest; }
-    /** View > Run Checkup and the screenshot runner's "--checkup": cancels a running job, whatever
-        it is, else starts the full checkup. */
-    void runOrCancelCheckup();
-    /** View > Run Shootout and the "shootout" screenshot step: the shootout, unless a job runs. */
-    void shootoutIfIdle();
 
     // -- Chart feed and distortion charts
 
@@ -407,56 +402,6 @@ public:
     // software and stress findings (VhMainComponentFindings.cpp)
     /** The SOFTWARE or STRESS page of the shown tab: a card per shown slot's result. */
     VhFindingsContent findingsContent() const;
-    // Overview and shootout pages (VhMainComponentOverview*.cpp, VhMainComponentShootout.cpp)
-    /** The cards under slot 0 or 1's lane, from its last checkup's type plan and the current
-        results, in display order; none for General or any other slot. */
-    std::vector<VhOverviewCard> overviewCards (int slot) const;
-    /** What the overview page shows: the home screen with nothing loaded, else a lane per loaded slot. */
-    VhOverviewContent overviewContent() const;
-    /** What the shootout page shows: A against B after a shootout. */
-    VhShootoutContent shootoutContent() const;
-    // Checkup and shootout runs, the overview's slot actions and links (VhMainComponentCheckup.cpp,
-    // VhMainComponentShootout.cpp).
-    /** What a checkup job measures with, copied at its start. */
-    struct CheckupCaptures
-    {
-        VhCheckupParams params;
-        std::array<int, 2> types { 0, 0 };
-        bool quick = false;
-    };
-    /** What a shootout job measures with, copied at its start. */
-    struct ShootoutCaptures
-    {
-        VhHarmonicsAnalyzer::Params tone;
-        VhCurveAnalyzer::Params curve;
-        VhChecksAnalyzer::Params checks;
-        VhNullAnalyzer::Params null;
-        juce::StringArray stageTexts; // DISTORTION, FREQUENCY, HONESTY, A vs B
-    };
-    /** Before a checkup or a shootout: live analysis and listening stop, the overlays close and
-        the slots are prepared; false when a slot is busy (it said so in a toast). */
-    bool readySlotsForPageJob();
-    /** The settings a checkup and a shootout measure with alike: the checkup's at the window's
-        rate, with the shown tone. */
-    void setPageJobParams (VhHarmonicsAnalyzer::Params& tone, VhCurveAnalyzer::Params& curve,
-                           VhChecksAnalyzer::Params& checks) const;
-    /** The test type a checkup measures a slot as: its chosen type when its first plug-in takes
-        audio (slots A and B), else General. */
-    int checkupTypeOf (int slot) const;
-    /** The checkup job on the measurement thread: every slot loaded at the start, by its type. */
-    static void runCheckupJob (const VhRunContext& run, const CheckupCaptures& captures, VhJobRecords& records);
-    /** The checkup's completion: its records become the current ones, the type plans too. */
-    void finishCheckup (bool quick, VhJobRecords&& records);
-    /** Measures A and B and then A against B, on the shootout page; refused with a toast without
-        two effects. */
-    void startShootout();
-    static void runShootoutJob (const VhRunContext& run, const ShootoutCaptures& captures, VhJobRecords& records);
-    void finishShootout (VhJobRecords&& records);
-    /** An overview slot action: VhSlotAction::openPlugin opens the plug-in, a test type 0..8 picks
-        it and re-checks, any other re-checks. */
-    void runSlotAction (VhSlotAction action);
-    /** A link of an overview result card: the tab and view that answer it. */
-    void openOverviewLink (VhOverviewLink link);
 
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */
@@ -552,6 +497,8 @@ public:
     VhSlotStrip& slotStripPanel() const noexcept { return *slotStrip; }
     const VhParamDeck& parameterDeck() const noexcept { return *paramDeck; }
     VhIdlePump& idlePumpThread() const noexcept { return *idlePump; }
+    /** The checkup, the shootout and what their pages show. */
+    VhPageJobs& pageJobs() const noexcept { return pageJobHost->jobs(); }
     /** The smoothing behind the shown progress. */
     VhProgressSmoothing& progressSmoothing() noexcept { return progress; }
     /** The live magnitude view's y range between rebuilds. */
@@ -576,8 +523,6 @@ public:
     bool isAxisSnapOn() const noexcept { return axisSnap; }
     double getPlayheadSeconds() const noexcept { return playheadSeconds; }
     bool isLiveOn() const noexcept override { return liveOn; }
-    bool isCheckupPending() const noexcept { return pendingCheckup; }
-    bool wasLastCheckupQuick() const noexcept { return lastCheckupQuick; }
     const juce::String& getRunTitle() const noexcept { return runTitle; }
     const std::array<int, 2>& getHardwareLatency() const noexcept { return hardwareLatency; }
 
@@ -621,8 +566,6 @@ public:
     void setSelectedSlot (int slot) noexcept { selectedSlot = slot; }
     /** The LIVE flag alone: no engine starts or stops. */
     void setLiveOn (bool on) noexcept { liveOn = on; }
-    /** The automatic checkup that waits for the slots to settle no longer waits. */
-    void dropPendingCheckup() noexcept { pendingCheckup = false; }
     void setHardwareLatency (const std::array<int, 2>& samples) noexcept { hardwareLatency = samples; }
     /** Forgets the settings each slot's tabs were measured under. */
     void dropSettingsSnapshots()
@@ -670,7 +613,7 @@ private:
     bool axisSnap = true;
     std::array<bool, 2> lastEditorOpen { false, false };
     int loadedCount = 0;
-    bool pendingCheckup = false;
+    std::unique_ptr<VhWindowPageJobs> pageJobHost; // the checkup, the shootout and their pages
 
     std::unique_ptr<VhSettings> settings;
     std::unique_ptr<VhSlotManager> slotManager;
@@ -699,7 +642,6 @@ private:
     std::array<int, 2> slotTypes { 0, 0 };
     std::array<bool, 2> slotTypeSet { true, true };
     std::array<VhTypePlan, 2> typePlans;
-    bool lastCheckupQuick = false;
     std::vector<std::vector<VhSettingsSnapshot>> slotSettingsSnapshots;
     // The records as they were before the running job filed its tabs: a cancelled job replaced no
     // result, so its tabs go back to the settings their results were measured at.
@@ -768,6 +710,8 @@ private:
     /** The metrics strip, the verdict box and the findings page, in the order a pose searches them. */
     std::array<VhReadoutSurface*, 3> readoutSurfaces() const;
     void applyPose (const juce::String& pose);
+
+    friend class VhWindowPageJobs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VhMainComponent)
     JUCE_DECLARE_NON_COPYABLE (VhMainComponent)

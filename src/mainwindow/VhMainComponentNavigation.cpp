@@ -46,7 +46,7 @@ void VhMainComponent::wireNavigation()
         // With a result at hand the page opens; without one the row runs the shootout, as S does.
         if (tab<VhAbTab>().nullResults().empty() || tab<VhAbTab>().nullResults().front().error.isNotEmpty())
         {
-            startShootout();
+            pageJobs().startShootout();
             return;
         }
         overviewShown = false;

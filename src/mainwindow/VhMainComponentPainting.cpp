@@ -183,10 +183,10 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
             break;
         }
         case Page::overview:
-            overviewPage->setContent (overviewContent());
+            overviewPage->setContent (pageJobs().overviewContent());
             break;
         case Page::shootout:
-            shootoutPage->setContent (shootoutContent());
+            shootoutPage->setContent (pageJobs().shootoutContent());
             break;
         case Page::resultView:
             findingsPage->setContent (findingsContent());

@@ -1,7 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhDroppedFiles.h"
-#include "mainwindow/VhPageActionCodes.h"
+#include "tabs/VhPageActionCodes.h"
 #include "panels/VhMessage.h"
 #include "uikit/ZuPopup.h"
 
@@ -70,8 +70,8 @@ void VhMainComponent::runPageAction (int code)
     switch (action.kind)
     {
         case VhPageAction::Kind::selectTab: selectTab (vhTabNearest (action.tabIndex)); break;
-        case VhPageAction::Kind::slotAction: runSlotAction (action.slot); break;
-        case VhPageAction::Kind::overviewLink: openOverviewLink (action.link); break;
+        case VhPageAction::Kind::slotAction: pageJobs().runSlotAction (action.slot); break;
+        case VhPageAction::Kind::overviewLink: pageJobs().openOverviewLink (action.link); break;
         case VhPageAction::Kind::command: runPageCommand (action.command); break;
         // Codes that name nothing are swallowed.
         case VhPageAction::Kind::none: break;
@@ -87,7 +87,7 @@ void VhMainComponent::runPageCommand (VhPageCommand command)
                 startCheckup (false);
             break;
         case VhPageCommand::runShootout:
-            startShootout();
+            pageJobs().startShootout();
             break;
         case VhPageCommand::saveScoreboard:
             exportShootoutCard();

@@ -15,7 +15,7 @@ void VhMainComponent::runPrimaryAction()
     if (overviewShown)
         startCheckup (false);
     else if (shootoutShown)
-        startShootout();
+        pageJobs().startShootout();
     else
         startMeasurement();
 }

@@ -87,14 +87,7 @@ void VhMainComponent::onSlotsChanged()
     }
     if (changed && anySlotTakesAudio())
     {
-        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VhMainComponent> (this)] {
-            if (safe == nullptr)
-                return;
-            if (safe->measurementRunning())
-                safe->pendingCheckup = true;
-            else
-                safe->startCheckup (true);
-        });
+        pageJobs().checkAfterSlotChange();
     }
 
     bool signatureChanged = false;
@@ -125,13 +118,7 @@ void VhMainComponent::onJobFinished (bool cancelled)
         slotSettingsSnapshots = std::move (*snapshotsBeforeJob);
     snapshotsBeforeJob.reset();
     resumeLiveAfterMeasure (! cancelled);
-    if (! pendingCheckup)
-        return;
-    pendingCheckup = false;
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VhMainComponent> (this)] {
-        if (safe != nullptr && ! safe->measurementRunning() && safe->slotManager->loadedSlotCount() > 0)
-            safe->startCheckup (true);
-    });
+    pageJobs().jobEnded();
 }
 
 bool VhMainComponent::idlePumpMayRun() const

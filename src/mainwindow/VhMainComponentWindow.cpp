@@ -115,7 +115,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             return true;
         case VhShortcut::shootout:
             if (! measurementRunning())
-                startShootout();
+                pageJobs().startShootout();
             return true;
         case VhShortcut::listen:
             toggleListening();

@@ -90,8 +90,8 @@ void VhMenu::menuItemSelected (int menuItemID, int)
     switch (menuItemID)
     {
         case measure:           main.runPrimaryAction(); break;
-        case runCheckup:        main.runOrCancelCheckup(); break;
-        case runShootout:       main.shootoutIfIdle(); break;
+        case runCheckup:        main.pageJobs().runOrCancelCheckup(); break;
+        case runShootout:       main.pageJobs().shootoutIfIdle(); break;
         case parameterDeck:     main.toggleParamDeck(); break;
         case keyboardShortcuts: main.toggleShortcuts(); break;
         case manual:            openWebPage ("manual"); break;

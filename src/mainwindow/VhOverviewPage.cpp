@@ -1,7 +1,7 @@
 #include "mainwindow/VhOverviewPage.h"
 
 #include "mainwindow/VhDropZone.h"
-#include "mainwindow/VhPageActionCodes.h"
+#include "tabs/VhPageActionCodes.h"
 #include "mainwindow/VhTrackedText.h"
 #include "uikit/VhSlotLooks.h"
 #include "uikit/ZuColours.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/VhShootoutPage.h"
 
-#include "mainwindow/VhPageActionCodes.h"
+#include "tabs/VhPageActionCodes.h"
 #include "mainwindow/VhTrackedText.h"
 #include "signal/VhMeasurementFloors.h"
 #include "signal/VhSilentOutput.h"
@@ -86,11 +86,11 @@ std::vector<Rectangle<float>> VhShootoutPage::layOut (Rectangle<float> frame)
     elements = { { buttons[0], VhPageAction::of (VhPageCommand::listen).toCode() },
                  { buttons[1], VhPageAction::of (VhPageCommand::saveScoreboard).toCode() },
                  { buttons[2], VhPageAction::of (VhPageCommand::backToOverview).toCode() },
-                 { box, VhPageAction::selecting (VhTab::ab).toCode() } };
+                 { box, content.abAction } };
     for (size_t i = 0; i < lines.size(); ++i)
         elements.push_back ({ lines[i], VhPageAction::selecting (content.rows[i].tab).toCode() });
     if (! card.isEmpty())
-        elements.push_back ({ card, VhPageAction::selecting (VhTab::ab).toCode() });
+        elements.push_back ({ card, content.abAction });
 
     return elementBoxes();
 }

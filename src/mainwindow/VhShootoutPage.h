@@ -1,21 +1,9 @@
 #pragma once
 
 #include "mainwindow/VhActionPage.h"
-#include "mainwindow/VhShootoutRows.h"
-#include "signal/VhNullResult.h"
+#include "tabs/VhShootoutContent.h"
 
 #include <array>
-#include <optional>
-
-/** What the shootout page shows. */
-struct VhShootoutContent
-{
-    std::array<juce::String, 2> names { "A", "B" }; // the slots' plug-ins, or their letters
-    bool jobRuns = false;                           // a job measures: the page says so
-    bool playing = false;                           // listening: LISTEN is lit
-    std::optional<VhNullResult> ab;                 // the null test of A against B, when it worked
-    std::vector<VhShootoutRow> rows;                // the comparison table
-};
 
 /** The shootout page as a child of the window over the chart frame: A against B side by side,
     its buttons, the difference box, the comparison table and the residual spectrum. Each of

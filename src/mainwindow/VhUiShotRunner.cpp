@@ -107,7 +107,7 @@ bool VhUiShotRunner::begin()
     if (options.audio.isNotEmpty())
         steps.push_back ([this] { applyAudio(); });
     if (options.checkup)
-        steps.push_back ([this] { main->runOrCancelCheckup(); });
+        steps.push_back ([this] { main->pageJobs().runOrCancelCheckup(); });
     if (options.quick)
         steps.push_back ([this] { main->startCheckup (true); });
     if (options.measure)
@@ -223,7 +223,7 @@ void VhUiShotRunner::runStep (const juce::String& step)
     else if (step.equalsIgnoreCase ("home"))
         main->showOverviewPage();
     else if (step.equalsIgnoreCase ("shootout"))
-        main->shootoutIfIdle();
+        main->pageJobs().shootoutIfIdle();
     else if (step.equalsIgnoreCase ("deck"))
         main->toggleParamDeck();
     else if (step.equalsIgnoreCase ("shortcuts"))

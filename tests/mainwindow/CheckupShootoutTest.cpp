@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/VhPluginType.h"
-#include "mainwindow/VhCheckupPlan.h"
+#include "tabs/VhCheckupPlan.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "panels/VhMessage.h"
@@ -227,7 +227,7 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     main->showOverviewPage();
     main->runPrimaryAction();
     ASSERT_TRUE (main->measurementRunning());
-    EXPECT_FALSE (main->wasLastCheckupQuick());
+    EXPECT_FALSE (main->pageJobs().wasLastCheckupQuick());
     main->runPrimaryAction();
     waitForTheJobToEnd();
 
@@ -251,7 +251,7 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
 
     load (1, "KeldaraTestEffect");
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    EXPECT_TRUE (main->isCheckupPending());
+    EXPECT_TRUE (main->pageJobs().isCheckupPending());
     holdA.reset();
 
     ASSERT_TRUE (testsupport::waitUntil ("the waiting checkup to run and end", [&] {
@@ -262,7 +262,7 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
     for (const auto& r : main->tab<VhDistortionTab>().harmonicsResults())
         slots.insert (r.slot);
     EXPECT_EQ (slots, (std::set<int> { 0, 1 }));
-    EXPECT_FALSE (main->isCheckupPending());
+    EXPECT_FALSE (main->pageJobs().isCheckupPending());
 }
 
 TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
@@ -276,7 +276,7 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     set (1, "Gain", "-1");
     main->setChannelMode (4); // the shootout measures the left channel whatever this says
 
-    main->startShootout();
+    main->pageJobs().startShootout();
     ASSERT_TRUE (main->measurementRunning());
     EXPECT_TRUE (main->isShootoutShown());
     EXPECT_FALSE (main->isOverviewShown());
@@ -306,12 +306,12 @@ TEST_F (Checkup, ShootoutRefusesOnePluginAndAnInstrumentWithAToast)
 {
     build();
     load (0, "KeldaraTestEffect");
-    main->startShootout();
+    main->pageJobs().startShootout();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "Shootout");
 
     load (1, "KeldaraTestInstrument");
-    main->startShootout();
+    main->pageJobs().startShootout();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "Shootout");
     EXPECT_FALSE (main->isShootoutShown());
@@ -323,16 +323,16 @@ TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
     load (0, "KeldaraTestEffect");
 
     // Nothing for slot B while it is empty, nor for a slot that does not exist.
-    main->runSlotAction (VhSlotAction::fromCode (-1103));
-    main->runSlotAction (VhSlotAction::fromCode (-1205));
+    main->pageJobs().runSlotAction (VhSlotAction::fromCode (-1103));
+    main->pageJobs().runSlotAction (VhSlotAction::fromCode (-1205));
     EXPECT_FALSE (main->measurementRunning());
 
     // A type chip sets the type and runs the quick checkup; during it, a type chip does nothing.
-    main->runSlotAction (VhSlotAction::fromCode (-1005));
+    main->pageJobs().runSlotAction (VhSlotAction::fromCode (-1005));
     EXPECT_EQ (main->slotTestType (0), VhPluginType::EQ);
     ASSERT_TRUE (main->measurementRunning());
-    EXPECT_TRUE (main->wasLastCheckupQuick());
-    main->runSlotAction (VhSlotAction::fromCode (-1007));
+    EXPECT_TRUE (main->pageJobs().wasLastCheckupQuick());
+    main->pageJobs().runSlotAction (VhSlotAction::fromCode (-1007));
     EXPECT_EQ (main->slotTestType (0), VhPluginType::EQ);
     waitForTheJobToEnd();
     EXPECT_EQ (main->getTypePlans()[0].type, VhPluginType::EQ);
@@ -354,7 +354,7 @@ TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
         std::unique_lock<std::mutex> lock (m);
         cv.wait (lock, [&] { return locked; });
     }
-    main->runSlotAction (VhSlotAction::fromCode (-1020));
+    main->pageJobs().runSlotAction (VhSlotAction::fromCode (-1020));
     ASSERT_NE (main->getEditorOpener(), nullptr);
     EXPECT_TRUE (main->getEditorOpener()->waiting());
     {

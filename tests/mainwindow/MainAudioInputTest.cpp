@@ -4,7 +4,7 @@
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDroppedFiles.h"
 #include "mainwindow/VhMainComponent.h"
-#include "mainwindow/VhPageActionCodes.h"
+#include "tabs/VhPageActionCodes.h"
 #include "panels/VhMessage.h"
 #include "support/AutomaticCheckup.h"
 #include "support/AudioFiles.h"

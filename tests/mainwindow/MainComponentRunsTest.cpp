@@ -307,7 +307,7 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
 
     // Once the job has ended, live analysis starts on the waveform.
     main->runPrimaryAction();
-    main->dropPendingCheckup();
+    main->pageJobs().dropPendingCheckup();
     waitForTheJobToEnd();
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to start", [this] { return main->isLiveOn(); }));
     EXPECT_TRUE (main->liveAnalysisEngine().isActive());
@@ -361,7 +361,7 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     main->selectTab (VhTab::frequency);
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
-    main->dropPendingCheckup();
+    main->pageJobs().dropPendingCheckup();
     waitForTheJobToEnd();
     ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
     const auto measuredLevel = main->tab<VhFrequencyTab>().curveResults().front().levelDb;

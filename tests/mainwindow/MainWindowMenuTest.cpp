@@ -165,7 +165,7 @@ TEST_F (MainWindowMenu, RunCheckupStartsOrCancelsAndRunShootoutWaitsForTheRunnin
         {
             menu->menuItemSelected (5, 2);
             ASSERT_TRUE (main->measurementRunning()) << "the checkup started";
-            EXPECT_FALSE (main->wasLastCheckupQuick()) << "the full checkup";
+            EXPECT_FALSE (main->pageJobs().wasLastCheckupQuick()) << "the full checkup";
         }
     }
 

@@ -11,7 +11,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhOverviewPage.h"
 #include "mainwindow/VhShootoutPage.h"
-#include "mainwindow/VhShootoutRows.h"
+#include "tabs/VhShootoutRows.h"
 #include "support/AutomaticCheckup.h"
 #include "support/RenderSettings.h"
 #include "support/TemporaryHome.h"
@@ -144,8 +144,8 @@ VhOverviewCard cardTitled (const std::vector<VhOverviewCard>& cards, const juce:
 TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
 {
     auto& c = *component;
-    EXPECT_TRUE (c.overviewCards (0).empty()); // General
-    EXPECT_TRUE (c.overviewCards (2).empty());
+    EXPECT_TRUE (c.pageJobs().overviewCards (0).empty()); // General
+    EXPECT_TRUE (c.pageJobs().overviewCards (2).empty());
 
     // A compressor whose curve was measured but whose attack was not.
     auto plans = c.getTypePlans();
@@ -156,7 +156,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     plans[0].dynamics.attackMs = -1.0;
     plans[0].dynamics.releaseMs = 120.0;
     c.promoteTypePlans (plans);
-    auto cards = c.overviewCards (0);
+    auto cards = c.pageJobs().overviewCards (0);
     ASSERT_EQ (cards.size(), 3u);
     EXPECT_EQ (cards[0].title, "THE CURVE");
     EXPECT_TRUE (cards[0].measured);
@@ -174,7 +174,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     checks.mixTested = true;
     checks.mixNotches = 3;
     c.tab<VhHonestyTab>().checksResults().push_back (checks);
-    cards = c.overviewCards (0);
+    cards = c.pageJobs().overviewCards (0);
     ASSERT_EQ (cards.size(), 4u);
     EXPECT_EQ (cards[1].text, "attack 12.3 ms, release 151 ms");
     EXPECT_TRUE (cards[1].measured);
@@ -187,7 +187,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x.wav");
     folder.createDirectory();
     c.tab<VhYourAudioTab>().materialParams().file = folder;
-    EXPECT_EQ (cardTitled (c.overviewCards (0), "ON YOUR AUDIO").text, "drop a loop or a mix on the window");
+    EXPECT_EQ (cardTitled (c.pageJobs().overviewCards (0), "ON YOUR AUDIO").text, "drop a loop or a mix on the window");
     const auto loop = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("my.loop.wav");
     loop.replaceWithText ("not audio");
     c.tab<VhYourAudioTab>().materialParams().file = loop;
@@ -195,11 +195,11 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     render.slot = 0;
     c.tab<VhYourAudioTab>().renderResults().push_back (render);
     c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::pinkNoise;
-    auto yours = cardTitled (c.overviewCards (0), "ON YOUR AUDIO");
+    auto yours = cardTitled (c.pageJobs().overviewCards (0), "ON YOUR AUDIO");
     EXPECT_EQ (yours.text, "play my.loop through it");
     EXPECT_FALSE (yours.measured);
     c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
-    EXPECT_TRUE (cardTitled (c.overviewCards (0), "ON YOUR AUDIO").measured);
+    EXPECT_TRUE (cardTitled (c.pageJobs().overviewCards (0), "ON YOUR AUDIO").measured);
     folder.deleteRecursively();
     loop.deleteFile();
 
@@ -232,7 +232,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
         c.promoteTypePlans (plans);
         c.tab<VhYourAudioTab>().renderResults().front().resonanceScored = true;
         c.tab<VhYourAudioTab>().renderResults().front().resonance.plantedTogetherDb = testCase.planted;
-        const auto card = cardTitled (c.overviewCards (0), testCase.title);
+        const auto card = cardTitled (c.pageJobs().overviewCards (0), testCase.title);
         EXPECT_EQ (card.text, testCase.text);
         EXPECT_EQ (card.action, testCase.action);
         EXPECT_EQ (card.measured, testCase.measured);
@@ -242,7 +242,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     plans = c.getTypePlans();
     plans[0].type = VhPluginType::Clipper;
     c.promoteTypePlans (plans);
-    EXPECT_EQ (cardTitled (c.overviewCards (0), "LEVEL + CEILING").action, vhTabIndex (VhTab::honesty));
+    EXPECT_EQ (cardTitled (c.pageJobs().overviewCards (0), "LEVEL + CEILING").action, vhTabIndex (VhTab::honesty));
     plans[0].type = VhPluginType::EQ;
     c.promoteTypePlans (plans);
     auto& eqChecks = c.tab<VhHonestyTab>().checksResults().front();
@@ -250,7 +250,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     eqChecks.linearPhaseControl = "Linear";
     eqChecks.isLinear = true;
     eqChecks.linearOnLatency = 1023.6;
-    const auto phase = cardTitled (c.overviewCards (0), "PHASE");
+    const auto phase = cardTitled (c.pageJobs().overviewCards (0), "PHASE");
     EXPECT_EQ (phase.text, "its Linear is linear phase, 1024 samples late");
     EXPECT_TRUE (phase.measured);
 }

@@ -2,7 +2,7 @@
 // the shootout page and the stored-curves menu register: 0 or more a tab's index, the page
 // buttons' own codes, -49 .. -30 the overview links, -(1000 + 100 x slot + sub) the slot
 // buttons; menu ids 1, 2 and 1000 + 100 x set + offset.
-#include "mainwindow/VhPageActionCodes.h"
+#include "tabs/VhPageActionCodes.h"
 #include "mainwindow/VhStoredCurveMenuId.h"
 
 #include <gtest/gtest.h>

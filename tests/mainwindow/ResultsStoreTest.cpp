@@ -273,12 +273,12 @@ TEST_F (LoadedStore, APluginLoadedDuringAJobWaitsForItToEnd)
     ASSERT_TRUE (c.measurementEngine().start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
     load (1, "KeldaraTestEQ", 0);
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    EXPECT_TRUE (c.isCheckupPending());
+    EXPECT_TRUE (c.pageJobs().isCheckupPending());
 
     // The job's completion takes the waiting checkup and posts it; the checkup then runs at once,
     // so "no job running" may never be seen between the two.
     release = true;
-    ASSERT_TRUE (testsupport::waitUntil ("the job's completion", [&] { return ! c.isCheckupPending(); }));
+    ASSERT_TRUE (testsupport::waitUntil ("the job's completion", [&] { return ! c.pageJobs().isCheckupPending(); }));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_TRUE (c.measurementRunning()) << "the checkup of the plug-in loaded meanwhile started";
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (c));

@@ -46,7 +46,7 @@ struct StoredCurves : ::testing::Test
         main->selectTab (VhTab::frequency);
         main->startMeasurement();
         ASSERT_TRUE (main->measurementRunning());
-        main->dropPendingCheckup();
+        main->pageJobs().dropPendingCheckup();
     }
 
     void waitForTheJobToEnd()

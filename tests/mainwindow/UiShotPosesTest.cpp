@@ -116,7 +116,7 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
     options.slotAPath = posesEffectPath();
     options.quick = true;
     const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
-        EXPECT_TRUE (main.wasLastCheckupQuick());
+        EXPECT_TRUE (main.pageJobs().wasLastCheckupQuick());
         EXPECT_EQ (main.tab<VhDistortionTab>().harmonicsResults().size(), 1u);
         EXPECT_EQ (main.tab<VhFrequencyTab>().curveResults().size(), 1u);
         EXPECT_EQ (main.tab<VhHonestyTab>().checksResults().size(), 1u);

@@ -17,7 +17,7 @@ namespace
     {
         if (auto delivered = deliverQueuedMessages(); ! delivered)
             return delivered;
-        if (! window.measurementRunning() && ! window.isCheckupPending())
+        if (! window.measurementRunning() && ! window.pageJobs().isCheckupPending())
         {
             if (++quietRounds == 2)
                 return ::testing::AssertionSuccess();

@@ -3,7 +3,7 @@
 // is the floor it lies under, and aliasing that is there is read where it must fold to.
 #include "analyzers/VhHarmonicMaths.h"
 #include "analyzers/VhHarmonicsAnalyzer.h"
-#include "mainwindow/VhShootoutRows.h"
+#include "tabs/VhShootoutRows.h"
 #include "signal/VhMeasurementFloors.h"
 #include "support/Decibels.h"
 #include "support/OurEffectMeasured.h"

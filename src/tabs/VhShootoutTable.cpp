@@ -1,6 +1,12 @@
-#include "mainwindow/VhMainComponent.h"
+#include "tabs/VhPageJobs.h"
 
-#include "mainwindow/VhShootoutRows.h"
+#include "core/VhSlotManager.h"
+#include "signal/VhAuditionEngine.h"
+#include "tabs/VhAbTab.h"
+#include "tabs/VhDistortionTab.h"
+#include "tabs/VhFrequencyTab.h"
+#include "tabs/VhHonestyTab.h"
+#include "tabs/VhShootoutRows.h"
 #include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"
 #include "signal/VhResultLists.h"
@@ -21,11 +27,13 @@ juce::String shootoutDbText (double value)
     return formatDb (value, 1);
 }
 
-std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::array<juce::String, 2>& names)
+std::vector<VhShootoutRow> shootoutRows (const std::vector<VhHarmonicsResult>& harmonics,
+                                         const std::vector<VhCurveResult>& curves,
+                                         const std::vector<VhChecksResult>& checks, const std::array<juce::String, 2>& names)
 {
     std::vector<VhShootoutRow> rows;
-    const auto* ha = usableOfSlot (c.tab<VhDistortionTab>().harmonicsResults(), 0);
-    const auto* hb = usableOfSlot (c.tab<VhDistortionTab>().harmonicsResults(), 1);
+    const auto* ha = usableOfSlot (harmonics, 0);
+    const auto* hb = usableOfSlot (harmonics, 1);
     if (ha != nullptr && hb != nullptr)
     {
         // A THD below its floor is no number to compare.
@@ -53,15 +61,15 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
                               : compareRowVerdict (ha->floorDb, hb->floorDb, 3.0, "is quieter", "practically the same"),
                           VhTab::distortion });
     }
-    const auto* ca = usableOfSlot (c.tab<VhFrequencyTab>().curveResults(), 0);
-    const auto* cb = usableOfSlot (c.tab<VhFrequencyTab>().curveResults(), 1);
+    const auto* ca = usableOfSlot (curves, 0);
+    const auto* cb = usableOfSlot (curves, 1);
     if (ca != nullptr && cb != nullptr)
     {
         for (auto& row : responseRows (*ca, *cb, names))
             rows.push_back (std::move (row));
     }
-    const auto* ka = usableOfSlot (c.tab<VhHonestyTab>().checksResults(), 0);
-    const auto* kb = usableOfSlot (c.tab<VhHonestyTab>().checksResults(), 1);
+    const auto* ka = usableOfSlot (checks, 0);
+    const auto* kb = usableOfSlot (checks, 1);
     if (ka != nullptr && kb != nullptr && ka->stereoTested && kb->stereoTested)
         rows.push_back (stereoPathsRow (*ka, *kb));
     if (ha != nullptr && hb != nullptr && ha->cpuNsPerSample > 0.0 && hb->cpuNsPerSample > 0.0)
@@ -78,16 +86,17 @@ std::vector<VhShootoutRow> shootoutRows (const VhMainComponent& c, const std::ar
 }
 } // namespace
 
-VhShootoutContent VhMainComponent::shootoutContent() const
+VhShootoutContent VhPageJobs::shootoutContent() const
 {
     VhShootoutContent content;
     for (int i = 0; i < 2; ++i)
         if (slotHasPlugin (i))
-            content.names[(size_t) i] = slotManager->getSlot (i)->getDisplayName();
-    content.jobRuns = measurementRunning();
-    content.playing = auditionEngine->isPlaying();
+            content.names[(size_t) i] = context.pluginSlots().getSlot (i)->getDisplayName();
+    content.jobRuns = context.measurementRunning();
+    content.playing = context.auditionPlayer().isPlaying();
     if (! tab<VhAbTab>().nullResults().empty() && tab<VhAbTab>().nullResults().front().error.isEmpty())
         content.ab = tab<VhAbTab>().nullResults().front();
-    content.rows = shootoutRows (*this, content.names);
+    content.rows = shootoutRows (tab<VhDistortionTab>().harmonicsResults(), tab<VhFrequencyTab>().curveResults(),
+                                 tab<VhHonestyTab>().checksResults(), content.names);
     return content;
 }

@@ -1,8 +1,11 @@
-#include "mainwindow/VhMainComponent.h"
+#include "tabs/VhPageJobs.h"
 
 #include "analyzers/VhDistortionOnset.h"
 #include "core/VhPluginType.h"
-#include "mainwindow/VhPageActionCodes.h"
+#include "tabs/VhDistortionTab.h"
+#include "tabs/VhFrequencyTab.h"
+#include "tabs/VhHonestyTab.h"
+#include "tabs/VhYourAudioTab.h"
 #include "signal/VhNumberFormat.h"
 #include "signal/VhResultLists.h"
 #include "verdicts/VhCompressorVerdict.h"
@@ -52,11 +55,11 @@ juce::String eqPhaseText (const VhChecksResult* checks, const VhCurveResult* cur
 }
 } // namespace
 
-std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
+std::vector<VhOverviewCard> VhPageJobs::overviewCards (int slot) const
 {
     if (slot < 0 || slot > 1)
         return {};
-    const auto& plan = typePlans[(size_t) slot];
+    const auto& plan = window.typePlans()[(size_t) slot];
     const auto* harmonics = findResultBySlot (tab<VhDistortionTab>().harmonicsResults(), slot);
     const auto* curve = findResultBySlot (tab<VhFrequencyTab>().curveResults(), slot);
     const auto* checks = findResultBySlot (tab<VhHonestyTab>().checksResults(), slot);

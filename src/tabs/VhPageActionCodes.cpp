@@ -1,4 +1,4 @@
-#include "mainwindow/VhPageActionCodes.h"
+#include "tabs/VhPageActionCodes.h"
 
 #include <algorithm>
 #include <iterator>

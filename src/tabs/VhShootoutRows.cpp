@@ -1,4 +1,4 @@
-#include "mainwindow/VhShootoutRows.h"
+#include "tabs/VhShootoutRows.h"
 
 #include "signal/VhMeasurementFloors.h"
 #include "signal/VhNumberFormat.h"

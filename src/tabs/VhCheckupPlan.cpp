@@ -1,4 +1,4 @@
-#include "mainwindow/VhCheckupPlan.h"
+#include "tabs/VhCheckupPlan.h"
 
 #include "core/VhPluginType.h"
 

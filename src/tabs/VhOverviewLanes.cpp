@@ -1,7 +1,14 @@
-#include "mainwindow/VhMainComponent.h"
+#include "tabs/VhPageJobs.h"
 
 #include "core/VhPluginType.h"
-#include "mainwindow/VhPageActionCodes.h"
+#include "core/VhSlotManager.h"
+#include "tabs/VhAbTab.h"
+#include "tabs/VhDistortionTab.h"
+#include "tabs/VhFrequencyTab.h"
+#include "tabs/VhHonestyTab.h"
+#include "tabs/VhSoftwareTab.h"
+#include "tabs/VhStressTab.h"
+#include "tabs/VhYourAudioTab.h"
 #include "signal/VhResultLists.h"
 #include "verdicts/VhCheckupSummary.h"
 #include "verdicts/VhMeasuredAt.h"
@@ -37,27 +44,28 @@ juce::String cpuNote (const VhHarmonicsResult* harmonics, double sampleRate)
     return percent < 40.0 ? "MODERATE ON CPU" : "HEAVY ON CPU";
 }
 
-/** One loaded slot's lane: its verdict, its next step and its four questions. */
-VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
+} // namespace
+
+VhOverviewLane VhPageJobs::overviewLane (int slotIndex) const
 {
-    const auto& slot = *c.pluginSlots().getSlot (slotIndex);
+    const auto& slot = *context.pluginSlots().getSlot (slotIndex);
     VhOverviewLane lane;
     lane.slot = slotIndex;
     lane.name = slot.getDisplayName();
 
-    const auto* harmonics = findResultBySlot (c.tab<VhDistortionTab>().harmonicsResults(), slotIndex);
-    const auto* curve = findResultBySlot (c.tab<VhFrequencyTab>().curveResults(), slotIndex);
-    const auto* checks = findResultBySlot (c.tab<VhHonestyTab>().checksResults(), slotIndex);
-    const auto* stress = findResultBySlot (c.tab<VhStressTab>().stressResults(), slotIndex);
-    const auto* software = findResultBySlot (c.tab<VhSoftwareTab>().softwareResults(), slotIndex);
-    const auto testType = c.slotTestType (slotIndex);
+    const auto* harmonics = findResultBySlot (tab<VhDistortionTab>().harmonicsResults(), slotIndex);
+    const auto* curve = findResultBySlot (tab<VhFrequencyTab>().curveResults(), slotIndex);
+    const auto* checks = findResultBySlot (tab<VhHonestyTab>().checksResults(), slotIndex);
+    const auto* stress = findResultBySlot (tab<VhStressTab>().stressResults(), slotIndex);
+    const auto* software = findResultBySlot (tab<VhSoftwareTab>().softwareResults(), slotIndex);
+    const auto testType = context.slotTestType (slotIndex);
 
     if (harmonics == nullptr && curve == nullptr && checks == nullptr && stress == nullptr && software == nullptr
         && testType != VhPluginType::PitchCorrection)
         return lane;
     lane.measured = true;
 
-    const auto& plan = c.getTypePlans()[(size_t) slotIndex];
+    const auto& plan = window.typePlans()[(size_t) slotIndex];
     auto summary = overallGrade ({ harmonics, curve, checks, stress, software });
     const auto* plugin = slot.firstPlugin();
     const bool takesAudio = takesAudioInput (plugin);
@@ -70,7 +78,7 @@ VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
         summary.overall = infoVerdict (didNothing);
     if (plan.type == VhPluginType::PitchCorrection)
         summary.sound = summary.tone = summary.honesty = summary.robust = infoVerdict (notOnTones);
-    if (takesAudio && slot.memberCount() == 1 && ! c.getSlotTypeSet()[(size_t) slotIndex])
+    if (takesAudio && slot.memberCount() == 1 && ! window.slotTypeChosen()[(size_t) slotIndex])
     {
         summary.overall = infoVerdict ("First: what kind of plugin is this?");
         askType = true;
@@ -93,7 +101,7 @@ VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
             summary.sound = infoVerdict (notOnTones);
         if (summary.honesty.headline == notMeasured)
             summary.honesty = infoVerdict (notOnTones);
-        const auto* render = findResultBySlot (c.tab<VhYourAudioTab>().renderResults(), slotIndex);
+        const auto* render = findResultBySlot (tab<VhYourAudioTab>().renderResults(), slotIndex);
         summary.overall = render != nullptr && render->error.isEmpty() && render->pitchRead
                               ? renderVerdict (*render)
                               : infoVerdict ("A tuner is judged on a voice - drop a vocal on the window");
@@ -104,8 +112,8 @@ VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
     lane.nothingDone = nothingDone;
     lane.editorOpen = slot.isMemberEditorOpen (0);
 
-    const auto cards = c.overviewCards (slotIndex);
-    auto testedAs = VhMainComponent::testedAsSummary (plan);
+    const auto cards = overviewCards (slotIndex);
+    auto testedAs = window.testedAsSummary (plan);
     const bool levelDriven = plan.type >= VhPluginType::Clipper && plan.type <= VhPluginType::Compressor;
     if (! cards.empty() && ! levelDriven)
         testedAs = "tested as " + pluginTypeName (plan.type);
@@ -157,9 +165,9 @@ VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
         session.verdict = summary.robust;
         session.action = VhPageAction::selecting (VhTab::stress).toCode();
     }
-    session.note = cpuNote (harmonics, c.getSampleRate());
+    session.note = cpuNote (harmonics, context.getSampleRate());
 
-    const auto changedSince = [&c, slotIndex] (VhTab tab) { return c.settingsChangedSince (slotIndex, tabTitle (tab)); };
+    const auto changedSince = [this, slotIndex] (VhTab tab) { return window.settingsChangedSince (slotIndex, tabTitle (tab)); };
     job.settingsChanged = changedSince (VhTab::frequency);
     if (cards.empty() && curve != nullptr && curve->error.isEmpty() && ! (plan.type == VhPluginType::ResonanceSuppressor && plan.depthMeasured))
         job.conditions = levelNote ("sweep", curve->levelDb, vhNoLevelShown);
@@ -176,17 +184,16 @@ VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
         lane.settingsChanged = changedRow->settingsChanged;
     return lane;
 }
-} // namespace
 
-VhOverviewContent VhMainComponent::overviewContent() const
+VhOverviewContent VhPageJobs::overviewContent() const
 {
     VhOverviewContent content;
-    content.nothingLoaded = slotManager->loadedSlotCount() == 0;
+    content.nothingLoaded = context.pluginSlots().loadedSlotCount() == 0;
     if (content.nothingLoaded)
         return content;
-    content.running = measurementRunning();
+    content.running = context.measurementRunning();
     content.quickCheckup = lastCheckupQuick;
-    if (slotHasPlugin (0) && slotHasPlugin (1) && ! anySlotIsInstrument())
+    if (slotHasPlugin (0) && slotHasPlugin (1) && ! window.anySlotIsInstrument())
     {
         const auto* ab = tab<VhAbTab>().nullResults().empty() ? nullptr : &tab<VhAbTab>().nullResults().front();
         content.shootoutButton = true;
@@ -194,7 +201,7 @@ VhOverviewContent VhMainComponent::overviewContent() const
     }
     for (int slot = 0; slot < 2; ++slot)
         if (slotHasPlugin (slot))
-            content.lanes.push_back (overviewLane (*this, slot));
+            content.lanes.push_back (overviewLane (slot));
     return content;
 }
 

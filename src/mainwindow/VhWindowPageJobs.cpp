@@ -1,0 +1,102 @@
+#include "mainwindow/VhWindowPageJobs.h"
+
+#include "mainwindow/VhMainComponent.h"
+
+VhWindowPageJobs::VhWindowPageJobs (VhMainComponent& component) : main (component), pageJobs (component, *this)
+{
+}
+
+VhTabView& VhWindowPageJobs::tabView (VhTab tab) const
+{
+    return *main.tabViews[(size_t) vhTabIndex (tab)];
+}
+
+juce::Component& VhWindowPageJobs::windowComponent()
+{
+    return main;
+}
+
+bool VhWindowPageJobs::readySlots()
+{
+    main.saveMainState();
+    main.restartLive (false);
+    main.auditionEngine->stop();
+    main.closeExplanation();
+    main.overlays.shortcuts->hide();
+    return main.prepareLoadedSlots (true);
+}
+
+void VhWindowPageJobs::jobStarted()
+{
+    main.startTimer (33);
+    main.repaint();
+}
+
+void VhWindowPageJobs::showPages (bool overview, bool shootout)
+{
+    main.overviewShown = overview;
+    main.shootoutShown = shootout;
+}
+
+void VhWindowPageJobs::selectTab (VhTab tab)
+{
+    main.selectTab (tab);
+}
+
+bool VhWindowPageJobs::anySlotIsInstrument() const
+{
+    return main.anySlotIsInstrument();
+}
+
+void VhWindowPageJobs::snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun)
+{
+    main.snapshotSlotParameters (tabTitlesOfRun);
+}
+
+juce::String VhWindowPageJobs::settingsChangedSince (int slot, const juce::String& tabTitle) const
+{
+    return main.settingsChangedSince (slot, tabTitle);
+}
+
+void VhWindowPageJobs::chooseSlotType (int slot, int type)
+{
+    main.setSlotTestType (slot, type);
+    main.slotStrip->repaint();
+}
+
+const std::array<bool, 2>& VhWindowPageJobs::slotTypeChosen() const
+{
+    return main.getSlotTypeSet();
+}
+
+const std::array<VhTypePlan, 2>& VhWindowPageJobs::typePlans() const
+{
+    return main.getTypePlans();
+}
+
+void VhWindowPageJobs::promoteTypePlans (const std::array<VhTypePlan, 2>& plans)
+{
+    main.promoteTypePlans (plans);
+}
+
+juce::String VhWindowPageJobs::testedAsSummary (const VhTypePlan& plan) const
+{
+    return VhMainComponent::testedAsSummary (plan);
+}
+
+void VhWindowPageJobs::openEditor (VhPluginSlot& slot)
+{
+    if (main.editorOpener == nullptr)
+        main.editorOpener = std::make_unique<VhEditorOpener>();
+    main.editorOpener->open (slot);
+}
+
+bool VhWindowPageJobs::isSelfTest() const
+{
+    return main.selfTest;
+}
+
+void VhWindowPageJobs::restartLive (bool reprepare)
+{
+    main.restartLive (reprepare);
+}
