@@ -2,6 +2,7 @@
 
 #include "core/VhPluginType.h"
 #include "core/VhSlotManager.h"
+#include "signal/VhResultLists.h"
 #include "tabs/VhAbTab.h"
 #include "tabs/VhDistortionTab.h"
 #include "tabs/VhFrequencyTab.h"
@@ -9,7 +10,6 @@
 #include "tabs/VhSoftwareTab.h"
 #include "tabs/VhStressTab.h"
 #include "tabs/VhYourAudioTab.h"
-#include "signal/VhResultLists.h"
 #include "verdicts/VhCheckupSummary.h"
 #include "verdicts/VhMeasuredAt.h"
 #include "verdicts/VhRenderVerdict.h"

@@ -2,14 +2,14 @@
 
 #include "core/VhSlotManager.h"
 #include "signal/VhAuditionEngine.h"
+#include "signal/VhMeasurementFloors.h"
+#include "signal/VhNumberFormat.h"
+#include "signal/VhResultLists.h"
 #include "tabs/VhAbTab.h"
 #include "tabs/VhDistortionTab.h"
 #include "tabs/VhFrequencyTab.h"
 #include "tabs/VhHonestyTab.h"
 #include "tabs/VhShootoutRows.h"
-#include "signal/VhMeasurementFloors.h"
-#include "signal/VhNumberFormat.h"
-#include "signal/VhResultLists.h"
 
 #include <cmath>
 
