@@ -14,7 +14,7 @@ int VhMainComponent::checkupTypeOf (int slot) const
     const auto* first = s != nullptr ? s->firstPlugin() : nullptr;
     if (first == nullptr || first->getTotalNumInputChannels() <= 0)
         return VhPluginType::General;
-    return slotTypes[(size_t) slot];
+    return slotRecords->testType (slot);
 }
 
 namespace
@@ -110,12 +110,12 @@ void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
         tab<VhStressTab>().takeMeasured (std::move (records.stress));
         tab<VhSoftwareTab>().takeMeasured (std::move (records.software));
     }
-    promoteTypePlans (records.typePlans);
+    slotRecords->promoteTypePlans (records.typePlans);
 
     // The pre-measurements are the compressor curves and reverb tails of their tabs.
     std::vector<VhDynamicsResult> dynamics;
     std::vector<VhDecayResult> decays;
-    for (const auto& plan : typePlans)
+    for (const auto& plan : slotRecords->typePlans())
     {
         if (isDynamicsType (plan.type) && plan.dynamics.error.isEmpty() && ! plan.dynamics.outDb.empty()
             && plan.dynamics.ratio > 0.0)
@@ -143,7 +143,7 @@ void VhMainComponent::finishCheckup (bool quick, VhJobRecords&& records)
 
 void VhMainComponent::runSlotAction (VhSlotAction action)
 {
-    if (action.slot < 0 || action.slot > 1 || ! slotHasPlugin (action.slot))
+    if (action.slot < 0 || action.slot > 1 || ! slotRecords->slotHasPlugin (action.slot))
         return;
     auto& slot = *slotManager->getSlot (action.slot);
 
@@ -158,7 +158,8 @@ void VhMainComponent::runSlotAction (VhSlotAction action)
         return;
     if (action.sub >= 0 && action.sub <= 8)
     {
-        setSlotTestType (action.slot, action.sub);
+        slotRecords->setTestType (action.slot, action.sub);
+        repaint();
         slotStrip->repaint();
     }
     startCheckup (true);

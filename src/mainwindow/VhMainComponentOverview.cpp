@@ -2,6 +2,7 @@
 
 #include "core/VhPluginType.h"
 #include "mainwindow/VhPageActionCodes.h"
+#include "mainwindow/VhTestedAsSummary.h"
 #include "signal/VhResultLists.h"
 #include "verdicts/VhCheckupSummary.h"
 #include "verdicts/VhMeasuredAt.h"
@@ -57,7 +58,7 @@ VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
         return lane;
     lane.measured = true;
 
-    const auto& plan = c.getTypePlans()[(size_t) slotIndex];
+    const auto& plan = c.slotRecordStore().typePlans()[(size_t) slotIndex];
     auto summary = overallGrade ({ harmonics, curve, checks, stress, software });
     const auto* plugin = slot.firstPlugin();
     const bool takesAudio = takesAudioInput (plugin);
@@ -70,7 +71,7 @@ VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
         summary.overall = infoVerdict (didNothing);
     if (plan.type == VhPluginType::PitchCorrection)
         summary.sound = summary.tone = summary.honesty = summary.robust = infoVerdict (notOnTones);
-    if (takesAudio && slot.memberCount() == 1 && ! c.getSlotTypeSet()[(size_t) slotIndex])
+    if (takesAudio && slot.memberCount() == 1 && ! c.slotRecordStore().typesChosen()[(size_t) slotIndex])
     {
         summary.overall = infoVerdict ("First: what kind of plugin is this?");
         askType = true;
@@ -105,7 +106,7 @@ VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
     lane.editorOpen = slot.isMemberEditorOpen (0);
 
     const auto cards = c.overviewCards (slotIndex);
-    auto testedAs = VhMainComponent::testedAsSummary (plan);
+    auto testedAs = testedAsSummary (plan);
     const bool levelDriven = plan.type >= VhPluginType::Clipper && plan.type <= VhPluginType::Compressor;
     if (! cards.empty() && ! levelDriven)
         testedAs = "tested as " + pluginTypeName (plan.type);
@@ -159,7 +160,7 @@ VhOverviewLane overviewLane (const VhMainComponent& c, int slotIndex)
     }
     session.note = cpuNote (harmonics, c.getSampleRate());
 
-    const auto changedSince = [&c, slotIndex] (VhTab tab) { return c.settingsChangedSince (slotIndex, tabTitle (tab)); };
+    const auto changedSince = [&c, slotIndex] (VhTab tab) { return c.slotRecordStore().settingsChangedSince (slotIndex, tabTitle (tab)); };
     job.settingsChanged = changedSince (VhTab::frequency);
     if (cards.empty() && curve != nullptr && curve->error.isEmpty() && ! (plan.type == VhPluginType::ResonanceSuppressor && plan.depthMeasured))
         job.conditions = levelNote ("sweep", curve->levelDb, vhNoLevelShown);
@@ -186,14 +187,14 @@ VhOverviewContent VhMainComponent::overviewContent() const
         return content;
     content.running = measurementRunning();
     content.quickCheckup = lastCheckupQuick;
-    if (slotHasPlugin (0) && slotHasPlugin (1) && ! anySlotIsInstrument())
+    if (slotRecords->slotHasPlugin (0) && slotRecords->slotHasPlugin (1) && ! slotRecords->anySlotIsInstrument())
     {
         const auto* ab = tab<VhAbTab>().nullResults().empty() ? nullptr : &tab<VhAbTab>().nullResults().front();
         content.shootoutButton = true;
         content.shootoutReady = ab != nullptr && ab->error.isEmpty();
     }
     for (int slot = 0; slot < 2; ++slot)
-        if (slotHasPlugin (slot))
+        if (slotRecords->slotHasPlugin (slot))
             content.lanes.push_back (overviewLane (*this, slot));
     return content;
 }

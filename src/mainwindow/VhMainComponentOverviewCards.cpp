@@ -56,7 +56,7 @@ std::vector<VhOverviewCard> VhMainComponent::overviewCards (int slot) const
 {
     if (slot < 0 || slot > 1)
         return {};
-    const auto& plan = typePlans[(size_t) slot];
+    const auto& plan = slotRecords->typePlans()[(size_t) slot];
     const auto* harmonics = findResultBySlot (tab<VhDistortionTab>().harmonicsResults(), slot);
     const auto* curve = findResultBySlot (tab<VhFrequencyTab>().curveResults(), slot);
     const auto* checks = findResultBySlot (tab<VhHonestyTab>().checksResults(), slot);

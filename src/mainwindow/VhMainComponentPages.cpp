@@ -40,7 +40,7 @@ void VhMainComponent::startCheckup (bool quick)
     // A limiter's or compressor's curve measured first replaces the COMPRESSION results.
     if (isDynamicsType (checkupTypeOf (0)) || isDynamicsType (checkupTypeOf (1)))
         tabs.add (tabTitle (VhTab::compression));
-    snapshotSlotParameters (tabs);
+    slotRecords->snapshotSlotParameters (tabs);
 
     // The job measures the slots as they are now: a plug-in dropped in meanwhile is not touched
     // and gets its own checkup afterwards (pendingCheckup).

@@ -82,7 +82,7 @@ VhShootoutContent VhMainComponent::shootoutContent() const
 {
     VhShootoutContent content;
     for (int i = 0; i < 2; ++i)
-        if (slotHasPlugin (i))
+        if (slotRecords->slotHasPlugin (i))
             content.names[(size_t) i] = slotManager->getSlot (i)->getDisplayName();
     content.jobRuns = measurementRunning();
     content.playing = auditionEngine->isPlaying();

@@ -11,7 +11,7 @@ void VhMainComponent::startShootout()
         showMessage (*this, "Shootout", "Load plugins into BOTH slots to run a shootout.", false);
         return;
     }
-    if (anySlotIsInstrument())
+    if (slotRecords->anySlotIsInstrument())
     {
         showMessage (*this, "Shootout",
                      "A shootout compares test signals through two effects, and an instrument has no audio input.", false);
@@ -25,7 +25,7 @@ void VhMainComponent::startShootout()
     ShootoutCaptures c;
     c.stageTexts = { tabTitle (VhTab::distortion), tabTitle (VhTab::frequency), tabTitle (VhTab::honesty),
                      tabTitle (VhTab::ab) };
-    snapshotSlotParameters (c.stageTexts);
+    slotRecords->snapshotSlotParameters (c.stageTexts);
 
     VhRunContext run;
     run.engine = engine.get();
