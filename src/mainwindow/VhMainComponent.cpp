@@ -45,6 +45,7 @@ VhMainComponent::VhMainComponent()
     settings = openSettings (selfTest);
     slotManager = std::make_unique<VhSlotManager>();
     engine = std::make_unique<VhMeasurementEngine>();
+    slotRecords = std::make_unique<VhSlotRecords> (*slotManager, [this] { return measurementRunning(); }, [this] { repaint(); });
 
     playbackFollower = std::make_unique<PlaybackFollower> (*this);
     auditionEngine = std::make_unique<VhAuditionEngine> (slotManager.get(), settings.get());
@@ -66,9 +67,6 @@ VhMainComponent::VhMainComponent()
     wireNavigation();
 
     slotManager->onChange = [this] { onSlotsChanged(); };
-    // A running job has the plug-ins to itself: their settings are read between jobs.
-    settingsWatch = std::make_unique<VhSettingsWatch> (
-        [this] { return measurementRunning() ? juce::String() : presentSettingsOfMeasuredSlots(); }, [this] { repaint(); });
     engine->setOnFinished ([this] (bool cancelled) { onJobFinished (cancelled); });
 
     idlePump = std::make_unique<VhIdlePump> (slotManager.get(), [this] { return idlePumpMayRun(); });
@@ -102,7 +100,10 @@ void VhMainComponent::wireChildren()
         };
     }
     slotStrip->setTypeAccess ([this] (int slot) { return slotTestType (slot); },
-                              [this] (int slot, int type) { setSlotTestType (slot, type); });
+                              [this] (int slot, int type) {
+                                  if (slotRecords->setTestType (slot, type))
+                                      repaint();
+                              });
     addAndMakeVisible (*slotStrip);
 
     chartView = std::make_unique<VhChartView>();
@@ -218,6 +219,7 @@ VhMainComponent::~VhMainComponent()
     updateCheck.reset();
     updateBanner.reset();
 
+    slotRecords.reset();
     slotManager.reset();
     settings.reset();
 }

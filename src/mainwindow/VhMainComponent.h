@@ -34,9 +34,9 @@
 #include "mainwindow/VhOverviewPage.h"
 #include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhRelayoutGuard.h"
-#include "mainwindow/VhSettingsSnapshot.h"
 #include "mainwindow/VhShootoutPage.h"
-#include "mainwindow/VhSettingsWatch.h"
+#include "mainwindow/VhSlotChangeTracker.h"
+#include "mainwindow/VhSlotRecords.h"
 #include "mainwindow/VhTabRows.h"
 #include "mainwindow/VhWindowOverlays.h"
 #include "mainwindow/VhWindowPageJobs.h"
@@ -150,56 +150,22 @@ public:
 
     // -- Results store
 
-    /** True when the record (slot, plug-in name) no longer belongs to a loaded plug-in. */
-    bool isStaleResult (int slot, const juce::String& pluginName) const;
-    /** Drops the results of plug-ins no longer loaded (see the .cpp for which lists). */
-    void dropStaleResults();
     /** Empties every current and held list, the stored curves and the snapshots; back to the
         overview page. A running job is left alone. */
     void clearAllResults();
-    /** Re-keys the slots; a changed key re-detects the slot's type and resets its type plan. */
-    void refreshSlotKeys();
     /** Whether results of this slot index are drawn. */
     bool isSlotShown (int index) const override;
     int slotCount() const override;
-    juce::String slotPlanText (int index) const;
-
-    /** Takes a finished checkup's plans over as the slots' current ones. */
-    void promoteTypePlans (const std::array<VhTypePlan, 2>& plans);
 
     // -- View-state queries and settings snapshots
 
     int slotTestType (int slot) const override;
-    void setSlotTestType (int slot, int type);
     /** Any current list of the precision runs holds a result (decay, ESS, 2D and waveform do not count). */
     bool hasAnyResult() const;
-    /** Some slot's first plug-in exists and has an audio input. */
-    bool anySlotTakesAudio() const;
-    /** Some loaded slot's first member is missing or has no audio input. */
-    bool anySlotIsInstrument() const;
     bool tabHasLiveView() const;
-    /** Records, per slot, the first plug-in's settings under which the given tabs are measured. */
-    void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
-    /** The present settings of the slots with results filed under settings, one text. */
-    juce::String presentSettingsOfMeasuredSlots() const;
-    /** settingsChangedNote of the tab's results of the slot against its plug-in's present settings. */
-    juce::String settingsChangedSince (int slot, const juce::String& tabTitle) const;
 
     // -- Result lookups
 
-    /** Copies of the records whose slot holds the plug-in the record names. */
-    template <typename Record>
-    std::vector<Record> resultsOfLoadedSlots (const std::vector<Record>& list) const
-    {
-        std::vector<Record> kept;
-        for (const auto& record : list)
-            if (! isStaleResult (record.slot, record.pluginName))
-                kept.push_back (record);
-        return kept;
-    }
-
-    /** One line under a slot's overview column after a checkup; empty for General. */
-    static juce::String testedAsSummary (const VhTypePlan& plan);
     /** The chart's seek callback: starts playback at the time it is given. */
     std::function<void (double)> makeRebuildCallback();
 
@@ -350,7 +316,6 @@ public:
     Chip chainsChip();
     void addHardwareLatencyChip (std::vector<Chip>& chips);
     void showChannelPicker();
-    bool slotHasPlugin (int slot) const;
 
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
@@ -397,8 +362,6 @@ public:
     void toggleListening() override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
-    /** The first slot whose chain holds no plug-in, A first; -1 when both are loaded. */
-    int freeSlotIndex() const;
     // software and stress findings (VhMainComponentFindings.cpp)
     /** The SOFTWARE or STRESS page of the shown tab: a card per shown slot's result. */
     VhFindingsContent findingsContent() const;
@@ -493,6 +456,8 @@ public:
     VhAuditionEngine& auditionPlayer() const noexcept override { return *auditionEngine; }
     VhSettings& settingsStore() const noexcept override { return *settings; }
     VhSlotManager& pluginSlots() const noexcept override { return *slotManager; }
+    /** What the window knows per slot: keys, test types, type plans, settings snapshots. */
+    VhSlotRecords& slotRecordStore() const noexcept { return *slotRecords; }
     VhChartView& chart() const noexcept { return *chartView; }
     VhSlotStrip& slotStripPanel() const noexcept { return *slotStrip; }
     const VhParamDeck& parameterDeck() const noexcept { return *paramDeck; }
@@ -526,16 +491,6 @@ public:
     const juce::String& getRunTitle() const noexcept { return runTitle; }
     const std::array<int, 2>& getHardwareLatency() const noexcept { return hardwareLatency; }
 
-    // Per slot.
-    const std::array<juce::String, 2>& getSlotKeys() const noexcept { return slotKeys; }
-    const std::array<int, 2>& getSlotTypes() const noexcept { return slotTypes; }
-    const std::array<bool, 2>& getSlotTypeSet() const noexcept { return slotTypeSet; }
-    const std::array<VhTypePlan, 2>& getTypePlans() const noexcept { return typePlans; }
-    const std::vector<std::vector<VhSettingsSnapshot>>& getSlotSettingsSnapshots() const noexcept
-    {
-        return slotSettingsSnapshots;
-    }
-
     // Layout as the last resized() left it.
     juce::Rectangle<int> getTopArea() const noexcept { return topArea; }
     juce::Rectangle<int> getChipBand() const noexcept { return chipBand; }
@@ -567,14 +522,6 @@ public:
     /** The LIVE flag alone: no engine starts or stops. */
     void setLiveOn (bool on) noexcept { liveOn = on; }
     void setHardwareLatency (const std::array<int, 2>& samples) noexcept { hardwareLatency = samples; }
-    /** Forgets the settings each slot's tabs were measured under. */
-    void dropSettingsSnapshots()
-    {
-        for (auto& records : slotSettingsSnapshots)
-            records.clear();
-    }
-    /** Whether a slot's test type counts as chosen (by the user or a checkup). */
-    void setSlotTypeChosen (int slot, bool chosen) { slotTypeSet.at ((size_t) slot) = chosen; }
     /** The update banner goes at once and a later offer is judged as at start (not asked for). */
     void resetUpdateOffer()
     {
@@ -608,11 +555,8 @@ private:
     int heatSlot = -1;
     int hardwareOutputPair = 0, hardwareInputPair = 0;
     std::array<int, 2> hardwareLatency { -1, -1 };
-    juce::String chainSignature;
-    std::array<juce::String, 2> lastSlotIdentity; // what each slot renders through, at the last slot change
+    VhSlotChangeTracker slotChanges;
     bool axisSnap = true;
-    std::array<bool, 2> lastEditorOpen { false, false };
-    int loadedCount = 0;
     std::unique_ptr<VhWindowPageJobs> pageJobHost; // the checkup, the shootout and their pages
 
     std::unique_ptr<VhSettings> settings;
@@ -638,15 +582,7 @@ private:
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
     // Per slot (0 A, 1 B).
-    std::array<juce::String, 2> slotKeys;
-    std::array<int, 2> slotTypes { 0, 0 };
-    std::array<bool, 2> slotTypeSet { true, true };
-    std::array<VhTypePlan, 2> typePlans;
-    std::vector<std::vector<VhSettingsSnapshot>> slotSettingsSnapshots;
-    // The records as they were before the running job filed its tabs: a cancelled job replaced no
-    // result, so its tabs go back to the settings their results were measured at.
-    std::optional<std::vector<std::vector<VhSettingsSnapshot>>> snapshotsBeforeJob;
-    std::unique_ptr<VhSettingsWatch> settingsWatch;
+    std::unique_ptr<VhSlotRecords> slotRecords;
 
     // -- data: construction, continued
     double playheadSeconds = 0.0;

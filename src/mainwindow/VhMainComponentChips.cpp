@@ -21,7 +21,7 @@ std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
 
     chips.push_back (rateChip());
     addHardwareLatencyChip (chips);
-    if (slotHasPlugin (0) && slotHasPlugin (1))
+    if (slotRecords->slotHasPlugin (0) && slotRecords->slotHasPlugin (1))
         chips.push_back (chainsChip());
     if (tab.hasSpeedChip())
         chips.push_back (speedChip());
@@ -69,7 +69,7 @@ void VhMainComponent::addHeatRangeChip (std::vector<Chip>& chips)
     };
     chips.push_back (std::move (range));
 
-    if (! (slotHasPlugin (0) && slotHasPlugin (1)))
+    if (! (slotRecords->slotHasPlugin (0) && slotRecords->slotHasPlugin (1)))
         return;
     Chip map { "MAP", heatSlot == 1 ? "B" : "A" };
     map.onClick = [this] {
@@ -98,12 +98,6 @@ void VhMainComponent::afterChipChange (int followUps)
     if ((followUps & followSave) != 0)
         saveMainState();
     repaint();
-}
-
-bool VhMainComponent::slotHasPlugin (int slot) const
-{
-    const auto* s = slotManager->getSlot (slot);
-    return s != nullptr && ! s->members().empty();
 }
 
 void VhMainComponent::addHardwareInsert (VhPluginSlot& slot)

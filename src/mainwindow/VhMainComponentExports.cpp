@@ -81,17 +81,17 @@ juce::String VhMainComponent::buildAiReport() const
         if (slot == nullptr || slot->memberCount() == 0)
             continue;
         auto plugin = slotReportPlugin (*slot);
-        plugin.testedAs = slotPlanText (index);
-        if ((size_t) index < slotSettingsSnapshots.size())
-            plugin.settingsBlocks = settingsBlocksOf (slotSettingsSnapshots[(size_t) index], plugin.name);
+        plugin.testedAs = slotRecords->planText (index);
+        if (const auto& snapshots = slotRecords->settingsSnapshots(); (size_t) index < snapshots.size())
+            plugin.settingsBlocks = settingsBlocksOf (snapshots[(size_t) index], plugin.name);
         input.plugins.push_back (std::move (plugin));
     }
 
     // Live results describe the moment, not a measurement: the precision results they pushed
     // aside stand in, as long as the plug-ins they measured are still loaded.
-    const auto heldHarmonics = resultsOfLoadedSlots (tab<VhDistortionTab>().heldHarmonicsResults());
-    const auto heldCurves = resultsOfLoadedSlots (tab<VhFrequencyTab>().heldCurveResults());
-    const auto heldDynamics = resultsOfLoadedSlots (tab<VhCompressionTab>().heldDynamicsResults());
+    const auto heldHarmonics = slotRecords->resultsOfLoadedSlots (tab<VhDistortionTab>().heldHarmonicsResults());
+    const auto heldCurves = slotRecords->resultsOfLoadedSlots (tab<VhFrequencyTab>().heldCurveResults());
+    const auto heldDynamics = slotRecords->resultsOfLoadedSlots (tab<VhCompressionTab>().heldDynamicsResults());
     std::vector<VhNullResult> heldNulls;
     const auto* slotA = slotManager->getSlot (0);
     const auto* slotB = slotManager->getSlot (1);

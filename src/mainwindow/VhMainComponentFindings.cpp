@@ -41,7 +41,7 @@ std::vector<VhFindingCard> findingCards (const std::vector<const Result*>& resul
 VhFindingsContent VhMainComponent::findingsContent() const
 {
     VhFindingsContent content;
-    const auto changedSince = [this] (int slot) { return settingsChangedSince (slot, tabTitle (currentTab)); };
+    const auto changedSince = [this] (int slot) { return slotRecords->settingsChangedSince (slot, tabTitle (currentTab)); };
     if (currentTab == VhTab::stress)
     {
         content.cards = findingCards (shownResults (*this, tab<VhStressTab>().stressResults()), robustnessVerdict, stressFindingRows, changedSince);

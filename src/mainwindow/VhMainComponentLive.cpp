@@ -8,10 +8,10 @@ void VhMainComponent::restartLive (bool on)
     if (on && measurementRunning())
         return;
 
-    if (on && anySlotTakesAudio())
+    if (on && slotRecords->anySlotTakesAudio())
         auditionEngine->stop();
     // A plug-in still inside a block is left alone: live stays off rather than wait for it.
-    if (on && anySlotTakesAudio() && prepareLoadedSlots (false))
+    if (on && slotRecords->anySlotTakesAudio() && prepareLoadedSlots (false))
     {
         liveOn = true;
         liveSwitchedOff = false;

@@ -7,7 +7,7 @@ std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetri
     groups.clear();
     shownTab().collectMetrics (groups);
     if (! shownTab().showsLiveResults())
-        markSettingsChanged (groups, [this] (int slot) { return settingsChangedSince (slot, tabTitle (currentTab)); });
+        markSettingsChanged (groups, [this] (int slot) { return slotRecords->settingsChangedSince (slot, tabTitle (currentTab)); });
     return groups;
 }
 
@@ -17,7 +17,7 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
     shownTab().collectVerdicts (verdicts);
     if (! shownTab().showsLiveResults())
         for (auto& entry : verdicts)
-            entry.settingsChanged = settingsChangedSince (entry.slot, tabTitle (currentTab));
+            entry.settingsChanged = slotRecords->settingsChangedSince (entry.slot, tabTitle (currentTab));
     return verdicts;
 }
 

@@ -24,7 +24,7 @@ void VhMainComponent::wireNavigation()
         facts.currentTab = currentTab;
         facts.shootoutShown = shootoutShown;
         facts.loadedSlots = slotManager->loadedSlotCount();
-        facts.anySlotIsInstrument = anySlotIsInstrument();
+        facts.anySlotIsInstrument = slotRecords->anySlotIsInstrument();
         facts.materialSignal = tab<VhYourAudioTab>().materialSignal();
         facts.materialView = tab<VhYourAudioTab>().materialView();
         shown.rows = buildTabRows (facts);

@@ -45,8 +45,8 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
     facts.playsNotes = entry.playsNotes;
     facts.liveOnly = ! c.shownTab().hasMeasurement();
     facts.loadedSlots = c.pluginSlots().loadedSlotCount();
-    facts.anySlotTakesAudio = c.anySlotTakesAudio();
-    facts.anySlotIsInstrument = c.anySlotIsInstrument();
+    facts.anySlotTakesAudio = c.slotRecordStore().anySlotTakesAudio();
+    facts.anySlotIsInstrument = c.slotRecordStore().anySlotIsInstrument();
     facts.tabHasLiveView = c.tabHasLiveView();
     facts.renderedInput = c.shownTab().renderedInputName();
     g.setColour (ZuColours::dim);

@@ -18,7 +18,7 @@ void VhMainComponent::setHoverTip (const juce::String& tipId, const juce::String
 
 bool VhMainComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    const bool slotFree = freeSlotIndex() >= 0;
+    const bool slotFree = slotRecords->freeSlotIndex() >= 0;
     for (const auto& path : files)
         if (isAudioFile (path) || (isPluginFile (path) && slotFree))
             return true;
@@ -38,7 +38,7 @@ void VhMainComponent::filesDropped (const juce::StringArray& files, int, int)
         }
 
     const auto plugin = std::find_if (files.begin(), files.end(), [] (const auto& path) { return isPluginFile (path); });
-    const auto slot = freeSlotIndex();
+    const auto slot = slotRecords->freeSlotIndex();
     if (plugin == files.end() || slot < 0)
         return;
     juce::String error;

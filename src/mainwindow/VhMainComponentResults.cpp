@@ -1,47 +1,5 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "core/VhPluginType.h"
-
-namespace
-{
-juce::String slotKeyOf (const VhPluginSlot& slot)
-{
-    if (slot.memberCount() == 0)
-        return {};
-    const auto address = (juce::pointer_sized_uint) slot.members().front().instance.get();
-    return juce::String::toHexString ((juce::int64) address) + "|" + slot.getDisplayName();
-}
-
-int detectedTypeOf (const VhPluginSlot& slot)
-{
-    auto* plugin = slot.firstPlugin();
-    if (slot.memberCount() == 1 && plugin != nullptr && plugin->getTotalNumInputChannels() > 0)
-        return detectPluginType (*plugin);
-    return VhPluginType::General;
-}
-} // namespace
-
-bool VhMainComponent::isStaleResult (int slot, const juce::String& pluginName) const
-{
-    const auto* holder = slotManager->getSlot (slot);
-    return holder == nullptr || holder->memberCount() == 0 || holder->getDisplayName() != pluginName;
-}
-
-void VhMainComponent::dropStaleResults()
-{
-    const auto stale = [this] (int slot, const juce::String& name) { return isStaleResult (slot, name); };
-    for (auto& view : tabViews)
-        view->dropStaleResults (stale);
-
-    for (size_t i = 0; i < slotSettingsSnapshots.size(); ++i)
-    {
-        auto& records = slotSettingsSnapshots[i];
-        records.erase (std::remove_if (records.begin(), records.end(),
-                                       [&] (const VhSettingsSnapshot& r) { return isStaleResult ((int) i, r.pluginName); }),
-                       records.end());
-    }
-}
-
 void VhMainComponent::clearAllResults()
 {
     if (liveOn)
@@ -59,8 +17,7 @@ void VhMainComponent::clearAllResults()
         view->clearResults();
         view->clearStoredCurves();
     }
-    for (auto& records : slotSettingsSnapshots)
-        records.clear();
+    slotRecords->dropSettingsSnapshots();
     hardwareLatency = { -1, -1 };
     closeExplanation();
 
@@ -73,27 +30,6 @@ void VhMainComponent::clearAllResults()
     rebuildChart();
     repaint();
     chartView->clearPointerState();
-}
-
-void VhMainComponent::refreshSlotKeys()
-{
-    for (int i = 0; i < 2; ++i)
-    {
-        const auto* slot = slotManager->getSlot (i);
-        if (slot == nullptr)
-            break;
-        const auto key = slotKeyOf (*slot);
-        if (key == slotKeys[(size_t) i])
-            continue;
-        slotKeys[(size_t) i] = key;
-        slotTypes[(size_t) i] = detectedTypeOf (*slot);
-        typePlans[(size_t) i] = VhTypePlan();
-        slotTypeSet[(size_t) i] = slotTypes[(size_t) i] != VhPluginType::General;
-        for (auto& view : tabViews)
-            view->forgetSlot (i);
-        if (slotStrip != nullptr)
-            slotStrip->repaint();
-    }
 }
 
 bool VhMainComponent::isSlotShown (int index) const
@@ -109,14 +45,4 @@ bool VhMainComponent::isSlotShown (int index) const
 int VhMainComponent::slotCount() const
 {
     return (int) slotManager->slots.size();
-}
-
-juce::String VhMainComponent::slotPlanText (int index) const
-{
-    return index == 0 || index == 1 ? checkupPlanText (typePlans[(size_t) index]) : juce::String();
-}
-
-void VhMainComponent::promoteTypePlans (const std::array<VhTypePlan, 2>& plans)
-{
-    typePlans = plans;
 }

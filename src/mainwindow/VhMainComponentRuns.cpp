@@ -41,7 +41,7 @@ bool VhMainComponent::refuseMeasurement()
     }
     // A tab that plays an instrument notes needs no input; the others send test signals through
     // the plug-in, into each slot where they compare two.
-    if (! entry.playsNotes && (! anySlotTakesAudio() || (entry.slotsNeeded > 1 && anySlotIsInstrument())))
+    if (! entry.playsNotes && (! slotRecords->anySlotTakesAudio() || (entry.slotsNeeded > 1 && slotRecords->anySlotIsInstrument())))
     {
         showMessage (*this, "THIS TAB NEEDS AN AUDIO INPUT",
                      "An instrument has none, so test signals cannot go through it. SOFTWARE plays it notes instead.",
@@ -68,7 +68,7 @@ void VhMainComponent::startMeasurement()
     if (! prepareLoadedSlots (true))
         return;
 
-    snapshotSlotParameters ({ runTitle });
+    slotRecords->snapshotSlotParameters ({ runTitle });
 
     VhRunContext run;
     run.engine = engine.get();
@@ -134,7 +134,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     if (! prepareSlot (slot, true))
         return;
     const auto frequencyName = tabTitle (VhTab::frequency);
-    snapshotSlotParameters ({ frequencyName });
+    slotRecords->snapshotSlotParameters ({ frequencyName });
 
     VhParamSweepSpec spec;
     spec.slot = &slot;

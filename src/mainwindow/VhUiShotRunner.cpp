@@ -97,7 +97,7 @@ bool VhUiShotRunner::begin()
         });
     if (slotA && options.type.isNotEmpty() && ! options.type.equalsIgnoreCase ("auto"))
         steps.push_back ([this] {
-            main->setSlotTestType (0, parsePluginType (options.type));
+            main->slotRecordStore().setTestType (0, parsePluginType (options.type));
             main->repaint();
         });
     if (slotA)

@@ -1,6 +1,7 @@
 #include "mainwindow/VhWindowPageJobs.h"
 
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhTestedAsSummary.h"
 
 VhWindowPageJobs::VhWindowPageJobs (VhMainComponent& component) : main (component), pageJobs (component, *this)
 {
@@ -45,43 +46,44 @@ void VhWindowPageJobs::selectTab (VhTab tab)
 
 bool VhWindowPageJobs::anySlotIsInstrument() const
 {
-    return main.anySlotIsInstrument();
+    return main.slotRecords->anySlotIsInstrument();
 }
 
 void VhWindowPageJobs::snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun)
 {
-    main.snapshotSlotParameters (tabTitlesOfRun);
+    main.slotRecords->snapshotSlotParameters (tabTitlesOfRun);
 }
 
 juce::String VhWindowPageJobs::settingsChangedSince (int slot, const juce::String& tabTitle) const
 {
-    return main.settingsChangedSince (slot, tabTitle);
+    return main.slotRecords->settingsChangedSince (slot, tabTitle);
 }
 
 void VhWindowPageJobs::chooseSlotType (int slot, int type)
 {
-    main.setSlotTestType (slot, type);
+    if (main.slotRecords->setTestType (slot, type))
+        main.repaint();
     main.slotStrip->repaint();
 }
 
 const std::array<bool, 2>& VhWindowPageJobs::slotTypeChosen() const
 {
-    return main.getSlotTypeSet();
+    return main.slotRecords->typesChosen();
 }
 
 const std::array<VhTypePlan, 2>& VhWindowPageJobs::typePlans() const
 {
-    return main.getTypePlans();
+    return main.slotRecords->typePlans();
 }
 
 void VhWindowPageJobs::promoteTypePlans (const std::array<VhTypePlan, 2>& plans)
 {
-    main.promoteTypePlans (plans);
+    main.slotRecords->promoteTypePlans (plans);
 }
 
 juce::String VhWindowPageJobs::testedAsSummary (const VhTypePlan& plan) const
 {
-    return VhMainComponent::testedAsSummary (plan);
+    return ::testedAsSummary (plan);
 }
 
 void VhWindowPageJobs::openEditor (VhPluginSlot& slot)

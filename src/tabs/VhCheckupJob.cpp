@@ -1,6 +1,7 @@
 #include "tabs/VhCheckupJob.h"
 
 #include "checkup/VhCheckupRun.h"
+#include "core/VhMeasurementEngine.h"
 #include "tabs/VhCheckupPlan.h"
 #include "tabs/VhRunJobs.h"
 

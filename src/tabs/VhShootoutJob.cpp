@@ -1,5 +1,6 @@
 #include "tabs/VhShootoutJob.h"
 
+#include "core/VhMeasurementEngine.h"
 #include "tabs/VhRunJobs.h"
 
 void runShootoutJob (const VhRunContext& run, const VhShootoutCaptures& c, VhJobRecords& records)

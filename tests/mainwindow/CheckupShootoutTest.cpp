@@ -153,8 +153,8 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     set (0, "Mode", "Gain");
     set (0, "Gain", "-6");
     load (1, "KeldaraTestComp");
-    main->setSlotTestType (0, VhPluginType::General);
-    main->setSlotTestType (1, VhPluginType::Compressor);
+    main->slotRecordStore().setTestType (0, VhPluginType::General);
+    main->slotRecordStore().setTestType (1, VhPluginType::Compressor);
     const auto stressBefore = main->tab<VhStressTab>().stressResults().size();
 
     main->startCheckup (true);
@@ -179,8 +179,8 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
 
     // The compressor's pre-measured curve (threshold -20 dBFS, ratio 4, hard knee) becomes the
     // COMPRESSION tab's result; the plans are the checkup's.
-    EXPECT_EQ (main->getTypePlans()[0].type, VhPluginType::General);
-    EXPECT_EQ (main->getTypePlans()[1].type, VhPluginType::Compressor);
+    EXPECT_EQ (main->slotRecordStore().typePlans()[0].type, VhPluginType::General);
+    EXPECT_EQ (main->slotRecordStore().typePlans()[1].type, VhPluginType::Compressor);
     ASSERT_EQ (main->tab<VhCompressionTab>().dynamicsResults().size(), 1u);
     const auto& curve = main->tab<VhCompressionTab>().dynamicsResults().front();
     EXPECT_EQ (curve.slot, 1);
@@ -198,7 +198,7 @@ TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
     build();
     juce::String error;
     ASSERT_TRUE (slot (0).loadFromPath (testplugins::zam ("ZamVerb").getFullPathName(), error, -1)) << error;
-    main->setSlotTestType (0, VhPluginType::ReverbDelay);
+    main->slotRecordStore().setTestType (0, VhPluginType::ReverbDelay);
     main->startCheckup (true);
     ASSERT_TRUE (testsupport::waitUntil ("the tail stage", [this] {
         return main->measurementEngine().getStatus().stageText == "REVERB TAIL" || ! main->measurementRunning();
@@ -209,7 +209,7 @@ TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
     ASSERT_EQ (main->tab<VhFrequencyTab>().decayResults().size(), 1u);
     EXPECT_EQ (main->tab<VhFrequencyTab>().decayResults().front().error, "");
     EXPECT_GT (main->tab<VhFrequencyTab>().decayResults().front().t30Seconds, 0.0);
-    EXPECT_EQ (main->getTypePlans()[0].type, VhPluginType::ReverbDelay);
+    EXPECT_EQ (main->slotRecordStore().typePlans()[0].type, VhPluginType::ReverbDelay);
 }
 
 TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStartsAFullOne)
@@ -219,11 +219,11 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     main->startCheckup (true);
     waitForTheJobToEnd();
     const auto curvesBefore = main->tab<VhFrequencyTab>().curveResults().size();
-    const int planBefore = main->getTypePlans()[0].type;
+    const int planBefore = main->slotRecordStore().typePlans()[0].type;
     ASSERT_EQ (curvesBefore, 1u);
 
     // MEASURE on the overview page starts the full checkup; MEASURE again cancels it.
-    main->setSlotTestType (0, VhPluginType::EQ);
+    main->slotRecordStore().setTestType (0, VhPluginType::EQ);
     main->showOverviewPage();
     main->runPrimaryAction();
     ASSERT_TRUE (main->measurementRunning());
@@ -232,7 +232,7 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     waitForTheJobToEnd();
 
     EXPECT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), curvesBefore);
-    EXPECT_EQ (main->getTypePlans()[0].type, planBefore);
+    EXPECT_EQ (main->slotRecordStore().typePlans()[0].type, planBefore);
     EXPECT_TRUE (main->tab<VhStressTab>().stressResults().empty());
     EXPECT_TRUE (main->tab<VhSoftwareTab>().softwareResults().empty());
 }
@@ -335,7 +335,7 @@ TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
     main->pageJobs().runSlotAction (VhSlotAction::fromCode (-1007));
     EXPECT_EQ (main->slotTestType (0), VhPluginType::EQ);
     waitForTheJobToEnd();
-    EXPECT_EQ (main->getTypePlans()[0].type, VhPluginType::EQ);
+    EXPECT_EQ (main->slotRecordStore().typePlans()[0].type, VhPluginType::EQ);
 
     // A render holds the slot lock on another thread; OPEN THE PLUGIN returns at once and opens
     // the editor once the lock is free. The holder lets go when told, or after a limit that only

@@ -76,7 +76,7 @@ TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
 
 TEST_F (Component, YourAudioWithoutAFileFeedsASuppressorWhiteNoise)
 {
-    c.setSlotTestType (1, VhPluginType::ResonanceSuppressor);
+    c.slotRecordStore().setTestType (1, VhPluginType::ResonanceSuppressor);
     c.selectTab (VhTab::yourAudio);
     EXPECT_EQ (c.tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::whiteNoise);
     EXPECT_EQ (c.tab<VhYourAudioTab>().materialParams().source, 2);

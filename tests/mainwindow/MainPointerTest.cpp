@@ -414,10 +414,10 @@ TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
     VhCurveResult curve;
     curve.slot = 0;
     component->tab<VhFrequencyTab>().curveResults().push_back (curve);
-    component->setSlotTypeChosen (0, true);
-    auto plans = component->getTypePlans();
+    component->slotRecordStore().setTypeChosen (0, true);
+    auto plans = component->slotRecordStore().typePlans();
     plans[0].type = VhPluginType::Compressor;
-    component->promoteTypePlans (plans);
+    component->slotRecordStore().promoteTypePlans (plans);
     ASSERT_TRUE (component->isOverviewShown());
     const auto plain = render ("pointer-compressor-lane");
     const auto elements = overviewPage().hotspots();
@@ -499,18 +499,18 @@ TEST_F (MainPointer, ShootoutPageCodesAndSlotActions)
     EXPECT_TRUE (component->isOverviewShown());
 
     const auto typeChip = [] (int slot, int type) { return -(1000 + 100 * slot + type); };
-    const auto typesBefore = component->getSlotTypes();
+    const auto typesBefore = component->slotRecordStore().testTypes();
     component->runPageAction (typeChip (0, 3)); // slot A is empty
     component->runPageAction (typeChip (2, 3)); // there is no slot C
-    EXPECT_EQ (component->getSlotTypes(), typesBefore);
+    EXPECT_EQ (component->slotRecordStore().testTypes(), typesBefore);
 
     loadOurEffect (0);
-    component->setSlotTypeChosen (0, false);
+    component->slotRecordStore().setTypeChosen (0, false);
     component->runPageAction (typeChip (0, 3));
-    EXPECT_EQ (component->getSlotTypes()[0], 3);
-    EXPECT_TRUE (component->getSlotTypeSet()[0]);
+    EXPECT_EQ (component->slotRecordStore().testTypes()[0], 3);
+    EXPECT_TRUE (component->slotRecordStore().typesChosen()[0]);
     component->runPageAction (typeChip (1, 3)); // slot B is still empty
-    EXPECT_EQ (component->getSlotTypes()[1], typesBefore[1]);
+    EXPECT_EQ (component->slotRecordStore().testTypes()[1], typesBefore[1]);
 }
 
 TEST_F (MainPointer, OpeningThePluginWhileARenderHoldsItsSlotReturnsAtOnce)

@@ -148,14 +148,14 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     EXPECT_TRUE (c.pageJobs().overviewCards (2).empty());
 
     // A compressor whose curve was measured but whose attack was not.
-    auto plans = c.getTypePlans();
+    auto plans = c.slotRecordStore().typePlans();
     plans[0].type = VhPluginType::Compressor;
     plans[0].dynamics.inDb = { -40.0f, -20.0f, 0.0f };
     plans[0].dynamics.outDb = { -40.0f, -22.0f, -10.0f };
     plans[0].dynamics.ratio = 4.0;
     plans[0].dynamics.attackMs = -1.0;
     plans[0].dynamics.releaseMs = 120.0;
-    c.promoteTypePlans (plans);
+    c.slotRecordStore().promoteTypePlans (plans);
     auto cards = c.pageJobs().overviewCards (0);
     ASSERT_EQ (cards.size(), 3u);
     EXPECT_EQ (cards[0].title, "THE CURVE");
@@ -168,7 +168,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
 
     plans[0].dynamics.attackMs = 12.34;
     plans[0].dynamics.releaseMs = 150.6;
-    c.promoteTypePlans (plans);
+    c.slotRecordStore().promoteTypePlans (plans);
     VhChecksResult checks;
     checks.slot = 0;
     checks.mixTested = true;
@@ -225,11 +225,11 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.text);
-        plans = c.getTypePlans();
+        plans = c.slotRecordStore().typePlans();
         plans[0] = {};
         plans[0].type = testCase.type;
         plans[0].decay.error = "no tail";
-        c.promoteTypePlans (plans);
+        c.slotRecordStore().promoteTypePlans (plans);
         c.tab<VhYourAudioTab>().renderResults().front().resonanceScored = true;
         c.tab<VhYourAudioTab>().renderResults().front().resonance.plantedTogetherDb = testCase.planted;
         const auto card = cardTitled (c.pageJobs().overviewCards (0), testCase.title);
@@ -239,12 +239,12 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     }
 
     // The clipper's LEVEL + CEILING card selects the HONESTY tab; an EQ's linear-phase switch.
-    plans = c.getTypePlans();
+    plans = c.slotRecordStore().typePlans();
     plans[0].type = VhPluginType::Clipper;
-    c.promoteTypePlans (plans);
+    c.slotRecordStore().promoteTypePlans (plans);
     EXPECT_EQ (cardTitled (c.pageJobs().overviewCards (0), "LEVEL + CEILING").action, vhTabIndex (VhTab::honesty));
     plans[0].type = VhPluginType::EQ;
-    c.promoteTypePlans (plans);
+    c.slotRecordStore().promoteTypePlans (plans);
     auto& eqChecks = c.tab<VhHonestyTab>().checksResults().front();
     eqChecks.linearPhaseTested = true;
     eqChecks.linearPhaseControl = "Linear";
@@ -285,7 +285,7 @@ TEST_F (OverviewPages, LanesOfOurEffect)
 
     // Measured, type neither detected nor chosen: the type question with its nine buttons.
     addUntouchedResults (0);
-    component->setSlotTypeChosen (0, false);
+    component->slotRecordStore().setTypeChosen (0, false);
     image = render ("overview-type-question");
     for (int type = 0; type <= 8; ++type)
         EXPECT_TRUE (hasAction (-(1000 + type))) << type;
@@ -298,7 +298,7 @@ TEST_F (OverviewPages, LanesOfOurEffect)
 
     // Typed General and flat and clean: it did nothing, the set-up box offers its two buttons and
     // IN A SESSION offers the checkup; a 2000 ns/sample load at 50 kHz is exactly 10 per cent.
-    component->setSlotTypeChosen (0, true);
+    component->slotRecordStore().setTypeChosen (0, true);
     component->setSampleRate (50000.0);
     image = render ("overview-did-nothing");
     ASSERT_NE (hotspot (-1020), nullptr);
@@ -318,7 +318,7 @@ TEST_F (OverviewPages, LanesOfOurEffect)
 
     // A compressor's lane: its cards sit in a strip of the ITS JOB row, registered before the row
     // so that a click on a card opens the card's view.
-    auto plans = component->getTypePlans();
+    auto plans = component->slotRecordStore().typePlans();
     auto& plan = plans[0];
     plan.type = VhPluginType::Compressor;
     plan.dynamics.inDb = { -40.0f, -20.0f, 0.0f };
@@ -326,7 +326,7 @@ TEST_F (OverviewPages, LanesOfOurEffect)
     plan.dynamics.ratio = 4.0;
     plan.dynamics.attackMs = 5.0;
     plan.dynamics.releaseMs = 80.0;
-    component->promoteTypePlans (plans);
+    component->slotRecordStore().promoteTypePlans (plans);
     render ("overview-compressor-cards");
     const auto codes = actions();
     const auto curveCard = std::find (codes.begin(), codes.end(), -40);

@@ -74,9 +74,9 @@ struct LoadedStore : ::testing::Test
         null.nameA = name (0);
         null.nameB = name (1);
         c.tab<VhAbTab>().nullResults().push_back (null);
-        auto plans = c.getTypePlans();
+        auto plans = c.slotRecordStore().typePlans();
         plans[1].type = VhPluginType::Limiter;
-        c.promoteTypePlans (plans);
+        c.slotRecordStore().promoteTypePlans (plans);
     }
 };
 } // namespace
@@ -131,7 +131,7 @@ TEST_F (LoadedStore, SwappingPluginBDropsBsResultsEverywhereAndKeepsAs)
     EXPECT_EQ (slotsOf (c.tab<VhFrequencyTab>().decayResults()), (std::vector<int> { 0, 0 }));
     EXPECT_EQ (slotsOf (c.tab<VhDistortionTab>().sweepResults()), (std::vector<int> { 0, 0 }));
     EXPECT_TRUE (c.tab<VhAbTab>().nullResults().empty());
-    EXPECT_EQ (c.getTypePlans()[1].type, VhPluginType::General); // reset with the new key
+    EXPECT_EQ (c.slotRecordStore().typePlans()[1].type, VhPluginType::General); // reset with the new key
 }
 
 TEST_F (LoadedStore, TheSamePluginLoadedAgainKeepsItsResultsButNotItsTypePlanOrTimeFrequencyMap)
@@ -142,28 +142,28 @@ TEST_F (LoadedStore, TheSamePluginLoadedAgainKeepsItsResultsButNotItsTypePlanOrT
     EXPECT_EQ (slotsOf (c.tab<VhDistortionTab>().harmonicsResults()), (std::vector<int> { 0, 0, 1, 1 }));
     EXPECT_EQ (slotsOf (c.tab<VhFrequencyTab>().decayResults()), (std::vector<int> { 0, 0, 1, 1 }));
     EXPECT_EQ (c.tab<VhAbTab>().nullResults().size(), 1u);
-    EXPECT_EQ (c.getTypePlans()[1].type, VhPluginType::General);
+    EXPECT_EQ (c.slotRecordStore().typePlans()[1].type, VhPluginType::General);
     // The map of the old instance cannot be told from one of the new by its name.
     EXPECT_EQ (slotsOf (c.tab<VhDistortionTab>().sweepResults()), (std::vector<int> { 0, 0 }));
 }
 
 TEST_F (LoadedStore, TypesAreDetectedWhenTheKeyChangesAndAUsersChoiceLastsUntilThen)
 {
-    const auto keyA = c.getSlotKeys()[0];
+    const auto keyA = c.slotRecordStore().keys()[0];
     EXPECT_TRUE (keyA.endsWith ("|" + name (0)));
-    c.setSlotTestType (0, VhPluginType::Compressor);
+    c.slotRecordStore().setTestType (0, VhPluginType::Compressor);
     slot (0).setBypassed (0, true); // a change that keeps the plug-in
-    EXPECT_EQ (c.getSlotKeys()[0], keyA);
+    EXPECT_EQ (c.slotRecordStore().keys()[0], keyA);
     EXPECT_EQ (c.slotTestType (0), VhPluginType::Compressor);
-    EXPECT_TRUE (c.getSlotTypeSet()[0]);
+    EXPECT_TRUE (c.slotRecordStore().typesChosen()[0]);
 
     load (0, "KeldaraTestEQ", 0);
-    EXPECT_NE (c.getSlotKeys()[0], keyA);
+    EXPECT_NE (c.slotRecordStore().keys()[0], keyA);
     EXPECT_EQ (c.slotTestType (0), detectPluginType (*slot (0).firstPlugin()));
-    EXPECT_EQ (c.getSlotTypeSet()[0], c.slotTestType (0) != VhPluginType::General);
+    EXPECT_EQ (c.slotRecordStore().typesChosen()[0], c.slotTestType (0) != VhPluginType::General);
 
     EXPECT_EQ (c.slotTestType (2), VhPluginType::General);
-    c.setSlotTestType (2, VhPluginType::EQ); // ignored
+    EXPECT_FALSE (c.slotRecordStore().setTestType (2, VhPluginType::EQ)); // ignored
     EXPECT_EQ (c.slotTestType (2), VhPluginType::General);
 }
 
@@ -201,9 +201,9 @@ TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
     EXPECT_TRUE (c.isSlotShown (-1));
     EXPECT_TRUE (c.isSlotShown (2));
     // The report takes the loaded plug-ins' results only, and leaves the list alone.
-    EXPECT_EQ (slotsOf (c.resultsOfLoadedSlots (c.tab<VhFrequencyTab>().curveResults())), (std::vector<int> { 0 }));
+    EXPECT_EQ (slotsOf (c.slotRecordStore().resultsOfLoadedSlots (c.tab<VhFrequencyTab>().curveResults())), (std::vector<int> { 0 }));
     EXPECT_EQ (c.tab<VhFrequencyTab>().curveResults().size(), 3u);
-    c.dropStaleResults();
+    c.tab<VhFrequencyTab>().dropStaleResults (c.slotRecordStore().staleTest());
     EXPECT_EQ (slotsOf (c.tab<VhFrequencyTab>().curveResults()), (std::vector<int> { 0 }));
 
     // A hidden slot is not shown; an empty one neither.
@@ -244,12 +244,12 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
 TEST_F (LoadedStore, SettingsSnapshotsFollowTheKnobsBetweenRuns)
 {
     auto& plugin = *slot (0).firstPlugin();
-    c.dropSettingsSnapshots(); // what the cancelled automatic checkup recorded
-    c.snapshotSlotParameters ({ "FREQUENCY" });
+    c.slotRecordStore().dropSettingsSnapshots(); // what the cancelled automatic checkup recorded
+    c.slotRecordStore().snapshotSlotParameters ({ "FREQUENCY" });
     ASSERT_TRUE (testplugins::setByText (plugin, "Gain", "-6"));
-    c.snapshotSlotParameters ({ "DISTORTION" });
+    c.slotRecordStore().snapshotSlotParameters ({ "DISTORTION" });
 
-    const auto& records = c.getSlotSettingsSnapshots()[0];
+    const auto& records = c.slotRecordStore().settingsSnapshots()[0];
     ASSERT_EQ (records.size(), 2u);
     EXPECT_EQ (records[0].keys, juce::StringArray ({ "FREQUENCY" }));
     EXPECT_EQ (records[1].keys, juce::StringArray ({ "DISTORTION" }));
@@ -257,14 +257,14 @@ TEST_F (LoadedStore, SettingsSnapshotsFollowTheKnobsBetweenRuns)
     EXPECT_EQ (records[0].pluginName, name (0));
 
     // FREQUENCY measured again under the new settings leaves the old record without tabs.
-    c.snapshotSlotParameters ({ "FREQUENCY" });
-    ASSERT_EQ (c.getSlotSettingsSnapshots()[0].size(), 1u);
-    EXPECT_EQ (c.getSlotSettingsSnapshots()[0][0].keys, juce::StringArray ({ "DISTORTION", "FREQUENCY" }));
+    c.slotRecordStore().snapshotSlotParameters ({ "FREQUENCY" });
+    ASSERT_EQ (c.slotRecordStore().settingsSnapshots()[0].size(), 1u);
+    EXPECT_EQ (c.slotRecordStore().settingsSnapshots()[0][0].keys, juce::StringArray ({ "DISTORTION", "FREQUENCY" }));
 
     // An emptied slot's list is emptied at the next run.
     slot (1).clear();
-    c.snapshotSlotParameters ({ "CPU" });
-    EXPECT_TRUE (c.getSlotSettingsSnapshots()[1].empty());
+    c.slotRecordStore().snapshotSlotParameters ({ "CPU" });
+    EXPECT_TRUE (c.slotRecordStore().settingsSnapshots()[1].empty());
 }
 
 TEST_F (LoadedStore, APluginLoadedDuringAJobWaitsForItToEnd)

@@ -5,6 +5,7 @@
 #include "analyzers/VhDistortionOnset.h"
 #include "charts/VhChartPoints.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhTestedAsSummary.h"
 #include "signal/VhResultLists.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "support/TemporaryHome.h"
@@ -234,7 +235,7 @@ TEST (ResultLookups, TestedAsSummaryByType)
     {
         VhTypePlan plan;
         c.set (plan);
-        EXPECT_EQ (VhMainComponent::testedAsSummary (plan), c.expected) << c.what;
+        EXPECT_EQ (testedAsSummary (plan), c.expected) << c.what;
     }
 }
 
