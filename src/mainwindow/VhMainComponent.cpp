@@ -61,6 +61,30 @@ VhMainComponent::VhMainComponent()
     scanner->onScanFinished = postRepaint;
 
     wireChildren();
+    windowExports = std::make_unique<VhWindowExports> (VhWindowExportsLinks {
+        *this, *this, tabViews, *chartView, [this] { return currentTab; },
+        [this] { return overviewShown || shootoutShown; }, [this] { return hasAnyResult(); },
+        [this] {
+            std::vector<VhMetricGroup> groups;
+            return collectMetrics (groups);
+        },
+        [this] {
+            std::vector<VhSlotVerdict> verdicts;
+            return collectVerdicts (verdicts);
+        },
+        [this] (int slot) { return slotPlanText (slot); },
+        [this] (int slot) {
+            return (size_t) slot < slotSettingsSnapshots.size() ? slotSettingsSnapshots[(size_t) slot] : std::vector<VhSettingsSnapshot>();
+        },
+        [this] (int slot, const juce::String& pluginName) { return isStaleResult (slot, pluginName); },
+        [this] { return buttonBox ("export"); },
+        [this] (bool running) {
+            if (running)
+                startTimer (33);
+            else
+                stopTimer();
+            repaint();
+        } });
     wireActionBar();
     wireNavigation();
 
@@ -202,7 +226,6 @@ VhMainComponent::~VhMainComponent()
         view->storedCurves().clear();
         view->clearResults();
     }
-    lastExportPath.clear();
 
     paramDeck.reset();
     liveEngine.reset();

@@ -22,6 +22,8 @@ public:
     void clearResults() override;
     /** The null result compares the two plug-ins loaded now, or it goes as a whole. */
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addCurrentLists (VhReportInput& lists) const override;
+    void addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest& isStale) const override;
     bool viewRunsLive() const override;
     bool startsLiveWhenShown() const override;
     void syncLiveSettings() override;

@@ -21,6 +21,8 @@ public:
     bool hasCurrentResult() const override;
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addMethodologySettings (VhMethodologySettings& settings) const override;
+    void addCurrentLists (VhReportInput& lists) const override;
 
     void resetSettings() override;
 
