@@ -31,8 +31,6 @@ public:
 
     // -- The tab's state (message thread).
 
-    VhPerfAnalyzer::Params& perfParams() noexcept { return loadSettings; }
-    const VhPerfAnalyzer::Params& perfParams() const noexcept { return loadSettings; }
     /** The current results. */
     std::vector<VhPerfResult>& perfResults() noexcept { return currentLoads; }
     const std::vector<VhPerfResult>& perfResults() const noexcept { return currentLoads; }

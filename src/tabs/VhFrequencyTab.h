@@ -55,8 +55,6 @@ public:
     /** The sweep settings; "m.curve.level" is their level. */
     VhCurveAnalyzer::Params& curveParams() noexcept { return sweepSettings; }
     const VhCurveAnalyzer::Params& curveParams() const noexcept { return sweepSettings; }
-    VhDecayAnalyzer::Params& decayParams() noexcept { return decaySettings; }
-    const VhDecayAnalyzer::Params& decayParams() const noexcept { return decaySettings; }
     /** "m.curve.view". */
     View& curveView() noexcept { return view; }
     View curveView() const noexcept { return view; }
