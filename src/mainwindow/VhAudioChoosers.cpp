@@ -10,3 +10,16 @@ std::unique_ptr<juce::FileChooser> chooseRenderAudioFile (const juce::File& star
     return std::make_unique<juce::FileChooser> ("Choose audio to render through the plugin", startFolder,
                                                 "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg;*.m4a;*.caf", true);
 }
+
+void VhAudioFileChoosers::choose (VhAudioFileKind kind, const juce::File& startFolder,
+                                  std::function<void (const juce::File&)> chosen)
+{
+    auto& chooser = kind == VhAudioFileKind::renderAudio ? renderAudio : testSignal;
+    chooser = kind == VhAudioFileKind::renderAudio ? chooseRenderAudioFile (startFolder) : chooseTestSignalFile (startFolder);
+    juce::Component::SafePointer<juce::Component> safe (&guarded);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [safe, chosen = std::move (chosen)] (const juce::FileChooser& c) {
+                              if (safe != nullptr)
+                                  chosen (c.getResult());
+                          });
+}

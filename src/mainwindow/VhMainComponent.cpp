@@ -63,6 +63,31 @@ VhMainComponent::VhMainComponent()
     scanner->onScanFinished = postRepaint;
 
     wireChildren();
+    windowExports = std::make_unique<VhWindowExports> (VhWindowExportsLinks {
+        *this, *this, tabViews, *chartView, [this] { return currentTab; },
+        [this] { return overviewShown || shootoutShown; }, [this] { return hasAnyResult(); },
+        [this] {
+            std::vector<VhMetricGroup> groups;
+            return collectMetrics (groups);
+        },
+        [this] {
+            std::vector<VhSlotVerdict> verdicts;
+            return collectVerdicts (verdicts);
+        },
+        [this] (int slot) { return slotRecords->planText (slot); },
+        [this] (int slot) {
+            const auto& snapshots = slotRecords->settingsSnapshots();
+            return (size_t) slot < snapshots.size() ? snapshots[(size_t) slot] : std::vector<VhSettingsSnapshot>();
+        },
+        [this] (int slot, const juce::String& pluginName) { return slotRecords->isStaleResult (slot, pluginName); },
+        [this] { return buttonBox ("export"); },
+        [this] (bool running) {
+            if (running)
+                startTimer (33);
+            else
+                stopTimer();
+            repaint();
+        } });
     wireActionBar();
     wireNavigation();
 
@@ -204,7 +229,6 @@ VhMainComponent::~VhMainComponent()
         view->storedCurves().clear();
         view->clearResults();
     }
-    lastExportPath.clear();
 
     paramDeck.reset();
     liveEngine.reset();

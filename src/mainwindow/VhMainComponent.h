@@ -12,15 +12,13 @@
 #include "charts/VhChartView.h"
 #include "charts/VhTabCharts.h"
 #include "charts/VhTabs.h"
-#include "charts/exports/VhExportHost.h"
-#include "charts/exports/VhMethodologyLine.h"
 #include "checkup/VhCheckupParams.h"
 #include "core/VhIdlePump.h"
 #include "core/VhMeasurementEngine.h"
 #include "core/VhPluginScanner.h"
-#include "core/VhProcessRunner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
+#include "mainwindow/VhAudioChoosers.h"
 #include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDisplayEventPump.h"
@@ -41,6 +39,7 @@
 #include "mainwindow/VhWindowOverlays.h"
 #include "mainwindow/VhWindowPageJobs.h"
 #include "mainwindow/VhVerdictBoxView.h"
+#include "mainwindow/VhWindowExports.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -124,7 +123,6 @@ public:
     void toggleShortcuts();
     /** The shown tab, in its current mode, has a result to show or export. */
     bool hasCurrentResult() const;
-    bool exportEnabled() const;
     /** The shown tab's current view has a live mode. */
     bool viewRunsLive() const;
     bool isSelfTest() const noexcept { return selfTest; }
@@ -412,40 +410,6 @@ public:
     /** Empties the slots holding the insert: it streams through the audition engine's device
         manager and must go before it. */
     void releaseHardwareInserts();
-    // exports, the markdown report and the clipboard card (VhMainComponentExports.cpp)
-    /** The EXPORT menu at the EXPORT box: the report for an AI chat, the shown tab's exports and
-        the checkup card, each enabled by what the window holds now. */
-    void showExportMenu();
-    /** File > Export...: the EXPORT menu when some result exists, or a measuring tab has one. */
-    void exportIfAnything();
-    /** The markdown report of every tab for both slots. Where live results fill a list, the
-        precision results held aside that still belong to the loaded plug-ins stand in. */
-    juce::String buildAiReport() const;
-    /** The report as text on the clipboard, and "COPIED" on the EXPORT button for a moment. */
-    void copyAiReport();
-    /** The shown tab as a 1920 x 1080 measurement card on the clipboard; nothing without a
-        result. "COPIED" flashes only when the copy worked. */
-    void copyChartToClipboard();
-    /** Creates the exports folder when missing and shows it in the file manager. */
-    void revealExportsFolder();
-    juce::File exportsFolder() const;
-    /** The display names of the slots that hold a plug-in, slot A first. */
-    juce::StringArray loadedSlotNames() const;
-    /** How the shown tab's numbers were measured, in one line. */
-    juce::String methodologyLine() const;
-    VhMethodologyInput methodologyInput() const;
-    /** The card export of the shown tab as the chart view shows it (zoom applied). */
-    void exportCard (VhCardShape shape, float scale);
-    void exportScoreboardCard (float scale);
-    /** The checkup card of every loaded slot from its current results. */
-    void exportCheckupCard (float scale);
-    /** The reveal video of the shown tab, encoded as a job on the measurement engine. */
-    void exportVideo (VhCardShape shape);
-    /** The shootout page's scoreboard: A and B from their current harmonics and response results,
-        and A - B from a null test that worked. */
-    void exportShootoutCard();
-    /** The window as the exporters see it. */
-    VhExportHost& exportHost();
 
     // -- Window state for the self-test runners and the tests: what they read, and the changes
     //    they make without going through the pointer or a menu
@@ -464,6 +428,8 @@ public:
     VhIdlePump& idlePumpThread() const noexcept { return *idlePump; }
     /** The checkup, the shootout and what their pages show. */
     VhPageJobs& pageJobs() const noexcept { return pageJobHost->jobs(); }
+    /** The exports, the report and the clipboard copies, with their "COPIED" flashes. */
+    VhWindowExports& exports() const noexcept { return *windowExports; }
     /** The smoothing behind the shown progress. */
     VhProgressSmoothing& progressSmoothing() noexcept { return progress; }
     /** The live magnitude view's y range between rebuilds. */
@@ -498,13 +464,9 @@ public:
     juce::Rectangle<int> getChartFrame() const noexcept { return chartFrame; }
     juce::Rectangle<float> getChartFrameF() const noexcept { return chartFrameF; }
 
-    // Updates and exports.
+    // Updates.
     const VhUpdateCheck::Result& getUpdateResult() const noexcept { return updateResult; }
     bool isUpdateForced() const noexcept { return updateForced; }
-    const juce::String& getLastExportPath() const noexcept { return lastExportPath; }
-    juce::uint32 getCopiedUntil() const noexcept { return copiedUntil; }
-    juce::uint32 getReportCopiedUntil() const noexcept { return reportCopiedUntil; }
-    const VhProcessRunner& getExportProcessRunner() const noexcept { return exportProcessRunner; }
 
     // -- Changes for the self-test runners and the tests: each sets its state alone, without
     //    what the user's way there also does (selectTab, showOverviewPage, a chip's picker, ...)
@@ -527,16 +489,6 @@ public:
     {
         updateBanner.reset();
         updateForced = false;
-    }
-    /** The program runner the clipboard copy and the file manager go through. */
-    void setExportProcessRunner (VhProcessRunner runner) { exportProcessRunner = std::move (runner); }
-    /** The file an export wrote last. */
-    void noteExportWritten (const juce::File& file) { lastExportPath = file.getFullPathName(); }
-    /** Millisecond counters until which EXPORT and the chart's copy show "COPIED". */
-    void setCopiedDeadlines (juce::uint32 reportCopied, juce::uint32 chartCopied) noexcept
-    {
-        reportCopiedUntil = reportCopied;
-        copiedUntil = chartCopied;
     }
 
 private:
@@ -594,8 +546,7 @@ private:
     bool liveSwitchedOff = false; // the user switched LIVE off; nothing but LIVE itself starts it again
     std::unique_ptr<VhParamDeck> paramDeck;
     std::unique_ptr<VhIdlePump> idlePump;
-    juce::String lastExportPath;
-    juce::uint32 copiedUntil = 0;
+    std::unique_ptr<VhWindowExports> windowExports;
     std::unique_ptr<VhPluginScanner> scanner;
     std::unique_ptr<VhSlotStrip> slotStrip;
     std::unique_ptr<VhChartView> chartView;
@@ -610,14 +561,13 @@ private:
 
     // -- data: painting
     VhRelayoutGuard paintRelayoutGuard;
-    juce::uint32 reportCopiedUntil = 0;          // millisecond counter until which EXPORT shows "COPIED"
 
     // -- data: pointer
     std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons
 
     // -- data: pages
     // audio input, listening and drops
-    std::unique_ptr<juce::FileChooser> materialChooser, testSignalChooser;
+    VhAudioFileChoosers audioChoosers { *this };
     // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
     std::unique_ptr<VhEditorOpener> editorOpener;
     // The chart page's verdict box and metrics strip, the SOFTWARE and STRESS pages and the
@@ -630,10 +580,6 @@ private:
 
     // -- data: overlays
     VhWindowOverlays overlays; // the cards, veils and tips over the children
-    // exports: the window as the exporters see it (made on first use), and the program runner the
-    // clipboard copy and the file manager go through (tests hand in their own)
-    std::unique_ptr<VhExportHost> exportHostAdapter;
-    VhProcessRunner exportProcessRunner = systemProcessRunner();
 
     // -- data: self-test, live magnitude view and metrics strip
     bool liveInSelfTest = false;

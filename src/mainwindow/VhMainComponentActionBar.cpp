@@ -97,16 +97,16 @@ void drawBarButton (juce::Graphics& g, Rectangle<float> area, const juce::String
 // after the chart went there.
 void paintExportButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
 {
-    if (timeLiesAhead (c.getCopiedUntil()))
+    if (timeLiesAhead (c.exports().copiedUntil()))
     {
         ZuHouseTheme::drawTogglePill (g, box, 14, 1.0f, ZuColours::accent, 0.0f);
         drawTracked (g, "COPIED", box, 12, 700, 1.4f, ZuColours::text);
         return;
     }
 
-    const auto reportCopied = timeLiesAhead (c.getReportCopiedUntil());
+    const auto reportCopied = timeLiesAhead (c.exports().reportCopiedUntil());
     const auto on = ZuPopup::isOpen (ZuPopup::Opener (&c, exportMenuKey)) || reportCopied;
-    const auto enabled = c.exportEnabled();
+    const auto enabled = c.exports().exportEnabled();
     ZuHouseTheme::drawTogglePill (g, box, 5, on ? 1.0f : 0.0f, ZuColours::accent, hovered && enabled ? 1.0f : 0.0f);
     const auto text = buttonTextColour (on, enabled, hovered);
     if (reportCopied)
@@ -184,10 +184,7 @@ void VhMainComponent::wireActionBar()
     // makes them overlap.
     const Wiring wirings[] = {
         { "export", paintExportButton,
-          [this] {
-              if (exportEnabled())
-                  showExportMenu();
-          } },
+          [this] { windowExports->exportIfAnything(); } },
         { "checkup", paintCheckupButton,
           [this] {
               if (measurementRunning())

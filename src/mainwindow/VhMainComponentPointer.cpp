@@ -90,7 +90,7 @@ void VhMainComponent::runPageCommand (VhPageCommand command)
             pageJobs().startShootout();
             break;
         case VhPageCommand::saveScoreboard:
-            exportShootoutCard();
+            windowExports->exportShootoutCard();
             break;
         case VhPageCommand::openShootoutPage:
         case VhPageCommand::backToOverview:

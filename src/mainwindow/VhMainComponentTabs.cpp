@@ -65,11 +65,6 @@ bool VhMainComponent::hasCurrentResult() const
     return shownTab().hasCurrentResult();
 }
 
-bool VhMainComponent::exportEnabled() const
-{
-    return hasAnyResult() || (! overviewShown && ! shootoutShown && hasCurrentResult());
-}
-
 bool VhMainComponent::viewRunsLive() const
 {
     return shownTab().viewRunsLive();

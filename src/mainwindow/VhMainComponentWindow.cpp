@@ -132,12 +132,11 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             return true;
         case VhShortcut::copyReport:
             if (hasAnyResult() && ! measurementRunning())
-                copyAiReport();
+                windowExports->copyAiReport();
             return true;
-        case VhShortcut::copyChart: copyChartToClipboard(); return true;
+        case VhShortcut::copyChart: windowExports->copyChartToClipboard(); return true;
         case VhShortcut::exportMenu:
-            if (exportEnabled())
-                showExportMenu();
+            windowExports->exportIfAnything();
             return true;
         case VhShortcut::none:
             break;

@@ -45,7 +45,7 @@ juce::PopupMenu VhMenu::fileMenu() const
 {
     juce::PopupMenu menu;
     const bool pageShown = main.isOverviewShown() || main.isShootoutShown();
-    menu.addItem (exportResults, "Export...", main.exportEnabled());
+    menu.addItem (exportResults, "Export...", main.exports().exportEnabled());
     menu.addItem (copyCard, "Copy Card to Clipboard", ! pageShown && main.hasCurrentResult());
     menu.addSeparator();
     menu.addItem (revealExports, "Reveal Exports Folder");
@@ -102,12 +102,12 @@ void VhMenu::menuItemSelected (int menuItemID, int)
         case about:             main.showAbout(); break;
         case checkForUpdates:   main.checkForUpdatesNow(); break;
         case audioOutput:       main.showAudioSettings(); break;
-        case exportResults:     main.exportIfAnything(); break;
+        case exportResults:     main.exports().exportIfAnything(); break;
         case copyCard:
             if (! main.isOverviewShown() && ! main.isShootoutShown())
-                main.copyChartToClipboard();
+                main.exports().copyChartToClipboard();
             break;
-        case revealExports:     main.revealExportsFolder(); break;
+        case revealExports:     main.exports().revealExportsFolder(); break;
         default:                break;
     }
 }

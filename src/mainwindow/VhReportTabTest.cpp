@@ -143,7 +143,7 @@ void VhReportTabTest::timerCallback()
 void VhReportTabTest::writeReport()
 {
     const auto file = outputFolder.getChildFile (fileNameOf (runIndex));
-    if (const auto written = writeTextFileReplacing (file, withCrLfLineEnds (main->buildAiReport())); ! written)
+    if (const auto written = writeTextFileReplacing (file, withCrLfLineEnds (main->exports().buildAiReport())); ! written)
     {
         benchPrint ("error: " + written.failureText (file.getFullPathName()) + "\n");
         return finish (1);

@@ -219,7 +219,7 @@ void VhUiShotRunner::runStep (const juce::String& step)
     else if (hasPrefix (step, "wait:"))
         nextWait = ticksOf (argument.getDoubleValue() / tickMs);
     else if (step.equalsIgnoreCase ("export"))
-        main->exportIfAnything();
+        main->exports().exportIfAnything();
     else if (step.equalsIgnoreCase ("home"))
         main->showOverviewPage();
     else if (step.equalsIgnoreCase ("shootout"))
@@ -343,7 +343,7 @@ void VhUiShotRunner::writeShotTo (const juce::String& path)
 void VhUiShotRunner::writeReport()
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.reportPath);
-    const auto text = withCrLfLineEnds (main->buildAiReport());
+    const auto text = withCrLfLineEnds (main->exports().buildAiReport());
     if (const auto written = writeTextFileReplacing (file, text))
         benchPrint ("wrote " + file.getFullPathName() + "\n");
     else

@@ -13,6 +13,8 @@
 #include "tabs/VhPerPassJob.h"
 #include "verdicts/VhCompareVerdict.h"
 #include "verdicts/VhMeasuredAt.h"
+#include "tabs/VhReportCopies.h"
+#include "verdicts/VhReportRecords.h"
 
 namespace
 {
@@ -226,4 +228,24 @@ void VhAbTab::dropStaleResults (const VhStaleTest&)
                       && currentNulls.front().nameA == a->getDisplayName() && currentNulls.front().nameB == b->getDisplayName();
     if (! same)
         currentNulls.clear();
+}
+
+void VhAbTab::addCurrentLists (VhReportInput& lists) const
+{
+    lists.nulls = &currentNulls;
+}
+
+void VhAbTab::addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest&) const
+{
+    // Held A-vs-B results stand for the pair of plug-ins loaded now, and for no other.
+    if (! nullsAreLive)
+        return;
+    std::vector<VhNullResult> held;
+    const auto* slotA = host.pluginSlots().getSlot (0);
+    const auto* slotB = host.pluginSlots().getSlot (1);
+    if (slotA != nullptr && slotB != nullptr && slotA->memberCount() > 0 && slotB->memberCount() > 0)
+        for (const auto& result : heldNulls)
+            if (result.nameA == slotA->getDisplayName() && result.nameB == slotB->getDisplayName())
+                held.push_back (result);
+    input.nulls = &copies.keep (std::move (held));
 }

@@ -22,6 +22,8 @@ public:
     void clearResults() override;
     /** The null result compares the two plug-ins loaded now, or it goes as a whole. */
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addCurrentLists (VhReportInput& lists) const override;
+    void addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest& isStale) const override;
     bool viewRunsLive() const override;
     bool startsLiveWhenShown() const override;
     void syncLiveSettings() override;
@@ -44,10 +46,6 @@ public:
     /** The current results: the last measured ones, or live ones once they have arrived. */
     std::vector<VhNullResult>& nullResults() noexcept { return currentNulls; }
     const std::vector<VhNullResult>& nullResults() const noexcept { return currentNulls; }
-    /** The current results are live ones. */
-    bool nullLive() const noexcept { return nullsAreLive; }
-    /** The measured results the live ones displaced. */
-    const std::vector<VhNullResult>& heldNullResults() const noexcept { return heldNulls; }
 
     void restoreSettings (const juce::PropertiesFile& file) override;
     void saveSettings (juce::PropertiesFile& file) override;

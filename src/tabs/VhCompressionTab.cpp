@@ -9,6 +9,9 @@
 #include "tabs/VhTabMetrics.h"
 #include "verdicts/VhLaneCollectors.h"
 #include "signal/VhResultLists.h"
+#include "charts/exports/VhMethodologyLine.h"
+#include "tabs/VhReportCopies.h"
+#include "verdicts/VhReportRecords.h"
 
 bool VhCompressionTab::startTabJob (const VhRunContext& run)
 {
@@ -147,4 +150,25 @@ void VhCompressionTab::clearResults()
 void VhCompressionTab::dropStaleResults (const VhStaleTest& isStale)
 {
     removeStaleResults (currentDynamics, isStale);
+}
+
+void VhCompressionTab::addMethodologySettings (VhMethodologySettings& settings) const
+{
+    settings.settleSeconds = testSettings.settleSeconds;
+    settings.burstStartDb = testSettings.burstLowDb;
+    settings.burstEndDb = testSettings.burstDb;
+    settings.autoBurst = testSettings.autoBurst;
+    settings.rampStartDb = testSettings.startDb;
+    settings.rampEndDb = testSettings.endDb;
+}
+
+void VhCompressionTab::addCurrentLists (VhReportInput& lists) const
+{
+    lists.dynamics = &currentDynamics;
+}
+
+void VhCompressionTab::addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest& isStale) const
+{
+    if (dynamicsAreLive)
+        input.dynamics = &copies.keepLoaded (heldDynamics, isStale);
 }

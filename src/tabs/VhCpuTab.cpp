@@ -6,6 +6,8 @@
 #include "tabs/VhPerPassJob.h"
 #include "verdicts/VhLaneCollectors.h"
 #include "signal/VhResultLists.h"
+#include "charts/exports/VhMethodologyLine.h"
+#include "verdicts/VhReportRecords.h"
 
 bool VhCpuTab::startTabJob (const VhRunContext& run)
 {
@@ -64,4 +66,14 @@ void VhCpuTab::clearResults()
 void VhCpuTab::dropStaleResults (const VhStaleTest& isStale)
 {
     removeStaleResults (currentLoads, isStale);
+}
+
+void VhCpuTab::addMethodologySettings (VhMethodologySettings& settings) const
+{
+    settings.cpuLevelDb = loadSettings.levelDb;
+}
+
+void VhCpuTab::addCurrentLists (VhReportInput& lists) const
+{
+    lists.perf = &currentLoads;
 }

@@ -21,6 +21,8 @@ public:
     bool hasCurrentResult() const override;
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addMethodologySettings (VhMethodologySettings& settings) const override;
+    void addCurrentLists (VhReportInput& lists) const override;
 
     void resetSettings() override;
 
@@ -29,8 +31,6 @@ public:
 
     // -- The tab's state (message thread).
 
-    VhPerfAnalyzer::Params& perfParams() noexcept { return loadSettings; }
-    const VhPerfAnalyzer::Params& perfParams() const noexcept { return loadSettings; }
     /** The current results. */
     std::vector<VhPerfResult>& perfResults() noexcept { return currentLoads; }
     const std::vector<VhPerfResult>& perfResults() const noexcept { return currentLoads; }

@@ -13,6 +13,9 @@
 #include "verdicts/VhMeasuredAt.h"
 
 #include <algorithm>
+#include "charts/exports/VhMethodologyLine.h"
+#include "tabs/VhReportCopies.h"
+#include "verdicts/VhReportRecords.h"
 
 bool VhDistortionTab::startTabJob (const VhRunContext& run)
 {
@@ -369,4 +372,30 @@ void VhDistortionTab::forgetSlot (int slot)
 {
     // A time-frequency map carries no plug-in name to check, so it goes with its plug-in.
     maps.erase (std::remove_if (maps.begin(), maps.end(), [slot] (const VhSweepResult& r) { return r.slot == slot; }), maps.end());
+}
+
+void VhDistortionTab::addMethodologySettings (VhMethodologySettings& settings) const
+{
+    settings.toneHz = toneSettings.frequency;
+    settings.toneLevelDb = toneSettings.levelDb;
+    settings.distortionKind = (int) shownKind;
+    settings.toneFftSize = toneSettings.fftSize;
+    settings.spectrumView = (int) spectrumDrawing;
+    settings.request64Bit = toneSettings.doublePrecision;
+    settings.essKernelView = sweepKernels;
+    settings.essScaleAtLevel = kernelsAtLevel;
+}
+
+void VhDistortionTab::addCurrentLists (VhReportInput& lists) const
+{
+    lists.harmonics = &tones;
+    lists.thdSweeps = &thdSweeps;
+    lists.imd = &intermodulation;
+    lists.essSweeps = &sweeps;
+}
+
+void VhDistortionTab::addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest& isStale) const
+{
+    if (tonesAreLive)
+        input.harmonics = &copies.keepLoaded (heldTones, isStale);
 }

@@ -51,6 +51,9 @@ public:
     bool hasCurrentResult() const override;
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addMethodologySettings (VhMethodologySettings& settings) const override;
+    void addCurrentLists (VhReportInput& lists) const override;
+    void addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest& isStale) const override;
     void forgetSlot (int slot) override;
     bool viewRunsLive() const override;
     bool showsLiveResults() const override;

@@ -10,6 +10,9 @@
 #include "tabs/VhTabMetrics.h"
 #include "verdicts/VhLaneCollectors.h"
 #include "verdicts/VhMeasuredAt.h"
+#include "charts/exports/VhMethodologyLine.h"
+#include "tabs/VhReportCopies.h"
+#include "verdicts/VhReportRecords.h"
 
 namespace
 {
@@ -218,4 +221,25 @@ void VhFrequencyTab::dropStaleResults (const VhStaleTest& isStale)
 {
     removeStaleResults (curves, isStale);
     removeStaleResults (decays, isStale);
+}
+
+void VhFrequencyTab::addMethodologySettings (VhMethodologySettings& settings) const
+{
+    settings.curveLevelDb = sweepSettings.levelDb;
+    settings.curveMultiLevel = multiLevel;
+    settings.curveView = (int) view;
+    settings.sweepSeconds = sweepSettings.sweepSeconds;
+    settings.decayTailSeconds = decaySettings.tailSeconds;
+}
+
+void VhFrequencyTab::addCurrentLists (VhReportInput& lists) const
+{
+    lists.decays = &decays;
+    lists.curves = &curves;
+}
+
+void VhFrequencyTab::addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest& isStale) const
+{
+    if (curvesAreLive)
+        input.curves = &copies.keepLoaded (heldCurves, isStale);
 }

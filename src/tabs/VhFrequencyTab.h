@@ -32,6 +32,9 @@ public:
     bool hasCurrentResult() const override;
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addMethodologySettings (VhMethodologySettings& settings) const override;
+    void addCurrentLists (VhReportInput& lists) const override;
+    void addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest& isStale) const override;
     bool viewRunsLive() const override;
     bool showsLiveResults() const override;
     bool startsLiveWhenShown() const override;
@@ -52,8 +55,6 @@ public:
     /** The sweep settings; "m.curve.level" is their level. */
     VhCurveAnalyzer::Params& curveParams() noexcept { return sweepSettings; }
     const VhCurveAnalyzer::Params& curveParams() const noexcept { return sweepSettings; }
-    VhDecayAnalyzer::Params& decayParams() noexcept { return decaySettings; }
-    const VhDecayAnalyzer::Params& decayParams() const noexcept { return decaySettings; }
     /** "m.curve.view". */
     View& curveView() noexcept { return view; }
     View curveView() const noexcept { return view; }

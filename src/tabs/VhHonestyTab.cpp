@@ -8,6 +8,7 @@
 #include "tabs/VhPerPassJob.h"
 #include "verdicts/VhLaneCollectors.h"
 #include "verdicts/VhMeasuredAt.h"
+#include "verdicts/VhReportRecords.h"
 
 bool VhHonestyTab::startTabJob (const VhRunContext& run)
 {
@@ -73,4 +74,9 @@ void VhHonestyTab::clearResults()
 void VhHonestyTab::dropStaleResults (const VhStaleTest& isStale)
 {
     removeStaleResults (currentChecks, isStale);
+}
+
+void VhHonestyTab::addCurrentLists (VhReportInput& lists) const
+{
+    lists.checks = &currentChecks;
 }

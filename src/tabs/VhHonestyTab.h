@@ -21,6 +21,7 @@ public:
     bool hasCurrentResult() const override;
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addCurrentLists (VhReportInput& lists) const override;
     void addChips (std::vector<VhChip>& chips) override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;
 

@@ -3,6 +3,7 @@
 #include "softwaretests/VhSoftwareHarness.h"
 #include "tabs/VhPerPassJob.h"
 #include "signal/VhResultLists.h"
+#include "verdicts/VhReportRecords.h"
 
 bool VhSoftwareTab::startTabJob (const VhRunContext& run)
 {
@@ -41,4 +42,9 @@ void VhSoftwareTab::clearResults()
 void VhSoftwareTab::dropStaleResults (const VhStaleTest& isStale)
 {
     removeStaleResults (currentTestRuns, isStale);
+}
+
+void VhSoftwareTab::addCurrentLists (VhReportInput& lists) const
+{
+    lists.software = &currentTestRuns;
 }

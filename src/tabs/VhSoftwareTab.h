@@ -17,6 +17,7 @@ public:
     bool hasCurrentResult() const override;
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addCurrentLists (VhReportInput& lists) const override;
     bool drawsOwnPage() const override { return true; }
 
     /** Measured results take the place of the current ones. */

@@ -2,6 +2,7 @@
 
 #include "tabs/VhPerPassJob.h"
 #include "signal/VhResultLists.h"
+#include "verdicts/VhReportRecords.h"
 
 bool VhStressTab::startTabJob (const VhRunContext& run)
 {
@@ -45,4 +46,9 @@ void VhStressTab::clearResults()
 void VhStressTab::dropStaleResults (const VhStaleTest& isStale)
 {
     removeStaleResults (currentStressRuns, isStale);
+}
+
+void VhStressTab::addCurrentLists (VhReportInput& lists) const
+{
+    lists.stress = &currentStressRuns;
 }

@@ -18,6 +18,7 @@ public:
     bool hasCurrentResult() const override;
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addCurrentLists (VhReportInput& lists) const override;
     bool drawsOwnPage() const override { return true; }
 
     void resetSettings() override;

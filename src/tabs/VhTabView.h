@@ -15,7 +15,10 @@
 
 struct VhChartModel;
 struct VhMethodologyInput;
+struct VhMethodologySettings;
 struct VhMetricGroup;
+struct VhReportInput;
+class VhReportCopies;
 struct VhResultHead;
 struct VhRunContext;
 struct VhSlotVerdict;
@@ -68,6 +71,15 @@ public:
     virtual bool hasSpeedChip() const { return false; }
     /** Fills in the facts of the shown view's results that its methodology line names. */
     virtual void addMethodologyFacts (VhMethodologyInput&) const {}
+    /** Fills in the tab's settings that a methodology line names (of every tab, shown or not). */
+    virtual void addMethodologySettings (VhMethodologySettings&) const {}
+    /** Points the record's lists of the tab's kinds at its current results, as measured or as
+        live analysis left them. */
+    virtual void addCurrentLists (VhReportInput&) const {}
+    /** What the report reads of the tab beyond its current lists: where live results fill a list,
+        the precision results held aside stand in, those of plug-ins still loaded (isStale); and
+        what the tab works out of its results (the key). The copies live in copies. */
+    virtual void addReportStandIns (VhReportInput&, VhReportCopies&, const VhStaleTest&) const {}
     /** The one measured result whose rate the RATE chip names, or null where the view shows no
         single result. */
     virtual const VhResultHead* shownSingleRun() const { return nullptr; }

@@ -8,6 +8,7 @@
 #include "tabs/VhTabMetrics.h"
 #include "verdicts/VhLaneCollectors.h"
 #include "signal/VhResultLists.h"
+#include "charts/exports/VhMethodologyLine.h"
 
 namespace
 {
@@ -161,4 +162,10 @@ void VhWaveformTab::clearResults()
 void VhWaveformTab::dropStaleResults (const VhStaleTest& isStale)
 {
     removeStaleResults (currentScopes, isStale);
+}
+
+void VhWaveformTab::addMethodologySettings (VhMethodologySettings& settings) const
+{
+    settings.waveSignal = (int) shape;
+    settings.waveshaperView = view == View::waveshaper;
 }

@@ -39,6 +39,7 @@ public:
     bool hasCurrentResult() const override;
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addMethodologySettings (VhMethodologySettings& settings) const override;
     bool viewRunsLive() const override;
     bool showsLiveResults() const override;
     bool startsLiveWhenShown() const override;

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include "signal/VhResultLists.h"
+#include "charts/exports/VhMethodologyLine.h"
+#include "tabs/VhReportCopies.h"
+#include "verdicts/VhReportRecords.h"
 
 namespace
 {
@@ -271,4 +274,21 @@ void VhYourAudioTab::clearResults()
 void VhYourAudioTab::dropStaleResults (const VhStaleTest& isStale)
 {
     removeStaleResults (currentRenders, isStale);
+}
+
+void VhYourAudioTab::addMethodologySettings (VhMethodologySettings& settings) const
+{
+    settings.materialView = (int) view;
+    settings.materialFile = renderSettings.file.getFullPathName();
+    settings.materialBpm = renderSettings.bpm;
+}
+
+void VhYourAudioTab::addCurrentLists (VhReportInput& lists) const
+{
+    lists.renders = &currentRenders;
+}
+
+void VhYourAudioTab::addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest&) const
+{
+    input.key = &copies.keep (readingKey());
 }

@@ -52,6 +52,9 @@ public:
     bool hasCurrentResult() const override;
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
+    void addMethodologySettings (VhMethodologySettings& settings) const override;
+    void addCurrentLists (VhReportInput& lists) const override;
+    void addReportStandIns (VhReportInput& input, VhReportCopies& copies, const VhStaleTest& isStale) const override;
     bool viewRunsLive() const override;
     bool startsLiveWhenShown() const override;
     void syncLiveSettings() override;

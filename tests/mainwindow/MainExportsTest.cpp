@@ -63,7 +63,7 @@ struct MainExports : ::testing::Test
         main = std::make_unique<VhMainComponent>();
         VhSelfTestFlag::set (false);
         // The clipboard goes through the real xclip; the file manager is only noted.
-        main->setExportProcessRunner ([this, real = systemProcessRunner()] (const juce::StringArray& args, int waitMs) {
+        main->exports().setProcessRunner ([this, real = systemProcessRunner()] (const juce::StringArray& args, int waitMs) {
             if (args[0] == "xclip")
                 return real (args, waitMs);
             started.add (args.joinIntoString (" "));
@@ -99,9 +99,9 @@ struct MainExports : ::testing::Test
     juce::File exportChoice (int id)
     {
         const auto before = started.size();
-        handleExportChoice (main->exportHost(), id);
+        handleExportChoice (main->exports(), id);
         EXPECT_EQ (started.size(), before + 1) << "the written file is shown in the file manager";
-        return juce::File (main->getLastExportPath());
+        return juce::File (main->exports().lastExportPath());
     }
 
     /** The clipboard's text, once the program's copy has reached the display server. */
@@ -116,7 +116,7 @@ TEST_F (MainExports, WithoutAResultTheMenuOffersNothingAndTheKeysDoNothing)
 {
     main->setOverviewShown (false);
     main->selectTab (VhTab::frequency);
-    EXPECT_EQ (entryLines (buildExportMenu (main->exportHost())),
+    EXPECT_EQ (entryLines (buildExportMenu (main->exports())),
                (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14 (off)", "13 (off)", "--", "8 (off)" }));
 
     VhMenu menu (*main);
@@ -129,8 +129,8 @@ TEST_F (MainExports, WithoutAResultTheMenuOffersNothingAndTheKeysDoNothing)
     EXPECT_FALSE (ZuPopup::isOpen ({ main.get(), 900 }));
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl), 0x03)));
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
-    EXPECT_EQ (main->getCopiedUntil(), 0u) << "no flash without a card";
-    EXPECT_EQ (main->getReportCopiedUntil(), 0u);
+    EXPECT_EQ (main->exports().copiedUntil(), 0u) << "no flash without a card";
+    EXPECT_EQ (main->exports().reportCopiedUntil(), 0u);
     EXPECT_TRUE (started.isEmpty());
 }
 
@@ -143,7 +143,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     main->setOverviewShown (false);
 
     // STRESS names its section but has no picture or data exports.
-    EXPECT_EQ (entryLines (buildExportMenu (main->exportHost())),
+    EXPECT_EQ (entryLines (buildExportMenu (main->exports())),
                (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14", "13", "--", "# EXPORT STRESS", "--", "8 (off)" }));
     VhMenu menu (*main);
     EXPECT_TRUE (fileItemEnabled (menu, VhMenu::exportResults));
@@ -154,7 +154,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     EXPECT_TRUE (fileItemEnabled (menu, VhMenu::exportResults));
     EXPECT_FALSE (fileItemEnabled (menu, VhMenu::copyCard));
     menu.menuItemSelected (VhMenu::copyCard, 1);
-    EXPECT_EQ (main->getCopiedUntil(), 0u);
+    EXPECT_EQ (main->exports().copiedUntil(), 0u);
 
     // A failed null test leaves its residual out.
     VhNullResult failed;
@@ -162,14 +162,14 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     main->tab<VhAbTab>().nullResults().push_back (failed);
     main->selectTab (VhTab::ab);
     main->setOverviewShown (false);
-    EXPECT_TRUE (entryLines (buildExportMenu (main->exportHost())).contains ("7 (off)"));
+    EXPECT_TRUE (entryLines (buildExportMenu (main->exports())).contains ("7 (off)"));
 
     // While a job runs the report is not copied.
     std::atomic<bool> release { false };
     ASSERT_TRUE (main->measurementEngine().start ([&] { while (! release && ! main->measurementEngine().threadShouldExit()) juce::Thread::sleep (2); }, [] {}));
-    EXPECT_TRUE (entryLines (buildExportMenu (main->exportHost())).contains ("14 (off)"));
+    EXPECT_TRUE (entryLines (buildExportMenu (main->exports())).contains ("14 (off)"));
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
-    EXPECT_EQ (main->getReportCopiedUntil(), 0u);
+    EXPECT_EQ (main->exports().reportCopiedUntil(), 0u);
     release = true;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }));
 }
@@ -181,18 +181,18 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
     const auto name = main->pluginSlots().getSlot (0)->getDisplayName();
 
     // The report: the plug-in's section and its measured gain.
-    const auto report = main->buildAiReport();
+    const auto report = main->exports().buildAiReport();
     EXPECT_TRUE (report.contains (name)) << report;
     EXPECT_NEAR (reportlines::numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
 
-    EXPECT_EQ (entryLines (buildExportMenu (main->exportHost())),
+    EXPECT_EQ (entryLines (buildExportMenu (main->exports())),
                (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14", "13", "--", "# EXPORT FREQUENCY", "1",
                                     "2", "9", "10", "6", "--", "3", "11", "--", "4", "5", "--", "8 (off)" }));
 
     // The files, read back.
     const auto csv = exportChoice (4);
     ASSERT_TRUE (csv.existsAsFile()) << csv.getFullPathName();
-    EXPECT_TRUE (csv.isAChildOf (main->exportsFolder()));
+    EXPECT_TRUE (csv.isAChildOf (main->exports().exportsFolder()));
     EXPECT_TRUE (csv.getFileName().contains ("_frequency_")) << csv.getFileName();
     double nearestX = 0.0, yAtNearest = std::nan ("");
     juce::StringArray csvLines;
@@ -213,7 +213,7 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
     const auto json = juce::JSON::parse (exportChoice (5).loadFileAsString());
     EXPECT_EQ (json["tool"].toString(), "KELDARA");
     EXPECT_EQ (json["analyzer"].toString(), "FREQUENCY");
-    EXPECT_EQ (json["settings"].toString(), main->methodologyLine());
+    EXPECT_EQ (json["settings"].toString(), main->exports().methodologyLine());
     EXPECT_TRUE (json["settings"].toString().startsWith ("48 kHz - left ch - log sweep")) << json["settings"].toString();
     ASSERT_TRUE (json["traces"].isArray());
     EXPECT_GE (json["traces"].size(), 1);
@@ -235,7 +235,7 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
     const auto mdText = md.loadFileAsString();
     EXPECT_TRUE (mdText.contains ("\r\n"));
     EXPECT_FALSE (mdText.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
-    EXPECT_EQ (mdText.replace ("\r\n", "\n"), main->buildAiReport());
+    EXPECT_EQ (mdText.replace ("\r\n", "\n"), main->exports().buildAiReport());
 
     // Reveal Exports Folder shows the folder that holds them.
     VhMenu menu (*main);
@@ -251,7 +251,7 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
     main->setOverviewShown (false);
     const auto before = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl), 0x03)));
-    EXPECT_GE (main->getCopiedUntil(), before + 1400);
+    EXPECT_GE (main->exports().copiedUntil(), before + 1400);
     const auto isTheCard = [] (const juce::MemoryBlock& bytes)
     {
         const auto image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
@@ -266,7 +266,7 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
 
     // Ctrl+Shift+C: the report as text, with its own flash.
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
-    EXPECT_GT (main->getReportCopiedUntil(), before);
+    EXPECT_GT (main->exports().reportCopiedUntil(), before);
     EXPECT_EQ (clipboardTextOnceItIs (report), report);
 }
 
@@ -287,7 +287,7 @@ TEST_F (MainExports, WhileLiveFillsTheCurvesTheReportDescribesTheHeldPrecisionCu
     main->tab<VhFrequencyTab>().curveLive() = true;
     main->tab<VhFrequencyTab>().heldCurveResults() = { swappedOut, measured };
 
-    const auto report = main->buildAiReport();
+    const auto report = main->exports().buildAiReport();
     EXPECT_NEAR (reportlines::numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
     EXPECT_FALSE (report.contains ("Gain at 1 kHz -20.00"));
     EXPECT_FALSE (report.contains ("Gain at 1 kHz 3.00"));
@@ -322,8 +322,8 @@ TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
     if (! testsupport::haveDisplay())
         GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
     main->tab<VhStressTab>().stressResults().push_back ({});
-    main->copyAiReport();
-    const auto flashEnds = main->getReportCopiedUntil();
+    main->exports().copyAiReport();
+    const auto flashEnds = main->exports().reportCopiedUntil();
     EXPECT_GE (flashEnds, juce::Time::getMillisecondCounter() + 1500);
     main.reset();
     // The delayed repaint comes 100 ms after the flash's end and finds no window.
@@ -339,7 +339,7 @@ TEST_F (MainExports, SaveScoreboardOnTheShootoutPageWritesTheShootoutCard)
     main->setShootoutShown (true);
     main->runPageAction (-21);
     ASSERT_EQ (started.size(), 1) << "the written file is shown";
-    const juce::File card (main->getLastExportPath());
+    const juce::File card (main->exports().lastExportPath());
     EXPECT_TRUE (card.getFileName().endsWith ("_shootout.png")) << card.getFullPathName();
     const auto image = juce::ImageFileFormat::loadFrom (card);
     ASSERT_TRUE (image.isValid());
@@ -349,7 +349,7 @@ TEST_F (MainExports, SaveScoreboardOnTheShootoutPageWritesTheShootoutCard)
 
 TEST_F (MainExports, WithNoFileManagerToShowItAnExportSaysWhereItWrote)
 {
-    main->setExportProcessRunner ([] (const juce::StringArray&, int) { return false; });
+    main->exports().setProcessRunner ([] (const juce::StringArray&, int) { return false; });
     const auto messageBodies = [this]
     {
         juce::StringArray bodies;
@@ -362,12 +362,12 @@ TEST_F (MainExports, WithNoFileManagerToShowItAnExportSaysWhereItWrote)
     main->setOverviewShown (false);
     main->setShootoutShown (true);
     main->runPageAction (-21);
-    const juce::File card (main->getLastExportPath());
+    const juce::File card (main->exports().lastExportPath());
     ASSERT_TRUE (card.existsAsFile());
     ASSERT_EQ (messageBodies().size(), 1);
     EXPECT_TRUE (messageBodies()[0].contains (card.getFullPathName())) << messageBodies()[0];
 
-    main->revealExportsFolder();
+    main->exports().revealExportsFolder();
     ASSERT_EQ (messageBodies().size(), 2);
-    EXPECT_TRUE (messageBodies()[1].contains (main->exportsFolder().getFullPathName())) << messageBodies()[1];
+    EXPECT_TRUE (messageBodies()[1].contains (main->exports().exportsFolder().getFullPathName())) << messageBodies()[1];
 }

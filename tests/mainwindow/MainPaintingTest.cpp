@@ -340,7 +340,7 @@ TEST_F (MainPainting, ExportShowsOneWordWhateverWasCopied)
     } cases[] { { 0, 0, "nothing copied" }, { soon, 0, "the report copied" }, { 0, soon, "the chart copied" }, { soon, soon, "both copied" } };
     for (const auto& c : cases)
     {
-        component->setCopiedDeadlines (c.report, c.chart);
+        component->exports().setCopiedDeadlines (c.report, c.chart);
         const auto runs = testsupport::textRunsOf ({ component->getWidth(), component->getHeight() },
                                                    [this] (juce::Graphics& g) { component->paintEntireComponent (g, true); });
         std::vector<testsupport::TextRun> onTheButton;

@@ -78,7 +78,7 @@ TEST (PopupRepaint, OpeningAndClosingAPickerOrAMenuRepaintsWhatItChangesAndNotTh
           &chips, 1000 },
         { "the second chip's picker", [&clickChip] { clickChip (1); }, chips.chipBounds (1).getSmallestIntegerContainer(),
           &chips, 1001 },
-        { "the EXPORT menu", [&component] { component->showExportMenu(); },
+        { "the EXPORT menu", [&component] { component->exports().showExportMenu(); },
           testsupport::buttonBox (*component, "export").getSmallestIntegerContainer(), component.get(), exportMenuKey },
     };
 

@@ -266,10 +266,10 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.tab<VhDistortionTab>().sweepResults().push_back ({});
     c.tab<VhWaveformTab>().waveformResults().push_back ({});
     EXPECT_FALSE (c.hasAnyResult());
-    EXPECT_FALSE (c.exportEnabled());
+    EXPECT_FALSE (c.exports().exportEnabled());
     c.tab<VhAbTab>().nullResults().push_back ({});
     EXPECT_TRUE (c.hasAnyResult());
-    EXPECT_TRUE (c.exportEnabled());
+    EXPECT_TRUE (c.exports().exportEnabled());
 
     struct Case
     {

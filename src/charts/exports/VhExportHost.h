@@ -33,8 +33,8 @@ struct VhCopyDeadlines
 };
 
 /** What the exports need of the window that shows the results: its state, its current results,
-    where files go and how the user hears of them. The main window implements it; everything is
-    called on the message thread. */
+    where files go and how the user hears of them. The window's exports object
+    implements it; everything is called on the message thread. */
 class VhExportHost
 {
 public:
