@@ -7,17 +7,6 @@
 
 namespace
 {
-// Drives the playback follower's tick on the message thread.
-class PlaybackFollower : public juce::Timer
-{
-public:
-    explicit PlaybackFollower (VhMainComponent& c) : owner (c) {}
-    void timerCallback() override { owner.followPlayback(); }
-
-private:
-    VhMainComponent& owner;
-};
-
 std::unique_ptr<VhSettings> openSettings (bool selfTest)
 {
     return selfTest ? VhSettings::openThrowAwayCopy() : std::make_unique<VhSettings>();
@@ -45,9 +34,8 @@ VhMainComponent::VhMainComponent()
     slotManager = std::make_unique<VhSlotManager>();
     engine = std::make_unique<VhMeasurementEngine>();
 
-    playbackFollower = std::make_unique<PlaybackFollower> (*this);
     auditionEngine = std::make_unique<VhAuditionEngine> (slotManager.get(), settings.get());
-    liveEngine = std::make_unique<VhLiveEngine> (slotManager.get());
+    wireLive();
 
     scanner = std::make_unique<VhPluginScanner> (slotManager->formatManager, *settings);
     const auto postRepaint = [safe = juce::Component::SafePointer<VhMainComponent> (this)]
@@ -94,7 +82,7 @@ void VhMainComponent::wireChildren()
     {
         auto& card = slotStrip->getCard (i);
         card.isBusy = [this] { return measurementRunning(); };
-        card.onHardwareInsert = [this] (VhPluginSlot& slot) { addHardwareInsert (slot); };
+        card.onHardwareInsert = [this] (VhPluginSlot& slot) { hardware->addInsert (slot); };
         card.onHoverTip = [this] (juce::Component& source, const juce::String& id, const juce::String& text,
                                   const juce::String& detail, juce::Rectangle<float> area) {
             overlays.tip->offerFrom (source, id, { text, detail }, area);
@@ -105,6 +93,9 @@ void VhMainComponent::wireChildren()
     addAndMakeVisible (*slotStrip);
 
     chartView = std::make_unique<VhChartView>();
+    listen = std::make_unique<VhListening> (
+        *auditionEngine, *slotManager, *live, *chartView, tabViews, *this, [this] { return measurementRunning(); },
+        [this]() -> VhTabView& { return shownTab(); });
     addAndMakeVisible (*chartView);
     chartView->setVisible (false);
 
@@ -179,6 +170,29 @@ void VhMainComponent::wireChildren()
         addAndMakeVisible (*overlay);
 }
 
+void VhMainComponent::wireLive()
+{
+    VhLiveControl::Window window;
+    window.measurementRunning = [this] { return measurementRunning(); };
+    window.anySlotTakesAudio = [this] { return anySlotTakesAudio(); };
+    window.prepareSlots = [this] { return prepareLoadedSlots (false); };
+    window.overviewShown = [this] { return overviewShown; };
+    window.shootoutShown = [this] { return shootoutShown; };
+    window.shownTab = [this]() -> VhTabView& { return shownTab(); };
+    window.channelMode = [this] { return channelMode; };
+    window.startTicks = [this] { startTimer (50); };
+    window.stopTicks = [this] { stopTimer(); };
+    window.storeMeasuredTraces = [this] { storeMeasuredTraces(); };
+    live = std::make_unique<VhLiveControl> (*slotManager, *auditionEngine, tabViews, *this, selfTest, std::move (window));
+
+    VhHardwareInserts::Window links;
+    links.measurementRunning = [this] { return measurementRunning(); };
+    links.sampleRate = [this] { return sampleRate; };
+    links.setSampleRate = [this] (double rate) { sampleRate = rate; };
+    links.stopTicks = [this] { stopTimer(); };
+    hardware = std::make_unique<VhHardwareInserts> (*slotManager, *auditionEngine, *engine, *live, *this, std::move (links));
+}
+
 std::array<VhReadoutSurface*, 3> VhMainComponent::readoutSurfaces() const
 {
     return { metricsStrip.get(), verdictBox.get(), findingsPage.get() };
@@ -205,11 +219,12 @@ VhMainComponent::~VhMainComponent()
     lastExportPath.clear();
 
     paramDeck.reset();
-    liveEngine.reset();
-    releaseHardwareInserts();
+    listen.reset();
+    live.reset();
+    hardware->releaseInserts();
+    hardware.reset();
     auditionEngine.reset();
 
-    playbackFollower.reset();
     engine.reset();
 
     chartView.reset();
@@ -225,9 +240,9 @@ void VhMainComponent::stopWorkerThreads()
 {
     // All three are asked first, so that their waits overlap.
     engine->signalThreadShouldExit();
-    liveEngine->stop();
+    live->engine().stop();
     const bool pumpEnded = idlePump->endThread (2000);
-    const bool liveEnded = liveEngine->endThread (3000);
+    const bool liveEnded = live->engine().endThread (3000);
     const bool jobEnded = engine->endThread (5000);
     if (! (pumpEnded && liveEnded && jobEnded))
         endProcessAroundStuckThread();

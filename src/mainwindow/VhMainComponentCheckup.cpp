@@ -198,10 +198,10 @@ void VhMainComponent::openOverviewLink (VhOverviewLink link)
             if (needsRender)
                 measureIfIdle();
             else if (! selfTest
-                     && (liveOn
+                     && (live->isOn()
                          || (spectrum && ! measurementRunning() && ! auditionEngine->isPlaying()
                              && slotManager->loadedSlotCount() > 0)))
-                restartLive (true);
+                live->restart (true);
             break;
         }
         case Link::yourAudio:

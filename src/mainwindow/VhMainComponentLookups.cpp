@@ -49,5 +49,5 @@ juce::String VhMainComponent::testedAsSummary (const VhTypePlan& plan)
 
 std::function<void (double)> VhMainComponent::makeRebuildCallback()
 {
-    return [component = this] (double seconds) { component->startPlayback (seconds); };
+    return [component = this] (double seconds) { component->listening().startPlayback (seconds); };
 }

@@ -14,24 +14,3 @@ void VhMainComponent::chooseAudioFile (VhAudioFileKind kind, const juce::File& s
                                   chosen (c.getResult());
                           });
 }
-
-void VhMainComponent::inputChangedLive (bool liveView)
-{
-    if (! liveView)
-    {
-        restartLive (false);
-        return;
-    }
-    if (selfTest || shootoutShown)
-        return;
-    if (liveOn)
-        restartLive (true);
-    else
-        maybeStartLive();
-}
-
-void VhMainComponent::viewChangedLive()
-{
-    if (! selfTest)
-        bringLiveInLine();
-}

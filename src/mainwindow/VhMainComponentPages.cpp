@@ -1,15 +1,11 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "panels/VhMessage.h"
-#include "uikit/ZuColours.h"
-
-#include <cmath>
-#include <limits>
 
 bool VhMainComponent::readySlotsForPageJob()
 {
     saveMainState();
-    restartLive (false);
+    live->restart (false);
     auditionEngine->stop();
     closeExplanation();
     overlays.shortcuts->hide();
@@ -58,92 +54,5 @@ void VhMainComponent::startCheckup (bool quick)
             [this, quick] (VhJobRecords&& records) { finishCheckup (quick, std::move (records)); }))
         return;
     startTimer (33);
-    repaint();
-}
-
-void VhMainComponent::startPlayback (double seconds)
-{
-    seconds = std::max (seconds, 0.0);
-    playheadSeconds = seconds;
-    if (auditionEngine->isPlayingRender())
-    {
-        auditionEngine->seek (seconds);
-        return;
-    }
-    if (measurementRunning())
-        return;
-
-    VhPlaybackSet set;
-    bool haveDry = false;
-    for (const auto& render : tab<VhYourAudioTab>().renderResults())
-    {
-        if (! VhYourAudioTab::renderHasAudio (render))
-            continue;
-        set.sampleRate = render.sampleRate;
-        if (! haveDry)
-        {
-            set.dryLeft = render.dryLeft;
-            set.dryRight = render.dryRight.empty() ? render.dryLeft : render.dryRight;
-            haveDry = true;
-        }
-        const auto gain = std::pow (10.0, render.matchGainDb / 20.0);
-        const auto& right = render.wetRight.empty() ? render.wetLeft : render.wetRight;
-        if (render.slot == 0)
-        {
-            set.aLeft = render.wetLeft;
-            set.aRight = right;
-            set.gainA = gain;
-        }
-        else if (render.slot == 1)
-        {
-            set.bLeft = render.wetLeft;
-            set.bRight = right;
-            set.gainB = gain;
-        }
-    }
-    if (! haveDry)
-        return;
-
-    restartLive (false);
-    repaint();
-
-    // Render playback has no difference signal, nor a slot that was not rendered.
-    const bool hasA = ! set.aLeft.empty(), hasB = ! set.bLeft.empty();
-    const int source = auditionEngine->getSource();
-    if (source == 3 || (source == 1 && ! hasA) || (source == 2 && ! hasB))
-        auditionEngine->setSource (hasA ? 1 : hasB ? 2 : 0);
-
-    const auto error = auditionEngine->play (std::move (set), seconds);
-    if (error.isNotEmpty())
-    {
-        showMessage (*this, "Could not start playback", error, true);
-        maybeStartLive();
-        return;
-    }
-    playbackFollower->startTimer (33);
-    grabKeyboardFocus();
-    repaint();
-}
-
-void VhMainComponent::followPlayback()
-{
-    if (auditionEngine->isPlayingRender())
-    {
-        const auto t = auditionEngine->playPosition();
-        chartView->setPlayhead (t, 0xffffffff);
-        double longest = 0.0;
-        for (const auto& render : tab<VhYourAudioTab>().renderResults())
-            if (VhYourAudioTab::renderHasAudio (render) && render.sampleRate > 0.0)
-                longest = std::max (longest, (double) std::max (render.dryLeft.size(), render.wetLeft.size()) / render.sampleRate);
-        if (std::isfinite (t) && t >= longest - 0.02)
-        {
-            auditionEngine->stop();
-            playheadSeconds = 0.0;
-            repaint();
-        }
-        return;
-    }
-    playbackFollower->stopTimer();
-    chartView->setPlayhead (std::numeric_limits<double>::quiet_NaN(), 0xffffffff);
     repaint();
 }

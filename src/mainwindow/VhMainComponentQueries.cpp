@@ -48,11 +48,6 @@ bool VhMainComponent::anySlotIsInstrument() const
     return false;
 }
 
-bool VhMainComponent::tabHasLiveView() const
-{
-    return shownTab().offersLive();
-}
-
 void VhMainComponent::snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun)
 {
     snapshotsBeforeJob = slotSettingsSnapshots;

@@ -44,14 +44,8 @@ void VhMainComponent::dropStaleResults()
 
 void VhMainComponent::clearAllResults()
 {
-    if (liveOn)
-    {
-        liveOn = false;
-        liveEngine->stop();
-        if (! measurementRunning())
-            stopTimer();
-        repaint();
-    }
+    if (live->isOn())
+        live->restart (false);
     auditionEngine->stop();
 
     for (auto& view : tabViews)
@@ -61,7 +55,7 @@ void VhMainComponent::clearAllResults()
     }
     for (auto& records : slotSettingsSnapshots)
         records.clear();
-    hardwareLatency = { -1, -1 };
+    hardware->setLatency ({ -1, -1 });
     closeExplanation();
 
     // The page first, so that the layout below is the overview's.

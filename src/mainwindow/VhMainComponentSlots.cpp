@@ -105,16 +105,16 @@ void VhMainComponent::onSlotsChanged()
         chainSignature = std::move (signature);
     }
 
-    if (liveOn && signatureChanged && loaded > 0 && ! measurementRunning())
+    if (live->isOn() && signatureChanged && loaded > 0 && ! measurementRunning())
     {
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VhMainComponent> (this)] {
-            if (safe != nullptr && safe->liveOn && ! safe->measurementRunning())
-                safe->restartLive (true);
+            if (safe != nullptr && safe->live->isOn() && ! safe->measurementRunning())
+                safe->live->restart (true);
         });
     }
-    else if (! selfTest && ! shootoutShown && ! liveOn)
+    else if (! selfTest && ! shootoutShown && ! live->isOn())
     {
-        maybeStartLive();
+        live->maybeStart();
     }
     repaint();
 }
@@ -124,7 +124,7 @@ void VhMainComponent::onJobFinished (bool cancelled)
     if (cancelled && snapshotsBeforeJob.has_value())
         slotSettingsSnapshots = std::move (*snapshotsBeforeJob);
     snapshotsBeforeJob.reset();
-    resumeLiveAfterMeasure (! cancelled);
+    live->resumeAfterMeasure (! cancelled);
     if (! pendingCheckup)
         return;
     pendingCheckup = false;
@@ -136,5 +136,5 @@ void VhMainComponent::onJobFinished (bool cancelled)
 
 bool VhMainComponent::idlePumpMayRun() const
 {
-    return ! auditionEngine->isPlaying() && ! liveEngine->isActive() && ! engine->isThreadRunning();
+    return ! auditionEngine->isPlaying() && ! live->engine().isActive() && ! engine->isThreadRunning();
 }

@@ -39,15 +39,7 @@ void VhMainComponent::selectTab (VhTab tab)
     axisSnap = true;
     chartView->clearPointerState();
 
-    if (liveOn || (shownTab().startsLiveWhenChosen() && ! liveSwitchedOff))
-    {
-        if (! selfTest)
-            restartLive (true);
-    }
-    else
-    {
-        maybeStartLive();
-    }
+    live->tabChosen();
 
     saveMainState();
     resized();
@@ -68,9 +60,4 @@ bool VhMainComponent::hasCurrentResult() const
 bool VhMainComponent::exportEnabled() const
 {
     return hasAnyResult() || (! overviewShown && ! shootoutShown && hasCurrentResult());
-}
-
-bool VhMainComponent::viewRunsLive() const
-{
-    return shownTab().viewRunsLive();
 }
