@@ -361,8 +361,8 @@ public:
 
 
     // -- Pages, checkup and shootout
-    // The tabs' file choosers and live analysis after an input change, listening, file drops
-    // (VhMainComponentMaterial.cpp, VhMainComponentListening.cpp, VhMainComponentDrops.cpp).
+    // The tabs' file choosers, live analysis after an input change, listening, file drops
+    // (VhMainComponentMaterial.cpp, VhListening, VhMainComponentDrops.cpp).
     /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
     void toggleListening() override { listen->toggle(); }
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
@@ -449,7 +449,7 @@ public:
     // tooltips (VhMainComponentTips.cpp)
     /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
     void updateHoverHelp (juce::Point<float> pointer);
-    // hardware insert, updates, about box and audio output (VhMainComponentServices.cpp)
+    // updates, about box and audio output (VhMainComponentServices.cpp)
     /** Shows the update banner once a result offers a version not dismissed before (or asked for). */
     void maybeShowUpdateBanner();
     /** Removes the banner on a later turn of the message loop. */
