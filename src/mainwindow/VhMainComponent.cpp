@@ -7,17 +7,6 @@
 
 namespace
 {
-// Drives the playback follower's tick on the message thread.
-class PlaybackFollower : public juce::Timer
-{
-public:
-    explicit PlaybackFollower (VhMainComponent& c) : owner (c) {}
-    void timerCallback() override { owner.followPlayback(); }
-
-private:
-    VhMainComponent& owner;
-};
-
 std::unique_ptr<VhSettings> openSettings (bool selfTest)
 {
     return selfTest ? VhSettings::openThrowAwayCopy() : std::make_unique<VhSettings>();
@@ -47,9 +36,8 @@ VhMainComponent::VhMainComponent()
     engine = std::make_unique<VhMeasurementEngine>();
     slotRecords = std::make_unique<VhSlotRecords> (*slotManager, [this] { return measurementRunning(); }, [this] { repaint(); });
 
-    playbackFollower = std::make_unique<PlaybackFollower> (*this);
     auditionEngine = std::make_unique<VhAuditionEngine> (slotManager.get(), settings.get());
-    liveEngine = std::make_unique<VhLiveEngine> (slotManager.get());
+    wireLive();
 
     scanner = std::make_unique<VhPluginScanner> (slotManager->formatManager, *settings);
     const auto postRepaint = [safe = juce::Component::SafePointer<VhMainComponent> (this)]
@@ -118,7 +106,7 @@ void VhMainComponent::wireChildren()
     {
         auto& card = slotStrip->getCard (i);
         card.isBusy = [this] { return measurementRunning(); };
-        card.onHardwareInsert = [this] (VhPluginSlot& slot) { addHardwareInsert (slot); };
+        card.onHardwareInsert = [this] (VhPluginSlot& slot) { hardware->addInsert (slot); };
         card.onHoverTip = [this] (juce::Component& source, const juce::String& id, const juce::String& text,
                                   const juce::String& detail, juce::Rectangle<float> area) {
             overlays.tip->offerFrom (source, id, { text, detail }, area);
@@ -132,6 +120,9 @@ void VhMainComponent::wireChildren()
     addAndMakeVisible (*slotStrip);
 
     chartView = std::make_unique<VhChartView>();
+    listen = std::make_unique<VhListening> (
+        *auditionEngine, *slotManager, *live, *chartView, tabViews, *this, [this] { return measurementRunning(); },
+        [this]() -> VhTabView& { return shownTab(); });
     addAndMakeVisible (*chartView);
     chartView->setVisible (false);
 
@@ -206,6 +197,29 @@ void VhMainComponent::wireChildren()
         addAndMakeVisible (*overlay);
 }
 
+void VhMainComponent::wireLive()
+{
+    VhLiveControl::Window window;
+    window.measurementRunning = [this] { return measurementRunning(); };
+    window.anySlotTakesAudio = [this] { return slotRecords->anySlotTakesAudio(); };
+    window.prepareSlots = [this] { return prepareLoadedSlots (false); };
+    window.overviewShown = [this] { return overviewShown; };
+    window.shootoutShown = [this] { return shootoutShown; };
+    window.shownTab = [this]() -> VhTabView& { return shownTab(); };
+    window.channelMode = [this] { return channelMode; };
+    window.startTicks = [this] { startTimer (50); };
+    window.stopTicks = [this] { stopTimer(); };
+    window.storeMeasuredTraces = [this] { storeMeasuredTraces(); };
+    live = std::make_unique<VhLiveControl> (*slotManager, *auditionEngine, tabViews, *this, selfTest, std::move (window));
+
+    VhHardwareInserts::Window links;
+    links.measurementRunning = [this] { return measurementRunning(); };
+    links.sampleRate = [this] { return sampleRate; };
+    links.setSampleRate = [this] (double rate) { sampleRate = rate; };
+    links.stopTicks = [this] { stopTimer(); };
+    hardware = std::make_unique<VhHardwareInserts> (*slotManager, *auditionEngine, *engine, *live, *this, std::move (links));
+}
+
 std::array<VhReadoutSurface*, 3> VhMainComponent::readoutSurfaces() const
 {
     return { metricsStrip.get(), verdictBox.get(), findingsPage.get() };
@@ -231,11 +245,12 @@ VhMainComponent::~VhMainComponent()
     }
 
     paramDeck.reset();
-    liveEngine.reset();
-    releaseHardwareInserts();
+    listen.reset();
+    live.reset();
+    hardware->releaseInserts();
+    hardware.reset();
     auditionEngine.reset();
 
-    playbackFollower.reset();
     engine.reset();
 
     chartView.reset();
@@ -252,9 +267,9 @@ void VhMainComponent::stopWorkerThreads()
 {
     // All three are asked first, so that their waits overlap.
     engine->signalThreadShouldExit();
-    liveEngine->stop();
+    live->engine().stop();
     const bool pumpEnded = idlePump->endThread (2000);
-    const bool liveEnded = liveEngine->endThread (3000);
+    const bool liveEnded = live->engine().endThread (3000);
     const bool jobEnded = engine->endThread (5000);
     if (! (pumpEnded && liveEnded && jobEnded))
         endProcessAroundStuckThread();

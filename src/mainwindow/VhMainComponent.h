@@ -26,7 +26,10 @@
 #include "mainwindow/VhExplainTarget.h"
 #include "mainwindow/VhFindingRows.h"
 #include "mainwindow/VhFindingsPage.h"
+#include "mainwindow/VhHardwareInserts.h"
 #include "mainwindow/VhHelpTexts.h"
+#include "mainwindow/VhListening.h"
+#include "mainwindow/VhLiveControl.h"
 #include "mainwindow/VhMetricsStripView.h"
 #include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhOverviewPage.h"
@@ -123,8 +126,6 @@ public:
     void toggleShortcuts();
     /** The shown tab, in its current mode, has a result to show or export. */
     bool hasCurrentResult() const;
-    /** The shown tab's current view has a live mode. */
-    bool viewRunsLive() const;
     bool isSelfTest() const noexcept { return selfTest; }
     bool measurementRunning() const override;
 
@@ -160,7 +161,6 @@ public:
     int slotTestType (int slot) const override;
     /** Any current list of the precision runs holds a result (decay, ESS, 2D and waveform do not count). */
     bool hasAnyResult() const;
-    bool tabHasLiveView() const;
 
     // -- Result lookups
 
@@ -178,13 +178,6 @@ public:
 
     // -- Called by the parts above, built with their own areas (bodies in the area's file)
 
-    // VhMainComponentLive.cpp
-    void restartLive (bool reprepare);
-    void maybeStartLive();
-    /** LIVE's button and key: switches live analysis off, or on where the shown view streams live.
-        Switched off that way, it stays off until switched on again. */
-    void toggleLive();
-    void resumeLiveAfterMeasure (bool allowed);
     // VhMainComponentTimer.cpp
     void timerCallback() override;
     // VhMainComponentServices.cpp
@@ -193,8 +186,6 @@ public:
     void onUpdateResult (VhUpdateCheck::Result result);
     // VhMainComponentChartFeed.cpp
     void rebuildChart();
-    // VhMainComponentChips.cpp
-    void addHardwareInsert (VhPluginSlot& slot);
     // VhMainComponentPainting.cpp
     void paint (juce::Graphics& g) override;
     // VhMainComponentPointer.cpp
@@ -205,9 +196,6 @@ public:
     // VhMainComponentPages.cpp
     /** The checkup of every loaded slot (pageJobs().startCheckup). */
     void startCheckup (bool quick);
-    void startPlayback (double seconds);
-    /** The playback follower's tick: moves the chart's playhead while a render plays. */
-    void followPlayback();
     // VhMainComponentRuns.cpp
     void startParamSweep (int slot, int parameter);
     // VhMainComponentOverlays.cpp
@@ -239,24 +227,15 @@ public:
     void finishRun() override;
     void clearChartPointer() override;
     /** Live analysis stops where the shown view has no live mode and starts where it may. */
-    void liveModeChanged() override;
+    void liveModeChanged() override { live->modeChanged(); }
     void chooseAudioFile (VhAudioFileKind kind, const juce::File& startFolder,
                           std::function<void (const juce::File&)> chosen) override;
-    void inputChangedLive (bool liveView) override;
-    void viewChangedLive() override;
-
-    // -- Live analysis control
-    /** Hands the shown page's settings to the live engine. */
-    void syncLiveSettings();
-    /** Restarts live analysis when it is on, else starts it where it may run; nothing in a self test. */
-    void refreshLive();
+    void inputChangedLive (bool liveView) override { live->inputChanged (liveView); }
+    void viewChangedLive() override { live->viewChanged(); }
 
     // -- Main timer, progress and tips
     /** One step of the shown progress towards the engine's. */
     void stepProgress();
-    /** Moves the live engine's newest results of the shown tab into the current lists; true when
-        the chart has something new. */
-    bool pullLiveResults();
 
     // -- Main window services and screenshot hooks
 
@@ -268,16 +247,7 @@ public:
     /** Loads the plug-in file as slot's whole chain; false with the error text, "slot index out
         of range" for a slot that does not exist. */
     bool loadPluginIntoSlot (int slot, const juce::String& path, juce::String& error);
-    /** Sets the playback start time and shows the chart's playhead there. */
-    void setPlayheadSeconds (double seconds);
     bool keyPressed (const juce::KeyPress& key) override;
-    /** A self-test that asks for live analysis gets it (the "live:" screenshot step); everything
-        else of the self-test stays, the settings above all. */
-    void allowLiveInSelfTest() noexcept { liveInSelfTest = true; }
-    /** Live analysis no longer starts on its own in this self-test (one that runs keeps running). */
-    void withdrawLiveInSelfTest() noexcept { liveInSelfTest = false; }
-    /** Whether live analysis may start on its own: outside the self-tests, or once allowed. */
-    bool liveMayStart() const noexcept { return ! selfTest || liveInSelfTest; }
 
     // -- Chart feed and distortion charts
 
@@ -310,9 +280,7 @@ public:
     // The chips every tab shows, and those of the tabs that still build theirs here.
     Chip rateChip();
     Chip channelChip() override;
-    Chip speedChip();
     Chip chainsChip();
-    void addHardwareLatencyChip (std::vector<Chip>& chips);
     void showChannelPicker();
 
     // -- Painting, strip, verdict box and explanation
@@ -348,16 +316,13 @@ public:
     /** Runs the action code of a page element (tab, checkup, shootout page, slot action). */
     void runPageAction (int code);
     void runPageCommand (VhPageCommand command);
-    /** After a page change: live analysis restarts when LIVE is on, else starts where allowed;
-        nothing in a self-test that did not ask for live analysis. */
-    void bringLiveInLine();
 
 
     // -- Pages, checkup and shootout
-    // The tabs' file choosers and live analysis after an input change, listening, file drops
-    // (VhMainComponentMaterial.cpp, VhMainComponentListening.cpp, VhMainComponentDrops.cpp).
+    // The tabs' file choosers, live analysis after an input change, listening, file drops
+    // (VhMainComponentMaterial.cpp, VhListening, VhMainComponentDrops.cpp).
     /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
-    void toggleListening() override;
+    void toggleListening() override { listen->toggle(); }
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     // software and stress findings (VhMainComponentFindings.cpp)
@@ -390,7 +355,7 @@ public:
     // tooltips (VhMainComponentTips.cpp)
     /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
     void updateHoverHelp (juce::Point<float> pointer);
-    // hardware insert, updates, about box and audio output (VhMainComponentServices.cpp)
+    // updates, about box and audio output (VhMainComponentServices.cpp)
     /** Shows the update banner once a result offers a version not dismissed before (or asked for). */
     void maybeShowUpdateBanner();
     /** Removes the banner on a later turn of the message loop. */
@@ -399,24 +364,13 @@ public:
     void checkForUpdatesNow();
     void showUpdateResult (VhUpdateCheck::Result result, const juce::String& version);
     void showAbout();
-    /** Probes the loop of every slot holding the hardware insert on the measurement engine. */
-    void measureHardwareLatency();
-    /** The probe's completion: takes its values, reports a slot whose loop returned nothing. */
-    void finishHardwareLatency (const std::array<int, 2>& measured);
-    bool slotHoldsHardwareInsert (int slot) const;
-    /** Turns the device's first stereo input pair on; an empty text on success. */
-    juce::String openHardwareInputs();
-    void switchLiveOffForHardware();
-    /** Empties the slots holding the insert: it streams through the audition engine's device
-        manager and must go before it. */
-    void releaseHardwareInserts();
 
     // -- Window state for the self-test runners and the tests: what they read, and the changes
     //    they make without going through the pointer or a menu
 
     // Owned objects the runners and the tests drive.
     VhMeasurementEngine& measurementEngine() const noexcept override { return *engine; }
-    VhLiveEngine& liveAnalysisEngine() const noexcept override { return *liveEngine; }
+    VhLiveEngine& liveAnalysisEngine() const noexcept override { return live->engine(); }
     VhAuditionEngine& auditionPlayer() const noexcept override { return *auditionEngine; }
     VhSettings& settingsStore() const noexcept override { return *settings; }
     VhSlotManager& pluginSlots() const noexcept override { return *slotManager; }
@@ -430,10 +384,13 @@ public:
     VhPageJobs& pageJobs() const noexcept { return pageJobHost->jobs(); }
     /** The exports, the report and the clipboard copies, with their "COPIED" flashes. */
     VhWindowExports& exports() const noexcept { return *windowExports; }
+    VhLiveControl& liveControl() const noexcept { return *live; }
+    VhListening& listening() const noexcept { return *listen; }
+    VhHardwareInserts& hardwareInserts() const noexcept { return *hardware; }
     /** The smoothing behind the shown progress. */
     VhProgressSmoothing& progressSmoothing() noexcept { return progress; }
     /** The live magnitude view's y range between rebuilds. */
-    VhStickyRange& liveMagnitudeRangeHold() noexcept override { return liveMagnitudeRange; }
+    VhStickyRange& liveMagnitudeRangeHold() noexcept override { return live->magnitudeRange(); }
     // Owned objects that exist only at times: null when absent.
     const VhUpdateBanner* getUpdateBanner() const noexcept { return updateBanner.get(); }
     const VhUpdateCheck* getUpdateCheck() const noexcept { return updateCheck.get(); }
@@ -447,15 +404,12 @@ public:
     bool isDeckShown() const noexcept { return deckShown; }
     double getSampleRate() const noexcept override { return sampleRate; }
     int getChannelMode() const noexcept override { return channelMode; }
-    int getLiveSpeed() const noexcept { return liveSpeed; }
     double getHeatRangeDb() const noexcept override { return heatRangeDb; }
     int getHeatSlot() const noexcept { return heatSlot; }
     int getSelectedSlot() const noexcept override { return selectedSlot; }
     bool isAxisSnapOn() const noexcept { return axisSnap; }
-    double getPlayheadSeconds() const noexcept { return playheadSeconds; }
-    bool isLiveOn() const noexcept override { return liveOn; }
+    bool isLiveOn() const noexcept override { return live->isOn(); }
     const juce::String& getRunTitle() const noexcept { return runTitle; }
-    const std::array<int, 2>& getHardwareLatency() const noexcept { return hardwareLatency; }
 
     // Layout as the last resized() left it.
     juce::Rectangle<int> getTopArea() const noexcept { return topArea; }
@@ -478,12 +432,8 @@ public:
     void setDeckShown (bool shown) noexcept { deckShown = shown; }
     void setSampleRate (double rate) noexcept { sampleRate = rate; }
     void setChannelMode (int mode) noexcept { channelMode = mode; }
-    void setLiveSpeed (int speed) noexcept { liveSpeed = speed; }
     void setHeatRangeDb (double range) noexcept { heatRangeDb = range; }
     void setSelectedSlot (int slot) noexcept { selectedSlot = slot; }
-    /** The LIVE flag alone: no engine starts or stops. */
-    void setLiveOn (bool on) noexcept { liveOn = on; }
-    void setHardwareLatency (const std::array<int, 2>& samples) noexcept { hardwareLatency = samples; }
     /** The update banner goes at once and a later offer is judged as at start (not asked for). */
     void resetUpdateOffer()
     {
@@ -505,8 +455,7 @@ private:
     // -- data: construction (in creation order where one depends on another)
     double heatRangeDb = 200.0;
     int heatSlot = -1;
-    int hardwareOutputPair = 0, hardwareInputPair = 0;
-    std::array<int, 2> hardwareLatency { -1, -1 };
+    std::unique_ptr<VhHardwareInserts> hardware; // outboard gear in a slot, and its loop latency
     VhSlotChangeTracker slotChanges;
     bool axisSnap = true;
     std::unique_ptr<VhWindowPageJobs> pageJobHost; // the checkup, the shootout and their pages
@@ -529,7 +478,7 @@ private:
     bool deckShown = false;           // "m.deck"
     double sampleRate = 48000.0;      // "m.sampleRate", every tab alike
     int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
-    int liveSpeed = 2;                // "m.live.speed"
+    std::unique_ptr<VhLiveControl> live; // LIVE, its engine and its pace ("m.live.speed")
     // Not persisted.
     int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
@@ -537,13 +486,9 @@ private:
     std::unique_ptr<VhSlotRecords> slotRecords;
 
     // -- data: construction, continued
-    double playheadSeconds = 0.0;
-    std::unique_ptr<juce::Timer> playbackFollower;
+    std::unique_ptr<VhListening> listen; // SPACE and LISTEN: monitoring, and render playback
     std::unique_ptr<VhAuditionEngine> auditionEngine;
     std::unique_ptr<VhAudioSettings> audioPanel;
-    std::unique_ptr<VhLiveEngine> liveEngine;
-    bool liveOn = false;
-    bool liveSwitchedOff = false; // the user switched LIVE off; nothing but LIVE itself starts it again
     std::unique_ptr<VhParamDeck> paramDeck;
     std::unique_ptr<VhIdlePump> idlePump;
     std::unique_ptr<VhWindowExports> windowExports;
@@ -581,14 +526,11 @@ private:
     // -- data: overlays
     VhWindowOverlays overlays; // the cards, veils and tips over the children
 
-    // -- data: self-test, live magnitude view and metrics strip
-    bool liveInSelfTest = false;
-    /** The live magnitude view's y range between rebuilds; dropped when the axis snap flag is set. */
-    VhStickyRange liveMagnitudeRange;
-
     /** Ends the worker threads before anything they touch goes; see the destructor. */
     void stopWorkerThreads();
     void wireChildren();
+    /** LIVE and the hardware insert, given what they need of the window. */
+    void wireLive();
     /** The metrics strip, the verdict box and the findings page, in the order a pose searches them. */
     std::array<VhReadoutSurface*, 3> readoutSurfaces() const;
     void applyPose (const juce::String& pose);

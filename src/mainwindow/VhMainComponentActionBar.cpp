@@ -33,7 +33,7 @@ void paintLiveButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> bo
     // Live analysis runs on the overview too, measuring the curve, and the button says so.
     const auto offered = c.isOverviewShown() || (isMeasuringTab (c) && c.shownTab().offersLive());
     const auto applicable = offered && c.pluginSlots().loadedSlotCount() > 0;
-    const auto running = c.isLiveOn() && applicable && (c.isOverviewShown() || c.viewRunsLive());
+    const auto running = c.isLiveOn() && applicable && (c.isOverviewShown() || c.shownTab().viewRunsLive());
 
     if (running)
     {
@@ -210,7 +210,7 @@ void VhMainComponent::wireActionBar()
                   showStoredMenu();
           } },
         { "live", [] (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool) { paintLiveButton (c, g, box); },
-          [this] { toggleLive(); } },
+          [this] { live->toggle(); } },
         { "measure", paintPrimaryButton,
           [this] {
               if (overviewShown && ! measurementRunning())

@@ -15,7 +15,7 @@ void VhMainComponent::rebuildChart()
     // A tab switch (and whatever else sets the snap flag) starts the live range afresh.
     if (axisSnap)
     {
-        liveMagnitudeRange.forget();
+        live->magnitudeRange().forget();
         axisSnap = false;
     }
 
@@ -27,7 +27,7 @@ void VhMainComponent::rebuildChart()
     if (const auto ringLabel = overlays.explanation->ringLabel(); ringLabel.isNotEmpty())
         ringMarkersFor (model, ringLabel);
 
-    chartView->setLiveStreaming (liveOn && liveEngine->isActive() && ! measurementRunning());
+    chartView->setLiveStreaming (live->isOn() && live->engine().isActive() && ! measurementRunning());
     chartView->setModel (std::move (model));
     chartView->onPlotClick = nullptr;
     if (! auditionEngine->isPlayingRender())

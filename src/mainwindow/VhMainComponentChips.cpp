@@ -4,7 +4,6 @@
 #include "mainwindow/VhChipFolding.h"
 #include "mainwindow/VhChipPickers.h"
 #include "panels/VhMessage.h"
-#include "signal/VhHardwareProcessor.h"
 
 std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
 {
@@ -20,11 +19,11 @@ std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
     tab.addChips (chips);
 
     chips.push_back (rateChip());
-    addHardwareLatencyChip (chips);
+    hardware->addLatencyChip (chips);
     if (slotRecords->slotHasPlugin (0) && slotRecords->slotHasPlugin (1))
         chips.push_back (chainsChip());
     if (tab.hasSpeedChip())
-        chips.push_back (speedChip());
+        chips.push_back (live->speedChip (*this));
 
     markRareChips (chips);
     return chips;
@@ -89,10 +88,10 @@ void VhMainComponent::afterChipChange (int followUps)
         axisSnap = true;
     if ((followUps & followPointer) != 0)
         chartView->clearPointerState();
-    if ((followUps & followLive) != 0 && liveOn)
-        syncLiveSettings();
-    if ((followUps & followRestart) != 0 && liveOn)
-        restartLive (true);
+    if ((followUps & followLive) != 0 && live->isOn())
+        live->syncSettings();
+    if ((followUps & followRestart) != 0 && live->isOn())
+        live->restart (true);
     if ((followUps & followChart) != 0)
         rebuildChart();
     if ((followUps & followSave) != 0)
@@ -100,34 +99,3 @@ void VhMainComponent::afterChipChange (int followUps)
     repaint();
 }
 
-void VhMainComponent::addHardwareInsert (VhPluginSlot& slot)
-{
-    auditionEngine->stop();
-    if (const auto error = auditionEngine->openDevice(); error.isNotEmpty())
-    {
-        showMessage (*this, "No audio device", error, true);
-        return;
-    }
-
-    auto& devices = auditionEngine->getDeviceManager();
-    openHardwareInputs();
-    auto* device = devices.getCurrentAudioDevice();
-    if (device == nullptr || device->getActiveInputChannels().countNumberOfSetBits() < 2)
-    {
-        showMessage (*this, "No stereo input",
-                     "KELDARA needs an audio interface with a stereo input pair for hardware - pick one in AUDIO (Cmd/Ctrl+,).", true);
-        return;
-    }
-
-    // The insert cannot resample: the measurement runs at the interface's rate.
-    if (std::abs (device->getCurrentSampleRate() - sampleRate) > 1.0)
-        sampleRate = device->getCurrentSampleRate();
-
-    switchLiveOffForHardware();
-
-    auto insert = std::make_unique<VhHardwareProcessor> (devices, hardwareOutputPair, hardwareInputPair);
-    slot.clear();
-    slot.prepare (sampleRate, 512);
-    slot.addInstance (std::move (insert), {}, {}, -1);
-    measureHardwareLatency();
-}

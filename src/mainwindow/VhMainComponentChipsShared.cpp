@@ -8,7 +8,7 @@ VhMainComponent::Chip VhMainComponent::rateChip()
     // The single-tone or single-sweep result on screen names the rate it ran at.
     const auto* shown = shownTab().shownSingleRun();
     Chip chip { "RATE", formatRateKHz (shown != nullptr ? shown->sampleRate : sampleRate) };
-    if (slotHoldsHardwareInsert (0) || slotHoldsHardwareInsert (1))
+    if (hardware->slotHoldsInsert (0) || hardware->slotHoldsInsert (1))
         chip.lockedText = "SET BY INTERFACE";
     chip.onClick = [this] {
         static constexpr double rates[] = { 44100, 48000, 88200, 96000, 176400, 192000 };
@@ -57,29 +57,9 @@ void VhMainComponent::showChannelPicker()
             return;
         channelMode = rows[id - 1].mode;
         // Live analysis has no stereo pass: it reads the left path then.
-        liveEngine->setChannelMode (channelMode == VhChannelMode::stereo ? VhChannelMode::left : channelMode);
+        live->engine().setChannelMode (channelMode == VhChannelMode::stereo ? VhChannelMode::left : channelMode);
         afterChipChange (0);
     });
-}
-
-VhMainComponent::Chip VhMainComponent::speedChip()
-{
-    static const char* const names[] = { "realtime", "faster", "still faster", "ultra" };
-    const auto speed = juce::jlimit (0, 3, liveSpeed);
-    Chip chip { "SPEED", names[speed] };
-    chip.onClick = [this, speed] {
-        showChoicePicker ("HOW FAST LIVE FEEDS THE PLUGIN",
-                          { { 0, "REALTIME", "one buffer per buffer of time, like a DAW playing" },
-                            { 0, "FASTER", "about 4x realtime" },
-                            { 0, "STILL FASTER", "about 10x realtime" },
-                            { 0, "ULTRA", "as fast as the plugin can process - slow it down if its window flickers" } },
-                          speed, [this] (int index) {
-                              liveSpeed = index;
-                              liveEngine->setSpeed (juce::jlimit (0, 3, index));
-                              afterChipChange (followSave);
-                          });
-    };
-    return chip;
 }
 
 VhMainComponent::Chip VhMainComponent::chainsChip()
@@ -102,20 +82,4 @@ VhMainComponent::Chip VhMainComponent::chainsChip()
                           });
     };
     return chip;
-}
-
-void VhMainComponent::addHardwareLatencyChip (std::vector<Chip>& chips)
-{
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        const auto* s = slotManager->getSlot (slot);
-        if (s == nullptr || s->getFormatName() != "Hardware")
-            continue;
-        const auto loop = hardwareLatency[(size_t) slot];
-        Chip chip { "HW LATENCY", loop < 0 ? juce::String ("measure") : juce::String (loop) + " smp" };
-        chip.kind = 1;
-        chip.onClick = [this] { measureHardwareLatency(); };
-        chips.push_back (std::move (chip));
-        return;
-    }
 }

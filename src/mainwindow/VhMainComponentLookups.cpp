@@ -2,5 +2,5 @@
 
 std::function<void (double)> VhMainComponent::makeRebuildCallback()
 {
-    return [component = this] (double seconds) { component->startPlayback (seconds); };
+    return [component = this] (double seconds) { component->listening().startPlayback (seconds); };
 }

@@ -5,24 +5,3 @@ void VhMainComponent::chooseAudioFile (VhAudioFileKind kind, const juce::File& s
 {
     audioChoosers.choose (kind, startFolder, std::move (chosen));
 }
-
-void VhMainComponent::inputChangedLive (bool liveView)
-{
-    if (! liveView)
-    {
-        restartLive (false);
-        return;
-    }
-    if (selfTest || shootoutShown)
-        return;
-    if (liveOn)
-        restartLive (true);
-    else
-        maybeStartLive();
-}
-
-void VhMainComponent::viewChangedLive()
-{
-    if (! selfTest)
-        bringLiveInLine();
-}

@@ -38,7 +38,7 @@ void VhMainComponent::wireNavigation()
         overviewShown = true;
         shootoutShown = false;
         closeExplanation();
-        bringLiveInLine();
+        live->bringInLine();
         saveMainState();
         repaint();
     };
@@ -52,7 +52,7 @@ void VhMainComponent::wireNavigation()
         overviewShown = false;
         shootoutShown = true;
         closeExplanation();
-        bringLiveInLine();
+        live->bringInLine();
         repaint();
     };
 

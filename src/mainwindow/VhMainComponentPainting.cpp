@@ -47,7 +47,7 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
     facts.loadedSlots = c.pluginSlots().loadedSlotCount();
     facts.anySlotTakesAudio = c.slotRecordStore().anySlotTakesAudio();
     facts.anySlotIsInstrument = c.slotRecordStore().anySlotIsInstrument();
-    facts.tabHasLiveView = c.tabHasLiveView();
+    facts.tabHasLiveView = c.shownTab().offersLive();
     facts.renderedInput = c.shownTab().renderedInputName();
     g.setColour (ZuColours::dim);
     g.setFont (ZuFonts::font (13, 500));
@@ -175,8 +175,8 @@ void VhMainComponent::paintChartPage (juce::Graphics& g)
             VhVerdictBoxContent box;
             box.measuring = measurementRunning();
             collectVerdicts (box.verdicts);
-            box.liveBadgeShown = liveOn && liveEngine->isActive();
-            box.liveGrades = liveOn;
+            box.liveBadgeShown = live->isOn() && live->engine().isActive();
+            box.liveGrades = live->isOn();
             verdictBox->setContent (std::move (box));
             metricsStrip->setInterceptsMouseClicks (hasCurrentResult(), false);
             verdictBox->setInterceptsMouseClicks (hasCurrentResult(), false);

@@ -96,22 +96,11 @@ void VhMainComponent::runPageCommand (VhPageCommand command)
         case VhPageCommand::backToOverview:
             shootoutShown = command == VhPageCommand::openShootoutPage;
             overviewShown = ! shootoutShown;
-            bringLiveInLine();
+            live->bringInLine();
             repaint();
             break;
         case VhPageCommand::listen:
             toggleListening();
             break;
     }
-}
-
-void VhMainComponent::bringLiveInLine()
-{
-    if (liveOn)
-    {
-        if (liveMayStart())
-            restartLive (true);
-        return;
-    }
-    maybeStartLive();
 }

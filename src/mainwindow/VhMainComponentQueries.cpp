@@ -11,8 +11,3 @@ bool VhMainComponent::hasAnyResult() const
            || ! tab<VhCompressionTab>().dynamicsResults().empty() || ! tab<VhCpuTab>().perfResults().empty() || ! tab<VhHonestyTab>().checksResults().empty() || ! tab<VhStressTab>().stressResults().empty()
            || ! tab<VhSoftwareTab>().softwareResults().empty() || ! tab<VhYourAudioTab>().renderResults().empty() || ! tab<VhAbTab>().nullResults().empty();
 }
-
-bool VhMainComponent::tabHasLiveView() const
-{
-    return shownTab().offersLive();
-}

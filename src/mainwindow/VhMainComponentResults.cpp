@@ -2,14 +2,8 @@
 
 void VhMainComponent::clearAllResults()
 {
-    if (liveOn)
-    {
-        liveOn = false;
-        liveEngine->stop();
-        if (! measurementRunning())
-            stopTimer();
-        repaint();
-    }
+    if (live->isOn())
+        live->restart (false);
     auditionEngine->stop();
 
     for (auto& view : tabViews)
@@ -18,7 +12,7 @@ void VhMainComponent::clearAllResults()
         view->clearStoredCurves();
     }
     slotRecords->dropSettingsSnapshots();
-    hardwareLatency = { -1, -1 };
+    hardware->setLatency ({ -1, -1 });
     closeExplanation();
 
     // The page first, so that the layout below is the overview's.

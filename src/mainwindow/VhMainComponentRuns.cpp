@@ -62,7 +62,7 @@ void VhMainComponent::startMeasurement()
 
     runTitle = tabTitle (currentTab);
     saveMainState();
-    restartLive (false);
+    live->restart (false);
     auditionEngine->stop();
 
     if (! prepareLoadedSlots (true))
@@ -124,11 +124,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
         return;
 
     saveMainState();
-    liveOn = false;
-    liveEngine->stop();
-    if (! measurementRunning())
-        stopTimer();
-    repaint();
+    live->restart (false);
     auditionEngine->stop();
     closeExplanation();
     if (! prepareSlot (slot, true))
@@ -150,7 +146,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
                                             tab<VhFrequencyTab>().takeMeasured (std::move (records.curves));
                                             overviewShown = shootoutShown = false;
                                             currentTab = VhTab::frequency;
-                                            liveMagnitudeRange.forget();
+                                            live->magnitudeRange().forget();
                                             chartView->clearPointerState();
                                             saveMainState();
                                             stopTimer();

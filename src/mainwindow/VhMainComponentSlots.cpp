@@ -45,16 +45,16 @@ void VhMainComponent::onSlotsChanged()
 
     const bool signatureChanged = ! selfTest && slotChanges.chainChanged (*slotManager);
 
-    if (liveOn && signatureChanged && loaded > 0 && ! measurementRunning())
+    if (live->isOn() && signatureChanged && loaded > 0 && ! measurementRunning())
     {
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VhMainComponent> (this)] {
-            if (safe != nullptr && safe->liveOn && ! safe->measurementRunning())
-                safe->restartLive (true);
+            if (safe != nullptr && safe->live->isOn() && ! safe->measurementRunning())
+                safe->live->restart (true);
         });
     }
-    else if (! selfTest && ! shootoutShown && ! liveOn)
+    else if (! selfTest && ! shootoutShown && ! live->isOn())
     {
-        maybeStartLive();
+        live->maybeStart();
     }
     repaint();
 }
@@ -62,11 +62,11 @@ void VhMainComponent::onSlotsChanged()
 void VhMainComponent::onJobFinished (bool cancelled)
 {
     slotRecords->jobFinished (cancelled);
-    resumeLiveAfterMeasure (! cancelled);
+    live->resumeAfterMeasure (! cancelled);
     pageJobs().jobEnded();
 }
 
 bool VhMainComponent::idlePumpMayRun() const
 {
-    return ! auditionEngine->isPlaying() && ! liveEngine->isActive() && ! engine->isThreadRunning();
+    return ! auditionEngine->isPlaying() && ! live->engine().isActive() && ! engine->isThreadRunning();
 }

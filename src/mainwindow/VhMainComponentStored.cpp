@@ -94,7 +94,7 @@ void VhMainComponent::holdReference()
 
 void VhMainComponent::storeMeasuredTraces()
 {
-    if (! overviewShown && ! shootoutShown && shownTab().keepsMeasuredTraces() && viewRunsLive() && hasCurrentResult())
+    if (! overviewShown && ! shootoutShown && shownTab().keepsMeasuredTraces() && shownTab().viewRunsLive() && hasCurrentResult())
         storeTraces (true);
 }
 

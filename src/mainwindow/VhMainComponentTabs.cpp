@@ -39,15 +39,7 @@ void VhMainComponent::selectTab (VhTab tab)
     axisSnap = true;
     chartView->clearPointerState();
 
-    if (liveOn || (shownTab().startsLiveWhenChosen() && ! liveSwitchedOff))
-    {
-        if (! selfTest)
-            restartLive (true);
-    }
-    else
-    {
-        maybeStartLive();
-    }
+    live->tabChosen();
 
     saveMainState();
     resized();
@@ -65,7 +57,3 @@ bool VhMainComponent::hasCurrentResult() const
     return shownTab().hasCurrentResult();
 }
 
-bool VhMainComponent::viewRunsLive() const
-{
-    return shownTab().viewRunsLive();
-}

@@ -1,7 +1,5 @@
 #include "mainwindow/VhMainComponent.h"
 
-#include "tabs/VhLiveTake.h"
-
 void VhMainComponent::timerCallback()
 {
     // Pages and the audio panel are drawn as a whole; the tabs repaint only what changed.
@@ -19,17 +17,17 @@ void VhMainComponent::timerCallback()
             repaint (buttonBox ("measure").getSmallestIntegerContainer());
             repaint (overlays.progress->cardBounds().toNearestInt());
         }
-        if (! liveOn)
+        if (! live->isOn())
             return;
     }
-    else if (! liveOn)
+    else if (! live->isOn())
     {
         stopTimer();
         repaint();
         return;
     }
 
-    if (pullLiveResults())
+    if (live->pullResults())
     {
         const auto chartWasShown = chartView->isVisible();
         const auto bandHeight = metricsStrip->wantedHeight();
@@ -54,22 +52,4 @@ void VhMainComponent::stepProgress()
 {
     progress.advance (engine->runCount(), engine->stageStartProgress(), engine->stageEndProgress(),
                       engine->stageProgress(), juce::Time::getMillisecondCounterHiRes());
-}
-
-bool VhMainComponent::pullLiveResults()
-{
-    if (! liveEngine->isActive())
-        return false;
-
-    if (overviewShown || shootoutShown)
-    {
-        // The overview draws the live frequency response; the shootout keeps its measured one.
-        auto live = liveEngine->curveResults();
-        auto& frequency = tab<VhFrequencyTab>();
-        if (overviewShown && takeLive (std::move (live), frequency.curveResults(), frequency.heldCurveResults(), frequency.curveLive()))
-            repaint();
-        return false;
-    }
-
-    return shownTab().pullLiveResults();
 }

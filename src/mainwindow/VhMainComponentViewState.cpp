@@ -57,8 +57,7 @@ void VhMainComponent::restoreMainState()
     deckShown = readBool (file, "m.deck", deckShown);
     sampleRate = readSavedReal (file, "m.sampleRate", sampleRate, minRate, maxRate);
     channelMode = readSavedWhole (file, "m.channel", channelMode, 0, 4);
-    liveSpeed = readSavedWhole (file, "m.live.speed", liveSpeed, 0, 3);
-    liveEngine->setSpeed (liveSpeed);
+    live->setSpeed (readSavedWhole (file, "m.live.speed", live->speed(), 0, 3));
     // The tone's highest frequency follows the rate just read.
     for (auto& tabView : tabViews)
         tabView->restoreSettings (file);
@@ -77,7 +76,7 @@ void VhMainComponent::saveMainState()
     file.setValue ("m.deck", deckShown);
     file.setValue ("m.sampleRate", sampleRate);
     file.setValue ("m.channel", channelMode);
-    file.setValue ("m.live.speed", liveSpeed);
+    file.setValue ("m.live.speed", live->speed());
     for (auto& tabView : tabViews)
         tabView->saveSettings (file);
     settings->saveNowIfNeeded();
@@ -93,19 +92,18 @@ void VhMainComponent::resetMeasurementSettings()
 
     for (auto& tabView : tabViews)
         tabView->resetSettings();
-    liveSpeed = 2;
     channelMode = 0;
     // A hardware insert runs at the audio interface's rate.
     if (! anySlotHoldsHardwareInsert (*slotManager))
         sampleRate = 48000.0;
-    liveEngine->setSpeed (liveSpeed);
+    live->setSpeed (2);
 
     saveMainState();
 
-    if (liveOn)
-        restartLive (true);
+    if (live->isOn())
+        live->restart (true);
     else if (! selfTest && ! shootoutShown)
-        maybeStartLive();
+        live->maybeStart();
 
     rebuildChart();
     repaint();

@@ -2,17 +2,16 @@
 
 #include "mainwindow/VhShortcutKeys.h"
 #include "panels/VhMessage.h"
-#include "uikit/ZuColours.h"
 
 bool VhMainComponent::readyToQuit()
 {
-    liveOn = false;
-    liveEngine->stop();
+    live->setOn (false);
+    live->engine().stop();
     auditionEngine->stop();
     if (engine->isThreadRunning())
         engine->signalThreadShouldExit();
     // Only signals: the threads finish their block and come to rest on their own.
-    return liveEngine->isIdle() && ! engine->isThreadRunning();
+    return live->engine().isIdle() && ! engine->isThreadRunning();
 }
 
 void VhMainComponent::showOverviewPage()
@@ -22,8 +21,7 @@ void VhMainComponent::showOverviewPage()
     overviewShown = true;
     shootoutShown = false;
     closeExplanation();
-    if (liveMayStart())
-        maybeStartLive();
+    live->maybeStart();
     repaint();
 }
 
@@ -36,12 +34,6 @@ bool VhMainComponent::loadPluginIntoSlot (int slot, const juce::String& path, ju
         return false;
     }
     return target->loadFromPath (path, error, -1);
-}
-
-void VhMainComponent::setPlayheadSeconds (double seconds)
-{
-    playheadSeconds = seconds;
-    chartView->setPlayhead (seconds, ZuColours::text.getARGB());
 }
 
 namespace
@@ -84,13 +76,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             {
                 shootoutShown = false;
                 overviewShown = true;
-                if (liveMayStart())
-                {
-                    if (liveOn)
-                        restartLive (true);
-                    else
-                        maybeStartLive();
-                }
+                live->bringInLine();
                 repaint();
                 return true;
             }
@@ -105,7 +91,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             toggleParamDeck();
             return true;
         case VhShortcut::hold: holdReference(); return true;
-        case VhShortcut::live: toggleLive(); return true;
+        case VhShortcut::live: live->toggle(); return true;
         case VhShortcut::audioSettings: showAudioSettings(); return true;
         case VhShortcut::checkup:
             if (measurementRunning())

@@ -84,9 +84,9 @@ void VhReportTabTest::startRun()
 void VhReportTabTest::startLiveWhereAllowed()
 {
     // Live analysis starts here only when asked; everything else of the self-test stays.
-    main->allowLiveInSelfTest();
-    main->maybeStartLive();
-    main->withdrawLiveInSelfTest();
+    main->liveControl().allowInSelfTest();
+    main->liveControl().maybeStart();
+    main->liveControl().withdrawInSelfTest();
 }
 
 void VhReportTabTest::setPhase (Phase next)

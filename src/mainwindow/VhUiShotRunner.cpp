@@ -113,7 +113,7 @@ bool VhUiShotRunner::begin()
     if (options.measure)
         steps.push_back ([this] { main->runPrimaryAction(); });
     if (options.listenSeconds >= 0.0)
-        steps.push_back ([this] { main->setPlayheadSeconds (options.listenSeconds); });
+        steps.push_back ([this] { main->listening().setPlayheadSeconds (options.listenSeconds); });
     if (options.zoom.isNotEmpty())
         steps.push_back ([this] { applyZoom(); });
     for (const auto& pose : options.poses)
@@ -212,8 +212,8 @@ void VhUiShotRunner::runStep (const juce::String& step)
         writeShotTo (argument);
     else if (hasPrefix (step, "live:"))
     {
-        main->allowLiveInSelfTest();
-        main->maybeStartLive();
+        main->liveControl().allowInSelfTest();
+        main->liveControl().maybeStart();
         nextWait = ticksOf (argument.getDoubleValue() * 20.0);
     }
     else if (hasPrefix (step, "wait:"))

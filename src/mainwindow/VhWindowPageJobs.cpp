@@ -20,7 +20,7 @@ juce::Component& VhWindowPageJobs::windowComponent()
 bool VhWindowPageJobs::readySlots()
 {
     main.saveMainState();
-    main.restartLive (false);
+    main.live->restart (false);
     main.auditionEngine->stop();
     main.closeExplanation();
     main.overlays.shortcuts->hide();
@@ -100,5 +100,5 @@ bool VhWindowPageJobs::isSelfTest() const
 
 void VhWindowPageJobs::restartLive (bool reprepare)
 {
-    main.restartLive (reprepare);
+    main.live->restart (reprepare);
 }

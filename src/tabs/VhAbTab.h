@@ -33,6 +33,7 @@ public:
     void addMethodologyFacts (VhMethodologyInput& in) const override;
     bool offersLive() const override { return true; }
     std::optional<VhListenPlan> listenPlan() const override;
+    bool listensForOtherTabs() const override { return true; }
 
     /** Measured results take the place of the current ones, live ones included. */
     void takeMeasured (std::vector<VhNullResult> records);

@@ -144,6 +144,13 @@ bool VhFrequencyTab::pullLiveResults()
     return takeLive (host.liveAnalysisEngine().curveResults(), curves, heldCurves, curvesAreLive);
 }
 
+bool VhFrequencyTab::startOverviewLive()
+{
+    // The overview draws the live frequency response whatever view the tab was left in.
+    host.liveAnalysisEngine().startCurve (sweepSettings.levelDb, host.getSampleRate());
+    return true;
+}
+
 void VhFrequencyTab::addChips (std::vector<VhChip>& chips)
 {
     chips.push_back (host.channelChip());

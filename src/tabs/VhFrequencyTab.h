@@ -40,6 +40,8 @@ public:
     bool startsLiveWhenShown() const override;
     void syncLiveSettings() override;
     bool pullLiveResults() override;
+    bool startOverviewLive() override;
+    bool pullOverviewLive() override { return pullLiveResults(); }
     void addChips (std::vector<VhChip>& chips) override;
     bool hasSpeedChip() const override;
     void addMethodologyFacts (VhMethodologyInput& in) const override;

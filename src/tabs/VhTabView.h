@@ -2,6 +2,7 @@
 
 #include "charts/VhChartFeed.h"
 #include "charts/VhTabs.h"
+#include "signal/VhPlaybackSet.h"
 #include "tabs/VhChip.h"
 #include "tabs/VhListenPlan.h"
 #include "tabs/VhSavedKeys.h"
@@ -65,6 +66,12 @@ public:
     /** Moves the live engine's newest results of the view into the current lists; true when the
         chart has something new. */
     virtual bool pullLiveResults() { return false; }
+    /** On the overview page: starts the live stream the overview draws from this tab's results;
+        false where the overview draws none of them. */
+    virtual bool startOverviewLive() { return false; }
+    /** On the overview page: moves the live results the overview draws into the tab's lists; true
+        when they changed. */
+    virtual bool pullOverviewLive() { return false; }
     /** Appends the tab's own chips, in order, ahead of the chips every tab shows. */
     virtual void addChips (std::vector<VhChip>&) {}
     /** Whether the live SPEED chip ends the tab's chips. */
@@ -110,6 +117,12 @@ public:
     virtual bool askForMissingInput() { return false; }
     /** What SPACE and LISTEN start while the tab is shown; none where it plays A vs B's signal. */
     virtual std::optional<VhListenPlan> listenPlan() const { return std::nullopt; }
+    /** Whether the tab's listenPlan is what SPACE and LISTEN start on a tab without one. */
+    virtual bool listensForOtherTabs() const { return false; }
+    /** What render playback plays: the tab's renders that hold audio; none without any. */
+    virtual std::optional<VhPlaybackSet> renderPlayback() const { return std::nullopt; }
+    /** The length of the tab's longest render that holds audio, in seconds; 0 without any. */
+    virtual double renderPlaybackSeconds() const { return 0.0; }
 
     /** Reads the tab's saved settings ("m.*") from the settings file: the keys of savedKeys(). */
     virtual void restoreSettings (const juce::PropertiesFile& file) { restoreSavedKeys (savedKeys(), file); }

@@ -66,6 +66,8 @@ public:
     /** The live spectrum draws each finished render's cut itself. */
     bool keepsMeasuredTraces() const override { return false; }
     std::optional<VhListenPlan> listenPlan() const override;
+    std::optional<VhPlaybackSet> renderPlayback() const override;
+    double renderPlaybackSeconds() const override;
     bool askForMissingInput() override;
     juce::String renderedInputName() const override;
     void aboutToBeChosen() override;

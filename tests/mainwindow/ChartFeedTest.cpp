@@ -177,13 +177,13 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
 TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
 {
     window->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::spectrum;
-    window->setLiveOn (true);
+    window->liveControl().setOn (true);
     window->liveAnalysisEngine().startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (window->liveAnalysisEngine().isActive());
     const auto& model = chartOf (VhTab::yourAudio);
     EXPECT_EQ (model.notice, "LIVE STARTING") << "no slot runs, so nothing is analysed";
 
-    window->setLiveOn (false);
+    window->liveControl().setOn (false);
     EXPECT_NE (chartOf (VhTab::yourAudio).notice, "LIVE STARTING");
 }
 
@@ -201,7 +201,7 @@ TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
 {
     auto& slot = loadPolynomialEffect();
     window->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::spectrum;
-    window->setLiveOn (true);
+    window->liveControl().setOn (true);
     window->liveAnalysisEngine().startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (testsupport::waitUntil ("the live spectrum's first analysis",
                                          [&] { return window->liveAnalysisEngine().latestSnapshot().analysed; }));

@@ -85,7 +85,7 @@ struct FindingPages : ::testing::Test
         component->onSlotsChanged();
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
         component->setOverviewShown (false);
-        component->setLiveOn (false);
+        component->liveControl().setOn (false);
         component->setCurrentTab (VhTab::software);
         component->resized();
     }

@@ -84,7 +84,7 @@ protected:
     {
         if (auto opened = openTheServer(); ! opened)
             return opened;
-        main->addHardwareInsert (*main->pluginSlots().getSlot (0));
+        main->hardwareInserts().addInsert (*main->pluginSlots().getSlot (0));
         if (insertOf (0) == nullptr)
             return ::testing::AssertionFailure() << "no insert; the window said: " << toastTitles().joinIntoString (", ");
         return ::testing::AssertionSuccess();
@@ -112,7 +112,7 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
 
     ASSERT_TRUE (waitForTheProbe());
     main->setOverviewShown (false); // the chips of a tab
-    EXPECT_EQ (main->getHardwareLatency()[0], -1);
+    EXPECT_EQ (main->hardwareInserts().latency()[0], -1);
     EXPECT_EQ (toastTitles(), juce::StringArray ("Hardware loop not found"));
     EXPECT_EQ (chipValue ("HW LATENCY"), "measure");
 
@@ -128,7 +128,7 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
         ASSERT_TRUE (main->measurementRunning());
         ASSERT_TRUE (waitForTheProbe());
         EXPECT_TRUE (toastTitles().isEmpty());
-        trip = main->getHardwareLatency()[0];
+        trip = main->hardwareInserts().latency()[0];
     }
     // JACK hands a port's output to an input whole periods later, at least one; the insert's own
     // lead of silence is no part of the loop.
@@ -137,7 +137,7 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
     EXPECT_EQ (trips[0] % serverPeriod, 0) << trips[0];
     EXPECT_NEAR (trips[1], trips[0], 1);
     EXPECT_EQ (chipValue ("HW LATENCY"), juce::String (trips[1]) + " smp");
-    EXPECT_EQ (main->getHardwareLatency()[1], -1);
+    EXPECT_EQ (main->hardwareInserts().latency()[1], -1);
 }
 
 TEST_F (HardwareInsertWindow, ACancelledProbeEndsAtOnceAndLeavesTheLatencyAsItWas)
@@ -150,12 +150,12 @@ TEST_F (HardwareInsertWindow, ACancelledProbeEndsAtOnceAndLeavesTheLatencyAsItWa
     // A frozen server would hold every block until its deadline: only the cancel can end the probe.
     insertOf (0)->setGiveUpMs (24 * 3600 * 1000);
     server.pause();
-    main->setHardwareLatency ({ 777, main->getHardwareLatency()[1] });
-    main->measureHardwareLatency();
+    main->hardwareInserts().setLatency ({ 777, main->hardwareInserts().latency()[1] });
+    main->hardwareInserts().measureLatency();
     ASSERT_TRUE (main->measurementRunning());
     main->measurementEngine().signalThreadShouldExit();
     ASSERT_TRUE (waitForTheProbe());
     server.resume();
-    EXPECT_EQ (main->getHardwareLatency()[0], 777);
+    EXPECT_EQ (main->hardwareInserts().latency()[0], 777);
     EXPECT_TRUE (toastTitles().isEmpty());
 }

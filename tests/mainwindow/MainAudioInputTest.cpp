@@ -281,7 +281,7 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     }));
     ASSERT_TRUE (testsupport::waitUntil ("playback to stop at the end", [this] { return ! component->auditionPlayer().isPlaying(); },
                                          20000));
-    EXPECT_EQ (component->getPlayheadSeconds(), 0.0);
+    EXPECT_EQ (component->listening().playheadSeconds(), 0.0);
 }
 
 TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)

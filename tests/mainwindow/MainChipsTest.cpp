@@ -296,7 +296,7 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
     const auto generation = component->liveAnalysisEngine().workGeneration();
 
     pick ("SPEED", "FASTER");
-    EXPECT_EQ (component->getLiveSpeed(), 1);
+    EXPECT_EQ (component->liveControl().speed(), 1);
     EXPECT_EQ (chipOf ("SPEED").value, "faster");
     // SPEED saves the view state at once; read the file back from the temporary home.
     const auto xml = juce::parseXML (component->settingsStore().file->getFile());
@@ -352,8 +352,8 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         const char* current;
     };
     const Case cases[] = {
-        { VhTab::frequency, [] (VhMainComponent& c) { c.setLiveSpeed (7); }, "SPEED", "ultra", "ULTRA" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.setLiveSpeed (-3); }, "SPEED", "realtime", "REALTIME" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.liveControl().setSpeed (7); }, "SPEED", "ultra", "ULTRA" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.liveControl().setSpeed (-3); }, "SPEED", "realtime", "REALTIME" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.tab<VhFrequencyTab>().curveView() = static_cast<VhFrequencyTab::View> (9); }, "VIEW", "magnitude", "MAGNITUDE" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.setSampleRate (50000.0); }, "RATE", "50 kHz", "" },
         { VhTab::compression, [] (VhMainComponent& c) { c.tab<VhCompressionTab>().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
@@ -564,7 +564,7 @@ TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
 TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferStartsItAgain)
 {
     showTab (VhTab::compression);
-    component->maybeStartLive();
+    component->liveControl().maybeStart();
     ASSERT_TRUE (component->isLiveOn());
 
     pick ("VIEW", "ATTACK/RELEASE");

@@ -232,7 +232,7 @@ TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
     main->startCheckup (true);
     const bool checked = main->measurementRunning();
     const auto checkupToast = takeToast();
-    main->restartLive (true);
+    main->liveControl().restart (true);
     const bool live = main->isLiveOn();
     returned = true;
     stuck.join();

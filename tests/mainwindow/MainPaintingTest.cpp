@@ -122,7 +122,7 @@ TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
     EXPECT_GT (cardpictures::pixelsNear (image, { 600, 457, 400, 30 }, teal, 20), 20);
     EXPECT_GT (cardpictures::pixelsNear (image, { 1338 + 10, 168 - 3.5f, 7, 7 }, white, 20), 20);
 
-    component->setLiveOn (false);
+    component->liveControl().setOn (false);
     image = render ("main-question-frequency");
     EXPECT_EQ (cardpictures::pixelsNear (image, { 1338, 156, 80, 24 }, white, 20), 0);
     // The question card: the tab's icon at the frame's centre - 14 and y0 = 142 + (690 - 118) / 2.
@@ -141,7 +141,7 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
 {
     loadOurEffect();
     addCurveResult();
-    component->setLiveOn (false);
+    component->liveControl().setOn (false);
     auto shown = render ("main-with-results");
     EXPECT_TRUE (component->chart().isVisible());
 
@@ -187,7 +187,7 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
     EXPECT_EQ (box.readouts()[1].slot, 1);
 
     // With LIVE running, 92 px at the right stay free for the badge.
-    component->setLiveOn (true);
+    component->liveControl().setOn (true);
     if (component->liveAnalysisEngine().isActive())
     {
         box.setContent ({ false, { a, b }, true, true });

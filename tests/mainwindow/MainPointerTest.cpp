@@ -571,6 +571,6 @@ TEST_F (MainPointer, LiveResultsRepaintEveryPixelOfThePageTheyChange)
         const auto later = testsupport::pixelChanges (shown, snapshot(), *recorder);
         EXPECT_TRUE (later.stale == 0 || recorder->wholeRepaints > 0)
             << vhTabEntry (tab).title << ": " << later.stale << " changed pixels that no repaint covers";
-        component->restartLive (false);
+        component->liveControl().restart (false);
     }
 }

@@ -96,7 +96,7 @@ TEST (MainStateRestore, ChoicesAreClampedIntoTheirRanges)
     EXPECT_EQ (r->tab<VhDistortionTab>().kind(), VhDistortionTab::Kind::map2d);
     EXPECT_EQ (r->tab<VhFrequencyTab>().curveView(), VhFrequencyTab::View::magnitude);
     EXPECT_EQ (r->tab<VhDistortionTab>().spectrumView(), VhDistortionTab::SpectrumView::mirrorAB);
-    EXPECT_EQ (r->getLiveSpeed(), 3);
+    EXPECT_EQ (r->liveControl().speed(), 3);
     EXPECT_EQ (r->tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::spectrum);
     EXPECT_EQ (r->tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::resonances);
     EXPECT_EQ (r->tab<VhYourAudioTab>().materialParams().source, 3);
@@ -277,7 +277,7 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     EXPECT_EQ (r->tab<VhDistortionTab>().kind(), VhDistortionTab::Kind::singleTone);
     EXPECT_EQ (r->getChannelMode(), 0);
     EXPECT_EQ (r->getSampleRate(), 48000.0);
-    EXPECT_EQ (r->getLiveSpeed(), 2);
+    EXPECT_EQ (r->liveControl().speed(), 2);
     EXPECT_TRUE (r->tab<VhYourAudioTab>().readingKey().readFromSinger);
     EXPECT_EQ (r->tab<VhYourAudioTab>().pickedKey().mode, (int) VhYourAudioTab::KeyScale::chromatic);
     EXPECT_EQ (r->tab<VhFrequencyTab>().curveParams().levelDb, -12.0);

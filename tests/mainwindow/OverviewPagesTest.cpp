@@ -64,7 +64,7 @@ struct OverviewPages : ::testing::Test
 
     juce::Image render (const juce::String& name)
     {
-        component->setLiveOn (false);
+        component->liveControl().setOn (false);
         auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f)
                          .convertedToFormat (juce::Image::ARGB);
         kitprobes::savePng (image, name);
@@ -450,7 +450,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
         SetUp();
         loadOurEffect (0);
         loadOurEffect (1);
-        component->setLiveOn (false); // live readings would take the measured ones' place
+        component->liveControl().setOn (false); // live readings would take the measured ones' place
         auto& slots = component->pluginSlots();
         ASSERT_TRUE (testplugins::setByText (*slots.slots[0]->firstPlugin(), "Mode", c.modeA));
         ASSERT_TRUE (testplugins::setByText (*slots.slots[1]->firstPlugin(), "Mode", "Wire"));

@@ -176,7 +176,7 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
     c.tab<VhFrequencyTab>().storedCurves().push_back ({});
     for (int stored = 0; stored < 3; ++stored)
         c.tab<VhFrequencyTab>().nextStoredCurveNumber();
-    c.setHardwareLatency ({ 120, 130 });
+    c.hardwareInserts().setLatency ({ 120, 130 });
 
     slot (0).clear();
     EXPECT_FALSE (c.tab<VhDistortionTab>().harmonicsResults().empty()); // B still holds a plug-in
@@ -189,7 +189,7 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
     EXPECT_FALSE (c.tab<VhFrequencyTab>().curveLive());
     EXPECT_TRUE (c.tab<VhFrequencyTab>().storedCurves().empty());
     EXPECT_EQ (c.tab<VhFrequencyTab>().lastStoredCurveNumber(), 0);
-    EXPECT_EQ (c.getHardwareLatency(), (std::array<int, 2> { -1, -1 }));
+    EXPECT_EQ (c.hardwareInserts().latency(), (std::array<int, 2> { -1, -1 }));
     EXPECT_TRUE (c.isOverviewShown());
     EXPECT_EQ (c.getCurrentTab(), VhTab::frequency);
 }

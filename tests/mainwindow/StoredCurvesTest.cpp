@@ -187,7 +187,7 @@ TEST_F (StoredCurves, AFinishedRunWithLiveAllowedKeepsMeasuredAndACancelledOneDo
 {
     build (false);
     loadGainEffect ("-6");
-    main->setLiveOn (true);
+    main->liveControl().setOn (true);
 
     startFrequencyRun();
     main->measurementEngine().signalThreadShouldExit();

@@ -102,7 +102,7 @@ TEST (UiShotPoses, ListenPlacesThePlayheadWithoutPlaying)
     VhUiShotOptions options;
     options.listenSeconds = 1.5;
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
-                   EXPECT_DOUBLE_EQ (main.getPlayheadSeconds(), 1.5);
+                   EXPECT_DOUBLE_EQ (main.listening().playheadSeconds(), 1.5);
                    EXPECT_FALSE (main.auditionPlayer().isPlaying());
                }),
                0);

@@ -284,7 +284,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     {
         c.setCurrentTab (*vhTabAt (k.tab));
         c.tab<VhYourAudioTab>().materialView() = k.materialView;
-        EXPECT_EQ (c.tabHasLiveView(), k.liveView) << "tab " << k.tab;
+        EXPECT_EQ (c.shownTab().offersLive(), k.liveView) << "tab " << k.tab;
         // The pitch view is the one whose chips ask for the key.
         std::vector<VhChip> chips;
         c.shownTab().addChips (chips);
@@ -299,7 +299,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     EXPECT_FALSE (c.hasCurrentResult());
     c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
     EXPECT_TRUE (c.hasCurrentResult());
-    EXPECT_FALSE (c.viewRunsLive());
+    EXPECT_FALSE (c.shownTab().viewRunsLive());
     c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdCcif;
     VhImdResult smpte;
     smpte.standard = "SMPTE";
@@ -311,8 +311,8 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.setCurrentTab (VhTab::frequency);
     c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
-    EXPECT_FALSE (c.viewRunsLive());
+    EXPECT_FALSE (c.shownTab().viewRunsLive());
     c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::magnitude;
     EXPECT_FALSE (c.hasCurrentResult());
-    EXPECT_TRUE (c.viewRunsLive());
+    EXPECT_TRUE (c.shownTab().viewRunsLive());
 }

@@ -240,3 +240,52 @@ TEST (InputTabs, YourAudioTestInputsShowTheSpectrumAndASuppressorGetsWhiteNoise)
         EXPECT_EQ (yourAudio.materialView(), c.signal == Signal::whiteNoise ? View::spectrum : View::beforeAfter);
     }
 }
+
+TEST (InputTabs, RenderPlaybackPlaysEachSlotsRenderAtItsMatchGainAndLastsAsTheLongest)
+{
+    FakeTabContext window;
+    VhAbTab ab (window);
+    VhYourAudioTab yourAudio (window);
+    // A vs B's plan is the one SPACE plays on a tab without one of its own; YOUR AUDIO has its own.
+    EXPECT_TRUE (ab.listensForOtherTabs());
+    EXPECT_FALSE (yourAudio.listensForOtherTabs());
+    EXPECT_FALSE (ab.renderPlayback().has_value());
+
+    VhMaterialResult a;
+    a.slot = 0;
+    a.sampleRate = 44100.0;
+    a.dryLeft = { 0.1f, 0.2f };
+    a.wetLeft = { 0.3f, 0.4f };
+    a.wetRight = { 0.5f, 0.6f };
+    a.matchGainDb = -20.0;
+    VhMaterialResult b;
+    b.slot = 1;
+    b.sampleRate = 44100.0;
+    b.dryLeft = { 0.7f, 0.7f, 0.7f, 0.7f };
+    b.wetLeft = { 0.8f, 0.8f, 0.8f, 0.8f, 0.8f };
+    b.matchGainDb = 20.0;
+    VhMaterialResult failed = b;
+    failed.error = "the plugin did not load";
+    failed.wetLeft.assign (100, 0.9f);
+
+    yourAudio.takeMeasured ({ failed, a, b });
+    const auto set = yourAudio.renderPlayback();
+    ASSERT_TRUE (set.has_value());
+    EXPECT_EQ (set->sampleRate, 44100.0);
+    // The dry signal is the first playable render's input; a mono channel plays on both sides.
+    EXPECT_EQ (set->dryLeft, a.dryLeft);
+    EXPECT_EQ (set->dryRight, a.dryLeft);
+    EXPECT_EQ (set->aLeft, a.wetLeft);
+    EXPECT_EQ (set->aRight, a.wetRight);
+    EXPECT_EQ (set->bLeft, b.wetLeft);
+    EXPECT_EQ (set->bRight, b.wetLeft);
+    // A level in dB is a factor of 10^(dB / 20).
+    EXPECT_NEAR (set->gainA, 0.1, 1e-12);
+    EXPECT_NEAR (set->gainB, 10.0, 1e-12);
+    // The failed render's hundred samples do not count.
+    EXPECT_DOUBLE_EQ (yourAudio.renderPlaybackSeconds(), 5.0 / 44100.0);
+
+    yourAudio.takeMeasured ({ failed });
+    EXPECT_FALSE (yourAudio.renderPlayback().has_value());
+    EXPECT_EQ (yourAudio.renderPlaybackSeconds(), 0.0);
+}
