@@ -41,8 +41,17 @@ VhMainComponent::VhMainComponent()
     : selfTest (VhSelfTestFlag::isSet())
 {
     tabViews = makeTabViews (*this);
+    referenceCurves = std::make_unique<VhCurveStore> (
+        VhCurveStore::Window { *this, [this]() -> VhTabView& { return shownTab(); },
+                               [this] { return ! overviewShown && ! shootoutShown; },
+                               [this] {
+                                   rebuildChart();
+                                   repaint();
+                               } },
+        *this);
     settings = openSettings (selfTest);
     slotManager = std::make_unique<VhSlotManager>();
+    updateOffering = std::make_unique<VhUpdateOffer> (*this, *settings);
     engine = std::make_unique<VhMeasurementEngine>();
 
     playbackFollower = std::make_unique<PlaybackFollower> (*this);
@@ -75,7 +84,7 @@ VhMainComponent::VhMainComponent()
 
     restoreUserState();
     if (! selfTest)
-        startUpdateCheck();
+        updateOffering->startCheck();
 
     setWantsKeyboardFocus (true);
     setSize (1440, 900);
@@ -214,8 +223,7 @@ VhMainComponent::~VhMainComponent()
 
     chartView.reset();
     slotStrip.reset();
-    updateCheck.reset();
-    updateBanner.reset();
+    updateOffering.reset();
 
     slotManager.reset();
     settings.reset();

@@ -107,6 +107,6 @@ void VhMainComponent::resumeLiveAfterMeasure (bool completed)
         return;
     }
     if (completed)
-        storeMeasuredTraces();
+        referenceCurves->storeMeasuredTraces();
     maybeStartLive();
 }
