@@ -162,6 +162,13 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     main->curveStore().holdReference();
     ASSERT_EQ (frequencySets().size(), 1u);
     EXPECT_EQ (frequencySets()[0].label, "STORED 3");
+
+    // A set named like the slot's letter keeps none of the slot's own traces out of the next store.
+    ASSERT_TRUE (frequencySets()[0].traces.front().label.startsWith ("A ")) << frequencySets()[0].traces.front().label;
+    main->curveStore().renameSet (main->tab<VhFrequencyTab>(), 0, "A");
+    ASSERT_TRUE (main->curveStore().storeTraces (false));
+    ASSERT_EQ (frequencySets().size(), 2u);
+    EXPECT_EQ (frequencySets()[1].traces.size(), frequencySets()[0].traces.size());
 }
 
 TEST_F (StoredCurves, OnlyAnHzAxisAddsTheRateAndStressStoresNothing)
