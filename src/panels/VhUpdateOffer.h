@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class VhSettings;
@@ -39,7 +40,7 @@ public:
 
     /** Null while no banner shows. */
     const VhUpdateBanner* banner() const noexcept { return updateBanner.get(); }
-    /** Null until the first check asked the service. */
+    /** Null until a check was first tried. */
     const VhUpdateCheck* check() const noexcept { return updateCheck.get(); }
     /** The last answer taken, a default one before any. */
     const VhUpdateCheck::Result& result() const noexcept { return updateResult; }
