@@ -31,8 +31,17 @@ VhMainComponent::VhMainComponent()
 {
     tabViews = makeTabViews (*this);
     pageJobHost = std::make_unique<VhWindowPageJobs> (*this);
+    referenceCurves = std::make_unique<VhCurveStore> (
+        VhCurveStore::Window { *this, [this]() -> VhTabView& { return shownTab(); },
+                               [this] { return ! overviewShown && ! shootoutShown; },
+                               [this] {
+                                   rebuildChart();
+                                   repaint();
+                               } },
+        *this);
     settings = openSettings (selfTest);
     slotManager = std::make_unique<VhSlotManager>();
+    updateOffering = std::make_unique<VhUpdateOffer> (*this, *settings);
     engine = std::make_unique<VhMeasurementEngine>();
     slotRecords = std::make_unique<VhSlotRecords> (*slotManager, [this] { return measurementRunning(); }, [this] { repaint(); });
 
@@ -87,7 +96,7 @@ VhMainComponent::VhMainComponent()
 
     restoreUserState();
     if (! selfTest)
-        startUpdateCheck();
+        updateOffering->startCheck();
 
     setWantsKeyboardFocus (true);
     setSize (1440, 900);
@@ -209,7 +218,7 @@ void VhMainComponent::wireLive()
     window.channelMode = [this] { return channelMode; };
     window.startTicks = [this] { startTimer (50); };
     window.stopTicks = [this] { stopTimer(); };
-    window.storeMeasuredTraces = [this] { storeMeasuredTraces(); };
+    window.storeMeasuredTraces = [this] { referenceCurves->storeMeasuredTraces(); };
     live = std::make_unique<VhLiveControl> (*slotManager, *auditionEngine, tabViews, *this, selfTest, std::move (window));
 
     VhHardwareInserts::Window links;
@@ -255,8 +264,7 @@ VhMainComponent::~VhMainComponent()
 
     chartView.reset();
     slotStrip.reset();
-    updateCheck.reset();
-    updateBanner.reset();
+    updateOffering.reset();
 
     slotRecords.reset();
     slotManager.reset();

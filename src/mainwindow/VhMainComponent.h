@@ -46,8 +46,7 @@
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
-#include "panels/VhUpdateBanner.h"
-#include "panels/VhUpdateCheck.h"
+#include "panels/VhUpdateOffer.h"
 #include "signal/VhAuditionEngine.h"
 #include "signal/VhChecksResult.h"
 #include "signal/VhCurveResult.h"
@@ -68,6 +67,7 @@
 #include "tabs/VhChip.h"
 #include "tabs/VhCompressionTab.h"
 #include "tabs/VhCpuTab.h"
+#include "tabs/VhCurveStore.h"
 #include "tabs/VhDistortionTab.h"
 #include "tabs/VhFrequencyTab.h"
 #include "tabs/VhHonestyTab.h"
@@ -172,7 +172,6 @@ public:
     void resized() override;
     /** Shows or hides the parameter deck and lays out again (does not save). */
     void toggleParamDeck();
-    void layoutUpdateBanner();
     /** The box of the window's button with that component ID, as laid out now. */
     juce::Rectangle<float> buttonBox (const juce::String& buttonId) const;
 
@@ -180,10 +179,6 @@ public:
 
     // VhMainComponentTimer.cpp
     void timerCallback() override;
-    // VhMainComponentServices.cpp
-    /** Starts the update check (not in a self-test). */
-    void startUpdateCheck();
-    void onUpdateResult (VhUpdateCheck::Result result);
     // VhMainComponentChartFeed.cpp
     void rebuildChart();
     // VhMainComponentPainting.cpp
@@ -332,38 +327,11 @@ public:
     // -- Stored curves, exports, help and overlays
     /** The help of a setting chip, as the shown tab and view mean it. */
     VhHelpEntry chipHelp (const juce::String& chip) const;
-    // stored curves
-    /** A dimmed, thin copy of a chart trace to keep as a reference; on an "Hz" axis its label
-        also names the rate it was measured at. */
-    VhChartTrace makeStoredTrace (const VhChartTrace& source, const juce::String& prefix,
-                                  const juce::String& xTitle) const;
-    /** Copies the chart's own traces (not earlier stored ones) into a new set of the shown tab;
-        measured replaces the tab's "MEASURED" set. True when a set was added. */
-    bool storeTraces (bool measured);
-    /** STORE without the menu: stores when the tab has a result and is not STRESS or SOFTWARE. */
-    void holdReference();
-    /** After a completed run whose view runs live, keeps the measured traces as "MEASURED". */
-    void storeMeasuredTraces();
-    /** The STORE button's menu of the shown tab's sets. */
-    void showStoredMenu();
-    /** Runs a stored-curves menu choice for a tab; a set index that no longer exists is ignored. */
-    void applyStoredCurveAction (VhTab tab, int id);
-    /** Renames a set of a tab; a blank name or a missing set changes nothing. */
-    void renameStoredCurve (VhTab tab, int set, const juce::String& name);
-    /** Appends the visible stored sets of the shown tab whose axes match the model's. */
-    void addStoredCurves (VhChartModel& model) const;
     // tooltips (VhMainComponentTips.cpp)
     /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
     void updateHoverHelp (juce::Point<float> pointer);
     // updates, about box and audio output (VhMainComponentServices.cpp)
-    /** Shows the update banner once a result offers a version not dismissed before (or asked for). */
-    void maybeShowUpdateBanner();
-    /** Removes the banner on a later turn of the message loop. */
-    void dismissUpdateBanner();
-    /** The menu's "Check for Updates...": asks now, answers with the banner or a toast. */
-    void checkForUpdatesNow();
-    void showUpdateResult (VhUpdateCheck::Result result, const juce::String& version);
-    void showAbout();
+    // hardware insert and audio output
 
     // -- Window state for the self-test runners and the tests: what they read, and the changes
     //    they make without going through the pointer or a menu
@@ -391,9 +359,11 @@ public:
     VhProgressSmoothing& progressSmoothing() noexcept { return progress; }
     /** The live magnitude view's y range between rebuilds. */
     VhStickyRange& liveMagnitudeRangeHold() noexcept override { return live->magnitudeRange(); }
+    /** The update check, its banner and the about box. */
+    VhUpdateOffer& updateOffer() const noexcept { return *updateOffering; }
+    /** STORE, its menu and the stored curves on the chart. */
+    VhCurveStore& curveStore() const noexcept { return *referenceCurves; }
     // Owned objects that exist only at times: null when absent.
-    const VhUpdateBanner* getUpdateBanner() const noexcept { return updateBanner.get(); }
-    const VhUpdateCheck* getUpdateCheck() const noexcept { return updateCheck.get(); }
     const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
     const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
 
@@ -419,8 +389,7 @@ public:
     juce::Rectangle<float> getChartFrameF() const noexcept { return chartFrameF; }
 
     // Updates.
-    const VhUpdateCheck::Result& getUpdateResult() const noexcept { return updateResult; }
-    bool isUpdateForced() const noexcept { return updateForced; }
+    // Exports.
 
     // -- Changes for the self-test runners and the tests: each sets its state alone, without
     //    what the user's way there also does (selectTab, showOverviewPage, a chip's picker, ...)
@@ -434,12 +403,6 @@ public:
     void setChannelMode (int mode) noexcept { channelMode = mode; }
     void setHeatRangeDb (double range) noexcept { heatRangeDb = range; }
     void setSelectedSlot (int slot) noexcept { selectedSlot = slot; }
-    /** The update banner goes at once and a later offer is judged as at start (not asked for). */
-    void resetUpdateOffer()
-    {
-        updateBanner.reset();
-        updateForced = false;
-    }
 
 private:
     // =====================================================================================
@@ -462,14 +425,12 @@ private:
 
     std::unique_ptr<VhSettings> settings;
     std::unique_ptr<VhSlotManager> slotManager;
-    std::unique_ptr<VhUpdateBanner> updateBanner;
-    VhUpdateCheck::Result updateResult;
-    bool updateResultArrived = false, updateForced = false;
-    std::unique_ptr<VhUpdateCheck> updateCheck;
+    std::unique_ptr<VhUpdateOffer> updateOffering;
     std::unique_ptr<VhMeasurementEngine> engine;
 
     // -- data: the tabs, one object each, in tab order
     std::array<std::unique_ptr<VhTabView>, vhTabCount> tabViews;
+    std::unique_ptr<VhCurveStore> referenceCurves;
 
     // -- data: view state (persisted under the "m." keys; defaults are the reset's values)
     VhTab currentTab = VhTab::frequency; // "m.tab", its index in tab order

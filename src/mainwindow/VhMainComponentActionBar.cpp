@@ -205,9 +205,9 @@ void VhMainComponent::wireActionBar()
               if (! isMeasuringTab (*this) || shownTab().drawsOwnPage())
                   return;
               if (shownTab().storedCurves().empty())
-                  holdReference();
+                  referenceCurves->holdReference();
               else
-                  showStoredMenu();
+                  referenceCurves->showMenu (buttonBox ("store").toNearestInt());
           } },
         { "live", [] (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool) { paintLiveButton (c, g, box); },
           [this] { live->toggle(); } },

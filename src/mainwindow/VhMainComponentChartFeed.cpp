@@ -21,7 +21,7 @@ void VhMainComponent::rebuildChart()
 
     shownTab().addChart (model);
 
-    addStoredCurves (model);
+    referenceCurves->addTo (model);
 
     // An open explanation rings the markers its readout is about.
     if (const auto ringLabel = overlays.explanation->ringLabel(); ringLabel.isNotEmpty())

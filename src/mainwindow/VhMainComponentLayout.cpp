@@ -69,15 +69,9 @@ void VhMainComponent::resized()
     chartView->setBounds (contentX + 10, y + 8 + v + e + m, iw, room - m);
 
     layOutActionBar();
-    layoutUpdateBanner();
+    updateOffering->placeBanner (chartFrame.getRight(), getHeight() - chipBand.getHeight());
     for (auto* overlay : overlays.all())
         overlay->place (getLocalBounds(), chartFrameF);
-}
-
-void VhMainComponent::layoutUpdateBanner()
-{
-    if (updateBanner != nullptr)
-        updateBanner->setBounds (chartFrame.getRight() - 478, getHeight() - chipBand.getHeight() - 94, 480, 96);
 }
 
 void VhMainComponent::toggleParamDeck()

@@ -90,7 +90,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
         case VhShortcut::deck:
             toggleParamDeck();
             return true;
-        case VhShortcut::hold: holdReference(); return true;
+        case VhShortcut::hold: referenceCurves->holdReference(); return true;
         case VhShortcut::live: live->toggle(); return true;
         case VhShortcut::audioSettings: showAudioSettings(); return true;
         case VhShortcut::checkup:

@@ -98,9 +98,9 @@ void VhMenu::menuItemSelected (int menuItemID, int)
         case support:           openWebPage ("support"); break;
         case resetSettings:     main.resetMeasurementSettings(); break;
         case overview:          main.showOverviewPage(); break;
-        case holdReference:     main.holdReference(); break;
-        case about:             main.showAbout(); break;
-        case checkForUpdates:   main.checkForUpdatesNow(); break;
+        case holdReference:     main.curveStore().holdReference(); break;
+        case about:             main.updateOffer().showAbout(); break;
+        case checkForUpdates:   main.updateOffer().checkNow(); break;
         case audioOutput:       main.showAudioSettings(); break;
         case exportResults:     main.exports().exportIfAnything(); break;
         case copyCard:

@@ -96,9 +96,9 @@ TEST_F (Layout, ATallMetricsBandLeavesTheChartNoRoomButNeverLessAndTheBannerSits
     offer.updateAvailable = true;
     offer.latest = parseVersionNumber ("2.0.0");
     offer.latestText = "2.0.0";
-    c.onUpdateResult (offer); // lays the banner out
-    ASSERT_NE (c.getUpdateBanner(), nullptr);
-    EXPECT_EQ (c.getUpdateBanner()->getBounds(), IRect (1428 - 478, 900 - 60 - 94, 480, 96));
+    c.updateOffer().takeResult (offer); // lays the banner out
+    ASSERT_NE (c.updateOffer().banner(), nullptr);
+    EXPECT_EQ (c.updateOffer().banner()->getBounds(), IRect (1428 - 478, 900 - 60 - 94, 480, 96));
 }
 
 TEST_F (Layout, ChipBoundsOutsideTheChipsAreEmpty)

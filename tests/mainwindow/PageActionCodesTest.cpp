@@ -3,7 +3,7 @@
 // buttons' own codes, -49 .. -30 the overview links, -(1000 + 100 x slot + sub) the slot
 // buttons; menu ids 1, 2 and 1000 + 100 x set + offset.
 #include "tabs/VhPageActionCodes.h"
-#include "mainwindow/VhStoredCurveMenuId.h"
+#include "tabs/VhStoredCurveMenuId.h"
 
 #include <gtest/gtest.h>
 

@@ -102,12 +102,12 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     for (const PageSwitch showPage : { &VhMainComponent::setOverviewShown, &VhMainComponent::setShootoutShown })
     {
         (main.get()->*showPage) (true);
-        main->holdReference();
+        main->curveStore().holdReference();
         (main.get()->*showPage) (false);
     }
     EXPECT_TRUE (frequencySets().empty());
 
-    main->holdReference();
+    main->curveStore().holdReference();
     ASSERT_EQ (frequencySets().size(), 1u);
     const auto& set = frequencySets().front();
     EXPECT_EQ (set.label, "STORED 1");
@@ -123,45 +123,52 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     EXPECT_EQ (juce::Colour (drawn.front().colour).getAlpha(), 0x80);
 
     // A second store copies the measured traces again but not the stored copies on the chart.
-    ASSERT_TRUE (main->storeTraces (false));
+    ASSERT_TRUE (main->curveStore().storeTraces (false));
     ASSERT_EQ (frequencySets().size(), 2u);
     EXPECT_EQ (frequencySets()[1].label, "STORED 2");
     EXPECT_EQ (frequencySets()[1].traces.size(), frequencySets()[0].traces.size());
 
     // Rename: blanks keep the label, a name replaces it on the chart.
-    main->renameStoredCurve (VhTab::frequency, 0, "   ");
+    main->curveStore().renameSet (main->tab<VhFrequencyTab>(), 0, "   ");
     EXPECT_EQ (frequencySets()[0].label, "STORED 1");
-    main->renameStoredCurve (VhTab::frequency, 0, "  Before EQ ");
+    main->curveStore().renameSet (main->tab<VhFrequencyTab>(), 0, "  Before EQ ");
     EXPECT_EQ (frequencySets()[0].label, "Before EQ");
     EXPECT_EQ (chartTracesStartingWith ("Before EQ ").size(), drawn.size());
 
     // Red, then the traces' own colours again.
-    main->applyStoredCurveAction (VhTab::frequency, 1000 + 12);
+    main->curveStore().applyMenuChoice (main->tab<VhFrequencyTab>(), 1000 + 12);
     EXPECT_EQ (frequencySets()[0].colour, 0xffff5f5fu);
     const auto red = chartTracesStartingWith ("Before EQ ");
     ASSERT_FALSE (red.empty());
     EXPECT_EQ (juce::Colour (red.front().colour).withAlpha (1.0f), juce::Colour (0xffff5f5f));
     EXPECT_NEAR (juce::Colour (red.front().colour).getFloatAlpha(), 0.7f, 0.01f);
-    main->applyStoredCurveAction (VhTab::frequency, 1000 + 19);
+    main->curveStore().applyMenuChoice (main->tab<VhFrequencyTab>(), 1000 + 19);
     EXPECT_EQ (frequencySets()[0].colour, 0u);
 
     // Hide, then delete set 0; set 1 moves up; a vanished index is ignored.
-    main->applyStoredCurveAction (VhTab::frequency, 1000);
+    main->curveStore().applyMenuChoice (main->tab<VhFrequencyTab>(), 1000);
     EXPECT_FALSE (frequencySets()[0].visible);
     EXPECT_TRUE (chartTracesStartingWith ("Before EQ ").empty());
-    main->applyStoredCurveAction (VhTab::frequency, 1002);
+    main->curveStore().applyMenuChoice (main->tab<VhFrequencyTab>(), 1002);
     ASSERT_EQ (frequencySets().size(), 1u);
     EXPECT_EQ (frequencySets()[0].label, "STORED 2");
-    main->applyStoredCurveAction (VhTab::frequency, 1100 + 2);
+    main->curveStore().applyMenuChoice (main->tab<VhFrequencyTab>(), 1100 + 2);
     EXPECT_EQ (frequencySets().size(), 1u);
 
     // Deleting all leaves the numbering where it was.
-    main->applyStoredCurveAction (VhTab::frequency, 2);
+    main->curveStore().applyMenuChoice (main->tab<VhFrequencyTab>(), 2);
     EXPECT_TRUE (frequencySets().empty());
     EXPECT_TRUE (chartTracesStartingWith ("STORED").empty());
-    main->holdReference();
+    main->curveStore().holdReference();
     ASSERT_EQ (frequencySets().size(), 1u);
     EXPECT_EQ (frequencySets()[0].label, "STORED 3");
+
+    // A set named like the slot's letter keeps none of the slot's own traces out of the next store.
+    ASSERT_TRUE (frequencySets()[0].traces.front().label.startsWith ("A ")) << frequencySets()[0].traces.front().label;
+    main->curveStore().renameSet (main->tab<VhFrequencyTab>(), 0, "A");
+    ASSERT_TRUE (main->curveStore().storeTraces (false));
+    ASSERT_EQ (frequencySets().size(), 2u);
+    EXPECT_EQ (frequencySets()[1].traces.size(), frequencySets()[0].traces.size());
 }
 
 TEST_F (StoredCurves, OnlyAnHzAxisAddsTheRateAndStressStoresNothing)
@@ -170,15 +177,15 @@ TEST_F (StoredCurves, OnlyAnHzAxisAddsTheRateAndStressStoresNothing)
     VhChartTrace source;
     source.label = "A";
     source.colour = 0xff4fd2e8;
-    EXPECT_EQ (main->makeStoredTrace (source, {}, "Hz").label, "A @ 48 kHz");
-    EXPECT_EQ (main->makeStoredTrace (source, {}, "ms").label, "A");
-    EXPECT_EQ (main->makeStoredTrace (source, "P ", "hz").label, "P A");
-    const auto copy = main->makeStoredTrace (source, {}, "Hz");
+    EXPECT_EQ (main->curveStore().makeStoredTrace (source, {}, "Hz").label, "A @ 48 kHz");
+    EXPECT_EQ (main->curveStore().makeStoredTrace (source, {}, "ms").label, "A");
+    EXPECT_EQ (main->curveStore().makeStoredTrace (source, "P ", "hz").label, "P A");
+    const auto copy = main->curveStore().makeStoredTrace (source, {}, "Hz");
     EXPECT_FLOAT_EQ (copy.lineWidth, 1.2f);
     EXPECT_FALSE (copy.glow);
 
     main->selectTab (VhTab::stress);
-    main->holdReference();
+    main->curveStore().holdReference();
     EXPECT_TRUE (main->tab<VhStressTab>().storedCurves().empty());
     EXPECT_EQ (main->tab<VhStressTab>().lastStoredCurveNumber(), 0);
 }

@@ -64,74 +64,74 @@ TEST_F (UpdatesAndAudioDialog, AForcedVersionShowsTheBannerOverTheChartCornerAnd
 {
     main->settingsStore().file->setValue ("update.skippedVersion", 999);
     ASSERT_EQ (setenv ("KELDARA_FORCE_UPDATE", "9.9.9", 1), 0);
-    main->startUpdateCheck();
+    main->updateOffer().startCheck();
     unsetenv ("KELDARA_FORCE_UPDATE");
 
-    ASSERT_NE (main->getUpdateBanner(), nullptr);
-    EXPECT_TRUE (main->getUpdateBanner()->isVisible());
-    EXPECT_EQ (main->getUpdateBanner()->getBounds(), juce::Rectangle<int> (950, 746, 480, 96));
-    EXPECT_EQ (main->getUpdateResult().latest, parseVersionNumber ("9.9.9"));
+    ASSERT_NE (main->updateOffer().banner(), nullptr);
+    EXPECT_TRUE (main->updateOffer().banner()->isVisible());
+    EXPECT_EQ (main->updateOffer().banner()->getBounds(), juce::Rectangle<int> (950, 746, 480, 96));
+    EXPECT_EQ (main->updateOffer().result().latest, parseVersionNumber ("9.9.9"));
 
     // A second result does not add a second banner.
-    auto* first = main->getUpdateBanner();
-    main->onUpdateResult (offered ("9.9.9"));
-    EXPECT_EQ (main->getUpdateBanner(), first);
+    auto* first = main->updateOffer().banner();
+    main->updateOffer().takeResult (offered ("9.9.9"));
+    EXPECT_EQ (main->updateOffer().banner(), first);
 
     main->settingsStore().file->setValue ("update.skippedVersion", juce::var (0));
-    main->getUpdateBanner()->onDismiss();
+    main->updateOffer().banner()->onDismiss();
     EXPECT_EQ (main->settingsStore().file->getIntValue ("update.skippedVersion"), parseVersionNumber ("9.9.9"));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
-    EXPECT_EQ (main->getUpdateBanner(), nullptr);
+    EXPECT_EQ (main->updateOffer().banner(), nullptr);
 }
 
 TEST_F (UpdatesAndAudioDialog, ASkippedVersionStaysQuietAtStartButTheMenuCheckOffersIt)
 {
     main->settingsStore().file->setValue ("update.skippedVersion", 140);
-    main->onUpdateResult (offered ("1.4.0"));
-    EXPECT_EQ (main->getUpdateBanner(), nullptr);
-    main->onUpdateResult (offered ("1.4.1"));
-    ASSERT_NE (main->getUpdateBanner(), nullptr);
-    main->resetUpdateOffer();
-    main->showUpdateResult (offered ("1.4.0"), "1.3.0");
-    EXPECT_NE (main->getUpdateBanner(), nullptr);
+    main->updateOffer().takeResult (offered ("1.4.0"));
+    EXPECT_EQ (main->updateOffer().banner(), nullptr);
+    main->updateOffer().takeResult (offered ("1.4.1"));
+    ASSERT_NE (main->updateOffer().banner(), nullptr);
+    main->updateOffer().reset();
+    main->updateOffer().showResult (offered ("1.4.0"), "1.3.0");
+    EXPECT_NE (main->updateOffer().banner(), nullptr);
     EXPECT_TRUE (toasts().empty());
 }
 
 TEST_F (UpdatesAndAudioDialog, ADismissedVersionHidesNoNewerOneWhosePartsHaveMoreDigits)
 {
     main->settingsStore().file->setValue ("update.skippedVersion", parseVersionNumber ("1.10.0"));
-    main->onUpdateResult (offered ("1.9.9"));
-    EXPECT_EQ (main->getUpdateBanner(), nullptr);
-    main->onUpdateResult (offered ("1.10.0"));
-    EXPECT_EQ (main->getUpdateBanner(), nullptr);
-    main->onUpdateResult (offered ("2.0.0"));
-    EXPECT_NE (main->getUpdateBanner(), nullptr);
+    main->updateOffer().takeResult (offered ("1.9.9"));
+    EXPECT_EQ (main->updateOffer().banner(), nullptr);
+    main->updateOffer().takeResult (offered ("1.10.0"));
+    EXPECT_EQ (main->updateOffer().banner(), nullptr);
+    main->updateOffer().takeResult (offered ("2.0.0"));
+    EXPECT_NE (main->updateOffer().banner(), nullptr);
 }
 
 TEST_F (UpdatesAndAudioDialog, OnlyAnUnderstoodReplySaysUpToDate)
 {
     // No service configured: no request, and the answer is an error, not "up to date".
     main->settingsStore().file->setValue (VhUpdateCheck::endpointKey, "");
-    main->checkForUpdatesNow();
-    ASSERT_NE (main->getUpdateCheck(), nullptr);
-    EXPECT_FALSE (main->getUpdateCheck()->isRunning());
+    main->updateOffer().checkNow();
+    ASSERT_NE (main->updateOffer().check(), nullptr);
+    EXPECT_FALSE (main->updateOffer().check()->isRunning());
     EXPECT_EQ (takeToast(), std::make_pair (juce::String ("Could not check for updates"), true));
 
-    main->showUpdateResult ({}, "1.3.0");
+    main->updateOffer().showResult ({}, "1.3.0");
     EXPECT_EQ (takeToast(), std::make_pair (juce::String ("Could not check for updates"), true));
 
     VhUpdateCheck::Result current;
     current.replied = true;
     current.latest = 130;
     current.latestText = "1.3.0";
-    main->showUpdateResult (current, "1.3.0");
+    main->updateOffer().showResult (current, "1.3.0");
     const auto shown = toasts();
     ASSERT_EQ (shown.size(), 1u);
     EXPECT_EQ (shown.front()->bodyText(), "KELDARA 1.3.0 is the current version.");
     EXPECT_EQ (takeToast(), std::make_pair (juce::String ("You are up to date"), false));
-    EXPECT_EQ (main->getUpdateBanner(), nullptr);
+    EXPECT_EQ (main->updateOffer().banner(), nullptr);
 
-    main->showAbout();
+    main->updateOffer().showAbout();
     const auto about = toasts();
     ASSERT_EQ (about.size(), 1u);
     EXPECT_EQ (about.front()->titleText(), "About KELDARA");

@@ -1,4 +1,4 @@
-#include "mainwindow/VhStoredCurveMenuId.h"
+#include "tabs/VhStoredCurveMenuId.h"
 
 namespace
 {

@@ -1,14 +1,12 @@
-#include "mainwindow/VhMainComponent.h"
+#include "tabs/VhCurveStore.h"
 
-#include "charts/VhChartView.h"
 #include "charts/exports/VhMethodologyLine.h"
-#include "mainwindow/VhStoredCurveMenuId.h"
-#include "tabs/VhStoredCurveSet.h"
+#include "tabs/VhStoredCurveMenuId.h"
+#include "tabs/VhTabView.h"
 #include "uikit/ZuPopupSkin.h"
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace
 {
@@ -36,71 +34,21 @@ int storedMenuId (VhStoredCurveMenuId::Action action, int set = -1, int colour =
 }
 } // namespace
 
-VhChartTrace VhMainComponent::makeStoredTrace (const VhChartTrace& source, const juce::String& prefix,
-                                               const juce::String& xTitle) const
+VhCurveStore::VhCurveStore (Window windowToServe, const VhTabContext& tabContext)
+    : window (std::move (windowToServe)), context (tabContext)
 {
-    auto copy = source;
-    const juce::Colour colour (source.colour);
-    copy.colour = juce::Colour (colour.getHue(), colour.getSaturation() * 0.3f, colour.getBrightness(), (juce::uint8) 0x80)
-                      .getARGB();
-    copy.lineWidth = 1.2f;
-    copy.glow = false;
-    copy.fillUnder = false;
-    copy.label = prefix + source.label;
-    if (xTitle == "Hz")
-        copy.label << " @ " << formatRateKHz (sampleRate);
-    return copy;
 }
 
-bool VhMainComponent::storeTraces (bool measured)
+void VhCurveStore::addTo (VhChartModel& model)
 {
-    auto& sets = shownTab().storedCurves();
-    const auto& shown = chartView->getModel();
+    ownTraces.clear();
+    for (const auto& trace : model.traces)
+        if (trace.label.isNotEmpty())
+            ownTraces.push_back (trace);
+    ownXTitle = model.xAxis.title;
+    ownYTitle = model.yAxis.title;
 
-    VhStoredCurveSet set;
-    set.label = measured ? juce::String ("MEASURED") : "STORED " + juce::String (shownTab().nextStoredCurveNumber());
-    set.measured = measured;
-    set.xTitle = shown.xAxis.title;
-    set.yTitle = shown.yAxis.title;
-
-    for (const auto& trace : shown.traces)
-    {
-        if (trace.label.isEmpty())
-            continue;
-        const bool alreadyStored = std::any_of (sets.begin(), sets.end(), [&] (const VhStoredCurveSet& stored) {
-            return trace.label.startsWith (stored.label + " ");
-        });
-        if (! alreadyStored)
-            set.traces.push_back (makeStoredTrace (trace, {}, shown.xAxis.title));
-    }
-    if (set.traces.empty())
-        return false;
-
-    if (measured)
-        sets.erase (std::remove_if (sets.begin(), sets.end(), [] (const VhStoredCurveSet& s) { return s.measured; }),
-                    sets.end());
-    sets.push_back (std::move (set));
-    rebuildChart();
-    repaint();
-    return true;
-}
-
-void VhMainComponent::holdReference()
-{
-    // A page shows no chart to hold.
-    if (! overviewShown && ! shootoutShown && hasCurrentResult() && ! shownTab().drawsOwnPage())
-        storeTraces (false);
-}
-
-void VhMainComponent::storeMeasuredTraces()
-{
-    if (! overviewShown && ! shootoutShown && shownTab().keepsMeasuredTraces() && shownTab().viewRunsLive() && hasCurrentResult())
-        storeTraces (true);
-}
-
-void VhMainComponent::addStoredCurves (VhChartModel& model) const
-{
-    for (const auto& set : shownTab().storedCurves())
+    for (const auto& set : window.shownTab().storedCurves())
     {
         if (! set.visible || set.xTitle != model.xAxis.title || set.yTitle != model.yAxis.title)
             continue;
@@ -114,15 +62,69 @@ void VhMainComponent::addStoredCurves (VhChartModel& model) const
     }
 }
 
-void VhMainComponent::showStoredMenu()
+VhChartTrace VhCurveStore::makeStoredTrace (const VhChartTrace& source, const juce::String& prefix,
+                                            const juce::String& xTitle) const
 {
-    const auto tab = currentTab;
-    const auto& sets = shownTab().storedCurves();
+    auto copy = source;
+    const juce::Colour colour (source.colour);
+    copy.colour = juce::Colour (colour.getHue(), colour.getSaturation() * 0.3f, colour.getBrightness(), (juce::uint8) 0x80)
+                      .getARGB();
+    copy.lineWidth = 1.2f;
+    copy.glow = false;
+    copy.fillUnder = false;
+    copy.label = prefix + source.label;
+    if (xTitle == "Hz")
+        copy.label << " @ " << formatRateKHz (context.getSampleRate());
+    return copy;
+}
+
+bool VhCurveStore::storeTraces (bool measured)
+{
+    auto& tab = window.shownTab();
+    auto& sets = tab.storedCurves();
+
+    VhStoredCurveSet set;
+    set.label = measured ? juce::String ("MEASURED") : "STORED " + juce::String (tab.nextStoredCurveNumber());
+    set.measured = measured;
+    set.xTitle = ownXTitle;
+    set.yTitle = ownYTitle;
+    for (const auto& trace : ownTraces)
+        set.traces.push_back (makeStoredTrace (trace, {}, ownXTitle));
+    if (set.traces.empty())
+        return false;
+
+    if (measured)
+        sets.erase (std::remove_if (sets.begin(), sets.end(), [] (const VhStoredCurveSet& s) { return s.measured; }),
+                    sets.end());
+    sets.push_back (std::move (set));
+    window.redraw();
+    return true;
+}
+
+void VhCurveStore::holdReference()
+{
+    // A page shows no chart to hold.
+    const auto& tab = window.shownTab();
+    if (window.chartShown() && tab.hasCurrentResult() && ! tab.drawsOwnPage())
+        storeTraces (false);
+}
+
+void VhCurveStore::storeMeasuredTraces()
+{
+    const auto& tab = window.shownTab();
+    if (window.chartShown() && tab.keepsMeasuredTraces() && tab.viewRunsLive() && tab.hasCurrentResult())
+        storeTraces (true);
+}
+
+void VhCurveStore::showMenu (juce::Rectangle<int> storeButton)
+{
+    auto& tab = window.shownTab();
+    const auto& sets = tab.storedCurves();
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("STORED CURVES - this tab");
     using Action = VhStoredCurveMenuId::Action;
-    menu.addItem (storedMenuId (Action::store), "Store the current traces", hasCurrentResult());
+    menu.addItem (storedMenuId (Action::store), "Store the current traces", tab.hasCurrentResult());
     for (int i = 0; i < (int) sets.size(); ++i)
     {
         const auto& set = sets[(size_t) i];
@@ -151,19 +153,18 @@ void VhMainComponent::showStoredMenu()
         menu.addItem (storedMenuId (Action::deleteAll), "Delete all stored curves");
     }
 
-    ZuPopup::menu (ZuHouseTheme::popupSkin(), std::move (menu),
-                   ZuPopup::Opener (this, 901, buttonBox ("store").toNearestInt()),
-                   [safe = juce::Component::SafePointer<VhMainComponent> (this), tab] (int id) {
+    ZuPopup::menu (ZuHouseTheme::popupSkin(), std::move (menu), ZuPopup::Opener (&window.component, menuOpenerKey, storeButton),
+                   [safe = juce::WeakReference<VhCurveStore> (this), &tab] (int id) {
                        if (safe != nullptr)
-                           safe->applyStoredCurveAction (tab, id);
+                           safe->applyMenuChoice (tab, id);
                    });
 }
 
-void VhMainComponent::applyStoredCurveAction (VhTab tab, int id)
+void VhCurveStore::applyMenuChoice (VhTabView& tab, int id)
 {
     using Action = VhStoredCurveMenuId::Action;
     const auto choice = VhStoredCurveMenuId::fromCode (id);
-    auto& sets = tabViews[(size_t) vhTabIndex (tab)]->storedCurves();
+    auto& sets = tab.storedCurves();
 
     if (choice.action == Action::none)
         return;
@@ -192,39 +193,42 @@ void VhMainComponent::applyStoredCurveAction (VhTab tab, int id)
             set.colour = 0;
         else if (choice.action == Action::rename)
         {
-            auto* dialog = new juce::AlertWindow ("Rename stored curve", {}, juce::MessageBoxIconType::NoIcon, this);
-            dialog->addTextEditor ("name", set.label);
-            dialog->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
-            dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-            dialog->enterModalState (true,
-                                     juce::ModalCallbackFunction::create (
-                                         [safe = juce::Component::SafePointer<VhMainComponent> (this), dialog, tab, index] (int result) {
-                                             if (safe != nullptr && result == 1)
-                                                 safe->renameStoredCurve (tab, index, dialog->getTextEditorContents ("name"));
-                                         }),
-                                     true);
-            // Typing goes to the name, and replaces it.
-            if (auto* name = dialog->getTextEditor ("name"))
-            {
-                name->grabKeyboardFocus();
-                name->selectAll();
-            }
+            askForName (tab, index);
             return;
         }
         else
             return;
     }
-    rebuildChart();
-    repaint();
+    window.redraw();
 }
 
-void VhMainComponent::renameStoredCurve (VhTab tab, int set, const juce::String& name)
+void VhCurveStore::askForName (VhTabView& tab, int index)
+{
+    auto* dialog = new juce::AlertWindow ("Rename stored curve", {}, juce::MessageBoxIconType::NoIcon, &window.component);
+    dialog->addTextEditor ("name", tab.storedCurves()[(size_t) index].label);
+    dialog->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [safe = juce::WeakReference<VhCurveStore> (this), dialog, &tab, index] (int result) {
+                                     if (safe != nullptr && result == 1)
+                                         safe->renameSet (tab, index, dialog->getTextEditorContents ("name"));
+                                 }),
+                             true);
+    // Typing goes to the name, and replaces it.
+    if (auto* name = dialog->getTextEditor ("name"))
+    {
+        name->grabKeyboardFocus();
+        name->selectAll();
+    }
+}
+
+void VhCurveStore::renameSet (VhTabView& tab, int set, const juce::String& name)
 {
     const auto trimmed = name.trim();
-    auto& sets = tabViews[(size_t) vhTabIndex (tab)]->storedCurves();
+    auto& sets = tab.storedCurves();
     if (trimmed.isEmpty() || set < 0 || set >= (int) sets.size())
         return;
     sets[(size_t) set].label = trimmed;
-    rebuildChart();
-    repaint();
+    window.redraw();
 }
