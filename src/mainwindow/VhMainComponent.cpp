@@ -54,7 +54,7 @@ VhMainComponent::VhMainComponent()
     {
         juce::MessageManager::callAsync ([safe] {
             if (safe != nullptr)
-                safe->repaint();
+                safe->contentChanged();
         });
     };
     scanner->onListChanged = postRepaint;
@@ -67,7 +67,7 @@ VhMainComponent::VhMainComponent()
     slotManager->onChange = [this] { onSlotsChanged(); };
     // A running job has the plug-ins to itself: their settings are read between jobs.
     settingsWatch = std::make_unique<VhSettingsWatch> (
-        [this] { return measurementRunning() ? juce::String() : presentSettingsOfMeasuredSlots(); }, [this] { repaint(); });
+        [this] { return measurementRunning() ? juce::String() : presentSettingsOfMeasuredSlots(); }, [this] { contentChanged(); });
     engine->setOnFinished ([this] (bool cancelled) { onJobFinished (cancelled); });
 
     idlePump = std::make_unique<VhIdlePump> (slotManager.get(), [this] { return idlePumpMayRun(); });
@@ -79,6 +79,7 @@ VhMainComponent::VhMainComponent()
 
     setWantsKeyboardFocus (true);
     setSize (1440, 900);
+    handOutContent();
 
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VhMainComponent> (this)] {
         if (safe != nullptr)
@@ -151,6 +152,9 @@ void VhMainComponent::wireChildren()
     overviewPage->onAction = pageAction;
     overviewPage->onPointerOver = pagePointer;
     addChildComponent (*overviewPage);
+
+    chartBadges = std::make_unique<VhChartBadges>();
+    addAndMakeVisible (*chartBadges);
 
     // Over every other child, in the order they cover each other: the last one on top.
     overlays.dropVeil = std::make_unique<VhDropVeil>();

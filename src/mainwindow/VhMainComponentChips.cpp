@@ -95,6 +95,8 @@ void VhMainComponent::afterChipChange (int followUps)
         restartLive (true);
     if ((followUps & followChart) != 0)
         rebuildChart();
+    else
+        handOutContent();
     if ((followUps & followSave) != 0)
         saveMainState();
     repaint();

@@ -191,13 +191,13 @@ void VhMainComponent::exportVideo (VhCardShape shape)
         },
         [this, job, error] {
             stopTimer();
-            repaint();
+            contentChanged();
             reportVideoOutcome (exportHost(), *job, *error);
         });
     if (! started)
         return;
     startTimer (videoProgressTimerMs);
-    repaint();
+    contentChanged();
 }
 
 void VhMainComponent::exportShootoutCard()

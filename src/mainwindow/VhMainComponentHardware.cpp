@@ -49,7 +49,7 @@ void VhMainComponent::switchLiveOffForHardware()
     liveEngine->stop();
     if (! measurementRunning())
         stopTimer();
-    repaint();
+    contentChanged();
 }
 
 void VhMainComponent::measureHardwareLatency()
@@ -89,5 +89,5 @@ void VhMainComponent::finishHardwareLatency (const std::array<int, 2>& measured)
             showMessage (*this, "Hardware loop not found",
                          "No clear return signal on the input pair - check the cables, the gear's level and which pair is patched.", true);
     stopTimer();
-    repaint();
+    contentChanged();
 }

@@ -8,7 +8,7 @@ void VhMainComponent::toggleListening()
     {
         auditionEngine->stop();
         maybeStartLive();
-        repaint();
+        contentChanged();
         return;
     }
     if (measurementRunning())
@@ -37,7 +37,7 @@ void VhMainComponent::toggleListening()
     }
 
     restartLive (false);
-    repaint();
+    contentChanged();
 
     const auto error = auditionEngine->startMonitor (plan->monitored, plan->gainDb, plan->offsetSamples);
     grabKeyboardFocus();
@@ -47,5 +47,5 @@ void VhMainComponent::toggleListening()
         showMessage (*this, "Could not start playback", error, true);
         maybeStartLive();
     }
-    repaint();
+    contentChanged();
 }

@@ -26,7 +26,7 @@ void VhMainComponent::restartLive (bool on)
         if (! measurementRunning())
             stopTimer();
     }
-    repaint();
+    contentChanged();
 }
 
 void VhMainComponent::syncLiveSettings()
@@ -81,7 +81,7 @@ void VhMainComponent::toggleLive()
     }
     liveSwitchedOff = false;
     maybeStartLive();
-    repaint();
+    contentChanged();
 }
 
 void VhMainComponent::refreshLive()

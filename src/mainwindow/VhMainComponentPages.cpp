@@ -39,7 +39,7 @@ void VhMainComponent::startCheckup (bool quick)
         tabs.addArray (juce::StringArray { "STRESS", "SOFTWARE" });
     // A limiter's or compressor's curve measured first replaces the COMPRESSION results.
     if (isDynamicsType (checkupTypeOf (0)) || isDynamicsType (checkupTypeOf (1)))
-        tabs.add (tabTitle (VhTab::compression));
+        tabs.add (tabTitle (VhCompressionTab::id));
     snapshotSlotParameters (tabs);
 
     // The job measures the slots as they are now: a plug-in dropped in meanwhile is not touched
@@ -58,7 +58,7 @@ void VhMainComponent::startCheckup (bool quick)
             [this, quick] (VhJobRecords&& records) { finishCheckup (quick, std::move (records)); }))
         return;
     startTimer (33);
-    repaint();
+    contentChanged();
 }
 
 void VhMainComponent::startPlayback (double seconds)
@@ -105,7 +105,7 @@ void VhMainComponent::startPlayback (double seconds)
         return;
 
     restartLive (false);
-    repaint();
+    contentChanged();
 
     // Render playback has no difference signal, nor a slot that was not rendered.
     const bool hasA = ! set.aLeft.empty(), hasB = ! set.bLeft.empty();
@@ -122,7 +122,7 @@ void VhMainComponent::startPlayback (double seconds)
     }
     playbackFollower->startTimer (33);
     grabKeyboardFocus();
-    repaint();
+    contentChanged();
 }
 
 void VhMainComponent::followPlayback()
@@ -139,11 +139,11 @@ void VhMainComponent::followPlayback()
         {
             auditionEngine->stop();
             playheadSeconds = 0.0;
-            repaint();
+            contentChanged();
         }
         return;
     }
     playbackFollower->stopTimer();
     chartView->setPlayhead (std::numeric_limits<double>::quiet_NaN(), 0xffffffff);
-    repaint();
+    contentChanged();
 }

@@ -22,7 +22,7 @@ void VhMainComponent::setSlotTestType (int slot, int type)
         return;
     slotTypes[(size_t) slot] = type;
     slotTypeSet[(size_t) slot] = true;
-    repaint();
+    contentChanged();
 }
 
 bool VhMainComponent::hasAnyResult() const

@@ -50,7 +50,7 @@ void VhMainComponent::clearAllResults()
         liveEngine->stop();
         if (! measurementRunning())
             stopTimer();
-        repaint();
+        contentChanged();
     }
     auditionEngine->stop();
 
@@ -67,7 +67,7 @@ void VhMainComponent::clearAllResults()
     // The page first, so that the layout below is the overview's.
     overviewShown = true;
     shootoutShown = false;
-    currentTab = VhTab::frequency;
+    currentTab = vhTabTable().front().tab;
     deckShown = false;
     resized();
     rebuildChart();

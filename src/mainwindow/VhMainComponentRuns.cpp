@@ -78,7 +78,7 @@ void VhMainComponent::startMeasurement()
         return;
 
     startTimer (33);
-    repaint();
+    contentChanged();
 }
 
 bool VhMainComponent::prepareLoadedSlots (bool sayWhenBusy)
@@ -128,12 +128,12 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     liveEngine->stop();
     if (! measurementRunning())
         stopTimer();
-    repaint();
+    contentChanged();
     auditionEngine->stop();
     closeExplanation();
     if (! prepareSlot (slot, true))
         return;
-    const auto frequencyName = tabTitle (VhTab::frequency);
+    const auto frequencyName = tabTitle (VhFrequencyTab::id);
     snapshotSlotParameters ({ frequencyName });
 
     VhParamSweepSpec spec;
@@ -149,7 +149,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
                                         [this] (VhJobRecords&& records) {
                                             tab<VhFrequencyTab>().takeMeasured (std::move (records.curves));
                                             overviewShown = shootoutShown = false;
-                                            currentTab = VhTab::frequency;
+                                            currentTab = VhFrequencyTab::id;
                                             liveMagnitudeRange.forget();
                                             chartView->clearPointerState();
                                             saveMainState();
@@ -160,5 +160,5 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     if (! started)
         return;
     startTimer (33);
-    repaint();
+    contentChanged();
 }

@@ -75,7 +75,7 @@ void VhMainComponent::dismissUpdateBanner()
         if (safe == nullptr)
             return;
         safe->updateBanner.reset();
-        safe->repaint();
+        safe->contentChanged();
     });
 }
 

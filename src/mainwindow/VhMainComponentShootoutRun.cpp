@@ -45,7 +45,7 @@ void VhMainComponent::startShootout()
     overviewShown = false;
     shootoutShown = true;
     startTimer (33);
-    repaint();
+    contentChanged();
 }
 
 void VhMainComponent::runShootoutJob (const VhRunContext& run, const ShootoutCaptures& c, VhJobRecords& records)

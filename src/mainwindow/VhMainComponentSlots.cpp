@@ -82,7 +82,7 @@ void VhMainComponent::onSlotsChanged()
 
     if (changed && selfTest)
     {
-        repaint();
+        contentChanged();
         return;
     }
     if (changed && anySlotTakesAudio())
@@ -116,7 +116,7 @@ void VhMainComponent::onSlotsChanged()
     {
         maybeStartLive();
     }
-    repaint();
+    contentChanged();
 }
 
 void VhMainComponent::onJobFinished (bool cancelled)
@@ -125,6 +125,9 @@ void VhMainComponent::onJobFinished (bool cancelled)
         slotSettingsSnapshots = std::move (*snapshotsBeforeJob);
     snapshotsBeforeJob.reset();
     resumeLiveAfterMeasure (! cancelled);
+    // A completed run showed its results as it ended; a cancelled one leaves the page as it was.
+    if (cancelled)
+        contentChanged();
     if (! pendingCheckup)
         return;
     pendingCheckup = false;

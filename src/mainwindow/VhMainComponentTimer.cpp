@@ -12,7 +12,7 @@ void VhMainComponent::timerCallback()
         stepProgress();
         if (whole)
         {
-            repaint();
+            contentChanged();
         }
         else
         {
@@ -67,7 +67,7 @@ bool VhMainComponent::pullLiveResults()
         auto live = liveEngine->curveResults();
         auto& frequency = tab<VhFrequencyTab>();
         if (overviewShown && takeLive (std::move (live), frequency.curveResults(), frequency.heldCurveResults(), frequency.curveLive()))
-            repaint();
+            contentChanged();
         return false;
     }
 

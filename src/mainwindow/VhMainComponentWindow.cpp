@@ -24,7 +24,7 @@ void VhMainComponent::showOverviewPage()
     closeExplanation();
     if (liveMayStart())
         maybeStartLive();
-    repaint();
+    contentChanged();
 }
 
 bool VhMainComponent::loadPluginIntoSlot (int slot, const juce::String& path, juce::String& error)
@@ -91,7 +91,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
                     else
                         maybeStartLive();
                 }
-                repaint();
+                contentChanged();
                 return true;
             }
             return false;
@@ -128,7 +128,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
                 return false;
             // One atomic store: the audio callback reads the source.
             auditionEngine->setSource (auditionSourceOf (shortcutOf (key)));
-            repaint();
+            contentChanged();
             return true;
         case VhShortcut::copyReport:
             if (hasAnyResult() && ! measurementRunning())

@@ -65,6 +65,7 @@ public:
     std::optional<VhListenPlan> listenPlan() const override;
     bool askForMissingInput() override;
     juce::String renderedInputName() const override;
+    bool awaitsAudioFile() const override;
     void aboutToBeChosen() override;
 
     void restoreSettings (const juce::PropertiesFile& file) override;
