@@ -313,6 +313,7 @@ TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
 TEST_F (MainAudioInput, DropVeilCoversTheChartAndSaysWhatADropDoes)
 {
     component->setOverviewShown (false);
+    component->contentChanged();
     testsupport::welcomeCard (*component).markSeen(); // the welcome card would cover the veil's texts
     const auto frame = component->getLayout().chartFrame.toFloat();
     ASSERT_FALSE (frame.isEmpty());
