@@ -18,6 +18,11 @@ VhChipStrip::VhChipStrip()
     setMouseClickGrabsKeyboardFocus (false);
 }
 
+void VhChipStrip::setChips (std::vector<VhChip> chipsToShow)
+{
+    chips = std::move (chipsToShow);
+}
+
 void VhChipStrip::setPanel (juce::Rectangle<float> area, int rows) noexcept
 {
     panel = area;
@@ -26,7 +31,7 @@ void VhChipStrip::setPanel (juce::Rectangle<float> area, int rows) noexcept
 
 std::vector<VhChip> VhChipStrip::shownChips() const
 {
-    return foldRareChips (chipSource(), [safe = juce::Component::SafePointer<VhChipStrip> (const_cast<VhChipStrip*> (this))] {
+    return foldRareChips (chips, [safe = juce::Component::SafePointer<VhChipStrip> (const_cast<VhChipStrip*> (this))] {
         if (safe != nullptr)
             safe->showSetupPicker();
     });
@@ -49,9 +54,9 @@ static int chipIndexAt (const std::vector<juce::Rectangle<float>>& rects, juce::
     return -1;
 }
 
-VhChipLayout VhChipStrip::layOut (const std::vector<VhChip>& chips) const
+VhChipLayout VhChipStrip::layOut (const std::vector<VhChip>& shown) const
 {
-    return layOutChipsIn (chips, panel);
+    return layOutChipsIn (shown, panel);
 }
 
 int VhChipStrip::rowsNeeded (juce::Rectangle<float> area) const
@@ -86,7 +91,6 @@ void VhChipStrip::openPicker (ZuPopup::Picker picker, std::function<void (int id
 
 void VhChipStrip::showSetupPicker()
 {
-    const auto chips = chipSource();
     const auto labels = rareChipLabels (chips);
     openPicker (setupPicker (chips), [safe = juce::Component::SafePointer<VhChipStrip> (this), labels] (int id) {
         if (id < 1 || id > labels.size())
@@ -106,19 +110,20 @@ void VhChipStrip::openFromSetup (const juce::String& label)
         if (shown[i].label == "SETUP")
             openChip = (int) i;
 
-    for (const auto& chip : chipSource())
+    for (const auto& chip : chips)
     {
         if (chip.label != label)
             continue;
-        if (! chip.isLocked() && chip.onClick)
-            chip.onClick();
+        // A click hands the strip new chips: the click runs from a copy.
+        if (const auto click = chip.onClick; ! chip.isLocked() && click)
+            click();
         return;
     }
 }
 
 bool VhChipStrip::hitTest (int x, int y)
 {
-    // The chips lie inside the strip: elsewhere no chip needs building.
+    // The chips lie inside the strip: elsewhere no chip needs laying out.
     const juce::Point<float> point ((float) x, (float) y);
     return panel.contains (point) && chipAt (point) >= 0;
 }
@@ -127,10 +132,10 @@ void VhChipStrip::paint (juce::Graphics& g)
 {
     ZuHouseTheme::drawRaisedButton (g, panel, 6);
 
-    const auto chips = shownChips();
-    const auto layout = layOut (chips);
+    const auto shown = shownChips();
+    const auto layout = layOut (shown);
     int hovered = -1;
-    for (size_t i = 0; i < chips.size() && i < layout.rects.size(); ++i)
+    for (size_t i = 0; i < shown.size() && i < layout.rects.size(); ++i)
     {
         const auto area = layout.rects[i];
         VhChipLook look;
@@ -139,13 +144,13 @@ void VhChipStrip::paint (juce::Graphics& g)
         look.stacked = layout.stacked != 0;
         if (look.hovered && hovered < 0)
             hovered = (int) i;
-        drawChipFace (g, chips[i], area, look);
+        drawChipFace (g, shown[i], area, look);
     }
 
     // The hovered chip's help title beside the chips, when one row leaves room for it.
     if (hovered < 0 || panelRows != 1 || layout.rects.empty())
         return;
-    const auto& chip = chips[(size_t) hovered];
+    const auto& chip = shown[(size_t) hovered];
     const auto title = chipHelp (chip.label).heading;
     const auto left = layout.rects.back().getRight() + 14.0f;
     const auto right = titleEnd;
@@ -166,8 +171,8 @@ void VhChipStrip::mouseEnter (const juce::MouseEvent& event)
 void VhChipStrip::mouseMove (const juce::MouseEvent& event)
 {
     const auto point = event.position;
-    const auto chips = shownChips();
-    const auto rects = layOut (chips).rects;
+    const auto shown = shownChips();
+    const auto rects = layOut (shown).rects;
     const auto under = chipIndexAt (rects, point);
 
     hoverPoint = point;
@@ -176,13 +181,13 @@ void VhChipStrip::mouseMove (const juce::MouseEvent& event)
         repaint (panel.getSmallestIntegerContainer().expanded (4));
     hoveredChip = under;
 
-    const auto usable = under >= 0 && under < (int) chips.size() && ! chips[(size_t) under].isLocked();
+    const auto usable = under >= 0 && under < (int) shown.size() && ! shown[(size_t) under].isLocked();
     setMouseCursor (usable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     if (onHoverTip == nullptr)
         return;
     if (! usable)
         return onHoverTip ({}, {}, {}, {}, point, false);
-    const auto& label = chips[(size_t) under].label;
+    const auto& label = shown[(size_t) under].label;
     const auto help = chipHelp (label);
     onHoverTip ("chip" + label, help.heading, help.explanation, rects[(size_t) under], point, false);
 }
@@ -205,15 +210,15 @@ void VhChipStrip::mouseDown (const juce::MouseEvent& event)
 void VhChipStrip::mouseUp (const juce::MouseEvent& event)
 {
     // A press dragged off its chip and let go elsewhere is no click: it acts on neither.
-    const auto chips = shownChips();
-    const auto index = chipIndexAt (layOut (chips).rects, event.position);
+    const auto shown = shownChips();
+    const auto index = chipIndexAt (layOut (shown).rects, event.position);
     const auto pressedOn = std::exchange (pressedChip, std::nullopt);
-    if ((pressedOn.has_value() && *pressedOn != index) || index < 0 || index >= (int) chips.size())
+    if ((pressedOn.has_value() && *pressedOn != index) || index < 0 || index >= (int) shown.size())
         return;
     if (clickPassesOverlays != nullptr && ! clickPassesOverlays())
         return;
 
-    const auto& chip = chips[(size_t) index];
+    const auto& chip = shown[(size_t) index];
     if (chip.isLocked() || ! chip.onClick)
         return;
     openChip = index;

@@ -14,15 +14,13 @@
 /** The raised strip along the window's foot with the setting chips of the shown view: more than
     two rarely changed chips fold into one SETUP chip, whose picker opens the chosen chip's own.
     A child as large as the window that takes the pointer only on its chips, so that it paints and
-    hits in the window's own coordinates. It asks for the chips whenever it paints, lays them out
-    or the pointer moves, keeps its own hover and runs a chip's click. */
+    hits in the window's own coordinates. The window gives it the chips whenever what they show
+    changes; it keeps its own hover and runs a chip's click. */
 class VhChipStrip final : public juce::Component
 {
 public:
     VhChipStrip();
 
-    /** Every chip of the shown view, the rarely changed ones marked. */
-    std::function<std::vector<VhChip>()> chipSource;
     /** A chip's help by its label: the title beside the hovered chip and its tip. */
     std::function<VhHelpEntry (const juce::String& label)> chipHelp;
     /** The window's part of a click; false when the click ends there. */
@@ -32,6 +30,8 @@ public:
 
     /** The height of the window's band under the chart for chips in this many rows. */
     static int bandHeight (int rows) noexcept { return rows <= 1 ? 60 : 104; }
+    /** Every chip of the shown view, the rarely changed ones marked. */
+    void setChips (std::vector<VhChip> chipsToShow);
     /** Where the strip lies in the window and the rows it was laid out for. */
     void setPanel (juce::Rectangle<float> area, int rows) noexcept;
     juce::Rectangle<float> getPanel() const noexcept { return panel; }
@@ -44,7 +44,7 @@ public:
     /** The chips drawn: the source's, with more than two rare ones folded into SETUP. */
     std::vector<VhChip> shownChips() const;
     /** The drawn chips laid out in the strip. */
-    VhChipLayout layOut (const std::vector<VhChip>& chips) const;
+    VhChipLayout layOut (const std::vector<VhChip>& shown) const;
     /** Chip i as laid out now; empty outside the chips. */
     juce::Rectangle<float> chipBounds (int index) const;
     /** The chip whose picker is open or opening, in shownChips; -1 before any. */
@@ -71,6 +71,7 @@ public:
 private:
     static constexpr int popupKeyBase = 1000;
 
+    std::vector<VhChip> chips;
     juce::Rectangle<float> panel;
     int panelRows = 1;
     float titleEnd = 0.0f;

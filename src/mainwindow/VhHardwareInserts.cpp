@@ -117,7 +117,7 @@ void VhHardwareInserts::finishLatency (const std::array<int, 2>& measured)
             showMessage (surface, "Hardware loop not found",
                          "No clear return signal on the input pair - check the cables, the gear's level and which pair is patched.", true);
     window.stopTicks();
-    surface.repaint();
+    window.contentChanged();
 }
 
 void VhHardwareInserts::addLatencyChip (std::vector<VhChip>& chips)

@@ -29,9 +29,11 @@ public:
         std::function<void (double)> setSampleRate;
         /** The window's tick stops once the probe has finished. */
         std::function<void()> stopTicks;
+        /** What the window shows changed: it hands its children their content again. */
+        std::function<void()> contentChanged;
     };
 
-    /** surface is where toasts show and what is repainted. */
+    /** surface is where toasts show. */
     VhHardwareInserts (VhSlotManager& slots, VhAuditionEngine& audition, VhMeasurementEngine& engine, VhLiveControl& live,
                        juce::Component& surface, Window window);
 

@@ -12,9 +12,11 @@
 
 VhListening::VhListening (VhAuditionEngine& player, VhSlotManager& slotManager, VhLiveControl& liveControl,
                           VhChartView& chartView, const VhLiveControl::TabList& tabViews, juce::Component& repainted,
-                          std::function<bool()> running, std::function<VhTabView&()> shown)
+                          std::function<bool()> running, std::function<VhTabView&()> shown,
+                          std::function<void()> changed)
     : audition (player), slots (slotManager), live (liveControl), chart (chartView), tabs (tabViews), surface (repainted),
-      measurementRunning (std::move (running)), shownTab (std::move (shown))
+      measurementRunning (std::move (running)), shownTab (std::move (shown)),
+      contentChanged (std::move (changed))
 {
 }
 
@@ -29,7 +31,7 @@ void VhListening::toggle()
     {
         audition.stop();
         live.maybeStart();
-        surface.repaint();
+        contentChanged();
         return;
     }
     if (measurementRunning())
@@ -59,7 +61,7 @@ void VhListening::toggle()
     }
 
     live.restart (false);
-    surface.repaint();
+    contentChanged();
 
     const auto error = audition.startMonitor (plan->monitored, plan->gainDb, plan->offsetSamples);
     surface.grabKeyboardFocus();
@@ -69,7 +71,7 @@ void VhListening::toggle()
         showMessage (surface, "Could not start playback", error, true);
         live.maybeStart();
     }
-    surface.repaint();
+    contentChanged();
 }
 
 void VhListening::startPlayback (double seconds)
@@ -92,7 +94,7 @@ void VhListening::startPlayback (double seconds)
         return;
 
     live.restart (false);
-    surface.repaint();
+    contentChanged();
 
     // Render playback has no difference signal, nor a slot that was not rendered.
     const bool hasA = ! set->aLeft.empty(), hasB = ! set->bLeft.empty();
@@ -109,7 +111,7 @@ void VhListening::startPlayback (double seconds)
     }
     startTimer (33);
     surface.grabKeyboardFocus();
-    surface.repaint();
+    contentChanged();
 }
 
 void VhListening::timerCallback()
@@ -125,13 +127,13 @@ void VhListening::timerCallback()
         {
             audition.stop();
             playhead = 0.0;
-            surface.repaint();
+            contentChanged();
         }
         return;
     }
     stopTimer();
     chart.setPlayhead (std::numeric_limits<double>::quiet_NaN(), 0xffffffff);
-    surface.repaint();
+    contentChanged();
 }
 
 void VhListening::setPlayheadSeconds (double seconds)

@@ -16,10 +16,11 @@ class VhSlotManager;
 class VhListening : private juce::Timer
 {
 public:
-    /** surface is where toasts show, what takes the keyboard focus and what is repainted. */
+    /** surface is where toasts show and what takes the keyboard focus; contentChanged tells the window
+        that what it shows changed. */
     VhListening (VhAuditionEngine& audition, VhSlotManager& slots, VhLiveControl& live, VhChartView& chart,
                  const VhLiveControl::TabList& tabs, juce::Component& surface, std::function<bool()> measurementRunning,
-                 std::function<VhTabView&()> shownTab);
+                 std::function<VhTabView&()> shownTab, std::function<void()> contentChanged);
     ~VhListening() override;
 
     /** Stops listening, or starts render playback or live monitoring as the shown tab plans. */
@@ -42,6 +43,7 @@ private:
     juce::Component& surface;
     const std::function<bool()> measurementRunning;
     const std::function<VhTabView&()> shownTab;
+    const std::function<void()> contentChanged;
 
     double playhead = 0.0;
 

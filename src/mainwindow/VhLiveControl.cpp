@@ -6,8 +6,8 @@
 #include "tabs/VhChipKit.h"
 
 VhLiveControl::VhLiveControl (VhSlotManager& slotManager, VhAuditionEngine& player, const TabList& tabViews,
-                              juce::Component& repainted, bool isSelfTest, Window windowLinks)
-    : slots (slotManager), audition (player), tabs (tabViews), surface (repainted), selfTest (isSelfTest),
+                              bool isSelfTest, Window windowLinks)
+    : slots (slotManager), audition (player), tabs (tabViews), selfTest (isSelfTest),
       window (std::move (windowLinks)), liveEngine (std::make_unique<VhLiveEngine> (&slotManager))
 {
 }
@@ -38,7 +38,7 @@ void VhLiveControl::restart (bool start)
         if (! window.measurementRunning())
             window.stopTicks();
     }
-    surface.repaint();
+    window.contentChanged();
 }
 
 void VhLiveControl::syncSettings()
@@ -92,7 +92,7 @@ void VhLiveControl::toggle()
     }
     switchedOff = false;
     maybeStart();
-    surface.repaint();
+    window.contentChanged();
 }
 
 void VhLiveControl::refresh()
@@ -178,7 +178,7 @@ bool VhLiveControl::pullResults()
         if (window.overviewShown())
             for (const auto& tab : tabs)
                 if (tab->pullOverviewLive())
-                    surface.repaint();
+                    window.contentChanged();
         return false;
     }
 

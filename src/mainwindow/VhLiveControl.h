@@ -38,11 +38,12 @@ public:
         std::function<void()> startTicks, stopTicks;
         /** After a completed run whose view runs live: the measured traces are kept. */
         std::function<void()> storeMeasuredTraces;
+        /** What the window shows changed: it hands its children their content again. */
+        std::function<void()> contentChanged;
     };
 
-    /** surface is repainted when LIVE changes; a self-test starts nothing on its own until allowed. */
-    VhLiveControl (VhSlotManager& slots, VhAuditionEngine& audition, const TabList& tabs, juce::Component& surface,
-                   bool selfTest, Window window);
+    /** A self-test starts nothing on its own until allowed. */
+    VhLiveControl (VhSlotManager& slots, VhAuditionEngine& audition, const TabList& tabs, bool selfTest, Window window);
 
     VhLiveEngine& engine() const noexcept { return *liveEngine; }
     bool isOn() const noexcept { return on; }
@@ -102,7 +103,6 @@ private:
     VhSlotManager& slots;
     VhAuditionEngine& audition;
     const TabList& tabs;
-    juce::Component& surface;
     const bool selfTest;
     const Window window;
 

@@ -43,7 +43,7 @@ VhMainComponent::VhMainComponent()
     slotManager = std::make_unique<VhSlotManager>();
     updateOffering = std::make_unique<VhUpdateOffer> (*this, *settings);
     engine = std::make_unique<VhMeasurementEngine>();
-    slotRecords = std::make_unique<VhSlotRecords> (*slotManager, [this] { return measurementRunning(); }, [this] { repaint(); });
+    slotRecords = std::make_unique<VhSlotRecords> (*slotManager, [this] { return measurementRunning(); }, [this] { contentChanged(); });
 
     auditionEngine = std::make_unique<VhAuditionEngine> (slotManager.get(), settings.get());
     wireLive();
@@ -53,7 +53,7 @@ VhMainComponent::VhMainComponent()
     {
         juce::MessageManager::callAsync ([safe] {
             if (safe != nullptr)
-                safe->repaint();
+                safe->contentChanged();
         });
     };
     scanner->onListChanged = postRepaint;
@@ -83,7 +83,7 @@ VhMainComponent::VhMainComponent()
                 startTimer (33);
             else
                 stopTimer();
-            repaint();
+            contentChanged();
         } });
     wireActionBar();
     wireNavigation();
@@ -100,6 +100,7 @@ VhMainComponent::VhMainComponent()
 
     setWantsKeyboardFocus (true);
     setSize (1440, 900);
+    handOutContent();
 
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VhMainComponent> (this)] {
         if (safe != nullptr)
@@ -124,14 +125,14 @@ void VhMainComponent::wireChildren()
     slotStrip->setTypeAccess ([this] (int slot) { return slotTestType (slot); },
                               [this] (int slot, int type) {
                                   if (slotRecords->setTestType (slot, type))
-                                      repaint();
+                                      contentChanged();
                               });
     addAndMakeVisible (*slotStrip);
 
     chartView = std::make_unique<VhChartView>();
     listen = std::make_unique<VhListening> (
         *auditionEngine, *slotManager, *live, *chartView, tabViews, *this, [this] { return measurementRunning(); },
-        [this]() -> VhTabView& { return shownTab(); });
+        [this]() -> VhTabView& { return shownTab(); }, [this] { contentChanged(); });
     addAndMakeVisible (*chartView);
     chartView->setVisible (false);
 
@@ -179,6 +180,9 @@ void VhMainComponent::wireChildren()
     overviewPage->onPointerOver = pagePointer;
     addChildComponent (*overviewPage);
 
+    chartBadges = std::make_unique<VhChartBadges>();
+    addAndMakeVisible (*chartBadges);
+
     // Over every other child, in the order they cover each other: the last one on top.
     overlays.dropVeil = std::make_unique<VhDropVeil>();
     overlays.progress = std::make_unique<VhProgressCard> ([this]() -> std::optional<VhProgressCardContent> {
@@ -219,13 +223,15 @@ void VhMainComponent::wireLive()
     window.startTicks = [this] { startTimer (50); };
     window.stopTicks = [this] { stopTimer(); };
     window.storeMeasuredTraces = [this] { referenceCurves->storeMeasuredTraces(); };
-    live = std::make_unique<VhLiveControl> (*slotManager, *auditionEngine, tabViews, *this, selfTest, std::move (window));
+    window.contentChanged = [this] { contentChanged(); };
+    live = std::make_unique<VhLiveControl> (*slotManager, *auditionEngine, tabViews, selfTest, std::move (window));
 
     VhHardwareInserts::Window links;
     links.measurementRunning = [this] { return measurementRunning(); };
     links.sampleRate = [this] { return sampleRate; };
     links.setSampleRate = [this] (double rate) { sampleRate = rate; };
     links.stopTicks = [this] { stopTimer(); };
+    links.contentChanged = [this] { contentChanged(); };
     hardware = std::make_unique<VhHardwareInserts> (*slotManager, *auditionEngine, *engine, *live, *this, std::move (links));
 }
 

@@ -20,6 +20,7 @@
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhAudioChoosers.h"
 #include "mainwindow/VhBarButton.h"
+#include "mainwindow/VhChartBadges.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDisplayEventPump.h"
 #include "mainwindow/VhEditorOpener.h"
@@ -34,11 +35,11 @@
 #include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhOverviewPage.h"
 #include "mainwindow/VhProgressSmoothing.h"
-#include "mainwindow/VhRelayoutGuard.h"
 #include "mainwindow/VhShootoutPage.h"
 #include "mainwindow/VhSlotChangeTracker.h"
 #include "mainwindow/VhSlotRecords.h"
 #include "mainwindow/VhTabRows.h"
+#include "mainwindow/VhWindowLayout.h"
 #include "mainwindow/VhWindowOverlays.h"
 #include "mainwindow/VhWindowPageJobs.h"
 #include "mainwindow/VhVerdictBoxView.h"
@@ -180,7 +181,12 @@ public:
     // VhMainComponentTimer.cpp
     void timerCallback() override;
     // VhMainComponentChartFeed.cpp
+    /** Builds the shown tab's chart again and hands the children their content (without a repaint). */
     void rebuildChart();
+    // VhMainComponentContent.cpp
+    /** Results, the shown tab or page, the loaded slots or a shown setting changed: the children
+        get their content, worked out once, the layout follows it and the window repaints. */
+    void contentChanged();
     // VhMainComponentPainting.cpp
     void paint (juce::Graphics& g) override;
     // VhMainComponentPointer.cpp
@@ -280,10 +286,10 @@ public:
 
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
-    /** The chart frame's content: shows the page child, or the chart with its metrics strip and
-        verdict box, and gives it its content; paints the overview (registering its hotspots) or
-        the empty state itself. */
-    void paintChartPage (juce::Graphics& g);
+    /** Shows the page child, or the chart with its metrics strip and verdict box, gives the
+        children their content (the page's, the readouts', the badges', the navigation's and the
+        chips) and lays the window out again for it. */
+    void handOutContent();
     /** The face of PARAMS and STORE. */
     /** Opens the explanation card of a readout and rings its markers on the chart. */
     void showExplanation (const VhExplainTarget& target);
@@ -297,9 +303,6 @@ public:
     /** The window's part of a click on any of its controls: a click that closed a popup ends
         there (false); the first click dismisses the welcome card. */
     bool clickGetsPastOverlays();
-    /** Lays the chips out again before painting when their row count or the tab strip no longer
-        suits the layout; never from inside such a relayout, nor twice for one disagreement. */
-    void checkLayoutBeforePaint();
 
     // -- Pointer, keys and callbacks
     /** The window's own surface offers no tip: whatever showed goes. */
@@ -382,11 +385,7 @@ public:
     const juce::String& getRunTitle() const noexcept { return runTitle; }
 
     // Layout as the last resized() left it.
-    juce::Rectangle<int> getTopArea() const noexcept { return topArea; }
-    juce::Rectangle<int> getChipBand() const noexcept { return chipBand; }
-    juce::Rectangle<int> getRailColumn() const noexcept { return railColumn; }
-    juce::Rectangle<int> getChartFrame() const noexcept { return chartFrame; }
-    juce::Rectangle<float> getChartFrameF() const noexcept { return chartFrameF; }
+    const VhWindowLayout& getLayout() const noexcept { return layout; }
 
     // Updates.
     // Exports.
@@ -412,8 +411,7 @@ private:
     VhDisplayEventPump displayEventPump; // keys and clicks the X library holds back reach the window
 
     // -- data: layout
-    juce::Rectangle<int> topArea, chipBand, railColumn, chartFrame;
-    juce::Rectangle<float> chartFrameF;
+    VhWindowLayout layout;
 
     // -- data: construction (in creation order where one depends on another)
     double heatRangeDb = 200.0;
@@ -466,7 +464,7 @@ private:
     // -- data: live
 
     // -- data: painting
-    VhRelayoutGuard paintRelayoutGuard;
+    std::unique_ptr<VhChartBadges> chartBadges; // LIVE and listening, over the chart page
 
     // -- data: pointer
     std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons

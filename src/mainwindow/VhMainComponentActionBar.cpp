@@ -165,7 +165,7 @@ bool VhMainComponent::clickGetsPastOverlays()
         overlays.welcome->markSeen();
         settings->file->setValue ("onboard.seen", true);
         settings->saveNowIfNeeded();
-        repaint();
+        contentChanged();
     }
     return true;
 }

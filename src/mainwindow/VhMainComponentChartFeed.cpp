@@ -33,9 +33,5 @@ void VhMainComponent::rebuildChart()
     if (! auditionEngine->isPlayingRender())
         chartView->setPlayhead (std::numeric_limits<double>::quiet_NaN(), 0);
 
-    // The strip above the chart has one 22 px row per metric group.
-    std::vector<VhMetricGroup> groups;
-    metricsStrip->setGroups (collectMetrics (groups));
-    if (metricsStrip->heightChanged())
-        resized();
+    handOutContent();
 }

@@ -94,6 +94,8 @@ void VhMainComponent::afterChipChange (int followUps)
         live->restart (true);
     if ((followUps & followChart) != 0)
         rebuildChart();
+    else
+        handOutContent();
     if ((followUps & followSave) != 0)
         saveMainState();
     repaint();

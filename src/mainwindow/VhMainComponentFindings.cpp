@@ -42,7 +42,7 @@ VhFindingsContent VhMainComponent::findingsContent() const
 {
     VhFindingsContent content;
     const auto changedSince = [this] (int slot) { return slotRecords->settingsChangedSince (slot, tabTitle (currentTab)); };
-    if (currentTab == VhTab::stress)
+    if (currentTab == VhStressTab::id)
     {
         content.cards = findingCards (shownResults (*this, tab<VhStressTab>().stressResults()), robustnessVerdict, stressFindingRows, changedSince);
         content.glossary = vhStressGlossary;

@@ -17,13 +17,13 @@ void VhMainComponent::resized()
     const auto chipPanel = [W, H] (int band) { return juce::Rectangle<int> (12, H - band, W - 24, band - 12).toFloat(); };
     const int rows = chipStrip->rowsNeeded (chipPanel (VhChipStrip::bandHeight (1)));
     const int b = VhChipStrip::bandHeight (rows);
-    topArea = { 0, 0, W, topHeight };
-    chipBand = { 0, H - b, W, b };
+    layout.topArea = { 0, 0, W, topHeight };
+    layout.chipBand = { 0, H - b, W, b };
     chipStrip->setBounds (getLocalBounds());
     chipStrip->setPanel (chipPanel (b), rows);
 
     int d = H - b - 112;
-    railColumn = { 12, topHeight, 148, d };
+    layout.railColumn = { 12, topHeight, 148, d };
     int y = topHeight;
     int w = W - 180;
 
@@ -50,28 +50,31 @@ void VhMainComponent::resized()
     }
 
     navigation->setBounds (getLocalBounds());
-    chartFrame = { contentX, y, w, d };
-    chartFrameF = chartFrame.toFloat();
+    layout.chartFrame = { contentX, y, w, d };
+    const auto frame = layout.chartFrame.toFloat();
     slotStrip->setBounds (12, 50, W - 24, 44);
 
     // Inside the frame: the verdict box row, the metrics band and the chart below them.
     const int iw = std::max (w - 20, 0);
     const int ih = std::max (d - 16, 0);
     const int v = std::min (ih, 36);
-    verdictBox->setArea (juce::Rectangle<int> (contentX + 10, y + 8, iw, v).toFloat());
+    const auto verdictRow = juce::Rectangle<int> (contentX + 10, y + 8, iw, v).toFloat();
+    verdictBox->setArea (verdictRow);
     const int e = std::min (ih - v, 4);
     const int room = ih - v - e;
     const int m = std::min (room, metricsStrip->wantedHeight());
     metricsStrip->setBand (juce::Rectangle<int> (contentX + 10, y + 8 + v + e, iw, m).toFloat());
-    findingsPage->setArea (chartFrameF);
-    shootoutPage->setArea (chartFrameF);
-    overviewPage->setArea (chartFrameF);
+    findingsPage->setArea (frame);
+    shootoutPage->setArea (frame);
+    overviewPage->setArea (frame);
     chartView->setBounds (contentX + 10, y + 8 + v + e + m, iw, room - m);
+    chartBadges->setBounds (getLocalBounds());
+    chartBadges->setPlaces (frame, verdictRow.getCentreY());
 
     layOutActionBar();
-    updateOffering->placeBanner (chartFrame.getRight(), getHeight() - chipBand.getHeight());
+    updateOffering->placeBanner (layout.chartFrame.getRight(), getHeight() - layout.chipBand.getHeight());
     for (auto* overlay : overlays.all())
-        overlay->place (getLocalBounds(), chartFrameF);
+        overlay->place (getLocalBounds(), frame);
 }
 
 void VhMainComponent::toggleParamDeck()

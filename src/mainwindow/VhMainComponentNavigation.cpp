@@ -14,22 +14,6 @@ void VhMainComponent::wireNavigation()
     };
 
     navigation = std::make_unique<VhNavigation>();
-    navigation->content = [this] {
-        VhNavigationContent shown;
-        shown.overviewShown = overviewShown;
-        shown.shootoutShown = shootoutShown;
-        shown.currentTab = currentTab;
-        VhTabRowFacts facts;
-        facts.group = shootoutShown ? 2 : vhTabEntry (currentTab).railGroup;
-        facts.currentTab = currentTab;
-        facts.shootoutShown = shootoutShown;
-        facts.loadedSlots = slotManager->loadedSlotCount();
-        facts.anySlotIsInstrument = slotRecords->anySlotIsInstrument();
-        facts.materialSignal = tab<VhYourAudioTab>().materialSignal();
-        facts.materialView = tab<VhYourAudioTab>().materialView();
-        shown.rows = buildTabRows (facts);
-        return shown;
-    };
     navigation->clickPassesOverlays = clickPassesOverlays;
     navigation->onHoverTip = offerTip;
     navigation->onTabChosen = [this] (VhTab tab) { selectTab (tab); };
@@ -40,7 +24,7 @@ void VhMainComponent::wireNavigation()
         closeExplanation();
         live->bringInLine();
         saveMainState();
-        repaint();
+        contentChanged();
     };
     navigation->onShootoutChosen = [this] {
         // With a result at hand the page opens; without one the row runs the shootout, as S does.
@@ -53,11 +37,10 @@ void VhMainComponent::wireNavigation()
         shootoutShown = true;
         closeExplanation();
         live->bringInLine();
-        repaint();
+        contentChanged();
     };
 
     chipStrip = std::make_unique<VhChipStrip>();
-    chipStrip->chipSource = [this] { return allChips(); };
     chipStrip->chipHelp = [this] (const juce::String& label) { return chipHelp (label); };
     chipStrip->clickPassesOverlays = clickPassesOverlays;
     chipStrip->onHoverTip = offerTip;

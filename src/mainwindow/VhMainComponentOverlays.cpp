@@ -23,7 +23,7 @@ void VhMainComponent::showAudioSettings()
             safe->auditionEngine->saveDeviceState();
             safe->audioPanel.reset();
             safe->grabKeyboardFocus();
-            safe->repaint();
+            safe->contentChanged();
         });
     };
     addAndMakeVisible (*audioPanel);

@@ -97,7 +97,7 @@ void VhMainComponent::runPageCommand (VhPageCommand command)
             shootoutShown = command == VhPageCommand::openShootoutPage;
             overviewShown = ! shootoutShown;
             live->bringInLine();
-            repaint();
+            contentChanged();
             break;
         case VhPageCommand::listen:
             toggleListening();

@@ -18,7 +18,7 @@ void VhMainComponent::clearAllResults()
     // The page first, so that the layout below is the overview's.
     overviewShown = true;
     shootoutShown = false;
-    currentTab = VhTab::frequency;
+    currentTab = vhTabTable().front().tab;
     deckShown = false;
     resized();
     rebuildChart();

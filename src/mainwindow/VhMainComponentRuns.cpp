@@ -78,7 +78,7 @@ void VhMainComponent::startMeasurement()
         return;
 
     startTimer (33);
-    repaint();
+    contentChanged();
 }
 
 bool VhMainComponent::prepareLoadedSlots (bool sayWhenBusy)
@@ -129,7 +129,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     closeExplanation();
     if (! prepareSlot (slot, true))
         return;
-    const auto frequencyName = tabTitle (VhTab::frequency);
+    const auto frequencyName = tabTitle (VhFrequencyTab::id);
     slotRecords->snapshotSlotParameters ({ frequencyName });
 
     VhParamSweepSpec spec;
@@ -145,7 +145,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
                                         [this] (VhJobRecords&& records) {
                                             tab<VhFrequencyTab>().takeMeasured (std::move (records.curves));
                                             overviewShown = shootoutShown = false;
-                                            currentTab = VhTab::frequency;
+                                            currentTab = VhFrequencyTab::id;
                                             live->magnitudeRange().forget();
                                             chartView->clearPointerState();
                                             saveMainState();
@@ -156,5 +156,5 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     if (! started)
         return;
     startTimer (33);
-    repaint();
+    contentChanged();
 }

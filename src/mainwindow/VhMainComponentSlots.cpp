@@ -35,7 +35,7 @@ void VhMainComponent::onSlotsChanged()
 
     if (changed && selfTest)
     {
-        repaint();
+        contentChanged();
         return;
     }
     if (changed && slotRecords->anySlotTakesAudio())
@@ -56,13 +56,16 @@ void VhMainComponent::onSlotsChanged()
     {
         live->maybeStart();
     }
-    repaint();
+    contentChanged();
 }
 
 void VhMainComponent::onJobFinished (bool cancelled)
 {
     slotRecords->jobFinished (cancelled);
     live->resumeAfterMeasure (! cancelled);
+    // A completed run showed its results as it ended; a cancelled one leaves the page as it was.
+    if (cancelled)
+        contentChanged();
     pageJobs().jobEnded();
 }
 

@@ -10,7 +10,7 @@ void VhMainComponent::timerCallback()
         stepProgress();
         if (whole)
         {
-            repaint();
+            contentChanged();
         }
         else
         {

@@ -22,7 +22,7 @@ void VhMainComponent::showOverviewPage()
     shootoutShown = false;
     closeExplanation();
     live->maybeStart();
-    repaint();
+    contentChanged();
 }
 
 bool VhMainComponent::loadPluginIntoSlot (int slot, const juce::String& path, juce::String& error)
@@ -77,7 +77,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
                 shootoutShown = false;
                 overviewShown = true;
                 live->bringInLine();
-                repaint();
+                contentChanged();
                 return true;
             }
             return false;
@@ -114,7 +114,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
                 return false;
             // One atomic store: the audio callback reads the source.
             auditionEngine->setSource (auditionSourceOf (shortcutOf (key)));
-            repaint();
+            contentChanged();
             return true;
         case VhShortcut::copyReport:
             if (hasAnyResult() && ! measurementRunning())

@@ -90,8 +90,7 @@ Rectangle<float> VhNavigation::railRowBounds (int group)
 
 std::vector<VhTabRow> VhNavigation::stripRows() const
 {
-    auto shown = content();
-    return shown.overviewShown ? std::vector<VhTabRow>() : std::move (shown.rows);
+    return showing.overviewShown ? std::vector<VhTabRow>() : showing.rows;
 }
 
 std::vector<Rectangle<float>> VhNavigation::stripRowBounds (const std::vector<VhTabRow>& rows) const
@@ -154,7 +153,7 @@ bool VhNavigation::hitTest (int x, int y)
 
 void VhNavigation::paint (juce::Graphics& g)
 {
-    const auto shown = content();
+    const auto& shown = showing;
 
     // The rail's separator under the OVERVIEW entry.
     g.setColour (ZuColours::outline.withAlpha (0.8f));
@@ -298,7 +297,8 @@ void VhNavigation::mouseUp (const juce::MouseEvent& event)
     if (clickPassesOverlays != nullptr && ! clickPassesOverlays())
         return;
 
-    const auto shown = content();
+    // A choice hands the navigation new content: the click works from a copy.
+    const auto shown = showing;
     if (hit.overview)
     {
         if (! shown.overviewShown && ! shown.shootoutShown && onOverviewChosen != nullptr)

@@ -22,16 +22,14 @@ struct VhNavigationContent
 
 /** The rail at the window's left (its OVERVIEW entry and the four question groups) and the tab
     strip above the chart. A child as large as the window that takes the pointer only on its rows,
-    so that it paints and hits in the window's own coordinates. It asks for what it shows whenever
-    it paints or the pointer moves, keeps its own hover and reports a click on a row through its
+    so that it paints and hits in the window's own coordinates. The window gives it what it shows
+    whenever that changes; it keeps its own hover and reports a click on a row through its
     callbacks. */
 class VhNavigation final : public juce::Component
 {
 public:
     VhNavigation();
 
-    /** What it shows now. */
-    std::function<VhNavigationContent()> content;
     /** The window's part of a click; false when the click ends there. */
     std::function<bool()> clickPassesOverlays;
     std::function<void (VhTab)> onTabChosen;
@@ -43,6 +41,8 @@ public:
     /** The hovered row's tip; no tip id and no pointer when nothing is hovered any more. */
     VhTipOffer onHoverTip;
 
+    /** What it shows now. */
+    void setContent (VhNavigationContent contentToShow) { showing = std::move (contentToShow); }
     /** The tab strip's area; empty while the overview shows. */
     void setTabStrip (juce::Rectangle<float> area) noexcept { tabStrip = area; }
     juce::Rectangle<float> getTabStrip() const noexcept { return tabStrip; }
@@ -81,6 +81,7 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
 
 private:
+    VhNavigationContent showing;
     static constexpr int railRowHeight = 56;
 
     juce::Rectangle<float> tabStrip;

@@ -30,7 +30,7 @@ bool VhWindowPageJobs::readySlots()
 void VhWindowPageJobs::jobStarted()
 {
     main.startTimer (33);
-    main.repaint();
+    main.contentChanged();
 }
 
 void VhWindowPageJobs::showPages (bool overview, bool shootout)
@@ -62,7 +62,7 @@ juce::String VhWindowPageJobs::settingsChangedSince (int slot, const juce::Strin
 void VhWindowPageJobs::chooseSlotType (int slot, int type)
 {
     if (main.slotRecords->setTestType (slot, type))
-        main.repaint();
+        main.contentChanged();
     main.slotStrip->repaint();
 }
 

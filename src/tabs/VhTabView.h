@@ -110,6 +110,8 @@ public:
     /** What a tab that renders an input through the plug-in renders (a file's name, a test
         signal); empty for a tab that sends test signals of its own. */
     virtual juce::String renderedInputName() const { return {}; }
+    /** Set to play the user's own audio file while no file is there to play. */
+    virtual bool awaitsAudioFile() const { return false; }
     /** Whether the chart shows before the tab has a result: a view that streams live does. */
     virtual bool chartShowsWithoutResult() const { return false; }
     /** Before MEASURE: asks the user for what the tab still lacks to measure (a file); true when

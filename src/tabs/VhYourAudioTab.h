@@ -70,6 +70,7 @@ public:
     double renderPlaybackSeconds() const override;
     bool askForMissingInput() override;
     juce::String renderedInputName() const override;
+    bool awaitsAudioFile() const override;
     void aboutToBeChosen() override;
 
     void restoreSettings (const juce::PropertiesFile& file) override;

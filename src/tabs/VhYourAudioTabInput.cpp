@@ -152,3 +152,8 @@ int VhYourAudioTab::keyCode() const
 {
     return keyFromAudio ? -1 : (int) scale * 12 + tonic;
 }
+
+bool VhYourAudioTab::awaitsAudioFile() const
+{
+    return materialSignal() == Signal::yourFile && ! materialParams().file.existsAsFile();
+}

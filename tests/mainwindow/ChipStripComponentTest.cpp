@@ -26,7 +26,7 @@ struct ChipStripComponent : ::testing::Test
     void SetUp() override
     {
         ZuFonts::load();
-        strip.chipSource = [this] {
+        strip.setChips ([this] {
             std::vector<VhChip> chips;
             const auto add = [this, &chips] (const char* label, const char* value, bool rare, const char* locked = "") {
                 VhChip chip { label, value };
@@ -41,7 +41,7 @@ struct ChipStripComponent : ::testing::Test
             add ("RATE", "48 kHz", true);
             add ("SPEED", "faster", true);
             return chips;
-        };
+        }());
         strip.chipHelp = [] (const juce::String& label) { return VhHelpEntry { label + " help", "what " + label + " does" }; };
         strip.setPickerSeam ([this] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
             pickerTitle = picker.title;

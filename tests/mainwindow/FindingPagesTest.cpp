@@ -87,7 +87,7 @@ struct FindingPages : ::testing::Test
         component->setOverviewShown (false);
         component->liveControl().setOn (false);
         component->setCurrentTab (VhTab::software);
-        component->resized();
+        component->contentChanged();
     }
 
     void TearDown() override { component.reset(); }
@@ -149,6 +149,7 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     result.testFailure.set (4, "hung at a named step");
     result.instAudioDb = -42.3; // two copies disturb each other: a problem with its dB
     component->tab<VhSoftwareTab>().softwareResults().push_back (result);
+    component->contentChanged();
     const auto image = render ("software-one-card");
 
     // The card (186, 156, 1224, 400), content from (204, 170) to 542: name row 22, gap 6, verdict
@@ -209,6 +210,7 @@ TEST_F (FindingPages, HoverBrightensARowAndTwoCardsLeaveNoGlossary)
     auto failed = cleanSoftware (1, "Second Effect");
     failed.error = "the plugin crashes while loading";
     component->tab<VhSoftwareTab>().softwareResults().push_back (failed);
+    component->contentChanged();
     auto image = render ("software-two-cards");
 
     // H = 662: cards of (662 - 10) / 2 = 326 at y 156 and 492; B's card shows only its error.
@@ -233,6 +235,7 @@ TEST_F (FindingPages, ResultsOfHiddenSlotsLeaveThePageEmpty)
     component->pluginSlots().slots[1]->clear();
     component->onSlotsChanged();
     component->tab<VhSoftwareTab>().softwareResults().push_back (cleanSoftware (1, "Gone"));
+    component->contentChanged();
     render ("software-hidden-slot");
     EXPECT_TRUE (readouts().empty());
 }
@@ -243,6 +246,7 @@ TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
     component->resized();
     component->tab<VhStressTab>().stressResults().push_back (stress (0, -250.0));
     component->tab<VhStressTab>().stressResults().push_back (stress (1, -42.3));
+    component->contentChanged();
     const auto image = render ("stress-two-cards");
 
     ASSERT_NE (target ("BUFFER SIZES", 0), nullptr);
@@ -263,6 +267,7 @@ TEST_F (FindingPages, StressGlossaryUnderASingleCard)
     component->setCurrentTab (VhTab::stress);
     component->resized();
     component->tab<VhStressTab>().stressResults().push_back (stress (0, -250.0));
+    component->contentChanged();
     const auto image = render ("stress-one-card");
     EXPECT_EQ (readouts().size(), 6u) << "the verdict and five rows";
     EXPECT_GT (cardpictures::pixelsNear (image, { 204, 606, 120, 190 }, dimColour, 20), 80) << "the glossary's labels";
@@ -297,6 +302,7 @@ TEST_P (FindingPagesRealRun, BigBuffersRowNamesTheFault)
     result.slot = 0;
     component->onSlotsChanged();
     component->tab<VhSoftwareTab>().softwareResults() = { result };
+    component->contentChanged();
     render (juce::String ("software-real-") + c.behaviour);
 
     const auto* big = target ("BIG BUFFERS");

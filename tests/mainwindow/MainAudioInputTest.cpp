@@ -313,8 +313,9 @@ TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
 TEST_F (MainAudioInput, DropVeilCoversTheChartAndSaysWhatADropDoes)
 {
     component->setOverviewShown (false);
+    component->contentChanged();
     testsupport::welcomeCard (*component).markSeen(); // the welcome card would cover the veil's texts
-    const auto frame = component->getChartFrameF();
+    const auto frame = component->getLayout().chartFrame.toFloat();
     ASSERT_FALSE (frame.isEmpty());
     const auto probe = frame.getCentre().translated (0.0f, frame.getHeight() / 4.0f).toInt();
     component->fileDragEnter ({ "/music/loop.wav" }, 10, 10);

@@ -205,6 +205,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         m.tab<VhDistortionTab>().harmonicsParams().frequency = 1000.0;
         m.tab<VhDistortionTab>().harmonicsParams().levelDb = -6.0;
         c.setUp (m);
+        m.contentChanged();
         EXPECT_EQ (drawn(), c.chips);
     }
 }
@@ -256,6 +257,7 @@ TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 {
     showTab (VhTab::frequency);
     component->setChannelMode (VhChannelMode::mid);
+    component->contentChanged();
     const auto chips = chipStrip().shownChips();
     ASSERT_EQ (chips.back().label, "SETUP");
     chips.back().onClick();
@@ -282,9 +284,11 @@ TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 {
     showTab (VhTab::frequency);
     component->tab<VhFrequencyTab>().curveMulti() = true;
+    component->contentChanged();
     chipStrip().openFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 0);
     component->tab<VhFrequencyTab>().curveMulti() = false;
+    component->contentChanged();
     chipStrip().openFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 1);
     EXPECT_EQ (shown.title, "HOW LOUD THE SWEEP PLAYS");
@@ -479,7 +483,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
     showTab (VhTab::compression);
     component->setSize (800, 900);
     EXPECT_EQ (chipStrip().getRows(), 2);
-    EXPECT_EQ (component->getChipBand().getHeight(), 104);
+    EXPECT_EQ (component->getLayout().chipBand.getHeight(), 104);
     EXPECT_EQ (chipStrip().shownChips().back().label, "SETUP");
     EXPECT_TRUE (chipStrip().layOut (chipStrip().shownChips()).fits);
 
@@ -490,7 +494,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
         {
             showTab (tab);
             component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
-            component->resized();
+            component->contentChanged();
             const auto layout = chipStrip().layOut (chipStrip().shownChips());
             for (size_t i = 0; i < layout.rects.size(); ++i)
                 EXPECT_EQ (chipStrip().chipBounds ((int) i), layout.rects[i]);

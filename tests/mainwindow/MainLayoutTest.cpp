@@ -35,20 +35,24 @@ struct Layout : ::testing::Test
 
 TEST_F (Layout, DefaultSizeOnTheOverviewAndOnATab)
 {
+    // Two groups of numbers above the chart: a metrics band of 2 x 22 + 4 px.
+    dynamic_cast<VhMetricsStripView&> (*c.findChildWithID ("metricsStrip")).setGroups (std::vector<VhMetricGroup> (2));
     show (false, false, 1440, 900);
-    EXPECT_EQ (c.getTopArea(), IRect (0, 0, 1440, 104));
-    EXPECT_EQ (c.getChipBand(), IRect (0, 840, 1440, 60));
+    EXPECT_EQ (c.getLayout().topArea, IRect (0, 0, 1440, 104));
+    EXPECT_EQ (c.getLayout().chipBand, IRect (0, 840, 1440, 60));
     EXPECT_EQ (chipStrip().getPanel(), FRect (12, 840, 1416, 48));
-    EXPECT_EQ (c.getRailColumn(), IRect (12, 104, 148, 728));
+    EXPECT_EQ (c.getLayout().railColumn, IRect (12, 104, 148, 728));
     EXPECT_TRUE (navigation().getTabStrip().isEmpty());
-    EXPECT_EQ (c.getChartFrame(), IRect (168, 104, 1260, 728));
+    EXPECT_EQ (c.getLayout().chartFrame, IRect (168, 104, 1260, 728));
     EXPECT_EQ (c.slotStripPanel().getBounds(), IRect (12, 50, 1416, 44));
     EXPECT_FALSE (c.parameterDeck().isVisible());
 
     show (true, false, 1440, 900);
     EXPECT_EQ (navigation().getTabStrip(), FRect (168, 104, 1260, 30));
-    EXPECT_EQ (c.getChartFrame(), IRect (168, 142, 1260, 690));
-    EXPECT_EQ (c.getChartFrameF(), c.getChartFrame().toFloat());
+    EXPECT_EQ (c.getLayout().chartFrame, IRect (168, 142, 1260, 690));
+    // The pages fill the frame.
+    for (const auto* page : { VhFindingsPage::componentId, VhShootoutPage::componentId, VhOverviewPage::componentId })
+        EXPECT_EQ (testsupport::childWithId<VhPointerSurface> (c, page).getArea(), c.getLayout().chartFrame.toFloat()) << page;
     // Inside the frame: 8 px in, the verdict row, a 4 px gap, the metrics band, then the chart.
     EXPECT_EQ (testsupport::readoutSurface (c, "verdictBox")->getArea(), FRect (178, 150, 1240, 36));
     EXPECT_EQ (testsupport::readoutSurface (c, "metricsStrip")->getArea(), FRect (178, 190, 1240, 48));
@@ -73,14 +77,14 @@ TEST_F (Layout, DefaultSizeOnTheOverviewAndOnATab)
 TEST_F (Layout, SmallestWindowWithTheDeck)
 {
     show (true, true, 1100, 800);
-    EXPECT_EQ (c.getChartFrame(), IRect (168, 142, 640, 590));
+    EXPECT_EQ (c.getLayout().chartFrame, IRect (168, 142, 640, 590));
     EXPECT_EQ (c.parameterDeck().getBounds(), IRect (816, 104, 272, 628));
     EXPECT_TRUE (c.parameterDeck().isVisible());
 
     c.toggleParamDeck();
     EXPECT_FALSE (c.isDeckShown());
     EXPECT_FALSE (c.parameterDeck().isVisible());
-    EXPECT_EQ (c.getChartFrame(), IRect (168, 142, 920, 590));
+    EXPECT_EQ (c.getLayout().chartFrame, IRect (168, 142, 920, 590));
 }
 
 TEST_F (Layout, ATallMetricsBandLeavesTheChartNoRoomButNeverLessAndTheBannerSitsOnTheFrameCorner)
@@ -89,7 +93,7 @@ TEST_F (Layout, ATallMetricsBandLeavesTheChartNoRoomButNeverLessAndTheBannerSits
     dynamic_cast<VhMetricsStripView&> (*c.findChildWithID ("metricsStrip")).setGroups (std::vector<VhMetricGroup> (230));
     show (true, false, 1440, 900);
     EXPECT_EQ (c.chart().getHeight(), 0);
-    EXPECT_EQ (testsupport::readoutSurface (c, "metricsStrip")->getArea().getBottom(), (float) (c.getChartFrame().getBottom() - 8));
+    EXPECT_EQ (testsupport::readoutSurface (c, "metricsStrip")->getArea().getBottom(), (float) (c.getLayout().chartFrame.getBottom() - 8));
 
     VhUpdateCheck::Result offer;
     offer.replied = true;

@@ -39,7 +39,7 @@ struct MainPainting : ::testing::Test
         component->setOverviewShown (false);
         component->setCurrentTab (VhTab::frequency);
         testsupport::welcomeCard (*component).markSeen(); // the first-run welcome card stays away
-        component->resized();
+        component->contentChanged();
     }
 
     void TearDown() override
@@ -74,7 +74,7 @@ struct MainPainting : ::testing::Test
         component->onSlotsChanged();
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
         component->setOverviewShown (false);
-        component->resized();
+        component->contentChanged();
     }
 
     void addCurveResult()
@@ -83,6 +83,7 @@ struct MainPainting : ::testing::Test
         result.slot = 0;
         result.pluginName = "Keldara Test Effect";
         component->tab<VhFrequencyTab>().curveResults().push_back (result);
+        component->contentChanged();
     }
 };
 } // namespace
@@ -123,6 +124,7 @@ TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
     EXPECT_GT (cardpictures::pixelsNear (image, { 1338 + 10, 168 - 3.5f, 7, 7 }, white, 20), 20);
 
     component->liveControl().setOn (false);
+    component->contentChanged();
     image = render ("main-question-frequency");
     EXPECT_EQ (cardpictures::pixelsNear (image, { 1338, 156, 80, 24 }, white, 20), 0);
     // The question card: the tab's icon at the frame's centre - 14 and y0 = 142 + (690 - 118) / 2.
@@ -133,6 +135,7 @@ TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
 
     // WAVEFORM measures only live: MEASURE is faint there.
     component->setCurrentTab (VhTab::waveform);
+    component->contentChanged();
     image = render ("main-question-waveform");
     EXPECT_EQ (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 0);
 }
@@ -142,6 +145,7 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
     loadOurEffect();
     addCurveResult();
     component->liveControl().setOn (false);
+    component->contentChanged();
     auto shown = render ("main-with-results");
     EXPECT_TRUE (component->chart().isVisible());
 
@@ -259,7 +263,7 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     EXPECT_TRUE (testsupport::explanationCard (*component).isOpen());
     EXPECT_EQ (testsupport::explanationCard (*component).ringLabel(), "THD dB");
 
-    // paint registers the tab's targets anew; the card stays and hangs below its anchor.
+    // Painting again changes nothing: the card stays and hangs below its anchor.
     auto image = render ("explanation-thd");
     EXPECT_EQ (cardpictures::pixelsNear (image, { anchor.getX() + 10, anchor.getBottom() + 10 + 12, 420, 30 }, headerFill, 6), 0);
     EXPECT_GT (cardpictures::pixelsNear (image, { anchor.getX() + 16, anchor.getY() + 60, 300, 30 }, juce::Colour (0xffedcc8b), 30),
@@ -289,13 +293,14 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     EXPECT_FALSE (testsupport::explanationCard (*component).isOpen());
 }
 
-TEST_F (MainPainting, PaintingLaysTheChipsOutAgainWhenTheirRowCountChanged)
+TEST_F (MainPainting, AContentChangeLaysTheChipsOutAgainWhenTheirRowCountChanged)
 {
     // A layout of two chip rows that the chips no longer need (as after a tab switch).
     auto& chips = testsupport::childWithId<VhChipStrip> (*component, "chips");
     chips.setPanel ({ 12, 796, 1416, 92 }, 2);
+    component->contentChanged();
     render ("main-after-row-change");
-    // The chips found by paint fill one row: the band is back to 48 and stays.
+    // The chips handed over fill one row: the band is back to 48 and stays.
     EXPECT_EQ (chips.getRows(), 1);
     EXPECT_EQ (chips.getPanel(), FRect (12, 840, 1416, 48));
     render ("main-after-row-change-again");

@@ -359,7 +359,7 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
         return image;
     };
     const auto welcome = snapshot ("pointer-welcome");
-    EXPECT_GT (cardpictures::pixelsNear (welcome, component->getChartFrameF(), goldColour, 20), 5);
+    EXPECT_GT (cardpictures::pixelsNear (welcome, component->getLayout().chartFrame.toFloat(), goldColour, 20), 5);
 
     // The release on the rail's TRUST row, which takes it as JUCE routes it.
     auto& rail = testsupport::childWithId<VhNavigation> (*component, "navigation");
@@ -374,7 +374,7 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
     EXPECT_TRUE (testsupport::welcomeCard (*component).isSeen());
     EXPECT_EQ (component->getCurrentTab(), VhTab::honesty); // the click acted too
     const auto after = snapshot ("pointer-welcome-dismissed");
-    EXPECT_EQ (cardpictures::pixelsNear (after, component->getChartFrameF(), goldColour, 20), 0);
+    EXPECT_EQ (cardpictures::pixelsNear (after, component->getLayout().chartFrame.toFloat(), goldColour, 20), 0);
 
     // Stored on disk, not only in memory.
     component.reset();
@@ -418,6 +418,7 @@ TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
     auto plans = component->slotRecordStore().typePlans();
     plans[0].type = VhPluginType::Compressor;
     component->slotRecordStore().promoteTypePlans (plans);
+    component->contentChanged();
     ASSERT_TRUE (component->isOverviewShown());
     const auto plain = render ("pointer-compressor-lane");
     const auto elements = overviewPage().hotspots();
@@ -448,6 +449,7 @@ TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
     EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
 
     component->setOverviewShown (true);
+    component->contentChanged();
     render ("pointer-compressor-lane-again");
     click (row->area.getTopLeft());
     EXPECT_FALSE (component->isOverviewShown());

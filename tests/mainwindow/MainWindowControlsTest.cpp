@@ -298,7 +298,7 @@ TEST_F (MainWindowControls, YourAudioWithoutAFileShowsWhereToDropOne)
     // The dashed box, min(chart width - 80, 620) wide and 150 high in the middle of the chart
     // frame: along its top edge dashes alternate with gaps, and its plus sign sits 20 px above the
     // middle, in the secondary text colour.
-    const auto frame = main->getChartFrameF();
+    const auto frame = main->getLayout().chartFrame.toFloat();
     const auto box = frame.withSizeKeepingCentre (std::min (frame.getWidth() - 80.0f, 620.0f), 150.0f);
     const auto picture = windowPicture (*main);
     const auto background = picture.getPixelAt ((int) box.getCentreX(), (int) box.getY() - 12);

@@ -26,7 +26,6 @@ struct Navigation : ::testing::Test
         navigation.setBounds (0, 0, 1440, 900);
         navigation.setTabStrip ({ 168, 104, 1260, 30 });
         showTab (VhTab::distortion);
-        navigation.content = [this] { return shown; };
         navigation.clickPassesOverlays = [this] { return overlaysLetThrough; };
         navigation.onTabChosen = [this] (VhTab tab) { chosen.push_back ("tab " + tabTitle (tab)); };
         navigation.onOverviewChosen = [this] { chosen.push_back ("overview"); };
@@ -45,6 +44,7 @@ struct Navigation : ::testing::Test
         facts.currentTab = tab;
         facts.loadedSlots = loadedSlots;
         shown.rows = buildTabRows (facts);
+        navigation.setContent (shown);
         navigation.noteTabShown (tab);
     }
 
@@ -103,6 +103,7 @@ TEST_F (Navigation, TakesThePointerOnItsRowsOnly)
     // On the overview page the strip is gone and takes nothing, the rail still does.
     const auto distortion = rowCentre ("DISTORTION");
     shown.overviewShown = true;
+    navigation.setContent (shown);
     EXPECT_FALSE (navigation.hitTest ((int) distortion.x, (int) distortion.y)) << "strip on the overview";
     EXPECT_TRUE (navigation.hitTest ((int) trust.getCentreX(), (int) trust.getCentreY()));
 }
@@ -127,8 +128,10 @@ TEST_F (Navigation, AClickReportsWhatItChoseOnlyWhenPressedAndLetGoOnTheSameRow)
     EXPECT_EQ (press (rowCentre ("WAVEFORM")), Heard { "tab WAVEFORM" });
     EXPECT_EQ (press (VhNavigation::overviewRowBounds().getCentre()), Heard { "overview" });
     shown.shootoutShown = true;
+    navigation.setContent (shown);
     EXPECT_EQ (press (VhNavigation::overviewRowBounds().getCentre()), Heard {});
     shown.shootoutShown = false;
+    navigation.setContent (shown);
 
     // A click an overlay takes (the shortcut card, a popup) ends there.
     overlaysLetThrough = false;
@@ -150,6 +153,7 @@ TEST_F (Navigation, RefusedRowsTakeNoClickAndTheShootoutRowOpensItsPageOnce)
     showTab (VhTab::ab, 2);
     EXPECT_EQ (press (shootout), Heard { "shootout" });
     shown.shootoutShown = true;
+    navigation.setContent (shown);
     EXPECT_EQ (press (shootout), Heard {}) << "the page is already up";
 
     // YOUR AUDIO's rows choose a view; a view that needs the user's file is refused without one.
@@ -162,6 +166,7 @@ TEST_F (Navigation, RefusedRowsTakeNoClickAndTheShootoutRowOpensItsPageOnce)
         facts.materialSignal = VhYourAudioTab::Signal::pinkNoise;
         return buildTabRows (facts);
     }();
+    navigation.setContent (shown);
     EXPECT_EQ (press (rowCentre ("PITCH")), Heard {});
     EXPECT_EQ (press (rowCentre ("SPECTRUM")), Heard { "view " + juce::String ((int) VhYourAudioTab::View::spectrum) });
 }

@@ -124,7 +124,7 @@ TEST_F (Overlays, WelcomeCardVeilsTheChartOnAFirstStart)
 {
     build();
     ASSERT_FALSE (testsupport::welcomeCard (*component).isSeen());
-    const auto frame = component->getChartFrame().toFloat();
+    const auto frame = component->getLayout().chartFrame.toFloat();
     ASSERT_GT (frame.getWidth() - 40.0f, 540.0f);
     expectWelcomeCard (paintedBy (*component, "overlay.welcome"), frame);
 }
@@ -133,7 +133,7 @@ TEST_F (Overlays, WelcomeCardNarrowsWithANarrowChart)
 {
     build();
     component->setSize (700, 900);
-    const auto frame = component->getChartFrame().toFloat();
+    const auto frame = component->getLayout().chartFrame.toFloat();
     ASSERT_LT (frame.getWidth() - 40.0f, 540.0f);
     expectWelcomeCard (paintedBy (*component, "overlay.welcome"), frame);
 }

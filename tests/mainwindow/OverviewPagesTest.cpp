@@ -62,9 +62,11 @@ struct OverviewPages : ::testing::Test
 
     void TearDown() override { component.reset(); }
 
+    /** The page as the window shows it after the state the test planted straight into it. */
     juce::Image render (const juce::String& name)
     {
         component->liveControl().setOn (false);
+        component->contentChanged();
         auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f)
                          .convertedToFormat (juce::Image::ARGB);
         kitprobes::savePng (image, name);
@@ -258,7 +260,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
 TEST_F (OverviewPages, HomeScreenWithNothingLoaded)
 {
     const auto image = render ("overview-home");
-    const auto frame = component->getChartFrameF();
+    const auto frame = component->getLayout().chartFrame.toFloat();
     const auto box = frame.withSizeKeepingCentre (std::min (frame.getWidth() - 80.0f, 720.0f),
                                                   std::min (frame.getHeight() - 60.0f, 330.0f));
     EXPECT_EQ (box.getWidth(), 720.0f);
@@ -277,7 +279,7 @@ TEST_F (OverviewPages, LanesOfOurEffect)
 {
     loadOurEffect (0);
     auto image = render ("overview-not-measured");
-    const auto area = component->getChartFrameF().reduced (16.0f, 14.0f).withTrimmedTop (30.0f);
+    const auto area = component->getLayout().chartFrame.toFloat().reduced (16.0f, 14.0f).withTrimmedTop (30.0f);
     const auto lane = area.withHeight (std::min (area.getHeight(), 470.0f));
     ASSERT_EQ (pageHotspots().size(), 1u);
     EXPECT_EQ (pageHotspots()[0].action, -1);
@@ -395,7 +397,7 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     addUntouchedResults (1, -1.0);
     render ("overview-two-lanes");
     ASSERT_NE (hotspot (-10), nullptr);
-    const auto area = component->getChartFrameF().reduced (16.0f, 14.0f);
+    const auto area = component->getLayout().chartFrame.toFloat().reduced (16.0f, 14.0f);
     EXPECT_EQ (hotspot (-10)->area, area.withTrimmedTop (area.getHeight() - 44.0f));
 
     VhNullResult ab;
@@ -414,7 +416,7 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     component->setShootoutShown (true);
     component->resized();
     const auto image = render ("shootout-page");
-    const auto frame = component->getChartFrameF();
+    const auto frame = component->getLayout().chartFrame.toFloat();
     const auto buttonsTop = frame.getBottom() - 12.0f - 40.0f + 8.0f;
     const auto* listen = hotspot (-20);
     ASSERT_NE (listen, nullptr);

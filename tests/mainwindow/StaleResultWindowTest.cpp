@@ -158,6 +158,7 @@ TEST_F (StaleResultWindow, ACheckupAndATabMeasureAtAnotherLevelEachNameTheirLeve
     // checkup's verdict beside it names its own level.
     main->selectTab (VhTab::distortion);
     main->tab<VhDistortionTab>().harmonicsParams().levelDb = -12.0;
+    main->contentChanged();
     const auto levelChip = [this] {
         for (const auto& chip : testsupport::childWithId<VhChipStrip> (*main, "chips").shownChips())
             if (chip.label == "LEVEL")
