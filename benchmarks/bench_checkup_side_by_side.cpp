@@ -4,10 +4,10 @@
 // process, the two runs taking turns, first on two cores (the first two this process may use,
 // as `taskset -c 0,1` would give it; the children inherit them), then on every core it may use.
 // Side by side, distortion and response still run first and alone (their blocks are timed), then
-// the trust checks and the stress tests on second instances beside the software tests, and
-// AUTOSAVE (timed by the clock, about 6 s of real-time renders) last and alone. Those renders and
-// the longest of the untimed measurements are then the floor of a checkup's time: a plug-in
-// whose stress tests take long gains more than one whose checkup is mostly AUTOSAVE.
+// the trust checks and the stress tests on second instances beside the software tests, AUTOSAVE
+// (about 6 s of renders paced by the clock, mostly waiting) in a line of its own beside them all.
+// The longest of those lines is then the floor of a checkup's time: a plug-in whose stress tests
+// take long gains less than one whose checkup is mostly AUTOSAVE's waiting.
 // Usage: bench_checkup_side_by_side [paired runs, 11 unless given]
 // Goal: side by side at most 0.8 x one after another (median) on two cores.
 #include "checkup/VhCheckupRun.h"

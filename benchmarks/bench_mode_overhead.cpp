@@ -36,8 +36,10 @@
 // end), the two taken in turn as a pair: the CPU seconds the kernel accounts to each child, the
 // median of the pairs' differences. The cache already holds the mode's FFT plans (one process of
 // the mode runs first, unmeasured). Beyond the in-process floor a fresh process must make its
-// FFT plans from that wisdom: measured here as FFTW's own import of the wisdom and the making of
-// every plan the run executed with the program's flags (the fastest of a few tries).
+// FFT plans from that wisdom: measured as FFTW's own import of the wisdom and the making of every
+// plan the run executed with the program's flags, in a process of its own started for it (the
+// fastest of a few tries): in this process the plans would find the tables FFTW shares between
+// plans (twiddle factors) already made by the program's own, which a fresh process makes anew.
 // Goal: process - listing at most 1.5 x (floor + planning) + 3 ms.
 #include "analyzers/VhCurveAnalyzer.h"
 #include "analyzers/VhDynamicsAnalyzer.h"
@@ -247,48 +249,84 @@ double processBeyondListing (int pairs, const std::vector<std::string>& args, co
     return differences[differences.size() / 2];
 }
 
-/** CPU seconds FFTW takes to make the run's plans from wisdom as a fresh process does: the
-    wisdom imported afresh, then every plan the run executed made with the program's flags
-    (FFTW_ESTIMATE | FFTW_WISDOM_ONLY) on arrays of its own; the fastest of a few tries. */
+constexpr const char* planningWord = "--planning-from-wisdom";
+
+/** In this process, started afresh for it: FFTW's import of the wisdom in the file named by
+    words[0], then the plans of the transforms that follow ("kind n inPlace" each) made with the
+    program's flags (FFTW_ESTIMATE | FFTW_WISDOM_ONLY) on arrays of their own, through FFTW's own
+    functions; prints the CPU seconds of the import and the planning. A fresh process has none of
+    the tables (twiddle factors above all) that FFTW shares between the plans of one process, so
+    these are made too, as a bench mode's process makes them. */
+int planFromWisdomHere (const std::vector<std::string>& words)
+{
+    static const auto planComplex = fftwOwn<fftw_plan (*) (int, fftw_complex*, fftw_complex*, int, unsigned)> ("fftw_plan_dft_1d");
+    static const auto planForward = fftwOwn<fftw_plan (*) (int, double*, fftw_complex*, unsigned)> ("fftw_plan_dft_r2c_1d");
+    static const auto planInverse = fftwOwn<fftw_plan (*) (int, fftw_complex*, double*, unsigned)> ("fftw_plan_dft_c2r_1d");
+    if (words.empty() || (words.size() - 1) % 3 != 0)
+        return 1;
+    const auto wisdom = juce::File (words[0]).loadFileAsString().toStdString();
+    std::vector<Transform> transforms;
+    for (size_t w = 1; w + 2 < words.size(); w += 3)
+        transforms.push_back ({ (Kind) std::stoi (words[w]), std::stoi (words[w + 1]), words[w + 2] == "1" });
+    std::vector<fftw_complex*> arrays;
+    for (const auto& t : transforms)
+        for (int k = 0; k < (t.inPlace ? 1 : 2); ++k)
+            arrays.push_back (fftw_alloc_complex ((size_t) t.n));
+
+    const double start = processCpuSeconds();
+    fftw_import_wisdom_from_string (wisdom.c_str());
+    size_t a = 0;
+    for (const auto& t : transforms)
+    {
+        auto* in = arrays[a++];
+        auto* out = t.inPlace ? in : arrays[a++];
+        constexpr unsigned flags = FFTW_ESTIMATE | FFTW_WISDOM_ONLY;
+        switch (t.kind)
+        {
+            case Kind::complexForward: planComplex (t.n, in, out, FFTW_FORWARD, flags); break;
+            case Kind::realForward: planForward (t.n, &in[0][0], out, flags); break;
+            case Kind::realInverse: planInverse (t.n, in, &out[0][0], flags); break;
+        }
+    }
+    std::printf ("%.9f\n", processCpuSeconds() - start);
+    return 0;
+}
+
+/** CPU seconds FFTW takes to make the run's plans from wisdom as a fresh process does: this
+    executable started afresh for it (planFromWisdomHere), the fastest of a few tries; negative
+    when a try did not report. Measured in this process, the plans would find the tables FFTW
+    shares with the program's plans still made, which a fresh process has to make. */
 double planningFromWisdom (const std::map<fftw_plan, long>& executed)
 {
-    std::vector<Transform> transforms;
-    for (const auto& entry : executed)
-        transforms.push_back (transformCounts().plans.at (entry.first));
+    const auto wisdomFile = juce::File::createTempFile ("wisdom");
     char* wisdom = fftw_export_wisdom_to_string();
+    wisdomFile.replaceWithText (wisdom);
+    fftw_free (wisdom);
+    auto command = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().quoted() + " "
+                   + planningWord + " " + wisdomFile.getFullPathName().quoted();
+    for (const auto& entry : executed)
+    {
+        const auto t = transformCounts().plans.at (entry.first);
+        command << " " << (int) t.kind << " " << t.n << " " << (t.inPlace ? 1 : 0);
+    }
     double best = 1e300;
     for (int attempt = 0; attempt < 5; ++attempt)
     {
-        std::vector<fftw_complex*> arrays;
-        for (const auto& t : transforms)
-            for (int k = 0; k < (t.inPlace ? 1 : 2); ++k)
-                arrays.push_back (fftw_alloc_complex ((size_t) t.n));
-        std::vector<fftw_plan> plans;
-        fftw_forget_wisdom();
-        const double start = processCpuSeconds();
-        fftw_import_wisdom_from_string (wisdom);
-        size_t a = 0;
-        for (const auto& t : transforms)
+        FILE* child = popen (command.toRawUTF8(), "r");
+        double seconds = -1.0;
+        if (child == nullptr || std::fscanf (child, "%lf", &seconds) != 1)
+            seconds = -1.0;
+        if (child != nullptr && pclose (child) != 0)
+            seconds = -1.0;
+        if (seconds < 0.0)
         {
-            auto* in = arrays[a++];
-            auto* out = t.inPlace ? in : arrays[a++];
-            constexpr unsigned flags = FFTW_ESTIMATE | FFTW_WISDOM_ONLY;
-            switch (t.kind)
-            {
-                case Kind::complexForward: plans.push_back (fftw_plan_dft_1d (t.n, in, out, FFTW_FORWARD, flags)); break;
-                case Kind::realForward: plans.push_back (fftw_plan_dft_r2c_1d (t.n, &in[0][0], out, flags)); break;
-                case Kind::realInverse: plans.push_back (fftw_plan_dft_c2r_1d (t.n, in, &out[0][0], flags)); break;
-            }
+            best = 1e300;
+            break;
         }
-        best = std::min (best, processCpuSeconds() - start);
-        for (auto plan : plans)
-            if (plan != nullptr)
-                fftw_destroy_plan (plan);
-        for (auto* array : arrays)
-            fftw_free (array);
+        best = std::min (best, seconds);
     }
-    fftw_free (wisdom);
-    return best;
+    wisdomFile.deleteFile();
+    return best < 1e300 ? best : -1.0;
 }
 
 /** The curve mode's options: the defaults, and the sweep played twice, as the mode plays it. */
@@ -393,6 +431,8 @@ int main (int argc, char** argv)
     // The program sets its heap up for measurements at its start (freed memory kept, huge pages);
     // so does this run of its modes.
     vhSetUpMeasurementHeap();
+    if (argc > 1 && std::string (argv[1]) == planningWord)
+        return planFromWisdomHere (std::vector<std::string> (argv + 2, argv + argc));
     juce::ScopedJuceInitialiser_GUI juce;
     const Plugin plugins[] = {
         { "wire effect", std::string (KELDARA_TEST_PLUGIN_DIR) + "/KeldaraTestEffect.vst3", 1.5, true },

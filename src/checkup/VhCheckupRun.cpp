@@ -5,8 +5,6 @@
 #include "core/VhSlotCopy.h"
 #include "verdicts/VhSoftwareVerdict.h"
 
-#include <mutex>
-#include <shared_mutex>
 
 namespace
 {
@@ -82,30 +80,24 @@ void measureChecks (VhPluginSlot& slot, const CheckupRun& run, VhCheckupResultSe
 }
 
 /** The software tests on the slot and, side by side with them, the trust checks with their
-    follow-ups and the stress tests, each on a copy of its own. Each of these holds the timing gate
-    shared, and so do the software tests until AUTOSAVE, whose figures are timed by the clock: it
-    holds the gate alone, once the others have ended. False when the trust checks' and stress
-    tests' findings cannot stand because the instances did not prove apart. */
+    follow-ups and the stress tests, each on a copy of its own. AUTOSAVE, whose renders are paced
+    by the clock and mostly wait, runs in a line of its own beside them all: its figures rest on
+    the blocks no other program interrupted. False when the trust checks' and stress tests'
+    findings cannot stand because the instances did not prove apart. */
 bool measureSideBySide (VhPluginSlot& slot, const VhCheckupCopies& copies, const CheckupRun& run,
                         VhCheckupResultSet& results)
 {
-    VhTimingGate gate;
     auto harness = run.request.harness;
-    harness.timingGate = &gate;
-    const auto untimed = [&] (auto measure, VhPluginSlot& copy)
+    harness.autosaveAside = true;
+    const auto onCopy = [&] (auto measure, VhPluginSlot& copy)
     {
-        return [&, measure, instance = &copy]
-        {
-            const std::shared_lock held (gate);
-            measure (*instance, run, results);
-        };
+        return [&, measure, instance = &copy] { measure (*instance, run, results); };
     };
-    // All three at once, so that AUTOSAVE cannot take the gate before the others have begun: the
-    // software tests' thread only waits for their children.
+    // All three at once: the software tests' thread only waits for their children.
     constexpr int jobCount = 3;
     vhRunSideBySide ({ [&] { measureSoftware (slot, run, harness, results); },
-                       untimed (measureStress, copies.stress),
-                       untimed (measureChecks, copies.checks) },
+                       onCopy (measureStress, copies.stress),
+                       onCopy (measureChecks, copies.checks) },
                      jobCount);
     return instancesProvedApart (results.software);
 }

@@ -49,8 +49,9 @@ struct VhCheckupResultSet
     tests in bit order. Side by side, distortion and response still run first and alone, since their blocks
     are timed; then the software tests (whose children read the slot's own plug-in) start, and
     beside them the trust checks with the follow-up and the stress tests, each on a second instance
-    of its own in the slot's settings (vhLoadSlotCopy); AUTOSAVE, timed by the clock, runs last and
-    alone. When no second instance loads, everything runs one after another one after another;
+    of its own in the slot's settings (vhLoadSlotCopy), and AUTOSAVE, whose renders are paced by
+    the clock, in a line of children of its own beside them all (its first child loads while the
+    software tests' probe runs). When no second instance loads, everything runs one after another;
     when the software tests do not show that two instances leave each other alone (TWO INSTANCES
     ran and found nothing), the trust checks, follow-up and stress tests are measured again one
     after another on the slot, the second instances idle. Every measurement ends early on cancel.

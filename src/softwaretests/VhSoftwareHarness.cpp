@@ -10,8 +10,8 @@
 #include <cmath>
 #include <csignal>
 #include <mutex>
-#include <shared_mutex>
 #include <sys/statvfs.h>
+#include <thread>
 #include <utility>
 #include <unistd.h>
 
@@ -112,7 +112,7 @@ struct FolderGuard
 };
 
 /** A line of children, one after another on an exchange folder of its own, and the record they
-    fill. A run has one, and with a timing gate a second for AUTOSAVE, whose first child loads
+    fill. A run has one, and with AUTOSAVE aside a second for it, whose first child loads
     ahead of its turn. */
 struct HarnessLane
 {
@@ -140,7 +140,7 @@ public:
                                ? settings.exchangeParent
                                : juce::File::getSpecialLocation (juce::File::tempDirectory)),
           hangLimitMs (settings.hangLimitMs),
-          timingGate (settings.timingGate)
+          autosaveAside (settings.autosaveAside)
     {
         result.slot = slot.index;
         result.sampleRate = params.sampleRate;
@@ -166,29 +166,41 @@ public:
         if (description.fileOrIdentifier.isEmpty())
             return failed ("these tests need a plugin file");
 
-        if (! makeLaneFolder (untimedLane, description))
-            return result;
+        if (const auto problem = makeLaneFolder (untimedLane, description); problem.isNotEmpty())
+            return failed (problem);
         units = inputChannels == 0 ? 8.0 : 7.0;
 
-        if (timingGate == nullptr)
+        if (! autosaveAside)
         {
             if (runProbe() && runChildren (untimedLane, vhAllSoftwareTests))
                 setProgress (1.0);
             return result;
         }
 
-        std::shared_lock untimed (*timingGate);
-        // AUTOSAVE's first child loads its copy while the untimed tests run, and waits for the
-        // gate; a held child that the run ends without is ended with its lane.
+        // AUTOSAVE's first child loads its copy while the probe runs; a held child that the run
+        // ends without is ended with its lane.
         startAutosaveAhead (description);
         if (! runProbe())
             return result;
         const auto afterProbe = result;
-        if (! runChildren (untimedLane, vhAllSoftwareTests & ~timedTests))
+        const auto autosaveProblem = readyAutosaveLane (description, afterProbe);
+        std::atomic<bool> autosaveFinished { false };
+        std::thread autosave;
+        if (autosaveProblem.isEmpty())
+            autosave = std::thread ([this, &autosaveFinished] { autosaveFinished = runChildren (autosaveLane, timedTests); });
+        const bool untimedFinished = runChildren (untimedLane, vhAllSoftwareTests & ~timedTests);
+        if (untimedFinished)
+            showLane (autosaveLane);
+        else
+            autosaveLane.dropped = true;
+        if (autosave.joinable())
+            autosave.join();
+        if (! untimedFinished)
             return result;
-        untimed.unlock();
-        const std::unique_lock timed (*timingGate);
-        if (runAutosaveLast (description, afterProbe))
+        if (autosaveProblem.isNotEmpty())
+            return failed (autosaveProblem);
+        overlaySoftwareResult (result, autosaveLane.record, afterProbe);
+        if (autosaveLane.savingFault || autosaveFinished)
             setProgress (1.0);
         return result;
     }
@@ -217,36 +229,36 @@ private:
         return false;
     }
 
-    /** Makes the lane's exchange folder with the plug-in's description in it. False when the run
-        ends here (the run's record then carries the error). */
-    bool makeLaneFolder (HarnessLane& lane, const juce::PluginDescription& description)
+    /** Makes the lane's exchange folder with the plug-in's description in it; the run's error
+        when it could not, else empty. */
+    juce::String makeLaneFolder (HarnessLane& lane, const juce::PluginDescription& description)
     {
         lane.guard.hold (vhexchange::makeFolder (exchangeParent));
         if (! lane.folder.isDirectory())
-            return stopWith (untimedLane, "could not make the tests' folder in the temporary folder "
-                                              + exchangeParent.getFullPathName() + ": " + whyNoFolderIn (exchangeParent));
+            return "could not make the tests' folder in the temporary folder " + exchangeParent.getFullPathName() + ": "
+                   + whyNoFolderIn (exchangeParent);
         if (! vhexchange::writeDescription (lane.folder, description))
-            return stopWith (untimedLane, startFailure());
-        return true;
+            return startFailure();
+        return {};
     }
 
-    /** AUTOSAVE's children on a folder of their own once the untimed tests have ended, the first
-        one released when it loaded ahead. Their folder holds none of the untimed tests' findings,
-        so their record starts from the run's as the probe left it and is laid over the run's:
-        it comes out as when AUTOSAVE runs in the untimed tests' line after them. False when the
-        run ends without finishing. */
-    bool runAutosaveLast (const juce::PluginDescription& description, const VhSoftwareResult& afterProbe)
+    /** Readies AUTOSAVE's lane, after the probe, for children that run beside the untimed tests'
+        (the first one released when it loaded ahead). Their folder holds none of the untimed
+        tests' findings, so their record starts from the run's as the probe left it and is laid
+        over the run's once both lines have ended: it comes out as when AUTOSAVE runs in the
+        untimed tests' line. The run's error when the lane cannot run, else empty: the run then
+        ends with it once the untimed tests have run, as it would on reaching AUTOSAVE. */
+    juce::String readyAutosaveLane (const juce::PluginDescription& description, const VhSoftwareResult& afterProbe)
     {
-        if (! autosaveLane.held && ! makeLaneFolder (autosaveLane, description))
-            return false;
+        if (! autosaveLane.held)
+            if (const auto problem = makeLaneFolder (autosaveLane, description); problem.isNotEmpty())
+                return problem;
         if (! childState.isEmpty() && ! vhexchange::writeState (autosaveLane.folder, childState))
-            return stopWith (untimedLane, startFailure());
+            return startFailure();
         autosaveLane.record = afterProbe;
-        const bool finished = runChildren (autosaveLane, timedTests);
-        overlaySoftwareResult (result, autosaveLane.record, afterProbe);
-        if (autosaveLane.savingFault)
-            setProgress (1.0);
-        return finished;
+        // Its statuses and progress wait for the untimed tests' end: the caller sees one line.
+        autosaveLane.shown = false;
+        return {};
     }
 
     /** AUTOSAVE's first child, started before the probe on a folder of its own with a held job:
@@ -308,11 +320,11 @@ private:
         return cancel != nullptr && cancel();
     }
 
-    /** Where a test stands in the run's order, for the progress: its bit, or with a timing gate
-        the order in which AUTOSAVE, the timed test, comes last. */
+    /** Where a test stands in the run's order, for the progress: its bit, or with AUTOSAVE aside
+        the order in which AUTOSAVE, whose lane is shown last, comes last. */
     int runPosition (int bit) const
     {
-        if (timingGate == nullptr)
+        if (! autosaveAside)
             return bit;
         if (bit == autosaveBit)
             return (int) units - 2;
@@ -521,10 +533,10 @@ private:
     const juce::File program;
     const juce::File exchangeParent;
     const int hangLimitMs;
-    VhTimingGate* const timingGate;
+    const bool autosaveAside;
 
-    HarnessLane untimedLane;  // the probe's children and those of the other tests; all of them without a gate
-    HarnessLane autosaveLane; // AUTOSAVE's children, with a timing gate
+    HarnessLane untimedLane;  // the probe's children and those of the other tests; all of them without AUTOSAVE aside
+    HarnessLane autosaveLane; // AUTOSAVE's children, with AUTOSAVE aside
     VhSoftwareResult& result = untimedLane.record;
     std::mutex callbackLock;      // the caller's status, progress and cancel hear from one lane at a time
     juce::MemoryBlock childState; // the caller's state the children start from, once the probe proved saving safe

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/VhSideBySide.h"
 #include "softwaretests/VhSoftwareAnalyzer.h"
 
 #include <atomic>
@@ -14,14 +13,15 @@ struct HarnessSettings
     juce::File program;        // empty: this program's own executable
     juce::File exchangeParent; // where the exchange folder is made; empty: the system's temporary folder
     int hangLimitMs = 120000;  // a child that reports nothing new for this long is ended as hung
-    /** Null: the tests run in bit order in one line of children. Otherwise the run holds the
-        gate shared while it loads and runs the untimed tests, then holds it alone for AUTOSAVE,
-        whose figures are timed by the clock, which runs last. AUTOSAVE's first child starts
-        beside the probe, on an exchange folder of its own, and loads its copy while the untimed
-        tests run; it waits for its job (and the probe's state) until the gate is the run's alone,
-        then runs as a child started then would. When the run ends first, it is ended. The
-        program given must hold a child started ahead of its job (this program does). */
-    VhTimingGate* timingGate = nullptr;
+    /** False: the tests run in bit order in one line of children. True: AUTOSAVE, which mostly
+        waits on renders paced by the clock, runs in a line of its own beside the other tests.
+        Its first child starts beside the probe, on an exchange folder of its own, and loads its
+        copy meanwhile; it waits for its job (and the probe's state) until the probe has ended,
+        then runs as a child started then would, beside the other tests' children. Its statuses
+        and progress reach the caller once the others have ended, and its findings count only
+        when they ended as a run that reaches AUTOSAVE does; when the run ends first, it is
+        ended. The program given must hold a child started ahead of its job (this program does). */
+    bool autosaveAside = false;
 };
 
 /** Runs the seven software tests on the slot's first plug-in in child copies of the program,

@@ -129,24 +129,26 @@ VhCheckupResultSet measureCheckup (VhSlotManager& manager, bool sideBySide, VhCh
     return runCheckup (*manager.getSlot (0), request, sink, {});
 }
 
-/** The timed measurements run with nothing beside them: distortion and response begin before
-    anything else, and AUTOSAVE begins once the stress tests have told their last step. */
-void expectTimedStepsAlone (const juce::StringArray& events)
+/** The measurements whose blocks are timed run with nothing beside them: distortion and response
+    begin before anything else. AUTOSAVE, paced by the clock, runs beside the others, its statuses
+    told once the other software tests have ended. */
+void expectTimedStepsFirst (const juce::StringArray& events)
 {
     const auto all = events.joinIntoString ("\n");
     ASSERT_GE (events.size(), 3) << all;
     EXPECT_EQ (events[0], "DISTORTION") << all;
     EXPECT_EQ (events[1], "FREQUENCY") << all;
-    int lastStress = -1, firstAutosave = -1;
+    int lastOtherSoftware = -1, firstAutosave = -1;
     for (int i = 0; i < events.size(); ++i)
     {
-        if (events[i].startsWith ("status: STRESS") || events[i] == "STRESS")
-            lastStress = i;
-        if (firstAutosave < 0 && events[i].startsWith ("status: SOFTWARE AUTOSAVE"))
+        const bool autosave = events[i].startsWith ("status: SOFTWARE AUTOSAVE");
+        if (autosave && firstAutosave < 0)
             firstAutosave = i;
+        if (! autosave && events[i].startsWith ("status: SOFTWARE "))
+            lastOtherSoftware = i;
     }
-    EXPECT_GE (lastStress, 0) << all;
-    EXPECT_GT (firstAutosave, lastStress) << all;
+    EXPECT_GE (lastOtherSoftware, 0) << all;
+    EXPECT_GT (firstAutosave, lastOtherSoftware) << all;
 }
 
 /** Loads the bundle into a manager of its own, sets the controls and measures its checkup, telling
@@ -208,7 +210,7 @@ TEST (CheckupSideBySide, OurPluginsAndZamMeasureAsOneAfterAnother)
         SCOPED_TRACE (c.bundle.getFileName());
         StageLog log;
         expectSameReading (measureBundle (c.bundle, c.controls, true, &log), measureBundle (c.bundle, c.controls, false));
-        expectTimedStepsAlone (log.events);
+        expectTimedStepsFirst (log.events);
     }
 }
 

@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <thread>
-#include <shared_mutex>
 #include <future>
 #include <atomic>
 #include <algorithm>
@@ -40,7 +39,7 @@ struct HarnessRun : slotfixture::LoneSlot
     juce::StringArray statuses;
     juce::StringArray jobsSeen; // "mask safeToSave skipStateRead" of the job each status found
     std::atomic<float> progress { 0.0f };
-    VhTimingGate* timingGate = nullptr;
+    bool autosaveAside = false;
     std::function<void (const juce::String&)> alsoOnStatus;
 
     HarnessRun() { parentFolder.getFile().createDirectory(); }
@@ -58,7 +57,7 @@ struct HarnessRun : slotfixture::LoneSlot
         settings.program = program;
         settings.exchangeParent = parentFolder.getFile();
         settings.hangLimitMs = hangLimitMs;
-        settings.timingGate = timingGate;
+        settings.autosaveAside = autosaveAside;
         auto onStatus = [this] (const juce::String& text)
         {
             if (alsoOnStatus)
@@ -105,41 +104,27 @@ TEST_F (HarnessRun, CleanEffectRunsEveryTestInChildren)
     expectFolderGone();
 }
 
-TEST_F (HarnessRun, WithATimingGateAutosaveRunsLastWithTheGateToItself)
+TEST_F (HarnessRun, AutosaveAsideRunsBesideTheOtherTestsAndShowsLast)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
-    VhTimingGate gate;
-    timingGate = &gate;
+    autosaveAside = true;
+    constexpr int autosaveBit = 3;
 
-    // Another measurement holds the gate shared until the last untimed test has begun.
-    std::atomic<bool> otherHolds { true };
-    std::promise<void> otherLocked, releaseOther;
-    std::thread other ([&, released = releaseOther.get_future()]
-    {
-        const std::shared_lock untimed (gate);
-        otherLocked.set_value();
-        released.wait_for (std::chrono::seconds (60));
-        otherHolds = false;
-    });
-    otherLocked.get_future().wait();
-
-    juce::StringArray order;        // each test's name, in the order their statuses came
-    juce::StringArray besideOther;  // the names of the statuses that came while the other held the gate
-    bool released = false;
+    juce::StringArray order;       // each test's name, in the order their statuses came
+    bool autosaveBeganBeside = false; // AUTOSAVE's child was in its test when another test's status came
     alsoOnStatus = [&] (const juce::String& text)
     {
         const auto name = text.upToFirstOccurrenceOf (" - ", false, false);
         order.addIfNotAlreadyThere (name);
-        if (otherHolds)
-            besideOther.addIfNotAlreadyThere (name);
-        if (name == "BIG BUFFERS" && ! std::exchange (released, true))
-            releaseOther.set_value();
+        if (name == "TRANSPORT" || name == "BIG BUFFERS")
+            for (const auto& folder : parentFolder.getFile().findChildFiles (juce::File::findDirectories, false))
+            {
+                const auto progressText = vhexchange::readText (folder, vhexchange::progressFile);
+                autosaveBeganBeside |= progressText.isNotEmpty() && vhexchange::parseProgress (progressText).bit == autosaveBit;
+            }
     };
     std::vector<float> progressSeen;
     const auto result = run (60000, [&] { progressSeen.push_back (progress.load()); return false; });
-    if (! released)
-        releaseOther.set_value();
-    other.join();
 
     EXPECT_EQ (result.error, "");
     EXPECT_EQ (result.testsRun, 127);
@@ -147,9 +132,8 @@ TEST_F (HarnessRun, WithATimingGateAutosaveRunsLastWithTheGateToItself)
     EXPECT_TRUE (result.saveTested);
     // A quick test may pass between two looks at the child's progress and show no status.
     EXPECT_EQ (order[0], "loading a copy to test");
-    EXPECT_EQ (order.indexOf ("AUTOSAVE"), order.size() - 1) << order.joinIntoString (" | ");
-    EXPECT_TRUE (besideOther.contains ("NEW SESSION")) << "the untimed tests run beside the other measurement";
-    EXPECT_FALSE (besideOther.contains ("AUTOSAVE")) << "the timed test waits until it has the gate to itself";
+    EXPECT_EQ (order.indexOf ("AUTOSAVE"), order.size() - 1) << "its statuses wait for the others' end: " << order.joinIntoString (" | ");
+    EXPECT_TRUE (autosaveBeganBeside) << "AUTOSAVE's renders, which mostly wait, run beside the other tests";
     EXPECT_TRUE (std::is_sorted (progressSeen.begin(), progressSeen.end())) << "the progress never goes back";
     EXPECT_EQ (progress.load(), 0.75f);
     expectFolderGone();
@@ -395,8 +379,7 @@ TEST_F (HarnessRun, CrashInANamedStepCostsOnlyThatTest)
 TEST_F (HarnessRun, AutosaveCrashingAfterAnUntimedCrashKeepsBothFailures)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
-    VhTimingGate gate;
-    timingGate = &gate;
+    autosaveAside = true;
     const ScriptedChild child (*this, "both-crash");
     const auto log = parentFolder.getFile().getChildFile ("jobs.log");
     const auto result = run();
@@ -417,8 +400,7 @@ TEST_F (HarnessRun, AutosaveCrashingAfterAnUntimedCrashKeepsBothFailures)
 TEST_F (HarnessRun, AutosavesHeldChildEndsWithTheRunWhateverEndsIt)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
-    VhTimingGate gate;
-    timingGate = &gate;
+    autosaveAside = true;
     struct Case
     {
         const char* mode;
@@ -440,7 +422,7 @@ TEST_F (HarnessRun, AutosavesHeldChildEndsWithTheRunWhateverEndsIt)
         parentFolder.getFile().getChildFile ("jobs.log").deleteFile();
         expectFolderGone();
     }
-    timingGate = nullptr;
+    autosaveAside = false;
 }
 
 namespace
@@ -574,8 +556,8 @@ INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindings, ::testing::ValuesIn
 namespace
 {
 /** The fixtures whose faults show in AUTOSAVE or end the run, and some that cost an untimed test,
-    for the run with a timing gate: AUTOSAVE's first child loaded ahead, its tests run last. */
-const FindingCase timingGateCases[] = {
+    for the run with AUTOSAVE aside: its first child loaded ahead, its tests beside the others. */
+const FindingCase autosaveAsideCases[] = {
     { effect, "", {} },
     { effect, "crash-in-constructor", {}, "the plugin crashes while loading" },
     { effect, "crash-in-save", { "crashed in the autosave test" } },
@@ -591,19 +573,18 @@ const FindingCase timingGateCases[] = {
     { synth, "nan-over-64", { "breaks under many notes" } },
 };
 
-struct FixtureFindingsWithATimingGate : FixtureFindings
+struct FixtureFindingsWithAutosaveAside : FixtureFindings
 {
 };
 } // namespace
 
-TEST_P (FixtureFindingsWithATimingGate, FindsWhatTheRunWithoutAGateFinds)
+TEST_P (FixtureFindingsWithAutosaveAside, FindsWhatTheRunInOneLineFinds)
 {
-    VhTimingGate gate;
-    timingGate = &gate;
+    autosaveAside = true;
     expectFinding (GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindingsWithATimingGate, ::testing::ValuesIn (timingGateCases), findingCaseName);
+INSTANTIATE_TEST_SUITE_P (SoftwareFixtures, FixtureFindingsWithAutosaveAside, ::testing::ValuesIn (autosaveAsideCases), findingCaseName);
 
 namespace
 {
@@ -646,8 +627,7 @@ juce::String scriptedTestJob (int mask, bool stateRead)
 TEST_F (HarnessRun, AutosaveLoadedAheadEndsAsAChildStartedAtItsTurn)
 {
     load (testplugins::ours ("KeldaraTestSoftware"));
-    VhTimingGate gate;
-    timingGate = &gate;
+    autosaveAside = true;
     const ScriptedChild child (*this, "");
     child.script.replaceWithText (heldScriptedChild, false, false, "\n");
     child.script.setExecutePermission (true);
@@ -665,7 +645,7 @@ TEST_F (HarnessRun, AutosaveLoadedAheadEndsAsAChildStartedAtItsTurn)
     // The probe saves cleanly, dies while saving (no state, none read), dies or hangs while
     // loading (the run ends), or dies while the host asks for the state during its load (the
     // saving fault ends the run). Each run ends as it does without a child loaded ahead (the
-    // jobs and failures of a run without a gate, AUTOSAVE's last), and leaves no child.
+    // jobs and failures of a run in one line of children), and leaves no child.
     const std::vector<Case> cases {
         { "", 60000, "", "", { scriptedTestJob (119, true), scriptedTestJob (8, true) } },
         { "die-saving", 60000, "", "", { scriptedTestJob (119, false), scriptedTestJob (8, false) } },
