@@ -521,6 +521,53 @@ __attribute__ ((target ("avx512f,fma"))) size_t decibelsWide (const double* magn
     }
     return i;
 }
+
+/** The same four bins at a time on processors with 256-bit registers and fused multiply-adds:
+    the exponent and the significand are read from the bits of q, which is all the wider
+    registers' instructions do for the normal values whose approximation is kept. */
+__attribute__ ((target ("avx2,fma"))) size_t decibelsNarrow (const double* magnitudes, float* decibels, size_t count,
+                                                             double reference)
+{
+    const __m256d floor = _mm256_set1_pd (1e-12), one = _mm256_set1_pd (1.0), margin = _mm256_set1_pd (1e-9);
+    const __m256d inverse = _mm256_set1_pd (1.0 / reference);
+    const __m256d smallest = _mm256_set1_pd (std::numeric_limits<double>::min());
+    const __m256d largest = _mm256_set1_pd (std::numeric_limits<double>::max());
+    // A biased exponent e in the low bits of 2^52's significand reads 2^52 + e.
+    const __m256i twoTo52 = _mm256_set1_epi64x (0x4330000000000000), oneBits = _mm256_set1_epi64x (0x3ff0000000000000);
+    const __m256i significandBits = _mm256_set1_epi64x (0x000fffffffffffff);
+    const __m256d unbias = _mm256_set1_pd (0x1p52 + 1023.0);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        // The second operand comes back for a NaN, as std::max (1e-12, NaN) gives 1e-12.
+        const __m256d q = _mm256_mul_pd (_mm256_max_pd (_mm256_loadu_pd (magnitudes + i), floor), inverse);
+        const __m256i bits = _mm256_castpd_si256 (q);
+        __m256d exponent = _mm256_sub_pd (_mm256_castsi256_pd (_mm256_or_si256 (_mm256_srli_epi64 (bits, 52), twoTo52)), unbias);
+        __m256d m = _mm256_castsi256_pd (_mm256_or_si256 (_mm256_and_si256 (bits, significandBits), oneBits));
+        const __m256d high = _mm256_cmp_pd (m, _mm256_set1_pd (std::numbers::sqrt2), _CMP_GT_OQ);
+        m = _mm256_blendv_pd (m, _mm256_mul_pd (m, _mm256_set1_pd (0.5)), high);
+        exponent = _mm256_blendv_pd (exponent, _mm256_add_pd (exponent, one), high);
+        const __m256d s = _mm256_div_pd (_mm256_sub_pd (m, one), _mm256_add_pd (m, one));
+        const __m256d s2 = _mm256_mul_pd (s, s);
+        __m256d series = _mm256_set1_pd (1.0 / 17.0);
+        for (const double c : { 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0, 1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 1.0 })
+            series = _mm256_fmadd_pd (series, s2, _mm256_set1_pd (c));
+        const __m256d naturalLog = _mm256_fmadd_pd (exponent, _mm256_set1_pd (std::numbers::ln2),
+                                                    _mm256_mul_pd (_mm256_add_pd (s, s), series));
+        const __m256d approximate = _mm256_mul_pd (naturalLog, _mm256_set1_pd (20.0 / std::numbers::ln10));
+        const __m128 low = _mm256_cvtpd_ps (_mm256_sub_pd (approximate, margin));
+        const __m128 upper = _mm256_cvtpd_ps (_mm256_add_pd (approximate, margin));
+        _mm_storeu_ps (decibels + i, low);
+        const auto known = _mm_movemask_ps (_mm_cmp_ps (low, upper, _CMP_EQ_OQ))
+                           & _mm256_movemask_pd (_mm256_and_pd (_mm256_cmp_pd (q, smallest, _CMP_GE_OQ),
+                                                                _mm256_cmp_pd (q, largest, _CMP_LE_OQ)));
+        if (known != 0xf)
+            for (size_t j = 0; j < 4; ++j)
+                if ((known & (1 << j)) == 0)
+                    decibels[i + j] = plainDecibels (magnitudes[i + j], reference);
+    }
+    return i;
+}
 #endif
 } // namespace
 
@@ -531,6 +578,8 @@ std::vector<float> decibelsAsFloats (const std::vector<double>& magnitudes, doub
 #if VH_WIDE_DECIBELS
     if (__builtin_cpu_supports ("avx512f"))
         done = decibelsWide (magnitudes.data(), decibels.data(), magnitudes.size(), reference);
+    else if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+        done = decibelsNarrow (magnitudes.data(), decibels.data(), magnitudes.size(), reference);
 #endif
     for (size_t i = done; i < magnitudes.size(); ++i)
         decibels[i] = plainDecibels (magnitudes[i], reference);
