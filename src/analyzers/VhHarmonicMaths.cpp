@@ -521,6 +521,53 @@ __attribute__ ((target ("avx512f,fma"))) size_t decibelsWide (const double* magn
     }
     return i;
 }
+
+/** The same four bins at a time on processors with 256-bit registers and fused multiply-adds:
+    the exponent and the significand are read from the bits of q, which is all the wider
+    registers' instructions do for the normal values whose approximation is kept. */
+__attribute__ ((target ("avx2,fma"))) size_t decibelsNarrow (const double* magnitudes, float* decibels, size_t count,
+                                                             double reference)
+{
+    const __m256d floor = _mm256_set1_pd (1e-12), one = _mm256_set1_pd (1.0), margin = _mm256_set1_pd (1e-9);
+    const __m256d inverse = _mm256_set1_pd (1.0 / reference);
+    const __m256d smallest = _mm256_set1_pd (std::numeric_limits<double>::min());
+    const __m256d largest = _mm256_set1_pd (std::numeric_limits<double>::max());
+    // A biased exponent e in the low bits of 2^52's significand reads 2^52 + e.
+    const __m256i twoTo52 = _mm256_set1_epi64x (0x4330000000000000), oneBits = _mm256_set1_epi64x (0x3ff0000000000000);
+    const __m256i significandBits = _mm256_set1_epi64x (0x000fffffffffffff);
+    const __m256d unbias = _mm256_set1_pd (0x1p52 + 1023.0);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        // The second operand comes back for a NaN, as std::max (1e-12, NaN) gives 1e-12.
+        const __m256d q = _mm256_mul_pd (_mm256_max_pd (_mm256_loadu_pd (magnitudes + i), floor), inverse);
+        const __m256i bits = _mm256_castpd_si256 (q);
+        __m256d exponent = _mm256_sub_pd (_mm256_castsi256_pd (_mm256_or_si256 (_mm256_srli_epi64 (bits, 52), twoTo52)), unbias);
+        __m256d m = _mm256_castsi256_pd (_mm256_or_si256 (_mm256_and_si256 (bits, significandBits), oneBits));
+        const __m256d high = _mm256_cmp_pd (m, _mm256_set1_pd (std::numbers::sqrt2), _CMP_GT_OQ);
+        m = _mm256_blendv_pd (m, _mm256_mul_pd (m, _mm256_set1_pd (0.5)), high);
+        exponent = _mm256_blendv_pd (exponent, _mm256_add_pd (exponent, one), high);
+        const __m256d s = _mm256_div_pd (_mm256_sub_pd (m, one), _mm256_add_pd (m, one));
+        const __m256d s2 = _mm256_mul_pd (s, s);
+        __m256d series = _mm256_set1_pd (1.0 / 17.0);
+        for (const double c : { 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0, 1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 1.0 })
+            series = _mm256_fmadd_pd (series, s2, _mm256_set1_pd (c));
+        const __m256d naturalLog = _mm256_fmadd_pd (exponent, _mm256_set1_pd (std::numbers::ln2),
+                                                    _mm256_mul_pd (_mm256_add_pd (s, s), series));
+        const __m256d approximate = _mm256_mul_pd (naturalLog, _mm256_set1_pd (20.0 / std::numbers::ln10));
+        const __m128 low = _mm256_cvtpd_ps (_mm256_sub_pd (approximate, margin));
+        const __m128 upper = _mm256_cvtpd_ps (_mm256_add_pd (approximate, margin));
+        _mm_storeu_ps (decibels + i, low);
+        const auto known = _mm_movemask_ps (_mm_cmp_ps (low, upper, _CMP_EQ_OQ))
+                           & _mm256_movemask_pd (_mm256_and_pd (_mm256_cmp_pd (q, smallest, _CMP_GE_OQ),
+                                                                _mm256_cmp_pd (q, largest, _CMP_LE_OQ)));
+        if (known != 0xf)
+            for (size_t j = 0; j < 4; ++j)
+                if ((known & (1 << j)) == 0)
+                    decibels[i + j] = plainDecibels (magnitudes[i + j], reference);
+    }
+    return i;
+}
 #endif
 } // namespace
 
@@ -531,6 +578,8 @@ std::vector<float> decibelsAsFloats (const std::vector<double>& magnitudes, doub
 #if VH_WIDE_DECIBELS
     if (__builtin_cpu_supports ("avx512f"))
         done = decibelsWide (magnitudes.data(), decibels.data(), magnitudes.size(), reference);
+    else if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+        done = decibelsNarrow (magnitudes.data(), decibels.data(), magnitudes.size(), reference);
 #endif
     for (size_t i = done; i < magnitudes.size(); ++i)
         decibels[i] = plainDecibels (magnitudes[i], reference);
@@ -655,6 +704,43 @@ std::vector<float> mirroredRoughTaps (const TruePeakPhaseTaps& taps)
         w[6] = (float) near[4];
     }
     return weights;
+}
+
+/** The float at or below which a rough peak (mirroredRoughTaps, summed in floats) may belong to
+    the largest exact peak, given the largest rough peak and the largest |sample|: see
+    peakOfPointsPruned for the bound. */
+float roughThreshold (float largestRoughPeak, const TruePeakPhaseTaps& taps, double largestSample)
+{
+    double tapSum = 0.0; // L
+    for (int p = 0; p < oversampling; ++p)
+    {
+        double sum = 0.0;
+        for (int t = 0; t < truePeakSpan; ++t)
+            sum += std::abs (taps[(size_t) t][(size_t) p]);
+        tapSum = std::max (tapSum, sum);
+    }
+    double mirrorOff = 0.0; // m
+    for (int p = 1; p < oversampling; ++p)
+    {
+        double off = std::abs (taps[0][(size_t) p]);
+        for (int t = 1; t < truePeakSpan; ++t)
+            off += std::abs (taps[(size_t) t][(size_t) (oversampling - p)] - taps[(size_t) (truePeakSpan - t)][(size_t) p]);
+        mirrorOff = std::max (mirrorOff, off);
+    }
+    // Phase 0 read as the sample x[q] is off its exact sum by at most max |x| times d, its taps'
+    // distance from 1 at the point and 0 elsewhere, and by the sample's rounding to a float.
+    double phaseZeroOff = 0.0; // d
+    for (int t = 0; t < truePeakSpan; ++t)
+        phaseZeroOff += std::abs (taps[(size_t) t][0] - (t == truePeakReach ? 1.0 : 0.0));
+
+    const double u = std::ldexp (1.0, -24);
+    const double roughOff = std::max (110.0 * u * tapSum, u + phaseZeroOff) + mirrorOff;
+    const double e = 2.0 * (roughOff * largestSample * (1.0 + 1e-9) + 1e-40);
+    const double below = (double) largestRoughPeak - 2.0 * e;
+    auto belowAsFloat = (float) below;
+    if ((double) belowAsFloat > below)
+        belowAsFloat = std::nextafter (belowAsFloat, -std::numeric_limits<float>::infinity());
+    return belowAsFloat;
 }
 
 constexpr int roughLanes = 16; // points per register of the rough pass
@@ -829,45 +915,15 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
     if (finiteSum != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
         return peakOfPointsWide (x, taps, first, end);
 
-    double tapSum = 0.0; // L
-    for (int p = 0; p < oversampling; ++p)
-    {
-        double sum = 0.0;
-        for (int t = 0; t < truePeakSpan; ++t)
-            sum += std::abs (taps[(size_t) t][(size_t) p]);
-        tapSum = std::max (tapSum, sum);
-    }
-    double mirrorOff = 0.0; // m
-    for (int p = 1; p < oversampling; ++p)
-    {
-        double off = std::abs (taps[0][(size_t) p]);
-        for (int t = 1; t < truePeakSpan; ++t)
-            off += std::abs (taps[(size_t) t][(size_t) (oversampling - p)] - taps[(size_t) (truePeakSpan - t)][(size_t) p]);
-        mirrorOff = std::max (mirrorOff, off);
-    }
-    // Phase 0 read as the sample x[q] is off its exact sum by at most max |x| times d, its taps'
-    // distance from 1 at the point and 0 elsewhere, and by the sample's rounding to a float.
-    double phaseZeroOff = 0.0; // d
-    for (int t = 0; t < truePeakSpan; ++t)
-        phaseZeroOff += std::abs (taps[(size_t) t][0] - (t == truePeakReach ? 1.0 : 0.0));
     peaks.resize ((size_t) roughCount);
     static const std::vector<float> roughTaps = mirroredRoughTaps (taps);
     roughPeaks (rows, roughTaps.data(), stretch, peaks.data());
 
-    const double u = std::ldexp (1.0, -24);
-    const double roughOff = std::max (110.0 * u * tapSum, u + phaseZeroOff) + mirrorOff;
-    const double e = 2.0 * (roughOff * largestSample * (1.0 + 1e-9) + 1e-40);
     __m512 largestPeaks = _mm512_setzero_ps();
     for (int j = 0; j < roughCount; j += 16)
         largestPeaks = _mm512_max_ps (_mm512_loadu_ps (peaks.data() + j), largestPeaks);
-    const double below = (double) _mm512_reduce_max_ps (largestPeaks) - 2.0 * e;
-
-    // Sixteen rough peaks at a time against the float at or below the threshold: a few more
-    // candidates at most, never fewer.
-    auto belowAsFloat = (float) below;
-    if ((double) belowAsFloat > below)
-        belowAsFloat = std::nextafter (belowAsFloat, -std::numeric_limits<float>::infinity());
-    const __m512 threshold = _mm512_set1_ps (belowAsFloat);
+    // Sixteen rough peaks at a time against the threshold: a few more candidates at most, never fewer.
+    const __m512 threshold = _mm512_set1_ps (roughThreshold (_mm512_reduce_max_ps (largestPeaks), taps, largestSample));
     candidates.clear();
     for (int j = 0; j < roughCount; j += 16)
         for (auto mask = (unsigned) _mm512_cmp_ps_mask (_mm512_loadu_ps (peaks.data() + j), threshold, _CMP_GE_OQ); mask != 0;
@@ -888,6 +944,108 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
         peak = std::max (peak, peakOfEightPoints (x, taps, points));
     }
     return std::max (peak, peakOfPoints (x, taps, wideEnd, end));
+}
+
+constexpr int narrowLanes = 8; // points per register of the rough pass on 256-bit registers
+
+/** peakOfPointsPruned's rough pass on processors with 256-bit registers and fused multiply-adds:
+    eight neighbouring points per register, whose samples are eight neighbouring floats, read
+    unaligned. Puts in candidates the points first .. first + count - 1 (count a multiple of eight)
+    whose exact peak may be the largest, in order; false, with no candidates, where the signal
+    must be summed exactly at every point (as peakOfPointsPruned: not finite, or beyond the
+    floats' range). */
+__attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<const double> signal, const TruePeakPhaseTaps& taps,
+                                                                  int first, int count, std::vector<int>& candidates)
+{
+    const double* x = signal.data();
+    const auto n = signal.size();
+    // The samples as floats, their largest magnitude and whether all are finite (x - x is 0 for a
+    // finite x, NaN for the rest, and a NaN stays in a sum).
+    thread_local std::vector<float> samples, peaks;
+    samples.resize (n);
+    __m256d largestSamples = _mm256_setzero_pd(), notFiniteSum = _mm256_setzero_pd();
+    const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d v = _mm256_loadu_pd (x + i);
+        largestSamples = _mm256_max_pd (_mm256_and_pd (v, magnitude), largestSamples);
+        notFiniteSum = _mm256_add_pd (notFiniteSum, _mm256_sub_pd (v, v));
+        _mm_storeu_ps (samples.data() + i, _mm256_cvtpd_ps (v));
+    }
+    double lanes[4], largestSample = 0.0, notFinite = 0.0;
+    _mm256_storeu_pd (lanes, largestSamples);
+    for (const double lane : lanes)
+        largestSample = std::max (largestSample, lane);
+    _mm256_storeu_pd (lanes, notFiniteSum);
+    for (const double lane : lanes)
+        notFinite += lane;
+    for (; i < n; ++i)
+    {
+        largestSample = std::max (largestSample, std::abs (x[i]));
+        notFinite += x[i] - x[i];
+        samples[i] = (float) x[i];
+    }
+    candidates.clear();
+    if (notFinite != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
+        return false;
+
+    // Point q's samples: in[t] = x[q - truePeakReach + t]. Its sums as in roughPeaksOfRows, tap u
+    // and its mirror truePeakSpan - u taking one multiply-add per phase pair.
+    static const std::vector<float> weights = mirroredRoughTaps (taps);
+    peaks.resize ((size_t) count);
+    const __m256 half = _mm256_set1_ps (0.5f), floatMagnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    __m256 largestPeaks = _mm256_setzero_ps();
+    for (int j = 0; j < count; j += narrowLanes)
+    {
+        const float* in = samples.data() + (first - truePeakReach + j);
+        constexpr int sums = 7; // E of pairs 1 .. 3, their O, and phase 4
+        __m256 y[sums];
+        for (auto& sum : y)
+            sum = _mm256_setzero_ps();
+        for (int u = 1; u <= mirroredTaps; ++u)
+        {
+            const __m256 near = _mm256_loadu_ps (in + u), far = _mm256_loadu_ps (in + truePeakSpan - u);
+            const __m256 sum = _mm256_add_ps (near, far), difference = _mm256_sub_ps (near, far);
+            const float* w = weights.data() + (u - 1) * roughTapStride;
+            for (int k = 0; k < sums; ++k)
+                y[k] = _mm256_fmadd_ps (k >= 3 && k < 6 ? difference : sum, _mm256_set1_ps (w[k]), y[k]);
+        }
+        // |v| as v with its sign bit cleared.
+        __m256 peak = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (in + truePeakReach), floatMagnitude),
+                                     _mm256_and_ps (y[6], floatMagnitude));
+        for (int p = 0; p < 3; ++p)
+            peak = _mm256_max_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_and_ps (y[p], floatMagnitude),
+                                                                _mm256_and_ps (y[p + 3], floatMagnitude)),
+                                                 half),
+                                  peak);
+        _mm256_storeu_ps (peaks.data() + j, peak);
+        largestPeaks = _mm256_max_ps (peak, largestPeaks);
+    }
+    float peakLanes[narrowLanes];
+    _mm256_storeu_ps (peakLanes, largestPeaks);
+    const __m256 threshold = _mm256_set1_ps (roughThreshold (*std::max_element (peakLanes, peakLanes + narrowLanes), taps, largestSample));
+    for (int j = 0; j < count; j += narrowLanes)
+        for (auto mask = (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (_mm256_loadu_ps (peaks.data() + j), threshold, _CMP_GE_OQ));
+             mask != 0; mask &= mask - 1)
+            candidates.push_back (first + j + std::countr_zero (mask));
+    return true;
+}
+
+/** peakOfPoints's peak with most points left out, the same to the bit: the rough pass of
+    narrowRoughCandidates picks the points that may hold it, which are then summed as
+    peakOfPoints sums every point, as are the last points that do not fill a register. */
+double peakOfPointsNarrowPruned (std::span<const double> signal, const TruePeakPhaseTaps& taps, int first, int end)
+{
+    const double* x = signal.data();
+    const int count = (end - first) / narrowLanes * narrowLanes;
+    thread_local std::vector<int> candidates;
+    if (count == 0 || ! narrowRoughCandidates (signal, taps, first, count, candidates))
+        return peakOfPoints (x, taps, first, end);
+    double peak = 0.0;
+    for (const int q : candidates)
+        peak = std::max (peak, peakOfPoints (x, taps, q, q + 1));
+    return std::max (peak, peakOfPoints (x, taps, first + count, end));
 }
 #endif
 } // namespace
@@ -928,6 +1086,8 @@ double truePeakOversampled (std::span<const double> x)
 #if VH_WIDE_TRUE_PEAK
     if (__builtin_cpu_supports ("avx512f"))
         return peakOfPointsPruned (x, taps, truePeakReach, n - truePeakReach);
+    if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+        return peakOfPointsNarrowPruned (x, taps, truePeakReach, n - truePeakReach);
 #endif
     return peakOfPoints (x.data(), taps, truePeakReach, n - truePeakReach);
 }

@@ -65,6 +65,31 @@ __attribute__ ((target ("avx512f"))) KeyRange lowestAndHighestKeyWide (std::span
     }
     return range;
 }
+
+// Four keys at a time on processors with 256-bit registers, which compare signed 64-bit integers
+// only: a key with its top bit flipped orders as a signed integer as the key does unsigned.
+__attribute__ ((target ("avx2"))) KeyRange lowestAndHighestKeyNarrow (std::span<const double> values)
+{
+    const __m256i top = _mm256_set1_epi64x ((long long) 0x8000000000000000ULL);
+    __m256i lowest = _mm256_set1_epi64x (0x7fffffffffffffff), highest = top; // the flipped ~0 and 0
+    std::size_t i = 0;
+    for (; i + 4 <= values.size(); i += 4)
+    {
+        const __m256i keys = _mm256_xor_si256 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (values.data() + i)), top);
+        lowest = _mm256_blendv_epi8 (lowest, keys, _mm256_cmpgt_epi64 (lowest, keys));
+        highest = _mm256_blendv_epi8 (highest, keys, _mm256_cmpgt_epi64 (keys, highest));
+    }
+    auto range = lowestAndHighestKeyPlain (values, i);
+    std::uint64_t lanes[2][4];
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (lanes[0]), _mm256_xor_si256 (lowest, top));
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (lanes[1]), _mm256_xor_si256 (highest, top));
+    for (int j = 0; j < 4; ++j)
+    {
+        range.lowest = std::min (range.lowest, lanes[0][j]);
+        range.highest = std::max (range.highest, lanes[1][j]);
+    }
+    return range;
+}
 #endif
 
 KeyRange lowestAndHighestKey (std::span<const double> values)
@@ -72,6 +97,8 @@ KeyRange lowestAndHighestKey (std::span<const double> values)
 #if VH_WIDE_KEY_RANGE
     if (__builtin_cpu_supports ("avx512f"))
         return lowestAndHighestKeyWide (values);
+    if (__builtin_cpu_supports ("avx2"))
+        return lowestAndHighestKeyNarrow (values);
 #endif
     return lowestAndHighestKeyPlain (values, 0);
 }

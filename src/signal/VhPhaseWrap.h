@@ -37,7 +37,8 @@ inline double wrapToPi (double radians)
 }
 
 /** wrapToPi of every value in place, bit for bit: eight at a time where the processor has 512-bit
-    registers, a value whose wrap needs more than the plain steps one at a time. */
+    registers, four where it has 256-bit ones and fused multiply-adds, a value whose wrap needs more
+    than the plain steps one at a time. */
 void wrapEachToPi (std::span<double> radians);
 
 /** std::polar (1.0, radians), bit for bit. A spectrum turned by a delay of 0 samples turns every
