@@ -431,7 +431,7 @@ private:
     std::unique_ptr<VhCurveStore> referenceCurves;
 
     // -- data: view state (persisted under the "m." keys; defaults are the reset's values)
-    VhTab currentTab = VhTab::frequency; // "m.tab", its index in tab order
+    VhTab currentTab = vhTabTable().front().tab; // "m.tab", its index in tab order
     bool overviewShown = true;        // "m.overview" (with shootoutShown when saved)
     bool shootoutShown = false;
     bool deckShown = false;           // "m.deck"

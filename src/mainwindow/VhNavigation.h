@@ -16,7 +16,7 @@ struct VhNavigationContent
 {
     bool overviewShown = true;
     bool shootoutShown = false;
-    VhTab currentTab = VhTab::frequency;
+    VhTab currentTab = vhTabTable().front().tab;
     std::vector<VhTabRow> rows; // the tab strip's rows for the rail group shown
 };
 

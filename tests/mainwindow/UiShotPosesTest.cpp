@@ -1,7 +1,7 @@
 // The screenshot runner's YOUR AUDIO, listening, checkup and shootout options, in the test process,
 // read from the component the run leaves behind.
 #include "mainwindow/VhMainComponent.h"
-#include "mainwindow/VhUiShotRunner.h"
+#include "selftests/VhUiShotRunner.h"
 #include "support/AudioFiles.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"

@@ -1,6 +1,6 @@
 // The screenshot runner in the test process: the tab it shows and the steps it plays.
 #include "mainwindow/VhMainComponent.h"
-#include "mainwindow/VhUiShotRunner.h"
+#include "selftests/VhUiShotRunner.h"
 #include "support/TemporaryHome.h"
 #include "support/WaitUntil.h"
 

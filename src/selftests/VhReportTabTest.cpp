@@ -1,4 +1,4 @@
-#include "mainwindow/VhReportTabTest.h"
+#include "selftests/VhReportTabTest.h"
 
 #include "bench/VhBenchFrame.h"
 #include "core/VhLineEnds.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/VhUiShotRunner.h"
+#include "selftests/VhUiShotRunner.h"
 
 #include "bench/VhBenchFrame.h"
 #include "bench/VhBenchInterrupt.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/VhTipTest.h"
+#include "selftests/VhTipTest.h"
 
 #include "bench/VhBenchFrame.h"
 #include "mainwindow/VhChipStrip.h"
