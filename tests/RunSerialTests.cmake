@@ -28,7 +28,7 @@ endforeach()
 # follow: they take turns with each other, on a display of their own when scripts/run-tests
 # started one, where no other test's window opens over theirs or takes their focus.
 foreach(test_name IN LISTS keldara_tests_TESTS)
-    if(test_name MATCHES "^(PopupRules|Picker|PopupSkin|Message|SlotStripWindow|MainWindowPointer|MainWindowControls|StaleResultWindow|DisplayEventPump)\\.")
+    if(test_name MATCHES "^(PopupRules|Picker|PopupSkin|Message|SlotStripWindow|MainWindowPointer|MainWindowControls|StaleResultWindow|MeasureContentWindow|DisplayEventPump)\\.")
         set_tests_properties("${test_name}" PROPERTIES RESOURCE_LOCK display_focus ENVIRONMENT KELDARA_TEST_ON_FOCUS_DISPLAY=1)
     endif()
 endforeach()
