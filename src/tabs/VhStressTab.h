@@ -16,6 +16,7 @@ public:
 
     bool startTabJob (const VhRunContext& run) override;
     bool hasCurrentResult() const override;
+    bool hasPrecisionResult() const override { return ! currentStressRuns.empty(); }
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
     void addCurrentLists (VhReportInput& lists) const override;

@@ -47,6 +47,9 @@ public:
     virtual void collectVerdicts (std::vector<VhSlotVerdict>&) const {}
     /** Whether the tab, in its current mode, has a result to show or export. */
     virtual bool hasCurrentResult() const = 0;
+    /** Whether the tab holds a measured result of the kinds the text report lists, in any of its
+        modes. */
+    virtual bool hasPrecisionResult() const { return false; }
     /** Drops every current and held result; the results are measured ones again. */
     virtual void clearResults() = 0;
     /** Drops the results of plug-ins no longer loaded. */
