@@ -25,7 +25,7 @@
 #include "mainwindow/VhDisplayEventPump.h"
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
-#include "mainwindow/VhFindingRows.h"
+#include "tabs/VhFindingRows.h"
 #include "mainwindow/VhFindingsPage.h"
 #include "mainwindow/VhHardwareInserts.h"
 #include "mainwindow/VhHelpTexts.h"

@@ -20,6 +20,7 @@ public:
     void dropStaleResults (const VhStaleTest& isStale) override;
     void addCurrentLists (VhReportInput& lists) const override;
     bool drawsOwnPage() const override { return true; }
+    void fillFindingsPage (VhFindingsContent& content, const VhChangedSince& changedSince) const override;
 
     /** Measured results take the place of the current ones. */
     void takeMeasured (std::vector<VhSoftwareResult> records);

@@ -21,6 +21,7 @@ public:
     void dropStaleResults (const VhStaleTest& isStale) override;
     void addCurrentLists (VhReportInput& lists) const override;
     bool drawsOwnPage() const override { return true; }
+    void fillFindingsPage (VhFindingsContent& content, const VhChangedSince& changedSince) const override;
 
     void resetSettings() override;
 

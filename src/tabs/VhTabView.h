@@ -15,6 +15,7 @@
 #include <vector>
 
 struct VhChartModel;
+struct VhFindingsContent;
 struct VhMethodologyInput;
 struct VhMethodologySettings;
 struct VhMetricGroup;
@@ -26,6 +27,8 @@ struct VhSlotVerdict;
 
 /** Whether a record of (slot, plug-in name) no longer belongs to a loaded plug-in. */
 using VhStaleTest = std::function<bool (int slot, const juce::String& pluginName)>;
+/** The settings a slot's result was measured at, when they changed since; else empty. */
+using VhChangedSince = std::function<juce::String (int slot)>;
 
 /** One measuring tab of the window: what the window asks of the tab it shows. Each tab answers
     for its own views; the window keeps one of each, indexed by VhTab, and calls the shown one.
@@ -110,6 +113,8 @@ public:
     /** Whether a result is drawn on a page of the tab's own rather than on the chart, which has
         no traces to store. */
     virtual bool drawsOwnPage() const { return false; }
+    /** Fills the page a tab that draws its own page shows: its cards and glossary. */
+    virtual void fillFindingsPage (VhFindingsContent&, const VhChangedSince&) const {}
     /** What a tab that renders an input through the plug-in renders (a file's name, a test
         signal); empty for a tab that sends test signals of its own. */
     virtual juce::String renderedInputName() const { return {}; }
