@@ -15,6 +15,7 @@
 #include <vector>
 
 struct VhChartModel;
+struct VhCurveResult;
 struct VhFindingsContent;
 struct VhMethodologyInput;
 struct VhMethodologySettings;
@@ -115,6 +116,11 @@ public:
     virtual bool drawsOwnPage() const { return false; }
     /** Fills the page a tab that draws its own page shows: its cards and glossary. */
     virtual void fillFindingsPage (VhFindingsContent&, const VhChangedSince&) const {}
+    /** The level a sweep of one parameter measures its curves at, for the tab that shows such
+        sweeps; none for the others. */
+    virtual std::optional<double> paramSweepLevelDb() const { return std::nullopt; }
+    /** The curves of a parameter sweep take the place of the tab's current ones. */
+    virtual void takeParamSweep (std::vector<VhCurveResult>&&) {}
     /** What a tab that renders an input through the plug-in renders (a file's name, a test
         signal); empty for a tab that sends test signals of its own. */
     virtual juce::String renderedInputName() const { return {}; }
