@@ -147,6 +147,11 @@ public:
     /** Sets every measurement setting and view of the tab back to its default; the files the user
         chose stay. */
     virtual void resetSettings() {}
+    /** Takes the user's own files and their tempo from the settings file: the window restores
+        them everywhere but in a self test. */
+    virtual void restoreUserFiles (const juce::PropertiesFile&) {}
+    /** Takes an audio file dropped on the window; false when the tab takes no audio files. */
+    virtual bool takeDroppedAudioFile (const juce::File&) { return false; }
 
     /** The sets of traces the user stored on this tab's chart, in the order stored. */
     std::vector<VhStoredCurveSet>& storedCurves() noexcept { return storedSets; }

@@ -77,6 +77,8 @@ public:
     void restoreSettings (const juce::PropertiesFile& file) override;
     void saveSettings (juce::PropertiesFile& file) override;
     void resetSettings() override;
+    void restoreUserFiles (const juce::PropertiesFile& file) override;
+    bool takeDroppedAudioFile (const juce::File& file) override;
 
     /** Measured results take the place of the current ones. */
     void takeMeasured (std::vector<VhMaterialResult> records);
