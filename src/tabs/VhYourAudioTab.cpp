@@ -91,7 +91,7 @@ void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 
 void VhYourAudioTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
-    collectMaterialVerdicts (host, currentRenders, verdicts);
+    collectMaterialVerdicts (host, currentRenders, [this] (const VhMaterialResult& result) { return pitchSummary (result); }, verdicts);
     // A render of another input, tempo or length than the chips show names its own.
     for (auto& entry : verdicts)
         if (const auto* render = findResultBySlot (currentRenders, entry.slot))
