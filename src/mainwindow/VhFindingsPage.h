@@ -1,29 +1,9 @@
 #pragma once
 
-#include "mainwindow/VhFindingRows.h"
+#include "tabs/VhFindingsContent.h"
 #include "mainwindow/VhReadoutSurface.h"
 #include "mainwindow/VhResultCards.h"
 #include "verdicts/VhReportRecords.h"
-
-/** One result card of a findings page: the plug-in, and its failure or its verdict and rows. */
-struct VhFindingCard
-{
-    int slot = 0;
-    juce::String pluginName;
-    juce::String error;             // the measurement's failure; then no verdict or rows show
-    juce::String settingsChanged;   // the settings it was measured at, when they changed since; else empty
-    VhVerdict verdict;
-    std::vector<VhFinding> rows;
-};
-
-/** What the SOFTWARE or the STRESS page shows: a card per shown result, in list order, and the
-    glossary below a single card. */
-struct VhFindingsContent
-{
-    std::vector<VhFindingCard> cards;
-    const VhGlossaryEntry* glossary = nullptr;
-    int glossaryCount = 0;
-};
 
 /** The SOFTWARE and STRESS pages as a child of the window over the chart frame: one card per
     result with its verdict and its findings table. The verdict and every row are readouts a

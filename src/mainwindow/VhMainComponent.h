@@ -25,7 +25,7 @@
 #include "mainwindow/VhDisplayEventPump.h"
 #include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
-#include "mainwindow/VhFindingRows.h"
+#include "tabs/VhFindingRows.h"
 #include "mainwindow/VhFindingsPage.h"
 #include "mainwindow/VhHardwareInserts.h"
 #include "mainwindow/VhHelpTexts.h"
@@ -261,8 +261,6 @@ public:
     /** Empties the list and fills it with the shown tab's verdicts: the most severe one of each
         shown slot, slot A first, or on A vs B one comparison verdict (slot -1). */
     std::vector<VhSlotVerdict>& collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const;
-    /** The YOUR AUDIO verdict of one render as the view on screen sums it up. */
-    VhVerdict pitchSummary (const VhMaterialResult& result) const override;
 
     // -- Setting chips and pickers
 

@@ -20,8 +20,3 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
             entry.settingsChanged = slotRecords->settingsChangedSince (entry.slot, tabTitle (currentTab));
     return verdicts;
 }
-
-VhVerdict VhMainComponent::pitchSummary (const VhMaterialResult& result) const
-{
-    return tab<VhYourAudioTab>().pitchSummary (result);
-}

@@ -28,7 +28,7 @@ void VhMainComponent::wireNavigation()
     };
     navigation->onShootoutChosen = [this] {
         // With a result at hand the page opens; without one the row runs the shootout, as S does.
-        if (tab<VhAbTab>().nullResults().empty() || tab<VhAbTab>().nullResults().front().error.isNotEmpty())
+        if (! pageJobs().hasShootoutResult())
         {
             pageJobs().startShootout();
             return;

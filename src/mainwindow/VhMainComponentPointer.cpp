@@ -33,7 +33,9 @@ void VhMainComponent::filesDropped (const juce::StringArray& files, int, int)
         if (isAudioFile (path))
         {
             if (juce::File::isAbsolutePath (path))
-                tab<VhYourAudioTab>().setFile (juce::File (path), true);
+                for (auto& tabView : tabViews)
+                    if (tabView->takeDroppedAudioFile (juce::File (path)))
+                        break;
             return;
         }
 

@@ -127,25 +127,29 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     live->restart (false);
     auditionEngine->stop();
     closeExplanation();
+    // The tab that shows parameter sweeps says what level they measure at.
+    const auto sweepView = std::find_if (tabViews.begin(), tabViews.end(), [] (const auto& view) { return view->paramSweepLevelDb().has_value(); });
+    jassert (sweepView != tabViews.end());
+    const auto sweepTab = vhTabNearest ((int) std::distance (tabViews.begin(), sweepView));
     if (! prepareSlot (slot, true))
         return;
-    const auto frequencyName = tabTitle (VhFrequencyTab::id);
-    slotRecords->snapshotSlotParameters ({ frequencyName });
+    const auto sweepTabName = tabTitle (sweepTab);
+    slotRecords->snapshotSlotParameters ({ sweepTabName });
 
     VhParamSweepSpec spec;
     spec.slot = &slot;
     spec.parameter = parameter;
-    spec.curve.levelDb = tab<VhFrequencyTab>().curveParams().levelDb;
+    spec.curve.levelDb = *(*sweepView)->paramSweepLevelDb();
     spec.curve.sampleRate = sampleRate;
     spec.curve.channelMode = 0;
-    spec.stageText = frequencyName;
+    spec.stageText = sweepTabName;
     auto* measuring = engine.get();
     const auto started = startRecordingJob (
         *engine, [spec, measuring] (VhJobRecords& records) { runParamSweep (spec, *measuring, records.curves); },
-                                        [this] (VhJobRecords&& records) {
-                                            tab<VhFrequencyTab>().takeMeasured (std::move (records.curves));
+                                        [this, sweepTab] (VhJobRecords&& records) {
+                                            tabViews[(size_t) vhTabIndex (sweepTab)]->takeParamSweep (std::move (records.curves));
                                             overviewShown = shootoutShown = false;
-                                            currentTab = VhFrequencyTab::id;
+                                            currentTab = sweepTab;
                                             live->magnitudeRange().forget();
                                             chartView->clearPointerState();
                                             saveMainState();

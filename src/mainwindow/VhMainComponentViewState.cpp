@@ -2,8 +2,6 @@
 
 #include "panels/VhMessage.h"
 
-#include <cmath>
-
 namespace
 {
 // The rate a stored value is clamped into: the range the RATE chip offers.
@@ -31,12 +29,8 @@ void VhMainComponent::restoreUserState()
     auto& file = *settings->file;
     if (file.getBoolValue ("onboard.seen", false))
         overlays.welcome->markSeen();
-    const juce::File material (file.getValue ("material.file"));
-    if (file.getValue ("material.file").isNotEmpty() && material.existsAsFile())
-        tab<VhYourAudioTab>().materialParams().file = material;
-    const double bpm = file.getDoubleValue ("material.bpm", 0.0);
-    if (bpm > 0.0 && std::isfinite (bpm))
-        tab<VhYourAudioTab>().materialParams().bpm = bpm;
+    for (auto& tabView : tabViews)
+        tabView->restoreUserFiles (file);
     restoreMainState();
 }
 

@@ -1,23 +1,13 @@
 #pragma once
 
+#include "tabs/VhFindingsContent.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
 // The column of result cards shared by the SOFTWARE and STRESS pages, and the glossary card that
 // says what each of their tests does.
-
-/** One glossary line: a test's name and what it does. */
-struct VhGlossaryEntry
-{
-    const char* label;
-    const char* explanation;
-};
-
-/** The software tests' glossary: the six tests, then NOTES (shown for an instrument only). */
-extern const VhGlossaryEntry vhSoftwareGlossary[6];
-/** The stress tests' glossary, in row order. */
-extern const VhGlossaryEntry vhStressGlossary[5];
 
 /** The cards of n results in the chart frame: a column 18 px in from the sides and 14 px from
     the top and bottom, cards at most 400 high with 10 px between them. */

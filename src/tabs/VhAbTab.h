@@ -19,6 +19,7 @@ public:
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
+    bool hasPrecisionResult() const override { return ! currentNulls.empty(); }
     void clearResults() override;
     /** The null result compares the two plug-ins loaded now, or it goes as a whole. */
     void dropStaleResults (const VhStaleTest& isStale) override;

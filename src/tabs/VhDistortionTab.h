@@ -49,6 +49,7 @@ public:
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
+    bool hasPrecisionResult() const override { return ! tones.empty() || ! thdSweeps.empty() || ! intermodulation.empty(); }
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
     void addMethodologySettings (VhMethodologySettings& settings) const override;

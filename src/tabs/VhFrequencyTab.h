@@ -30,6 +30,7 @@ public:
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
+    bool hasPrecisionResult() const override { return ! curves.empty(); }
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
     void addMethodologySettings (VhMethodologySettings& settings) const override;
@@ -50,6 +51,8 @@ public:
 
     /** Measured results take the place of the current ones; measured curves take the place of live ones. */
     void takeMeasured (std::vector<VhCurveResult> records);
+    std::optional<double> paramSweepLevelDb() const override { return sweepSettings.levelDb; }
+    void takeParamSweep (std::vector<VhCurveResult>&& records) override { takeMeasured (std::move (records)); }
     void takeMeasured (std::vector<VhDecayResult> records);
 
     // -- The tab's state (message thread). The view fields are saved under "m.curve.*".

@@ -19,6 +19,7 @@ public:
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
+    bool hasPrecisionResult() const override { return ! currentChecks.empty(); }
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
     void addCurrentLists (VhReportInput& lists) const override;

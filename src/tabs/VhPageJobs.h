@@ -48,6 +48,8 @@ public:
     VhOverviewContent overviewContent() const;
     /** What the shootout page shows: A against B after a shootout. */
     VhShootoutContent shootoutContent() const;
+    /** Whether A against B was measured without failing: then the shootout page has a result to show. */
+    bool hasShootoutResult() const;
 
     /** A checkup waits for the running job to end. */
     bool isCheckupPending() const noexcept { return pendingCheckup; }

@@ -86,6 +86,11 @@ std::vector<VhShootoutRow> shootoutRows (const std::vector<VhHarmonicsResult>& h
 }
 } // namespace
 
+bool VhPageJobs::hasShootoutResult() const
+{
+    return ! tab<VhAbTab>().nullResults().empty() && tab<VhAbTab>().nullResults().front().error.isEmpty();
+}
+
 VhShootoutContent VhPageJobs::shootoutContent() const
 {
     VhShootoutContent content;
@@ -94,7 +99,7 @@ VhShootoutContent VhPageJobs::shootoutContent() const
             content.names[(size_t) i] = context.pluginSlots().getSlot (i)->getDisplayName();
     content.jobRuns = context.measurementRunning();
     content.playing = context.auditionPlayer().isPlaying();
-    if (! tab<VhAbTab>().nullResults().empty() && tab<VhAbTab>().nullResults().front().error.isEmpty())
+    if (hasShootoutResult())
         content.ab = tab<VhAbTab>().nullResults().front();
     content.rows = shootoutRows (tab<VhDistortionTab>().harmonicsResults(), tab<VhFrequencyTab>().curveResults(),
                                  tab<VhHonestyTab>().checksResults(), content.names);

@@ -1,9 +1,11 @@
 #include "tabs/VhSoftwareTab.h"
 
 #include "softwaretests/VhSoftwareHarness.h"
+#include "tabs/VhFindingsContent.h"
 #include "tabs/VhPerPassJob.h"
 #include "signal/VhResultLists.h"
 #include "verdicts/VhReportRecords.h"
+#include "verdicts/VhSoftwareVerdict.h"
 
 bool VhSoftwareTab::startTabJob (const VhRunContext& run)
 {
@@ -47,4 +49,15 @@ void VhSoftwareTab::dropStaleResults (const VhStaleTest& isStale)
 void VhSoftwareTab::addCurrentLists (VhReportInput& lists) const
 {
     lists.software = &currentTestRuns;
+}
+
+void VhSoftwareTab::fillFindingsPage (VhFindingsContent& content, const VhChangedSince& changedSince) const
+{
+    const auto isShown = [this] (int slot) { return host.isSlotShown (slot); };
+    content.cards = findingCards (currentTestRuns, isShown, softwareVerdict, softwareFindingRows, changedSince);
+    content.glossary = vhSoftwareGlossary;
+    // NOTES is explained under the card of a single instrument.
+    const auto firstShown = std::find_if (currentTestRuns.begin(), currentTestRuns.end(),
+                                          [&] (const VhSoftwareResult& result) { return isShown (result.slot); });
+    content.glossaryCount = content.cards.size() == 1 && firstShown->instrument ? 6 : 5;
 }

@@ -15,10 +15,12 @@ public:
 
     bool startTabJob (const VhRunContext& run) override;
     bool hasCurrentResult() const override;
+    bool hasPrecisionResult() const override { return ! currentTestRuns.empty(); }
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
     void addCurrentLists (VhReportInput& lists) const override;
     bool drawsOwnPage() const override { return true; }
+    void fillFindingsPage (VhFindingsContent& content, const VhChangedSince& changedSince) const override;
 
     /** Measured results take the place of the current ones. */
     void takeMeasured (std::vector<VhSoftwareResult> records);

@@ -1,8 +1,10 @@
 #include "tabs/VhStressTab.h"
 
+#include "tabs/VhFindingsContent.h"
 #include "tabs/VhPerPassJob.h"
 #include "signal/VhResultLists.h"
 #include "verdicts/VhReportRecords.h"
+#include "verdicts/VhRobustnessVerdict.h"
 
 bool VhStressTab::startTabJob (const VhRunContext& run)
 {
@@ -51,4 +53,12 @@ void VhStressTab::dropStaleResults (const VhStaleTest& isStale)
 void VhStressTab::addCurrentLists (VhReportInput& lists) const
 {
     lists.stress = &currentStressRuns;
+}
+
+void VhStressTab::fillFindingsPage (VhFindingsContent& content, const VhChangedSince& changedSince) const
+{
+    const auto isShown = [this] (int slot) { return host.isSlotShown (slot); };
+    content.cards = findingCards (currentStressRuns, isShown, robustnessVerdict, stressFindingRows, changedSince);
+    content.glossary = vhStressGlossary;
+    content.glossaryCount = 5;
 }

@@ -16,10 +16,12 @@ public:
 
     bool startTabJob (const VhRunContext& run) override;
     bool hasCurrentResult() const override;
+    bool hasPrecisionResult() const override { return ! currentStressRuns.empty(); }
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
     void addCurrentLists (VhReportInput& lists) const override;
     bool drawsOwnPage() const override { return true; }
+    void fillFindingsPage (VhFindingsContent& content, const VhChangedSince& changedSince) const override;
 
     void resetSettings() override;
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 struct VhChartModel;
+struct VhCurveResult;
+struct VhFindingsContent;
 struct VhMethodologyInput;
 struct VhMethodologySettings;
 struct VhMetricGroup;
@@ -26,6 +28,8 @@ struct VhSlotVerdict;
 
 /** Whether a record of (slot, plug-in name) no longer belongs to a loaded plug-in. */
 using VhStaleTest = std::function<bool (int slot, const juce::String& pluginName)>;
+/** The settings a slot's result was measured at, when they changed since; else empty. */
+using VhChangedSince = std::function<juce::String (int slot)>;
 
 /** One measuring tab of the window: what the window asks of the tab it shows. Each tab answers
     for its own views; the window keeps one of each, indexed by VhTab, and calls the shown one.
@@ -47,6 +51,9 @@ public:
     virtual void collectVerdicts (std::vector<VhSlotVerdict>&) const {}
     /** Whether the tab, in its current mode, has a result to show or export. */
     virtual bool hasCurrentResult() const = 0;
+    /** Whether the tab holds a measured result of the kinds the text report lists, in any of its
+        modes. */
+    virtual bool hasPrecisionResult() const { return false; }
     /** Drops every current and held result; the results are measured ones again. */
     virtual void clearResults() = 0;
     /** Drops the results of plug-ins no longer loaded. */
@@ -107,6 +114,13 @@ public:
     /** Whether a result is drawn on a page of the tab's own rather than on the chart, which has
         no traces to store. */
     virtual bool drawsOwnPage() const { return false; }
+    /** Fills the page a tab that draws its own page shows: its cards and glossary. */
+    virtual void fillFindingsPage (VhFindingsContent&, const VhChangedSince&) const {}
+    /** The level a sweep of one parameter measures its curves at, for the tab that shows such
+        sweeps; none for the others. */
+    virtual std::optional<double> paramSweepLevelDb() const { return std::nullopt; }
+    /** The curves of a parameter sweep take the place of the tab's current ones. */
+    virtual void takeParamSweep (std::vector<VhCurveResult>&&) {}
     /** What a tab that renders an input through the plug-in renders (a file's name, a test
         signal); empty for a tab that sends test signals of its own. */
     virtual juce::String renderedInputName() const { return {}; }
@@ -133,6 +147,11 @@ public:
     /** Sets every measurement setting and view of the tab back to its default; the files the user
         chose stay. */
     virtual void resetSettings() {}
+    /** Takes the user's own files and their tempo from the settings file: the window restores
+        them everywhere but in a self test. */
+    virtual void restoreUserFiles (const juce::PropertiesFile&) {}
+    /** Takes an audio file dropped on the window; false when the tab takes no audio files. */
+    virtual bool takeDroppedAudioFile (const juce::File&) { return false; }
 
     /** The sets of traces the user stored on this tab's chart, in the order stored. */
     std::vector<VhStoredCurveSet>& storedCurves() noexcept { return storedSets; }

@@ -16,6 +16,7 @@
 #include "verdicts/VhMeasuredAt.h"
 
 #include <algorithm>
+#include <cmath>
 #include "signal/VhResultLists.h"
 #include "charts/exports/VhMethodologyLine.h"
 #include "tabs/VhReportCopies.h"
@@ -90,7 +91,7 @@ void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
 
 void VhYourAudioTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
-    collectMaterialVerdicts (host, currentRenders, verdicts);
+    collectMaterialVerdicts (host, currentRenders, [this] (const VhMaterialResult& result) { return pitchSummary (result); }, verdicts);
     // A render of another input, tempo or length than the chips show names its own.
     for (auto& entry : verdicts)
         if (const auto* render = findResultBySlot (currentRenders, entry.slot))
@@ -230,6 +231,22 @@ void VhYourAudioTab::saveSettings (juce::PropertiesFile& file)
 {
     VhTabView::saveSettings (file);
     file.setValue ("m.material.key", keyCode());
+}
+
+void VhYourAudioTab::restoreUserFiles (const juce::PropertiesFile& file)
+{
+    const juce::File material (file.getValue ("material.file"));
+    if (file.getValue ("material.file").isNotEmpty() && material.existsAsFile())
+        renderSettings.file = material;
+    const double bpm = file.getDoubleValue ("material.bpm", 0.0);
+    if (bpm > 0.0 && std::isfinite (bpm))
+        renderSettings.bpm = bpm;
+}
+
+bool VhYourAudioTab::takeDroppedAudioFile (const juce::File& file)
+{
+    setFile (file, true);
+    return true;
 }
 
 void VhYourAudioTab::resetSettings()

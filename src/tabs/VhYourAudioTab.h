@@ -50,6 +50,7 @@ public:
     void collectMetrics (std::vector<VhMetricGroup>& groups) const override;
     void collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const override;
     bool hasCurrentResult() const override;
+    bool hasPrecisionResult() const override { return ! currentRenders.empty(); }
     void clearResults() override;
     void dropStaleResults (const VhStaleTest& isStale) override;
     void addMethodologySettings (VhMethodologySettings& settings) const override;
@@ -76,6 +77,8 @@ public:
     void restoreSettings (const juce::PropertiesFile& file) override;
     void saveSettings (juce::PropertiesFile& file) override;
     void resetSettings() override;
+    void restoreUserFiles (const juce::PropertiesFile& file) override;
+    bool takeDroppedAudioFile (const juce::File& file) override;
 
     /** Measured results take the place of the current ones. */
     void takeMeasured (std::vector<VhMaterialResult> records);

@@ -104,8 +104,7 @@ void collectHonestyVerdicts (const VhVerdictWindow& window, const std::vector<Vh
 }
 
 void collectMaterialVerdicts (const VhVerdictWindow& window, const std::vector<VhMaterialResult>& results,
-                              std::vector<VhSlotVerdict>& verdicts)
+                              const VhMaterialSummary& summary, std::vector<VhSlotVerdict>& verdicts)
 {
-    collectWorstPerSlot (window, results, [&window] (const VhMaterialResult& result) { return window.pitchSummary (result); },
-                         verdicts);
+    collectWorstPerSlot (window, results, summary, verdicts);
 }

@@ -3,6 +3,7 @@
 #include "verdicts/VhReportRecords.h"
 #include "verdicts/VhVerdictWindow.h"
 
+#include <functional>
 #include <vector>
 
 struct VhImpulseResult;
@@ -34,6 +35,9 @@ void collectCpuVerdicts (const VhVerdictWindow& window, const std::vector<VhPerf
 void collectHonestyVerdicts (const VhVerdictWindow& window, const std::vector<VhChecksResult>& results,
                              std::vector<VhSlotVerdict>& verdicts);
 
-/** The YOUR AUDIO lane: each render is judged by the window's pitch summary of the view on screen. */
+/** The verdict of one render of the user's audio as the YOUR AUDIO view on screen shows it. */
+using VhMaterialSummary = std::function<VhVerdict (const VhMaterialResult&)>;
+
+/** The YOUR AUDIO lane: each render is judged by the summary of the view on screen. */
 void collectMaterialVerdicts (const VhVerdictWindow& window, const std::vector<VhMaterialResult>& results,
-                              std::vector<VhSlotVerdict>& verdicts);
+                              const VhMaterialSummary& summary, std::vector<VhSlotVerdict>& verdicts);

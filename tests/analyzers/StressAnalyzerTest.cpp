@@ -7,7 +7,7 @@
 #include "analyzers/VhStressAnalyzer.h"
 #include "core/VhPendingMessages.h"
 #include "core/VhPluginSlot.h"
-#include "mainwindow/VhFindingRows.h"
+#include "tabs/VhFindingRows.h"
 #include "support/HostContract.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"

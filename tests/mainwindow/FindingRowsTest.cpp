@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/VhNotMeasured.h"
-#include "mainwindow/VhFindingRows.h"
+#include "tabs/VhFindingRows.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The AUTOSAVE row says what the output held, alike in the bench line, the report, the window's
 // row and the verdict.
-#include "mainwindow/VhFindingRows.h"
+#include "tabs/VhFindingRows.h"
 #include "softwaretests/SoftwareTestPlugins.h"
 #include "support/SoftwareResultLines.h"
 #include "verdicts/VhSoftwareVerdict.h"

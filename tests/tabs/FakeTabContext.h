@@ -18,7 +18,6 @@ class FakeTabContext final : public VhTabContext
 public:
     int slotCount() const override { return 2; }
     bool isSlotShown (int) const override { return true; }
-    VhVerdict pitchSummary (const VhMaterialResult&) const override { return {}; }
 
     double getSampleRate() const override { return 48000.0; }
     int getChannelMode() const override { return 0; }

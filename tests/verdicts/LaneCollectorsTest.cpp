@@ -31,7 +31,7 @@ public:
     std::set<int> hidden;
     juce::String view = "pitch";
 
-    VhVerdict pitchSummary (const VhMaterialResult& result) const override
+    VhVerdict pitchSummary (const VhMaterialResult& result) const
     {
         if (view == "pitch")
             return gradedVerdict (vhgrade::info, "pitch of " + result.sourceLabel);
@@ -234,7 +234,7 @@ TEST (LaneCollectors, YourAudioTakesThePitchSummaryOfTheViewOnScreen)
         FakeWindow window;
         window.view = view;
         std::vector<VhSlotVerdict> verdicts;
-        collectMaterialVerdicts (window, renders, verdicts);
+        collectMaterialVerdicts (window, renders, [&window] (const VhMaterialResult& r) { return window.pitchSummary (r); }, verdicts);
         ASSERT_EQ (verdicts.size(), 1u) << view;
         EXPECT_EQ (verdicts[0].slot, 0) << view;
         const auto& expected = juce::String (view) == "pitch" ? voice : loud; // info ties keep the first
@@ -244,6 +244,6 @@ TEST (LaneCollectors, YourAudioTakesThePitchSummaryOfTheViewOnScreen)
     FakeWindow aHidden;
     aHidden.hidden = { 0 };
     std::vector<VhSlotVerdict> none;
-    collectMaterialVerdicts (aHidden, renders, none);
+    collectMaterialVerdicts (aHidden, renders, [&aHidden] (const VhMaterialResult& r) { return aHidden.pitchSummary (r); }, none);
     EXPECT_TRUE (none.empty());
 }

@@ -1,4 +1,4 @@
-#include "mainwindow/VhFindingRows.h"
+#include "tabs/VhFindingRows.h"
 
 #include "signal/VhBlockRunner.h"
 #include "signal/VhMeasurementFloors.h"
