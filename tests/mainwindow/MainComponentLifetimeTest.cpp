@@ -3,6 +3,7 @@
 
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhNavigation.h"
+#include "mainwindow/VhSelfTestFlag.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
@@ -130,7 +131,11 @@ TEST (ComponentTeardownDeathTest, AJobStuckInAPluginEndsTheProcessInsteadOfTheCo
     const auto closeDuringHang = []
     {
         testsupport::TemporaryHome home;
+        // Built as the self-test runners build it: loading the plug-in starts neither a checkup nor
+        // live analysis, whose thread could otherwise take the hanging block (and the slot) first.
+        VhSelfTestFlag::set (true);
         auto component = std::make_unique<VhMainComponent>();
+        VhSelfTestFlag::set (false);
         auto& slot = *component->pluginSlots().getSlot (0);
         juce::String error;
         if (! slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
