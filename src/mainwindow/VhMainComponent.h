@@ -157,13 +157,11 @@ public:
     bool isSlotShown (int index) const override;
     int slotCount() const override;
 
-    // -- View-state queries and settings snapshots
+    // -- Queries
 
     int slotTestType (int slot) const override;
     /** Any current list of the precision runs holds a result (decay, ESS, 2D and waveform do not count). */
     bool hasAnyResult() const;
-
-    // -- Result lookups
 
     /** The chart's seek callback: starts playback at the time it is given. */
     std::function<void (double)> makeRebuildCallback();
@@ -250,9 +248,6 @@ public:
     bool loadPluginIntoSlot (int slot, const juce::String& path, juce::String& error);
     bool keyPressed (const juce::KeyPress& key) override;
 
-    // -- Chart feed and distortion charts
-
-
     // -- Metrics and verdicts
 
     /** Empties the list and fills it with the headline numbers of the shown tab: one group per
@@ -283,12 +278,7 @@ public:
     void showChannelPicker();
 
     // -- Painting, strip, verdict box and explanation
-    // VhMainComponentPaint*.cpp, VhMainComponentVerdictBox.cpp, VhMainComponentExplanation.cpp
-    /** Shows the page child, or the chart with its metrics strip and verdict box, gives the
-        children their content (the page's, the readouts', the badges', the navigation's and the
-        chips) and lays the window out again for it. */
-    void handOutContent();
-    /** The face of PARAMS and STORE. */
+    // VhMainComponentContent.cpp, VhMainComponentPainting.cpp, VhMainComponentExplanation.cpp
     /** Opens the explanation card of a readout and rings its markers on the chart. */
     void showExplanation (const VhExplainTarget& target);
     /** Opens the explanation of the shown tab's readout with that label (any letter case), or
@@ -313,8 +303,7 @@ public:
     void runPageAction (int code);
     void runPageCommand (VhPageCommand command);
 
-
-    // -- Pages, checkup and shootout
+    // -- Listening, file drops and findings
     // The tabs' file choosers, live analysis after an input change, listening, file drops
     // (VhMainComponentMaterial.cpp, VhListening, VhMainComponentDrops.cpp).
     /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
@@ -325,14 +314,12 @@ public:
     /** The SOFTWARE or STRESS page of the shown tab: a card per shown slot's result. */
     VhFindingsContent findingsContent() const;
 
-    // -- Stored curves, exports, help and overlays
+    // -- Help and tips
     /** The help of a setting chip, as the shown tab and view mean it. */
     VhHelpEntry chipHelp (const juce::String& chip) const;
     // tooltips (VhMainComponentTips.cpp)
     /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
     void updateHoverHelp (juce::Point<float> pointer);
-    // updates, about box and audio output (VhMainComponentServices.cpp)
-    // hardware insert and audio output
 
     // -- Window state for the self-test runners and the tests: what they read, and the changes
     //    they make without going through the pointer or a menu
@@ -384,9 +371,6 @@ public:
 
     // Layout as the last resized() left it.
     const VhWindowLayout& getLayout() const noexcept { return layout; }
-
-    // Updates.
-    // Exports.
 
     // -- Changes for the self-test runners and the tests: each sets its state alone, without
     //    what the user's way there also does (selectTab, showOverviewPage, a chip's picker, ...)
@@ -459,8 +443,6 @@ private:
     juce::String runTitle;         // stage text of the running tab job
     VhProgressSmoothing progress;
 
-    // -- data: live
-
     // -- data: painting
     std::unique_ptr<VhChartBadges> chartBadges; // LIVE and listening, over the chart page
 
@@ -483,6 +465,10 @@ private:
     // -- data: overlays
     VhWindowOverlays overlays; // the cards, veils and tips over the children
 
+    /** Shows the page child, or the chart with its metrics strip and verdict box, gives the
+        children their content (the page's, the readouts', the badges', the navigation's and the
+        chips) and lays the window out again for it. */
+    void handOutContent();
     /** Ends the worker threads before anything they touch goes; see the destructor. */
     void stopWorkerThreads();
     void wireChildren();
