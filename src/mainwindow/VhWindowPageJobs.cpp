@@ -1,7 +1,6 @@
 #include "mainwindow/VhWindowPageJobs.h"
 
 #include "mainwindow/VhMainComponent.h"
-#include "mainwindow/VhTestedAsSummary.h"
 
 VhWindowPageJobs::VhWindowPageJobs (VhMainComponent& component) : main (component), pageJobs (component, *this)
 {
@@ -79,11 +78,6 @@ const std::array<VhTypePlan, 2>& VhWindowPageJobs::typePlans() const
 void VhWindowPageJobs::promoteTypePlans (const std::array<VhTypePlan, 2>& plans)
 {
     main.slotRecords->promoteTypePlans (plans);
-}
-
-juce::String VhWindowPageJobs::testedAsSummary (const VhTypePlan& plan) const
-{
-    return ::testedAsSummary (plan);
 }
 
 void VhWindowPageJobs::openEditor (VhPluginSlot& slot)

@@ -26,7 +26,6 @@ public:
     const std::array<bool, 2>& slotTypeChosen() const override;
     const std::array<VhTypePlan, 2>& typePlans() const override;
     void promoteTypePlans (const std::array<VhTypePlan, 2>& plans) override;
-    juce::String testedAsSummary (const VhTypePlan& plan) const override;
     void openEditor (VhPluginSlot& slot) override;
     bool isSelfTest() const override;
     void restartLive (bool reprepare) override;

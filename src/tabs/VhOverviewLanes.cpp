@@ -9,6 +9,7 @@
 #include "tabs/VhHonestyTab.h"
 #include "tabs/VhSoftwareTab.h"
 #include "tabs/VhStressTab.h"
+#include "tabs/VhTestedAsSummary.h"
 #include "tabs/VhYourAudioTab.h"
 #include "verdicts/VhCheckupSummary.h"
 #include "verdicts/VhMeasuredAt.h"
@@ -113,7 +114,7 @@ VhOverviewLane VhPageJobs::overviewLane (int slotIndex) const
     lane.editorOpen = slot.isMemberEditorOpen (0);
 
     const auto cards = overviewCards (slotIndex);
-    auto testedAs = window.testedAsSummary (plan);
+    auto testedAs = testedAsSummary (plan);
     const bool levelDriven = plan.type >= VhPluginType::Clipper && plan.type <= VhPluginType::Compressor;
     if (! cards.empty() && ! levelDriven)
         testedAs = "tested as " + pluginTypeName (plan.type);

@@ -47,8 +47,6 @@ public:
     virtual const std::array<VhTypePlan, 2>& typePlans() const = 0;
     /** Takes a finished checkup's plans over as the slots' current ones. */
     virtual void promoteTypePlans (const std::array<VhTypePlan, 2>& plans) = 0;
-    /** One line under a slot's overview column after a checkup; empty for General. */
-    virtual juce::String testedAsSummary (const VhTypePlan& plan) const = 0;
     /** Opens the plug-in's editor once a running render lets go of its slot. */
     virtual void openEditor (VhPluginSlot& slot) = 0;
     virtual bool isSelfTest() const = 0;

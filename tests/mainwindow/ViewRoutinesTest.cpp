@@ -5,7 +5,7 @@
 #include "analyzers/VhDistortionOnset.h"
 #include "charts/VhChartPoints.h"
 #include "mainwindow/VhMainComponent.h"
-#include "mainwindow/VhTestedAsSummary.h"
+#include "tabs/VhTestedAsSummary.h"
 #include "signal/VhResultLists.h"
 #include "mainwindow/VhSettingsSnapshot.h"
 #include "support/TemporaryHome.h"

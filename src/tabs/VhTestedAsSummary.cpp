@@ -1,4 +1,4 @@
-#include "mainwindow/VhTestedAsSummary.h"
+#include "tabs/VhTestedAsSummary.h"
 
 #include "analyzers/VhDistortionOnset.h"
 #include "core/VhPluginType.h"
