@@ -29,16 +29,6 @@ std::unique_ptr<VhSettings> openSettings (bool selfTest)
 VhMainComponent::VhMainComponent()
     : selfTest (VhSelfTestFlag::isSet())
 {
-    tabViews = makeTabViews (*this);
-    pageJobHost = std::make_unique<VhWindowPageJobs> (*this);
-    referenceCurves = std::make_unique<VhCurveStore> (
-        VhCurveStore::Window { *this, [this]() -> VhTabView& { return shownTab(); },
-                               [this] { return ! overviewShown && ! shootoutShown; },
-                               [this] {
-                                   rebuildChart();
-                                   repaint();
-                               } },
-        *this);
     settings = openSettings (selfTest);
     slotManager = std::make_unique<VhSlotManager>();
     updateOffering = std::make_unique<VhUpdateOffer> (*this, *settings);
@@ -60,9 +50,22 @@ VhMainComponent::VhMainComponent()
     scanner->onScanFinished = postRepaint;
 
     wireChildren();
+    // The tabs hold their context for their whole life: it answers with what was built above.
+    tabHost = std::make_unique<VhWindowTabContext> (VhWindowTabContext::Parts {
+        *state, *settings, *slotManager, *slotRecords, *engine, *auditionEngine, *live, *listen, *chartView, *this });
+    tabViews = makeTabViews (*tabHost);
+    pageJobHost = std::make_unique<VhWindowPageJobs> (*this);
+    referenceCurves = std::make_unique<VhCurveStore> (
+        VhCurveStore::Window { *this, [this]() -> VhTabView& { return shownTab(); },
+                               [this] { return state->isChartShown(); },
+                               [this] {
+                                   rebuildChart();
+                                   repaint();
+                               } },
+        *tabHost);
     windowExports = std::make_unique<VhWindowExports> (VhWindowExportsLinks {
-        *this, *this, tabViews, *chartView, [this] { return currentTab; },
-        [this] { return overviewShown || shootoutShown; }, [this] { return hasAnyResult(); },
+        *this, *tabHost, tabViews, *chartView, [this] { return state->currentTab(); },
+        [this] { return ! state->isChartShown(); }, [this] { return hasAnyResult(); },
         [this] {
             std::vector<VhMetricGroup> groups;
             return collectMetrics (groups);
@@ -122,7 +125,7 @@ void VhMainComponent::wireChildren()
             overlays.tip->offerFrom (source, id, { text, detail }, area);
         };
     }
-    slotStrip->setTypeAccess ([this] (int slot) { return slotTestType (slot); },
+    slotStrip->setTypeAccess ([this] (int slot) { return slotRecords->testType (slot); },
                               [this] (int slot, int type) {
                                   if (slotRecords->setTestType (slot, type))
                                       contentChanged();
@@ -216,10 +219,10 @@ void VhMainComponent::wireLive()
     window.measurementRunning = [this] { return measurementRunning(); };
     window.anySlotTakesAudio = [this] { return slotRecords->anySlotTakesAudio(); };
     window.prepareSlots = [this] { return prepareLoadedSlots (false); };
-    window.overviewShown = [this] { return overviewShown; };
-    window.shootoutShown = [this] { return shootoutShown; };
+    window.overviewShown = [this] { return state->isOverviewShown(); };
+    window.shootoutShown = [this] { return state->isShootoutShown(); };
     window.shownTab = [this]() -> VhTabView& { return shownTab(); };
-    window.channelMode = [this] { return channelMode; };
+    window.channelMode = [this] { return state->channelMode(); };
     window.startTicks = [this] { startTimer (50); };
     window.stopTicks = [this] { stopTimer(); };
     window.storeMeasuredTraces = [this] { referenceCurves->storeMeasuredTraces(); };
@@ -228,8 +231,8 @@ void VhMainComponent::wireLive()
 
     VhHardwareInserts::Window links;
     links.measurementRunning = [this] { return measurementRunning(); };
-    links.sampleRate = [this] { return sampleRate; };
-    links.setSampleRate = [this] (double rate) { sampleRate = rate; };
+    links.sampleRate = [this] { return state->sampleRate(); };
+    links.setSampleRate = [this] (double rate) { state->setSampleRate (rate); };
     links.stopTicks = [this] { stopTimer(); };
     links.contentChanged = [this] { contentChanged(); };
     hardware = std::make_unique<VhHardwareInserts> (*slotManager, *auditionEngine, *engine, *live, *this, std::move (links));

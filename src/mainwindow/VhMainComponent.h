@@ -18,7 +18,6 @@
 #include "core/VhPluginScanner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
-#include "mainwindow/VhAudioChoosers.h"
 #include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhChartBadges.h"
 #include "mainwindow/VhChipStrip.h"
@@ -43,7 +42,9 @@
 #include "mainwindow/VhWindowOverlays.h"
 #include "mainwindow/VhWindowPageJobs.h"
 #include "mainwindow/VhVerdictBoxView.h"
+#include "mainwindow/VhViewState.h"
 #include "mainwindow/VhWindowExports.h"
+#include "mainwindow/VhWindowTabContext.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -100,8 +101,7 @@
     checks for no update and works on a throw-away copy of the settings file. */
 class VhMainComponent : public juce::Component,
                         public juce::FileDragAndDropTarget,
-                        public juce::Timer,
-                        public VhTabContext
+                        public juce::Timer
 {
 public:
     VhMainComponent();
@@ -115,7 +115,7 @@ public:
     /** Shows a tab. Leaves the pages, saves the view state and rebuilds the chart. */
     void selectTab (VhTab tab);
     /** The object of the shown tab (currentTab), which answers for its views. */
-    VhTabView& shownTab() const { return *tabViews[(size_t) vhTabIndex (currentTab)]; }
+    VhTabView& shownTab() const { return *tabViews[(size_t) vhTabIndex (state->currentTab())]; }
     /** The object of one tab, by its class: tab<VhFrequencyTab>(). */
     template <typename Tab>
     Tab& tab() const
@@ -128,7 +128,7 @@ public:
     /** The shown tab, in its current mode, has a result to show or export. */
     bool hasCurrentResult() const;
     bool isSelfTest() const noexcept { return selfTest; }
-    bool measurementRunning() const override;
+    bool measurementRunning() const;
 
     // Callbacks the constructor wires.
     void onSlotsChanged();
@@ -153,13 +153,9 @@ public:
     /** Empties every current and held list, the stored curves and the snapshots; back to the
         overview page. A running job is left alone. */
     void clearAllResults();
-    /** Whether results of this slot index are drawn. */
-    bool isSlotShown (int index) const override;
-    int slotCount() const override;
 
     // -- Queries
 
-    int slotTestType (int slot) const override;
     /** Any current list of the precision runs holds a result (decay, ESS, 2D and waveform do not count). */
     bool hasAnyResult() const;
 
@@ -209,9 +205,9 @@ public:
     bool prepareSlot (VhPluginSlot& slot, bool sayWhenBusy);
     /** The shown tab's precision measurement: refused with a toast when the tab cannot run, else
         the plug-ins are prepared and the tab's job starts on the measurement engine. */
-    void startMeasurement() override;
+    void startMeasurement();
     /** startMeasurement when no job runs and a slot is loaded. */
-    void measureIfIdle() override;
+    void measureIfIdle();
     /** MEASURE, ENTER and the measure command: cancels a running job, else measures the tab. */
     void runPrimaryAction();
     /** The progress the MEASURE button and the progress card show, 0..1: the smoothed progress
@@ -223,14 +219,7 @@ public:
         refused it. */
     bool startTabJob (const VhRunContext& run);
     /** The end of every completion: the progress timer stops, the chart follows, all repaints. */
-    void finishRun() override;
-    void clearChartPointer() override;
-    /** Live analysis stops where the shown view has no live mode and starts where it may. */
-    void liveModeChanged() override { live->modeChanged(); }
-    void chooseAudioFile (VhAudioFileKind kind, const juce::File& startFolder,
-                          std::function<void (const juce::File&)> chosen) override;
-    void inputChangedLive (bool liveView) override { live->inputChanged (liveView); }
-    void viewChangedLive() override { live->viewChanged(); }
+    void finishRun();
 
     // -- Main timer, progress and tips
     /** One step of the shown progress towards the engine's. */
@@ -263,17 +252,17 @@ public:
     /** Every chip of the shown view, in order, with the rarely changed ones marked. */
     std::vector<Chip> allChips();
     void showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices, int currentIndex,
-                           std::function<void (int)> chosen) override;
+                           std::function<void (int)> chosen);
     void showPresetMenu (const juce::String& question, const juce::String& explanation, const double* presets, int count,
-                         double current, std::function<juce::String (double)> format, std::function<void (double)> set) override;
-    void addHeatRangeChip (std::vector<Chip>& chips) override;
+                         double current, std::function<juce::String (double)> format, std::function<void (double)> set);
+    void addHeatRangeChip (std::vector<Chip>& chips);
     /** Opens a filled picker at the open chip of the chip strip. */
-    void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen) override;
-    void afterChipChange (int followUps) override;
+    void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen);
+    void afterChipChange (int followUps);
 
     // The chips every tab shows, and those of the tabs that still build theirs here.
     Chip rateChip();
-    Chip channelChip() override;
+    Chip channelChip();
     Chip chainsChip();
     void showChannelPicker();
 
@@ -306,8 +295,6 @@ public:
     // -- Listening, file drops and findings
     // The tabs' file choosers, live analysis after an input change, listening, file drops
     // (VhMainComponentMaterial.cpp, VhListening, VhMainComponentDrops.cpp).
-    /** SPACE, LISTEN: stops listening, or starts render playback or live monitoring. */
-    void toggleListening() override { listen->toggle(); }
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     // software and stress findings (VhMainComponentFindings.cpp)
@@ -325,11 +312,10 @@ public:
     //    they make without going through the pointer or a menu
 
     // Owned objects the runners and the tests drive.
-    VhMeasurementEngine& measurementEngine() const noexcept override { return *engine; }
-    VhLiveEngine& liveAnalysisEngine() const noexcept override { return live->engine(); }
-    VhAuditionEngine& auditionPlayer() const noexcept override { return *auditionEngine; }
-    VhSettings& settingsStore() const noexcept override { return *settings; }
-    VhSlotManager& pluginSlots() const noexcept override { return *slotManager; }
+    /** The window's objects as its tabs see them: the engines, the slots, the settings file. */
+    VhWindowTabContext& tabContext() const noexcept { return *tabHost; }
+    /** The shown tab and page, the rate and channel, and the rest of the view state. */
+    VhViewState& viewState() const noexcept { return *state; }
     /** What the window knows per slot: keys, test types, type plans, settings snapshots. */
     VhSlotRecords& slotRecordStore() const noexcept { return *slotRecords; }
     VhChartView& chart() const noexcept { return *chartView; }
@@ -345,8 +331,6 @@ public:
     VhHardwareInserts& hardwareInserts() const noexcept { return *hardware; }
     /** The smoothing behind the shown progress. */
     VhProgressSmoothing& progressSmoothing() noexcept { return progress; }
-    /** The live magnitude view's y range between rebuilds. */
-    VhStickyRange& liveMagnitudeRangeHold() noexcept override { return live->magnitudeRange(); }
     /** The update check, its banner and the about box. */
     VhUpdateOffer& updateOffer() const noexcept { return *updateOffering; }
     /** STORE, its menu and the stored curves on the chart. */
@@ -355,35 +339,10 @@ public:
     const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
     const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
 
-    // View state.
-    VhTab getCurrentTab() const noexcept { return currentTab; }
-    bool isOverviewShown() const noexcept { return overviewShown; }
-    bool isShootoutShown() const noexcept { return shootoutShown; }
-    bool isDeckShown() const noexcept { return deckShown; }
-    double getSampleRate() const noexcept override { return sampleRate; }
-    int getChannelMode() const noexcept override { return channelMode; }
-    double getHeatRangeDb() const noexcept override { return heatRangeDb; }
-    int getHeatSlot() const noexcept { return heatSlot; }
-    int getSelectedSlot() const noexcept override { return selectedSlot; }
-    bool isAxisSnapOn() const noexcept { return axisSnap; }
-    bool isLiveOn() const noexcept override { return live->isOn(); }
     const juce::String& getRunTitle() const noexcept { return runTitle; }
 
     // Layout as the last resized() left it.
     const VhWindowLayout& getLayout() const noexcept { return layout; }
-
-    // -- Changes for the self-test runners and the tests: each sets its state alone, without
-    //    what the user's way there also does (selectTab, showOverviewPage, a chip's picker, ...)
-
-    /** Makes the tab the current one; the pages, live analysis and the saved state stay. */
-    void setCurrentTab (VhTab tab) noexcept override { currentTab = tab; }
-    void setOverviewShown (bool shown) noexcept { overviewShown = shown; }
-    void setShootoutShown (bool shown) noexcept { shootoutShown = shown; }
-    void setDeckShown (bool shown) noexcept { deckShown = shown; }
-    void setSampleRate (double rate) noexcept { sampleRate = rate; }
-    void setChannelMode (int mode) noexcept { channelMode = mode; }
-    void setHeatRangeDb (double range) noexcept { heatRangeDb = range; }
-    void setSelectedSlot (int slot) noexcept { selectedSlot = slot; }
 
 private:
     // =====================================================================================
@@ -396,11 +355,10 @@ private:
     VhWindowLayout layout;
 
     // -- data: construction (in creation order where one depends on another)
-    double heatRangeDb = 200.0;
-    int heatSlot = -1;
+    std::unique_ptr<VhViewState> state = std::make_unique<VhViewState>(); // what it shows and measures with
+    std::unique_ptr<VhWindowTabContext> tabHost; // the window as its tabs see it
     std::unique_ptr<VhHardwareInserts> hardware; // outboard gear in a slot, and its loop latency
     VhSlotChangeTracker slotChanges;
-    bool axisSnap = true;
     std::unique_ptr<VhWindowPageJobs> pageJobHost; // the checkup, the shootout and their pages
 
     std::unique_ptr<VhSettings> settings;
@@ -412,16 +370,7 @@ private:
     std::array<std::unique_ptr<VhTabView>, vhTabCount> tabViews;
     std::unique_ptr<VhCurveStore> referenceCurves;
 
-    // -- data: view state (persisted under the "m." keys; defaults are the reset's values)
-    VhTab currentTab = vhTabTable().front().tab; // "m.tab", its index in tab order
-    bool overviewShown = true;        // "m.overview" (with shootoutShown when saved)
-    bool shootoutShown = false;
-    bool deckShown = false;           // "m.deck"
-    double sampleRate = 48000.0;      // "m.sampleRate", every tab alike
-    int channelMode = 0;              // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
     std::unique_ptr<VhLiveControl> live; // LIVE, its engine and its pace ("m.live.speed")
-    // Not persisted.
-    int selectedSlot = -1;            // the slot single-slot views show, -1 none
 
     // Per slot (0 A, 1 B).
     std::unique_ptr<VhSlotRecords> slotRecords;
@@ -450,8 +399,6 @@ private:
     std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons
 
     // -- data: pages
-    // audio input, listening and drops
-    VhAudioFileChoosers audioChoosers { *this };
     // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
     std::unique_ptr<VhEditorOpener> editorOpener;
     // The chart page's verdict box and metrics strip, the SOFTWARE and STRESS pages and the

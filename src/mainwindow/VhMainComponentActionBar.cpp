@@ -25,15 +25,15 @@ void drawTrackedLabel (juce::Graphics& g, const juce::String& text, Rectangle<fl
 
 bool isMeasuringTab (const VhMainComponent& c)
 {
-    return ! c.isOverviewShown() && ! c.isShootoutShown();
+    return c.viewState().isChartShown();
 }
 
 void paintLiveButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box)
 {
     // Live analysis runs on the overview too, measuring the curve, and the button says so.
-    const auto offered = c.isOverviewShown() || (isMeasuringTab (c) && c.shownTab().offersLive());
-    const auto applicable = offered && c.pluginSlots().loadedSlotCount() > 0;
-    const auto running = c.isLiveOn() && applicable && (c.isOverviewShown() || c.shownTab().viewRunsLive());
+    const auto offered = c.viewState().isOverviewShown() || (isMeasuringTab (c) && c.shownTab().offersLive());
+    const auto applicable = offered && c.tabContext().pluginSlots().loadedSlotCount() > 0;
+    const auto running = c.liveControl().isOn() && applicable && (c.viewState().isOverviewShown() || c.shownTab().viewRunsLive());
 
     if (running)
     {
@@ -54,7 +54,7 @@ void paintLiveButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> bo
 void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
 {
     const auto progress = c.shownProgress();
-    const auto loaded = c.pluginSlots().loadedSlotCount();
+    const auto loaded = c.tabContext().pluginSlots().loadedSlotCount();
 
     if (c.measurementRunning())
     {
@@ -68,9 +68,9 @@ void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float>
         return;
     }
 
-    const auto label = c.isOverviewShown() ? "CHECKUP" : (c.isShootoutShown() ? "RE-RUN" : "MEASURE");
-    const auto enabled = c.isShootoutShown() ? loaded >= 2
-                                         : loaded >= 1 && (c.isOverviewShown() || c.shownTab().hasMeasurement());
+    const auto label = c.viewState().isOverviewShown() ? "CHECKUP" : (c.viewState().isShootoutShown() ? "RE-RUN" : "MEASURE");
+    const auto enabled = c.viewState().isShootoutShown() ? loaded >= 2
+                                         : loaded >= 1 && (c.viewState().isOverviewShown() || c.shownTab().hasMeasurement());
     ZuHouseTheme::drawAccentButton (g, box, enabled, enabled && hovered ? 1.0f : 0.0f, ZuColours::accent);
     drawTrackedLabel (g, label, box, 13, 1.6f, enabled ? ZuColours::text : ZuColours::dim);
 }
@@ -122,7 +122,7 @@ void paintExportButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> 
 
 void paintCheckupButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
 {
-    const auto enabled = c.pluginSlots().loadedSlotCount() > 0 && ! c.measurementRunning();
+    const auto enabled = c.tabContext().pluginSlots().loadedSlotCount() > 0 && ! c.measurementRunning();
     ZuHouseTheme::drawTogglePill (g, box, 5, 0.0f, ZuColours::accent, enabled && hovered ? 1.0f : 0.0f);
     drawTracked (g, "CHECKUP", box, 12, 700, 1.4f, buttonTextColour (false, enabled, hovered));
 }
@@ -139,7 +139,8 @@ void paintHelpButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> bo
 
 void paintParamsButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
 {
-    drawBarButton (g, box, "PARAMS", c.isDeckShown(), c.pluginSlots().loadedSlotCount() > 0 || c.isDeckShown(), hovered);
+    const auto deckShown = c.viewState().isDeckShown();
+    drawBarButton (g, box, "PARAMS", deckShown, c.tabContext().pluginSlots().loadedSlotCount() > 0 || deckShown, hovered);
 }
 
 void paintStoreButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
@@ -213,7 +214,7 @@ void VhMainComponent::wireActionBar()
           [this] { live->toggle(); } },
         { "measure", paintPrimaryButton,
           [this] {
-              if (overviewShown && ! measurementRunning())
+              if (state->isOverviewShown() && ! measurementRunning())
                   startCheckup (false);
               else
                   runPrimaryAction();

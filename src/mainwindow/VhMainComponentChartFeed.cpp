@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <limits>
 
-void VhMainComponent::clearChartPointer()
-{
-    chartView->clearPointerState();
-}
-
 void VhMainComponent::rebuildChart()
 {
-    auto model = freshChartModel (sampleRate);
+    auto model = freshChartModel (state->sampleRate());
 
     // A tab switch (and whatever else sets the snap flag) starts the live range afresh.
-    if (axisSnap)
+    if (state->isAxisSnapOn())
     {
         live->magnitudeRange().forget();
-        axisSnap = false;
+        state->setAxisSnap (false);
     }
 
     shownTab().addChart (model);

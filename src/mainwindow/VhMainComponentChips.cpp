@@ -8,7 +8,7 @@
 std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
 {
     std::vector<Chip> chips;
-    if (overviewShown || shootoutShown)
+    if (! state->isChartShown())
     {
         chips.push_back (rateChip());
         markRareChips (chips);
@@ -23,7 +23,7 @@ std::vector<VhMainComponent::Chip> VhMainComponent::allChips()
     if (slotRecords->slotHasPlugin (0) && slotRecords->slotHasPlugin (1))
         chips.push_back (chainsChip());
     if (tab.hasSpeedChip())
-        chips.push_back (live->speedChip (*this));
+        chips.push_back (live->speedChip (*tabHost));
 
     markRareChips (chips);
     return chips;
@@ -56,27 +56,27 @@ void VhMainComponent::showPresetMenu (const juce::String& question, const juce::
 
 void VhMainComponent::addHeatRangeChip (std::vector<Chip>& chips)
 {
-    Chip range { "RANGE", juce::String ((int) heatRangeDb) + " dB" };
+    Chip range { "RANGE", juce::String ((int) state->heatRangeDb()) + " dB" };
     range.onClick = [this] {
         static constexpr double spans[] = { 60, 100, 140, 200 };
         showPresetMenu ("HOW MANY dB THE COLOURS SPAN", "red = the loudest cell, blue = this far below it", spans, 4,
-                        heatRangeDb, [] (double v) { return juce::String ((int) v) + " dB"; },
+                        state->heatRangeDb(), [] (double v) { return juce::String ((int) v) + " dB"; },
                         [this] (double v) {
-                            heatRangeDb = v;
-                            afterChipChange (followChart);
+                            state->setHeatRangeDb (v);
+                            afterChipChange (VhChipKit::followChart);
                         });
     };
     chips.push_back (std::move (range));
 
     if (! (slotRecords->slotHasPlugin (0) && slotRecords->slotHasPlugin (1)))
         return;
-    Chip map { "MAP", heatSlot == 1 ? "B" : "A" };
+    Chip map { "MAP", state->heatSlot() == 1 ? "B" : "A" };
     map.onClick = [this] {
         showChoicePicker ("WHICH SLOT'S MAP IS DRAWN",
                           { { 0, "A", "the map of the plugin in slot A" }, { 0, "B", "the map of the plugin in slot B" } },
-                          heatSlot == 1 ? 1 : 0, [this] (int index) {
-                              heatSlot = index;
-                              afterChipChange (followChart);
+                          state->heatSlot() == 1 ? 1 : 0, [this] (int index) {
+                              state->setHeatSlot (index);
+                              afterChipChange (VhChipKit::followChart);
                           });
     };
     chips.push_back (std::move (map));
@@ -84,19 +84,19 @@ void VhMainComponent::addHeatRangeChip (std::vector<Chip>& chips)
 
 void VhMainComponent::afterChipChange (int followUps)
 {
-    if ((followUps & followFreshRange) != 0)
-        axisSnap = true;
-    if ((followUps & followPointer) != 0)
+    if ((followUps & VhChipKit::followFreshRange) != 0)
+        state->setAxisSnap (true);
+    if ((followUps & VhChipKit::followPointer) != 0)
         chartView->clearPointerState();
-    if ((followUps & followLive) != 0 && live->isOn())
+    if ((followUps & VhChipKit::followLive) != 0 && live->isOn())
         live->syncSettings();
-    if ((followUps & followRestart) != 0 && live->isOn())
+    if ((followUps & VhChipKit::followRestart) != 0 && live->isOn())
         live->restart (true);
-    if ((followUps & followChart) != 0)
+    if ((followUps & VhChipKit::followChart) != 0)
         rebuildChart();
     else
         handOutContent();
-    if ((followUps & followSave) != 0)
+    if ((followUps & VhChipKit::followSave) != 0)
         saveMainState();
     repaint();
 }

@@ -7,16 +7,16 @@ VhMainComponent::Chip VhMainComponent::rateChip()
 {
     // The single-tone or single-sweep result on screen names the rate it ran at.
     const auto* shown = shownTab().shownSingleRun();
-    Chip chip { "RATE", formatRateKHz (shown != nullptr ? shown->sampleRate : sampleRate) };
+    Chip chip { "RATE", formatRateKHz (shown != nullptr ? shown->sampleRate : state->sampleRate()) };
     if (hardware->slotHoldsInsert (0) || hardware->slotHoldsInsert (1))
         chip.lockedText = "SET BY INTERFACE";
     chip.onClick = [this] {
         static constexpr double rates[] = { 44100, 48000, 88200, 96000, 176400, 192000 };
         showPresetMenu ("WHICH RATE THE PLUGIN RUNS AT", "the sample rate the plugin is prepared at for every run", rates, 6,
-                        sampleRate, [] (double r) { return formatRateKHz (r); },
+                        state->sampleRate(), [] (double r) { return formatRateKHz (r); },
                         [this] (double r) {
-                            sampleRate = r;
-                            afterChipChange (followRestart);
+                            state->setSampleRate (r);
+                            afterChipChange (VhChipKit::followRestart);
                         });
     };
     return chip;
@@ -24,7 +24,7 @@ VhMainComponent::Chip VhMainComponent::rateChip()
 
 VhMainComponent::Chip VhMainComponent::channelChip()
 {
-    Chip chip { "CHANNEL", channelModeName (channelMode) };
+    Chip chip { "CHANNEL", channelModeName (state->channelMode()) };
     chip.onClick = [this] { showChannelPicker(); };
     return chip;
 }
@@ -49,15 +49,16 @@ void VhMainComponent::showChannelPicker()
     for (const auto& row : rows)
     {
         ZuPopup::Choice choice ((int) picker.choices.size() + 1, row.label, row.explanation);
-        choice.current = row.mode == channelMode;
+        choice.current = row.mode == state->channelMode();
         picker.choices.push_back (std::move (choice));
     }
     openChipPicker (std::move (picker), [this] (int id) {
         if (id < 1 || id > (int) std::size (rows))
             return;
-        channelMode = rows[id - 1].mode;
+        state->setChannelMode (rows[id - 1].mode);
         // Live analysis has no stereo pass: it reads the left path then.
-        live->engine().setChannelMode (channelMode == VhChannelMode::stereo ? VhChannelMode::left : channelMode);
+        const auto mode = state->channelMode();
+        live->engine().setChannelMode (mode == VhChannelMode::stereo ? VhChannelMode::left : mode);
         afterChipChange (0);
     });
 }
@@ -78,7 +79,7 @@ VhMainComponent::Chip VhMainComponent::chainsChip()
                               slotManager->rebuildDifference();
                               if (slotManager->onChange)
                                   slotManager->onChange();
-                              afterChipChange (followRestart | followChart);
+                              afterChipChange (VhChipKit::followRestart | VhChipKit::followChart);
                           });
     };
     return chip;

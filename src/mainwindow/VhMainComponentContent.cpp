@@ -10,9 +10,9 @@ void VhMainComponent::handOutContent()
 {
     enum class Page { overview, shootout, resultView, chart, empty };
     auto page = Page::empty;
-    if (overviewShown)
+    if (state->isOverviewShown())
         page = Page::overview;
-    else if (shootoutShown)
+    else if (state->isShootoutShown())
         page = Page::shootout;
     else if (shownTab().drawsOwnPage() && hasCurrentResult())
         page = Page::resultView;
@@ -58,18 +58,18 @@ void VhMainComponent::handOutContent()
     }
 
     VhChartBadgesContent badges;
-    badges.liveShown = ! overviewShown && ! shootoutShown && live->isOn() && live->engine().isActive();
+    badges.liveShown = state->isChartShown() && live->isOn() && live->engine().isActive();
     badges.listening = auditionEngine->isPlaying() ? auditionEngine->getSource() : -1;
     chartBadges->setContent (badges);
 
     VhNavigationContent navigationShows;
-    navigationShows.overviewShown = overviewShown;
-    navigationShows.shootoutShown = shootoutShown;
-    navigationShows.currentTab = currentTab;
+    navigationShows.overviewShown = state->isOverviewShown();
+    navigationShows.shootoutShown = state->isShootoutShown();
+    navigationShows.currentTab = state->currentTab();
     VhTabRowFacts facts;
-    facts.group = shootoutShown ? 2 : vhTabEntry (currentTab).railGroup;
-    facts.currentTab = currentTab;
-    facts.shootoutShown = shootoutShown;
+    facts.group = state->isShootoutShown() ? 2 : vhTabEntry (state->currentTab()).railGroup;
+    facts.currentTab = state->currentTab();
+    facts.shootoutShown = state->isShootoutShown();
     facts.loadedSlots = slotManager->loadedSlotCount();
     facts.anySlotIsInstrument = slotRecords->anySlotIsInstrument();
     facts.materialSignal = tab<VhYourAudioTab>().materialSignal();

@@ -3,6 +3,6 @@
 VhFindingsContent VhMainComponent::findingsContent() const
 {
     VhFindingsContent content;
-    shownTab().fillFindingsPage (content, [this] (int slot) { return slotRecords->settingsChangedSince (slot, tabTitle (currentTab)); });
+    shownTab().fillFindingsPage (content, [this] (int slot) { return slotRecords->settingsChangedSince (slot, tabTitle (state->currentTab())); });
     return content;
 }

@@ -2,5 +2,5 @@
 
 VhHelpEntry VhMainComponent::chipHelp (const juce::String& chip) const
 {
-    return chipHelpFor (chip, { .tab = currentTab, .materialView = tab<VhYourAudioTab>().materialView(), .distortionKind = tab<VhDistortionTab>().kind() });
+    return chipHelpFor (chip, { .tab = state->currentTab(), .materialView = tab<VhYourAudioTab>().materialView(), .distortionKind = tab<VhDistortionTab>().kind() });
 }

@@ -27,16 +27,16 @@ void VhMainComponent::resized()
     int y = topHeight;
     int w = W - 180;
 
-    if (deckShown)
+    if (state->isDeckShown())
     {
         const int k = std::min (w, deckWidth);
         paramDeck->setBounds (W - 12 - k, topHeight, k, d);
         w -= k;
         w -= std::min (w, deckGap);
     }
-    paramDeck->setVisible (deckShown);
+    paramDeck->setVisible (state->isDeckShown());
 
-    if (! overviewShown)
+    if (! state->isOverviewShown())
     {
         const int s = std::min (d, tabStripHeight);
         navigation->setTabStrip (juce::Rectangle<int> (contentX, topHeight, w, s).toFloat());
@@ -79,7 +79,7 @@ void VhMainComponent::resized()
 
 void VhMainComponent::toggleParamDeck()
 {
-    deckShown = ! deckShown;
+    state->setDeckShown (! state->isDeckShown());
     resized();
     rebuildChart();
     repaint();

@@ -7,7 +7,7 @@ std::vector<VhMetricGroup>& VhMainComponent::collectMetrics (std::vector<VhMetri
     groups.clear();
     shownTab().collectMetrics (groups);
     if (! shownTab().showsLiveResults())
-        markSettingsChanged (groups, [this] (int slot) { return slotRecords->settingsChangedSince (slot, tabTitle (currentTab)); });
+        markSettingsChanged (groups, [this] (int slot) { return slotRecords->settingsChangedSince (slot, tabTitle (state->currentTab())); });
     return groups;
 }
 
@@ -17,6 +17,6 @@ std::vector<VhSlotVerdict>& VhMainComponent::collectVerdicts (std::vector<VhSlot
     shownTab().collectVerdicts (verdicts);
     if (! shownTab().showsLiveResults())
         for (auto& entry : verdicts)
-            entry.settingsChanged = slotRecords->settingsChangedSince (entry.slot, tabTitle (currentTab));
+            entry.settingsChanged = slotRecords->settingsChangedSince (entry.slot, tabTitle (state->currentTab()));
     return verdicts;
 }

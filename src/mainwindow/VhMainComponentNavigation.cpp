@@ -19,8 +19,7 @@ void VhMainComponent::wireNavigation()
     navigation->onTabChosen = [this] (VhTab tab) { selectTab (tab); };
     navigation->onViewChosen = [this] (VhYourAudioTab::View view) { tab<VhYourAudioTab>().setView (view); };
     navigation->onOverviewChosen = [this] {
-        overviewShown = true;
-        shootoutShown = false;
+        state->showPages (true, false);
         closeExplanation();
         live->bringInLine();
         saveMainState();
@@ -33,8 +32,7 @@ void VhMainComponent::wireNavigation()
             pageJobs().startShootout();
             return;
         }
-        overviewShown = false;
-        shootoutShown = true;
+        state->showPages (false, true);
         closeExplanation();
         live->bringInLine();
         contentChanged();

@@ -31,19 +31,19 @@ void paintQuestionCard (VhMainComponent& c, juce::Graphics& g)
     const auto x = frame.getCentreX() - cardWidth / 2.0f;
     const auto y0 = frame.getY() + (frame.getHeight() - 118.0f) / 2.0f;
 
-    ZuIcons::draw (g, vhTabEntry (c.getCurrentTab()).icon, frame.getCentreX() - 14.0f, y0, 28, ZuColours::dim);
+    ZuIcons::draw (g, vhTabEntry (c.viewState().currentTab()).icon, frame.getCentreX() - 14.0f, y0, 28, ZuColours::dim);
 
     g.setColour (ZuColours::textMuted);
     g.setFont (ZuFonts::font (13, 700));
-    g.drawFittedText (tabQuestion (c.getCurrentTab()), Rectangle<float> (x, y0 + 40, cardWidth, 36).toNearestInt(),
+    g.drawFittedText (tabQuestion (c.viewState().currentTab()), Rectangle<float> (x, y0 + 40, cardWidth, 36).toNearestInt(),
                       Justification::centred, 2, 1.0f);
 
     VhEmptyHintFacts facts;
-    const auto& entry = vhTabEntry (c.getCurrentTab());
+    const auto& entry = vhTabEntry (c.viewState().currentTab());
     facts.slotsNeeded = entry.slotsNeeded;
     facts.playsNotes = entry.playsNotes;
     facts.liveOnly = ! c.shownTab().hasMeasurement();
-    facts.loadedSlots = c.pluginSlots().loadedSlotCount();
+    facts.loadedSlots = c.tabContext().pluginSlots().loadedSlotCount();
     facts.anySlotTakesAudio = c.slotRecordStore().anySlotTakesAudio();
     facts.anySlotIsInstrument = c.slotRecordStore().anySlotIsInstrument();
     facts.tabHasLiveView = c.shownTab().offersLive();
@@ -65,7 +65,7 @@ void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
         g.drawText (text, row (top + 30, 30), Justification::centred, true);
     };
 
-    if (c.pluginSlots().loadedSlotCount() == 0)
+    if (c.tabContext().pluginSlots().loadedSlotCount() == 0)
     {
         drawTracked (g, "DROP A PLUGIN TO START", row (top, 30), 13, 700, 2.0f, ZuColours::textMuted);
         secondLine ("drag a .vst3 or .component onto a slot above - measurements land here");
@@ -74,7 +74,7 @@ void paintEmptyState (VhMainComponent& c, juce::Graphics& g)
     {
         drawTracked (g, "MEASURING...", row (top, 60), 13, 700, 1.6f, ZuColours::teal);
     }
-    else if (c.isLiveOn() && c.liveAnalysisEngine().isActive())
+    else if (c.liveControl().isOn() && c.tabContext().liveAnalysisEngine().isActive())
     {
         drawTracked (g, "LIVE PREVIEW STARTING...", row (top, 30), 13, 700, 1.6f, ZuColours::teal);
         secondLine ("tweak the plugin and watch - hit MEASURE for a precision pass");

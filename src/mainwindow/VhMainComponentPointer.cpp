@@ -96,13 +96,12 @@ void VhMainComponent::runPageCommand (VhPageCommand command)
             break;
         case VhPageCommand::openShootoutPage:
         case VhPageCommand::backToOverview:
-            shootoutShown = command == VhPageCommand::openShootoutPage;
-            overviewShown = ! shootoutShown;
+            state->showPages (command == VhPageCommand::backToOverview, command == VhPageCommand::openShootoutPage);
             live->bringInLine();
             contentChanged();
             break;
         case VhPageCommand::listen:
-            toggleListening();
+            listen->toggle();
             break;
     }
 }

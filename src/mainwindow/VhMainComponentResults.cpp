@@ -16,27 +16,11 @@ void VhMainComponent::clearAllResults()
     closeExplanation();
 
     // The page first, so that the layout below is the overview's.
-    overviewShown = true;
-    shootoutShown = false;
-    currentTab = vhTabTable().front().tab;
-    deckShown = false;
+    state->showPages (true, false);
+    state->setCurrentTab (vhTabTable().front().tab);
+    state->setDeckShown (false);
     resized();
     rebuildChart();
     repaint();
     chartView->clearPointerState();
-}
-
-bool VhMainComponent::isSlotShown (int index) const
-{
-    if (index < 0 || index >= (int) slotManager->slots.size())
-        return true;
-    if (index == 1 && slotManager->differenceMode && slotManager->getSlot (0)->hasOverride())
-        return false;
-    const auto* slot = slotManager->getSlot (index);
-    return slot->memberCount() > 0 && slot->isVisible();
-}
-
-int VhMainComponent::slotCount() const
-{
-    return (int) slotManager->slots.size();
 }

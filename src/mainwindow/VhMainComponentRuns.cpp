@@ -12,9 +12,9 @@ void VhMainComponent::runPrimaryAction()
         return;
     }
     // The overview and shootout pages run their own jobs (the checkup, the shootout).
-    if (overviewShown)
+    if (state->isOverviewShown())
         startCheckup (false);
-    else if (shootoutShown)
+    else if (state->isShootoutShown())
         pageJobs().startShootout();
     else
         startMeasurement();
@@ -33,7 +33,7 @@ float VhMainComponent::shownProgress() const
 
 bool VhMainComponent::refuseMeasurement()
 {
-    const auto& entry = vhTabEntry (currentTab);
+    const auto& entry = vhTabEntry (state->currentTab());
     if (entry.slotsNeeded > 1 && slotManager->loadedSlotCount() < entry.slotsNeeded)
     {
         showMessage (*this, entry.title, "Load plugins into BOTH slots to compare them.", false);
@@ -60,7 +60,7 @@ void VhMainComponent::startMeasurement()
     if (shownTab().askForMissingInput())
         return;
 
-    runTitle = tabTitle (currentTab);
+    runTitle = tabTitle (state->currentTab());
     saveMainState();
     live->restart (false);
     auditionEngine->stop();
@@ -93,7 +93,7 @@ bool VhMainComponent::prepareSlot (VhPluginSlot& slot, bool sayWhenBusy)
 {
     // Long enough for a block of any sane plug-in, short enough that the window never seems stuck.
     constexpr int waitForABlockMs = 1000;
-    if (slot.prepareWithin (sampleRate, 512, waitForABlockMs))
+    if (slot.prepareWithin (state->sampleRate(), 512, waitForABlockMs))
         return true;
     if (sayWhenBusy)
         showMessage (*this, "Plugin busy", slot.getDisplayName() + " has not returned from its last block, so nothing was started.",
@@ -140,7 +140,7 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
     spec.slot = &slot;
     spec.parameter = parameter;
     spec.curve.levelDb = *(*sweepView)->paramSweepLevelDb();
-    spec.curve.sampleRate = sampleRate;
+    spec.curve.sampleRate = state->sampleRate();
     spec.curve.channelMode = 0;
     spec.stageText = sweepTabName;
     auto* measuring = engine.get();
@@ -148,8 +148,8 @@ void VhMainComponent::startParamSweep (int slotIndex, int parameter)
         *engine, [spec, measuring] (VhJobRecords& records) { runParamSweep (spec, *measuring, records.curves); },
                                         [this, sweepTab] (VhJobRecords&& records) {
                                             tabViews[(size_t) vhTabIndex (sweepTab)]->takeParamSweep (std::move (records.curves));
-                                            overviewShown = shootoutShown = false;
-                                            currentTab = sweepTab;
+                                            state->showPages (false, false);
+                                            state->setCurrentTab (sweepTab);
                                             live->magnitudeRange().forget();
                                             chartView->clearPointerState();
                                             saveMainState();

@@ -21,13 +21,11 @@ void VhMainComponent::onSlotsChanged()
 
     if (loaded == 0)
     {
-        overviewShown = true;
-        shootoutShown = false;
+        state->showPages (true, false);
     }
-    else if (shootoutShown && loaded < 2)
+    else if (state->isShootoutShown() && loaded < 2)
     {
-        shootoutShown = false;
-        overviewShown = true;
+        state->showPages (true, false);
     }
     rebuildChart();
 
@@ -52,7 +50,7 @@ void VhMainComponent::onSlotsChanged()
                 safe->live->restart (true);
         });
     }
-    else if (! selfTest && ! shootoutShown && ! live->isOn())
+    else if (! selfTest && ! state->isShootoutShown() && ! live->isOn())
     {
         live->maybeStart();
     }

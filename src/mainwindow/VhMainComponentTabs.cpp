@@ -28,15 +28,14 @@ juce::StringArray VhMainComponent::tabNames() const
 
 void VhMainComponent::selectTab (VhTab tab)
 {
-    currentTab = tab;
+    state->setCurrentTab (tab);
     navigation->noteTabShown (tab);
 
     shownTab().aboutToBeChosen();
 
-    overviewShown = false;
-    shootoutShown = false;
+    state->showPages (false, false);
     closeExplanation();
-    axisSnap = true;
+    state->setAxisSnap (true);
     chartView->clearPointerState();
 
     live->tabChosen();

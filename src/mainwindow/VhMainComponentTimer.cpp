@@ -3,7 +3,7 @@
 void VhMainComponent::timerCallback()
 {
     // Pages and the audio panel are drawn as a whole; the tabs repaint only what changed.
-    const bool whole = audioPanel != nullptr || overviewShown || shootoutShown;
+    const bool whole = audioPanel != nullptr || ! state->isChartShown();
 
     if (measurementRunning())
     {

@@ -4,14 +4,6 @@
 
 namespace
 {
-// The rate a stored value is clamped into: the range the RATE chip offers.
-constexpr double minRate = 8000.0, maxRate = 384000.0;
-
-bool readBool (const juce::PropertiesFile& file, const char* key, bool current)
-{
-    return file.getBoolValue (key, current);
-}
-
 bool anySlotHoldsHardwareInsert (const VhSlotManager& slots)
 {
     for (const auto& slot : slots.slots)
@@ -39,18 +31,7 @@ void VhMainComponent::restoreMainState()
     if (selfTest)
         return;
     const auto& file = *settings->file;
-
-    int tab = file.getIntValue ("m.tab", vhTabIndex (currentTab));
-    // The nine-tab numbering had SOFTWARE at 7 and YOUR AUDIO at 8.
-    if (file.getIntValue ("m.tabLayout", 1) < 2 && tab >= 8)
-        ++tab;
-    currentTab = vhTabNearest (tab);
-    overviewShown = readBool (file, "m.overview", true);
-    shootoutShown = false;
-
-    deckShown = readBool (file, "m.deck", deckShown);
-    sampleRate = readSavedReal (file, "m.sampleRate", sampleRate, minRate, maxRate);
-    channelMode = readSavedWhole (file, "m.channel", channelMode, 0, 4);
+    state->restore (file);
     live->setSpeed (readSavedWhole (file, "m.live.speed", live->speed(), 0, 3));
     // The tone's highest frequency follows the rate just read.
     for (auto& tabView : tabViews)
@@ -64,12 +45,7 @@ void VhMainComponent::saveMainState()
     if (selfTest)
         return;
     auto& file = *settings->file;
-    file.setValue ("m.tab", vhTabIndex (currentTab));
-    file.setValue ("m.tabLayout", 2);
-    file.setValue ("m.overview", overviewShown || shootoutShown);
-    file.setValue ("m.deck", deckShown);
-    file.setValue ("m.sampleRate", sampleRate);
-    file.setValue ("m.channel", channelMode);
+    state->save (file);
     file.setValue ("m.live.speed", live->speed());
     for (auto& tabView : tabViews)
         tabView->saveSettings (file);
@@ -86,17 +62,15 @@ void VhMainComponent::resetMeasurementSettings()
 
     for (auto& tabView : tabViews)
         tabView->resetSettings();
-    channelMode = 0;
     // A hardware insert runs at the audio interface's rate.
-    if (! anySlotHoldsHardwareInsert (*slotManager))
-        sampleRate = 48000.0;
+    state->resetMeasurementSettings (anySlotHoldsHardwareInsert (*slotManager));
     live->setSpeed (2);
 
     saveMainState();
 
     if (live->isOn())
         live->restart (true);
-    else if (! selfTest && ! shootoutShown)
+    else if (! selfTest && ! state->isShootoutShown())
         live->maybeStart();
 
     rebuildChart();

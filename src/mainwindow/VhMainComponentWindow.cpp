@@ -16,10 +16,9 @@ bool VhMainComponent::readyToQuit()
 
 void VhMainComponent::showOverviewPage()
 {
-    if (overviewShown || shootoutShown)
+    if (! state->isChartShown())
         return;
-    overviewShown = true;
-    shootoutShown = false;
+    state->showPages (true, false);
     closeExplanation();
     live->maybeStart();
     contentChanged();
@@ -72,10 +71,9 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
                 closeExplanation();
                 return true;
             }
-            if (shootoutShown)
+            if (state->isShootoutShown())
             {
-                shootoutShown = false;
-                overviewShown = true;
+                state->showPages (true, false);
                 live->bringInLine();
                 contentChanged();
                 return true;
@@ -104,7 +102,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
                 pageJobs().startShootout();
             return true;
         case VhShortcut::listen:
-            toggleListening();
+            listen->toggle();
             return true;
         case VhShortcut::hearA:
         case VhShortcut::hearB:

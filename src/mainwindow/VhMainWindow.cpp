@@ -18,7 +18,7 @@ VhMainWindow::VhMainWindow (const juce::String& title)
     setResizable (true, true);
     setResizeLimits (1100, 800, 10000, 10000);
 
-    const auto state = content->settingsStore().file->getValue (windowStateKey, {});
+    const auto state = content->tabContext().settingsStore().file->getValue (windowStateKey, {});
     if (state.isEmpty() || ! restoreWindowStateFromString (state))
         centreWithSize (getWidth(), getHeight());
 
@@ -31,11 +31,11 @@ VhMainWindow::~VhMainWindow()
 {
     if (auto* content = mainComponent())
     {
-        content->settingsStore().file->setValue (windowStateKey, getWindowStateAsString());
-        content->settingsStore().saveNowIfNeeded();
+        content->tabContext().settingsStore().file->setValue (windowStateKey, getWindowStateAsString());
+        content->tabContext().settingsStore().saveNowIfNeeded();
         content->saveMainState();
         content->slotStripPanel().saveSlotSession();
-        content->settingsStore().saveNowIfNeeded();
+        content->tabContext().settingsStore().saveNowIfNeeded();
     }
     setMenuBar (nullptr);
     menu.reset();

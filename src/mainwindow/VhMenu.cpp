@@ -44,7 +44,7 @@ juce::PopupMenu VhMenu::programMenu() const
 juce::PopupMenu VhMenu::fileMenu() const
 {
     juce::PopupMenu menu;
-    const bool pageShown = main.isOverviewShown() || main.isShootoutShown();
+    const bool pageShown = ! main.viewState().isChartShown();
     menu.addItem (exportResults, "Export...", main.exports().exportEnabled());
     menu.addItem (copyCard, "Copy Card to Clipboard", ! pageShown && main.hasCurrentResult());
     menu.addSeparator();
@@ -54,18 +54,18 @@ juce::PopupMenu VhMenu::fileMenu() const
 
 juce::PopupMenu VhMenu::viewMenu() const
 {
-    const bool pageShown = main.isOverviewShown() || main.isShootoutShown();
+    const bool pageShown = ! main.viewState().isChartShown();
     juce::PopupMenu menu;
     menu.addItem (overview, "Overview", true, pageShown);
     for (const auto& entry : vhTabTable())
-        menu.addItem (firstTab + vhTabIndex (entry.tab), entry.title, true, entry.tab == main.getCurrentTab() && ! pageShown);
+        menu.addItem (firstTab + vhTabIndex (entry.tab), entry.title, true, entry.tab == main.viewState().currentTab() && ! pageShown);
     menu.addSeparator();
     menu.addItem (measure, "Measure");
     menu.addItem (runCheckup, "Run Checkup");
     menu.addItem (runShootout, "Run Shootout (A vs B)");
     menu.addItem (holdReference, "Hold as Reference", true);
     menu.addSeparator();
-    menu.addItem (parameterDeck, "Parameter Deck", true, main.isDeckShown());
+    menu.addItem (parameterDeck, "Parameter Deck", true, main.viewState().isDeckShown());
     return menu;
 }
 
@@ -104,7 +104,7 @@ void VhMenu::menuItemSelected (int menuItemID, int)
         case audioOutput:       main.showAudioSettings(); break;
         case exportResults:     main.exports().exportIfAnything(); break;
         case copyCard:
-            if (! main.isOverviewShown() && ! main.isShootoutShown())
+            if (main.viewState().isChartShown())
                 main.exports().copyChartToClipboard();
             break;
         case revealExports:     main.exports().revealExportsFolder(); break;

@@ -1,6 +1,5 @@
 #include "mainwindow/VhTabViews.h"
 
-#include "mainwindow/VhMainComponent.h"
 #include "tabs/VhAbTab.h"
 #include "tabs/VhCompressionTab.h"
 #include "tabs/VhCpuTab.h"
@@ -23,14 +22,14 @@ constexpr bool tabClassesInTabOrder()
 }
 } // namespace
 
-std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViews (VhMainComponent& window)
+std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViews (VhTabContext& context)
 {
     static_assert (tabClassesInTabOrder<VhFrequencyTab, VhDistortionTab, VhCompressionTab, VhWaveformTab, VhAbTab, VhCpuTab,
                                         VhHonestyTab, VhStressTab, VhSoftwareTab, VhYourAudioTab>());
-    auto distortion = std::make_unique<VhDistortionTab> (window);
-    auto waveform = std::make_unique<VhWaveformTab> (window, *distortion);
-    return { std::make_unique<VhFrequencyTab> (window), std::move (distortion), std::make_unique<VhCompressionTab> (window),
-             std::move (waveform), std::make_unique<VhAbTab> (window), std::make_unique<VhCpuTab> (window),
-             std::make_unique<VhHonestyTab> (window), std::make_unique<VhStressTab> (window),
-             std::make_unique<VhSoftwareTab> (window), std::make_unique<VhYourAudioTab> (window) };
+    auto distortion = std::make_unique<VhDistortionTab> (context);
+    auto waveform = std::make_unique<VhWaveformTab> (context, *distortion);
+    return { std::make_unique<VhFrequencyTab> (context), std::move (distortion), std::make_unique<VhCompressionTab> (context),
+             std::move (waveform), std::make_unique<VhAbTab> (context), std::make_unique<VhCpuTab> (context),
+             std::make_unique<VhHonestyTab> (context), std::make_unique<VhStressTab> (context),
+             std::make_unique<VhSoftwareTab> (context), std::make_unique<VhYourAudioTab> (context) };
 }

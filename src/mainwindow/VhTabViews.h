@@ -5,7 +5,6 @@
 #include <array>
 #include <memory>
 
-class VhMainComponent;
 
 /** One tab object of each kind for the window, in tab order. */
-std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViews (VhMainComponent& window);
+std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViews (VhTabContext& context);

@@ -2,7 +2,7 @@
 
 #include "mainwindow/VhMainComponent.h"
 
-VhWindowPageJobs::VhWindowPageJobs (VhMainComponent& component) : main (component), pageJobs (component, *this)
+VhWindowPageJobs::VhWindowPageJobs (VhMainComponent& component) : main (component), pageJobs (component.tabContext(), *this)
 {
 }
 
@@ -34,8 +34,7 @@ void VhWindowPageJobs::jobStarted()
 
 void VhWindowPageJobs::showPages (bool overview, bool shootout)
 {
-    main.overviewShown = overview;
-    main.shootoutShown = shootout;
+    main.viewState().showPages (overview, shootout);
 }
 
 void VhWindowPageJobs::selectTab (VhTab tab)

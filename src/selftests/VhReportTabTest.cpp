@@ -78,7 +78,7 @@ void VhReportTabTest::startRun()
     setPhase (Phase::settling);
     runStart = phaseStart;
     benchPrint ("run " + juce::String (runIndex + 1) + "/" + juce::String (runCount) + " " + run.name
-                + (main->isLiveOn() ? " (LIVE streaming)" : " (no stream here)") + "\n");
+                + (main->liveControl().isOn() ? " (LIVE streaming)" : " (no stream here)") + "\n");
 }
 
 void VhReportTabTest::startLiveWhereAllowed()

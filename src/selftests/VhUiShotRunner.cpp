@@ -91,7 +91,7 @@ bool VhUiShotRunner::begin()
         steps.push_back ([this] { loadSlot (1, options.slotBPath); });
     if (slotA && ! options.paramAssignments.isEmpty())
         steps.push_back ([this] {
-            if (auto* slot = main->pluginSlots().getSlot (0))
+            if (auto* slot = main->tabContext().pluginSlots().getSlot (0))
                 if (auto problem = applyParamArgs (*slot, options.paramAssignments); problem.isNotEmpty())
                     fail ("error: " + problem);
         });
@@ -101,7 +101,7 @@ bool VhUiShotRunner::begin()
             main->repaint();
         });
     if (slotA)
-        steps.push_back ([this] { benchPrint ("slot A tested as: " + pluginTypeName (main->slotTestType (0)) + "\n"); });
+        steps.push_back ([this] { benchPrint ("slot A tested as: " + pluginTypeName (main->tabContext().slotTestType (0)) + "\n"); });
     if (tabIndex >= 0)
         steps.push_back ([this] { main->selectTab (vhTabNearest (tabIndex)); });
     if (options.audio.isNotEmpty())
@@ -197,7 +197,7 @@ void VhUiShotRunner::runStep (const juce::String& step)
     }
     else if (step.equalsIgnoreCase ("unloada"))
     {
-        if (auto* slot = main->pluginSlots().getSlot (0))
+        if (auto* slot = main->tabContext().pluginSlots().getSlot (0))
             slot->clear();
         nextWait = 20;
     }
@@ -241,7 +241,7 @@ void VhUiShotRunner::loadSlot (int slot, const juce::String& path)
 
 void VhUiShotRunner::setParameterPose (const juce::String& argument)
 {
-    auto* slot = main->pluginSlots().getSlot (0);
+    auto* slot = main->tabContext().pluginSlots().getSlot (0);
     auto* plugin = slot != nullptr ? slot->firstPlugin() : nullptr;
     if (plugin == nullptr)
         return;

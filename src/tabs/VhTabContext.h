@@ -22,7 +22,7 @@ enum class VhAudioFileKind
 
 /** What a tab asks of the window that shows it: the settings every tab measures with, the
     engines, which slots are shown, the chip toolkit and the call that puts a run's results on
-    screen. The window is the one implementation; a tab holds it for its whole life. */
+    screen. The window's adapter is the one implementation; a tab holds it for its whole life. */
 class VhTabContext : public VhVerdictWindow, public VhChipKit
 {
 public:

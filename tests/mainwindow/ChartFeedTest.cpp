@@ -23,22 +23,22 @@ struct ChartFeed : ::testing::Test
 
     ~ChartFeed() override
     {
-        window->liveAnalysisEngine().stop();
+        window->tabContext().liveAnalysisEngine().stop();
         EXPECT_TRUE (testsupport::deliverQueuedMessages());
         window.reset();
     }
 
     const VhChartModel& chartOf (VhTab tab)
     {
-        window->setOverviewShown (false);
-        window->setCurrentTab (tab);
+        window->viewState().setOverviewShown (false);
+        window->viewState().setCurrentTab (tab);
         window->rebuildChart();
         return window->chart().getModel();
     }
 
     VhPluginSlot& loadPolynomialEffect()
     {
-        auto& slot = *window->pluginSlots().getSlot (0);
+        auto& slot = *window->tabContext().pluginSlots().getSlot (0);
         slot.prepare (48000.0, 512);
         juce::String error;
         EXPECT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
@@ -63,7 +63,7 @@ struct ChartFeed : ::testing::Test
 
 TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
 {
-    window->setSampleRate (96000.0);
+    window->viewState().setSampleRate (96000.0);
     const auto& magnitude = chartOf (VhTab::frequency);
     EXPECT_EQ (magnitude.yAxis.title, "dB");
     EXPECT_DOUBLE_EQ (magnitude.yAxis.min, -18.0);
@@ -178,8 +178,8 @@ TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
 {
     window->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::spectrum;
     window->liveControl().setOn (true);
-    window->liveAnalysisEngine().startMaterial (1, {}, 48000.0);
-    ASSERT_TRUE (window->liveAnalysisEngine().isActive());
+    window->tabContext().liveAnalysisEngine().startMaterial (1, {}, 48000.0);
+    ASSERT_TRUE (window->tabContext().liveAnalysisEngine().isActive());
     const auto& model = chartOf (VhTab::yourAudio);
     EXPECT_EQ (model.notice, "LIVE STARTING") << "no slot runs, so nothing is analysed";
 
@@ -202,9 +202,9 @@ TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
     auto& slot = loadPolynomialEffect();
     window->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::spectrum;
     window->liveControl().setOn (true);
-    window->liveAnalysisEngine().startMaterial (1, {}, 48000.0);
+    window->tabContext().liveAnalysisEngine().startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (testsupport::waitUntil ("the live spectrum's first analysis",
-                                         [&] { return window->liveAnalysisEngine().latestSnapshot().analysed; }));
+                                         [&] { return window->tabContext().liveAnalysisEngine().latestSnapshot().analysed; }));
 
     VhMaterialResult render;
     render.pluginName = slot.getDisplayName();
@@ -239,8 +239,8 @@ TEST_F (ChartFeed, WaveformDrawsTheLivePeriodsOfTheCurvedSine)
 {
     // y = x + 0.1 x^2 at -6 dBFS: the crest reaches A + 0.1 A^2, the trough -A + 0.1 A^2.
     auto& slot = loadPolynomialEffect();
-    window->liveAnalysisEngine().startScope (1000.0, -6.0, 0, 0, 48000.0);
-    ASSERT_TRUE (testsupport::waitUntil ("the first live periods", [&] { return ! window->liveAnalysisEngine().scopeResults().empty(); }));
+    window->tabContext().liveAnalysisEngine().startScope (1000.0, -6.0, 0, 0, 48000.0);
+    ASSERT_TRUE (testsupport::waitUntil ("the first live periods", [&] { return ! window->tabContext().liveAnalysisEngine().scopeResults().empty(); }));
 
     const auto& model = chartOf (VhTab::waveform);
     EXPECT_EQ (model.xAxis.title, "ms");

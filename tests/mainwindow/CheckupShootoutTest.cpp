@@ -45,7 +45,7 @@ struct Checkup : ::testing::Test
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
     }
 
-    VhPluginSlot& slot (int i) { return *main->pluginSlots().getSlot (i); }
+    VhPluginSlot& slot (int i) { return *main->tabContext().pluginSlots().getSlot (i); }
 
     void load (int i, const juce::String& bundle)
     {
@@ -162,9 +162,9 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     waitForTheJobToEnd();
 
     // A: DISTORTION, FREQUENCY, HONESTY; B: COMPRESSION, the same three and MIX.
-    EXPECT_EQ (main->measurementEngine().getStatus().stageCount, 8);
-    EXPECT_EQ (main->measurementEngine().getStatus().stageIndex, 8);
-    EXPECT_FLOAT_EQ (main->measurementEngine().stageEndProgress(), 1.0f);
+    EXPECT_EQ (main->tabContext().measurementEngine().getStatus().stageCount, 8);
+    EXPECT_EQ (main->tabContext().measurementEngine().getStatus().stageIndex, 8);
+    EXPECT_FLOAT_EQ (main->tabContext().measurementEngine().stageEndProgress(), 1.0f);
 
     // A gain of g is 20 log10 g at every frequency and adds no harmonics: graded good.
     EXPECT_NEAR (gainAt1k (0), -6.0, 0.05);
@@ -190,7 +190,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     // A quick checkup leaves the stress and software lists alone and changes no page.
     EXPECT_EQ (main->tab<VhStressTab>().stressResults().size(), stressBefore);
     EXPECT_TRUE (main->tab<VhSoftwareTab>().softwareResults().empty());
-    EXPECT_TRUE (main->isOverviewShown());
+    EXPECT_TRUE (main->viewState().isOverviewShown());
 }
 
 TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
@@ -201,9 +201,9 @@ TEST_F (Checkup, ZamReverbTypedAsReverbGetsItsTailMeasuredFirst)
     main->slotRecordStore().setTestType (0, VhPluginType::ReverbDelay);
     main->startCheckup (true);
     ASSERT_TRUE (testsupport::waitUntil ("the tail stage", [this] {
-        return main->measurementEngine().getStatus().stageText == "REVERB TAIL" || ! main->measurementRunning();
+        return main->tabContext().measurementEngine().getStatus().stageText == "REVERB TAIL" || ! main->measurementRunning();
     }, 120000));
-    EXPECT_EQ (main->measurementEngine().getStatus().stageCount, 4);
+    EXPECT_EQ (main->tabContext().measurementEngine().getStatus().stageCount, 4);
     waitForTheJobToEnd();
 
     ASSERT_EQ (main->tab<VhFrequencyTab>().decayResults().size(), 1u);
@@ -244,10 +244,10 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
     auto holdA = std::make_unique<VhPluginSlot::Access> (slot (0));
     load (0, "KeldaraTestEffect");
     ASSERT_TRUE (testsupport::waitUntil ("the automatic checkup's first stage", [this] {
-        return main->measurementRunning() && main->measurementEngine().getStatus().stageIndex >= 1;
+        return main->measurementRunning() && main->tabContext().measurementEngine().getStatus().stageIndex >= 1;
     }));
-    const int firstRun = main->measurementEngine().runCount();
-    EXPECT_EQ (main->measurementEngine().getStatus().stageCount, 3) << "planned for slot A alone";
+    const int firstRun = main->tabContext().measurementEngine().runCount();
+    EXPECT_EQ (main->tabContext().measurementEngine().getStatus().stageCount, 3) << "planned for slot A alone";
 
     load (1, "KeldaraTestEffect");
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
@@ -255,7 +255,7 @@ TEST_F (Checkup, APluginLoadedDuringACheckupIsMeasuredByTheNextOne)
     holdA.reset();
 
     ASSERT_TRUE (testsupport::waitUntil ("the waiting checkup to run and end", [&] {
-        return main->measurementEngine().runCount() == firstRun + 1 && ! main->measurementRunning()
+        return main->tabContext().measurementEngine().runCount() == firstRun + 1 && ! main->measurementRunning()
                && main->tab<VhDistortionTab>().harmonicsResults().size() == 2;
     }, 120000));
     std::set<int> slots;
@@ -274,18 +274,18 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     set (1, "Mode", "Gain");
     set (0, "Gain", "0");
     set (1, "Gain", "-1");
-    main->setChannelMode (4); // the shootout measures the left channel whatever this says
+    main->viewState().setChannelMode (4); // the shootout measures the left channel whatever this says
 
     main->pageJobs().startShootout();
     ASSERT_TRUE (main->measurementRunning());
-    EXPECT_TRUE (main->isShootoutShown());
-    EXPECT_FALSE (main->isOverviewShown());
+    EXPECT_TRUE (main->viewState().isShootoutShown());
+    EXPECT_FALSE (main->viewState().isOverviewShown());
     waitForTheJobToEnd();
 
     // Stages 0.3, 0.6, 0.6 per slot and 1.0 for the null: 4.0 in all, the last ends at 1.
-    EXPECT_EQ (main->measurementEngine().getStatus().stageIndex, 7);
-    EXPECT_DOUBLE_EQ (main->measurementEngine().begunWeight(), 4.0);
-    EXPECT_FLOAT_EQ (main->measurementEngine().stageEndProgress(), 1.0f);
+    EXPECT_EQ (main->tabContext().measurementEngine().getStatus().stageIndex, 7);
+    EXPECT_DOUBLE_EQ (main->tabContext().measurementEngine().begunWeight(), 4.0);
+    EXPECT_FLOAT_EQ (main->tabContext().measurementEngine().stageEndProgress(), 1.0f);
 
     EXPECT_NEAR (gainAt1k (0), 0.0, 0.05);
     EXPECT_NEAR (gainAt1k (1), -1.0, 0.05);
@@ -299,7 +299,7 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     // The null is level-matched: two clean gains differ by nothing but level.
     EXPECT_LT (null.nullDepthDb(), -60.0);
     EXPECT_NEAR (null.gainMatchDb, 1.0, 0.02);
-    EXPECT_TRUE (main->isShootoutShown());
+    EXPECT_TRUE (main->viewState().isShootoutShown());
 }
 
 TEST_F (Checkup, ShootoutRefusesOnePluginAndAnInstrumentWithAToast)
@@ -314,7 +314,7 @@ TEST_F (Checkup, ShootoutRefusesOnePluginAndAnInstrumentWithAToast)
     main->pageJobs().startShootout();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "Shootout");
-    EXPECT_FALSE (main->isShootoutShown());
+    EXPECT_FALSE (main->viewState().isShootoutShown());
 }
 
 TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
@@ -329,11 +329,11 @@ TEST_F (Checkup, SlotActionsPickTheTypeAndOpeningThePluginNeverWaitsOnItsLock)
 
     // A type chip sets the type and runs the quick checkup; during it, a type chip does nothing.
     main->pageJobs().runSlotAction (VhSlotAction::fromCode (-1005));
-    EXPECT_EQ (main->slotTestType (0), VhPluginType::EQ);
+    EXPECT_EQ (main->tabContext().slotTestType (0), VhPluginType::EQ);
     ASSERT_TRUE (main->measurementRunning());
     EXPECT_TRUE (main->pageJobs().wasLastCheckupQuick());
     main->pageJobs().runSlotAction (VhSlotAction::fromCode (-1007));
-    EXPECT_EQ (main->slotTestType (0), VhPluginType::EQ);
+    EXPECT_EQ (main->tabContext().slotTestType (0), VhPluginType::EQ);
     waitForTheJobToEnd();
     EXPECT_EQ (main->slotRecordStore().typePlans()[0].type, VhPluginType::EQ);
 

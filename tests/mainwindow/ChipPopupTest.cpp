@@ -19,7 +19,7 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     component->addToDesktop (0);
     component->setVisible (true);
     component->selectTab (VhTab::frequency);
-    component->setOverviewShown (false);
+    component->viewState().setOverviewShown (false);
     component->tab<VhFrequencyTab>().curveMulti() = false;
     component->resized();
 

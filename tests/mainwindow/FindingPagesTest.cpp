@@ -78,15 +78,15 @@ struct FindingPages : ::testing::Test
         for (int slot : { 0, 1 })
         {
             juce::String error;
-            ASSERT_TRUE (component->pluginSlots().slots[(size_t) slot]->loadFromPath (
+            ASSERT_TRUE (component->tabContext().pluginSlots().slots[(size_t) slot]->loadFromPath (
                 testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
                 << error;
         }
         component->onSlotsChanged();
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
-        component->setOverviewShown (false);
+        component->viewState().setOverviewShown (false);
         component->liveControl().setOn (false);
-        component->setCurrentTab (VhTab::software);
+        component->viewState().setCurrentTab (VhTab::software);
         component->contentChanged();
     }
 
@@ -232,7 +232,7 @@ TEST_F (FindingPages, HoverBrightensARowAndTwoCardsLeaveNoGlossary)
 
 TEST_F (FindingPages, ResultsOfHiddenSlotsLeaveThePageEmpty)
 {
-    component->pluginSlots().slots[1]->clear();
+    component->tabContext().pluginSlots().slots[1]->clear();
     component->onSlotsChanged();
     component->tab<VhSoftwareTab>().softwareResults().push_back (cleanSoftware (1, "Gone"));
     component->contentChanged();
@@ -242,7 +242,7 @@ TEST_F (FindingPages, ResultsOfHiddenSlotsLeaveThePageEmpty)
 
 TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
 {
-    component->setCurrentTab (VhTab::stress);
+    component->viewState().setCurrentTab (VhTab::stress);
     component->resized();
     component->tab<VhStressTab>().stressResults().push_back (stress (0, -250.0));
     component->tab<VhStressTab>().stressResults().push_back (stress (1, -42.3));
@@ -264,7 +264,7 @@ TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
 
 TEST_F (FindingPages, StressGlossaryUnderASingleCard)
 {
-    component->setCurrentTab (VhTab::stress);
+    component->viewState().setCurrentTab (VhTab::stress);
     component->resized();
     component->tab<VhStressTab>().stressResults().push_back (stress (0, -250.0));
     component->contentChanged();
@@ -290,7 +290,7 @@ TEST_P (FindingPagesRealRun, BigBuffersRowNamesTheFault)
 {
     const auto& c = GetParam();
     const Behaviour behaviour (c.behaviour);
-    auto& slot = *component->pluginSlots().slots[0];
+    auto& slot = *component->tabContext().pluginSlots().slots[0];
     slot.clear();
     juce::String error;
     ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestSoftware").getFullPathName(), error, -1)) << error;

@@ -22,12 +22,12 @@ protected:
     {
         VhSelfTestFlag::set (true);
         main = std::make_unique<VhMainComponent>();
-        main->settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState());
+        main->tabContext().settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState());
     }
 
     ~HardwareInsertWindow() override
     {
-        main->measurementEngine().endThread (20000);
+        main->tabContext().measurementEngine().endThread (20000);
         main.reset();
     }
 
@@ -63,11 +63,11 @@ protected:
     // meets an open device. What the insert then does is the test's subject.
     ::testing::AssertionResult openTheServer()
     {
-        auto& devices = main->auditionPlayer().getDeviceManager();
+        auto& devices = main->tabContext().auditionPlayer().getDeviceManager();
         juce::String lastError;
         auto opened = testsupport::waitUntil ("the program to join the JACK server", [&]
         {
-            lastError = main->auditionPlayer().openDevice();
+            lastError = main->tabContext().auditionPlayer().openDevice();
             if (lastError.isEmpty() && devices.getCurrentAudioDeviceType() == "JACK")
                 return true;
             devices.closeAudioDevice();
@@ -84,7 +84,7 @@ protected:
     {
         if (auto opened = openTheServer(); ! opened)
             return opened;
-        main->hardwareInserts().addInsert (*main->pluginSlots().getSlot (0));
+        main->hardwareInserts().addInsert (*main->tabContext().pluginSlots().getSlot (0));
         if (insertOf (0) == nullptr)
             return ::testing::AssertionFailure() << "no insert; the window said: " << toastTitles().joinIntoString (", ");
         return ::testing::AssertionSuccess();
@@ -92,7 +92,7 @@ protected:
 
     VhHardwareProcessor* insertOf (int slot)
     {
-        return dynamic_cast<VhHardwareProcessor*> (main->pluginSlots().getSlot (slot)->firstPlugin());
+        return dynamic_cast<VhHardwareProcessor*> (main->tabContext().pluginSlots().getSlot (slot)->firstPlugin());
     }
 
     testsupport::TemporaryHome home;
@@ -104,14 +104,14 @@ protected:
 TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWholePeriodsAndRepeats)
 {
     ASSERT_TRUE (server.isRunning());
-    main->setSampleRate (44100.0);
+    main->viewState().setSampleRate (44100.0);
     ASSERT_TRUE (addTheInsert());
     // The interface runs at 48 kHz and the insert cannot resample.
-    EXPECT_EQ (main->getSampleRate(), 48000.0);
+    EXPECT_EQ (main->viewState().sampleRate(), 48000.0);
     EXPECT_EQ (chipValue ("RATE"), "SET BY INTERFACE");
 
     ASSERT_TRUE (waitForTheProbe());
-    main->setOverviewShown (false); // the chips of a tab
+    main->viewState().setOverviewShown (false); // the chips of a tab
     EXPECT_EQ (main->hardwareInserts().latency()[0], -1);
     EXPECT_EQ (toastTitles(), juce::StringArray ("Hardware loop not found"));
     EXPECT_EQ (chipValue ("HW LATENCY"), "measure");
@@ -153,7 +153,7 @@ TEST_F (HardwareInsertWindow, ACancelledProbeEndsAtOnceAndLeavesTheLatencyAsItWa
     main->hardwareInserts().setLatency ({ 777, main->hardwareInserts().latency()[1] });
     main->hardwareInserts().measureLatency();
     ASSERT_TRUE (main->measurementRunning());
-    main->measurementEngine().signalThreadShouldExit();
+    main->tabContext().measurementEngine().signalThreadShouldExit();
     ASSERT_TRUE (waitForTheProbe());
     server.resume();
     EXPECT_EQ (main->hardwareInserts().latency()[0], 777);

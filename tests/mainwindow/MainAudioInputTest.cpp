@@ -40,7 +40,7 @@ struct MainAudioInput : ::testing::Test
 
     juce::String effectPath() const { return testplugins::ours ("KeldaraTestEffect").getFullPathName(); }
 
-    bool slotLoaded (int slot) const { return component->pluginSlots().getSlot (slot)->memberCount() > 0; }
+    bool slotLoaded (int slot) const { return component->tabContext().pluginSlots().getSlot (slot)->memberCount() > 0; }
 
     juce::StringArray toastTitles() const
     {
@@ -118,7 +118,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
     component->filesDropped (both, 10, 10);
     EXPECT_FALSE (testsupport::dropVeil (*component).carriesAudio() || testsupport::dropVeil (*component).carriesPlugin());
     EXPECT_EQ (component->tab<VhYourAudioTab>().materialParams().file, wav);
-    EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
+    EXPECT_EQ (component->viewState().currentTab(), VhTab::yourAudio);
     EXPECT_FALSE (slotLoaded (0) || slotLoaded (1));
 
     // Two plug-ins: only the first, into A.
@@ -166,7 +166,7 @@ TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
     EXPECT_EQ (picker.choices[24].label, "B MINOR");
     EXPECT_EQ (picker.choices[25].label, "CHROMATIC");
 
-    const auto savedKey = [this] { return component->settingsStore().file->getIntValue ("m.material.key", -99); };
+    const auto savedKey = [this] { return component->tabContext().settingsStore().file->getIntValue ("m.material.key", -99); };
     choose (chosenId ("B MINOR"));
     EXPECT_EQ (savedKey(), 1 * 12 + 11);
     click ("KEY");
@@ -195,8 +195,8 @@ TEST_F (MainAudioInput, ChooserStartsInTheMaterialFolderAndItsAnswerBecomesTheMa
     const auto wav = audiofiles::makeToneFile (folder, "take.wav", 48000, 2);
     ASSERT_TRUE (wav.existsAsFile());
     yourAudio.setFile (wav, true);
-    EXPECT_EQ (component->settingsStore().file->getValue ("material.file"), wav.getFullPathName());
-    EXPECT_EQ (component->settingsStore().file->getValue ("material.dir"), folder.folder.getFullPathName());
+    EXPECT_EQ (component->tabContext().settingsStore().file->getValue ("material.file"), wav.getFullPathName());
+    EXPECT_EQ (component->tabContext().settingsStore().file->getValue ("material.dir"), folder.folder.getFullPathName());
     EXPECT_EQ (yourAudio.chooserFolder(), folder.folder);
     EXPECT_EQ (component->tab<VhYourAudioTab>().materialParams().file, wav);
 
@@ -254,13 +254,13 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     {
         juce::AudioDeviceManager& devices;
         ~DeviceClosedFirst() { devices.closeAudioDevice(); }
-    } deviceClosedFirst { component->auditionPlayer().getDeviceManager() };
-    component->settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState().replace ("\"256\"", "\"512\""));
+    } deviceClosedFirst { component->tabContext().auditionPlayer().getDeviceManager() };
+    component->tabContext().settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState().replace ("\"256\"", "\"512\""));
 
     const auto wav = audiofiles::makeSoxFile (folder, "tone.wav", 48000, 1, "1.5", { "sine", "440" });
     ASSERT_TRUE (wav.existsAsFile());
     juce::String error;
-    ASSERT_TRUE (component->pluginSlots().getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
+    ASSERT_TRUE (component->tabContext().pluginSlots().getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
 
     component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
@@ -272,14 +272,14 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     ASSERT_TRUE (component->tab<VhYourAudioTab>().hasKeyReading()) << (component->tab<VhYourAudioTab>().renderResults().empty() ? juce::String ("no render")
                                                                                       : component->tab<VhYourAudioTab>().renderResults()[0].error);
 
-    component->toggleListening();
-    ASSERT_TRUE (component->auditionPlayer().isPlayingRender()) << toastTitles().joinIntoString (", ");
-    EXPECT_EQ (component->auditionPlayer().getSource(), 1) << "the render of A plays";
+    component->tabContext().toggleListening();
+    ASSERT_TRUE (component->tabContext().auditionPlayer().isPlayingRender()) << toastTitles().joinIntoString (", ");
+    EXPECT_EQ (component->tabContext().auditionPlayer().getSource(), 1) << "the render of A plays";
     ASSERT_TRUE (testsupport::waitUntil ("the play head to move", [this] {
-        const auto t = component->auditionPlayer().playPosition();
+        const auto t = component->tabContext().auditionPlayer().playPosition();
         return std::isfinite (t) && t > 0.1;
     }));
-    ASSERT_TRUE (testsupport::waitUntil ("playback to stop at the end", [this] { return ! component->auditionPlayer().isPlaying(); },
+    ASSERT_TRUE (testsupport::waitUntil ("playback to stop at the end", [this] { return ! component->tabContext().auditionPlayer().isPlaying(); },
                                          20000));
     EXPECT_EQ (component->listening().playheadSeconds(), 0.0);
 }
@@ -287,20 +287,20 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
 TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
 {
     juce::String error;
-    ASSERT_TRUE (component->pluginSlots().getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
+    ASSERT_TRUE (component->tabContext().pluginSlots().getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
     const char* old = std::getenv ("JACK_DEFAULT_SERVER");
     const std::string saved = old != nullptr ? old : "";
     setenv ("JACK_DEFAULT_SERVER", ("keldara_nobody_" + std::to_string (getpid())).c_str(), 1);
-    component->settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState());
+    component->tabContext().settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState());
     component->selectTab (VhTab::ab);
-    component->toggleListening();
-    EXPECT_FALSE (component->auditionPlayer().isPlaying());
+    component->tabContext().toggleListening();
+    EXPECT_FALSE (component->tabContext().auditionPlayer().isPlaying());
     EXPECT_TRUE (toastTitles().contains ("Could not start playback")) << toastTitles().joinIntoString (", ");
 
     // The shootout page's LISTEN button is the same toggle: it tries again and says why again.
     component->runPageCommand (VhPageCommand::openShootoutPage);
     component->runPageAction (VhPageAction::of (VhPageCommand::listen).toCode());
-    EXPECT_FALSE (component->auditionPlayer().isPlaying());
+    EXPECT_FALSE (component->tabContext().auditionPlayer().isPlaying());
     auto titles = toastTitles();
     titles.removeString ("Could not start playback");
     EXPECT_EQ (toastTitles().size() - titles.size(), 2) << "the shootout page's LISTEN button";
@@ -312,7 +312,7 @@ TEST_F (MainAudioInput, ListeningWithoutAServerSaysWhy)
 
 TEST_F (MainAudioInput, DropVeilCoversTheChartAndSaysWhatADropDoes)
 {
-    component->setOverviewShown (false);
+    component->viewState().setOverviewShown (false);
     component->contentChanged();
     testsupport::welcomeCard (*component).markSeen(); // the welcome card would cover the veil's texts
     const auto frame = component->getLayout().chartFrame.toFloat();

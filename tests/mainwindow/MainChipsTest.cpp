@@ -40,8 +40,8 @@ struct MainChips : ::testing::Test
     void showTab (VhTab tab)
     {
         component->selectTab (tab);
-        component->setOverviewShown (false);
-        component->setShootoutShown (false);
+        component->viewState().setOverviewShown (false);
+        component->viewState().setShootoutShown (false);
     }
 
     VhChipStrip& chipStrip() { return testsupport::childWithId<VhChipStrip> (*component, "chips"); }
@@ -114,7 +114,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         const char* chips;
     };
     const Case cases[] = {
-        { "overview", [] (C& c) { c.setOverviewShown (true); }, "RATE=48 kHz" },
+        { "overview", [] (C& c) { c.viewState().setOverviewShown (true); }, "RATE=48 kHz" },
         { "FREQUENCY", [] (C&) {}, "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | SETUP=stereo, 48 kHz" },
         { "FREQUENCY multi-level", [] (C& c) { c.tab<VhFrequencyTab>().curveMulti() = true; },
           "MODE=multi-level | LEVEL=[SET BY MODE] | VIEW=magnitude | SETUP=stereo, 48 kHz" },
@@ -191,8 +191,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         SCOPED_TRACE (c.name);
         showTab (VhTab::frequency);
         auto& m = *component;
-        m.setChannelMode (VhChannelMode::stereo);
-        m.setSampleRate (48000.0);
+        m.viewState().setChannelMode (VhChannelMode::stereo);
+        m.viewState().setSampleRate (48000.0);
         m.tab<VhFrequencyTab>().curveMulti() = false;
         m.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::magnitude;
         m.tab<VhFrequencyTab>().decayWaterfall() = false;
@@ -256,7 +256,7 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
 TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 {
     showTab (VhTab::frequency);
-    component->setChannelMode (VhChannelMode::mid);
+    component->viewState().setChannelMode (VhChannelMode::mid);
     component->contentChanged();
     const auto chips = chipStrip().shownChips();
     ASSERT_EQ (chips.back().label, "SETUP");
@@ -297,23 +297,23 @@ TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
 {
     showTab (VhTab::frequency);
-    const auto generation = component->liveAnalysisEngine().workGeneration();
+    const auto generation = component->tabContext().liveAnalysisEngine().workGeneration();
 
     pick ("SPEED", "FASTER");
     EXPECT_EQ (component->liveControl().speed(), 1);
     EXPECT_EQ (chipOf ("SPEED").value, "faster");
     // SPEED saves the view state at once; read the file back from the temporary home.
-    const auto xml = juce::parseXML (component->settingsStore().file->getFile());
+    const auto xml = juce::parseXML (component->tabContext().settingsStore().file->getFile());
     ASSERT_NE (xml, nullptr);
     juce::String savedSpeed;
     for (auto* value : xml->getChildIterator())
         if (value->getStringAttribute ("name") == "m.live.speed")
             savedSpeed = value->getStringAttribute ("val");
     EXPECT_EQ (savedSpeed, "1");
-    EXPECT_EQ (component->liveAnalysisEngine().workGeneration(), generation); // pacing changes, nothing restarts
+    EXPECT_EQ (component->tabContext().liveAnalysisEngine().workGeneration(), generation); // pacing changes, nothing restarts
 
     pick ("RATE", "96 kHz");
-    EXPECT_EQ (component->getSampleRate(), 96000.0);
+    EXPECT_EQ (component->viewState().sampleRate(), 96000.0);
     EXPECT_EQ (chipOf ("RATE").value, "96 kHz");
 
     pick ("VIEW", "GROUP DELAY");
@@ -323,15 +323,15 @@ TEST_F (MainChips, AChoiceChangesTheViewStateAndWhatItsRowSaves)
     EXPECT_TRUE (chipOf ("LEVEL").isLocked());
 
     // CHANNEL hands MID to the live engine at once, without a restart; the same mode again is no change.
-    component->setChannelMode (VhChannelMode::stereo);
+    component->viewState().setChannelMode (VhChannelMode::stereo);
     click ("CHANNEL");
     EXPECT_EQ (currentEntries(), "STEREO");
-    const auto beforeMid = component->liveAnalysisEngine().workGeneration();
+    const auto beforeMid = component->tabContext().liveAnalysisEngine().workGeneration();
     pick ("CHANNEL", "MID");
-    EXPECT_EQ (component->getChannelMode(), VhChannelMode::mid);
-    EXPECT_EQ (component->liveAnalysisEngine().workGeneration(), beforeMid + 1);
+    EXPECT_EQ (component->viewState().channelMode(), VhChannelMode::mid);
+    EXPECT_EQ (component->tabContext().liveAnalysisEngine().workGeneration(), beforeMid + 1);
     pick ("CHANNEL", "MID");
-    EXPECT_EQ (component->liveAnalysisEngine().workGeneration(), beforeMid + 1);
+    EXPECT_EQ (component->tabContext().liveAnalysisEngine().workGeneration(), beforeMid + 1);
 
     showTab (VhTab::distortion);
     pick ("MODE", "THD VS LEVEL");
@@ -359,7 +359,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveControl().setSpeed (7); }, "SPEED", "ultra", "ULTRA" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveControl().setSpeed (-3); }, "SPEED", "realtime", "REALTIME" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.tab<VhFrequencyTab>().curveView() = static_cast<VhFrequencyTab::View> (9); }, "VIEW", "magnitude", "MAGNITUDE" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.setSampleRate (50000.0); }, "RATE", "50 kHz", "" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.viewState().setSampleRate (50000.0); }, "RATE", "50 kHz", "" },
         { VhTab::compression, [] (VhMainComponent& c) { c.tab<VhCompressionTab>().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
         { VhTab::compression, [] (VhMainComponent& c) { c.tab<VhCompressionTab>().applyArPreset (7); }, "A/R", "auto", "" },
         { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().waveShape() = static_cast<VhWaveformTab::Shape> (-2); }, "WAVE", "sine", "SINE" },
@@ -471,7 +471,7 @@ TEST_F (MainChips, TheHeatMapRangeChip)
     EXPECT_EQ (shown.columns, 4);
     EXPECT_EQ (currentEntries(), "200 dB");
     pick ("RANGE", "140 dB");
-    EXPECT_EQ (component->getHeatRangeDb(), 140.0);
+    EXPECT_EQ (component->viewState().heatRangeDb(), 140.0);
     EXPECT_EQ (chipOf ("RANGE").value, "140 dB");
     for (const auto& c : component->allChips())
         EXPECT_NE (c.label, "MAP"); // one slot or none: no MAP
@@ -515,7 +515,7 @@ struct MainChipsWithTwoSlots : MainChips
         for (int slot = 0; slot < 2; ++slot)
         {
             juce::String error;
-            EXPECT_TRUE (component->pluginSlots().getSlot (slot)->loadFromPath (
+            EXPECT_TRUE (component->tabContext().pluginSlots().getSlot (slot)->loadFromPath (
                 testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
                 << error;
         }
@@ -530,22 +530,22 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
     EXPECT_EQ (drawn(), "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | CHAINS=A | B | SETUP=left, 48 kHz");
 
     pick ("CHAINS", "A | B"); // the mode it already has: nothing
-    EXPECT_FALSE (component->pluginSlots().differenceMode);
+    EXPECT_FALSE (component->tabContext().pluginSlots().differenceMode);
     pick ("CHAINS", "A - B");
-    EXPECT_TRUE (component->pluginSlots().differenceMode);
+    EXPECT_TRUE (component->tabContext().pluginSlots().differenceMode);
     EXPECT_EQ (chipOf ("CHAINS").value, "A - B");
     click ("CHAINS");
     EXPECT_EQ (currentEntries(), "A - B");
 
     // While a job runs the chip is locked, and a choice made in a picker opened before does nothing.
     std::atomic<bool> release { false };
-    ASSERT_TRUE (component->measurementEngine().start ([&release] {
+    ASSERT_TRUE (component->tabContext().measurementEngine().start ([&release] {
         while (! release.load())
             juce::Thread::sleep (1);
     }, {}));
     EXPECT_EQ (chipOf ("CHAINS").lockedText, "MEASURING");
     choose (1);
-    EXPECT_TRUE (component->pluginSlots().differenceMode);
+    EXPECT_TRUE (component->tabContext().pluginSlots().differenceMode);
     release = true;
     // The switch to A - B changed slot A's chain, so a quick checkup waited for the job: end it too.
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
@@ -561,7 +561,7 @@ TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");
     EXPECT_EQ (currentEntries(), "A");
     pick ("MAP", "B");
-    EXPECT_EQ (component->getHeatSlot(), 1);
+    EXPECT_EQ (component->viewState().heatSlot(), 1);
     EXPECT_EQ (chipOf ("MAP").value, "B");
 }
 
@@ -569,15 +569,15 @@ TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferS
 {
     showTab (VhTab::compression);
     component->liveControl().maybeStart();
-    ASSERT_TRUE (component->isLiveOn());
+    ASSERT_TRUE (component->liveControl().isOn());
 
     pick ("VIEW", "ATTACK/RELEASE");
-    EXPECT_FALSE (component->isLiveOn());
+    EXPECT_FALSE (component->liveControl().isOn());
     EXPECT_FALSE (component->tab<VhCompressionTab>().dynamicsLive());
 
     pick ("VIEW", "TRANSFER");
     EXPECT_EQ (component->tab<VhCompressionTab>().dynamicsView(), VhCompressionTab::View::transfer);
-    EXPECT_TRUE (component->isLiveOn());
+    EXPECT_TRUE (component->liveControl().isOn());
 }
 
 TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIsTheNextMeasuresAndTheVerdictNamesItsOwn)

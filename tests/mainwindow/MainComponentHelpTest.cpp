@@ -15,14 +15,14 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     auto component = std::make_unique<VhMainComponent>();
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 
-    component->setCurrentTab (VhTab::yourAudio);
+    component->viewState().setCurrentTab (VhTab::yourAudio);
     component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
     component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear the renders");
     component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::beforeAfter;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear your file through it");
 
-    component->setCurrentTab (VhTab::distortion);
+    component->viewState().setCurrentTab (VhTab::distortion);
     component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Audition the comparison");
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Measurement type");
@@ -30,7 +30,7 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::exponentialSweep;
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("One fast sweep"));
 
-    component->setCurrentTab (VhTab::frequency);
+    component->viewState().setCurrentTab (VhTab::frequency);
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Sweep mode");
     EXPECT_EQ (component->chipHelp ("RATE").heading, "Sample rate");
     component.reset();

@@ -40,7 +40,7 @@ TEST_F (Component, BuildsAtItsSizeWithTenTabsOnTheOverview)
     EXPECT_EQ (c.tabNames(),
                juce::StringArray ({ "FREQUENCY", "DISTORTION", "COMPRESSION", "WAVEFORM", "A vs B", "CPU", "HONESTY", "STRESS",
                                     "SOFTWARE", "YOUR AUDIO" }));
-    EXPECT_TRUE (c.isOverviewShown());
+    EXPECT_TRUE (c.viewState().isOverviewShown());
     EXPECT_FALSE (c.measurementRunning());
     EXPECT_TRUE (c.slotStripPanel().isVisible());
     EXPECT_FALSE (c.chart().isVisible());
@@ -59,16 +59,16 @@ TEST_F (Component, SelectTabClampsLeavesThePagesAndRemembersEachGroupsTab)
     for (const auto& k : { Case { -5, VhTab::frequency, 0 }, Case { 12, VhTab::yourAudio, 3 }, Case { 6, VhTab::honesty, 1 },
                            Case { 4, VhTab::ab, 2 }, Case { 2, VhTab::compression, 0 } })
     {
-        c.setOverviewShown (true);
-        c.setShootoutShown (true);
-        c.liveMagnitudeRangeHold().follow (-30.0, 6.0, true);
+        c.viewState().setOverviewShown (true);
+        c.viewState().setShootoutShown (true);
+        c.tabContext().liveMagnitudeRangeHold().follow (-30.0, 6.0, true);
         c.selectTab (vhTabNearest (k.asked));
-        EXPECT_EQ (c.getCurrentTab(), k.shown) << k.asked;
+        EXPECT_EQ (c.viewState().currentTab(), k.shown) << k.asked;
         EXPECT_EQ (testsupport::childWithId<VhNavigation> (c, "navigation").getGroupTabs()[(size_t) k.group], k.shown) << k.asked;
-        EXPECT_FALSE (c.isOverviewShown());
-        EXPECT_FALSE (c.isShootoutShown());
+        EXPECT_FALSE (c.viewState().isOverviewShown());
+        EXPECT_FALSE (c.viewState().isShootoutShown());
         // The switch asks for snapped axes, and the chart rebuilt for the new tab has taken the request.
-        EXPECT_FALSE (c.isAxisSnapOn()) << k.asked;
+        EXPECT_FALSE (c.viewState().isAxisSnapOn()) << k.asked;
     }
     EXPECT_EQ (testsupport::childWithId<VhNavigation> (c, "navigation").getGroupTabs(), (std::array<VhTab, 4> { VhTab::compression, VhTab::honesty, VhTab::ab, VhTab::yourAudio }));
     VhSettings reread;
@@ -136,7 +136,7 @@ TEST (ComponentTeardownDeathTest, AJobStuckInAPluginEndsTheProcessInsteadOfTheCo
         VhSelfTestFlag::set (true);
         auto component = std::make_unique<VhMainComponent>();
         VhSelfTestFlag::set (false);
-        auto& slot = *component->pluginSlots().getSlot (0);
+        auto& slot = *component->tabContext().pluginSlots().getSlot (0);
         juce::String error;
         if (! slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
             std::_Exit (3);
@@ -149,7 +149,7 @@ TEST (ComponentTeardownDeathTest, AJobStuckInAPluginEndsTheProcessInsteadOfTheCo
         testplugins::setByText (plugin, "Mode", "Hang");
 
         std::atomic<bool> entered { false };
-        component->measurementEngine().start (
+        component->tabContext().measurementEngine().start (
             [&]
             {
                 VhPluginSlot::Access access (slot);

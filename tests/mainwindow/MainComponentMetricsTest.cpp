@@ -26,12 +26,12 @@ struct ComponentWithSlots : ::testing::Test
         for (int i = 0; i < 2; ++i)
         {
             juce::String error;
-            ASSERT_TRUE (component->pluginSlots().getSlot (i)->loadFromPath (
+            ASSERT_TRUE (component->tabContext().pluginSlots().getSlot (i)->loadFromPath (
                 testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
                 << error;
         }
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
-        component->setOverviewShown (false);
+        component->viewState().setOverviewShown (false);
     }
 
     void TearDown() override
@@ -81,7 +81,7 @@ const VhMetric* metricLabelled (const VhMetricGroup& group, const juce::String& 
 
 TEST_F (ComponentWithSlots, TwoDimensionalSweepShowsNoOtherMeasurementsNumbersOrVerdicts)
 {
-    component->setCurrentTab (VhTab::distortion);
+    component->viewState().setCurrentTab (VhTab::distortion);
     component->tab<VhDistortionTab>().harmonicsResults() = { toneWithThd (0, -40.0) };
     auto smpte = metricsRecord<VhImdResult> (0);
     smpte.standard = "SMPTE";
@@ -103,12 +103,12 @@ TEST_F (ComponentWithSlots, TwoDimensionalSweepShowsNoOtherMeasurementsNumbersOr
 
 TEST_F (ComponentWithSlots, HiddenSlotGivesNoGroupAndNoVerdict)
 {
-    component->setCurrentTab (VhTab::distortion);
+    component->viewState().setCurrentTab (VhTab::distortion);
     component->tab<VhDistortionTab>().harmonicsResults() = { toneWithThd (0, -40.0), toneWithThd (1, -30.0) };
     ASSERT_EQ (metrics().size(), 2u);
     ASSERT_EQ (verdicts().size(), 2u);
 
-    component->pluginSlots().getSlot (1)->setVisible (false);
+    component->tabContext().pluginSlots().getSlot (1)->setVisible (false);
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 1u);
     EXPECT_EQ (groups[0].slot, 0);
@@ -119,7 +119,7 @@ TEST_F (ComponentWithSlots, HiddenSlotGivesNoGroupAndNoVerdict)
 
 TEST_F (ComponentWithSlots, StereoRecordsCarryTheirChannelAndFailuresTheirError)
 {
-    component->setCurrentTab (VhTab::distortion);
+    component->viewState().setCurrentTab (VhTab::distortion);
     auto failed = toneWithThd (1, -30.0);
     failed.error = "plugin produced non-finite output (NaN/inf)";
     auto right = toneWithThd (0, -46.0);
@@ -136,7 +136,7 @@ TEST_F (ComponentWithSlots, StereoRecordsCarryTheirChannelAndFailuresTheirError)
 
 TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
 {
-    component->setCurrentTab (VhTab::frequency);
+    component->viewState().setCurrentTab (VhTab::frequency);
     auto a = metricsRecord<VhCurveResult> (0);
     auto b = metricsRecord<VhCurveResult> (1);
     auto a2 = a, a3 = a;
@@ -156,7 +156,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
 
 TEST_F (ComponentWithSlots, EachSlotKeepsItsFirstMostSevereVerdict)
 {
-    component->setCurrentTab (VhTab::distortion);
+    component->viewState().setCurrentTab (VhTab::distortion);
     auto colours = toneWithThd (0, -30.0);
     auto highNotes = toneWithThd (0, -70.0);
     highNotes.aliasSpurDb = -40.0;
@@ -180,7 +180,7 @@ TEST_F (ComponentWithSlots, EachSlotKeepsItsFirstMostSevereVerdict)
 
 TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
 {
-    component->setCurrentTab (VhTab::ab);
+    component->viewState().setCurrentTab (VhTab::ab);
     VhNullResult failed;
     failed.error = "aborted";
     VhNullResult usable;
@@ -192,7 +192,7 @@ TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
     EXPECT_EQ (list[0].slot, -1);
     EXPECT_EQ (list[0].verdict.headline, compareVerdict (usable).headline);
 
-    component->pluginSlots().getSlot (1)->setVisible (false);
+    component->tabContext().pluginSlots().getSlot (1)->setVisible (false);
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 2u) << "the comparison does not ask which slots are shown";
     EXPECT_EQ (groups[0].slot, -1);
@@ -210,7 +210,7 @@ TEST_F (ComponentWithSlots, StressAndSoftwareHaveNoHeadlineNumbers)
     component->tab<VhFrequencyTab>().curveResults() = { metricsRecord<VhCurveResult> (0) };
     for (const auto tab : { VhTab::stress, VhTab::software })
     {
-        component->setCurrentTab (tab);
+        component->viewState().setCurrentTab (tab);
         EXPECT_TRUE (metrics().empty()) << tabTitle (tab);
         EXPECT_TRUE (verdicts().empty()) << tabTitle (tab);
     }
@@ -219,7 +219,7 @@ TEST_F (ComponentWithSlots, StressAndSoftwareHaveNoHeadlineNumbers)
 TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
 {
     // Our effect as y = x + 0.1 x^2 at -6 dBFS: H2 = 0.05 A of the fundamental, -32.0 dB.
-    auto& slot = *component->pluginSlots().getSlot (0);
+    auto& slot = *component->tabContext().pluginSlots().getSlot (0);
     auto* effect = slot.firstPlugin();
     ASSERT_NE (effect, nullptr);
     ASSERT_TRUE (testplugins::setByText (*effect, "Mode", "Polynomial"));
@@ -230,7 +230,7 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     const auto measured = VhHarmonicsAnalyzer::run (slot, params, nullptr, {});
     ASSERT_EQ (measured.error, "");
 
-    component->setCurrentTab (VhTab::distortion);
+    component->viewState().setCurrentTab (VhTab::distortion);
     component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
     component->tab<VhDistortionTab>().harmonicsResults() = { measured };
     const auto groups = metrics();

@@ -37,7 +37,7 @@ struct MainRuns : ::testing::Test
         main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
     }
 
-    VhPluginSlot& slot (int i) { return *main->pluginSlots().getSlot (i); }
+    VhPluginSlot& slot (int i) { return *main->tabContext().pluginSlots().getSlot (i); }
 
     void load (int i, const juce::File& bundle)
     {
@@ -110,7 +110,7 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
     load (1, testplugins::ours ("KeldaraTestEffect"));
-    main->setChannelMode (4);
+    main->viewState().setChannelMode (4);
     main->selectTab (VhTab::distortion);
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
@@ -118,7 +118,7 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
     const auto nameA = slot (0).getDisplayName(), nameB = slot (1).getDisplayName();
     const juce::String details[] = { nameA + " - left channel", nameA + " - right channel", nameB + " - left channel",
                                      nameB + " - right channel" };
-    auto& engine = main->measurementEngine();
+    auto& engine = main->tabContext().measurementEngine();
     float lastShown = 0.0f;
     int stagesSeen = 0;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] {
@@ -162,7 +162,7 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
     load (1, testplugins::ours ("KeldaraTestInstrument"));
-    main->setChannelMode (4);
+    main->viewState().setChannelMode (4);
     main->tab<VhFrequencyTab>().curveMulti() = true;
     measure (VhTab::frequency);
 
@@ -233,7 +233,7 @@ TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
     const bool checked = main->measurementRunning();
     const auto checkupToast = takeToast();
     main->liveControl().restart (true);
-    const bool live = main->isLiveOn();
+    const bool live = main->liveControl().isOn();
     returned = true;
     stuck.join();
 
@@ -261,10 +261,10 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
     ASSERT_TRUE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "");
     ASSERT_TRUE (testsupport::waitUntil ("the instrument's stage", [this] {
-        const auto status = main->measurementEngine().getStatus();
+        const auto status = main->tabContext().measurementEngine().getStatus();
         return status.stageIndex == 1 || ! main->measurementRunning();
     }));
-    const auto status = main->measurementEngine().getStatus();
+    const auto status = main->tabContext().measurementEngine().getStatus();
     EXPECT_EQ (status.stageText, "SOFTWARE");
     EXPECT_EQ (status.stageCount, 1);
 
@@ -298,19 +298,19 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
     main->tab<VhFrequencyTab>().curveMulti() = true;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
-    ASSERT_FALSE (main->isLiveOn());
+    ASSERT_FALSE (main->liveControl().isOn());
 
     main->selectTab (VhTab::waveform);
     EXPECT_TRUE (main->measurementRunning());
-    EXPECT_FALSE (main->isLiveOn());
-    EXPECT_FALSE (main->liveAnalysisEngine().isActive());
+    EXPECT_FALSE (main->liveControl().isOn());
+    EXPECT_FALSE (main->tabContext().liveAnalysisEngine().isActive());
 
     // Once the job has ended, live analysis starts on the waveform.
     main->runPrimaryAction();
     main->pageJobs().dropPendingCheckup();
     waitForTheJobToEnd();
-    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start", [this] { return main->isLiveOn(); }));
-    EXPECT_TRUE (main->liveAnalysisEngine().isActive());
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start", [this] { return main->liveControl().isOn(); }));
+    EXPECT_TRUE (main->tabContext().liveAnalysisEngine().isActive());
 }
 
 TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
@@ -341,7 +341,7 @@ TEST_F (MainRuns, AMeasureAfterTheJobsThreadEndedButBeforeItsResultsArrivedLoses
     main->startMeasurement();
     // The thread ends with the results posted to the message thread, not yet taken: the run is
     // still on, and MEASURE now neither starts another run nor drops these results.
-    ASSERT_TRUE (testsupport::waitUntil ("the job's thread to end", [this] { return ! main->measurementEngine().isThreadRunning(); },
+    ASSERT_TRUE (testsupport::waitUntil ("the job's thread to end", [this] { return ! main->tabContext().measurementEngine().isThreadRunning(); },
                                          120000, testsupport::WhileWaiting::holdMessages));
     EXPECT_TRUE (main->measurementRunning());
     main->runPrimaryAction();

@@ -78,7 +78,7 @@ struct MainExports : ::testing::Test
     void loadEffectAtPlus6Db()
     {
         juce::String error;
-        auto& slot = *main->pluginSlots().getSlot (0);
+        auto& slot = *main->tabContext().pluginSlots().getSlot (0);
         ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
         ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Gain"));
         ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Gain", "6"));
@@ -114,7 +114,7 @@ struct MainExports : ::testing::Test
 
 TEST_F (MainExports, WithoutAResultTheMenuOffersNothingAndTheKeysDoNothing)
 {
-    main->setOverviewShown (false);
+    main->viewState().setOverviewShown (false);
     main->selectTab (VhTab::frequency);
     EXPECT_EQ (entryLines (buildExportMenu (main->exports())),
                (juce::StringArray { "# FOR AN AI CHAT - every tab, both slots", "14 (off)", "13 (off)", "--", "8 (off)" }));
@@ -140,7 +140,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     stress.pluginName = "Fabricated";
     main->tab<VhStressTab>().stressResults().push_back (stress);
     main->selectTab (VhTab::stress);
-    main->setOverviewShown (false);
+    main->viewState().setOverviewShown (false);
 
     // STRESS names its section but has no picture or data exports.
     EXPECT_EQ (entryLines (buildExportMenu (main->exports())),
@@ -150,7 +150,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     EXPECT_TRUE (fileItemEnabled (menu, VhMenu::copyCard));
 
     // On a page nothing is copied as a card, but the results still export.
-    main->setOverviewShown (true);
+    main->viewState().setOverviewShown (true);
     EXPECT_TRUE (fileItemEnabled (menu, VhMenu::exportResults));
     EXPECT_FALSE (fileItemEnabled (menu, VhMenu::copyCard));
     menu.menuItemSelected (VhMenu::copyCard, 1);
@@ -161,12 +161,12 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     failed.error = "could not align";
     main->tab<VhAbTab>().nullResults().push_back (failed);
     main->selectTab (VhTab::ab);
-    main->setOverviewShown (false);
+    main->viewState().setOverviewShown (false);
     EXPECT_TRUE (entryLines (buildExportMenu (main->exports())).contains ("7 (off)"));
 
     // While a job runs the report is not copied.
     std::atomic<bool> release { false };
-    ASSERT_TRUE (main->measurementEngine().start ([&] { while (! release && ! main->measurementEngine().threadShouldExit()) juce::Thread::sleep (2); }, [] {}));
+    ASSERT_TRUE (main->tabContext().measurementEngine().start ([&] { while (! release && ! main->tabContext().measurementEngine().threadShouldExit()) juce::Thread::sleep (2); }, [] {}));
     EXPECT_TRUE (entryLines (buildExportMenu (main->exports())).contains ("14 (off)"));
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl | testsupport::shift), 0x03)));
     EXPECT_EQ (main->exports().reportCopiedUntil(), 0u);
@@ -178,7 +178,7 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
 {
     loadEffectAtPlus6Db();
     measureFrequency();
-    const auto name = main->pluginSlots().getSlot (0)->getDisplayName();
+    const auto name = main->tabContext().pluginSlots().getSlot (0)->getDisplayName();
 
     // The report: the plug-in's section and its measured gain.
     const auto report = main->exports().buildAiReport();
@@ -248,7 +248,7 @@ TEST_F (MainExports, OurEffectAtPlus6DbReadsSoInTheReportTheFilesAndTheClipboard
         GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
 
     // Ctrl+C: the card of the tab on the clipboard as a 1920 x 1080 PNG, and the flash.
-    main->setOverviewShown (false);
+    main->viewState().setOverviewShown (false);
     const auto before = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (main->keyPressed (juce::KeyPress ('c', juce::ModifierKeys (testsupport::ctrl), 0x03)));
     EXPECT_GE (main->exports().copiedUntil(), before + 1400);
@@ -335,8 +335,8 @@ TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
 
 TEST_F (MainExports, SaveScoreboardOnTheShootoutPageWritesTheShootoutCard)
 {
-    main->setOverviewShown (false);
-    main->setShootoutShown (true);
+    main->viewState().setOverviewShown (false);
+    main->viewState().setShootoutShown (true);
     main->runPageAction (-21);
     ASSERT_EQ (started.size(), 1) << "the written file is shown";
     const juce::File card (main->exports().lastExportPath());
@@ -359,8 +359,8 @@ TEST_F (MainExports, WithNoFileManagerToShowItAnExportSaysWhereItWrote)
         return bodies;
     };
 
-    main->setOverviewShown (false);
-    main->setShootoutShown (true);
+    main->viewState().setOverviewShown (false);
+    main->viewState().setShootoutShown (true);
     main->runPageAction (-21);
     const juce::File card (main->exports().lastExportPath());
     ASSERT_TRUE (card.existsAsFile());

@@ -35,11 +35,11 @@ protected:
 
 TEST_F (MainKeys, PTogglesTheDeckAndPlainCIsNotHandled)
 {
-    const bool before = main->isDeckShown();
+    const bool before = main->viewState().isDeckShown();
     EXPECT_TRUE (main->keyPressed (typedKey ('p', 0, 'p')));
-    EXPECT_NE (main->isDeckShown(), before);
+    EXPECT_NE (main->viewState().isDeckShown(), before);
     EXPECT_TRUE (main->keyPressed (typedKey ('P', juce::ModifierKeys::shiftModifier, 'P')));
-    EXPECT_EQ (main->isDeckShown(), before);
+    EXPECT_EQ (main->viewState().isDeckShown(), before);
 
     EXPECT_FALSE (main->keyPressed (typedKey ('c', 0, 'c')));
     EXPECT_FALSE (main->keyPressed (typedKey ('x', 0, 'x')));
@@ -49,8 +49,8 @@ TEST_F (MainKeys, PTogglesTheDeckAndPlainCIsNotHandled)
 
 TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootoutPage)
 {
-    main->setOverviewShown (false);
-    main->setShootoutShown (true);
+    main->viewState().setOverviewShown (false);
+    main->viewState().setShootoutShown (true);
     testsupport::shortcutCard (*main).toggle();
     testsupport::explanationCard (*main).open ({});
     const auto esc = typedKey (juce::KeyPress::escapeKey, 0, 0x1b);
@@ -58,15 +58,15 @@ TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootou
     EXPECT_TRUE (main->keyPressed (esc));
     EXPECT_FALSE (testsupport::shortcutCard (*main).isShown());
     EXPECT_TRUE (testsupport::explanationCard (*main).isOpen());
-    EXPECT_TRUE (main->isShootoutShown());
+    EXPECT_TRUE (main->viewState().isShootoutShown());
 
     EXPECT_TRUE (main->keyPressed (esc));
     EXPECT_FALSE (testsupport::explanationCard (*main).isOpen());
-    EXPECT_TRUE (main->isShootoutShown());
+    EXPECT_TRUE (main->viewState().isShootoutShown());
 
     EXPECT_TRUE (main->keyPressed (esc));
-    EXPECT_FALSE (main->isShootoutShown());
-    EXPECT_TRUE (main->isOverviewShown());
+    EXPECT_FALSE (main->viewState().isShootoutShown());
+    EXPECT_TRUE (main->viewState().isOverviewShown());
 
     EXPECT_FALSE (main->keyPressed (esc));
 }
@@ -74,10 +74,10 @@ TEST_F (MainKeys, EscapeClosesTheShortcutsThenTheExplanationThenLeavesTheShootou
 TEST_F (MainKeys, EnterCancelsARunningJob)
 {
     std::atomic<bool> started { false };
-    ASSERT_TRUE (main->measurementEngine().start (
+    ASSERT_TRUE (main->tabContext().measurementEngine().start (
         [&] {
             started = true;
-            while (! main->measurementEngine().threadShouldExit())
+            while (! main->tabContext().measurementEngine().threadShouldExit())
                 juce::Thread::sleep (1);
         },
         [] {}));

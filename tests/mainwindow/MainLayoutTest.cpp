@@ -25,8 +25,8 @@ struct Layout : ::testing::Test
 
     void show (bool onTab, bool deck, int w, int h)
     {
-        c.setOverviewShown (! onTab);
-        c.setDeckShown (deck);
+        c.viewState().setOverviewShown (! onTab);
+        c.viewState().setDeckShown (deck);
         c.setSize (w, h);
         c.resized();
     }
@@ -82,7 +82,7 @@ TEST_F (Layout, SmallestWindowWithTheDeck)
     EXPECT_TRUE (c.parameterDeck().isVisible());
 
     c.toggleParamDeck();
-    EXPECT_FALSE (c.isDeckShown());
+    EXPECT_FALSE (c.viewState().isDeckShown());
     EXPECT_FALSE (c.parameterDeck().isVisible());
     EXPECT_EQ (c.getLayout().chartFrame, IRect (168, 142, 920, 590));
 }

@@ -36,8 +36,8 @@ struct MainPainting : ::testing::Test
     {
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
-        component->setOverviewShown (false);
-        component->setCurrentTab (VhTab::frequency);
+        component->viewState().setOverviewShown (false);
+        component->viewState().setCurrentTab (VhTab::frequency);
         testsupport::welcomeCard (*component).markSeen(); // the first-run welcome card stays away
         component->contentChanged();
     }
@@ -68,12 +68,12 @@ struct MainPainting : ::testing::Test
     void loadOurEffect()
     {
         juce::String error;
-        ASSERT_TRUE (component->pluginSlots().slots[0]->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(),
+        ASSERT_TRUE (component->tabContext().pluginSlots().slots[0]->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(),
                                                                     error, -1))
             << error;
         component->onSlotsChanged();
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
-        component->setOverviewShown (false);
+        component->viewState().setOverviewShown (false);
         component->contentChanged();
     }
 
@@ -116,7 +116,7 @@ TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
 {
     loadOurEffect();
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to start",
-                                         [&] { return component->isLiveOn() && component->liveAnalysisEngine().isActive(); }));
+                                         [&] { return component->liveControl().isOn() && component->tabContext().liveAnalysisEngine().isActive(); }));
     auto image = render ("main-live-starting");
     // LIVE on and running, no result yet: the teal starting line on the 30 px row at 457, and
     // the badge at (chart right - 90, verdict row centre - 12, 80, 24) with its white dot.
@@ -134,7 +134,7 @@ TEST_F (MainPainting, LoadedTabsAskTheirQuestionAndMeasureLights)
     EXPECT_GT (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 10);
 
     // WAVEFORM measures only live: MEASURE is faint there.
-    component->setCurrentTab (VhTab::waveform);
+    component->viewState().setCurrentTab (VhTab::waveform);
     component->contentChanged();
     image = render ("main-question-waveform");
     EXPECT_EQ (cardpictures::pixelsNear (image, { 1278, 848, 140, 32 }, white, 30), 0);
@@ -192,7 +192,7 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
 
     // With LIVE running, 92 px at the right stay free for the badge.
     component->liveControl().setOn (true);
-    if (component->liveAnalysisEngine().isActive())
+    if (component->tabContext().liveAnalysisEngine().isActive())
     {
         box.setContent ({ false, { a, b }, true, true });
         testsupport::paintChildAlone (image, box);
@@ -205,7 +205,7 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
 {
     loadOurEffect();
     std::atomic<bool> release { false };
-    auto& engine = component->measurementEngine();
+    auto& engine = component->tabContext().measurementEngine();
     ASSERT_TRUE (engine.start (
         [&]
         {

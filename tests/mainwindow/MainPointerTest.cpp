@@ -122,7 +122,7 @@ struct MainPointer : ::testing::Test
 
 TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
 {
-    ASSERT_TRUE (component->isOverviewShown());
+    ASSERT_TRUE (component->viewState().isOverviewShown());
     // From the overview, a tab's way in is its rail row.
     EXPECT_EQ (navigation().placeOf (VhTab::honesty), FRect (12, 228, 148, 56));
 
@@ -148,8 +148,8 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
     {
         const auto area = step.railGroup >= 0 ? VhNavigation::railRowBounds (step.railGroup) : stripRow (step.stripTitle);
         click (area.getCentre());
-        EXPECT_EQ (component->getCurrentTab(), step.tabAfter) << step.what;
-        EXPECT_FALSE (component->isOverviewShown()) << step.what;
+        EXPECT_EQ (component->viewState().currentTab(), step.tabAfter) << step.what;
+        EXPECT_FALSE (component->viewState().isOverviewShown()) << step.what;
         // On a tab, the place a script clicks to reach a measuring tab is its strip row.
         if (step.tabAfter != VhTab::yourAudio)
         {
@@ -159,8 +159,8 @@ TEST_F (MainPointer, RailRowsSelectTheTabLastUsedInTheirGroup)
 
     // The OVERVIEW entry returns to the overview page.
     click (VhNavigation::overviewRowBounds().getCentre());
-    EXPECT_TRUE (component->isOverviewShown());
-    EXPECT_EQ (component->getCurrentTab(), VhTab::distortion);
+    EXPECT_TRUE (component->viewState().isOverviewShown());
+    EXPECT_EQ (component->viewState().currentTab(), VhTab::distortion);
 }
 
 namespace
@@ -180,7 +180,7 @@ void showYourAudio (VhMainComponent& window, VhYourAudioTab::Signal source, VhYo
 TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSpectrum)
 {
     showYourAudio (*component, VhYourAudioTab::Signal::yourFile, VhYourAudioTab::View::beforeAfter);
-    ASSERT_EQ (component->getCurrentTab(), VhTab::yourAudio);
+    ASSERT_EQ (component->viewState().currentTab(), VhTab::yourAudio);
     ASSERT_EQ (component->tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::beforeAfter);
 
     using View = VhYourAudioTab::View;
@@ -191,7 +191,7 @@ TEST_F (MainPointer, YourAudioStripRowsChooseTheViewAndTestSignalsAllowOnlyTheSp
     {
         click (stripRow (title).getCentre());
         EXPECT_EQ (component->tab<VhYourAudioTab>().materialView(), view) << title;
-        EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
+        EXPECT_EQ (component->viewState().currentTab(), VhTab::yourAudio);
     }
     render ("pointer-your-audio-strip");
 
@@ -316,7 +316,7 @@ TEST_F (MainPointer, AHoverChangeRepaintsEveryPixelItChangesAndLittleElse)
 
     // The overview page's elements, as the page laid them out.
     click (VhNavigation::overviewRowBounds().getCentre());
-    ASSERT_TRUE (component->isOverviewShown());
+    ASSERT_TRUE (component->viewState().isOverviewShown());
     snapshot();
     const auto elements = overviewPage().hotspots();
     ASSERT_FALSE (elements.empty());
@@ -372,7 +372,7 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
     rail.mouseUp (event);
 
     EXPECT_TRUE (testsupport::welcomeCard (*component).isSeen());
-    EXPECT_EQ (component->getCurrentTab(), VhTab::honesty); // the click acted too
+    EXPECT_EQ (component->viewState().currentTab(), VhTab::honesty); // the click acted too
     const auto after = snapshot ("pointer-welcome-dismissed");
     EXPECT_EQ (cardpictures::pixelsNear (after, component->getLayout().chartFrame.toFloat(), goldColour, 20), 0);
 
@@ -385,7 +385,7 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
 TEST_F (MainPointer, ClicksAreTakenInOrderShortcutsFirstThenReadoutsThenTheWindow)
 {
     // While the shortcut card is up, a click on MEASURE only closes it.
-    component->setOverviewShown (false);
+    component->viewState().setOverviewShown (false);
     component->resized();
     component->toggleShortcuts();
     ASSERT_TRUE (testsupport::shortcutCard (*component).isShown());
@@ -400,11 +400,11 @@ TEST_F (MainPointer, ClicksAreTakenInOrderShortcutsFirstThenReadoutsThenTheWindo
     EXPECT_FALSE (testsupport::shortcutCard (*component).isShown());
 
     // The deck button shows and hides the parameter deck.
-    const auto deckBefore = component->isDeckShown();
+    const auto deckBefore = component->viewState().isDeckShown();
     click (buttonCentre ("params"));
-    EXPECT_NE (component->isDeckShown(), deckBefore);
+    EXPECT_NE (component->viewState().isDeckShown(), deckBefore);
     click (buttonCentre ("params"));
-    EXPECT_EQ (component->isDeckShown(), deckBefore);
+    EXPECT_EQ (component->viewState().isDeckShown(), deckBefore);
 }
 
 TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
@@ -419,7 +419,7 @@ TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
     plans[0].type = VhPluginType::Compressor;
     component->slotRecordStore().promoteTypePlans (plans);
     component->contentChanged();
-    ASSERT_TRUE (component->isOverviewShown());
+    ASSERT_TRUE (component->viewState().isOverviewShown());
     const auto plain = render ("pointer-compressor-lane");
     const auto elements = overviewPage().hotspots();
     const auto yourAudio = VhPageAction::of (VhOverviewLink::yourAudio).toCode();
@@ -440,26 +440,26 @@ TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
 
     // The right and bottom edges lie outside, the left and top ones inside.
     click ({ row->area.getRight(), row->area.getCentreY() });
-    EXPECT_TRUE (component->isOverviewShown());
+    EXPECT_TRUE (component->viewState().isOverviewShown());
     click ({ row->area.getCentreX(), row->area.getBottom() });
-    EXPECT_TRUE (component->isOverviewShown());
+    EXPECT_TRUE (component->viewState().isOverviewShown());
 
     click (card->area.getTopLeft()); // the card's top-left corner, inside the row as well
-    EXPECT_FALSE (component->isOverviewShown());
-    EXPECT_EQ (component->getCurrentTab(), VhTab::yourAudio);
+    EXPECT_FALSE (component->viewState().isOverviewShown());
+    EXPECT_EQ (component->viewState().currentTab(), VhTab::yourAudio);
 
-    component->setOverviewShown (true);
+    component->viewState().setOverviewShown (true);
     component->contentChanged();
     render ("pointer-compressor-lane-again");
     click (row->area.getTopLeft());
-    EXPECT_FALSE (component->isOverviewShown());
-    EXPECT_EQ (component->getCurrentTab(), VhTab::compression);
+    EXPECT_FALSE (component->viewState().isOverviewShown());
+    EXPECT_EQ (component->viewState().currentTab(), VhTab::compression);
 }
 
 TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
 {
     loadOurEffect (0);
-    ASSERT_TRUE (component->isOverviewShown());
+    ASSERT_TRUE (component->viewState().isOverviewShown());
     render ("pointer-lane-not-measured");
     ASSERT_EQ (overviewPage().hotspots().size(), 1u);
     const auto checkupLane = overviewPage().hotspots()[0]; // the overview's full checkup
@@ -474,31 +474,31 @@ TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
     measure->mouseDrag (overMeasure (checkupLane.area.getCentre()));
     measure->mouseUp (overMeasure (checkupLane.area.getCentre()));
     EXPECT_FALSE (component->measurementRunning());
-    EXPECT_TRUE (component->isOverviewShown());
+    EXPECT_TRUE (component->viewState().isOverviewShown());
 
     // Pressed and let go on the rail's TRUST row, wherever inside it: a click.
     const auto trust = VhNavigation::railRowBounds (1);
     auto& rail = navigation();
     rail.mouseDown (eventAt (trust.getTopLeft().translated (2, 2)).getEventRelativeTo (&rail));
     rail.mouseUp (eventAt (trust.getCentre()).getEventRelativeTo (&rail));
-    EXPECT_FALSE (component->isOverviewShown());
+    EXPECT_FALSE (component->viewState().isOverviewShown());
 }
 
 TEST_F (MainPointer, ShootoutPageCodesAndSlotActions)
 {
     component->runPageAction (-11);
-    EXPECT_TRUE (component->isShootoutShown());
-    EXPECT_FALSE (component->isOverviewShown());
+    EXPECT_TRUE (component->viewState().isShootoutShown());
+    EXPECT_FALSE (component->viewState().isOverviewShown());
     click (VhNavigation::overviewRowBounds().getCentre()); // the home entry does nothing on a page
-    EXPECT_TRUE (component->isShootoutShown());
+    EXPECT_TRUE (component->viewState().isShootoutShown());
     component->runPageAction (-22);
-    EXPECT_FALSE (component->isShootoutShown());
-    EXPECT_TRUE (component->isOverviewShown());
+    EXPECT_FALSE (component->viewState().isShootoutShown());
+    EXPECT_TRUE (component->viewState().isOverviewShown());
 
     // Codes that name nothing are swallowed.
     for (const auto code : { -2, -9, -12, -19, -23, -29, -50, -999 })
         component->runPageAction (code);
-    EXPECT_TRUE (component->isOverviewShown());
+    EXPECT_TRUE (component->viewState().isOverviewShown());
 
     const auto typeChip = [] (int slot, int type) { return -(1000 + 100 * slot + type); };
     const auto typesBefore = component->slotRecordStore().testTypes();
@@ -518,7 +518,7 @@ TEST_F (MainPointer, ShootoutPageCodesAndSlotActions)
 TEST_F (MainPointer, OpeningThePluginWhileARenderHoldsItsSlotReturnsAtOnce)
 {
     loadOurEffect (0);
-    auto* slot = component->pluginSlots().getSlot (0);
+    auto* slot = component->tabContext().pluginSlots().getSlot (0);
     std::atomic<bool> holding { false }, returned { false }, heldToTheLimit { false };
     std::thread render ([&]
                         {
@@ -543,7 +543,7 @@ TEST_F (MainPointer, LiveResultsRepaintEveryPixelOfThePageTheyChange)
     // frames after it change the chart and the numbers beside it. Every pixel that changes lies in
     // an area the window asked to have repainted, or the screen keeps it from the older page.
     loadOurEffect (0);
-    component->setOverviewShown (false);
+    component->viewState().setOverviewShown (false);
     component->setVisible (true); // an invisible component asks for no repaints
     auto* recorder = new testsupport::RepaintRecorder();
     component->setCachedComponentImage (recorder); // the component owns it from here
@@ -554,7 +554,7 @@ TEST_F (MainPointer, LiveResultsRepaintEveryPixelOfThePageTheyChange)
     for (const auto tab : { VhTab::waveform, VhTab::frequency })
     {
         component->selectTab (tab);
-        ASSERT_TRUE (component->isLiveOn());
+        ASSERT_TRUE (component->liveControl().isOn());
         ASSERT_FALSE (component->hasCurrentResult());
         const auto before = snapshot();
         recorder->clear();

@@ -84,7 +84,7 @@ TEST (MainStateRestore, TabMigratesFromTheNineTabNumberingAndIsClamped)
         if (! c.layout.isVoid())
             values["m.tabLayout"] = c.layout;
         Restored r (values);
-        EXPECT_EQ (vhTabIndex (r->getCurrentTab()), c.shown) << "m.tab " << c.tab.toString() << ", layout " << c.layout.toString();
+        EXPECT_EQ (vhTabIndex (r->viewState().currentTab()), c.shown) << "m.tab " << c.tab.toString() << ", layout " << c.layout.toString();
     }
 }
 
@@ -92,7 +92,7 @@ TEST (MainStateRestore, ChoicesAreClampedIntoTheirRanges)
 {
     Restored r ({ { "m.channel", 7 }, { "m.harm.mode", 9 }, { "m.curve.view", -2 }, { "m.harm.specView", 5 },
                   { "m.live.speed", 11 }, { "m.material.view", 6 }, { "m.material.signal", 4 } });
-    EXPECT_EQ (r->getChannelMode(), 4);
+    EXPECT_EQ (r->viewState().channelMode(), 4);
     EXPECT_EQ (r->tab<VhDistortionTab>().kind(), VhDistortionTab::Kind::map2d);
     EXPECT_EQ (r->tab<VhFrequencyTab>().curveView(), VhFrequencyTab::View::magnitude);
     EXPECT_EQ (r->tab<VhDistortionTab>().spectrumView(), VhDistortionTab::SpectrumView::mirrorAB);
@@ -114,7 +114,7 @@ TEST (MainStateRestore, NumbersOutsideTheChipsRangesOrNotFiniteNeverReachAMeasur
                            Case { 100.0, 8000.0 }, Case { 44100.0, 44100.0 } })
     {
         Restored r ({ { "m.sampleRate", c.stored } });
-        EXPECT_EQ (r->getSampleRate(), c.expected) << "stored " << c.stored.toString();
+        EXPECT_EQ (r->viewState().sampleRate(), c.expected) << "stored " << c.stored.toString();
     }
 
     Restored r ({ { "m.sampleRate", 44100.0 }, { "m.harm.freq", 30000.0 }, { "m.harm.level", 40.0 },
@@ -203,9 +203,9 @@ TEST (MainStateRestore, CompressionOpensOnItsTransferViewAndOtherTabsKeepTheScop
 TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
 {
     Restored r ({});
-    r->setCurrentTab (VhTab::yourAudio);
-    r->setOverviewShown (false);
-    r->setShootoutShown (true);
+    r->viewState().setCurrentTab (VhTab::yourAudio);
+    r->viewState().setOverviewShown (false);
+    r->viewState().setShootoutShown (true);
     pickKey (*r, "G MAJOR");
     r->tab<VhDistortionTab>().harmonicsParams().frequency = 3150.0;
     r->saveMainState();
@@ -220,9 +220,9 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     // ... and reading it back restores the same state, on the overview page.
     r.component = std::make_unique<VhMainComponent>();
     auto& again = r;
-    EXPECT_EQ (again->getCurrentTab(), VhTab::yourAudio);
-    EXPECT_TRUE (again->isOverviewShown());
-    EXPECT_FALSE (again->isShootoutShown());
+    EXPECT_EQ (again->viewState().currentTab(), VhTab::yourAudio);
+    EXPECT_TRUE (again->viewState().isOverviewShown());
+    EXPECT_FALSE (again->viewState().isShootoutShown());
     EXPECT_EQ (again->tab<VhYourAudioTab>().keyCode(), 7);
 }
 
@@ -241,11 +241,11 @@ TEST (MainStateRestore, ASelfTestLeavesTheSettingsFileAsItWas)
     VhSelfTestFlag::set (true);
     {
         VhMainComponent component;
-        EXPECT_EQ (component.getCurrentTab(), VhTab::frequency); // not restored
+        EXPECT_EQ (component.viewState().currentTab(), VhTab::frequency); // not restored
         component.selectTab (VhTab::waveform);
         component.saveMainState();
-        component.settingsStore().file->setValue ("onboard.seen", true);
-        component.settingsStore().saveNowIfNeeded();
+        component.tabContext().settingsStore().file->setValue ("onboard.seen", true);
+        component.tabContext().settingsStore().saveNowIfNeeded();
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
     }
     VhSelfTestFlag::set (false);
@@ -260,23 +260,23 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
                   { "m.material.key", 14 }, { "m.curve.level", -20.0 }, { "m.null.file", present.getFullPathName() },
                   { "material.file", present.getFullPathName() }, { "material.bpm", 90.0 }, { "m.tab", 6 }, { "m.tabLayout", 2 } });
     r->tab<VhWaveformTab>().waveDelaySamples() = 12;
-    r->setHeatRangeDb (80.0);
+    r->viewState().setHeatRangeDb (80.0);
 
     // A job that runs until the test lets it go.
     std::atomic<bool> release { false };
-    ASSERT_TRUE (r->measurementEngine().start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
+    ASSERT_TRUE (r->tabContext().measurementEngine().start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "A measurement is running");
     EXPECT_EQ (r->tab<VhDistortionTab>().kind(), VhDistortionTab::Kind::imdSmpte);
-    EXPECT_EQ (r->getSampleRate(), 96000.0);
+    EXPECT_EQ (r->viewState().sampleRate(), 96000.0);
     release = true;
     ASSERT_TRUE (testsupport::waitUntil ("the job to end", [&] { return ! r->measurementRunning(); }));
 
     r->resetMeasurementSettings();
     EXPECT_EQ (takeToastTitle (*r), "Settings reset");
     EXPECT_EQ (r->tab<VhDistortionTab>().kind(), VhDistortionTab::Kind::singleTone);
-    EXPECT_EQ (r->getChannelMode(), 0);
-    EXPECT_EQ (r->getSampleRate(), 48000.0);
+    EXPECT_EQ (r->viewState().channelMode(), 0);
+    EXPECT_EQ (r->viewState().sampleRate(), 48000.0);
     EXPECT_EQ (r->liveControl().speed(), 2);
     EXPECT_TRUE (r->tab<VhYourAudioTab>().readingKey().readFromSinger);
     EXPECT_EQ (r->tab<VhYourAudioTab>().pickedKey().mode, (int) VhYourAudioTab::KeyScale::chromatic);
@@ -286,8 +286,8 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     EXPECT_EQ (r->tab<VhAbTab>().nullParams().file, present);
     EXPECT_EQ (r->tab<VhYourAudioTab>().materialParams().file, present);
     EXPECT_EQ (r->tab<VhYourAudioTab>().materialParams().bpm, 90.0);
-    EXPECT_EQ (r->getCurrentTab(), VhTab::honesty);
-    EXPECT_EQ (r->getHeatRangeDb(), 80.0);
+    EXPECT_EQ (r->viewState().currentTab(), VhTab::honesty);
+    EXPECT_EQ (r->viewState().heatRangeDb(), 80.0);
     // ... and the reset is saved.
     VhSettings reread;
     EXPECT_EQ (reread.file->getIntValue ("m.harm.mode"), 0);

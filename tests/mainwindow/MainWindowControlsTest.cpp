@@ -125,22 +125,22 @@ struct MainWindowControls : testsupport::DesktopWindow
 
 TEST_F (MainWindowControls, LiveSwitchesOffAndOnAtOnceByItsButtonAndByItsKey)
 {
-    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->isLiveOn(); }));
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->liveControl().isOn(); }));
 
     click (testsupport::buttonBox (*main, "live").getCentre());
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->isLiveOn(); }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->liveControl().isOn(); }));
     // Switched off by hand, it stays off where it would otherwise start by itself.
     main->selectTab (VhTab::waveform);
     main->selectTab (VhTab::frequency);
-    EXPECT_FALSE (main->isLiveOn());
+    EXPECT_FALSE (main->liveControl().isOn());
 
     click (testsupport::buttonBox (*main, "live").getCentre());
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it on", [this] { return main->isLiveOn(); }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it on", [this] { return main->liveControl().isOn(); }));
 
     keys ({ "l" });
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE off", [this] { return ! main->isLiveOn(); }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE off", [this] { return ! main->liveControl().isOn(); }));
     keys ({ "L" });
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE on", [this] { return main->isLiveOn(); }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("L to switch LIVE on", [this] { return main->liveControl().isOn(); }));
 }
 
 TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
@@ -202,7 +202,7 @@ TEST_F (MainWindowControls, AKeyWhileAMessageIsUpReachesOnlyTheMessage)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_EQ (messagesOver (window), 0) << messageTitles (window);
     EXPECT_FALSE (main->measurementRunning());
-    EXPECT_FALSE (main->isShootoutShown());
+    EXPECT_FALSE (main->viewState().isShootoutShown());
 }
 
 namespace
@@ -226,13 +226,13 @@ bool liveDotLit (VhMainComponent& window)
 TEST_F (MainWindowControls, LiveOnTheOverviewIsDrawnAsItRunsAndSwitchesOffThere)
 {
     click (VhNavigation::overviewRowBounds().getCentre());
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the overview to open", [this] { return main->isOverviewShown(); }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("the overview to open", [this] { return main->viewState().isOverviewShown(); }));
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to run on the overview",
-                                         [this] { return main->isLiveOn() && main->liveAnalysisEngine().isActive(); }));
+                                         [this] { return main->liveControl().isOn() && main->tabContext().liveAnalysisEngine().isActive(); }));
     EXPECT_TRUE (liveDotLit (*main)) << "LIVE runs on the overview and is drawn off";
 
     click (testsupport::buttonBox (*main, "live").getCentre());
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->isLiveOn(); }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->liveControl().isOn(); }));
     EXPECT_FALSE (liveDotLit (*main));
 }
 
@@ -242,17 +242,17 @@ TEST_F (MainWindowControls, AFailedPlaybackSaysWhyAndLiveCarriesOn)
     const char* old = std::getenv ("JACK_DEFAULT_SERVER");
     const std::string saved = old != nullptr ? old : "";
     setenv ("JACK_DEFAULT_SERVER", ("keldara_nobody_" + std::to_string (getpid())).c_str(), 1);
-    main->settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState());
+    main->tabContext().settingsStore().file->setValue ("audio.device", testsupport::jackDeviceState());
     auto& window = *main->getTopLevelComponent();
 
-    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->isLiveOn(); }));
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->liveControl().isOn(); }));
     focusTheWindow();
     keys ({ "space" });
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("a message on the failed playback", [&] { return messagesOver (window) == 1; }))
         << messageTitles (window) << "; " << focusState();
     EXPECT_TRUE (messageTitles (window).contains ("Could not start playback")) << messageTitles (window);
-    EXPECT_FALSE (main->auditionPlayer().isPlaying());
-    EXPECT_TRUE (main->isLiveOn()) << "live analysis stopped for a playback that never started";
+    EXPECT_FALSE (main->tabContext().auditionPlayer().isPlaying());
+    EXPECT_TRUE (main->liveControl().isOn()) << "live analysis stopped for a playback that never started";
 
     if (old != nullptr)
         setenv ("JACK_DEFAULT_SERVER", saved.c_str(), 1);
@@ -282,9 +282,9 @@ TEST_F (MainWindowControls, TheShootoutRowRunsTheShootoutWhenThereIsNoResultYet)
     // The run may already be over when the wait looks (a slow pointer nudge, a quick shootout): it
     // ran when it is running now or its result has arrived.
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on SHOOTOUT to run the shootout", [this] {
-        return main->isShootoutShown() && (main->measurementRunning() || ! main->tab<VhAbTab>().nullResults().empty());
+        return main->viewState().isShootoutShown() && (main->measurementRunning() || ! main->tab<VhAbTab>().nullResults().empty());
     }))
-        << messageTitles (window) << "; the shootout page " << (main->isShootoutShown() ? "shown" : "not shown");
+        << messageTitles (window) << "; the shootout page " << (main->viewState().isShootoutShown() ? "shown" : "not shown");
 }
 
 TEST_F (MainWindowControls, YourAudioWithoutAFileShowsWhereToDropOne)
@@ -354,11 +354,11 @@ TEST_F (MainWindowControls, ASilentAIsNotComparedInAvsBNorInTheShootout)
     juce::String error;
     ASSERT_TRUE (main->loadPluginIntoSlot (1, testplugins::ours ("KeldaraTestEffect").getFullPathName(), error)) << error;
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*main));
-    ASSERT_TRUE (testplugins::setByText (*main->pluginSlots().slots[0]->firstPlugin(), "Mode", "Silence"));
-    if (main->isLiveOn())
+    ASSERT_TRUE (testplugins::setByText (*main->tabContext().pluginSlots().slots[0]->firstPlugin(), "Mode", "Silence"));
+    if (main->liveControl().isOn())
     {
         click (testsupport::buttonBox (*main, "live").getCentre());
-        ASSERT_TRUE (testsupport::waitNudgingThePointer ("LIVE to switch off", [this] { return ! main->isLiveOn(); }));
+        ASSERT_TRUE (testsupport::waitNudgingThePointer ("LIVE to switch off", [this] { return ! main->liveControl().isOn(); }));
     }
     main->selectTab (VhTab::ab);
     click (testsupport::buttonBox (*main, "measure").getCentre());
@@ -385,21 +385,21 @@ TEST_F (MainWindowControls, ASilentAIsNotComparedInAvsBNorInTheShootout)
     }
 
     // The shootout draws the same null: its verdict and figure name no number either.
-    main->setShootoutShown (true);
+    main->viewState().setShootoutShown (true);
     main->createComponentSnapshot (main->getLocalBounds());
     EXPECT_EQ (compareVerdict (nulls.front()).headline, "Not compared: A's output is silent");
     EXPECT_EQ (nullFigureText (nulls.front(), true), "not compared");
-    main->setShootoutShown (false);
+    main->viewState().setShootoutShown (false);
 }
 
 TEST_F (MainWindowControls, AVerdictTextHasOneGradeOnTheTabAndTheOverview)
 {
     // LIVE on, as a user leaves it: the verdict box holds a live verdict steady, never with the
     // grade of another.
-    if (! main->isLiveOn())
+    if (! main->liveControl().isOn())
     {
         click (testsupport::buttonBox (*main, "live").getCentre());
-        ASSERT_TRUE (testsupport::waitNudgingThePointer ("LIVE to switch on", [this] { return main->isLiveOn(); }));
+        ASSERT_TRUE (testsupport::waitNudgingThePointer ("LIVE to switch on", [this] { return main->liveControl().isOn(); }));
     }
     main->selectTab (VhTab::distortion);
     click (testsupport::buttonBox (*main, "measure").getCentre());

@@ -97,49 +97,49 @@ TEST_F (MainWindowMenu, MenusAreChosenByNameAndHoldTheirItems)
 
 TEST_F (MainWindowMenu, ViewTicksThePageOrExactlyTheCurrentTabAndTheDeck)
 {
-    main->setOverviewShown (true);
+    main->viewState().setOverviewShown (true);
     EXPECT_EQ (tickedViewItems(), std::vector<int> { 90 });
 
     menu->menuItemSelected (103, 2);
-    EXPECT_FALSE (main->isOverviewShown());
-    EXPECT_EQ (main->getCurrentTab(), VhTab::waveform);
+    EXPECT_FALSE (main->viewState().isOverviewShown());
+    EXPECT_EQ (main->viewState().currentTab(), VhTab::waveform);
     EXPECT_EQ (tickedViewItems(), std::vector<int> { 103 });
 
     menu->menuItemSelected (9, 2);
-    EXPECT_TRUE (main->isDeckShown());
+    EXPECT_TRUE (main->viewState().isDeckShown());
     EXPECT_EQ (tickedViewItems(), (std::vector<int> { 9, 103 }));
     menu->menuItemSelected (9, 2);
-    EXPECT_FALSE (main->isDeckShown());
+    EXPECT_FALSE (main->viewState().isDeckShown());
 
-    main->setShootoutShown (true);
+    main->viewState().setShootoutShown (true);
     EXPECT_EQ (tickedViewItems(), std::vector<int> { 90 });
     // Overview while the shootout page is shown leaves that page up.
     menu->menuItemSelected (90, 2);
-    EXPECT_TRUE (main->isShootoutShown());
-    EXPECT_FALSE (main->isOverviewShown());
+    EXPECT_TRUE (main->viewState().isShootoutShown());
+    EXPECT_FALSE (main->viewState().isOverviewShown());
 
-    main->setShootoutShown (false);
+    main->viewState().setShootoutShown (false);
     menu->menuItemSelected (90, 2);
-    EXPECT_TRUE (main->isOverviewShown());
+    EXPECT_TRUE (main->viewState().isOverviewShown());
     EXPECT_EQ (tickedViewItems(), std::vector<int> { 90 });
 
     // Identifiers without an item do nothing.
     for (int id : { 8, 17, 50, 89 })
         menu->menuItemSelected (id, 0);
-    EXPECT_TRUE (main->isOverviewShown());
-    EXPECT_EQ (main->getCurrentTab(), VhTab::waveform);
+    EXPECT_TRUE (main->viewState().isOverviewShown());
+    EXPECT_EQ (main->viewState().currentTab(), VhTab::waveform);
 }
 
 TEST_F (MainWindowMenu, ReadyToQuitWaitsUntilTheJobHasFinishedItsBlock)
 {
     std::atomic<bool> inBlock { false }, blockMayEnd { false }, sawCancel { false };
-    ASSERT_TRUE (main->measurementEngine().start (
+    ASSERT_TRUE (main->tabContext().measurementEngine().start (
         [&] {
             inBlock = true;
             // One block that does not look at the cancel test until it is over.
             while (! blockMayEnd)
                 juce::Thread::sleep (1);
-            sawCancel = main->measurementEngine().threadShouldExit();
+            sawCancel = main->tabContext().measurementEngine().threadShouldExit();
         },
         [] {}));
     ASSERT_TRUE (testsupport::waitUntil ("the job to be inside its block", [&] { return inBlock.load(); }));
@@ -149,7 +149,7 @@ TEST_F (MainWindowMenu, ReadyToQuitWaitsUntilTheJobHasFinishedItsBlock)
     blockMayEnd = true;
     EXPECT_TRUE (testsupport::waitUntil ("the component to come to rest", [&] { return main->readyToQuit(); }));
     EXPECT_TRUE (sawCancel) << "the quit asked the job to stop";
-    EXPECT_FALSE (main->isLiveOn());
+    EXPECT_FALSE (main->liveControl().isOn());
 }
 
 TEST_F (MainWindowMenu, RunCheckupStartsOrCancelsAndRunShootoutWaitsForTheRunningJob)
@@ -171,16 +171,16 @@ TEST_F (MainWindowMenu, RunCheckupStartsOrCancelsAndRunShootoutWaitsForTheRunnin
 
     // While the checkup runs, the shootout item does nothing and the checkup item cancels it.
     menu->menuItemSelected (6, 2);
-    EXPECT_FALSE (main->isShootoutShown());
+    EXPECT_FALSE (main->viewState().isShootoutShown());
     menu->menuItemSelected (5, 2);
-    EXPECT_TRUE (main->measurementEngine().threadShouldExit());
+    EXPECT_TRUE (main->tabContext().measurementEngine().threadShouldExit());
     ASSERT_TRUE (testsupport::waitUntil ("the checkup to end", [&] { return ! main->measurementRunning(); }));
     EXPECT_TRUE (main->tab<VhStressTab>().stressResults().empty()) << "cancelled before its lists became the current ones";
 
     // Idle with one plug-in: the shootout refuses with its toast and the page stays.
     menu->menuItemSelected (6, 2);
     EXPECT_FALSE (main->measurementRunning());
-    EXPECT_FALSE (main->isShootoutShown());
+    EXPECT_FALSE (main->viewState().isShootoutShown());
 
     // Idle with two: it runs, and while it runs "Run Checkup" cancels it instead of checking.
     ASSERT_TRUE (main->loadPluginIntoSlot (1, testplugins::ours ("KeldaraTestEffect").getFullPathName(), error)) << error;

@@ -155,7 +155,7 @@ TEST_F (Overlays, WelcomeCardGoesWhenAPluginIsLoaded)
     build();
     ASSERT_FALSE (kitprobes::inkBounds (paintedBy (*component, "overlay.welcome")).isEmpty());
     juce::String error;
-    ASSERT_TRUE (component->pluginSlots().getSlot (1)->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
+    ASSERT_TRUE (component->tabContext().pluginSlots().getSlot (1)->loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
         << error;
     EXPECT_FALSE (testsupport::welcomeCard (*component).isSeen());
     EXPECT_TRUE (kitprobes::inkBounds (paintedBy (*component, "overlay.welcome")).isEmpty());

@@ -55,7 +55,7 @@ struct OverviewPages : ::testing::Test
         ZuFonts::load();
         component = std::make_unique<VhMainComponent>();
         testsupport::welcomeCard (*component).markSeen();
-        component->setOverviewShown (true);
+        component->viewState().setOverviewShown (true);
         component->setSize (1440, 900);
         component->resized();
     }
@@ -76,19 +76,19 @@ struct OverviewPages : ::testing::Test
     void loadOurEffect (int slot)
     {
         juce::String error;
-        ASSERT_TRUE (component->pluginSlots().slots[(size_t) slot]->loadFromPath (
+        ASSERT_TRUE (component->tabContext().pluginSlots().slots[(size_t) slot]->loadFromPath (
             testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1))
             << error;
         component->onSlotsChanged();
         ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
-        component->setOverviewShown (true);
+        component->viewState().setOverviewShown (true);
         component->resized();
     }
 
     /** The shown page's elements: the shootout page's own, or the overview's. */
     const std::vector<VhHotspot>& pageHotspots() const
     {
-        if (component->isShootoutShown())
+        if (component->viewState().isShootoutShown())
             return dynamic_cast<VhShootoutPage&> (*component->findChildWithID (VhShootoutPage::componentId)).hotspots();
         return dynamic_cast<VhOverviewPage&> (*component->findChildWithID (VhOverviewPage::componentId)).hotspots();
     }
@@ -120,7 +120,7 @@ struct OverviewPages : ::testing::Test
     {
         VhCurveResult curve;
         curve.slot = s;
-        curve.pluginName = component->pluginSlots().getSlot (s)->getDisplayName();
+        curve.pluginName = component->tabContext().pluginSlots().getSlot (s)->getDisplayName();
         curve.gainAt1kDb = gainAt1kDb;
         component->tab<VhFrequencyTab>().curveResults().push_back (curve);
         VhHarmonicsResult harmonics;
@@ -301,7 +301,7 @@ TEST_F (OverviewPages, LanesOfOurEffect)
     // Typed General and flat and clean: it did nothing, the set-up box offers its two buttons and
     // IN A SESSION offers the checkup; a 2000 ns/sample load at 50 kHz is exactly 10 per cent.
     component->slotRecordStore().setTypeChosen (0, true);
-    component->setSampleRate (50000.0);
+    component->viewState().setSampleRate (50000.0);
     image = render ("overview-did-nothing");
     ASSERT_NE (hotspot (-1020), nullptr);
     ASSERT_NE (hotspot (-1021), nullptr);
@@ -412,8 +412,8 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
     render ("overview-shootout-ready");
     EXPECT_TRUE (hasAction (-11));
 
-    component->setOverviewShown (false);
-    component->setShootoutShown (true);
+    component->viewState().setOverviewShown (false);
+    component->viewState().setShootoutShown (true);
     component->resized();
     const auto image = render ("shootout-page");
     const auto frame = component->getLayout().chartFrame.toFloat();
@@ -453,7 +453,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
         loadOurEffect (0);
         loadOurEffect (1);
         component->liveControl().setOn (false); // live readings would take the measured ones' place
-        auto& slots = component->pluginSlots();
+        auto& slots = component->tabContext().pluginSlots();
         ASSERT_TRUE (testplugins::setByText (*slots.slots[0]->firstPlugin(), "Mode", c.modeA));
         ASSERT_TRUE (testplugins::setByText (*slots.slots[1]->firstPlugin(), "Mode", "Wire"));
         std::array<VhCurveResult, 2> curves;
@@ -541,8 +541,8 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             EXPECT_EQ (stereo.verdict, "both treat left and right alike");
         }
 
-        component->setOverviewShown (false);
-        component->setShootoutShown (true);
+        component->viewState().setOverviewShown (false);
+        component->viewState().setShootoutShown (true);
         component->resized();
         const auto image = render (juce::String ("shootout-") + c.modeA + "-against-wire");
         // No residual trace is drawn for a pair that left nothing to plot.

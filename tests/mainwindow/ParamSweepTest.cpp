@@ -33,7 +33,7 @@ struct ParamSweep : ::testing::Test
         ASSERT_GE (peakGain, 0);
     }
 
-    VhPluginSlot& slot() { return *main->pluginSlots().getSlot (0); }
+    VhPluginSlot& slot() { return *main->tabContext().pluginSlots().getSlot (0); }
     float knob() { return slot().firstPlugin()->getParameters()[peakGain]->getValue(); }
 };
 } // namespace
@@ -49,8 +49,8 @@ TEST_F (ParamSweep, PeakGainAtFivePositionsReadsItsOwnGainAt1kHzAndTheKnobComesB
     ASSERT_TRUE (testsupport::waitUntil ("the sweep to end", [this] { return ! main->measurementRunning(); }, 180000));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 
-    EXPECT_EQ (main->getCurrentTab(), VhTab::frequency);
-    EXPECT_FALSE (main->isLiveOn());
+    EXPECT_EQ (main->viewState().currentTab(), VhTab::frequency);
+    EXPECT_FALSE (main->liveControl().isOn());
     EXPECT_FLOAT_EQ (knob(), before);
     // The peak's gain at its centre is the knob's value: -24 + 48 x position dB.
     const double expected[] = { -24.0, -12.0, 0.0, 12.0, 24.0 };

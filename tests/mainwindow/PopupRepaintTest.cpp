@@ -41,7 +41,7 @@ TEST (PopupRepaint, OpeningAndClosingAPickerOrAMenuRepaintsWhatItChangesAndNotTh
     auto component = std::make_unique<VhMainComponent>();
     testsupport::welcomeCard (*component).markSeen();
     component->selectTab (VhTab::frequency);
-    component->setOverviewShown (false);
+    component->viewState().setOverviewShown (false);
     component->resized();
     component->setVisible (true); // an invisible component asks for no repaints
     auto* recorder = new testsupport::RepaintRecorder();

@@ -48,7 +48,7 @@ struct LoadedStore : ::testing::Test
     }
     void TearDown() override { component.reset(); }
 
-    VhPluginSlot& slot (int i) { return *c.pluginSlots().getSlot (i); }
+    VhPluginSlot& slot (int i) { return *c.tabContext().pluginSlots().getSlot (i); }
     juce::String name (int i) { return slot (i).getDisplayName(); }
 
     // position -1 loads into an emptied slot; 0 replaces the first member in place.
@@ -154,17 +154,17 @@ TEST_F (LoadedStore, TypesAreDetectedWhenTheKeyChangesAndAUsersChoiceLastsUntilT
     c.slotRecordStore().setTestType (0, VhPluginType::Compressor);
     slot (0).setBypassed (0, true); // a change that keeps the plug-in
     EXPECT_EQ (c.slotRecordStore().keys()[0], keyA);
-    EXPECT_EQ (c.slotTestType (0), VhPluginType::Compressor);
+    EXPECT_EQ (c.tabContext().slotTestType (0), VhPluginType::Compressor);
     EXPECT_TRUE (c.slotRecordStore().typesChosen()[0]);
 
     load (0, "KeldaraTestEQ", 0);
     EXPECT_NE (c.slotRecordStore().keys()[0], keyA);
-    EXPECT_EQ (c.slotTestType (0), detectPluginType (*slot (0).firstPlugin()));
-    EXPECT_EQ (c.slotRecordStore().typesChosen()[0], c.slotTestType (0) != VhPluginType::General);
+    EXPECT_EQ (c.tabContext().slotTestType (0), detectPluginType (*slot (0).firstPlugin()));
+    EXPECT_EQ (c.slotRecordStore().typesChosen()[0], c.tabContext().slotTestType (0) != VhPluginType::General);
 
-    EXPECT_EQ (c.slotTestType (2), VhPluginType::General);
+    EXPECT_EQ (c.tabContext().slotTestType (2), VhPluginType::General);
     EXPECT_FALSE (c.slotRecordStore().setTestType (2, VhPluginType::EQ)); // ignored
-    EXPECT_EQ (c.slotTestType (2), VhPluginType::General);
+    EXPECT_EQ (c.tabContext().slotTestType (2), VhPluginType::General);
 }
 
 TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
@@ -190,16 +190,16 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
     EXPECT_TRUE (c.tab<VhFrequencyTab>().storedCurves().empty());
     EXPECT_EQ (c.tab<VhFrequencyTab>().lastStoredCurveNumber(), 0);
     EXPECT_EQ (c.hardwareInserts().latency(), (std::array<int, 2> { -1, -1 }));
-    EXPECT_TRUE (c.isOverviewShown());
-    EXPECT_EQ (c.getCurrentTab(), VhTab::frequency);
+    EXPECT_TRUE (c.viewState().isOverviewShown());
+    EXPECT_EQ (c.viewState().currentTab(), VhTab::frequency);
 }
 
 TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
 {
     c.tab<VhFrequencyTab>().curveResults() = { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
                        storedRecord<VhCurveResult> (2, name (0)) };
-    EXPECT_TRUE (c.isSlotShown (-1));
-    EXPECT_TRUE (c.isSlotShown (2));
+    EXPECT_TRUE (c.tabContext().isSlotShown (-1));
+    EXPECT_TRUE (c.tabContext().isSlotShown (2));
     // The report takes the loaded plug-ins' results only, and leaves the list alone.
     EXPECT_EQ (slotsOf (c.slotRecordStore().resultsOfLoadedSlots (c.tab<VhFrequencyTab>().curveResults())), (std::vector<int> { 0 }));
     EXPECT_EQ (c.tab<VhFrequencyTab>().curveResults().size(), 3u);
@@ -208,9 +208,9 @@ TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
 
     // A hidden slot is not shown; an empty one neither.
     slot (0).setVisible (false);
-    EXPECT_FALSE (c.isSlotShown (0));
+    EXPECT_FALSE (c.tabContext().isSlotShown (0));
     slot (0).setVisible (true);
-    EXPECT_TRUE (c.isSlotShown (0));
+    EXPECT_TRUE (c.tabContext().isSlotShown (0));
 }
 
 TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAMinusB)
@@ -219,26 +219,26 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
     failedA.error = "aborted";
     c.tab<VhFrequencyTab>().decayResults() = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
 
-    c.setSelectedSlot (-1);
-    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c), &c.tab<VhFrequencyTab>().decayResults()[1]);
-    c.setSelectedSlot (1);
-    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c), &c.tab<VhFrequencyTab>().decayResults()[2]);
+    c.viewState().setSelectedSlot (-1);
+    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c.tabContext()), &c.tab<VhFrequencyTab>().decayResults()[1]);
+    c.viewState().setSelectedSlot (1);
+    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c.tabContext()), &c.tab<VhFrequencyTab>().decayResults()[2]);
 
-    c.pluginSlots().differenceMode = true;
-    c.pluginSlots().rebuildDifference();
+    c.tabContext().pluginSlots().differenceMode = true;
+    c.tabContext().pluginSlots().rebuildDifference();
     ASSERT_TRUE (slot (0).hasOverride());
-    EXPECT_FALSE (c.isSlotShown (1));
-    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c), &c.tab<VhFrequencyTab>().decayResults()[1]);
+    EXPECT_FALSE (c.tabContext().isSlotShown (1));
+    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c.tabContext()), &c.tab<VhFrequencyTab>().decayResults()[1]);
 
     // With no slot picked, a result of A minus B itself is taken at once.
-    c.setSelectedSlot (-1);
+    c.viewState().setSelectedSlot (-1);
     std::vector<VhDecayResult> withDifference { storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (-1, "A - B") };
-    EXPECT_EQ (findShownResult (withDifference, c), &withDifference[1]);
-    c.pluginSlots().differenceMode = false;
-    c.pluginSlots().rebuildDifference();
+    EXPECT_EQ (findShownResult (withDifference, c.tabContext()), &withDifference[1]);
+    c.tabContext().pluginSlots().differenceMode = false;
+    c.tabContext().pluginSlots().rebuildDifference();
 
     std::vector<VhDecayResult> onlyFailed { failedA };
-    EXPECT_EQ (findShownResult (onlyFailed, c), nullptr);
+    EXPECT_EQ (findShownResult (onlyFailed, c.tabContext()), nullptr);
 }
 
 TEST_F (LoadedStore, SettingsSnapshotsFollowTheKnobsBetweenRuns)
@@ -270,7 +270,7 @@ TEST_F (LoadedStore, SettingsSnapshotsFollowTheKnobsBetweenRuns)
 TEST_F (LoadedStore, APluginLoadedDuringAJobWaitsForItToEnd)
 {
     std::atomic<bool> release { false };
-    ASSERT_TRUE (c.measurementEngine().start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
+    ASSERT_TRUE (c.tabContext().measurementEngine().start ([&] { while (! release.load()) juce::Thread::sleep (1); }, {}));
     load (1, "KeldaraTestEQ", 0);
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_TRUE (c.pageJobs().isCheckupPending());

@@ -92,13 +92,13 @@ TEST_F (StaleResultWindow, AKnobMovedAfterMeasureMarksTheResultUntilItIsMeasured
     load ("KeldaraTestEQ");
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*main));
     main->selectTab (VhTab::frequency);
-    auto* peakGain = parameterNamed (*main->pluginSlots().getSlot (0)->firstPlugin(), "Peak Gain");
+    auto* peakGain = parameterNamed (*main->tabContext().pluginSlots().getSlot (0)->firstPlugin(), "Peak Gain");
     ASSERT_NE (peakGain, nullptr);
 
     // LIVE off: the chart and the verdict are MEASURE's.
-    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->isLiveOn(); }));
+    ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->liveControl().isOn(); }));
     click ("live");
-    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->isLiveOn(); }));
+    ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->liveControl().isOn(); }));
     main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
     main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
     ASSERT_TRUE (measure());

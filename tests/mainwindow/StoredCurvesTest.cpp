@@ -33,7 +33,7 @@ struct StoredCurves : ::testing::Test
 
     void loadGainEffect (const juce::String& gainDb)
     {
-        auto& slot = *main->pluginSlots().getSlot (0);
+        auto& slot = *main->tabContext().pluginSlots().getSlot (0);
         juce::String error;
         ASSERT_TRUE (slot.loadFromPath (testplugins::ours ("KeldaraTestEffect").getFullPathName(), error, -1)) << error;
         ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Gain"));
@@ -98,12 +98,12 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     main->rebuildChart();
 
     // A page shows no chart, so there is nothing to hold there.
-    using PageSwitch = void (VhMainComponent::*) (bool) noexcept;
-    for (const PageSwitch showPage : { &VhMainComponent::setOverviewShown, &VhMainComponent::setShootoutShown })
+    using PageSwitch = void (VhViewState::*) (bool) noexcept;
+    for (const PageSwitch showPage : { &VhViewState::setOverviewShown, &VhViewState::setShootoutShown })
     {
-        (main.get()->*showPage) (true);
+        (main->viewState().*showPage) (true);
         main->curveStore().holdReference();
-        (main.get()->*showPage) (false);
+        (main->viewState().*showPage) (false);
     }
     EXPECT_TRUE (frequencySets().empty());
 
@@ -197,7 +197,7 @@ TEST_F (StoredCurves, AFinishedRunWithLiveAllowedKeepsMeasuredAndACancelledOneDo
     main->liveControl().setOn (true);
 
     startFrequencyRun();
-    main->measurementEngine().signalThreadShouldExit();
+    main->tabContext().measurementEngine().signalThreadShouldExit();
     waitForTheJobToEnd();
     EXPECT_TRUE (frequencySets().empty());
 

@@ -68,8 +68,8 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
         options.audio = c.audio;
         options.view = c.view;
         const auto code = runPosedShot (home, options, [&] (VhMainComponent& main) {
-            EXPECT_EQ (main.getCurrentTab(), VhTab::yourAudio) << c.audio;
-            EXPECT_FALSE (main.isOverviewShown()) << c.audio;
+            EXPECT_EQ (main.viewState().currentTab(), VhTab::yourAudio) << c.audio;
+            EXPECT_FALSE (main.viewState().isOverviewShown()) << c.audio;
             EXPECT_EQ (main.tab<VhYourAudioTab>().materialSignal(), c.signal) << c.audio << " " << c.view;
             EXPECT_EQ (main.tab<VhYourAudioTab>().materialParams().source, (int) c.signal) << c.audio;
             EXPECT_EQ (main.tab<VhYourAudioTab>().materialView(), c.materialView) << c.audio << " " << c.view;
@@ -82,7 +82,7 @@ TEST (UiShotPoses, AudioPicksTheTestSignalOrTheFileAndViewItsView)
     VhUiShotOptions viewAlone;
     viewAlone.view = "pitch";
     EXPECT_EQ (runPosedShot (home, viewAlone, [] (VhMainComponent& main) {
-                   EXPECT_TRUE (main.isOverviewShown());
+                   EXPECT_TRUE (main.viewState().isOverviewShown());
                    EXPECT_EQ (main.tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::beforeAfter);
                }),
                0);
@@ -103,7 +103,7 @@ TEST (UiShotPoses, ListenPlacesThePlayheadWithoutPlaying)
     options.listenSeconds = 1.5;
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
                    EXPECT_DOUBLE_EQ (main.listening().playheadSeconds(), 1.5);
-                   EXPECT_FALSE (main.auditionPlayer().isPlaying());
+                   EXPECT_FALSE (main.tabContext().auditionPlayer().isPlaying());
                }),
                0);
 }
@@ -122,7 +122,7 @@ TEST (UiShotPoses, QuickChecksTheSoundAndHonestyButNotStressOrSoftware)
         EXPECT_EQ (main.tab<VhHonestyTab>().checksResults().size(), 1u);
         EXPECT_TRUE (main.tab<VhStressTab>().stressResults().empty());
         EXPECT_TRUE (main.tab<VhSoftwareTab>().softwareResults().empty());
-        EXPECT_TRUE (main.isOverviewShown());
+        EXPECT_TRUE (main.viewState().isOverviewShown());
     });
     EXPECT_EQ (code, 0);
 }
@@ -134,7 +134,7 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     options.slotAPath = posesEffectPath();
     options.poses = { "shootout" };
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
-                   EXPECT_FALSE (main.isShootoutShown());
+                   EXPECT_FALSE (main.viewState().isShootoutShown());
                    EXPECT_TRUE (main.tab<VhAbTab>().nullResults().empty());
                }),
                0);
@@ -142,8 +142,8 @@ TEST (UiShotPoses, ShootoutPoseMeasuresBothOnItsPageAndRefusesOnePlugin)
     options.slotBPath = posesEffectPath();
     options.poses = { "SHOOTOUT", "home" }; // the overview stays away while the shootout page is up
     EXPECT_EQ (runPosedShot (home, options, [] (VhMainComponent& main) {
-                   EXPECT_TRUE (main.isShootoutShown());
-                   EXPECT_FALSE (main.isOverviewShown());
+                   EXPECT_TRUE (main.viewState().isShootoutShown());
+                   EXPECT_FALSE (main.viewState().isOverviewShown());
                    ASSERT_EQ (main.tab<VhAbTab>().nullResults().size(), 1u);
                    EXPECT_TRUE (main.tab<VhAbTab>().nullResults().front().error.isEmpty());
                    EXPECT_EQ (main.tab<VhDistortionTab>().harmonicsResults().size(), 2u);

@@ -30,8 +30,8 @@ Finished runShot (const testsupport::TemporaryHome& home, VhUiShotOptions option
     bool ended = false;
     runner.onFinished = [&] (int exitCode) {
         finished.exitCode = exitCode;
-        finished.currentTab = runner.component()->getCurrentTab();
-        finished.deckShown = runner.component()->isDeckShown();
+        finished.currentTab = runner.component()->viewState().currentTab();
+        finished.deckShown = runner.component()->viewState().isDeckShown();
         ended = true;
     };
     EXPECT_TRUE (runner.begin());

@@ -62,7 +62,7 @@ protected:
 
 TEST_F (UpdatesAndAudioDialog, AForcedVersionShowsTheBannerOverTheChartCornerAndDismissingRemembersIt)
 {
-    main->settingsStore().file->setValue ("update.skippedVersion", 999);
+    main->tabContext().settingsStore().file->setValue ("update.skippedVersion", 999);
     ASSERT_EQ (setenv ("KELDARA_FORCE_UPDATE", "9.9.9", 1), 0);
     main->updateOffer().startCheck();
     unsetenv ("KELDARA_FORCE_UPDATE");
@@ -77,16 +77,16 @@ TEST_F (UpdatesAndAudioDialog, AForcedVersionShowsTheBannerOverTheChartCornerAnd
     main->updateOffer().takeResult (offered ("9.9.9"));
     EXPECT_EQ (main->updateOffer().banner(), first);
 
-    main->settingsStore().file->setValue ("update.skippedVersion", juce::var (0));
+    main->tabContext().settingsStore().file->setValue ("update.skippedVersion", juce::var (0));
     main->updateOffer().banner()->onDismiss();
-    EXPECT_EQ (main->settingsStore().file->getIntValue ("update.skippedVersion"), parseVersionNumber ("9.9.9"));
+    EXPECT_EQ (main->tabContext().settingsStore().file->getIntValue ("update.skippedVersion"), parseVersionNumber ("9.9.9"));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     EXPECT_EQ (main->updateOffer().banner(), nullptr);
 }
 
 TEST_F (UpdatesAndAudioDialog, ASkippedVersionStaysQuietAtStartButTheMenuCheckOffersIt)
 {
-    main->settingsStore().file->setValue ("update.skippedVersion", 140);
+    main->tabContext().settingsStore().file->setValue ("update.skippedVersion", 140);
     main->updateOffer().takeResult (offered ("1.4.0"));
     EXPECT_EQ (main->updateOffer().banner(), nullptr);
     main->updateOffer().takeResult (offered ("1.4.1"));
@@ -99,7 +99,7 @@ TEST_F (UpdatesAndAudioDialog, ASkippedVersionStaysQuietAtStartButTheMenuCheckOf
 
 TEST_F (UpdatesAndAudioDialog, ADismissedVersionHidesNoNewerOneWhosePartsHaveMoreDigits)
 {
-    main->settingsStore().file->setValue ("update.skippedVersion", parseVersionNumber ("1.10.0"));
+    main->tabContext().settingsStore().file->setValue ("update.skippedVersion", parseVersionNumber ("1.10.0"));
     main->updateOffer().takeResult (offered ("1.9.9"));
     EXPECT_EQ (main->updateOffer().banner(), nullptr);
     main->updateOffer().takeResult (offered ("1.10.0"));
@@ -111,7 +111,7 @@ TEST_F (UpdatesAndAudioDialog, ADismissedVersionHidesNoNewerOneWhosePartsHaveMor
 TEST_F (UpdatesAndAudioDialog, OnlyAnUnderstoodReplySaysUpToDate)
 {
     // No service configured: no request, and the answer is an error, not "up to date".
-    main->settingsStore().file->setValue (VhUpdateCheck::endpointKey, "");
+    main->tabContext().settingsStore().file->setValue (VhUpdateCheck::endpointKey, "");
     main->updateOffer().checkNow();
     ASSERT_NE (main->updateOffer().check(), nullptr);
     EXPECT_FALSE (main->updateOffer().check()->isRunning());
@@ -159,7 +159,7 @@ TEST_F (UpdatesAndAudioDialog, CtrlCommaOpensOneOverlayOverTheWindowAndClosingSa
     takeToast(); // a machine without an output device says so over the overlay
 
     panel->onGainChanged (-6.0);
-    EXPECT_DOUBLE_EQ (main->settingsStore().file->getDoubleValue ("audio.outputGainDb"), -6.0);
+    EXPECT_DOUBLE_EQ (main->tabContext().settingsStore().file->getDoubleValue ("audio.outputGainDb"), -6.0);
 
     panel->onClose();
     ASSERT_TRUE (testsupport::deliverQueuedMessages());

@@ -282,7 +282,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
                            Case { 5, View::beforeAfter, false }, Case { 8, View::beforeAfter, false }, Case { 9, View::pitch, false },
                            Case { 9, View::spectrum, true } })
     {
-        c.setCurrentTab (*vhTabAt (k.tab));
+        c.viewState().setCurrentTab (*vhTabAt (k.tab));
         c.tab<VhYourAudioTab>().materialView() = k.materialView;
         EXPECT_EQ (c.shownTab().offersLive(), k.liveView) << "tab " << k.tab;
         // The pitch view is the one whose chips ask for the key.
@@ -292,7 +292,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
         EXPECT_EQ (asksKey, k.tab == 9 && k.materialView == View::pitch) << "tab " << k.tab;
     }
 
-    c.setCurrentTab (VhTab::distortion);
+    c.viewState().setCurrentTab (VhTab::distortion);
     c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstLevel;
     VhThdSweepResult byFrequency;
     c.tab<VhDistortionTab>().thdSweepResults() = { byFrequency };
@@ -308,7 +308,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdSmpte;
     EXPECT_TRUE (c.hasCurrentResult());
 
-    c.setCurrentTab (VhTab::frequency);
+    c.viewState().setCurrentTab (VhTab::frequency);
     c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.shownTab().viewRunsLive());

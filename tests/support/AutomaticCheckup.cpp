@@ -25,7 +25,7 @@ namespace
         }
         quietRounds = 0;
         if (cancel)
-            window.measurementEngine().signalThreadShouldExit();
+            window.tabContext().measurementEngine().signalThreadShouldExit();
         if (auto ended = waitUntil ("the automatic checkup to end", [&] { return ! window.measurementRunning(); }, 120000);
             ! ended)
             return ended;

@@ -1,7 +1,0 @@
-#include "mainwindow/VhMainComponent.h"
-
-void VhMainComponent::chooseAudioFile (VhAudioFileKind kind, const juce::File& startFolder,
-                                       std::function<void (const juce::File&)> chosen)
-{
-    audioChoosers.choose (kind, startFolder, std::move (chosen));
-}
