@@ -293,8 +293,7 @@ public:
     void runPageCommand (VhPageCommand command);
 
     // -- Listening, file drops and findings
-    // The tabs' file choosers, live analysis after an input change, listening, file drops
-    // (VhMainComponentMaterial.cpp, VhListening, VhMainComponentDrops.cpp).
+    // Listening, file drops (VhListening, VhMainComponentDrops.cpp).
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     // software and stress findings (VhMainComponentFindings.cpp)
