@@ -89,7 +89,7 @@ VhMainComponent::VhMainComponent()
     wireNavigation();
 
     slotManager->onChange = [this] { onSlotsChanged(); };
-    engine->setOnFinished ([this] (bool cancelled) { onJobFinished (cancelled); });
+    engine->setOnFinished ([this] (bool cancelled) { windowRuns->jobFinished (cancelled); });
 
     idlePump = std::make_unique<VhIdlePump> (slotManager.get(), [this] { return idlePumpMayRun(); });
     idlePump->startThread (juce::Thread::Priority::low);
@@ -137,7 +137,7 @@ void VhMainComponent::wireChildren()
     chartView->setVisible (false);
 
     paramDeck = std::make_unique<VhParamDeck> (*slotManager);
-    paramDeck->onSweep = [this] (int slot, int parameter) { startParamSweep (slot, parameter); };
+    paramDeck->onSweep = [this] (int slot, int parameter) { windowRuns->startParamSweep (slot, parameter); };
     paramDeck->isBusy = [this] { return measurementRunning(); };
     addChildComponent (*paramDeck);
 
@@ -193,7 +193,7 @@ void VhMainComponent::wireChildren()
             return std::nullopt;
         const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine->startTime()) / 1000.0;
         return VhProgressCardContent { status.stageText, status.detailText, status.stageIndex, status.stageCount,
-                                       shownProgress(), seconds };
+                                       windowRuns->shownProgress(), seconds };
     });
     overlays.welcome = std::make_unique<VhWelcomeCard> ([this] { return slotManager->loadedSlotCount() > 0; });
     overlays.explanation = std::make_unique<VhExplanationCard> ([this] {
@@ -215,7 +215,7 @@ void VhMainComponent::wireLive()
     VhLiveControl::Window window;
     window.measurementRunning = [this] { return measurementRunning(); };
     window.anySlotTakesAudio = [this] { return slotRecords->anySlotTakesAudio(); };
-    window.prepareSlots = [this] { return prepareLoadedSlots (false); };
+    window.prepareSlots = [this] { return windowRuns->prepareLoadedSlots (false); };
     window.overviewShown = [this] { return overviewShown; };
     window.shootoutShown = [this] { return shootoutShown; };
     window.shownTab = [this]() -> VhTabView& { return shownTab(); };
@@ -233,6 +233,36 @@ void VhMainComponent::wireLive()
     links.stopTicks = [this] { stopTimer(); };
     links.contentChanged = [this] { contentChanged(); };
     hardware = std::make_unique<VhHardwareInserts> (*slotManager, *auditionEngine, *engine, *live, *this, std::move (links));
+
+    VhWindowRuns::Window runLinks {
+        .component = *this,
+        .currentTab = [this] { return currentTab; },
+        .overviewShown = [this] { return overviewShown; },
+        .shootoutShown = [this] { return shootoutShown; },
+        .sampleRate = [this] { return sampleRate; },
+        .saveViewState = [this] { saveMainState(); },
+        .startCheckup = [this] { startCheckup (false); },
+        .startShootout = [this] { pageJobs().startShootout(); },
+        .closeExplanation = [this] { closeExplanation(); },
+        .showSweepTab =
+            [this] (VhTab tab) {
+                overviewShown = shootoutShown = false;
+                currentTab = tab;
+                chartView->clearPointerState();
+                saveMainState();
+            },
+        .startTicks = [this] { startTimer (33); },
+        .stopTicks = [this] { stopTimer(); },
+        .contentChanged = [this] { contentChanged(); },
+        .rebuildChart =
+            [this] {
+                rebuildChart();
+                repaint();
+            },
+        .jobEnded = [this] { pageJobs().jobEnded(); },
+    };
+    windowRuns = std::make_unique<VhWindowRuns> (*engine, *slotManager, *slotRecords, *live, *auditionEngine, *referenceCurves,
+                                                 tabViews, std::move (runLinks));
 }
 
 std::array<VhReadoutSurface*, 3> VhMainComponent::readoutSurfaces() const
@@ -266,6 +296,7 @@ VhMainComponent::~VhMainComponent()
     hardware.reset();
     auditionEngine.reset();
 
+    windowRuns.reset();
     engine.reset();
 
     chartView.reset();
@@ -291,7 +322,5 @@ void VhMainComponent::stopWorkerThreads()
 
 bool VhMainComponent::measurementRunning() const
 {
-    // A run lasts until its results have been taken on the message thread: a job whose thread has
-    // ended still holds its completion, which a new start would drop.
-    return engine != nullptr && (engine->isThreadRunning() || engine->isCompletionPending());
+    return windowRuns != nullptr && windowRuns->measurementRunning();
 }

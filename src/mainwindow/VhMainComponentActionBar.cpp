@@ -53,7 +53,7 @@ void paintLiveButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> bo
 
 void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
 {
-    const auto progress = c.shownProgress();
+    const auto progress = c.runs().shownProgress();
     const auto loaded = c.pluginSlots().loadedSlotCount();
 
     if (c.measurementRunning())
@@ -216,7 +216,7 @@ void VhMainComponent::wireActionBar()
               if (overviewShown && ! measurementRunning())
                   startCheckup (false);
               else
-                  runPrimaryAction();
+                  runs().runPrimaryAction();
           } },
     };
 

@@ -85,7 +85,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             toggleShortcuts();
             return true;
         case VhShortcut::primary:
-            runPrimaryAction();
+            runs().runPrimaryAction();
             return true;
         case VhShortcut::deck:
             toggleParamDeck();

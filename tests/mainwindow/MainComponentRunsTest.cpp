@@ -138,7 +138,7 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
             }
             stagesSeen = std::max (stagesSeen, status.stageIndex);
         }
-        const float shown = main->shownProgress();
+        const float shown = main->runs().shownProgress();
         EXPECT_GE (shown, lastShown);
         lastShown = shown;
         return ! main->measurementRunning();
@@ -206,7 +206,7 @@ TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
     main->startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
-    EXPECT_TRUE (main->getRunTitle().isEmpty());
+    EXPECT_TRUE (main->runs().title().isEmpty());
 }
 
 TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
@@ -268,7 +268,7 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
     EXPECT_EQ (status.stageText, "SOFTWARE");
     EXPECT_EQ (status.stageCount, 1);
 
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     waitForTheJobToEnd();
     ASSERT_EQ (main->tab<VhSoftwareTab>().softwareResults().size(), 1u);
     EXPECT_EQ (main->tab<VhSoftwareTab>().softwareResults().front().pluginName, "an earlier run");
@@ -306,7 +306,7 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
     EXPECT_FALSE (main->liveAnalysisEngine().isActive());
 
     // Once the job has ended, live analysis starts on the waveform.
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     main->pageJobs().dropPendingCheckup();
     waitForTheJobToEnd();
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to start", [this] { return main->isLiveOn(); }));
@@ -324,7 +324,7 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
     main->tab<VhDistortionTab>().harmonicsParams().levelDb = -20.0;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     waitForTheJobToEnd();
 
     ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
@@ -344,7 +344,7 @@ TEST_F (MainRuns, AMeasureAfterTheJobsThreadEndedButBeforeItsResultsArrivedLoses
     ASSERT_TRUE (testsupport::waitUntil ("the job's thread to end", [this] { return ! main->measurementEngine().isThreadRunning(); },
                                          120000, testsupport::WhileWaiting::holdMessages));
     EXPECT_TRUE (main->measurementRunning());
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     waitForTheJobToEnd();
 
     ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
