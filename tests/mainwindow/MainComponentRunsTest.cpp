@@ -7,10 +7,12 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "panels/VhMessage.h"
+#include "support/RepaintRecorder.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "support/WindowOverlays.h"
+#include "support/WindowPointer.h"
 
 #include <atomic>
 #include <cmath>
@@ -350,6 +352,34 @@ TEST_F (MainRuns, AMeasureAfterTheJobsThreadEndedButBeforeItsResultsArrivedLoses
     ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
     EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().front().levelDb, -20.0);
     EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().front().error, "");
+}
+
+TEST_F (MainRuns, MeasureDrawsTheChartOnceAtTheRunsEndAndACancelledRunNotAtAll)
+{
+    // Every new model the chart is given repaints it whole: the count of its whole repaints is the
+    // count of chart builds the window made.
+    build();
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    measure (VhTab::distortion); // a result to show: the chart is on the page from here
+    main->setVisible (true);     // an invisible component asks for no repaints
+    auto* recorder = new testsupport::RepaintRecorder();
+    main->chart().setCachedComponentImage (recorder); // the chart owns it from here
+    recorder->clear();                                // taking it repainted the chart once
+    testsupport::WindowPointer pointer (*main);
+
+    pointer.click (pointer.buttonCentre ("measure"));
+    ASSERT_TRUE (main->measurementRunning());
+    EXPECT_EQ (recorder->wholeRepaints, 0) << "the start leaves the chart as it is";
+    waitForTheJobToEnd();
+    EXPECT_EQ (recorder->wholeRepaints, 1) << "the end shows the new result in one build";
+    EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
+
+    recorder->clear();
+    pointer.click (pointer.buttonCentre ("measure"));
+    ASSERT_TRUE (main->measurementRunning());
+    pointer.click (pointer.buttonCentre ("measure"));
+    waitForTheJobToEnd();
+    EXPECT_EQ (recorder->wholeRepaints, 0) << "a cancelled run leaves the chart as it was";
 }
 
 TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
