@@ -19,7 +19,17 @@ void VhLiveControl::restart (bool start)
     // (resumeAfterMeasure).
     if (start && window.measurementRunning())
         return;
+    switchTo (start);
+    window.contentChanged();
+}
 
+void VhLiveControl::stopForRun()
+{
+    switchTo (false);
+}
+
+void VhLiveControl::switchTo (bool start)
+{
     if (start && window.anySlotTakesAudio())
         audition.stop();
     // A plug-in still inside a block is left alone: live stays off rather than wait for it.
@@ -38,7 +48,6 @@ void VhLiveControl::restart (bool start)
         if (! window.measurementRunning())
             window.stopTicks();
     }
-    window.contentChanged();
 }
 
 void VhLiveControl::syncSettings()
@@ -72,13 +81,17 @@ void VhLiveControl::modeChanged()
         restart (false);
 }
 
-void VhLiveControl::maybeStart()
+bool VhLiveControl::wouldStartOnItsOwn() const
 {
     if (! mayStart() || switchedOff || window.shootoutShown() || on || window.measurementRunning() || audition.isPlaying()
         || slots.loadedSlotCount() == 0)
-        return;
+        return false;
+    return window.overviewShown() || window.shownTab().startsLiveWhenShown();
+}
 
-    if (window.overviewShown() || window.shownTab().startsLiveWhenShown())
+void VhLiveControl::maybeStart()
+{
+    if (wouldStartOnItsOwn())
         restart (true);
 }
 
@@ -165,6 +178,14 @@ void VhLiveControl::resumeAfterMeasure (bool completed)
     if (completed)
         window.storeMeasuredTraces();
     maybeStart();
+}
+
+void VhLiveControl::resumeAfterRun()
+{
+    if (window.measurementRunning())
+        resumeAfterMeasure (false);
+    else if (wouldStartOnItsOwn())
+        switchTo (true);
 }
 
 bool VhLiveControl::pullResults()

@@ -53,6 +53,8 @@ public:
     /** Prepares the slots and streams the shown page (on), or stops live analysis (off). Nothing
         starts while a run holds the plug-ins, nor with an instrument alone. */
     void restart (bool on);
+    /** Stops live analysis before a run takes the plug-ins, leaving the content to the run's start. */
+    void stopForRun();
     /** Starts live analysis where the shown page streams on its own, unless LIVE was switched off,
         a run or listening holds the plug-ins or no slot is loaded. */
     void maybeStart();
@@ -77,6 +79,9 @@ public:
     /** After a run: once its thread has ended, a completed run's traces are kept and live analysis
         starts again where it may. */
     void resumeAfterMeasure (bool completed);
+    /** After a run whose results the window shows next: live analysis starts again where it may,
+        leaving the content to the window's showing of the results. */
+    void resumeAfterRun();
     /** Hands the shown page's settings to the live engine. */
     void syncSettings();
     /** Moves the live engine's newest results of the shown tab into the current lists; true when
@@ -100,6 +105,10 @@ public:
     VhStickyRange& magnitudeRange() noexcept { return liveMagnitudeRange; }
 
 private:
+    /** restart without handing out the window's content. */
+    void switchTo (bool on);
+    bool wouldStartOnItsOwn() const;
+
     VhSlotManager& slots;
     VhAuditionEngine& audition;
     const TabList& tabs;

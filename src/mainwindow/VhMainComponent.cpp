@@ -92,7 +92,7 @@ VhMainComponent::VhMainComponent()
     wireNavigation();
 
     slotManager->onChange = [this] { onSlotsChanged(); };
-    engine->setOnFinished ([this] (bool cancelled) { onJobFinished (cancelled); });
+    engine->setOnFinished ([this] (bool cancelled) { windowRuns->jobFinished (cancelled); });
 
     idlePump = std::make_unique<VhIdlePump> (slotManager.get(), [this] { return idlePumpMayRun(); });
     idlePump->startThread (juce::Thread::Priority::low);
@@ -140,7 +140,7 @@ void VhMainComponent::wireChildren()
     chartView->setVisible (false);
 
     paramDeck = std::make_unique<VhParamDeck> (*slotManager);
-    paramDeck->onSweep = [this] (int slot, int parameter) { startParamSweep (slot, parameter); };
+    paramDeck->onSweep = [this] (int slot, int parameter) { windowRuns->startParamSweep (slot, parameter); };
     paramDeck->isBusy = [this] { return measurementRunning(); };
     addChildComponent (*paramDeck);
 
@@ -196,7 +196,7 @@ void VhMainComponent::wireChildren()
             return std::nullopt;
         const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine->startTime()) / 1000.0;
         return VhProgressCardContent { status.stageText, status.detailText, status.stageIndex, status.stageCount,
-                                       shownProgress(), seconds };
+                                       windowRuns->shownProgress(), seconds };
     });
     overlays.welcome = std::make_unique<VhWelcomeCard> ([this] { return slotManager->loadedSlotCount() > 0; });
     overlays.explanation = std::make_unique<VhExplanationCard> ([this] {
@@ -218,7 +218,7 @@ void VhMainComponent::wireLive()
     VhLiveControl::Window window;
     window.measurementRunning = [this] { return measurementRunning(); };
     window.anySlotTakesAudio = [this] { return slotRecords->anySlotTakesAudio(); };
-    window.prepareSlots = [this] { return prepareLoadedSlots (false); };
+    window.prepareSlots = [this] { return windowRuns->prepareLoadedSlots (false); };
     window.overviewShown = [this] { return state->isOverviewShown(); };
     window.shootoutShown = [this] { return state->isShootoutShown(); };
     window.shownTab = [this]() -> VhTabView& { return shownTab(); };
@@ -236,6 +236,36 @@ void VhMainComponent::wireLive()
     links.stopTicks = [this] { stopTimer(); };
     links.contentChanged = [this] { contentChanged(); };
     hardware = std::make_unique<VhHardwareInserts> (*slotManager, *auditionEngine, *engine, *live, *this, std::move (links));
+
+    VhWindowRuns::Window runLinks {
+        .component = *this,
+        .currentTab = [this] { return state->currentTab(); },
+        .overviewShown = [this] { return state->isOverviewShown(); },
+        .shootoutShown = [this] { return state->isShootoutShown(); },
+        .sampleRate = [this] { return state->sampleRate(); },
+        .saveViewState = [this] { saveMainState(); },
+        .startCheckup = [this] { startCheckup (false); },
+        .startShootout = [this] { pageJobs().startShootout(); },
+        .closeExplanation = [this] { closeExplanation(); },
+        .showSweepTab =
+            [this] (VhTab tab) {
+                state->showPages (false, false);
+                state->setCurrentTab (tab);
+                chartView->clearPointerState();
+                saveMainState();
+            },
+        .startTicks = [this] { startTimer (33); },
+        .stopTicks = [this] { stopTimer(); },
+        .contentChanged = [this] { contentChanged(); },
+        .rebuildChart =
+            [this] {
+                rebuildChart();
+                repaint();
+            },
+        .jobEnded = [this] { pageJobs().jobEnded(); },
+    };
+    windowRuns = std::make_unique<VhWindowRuns> (*engine, *slotManager, *slotRecords, *live, *auditionEngine, *referenceCurves,
+                                                 tabViews, std::move (runLinks));
 }
 
 std::array<VhReadoutSurface*, 3> VhMainComponent::readoutSurfaces() const
@@ -269,6 +299,7 @@ VhMainComponent::~VhMainComponent()
     hardware.reset();
     auditionEngine.reset();
 
+    windowRuns.reset();
     engine.reset();
 
     chartView.reset();
@@ -294,7 +325,5 @@ void VhMainComponent::stopWorkerThreads()
 
 bool VhMainComponent::measurementRunning() const
 {
-    // A run lasts until its results have been taken on the message thread: a job whose thread has
-    // ended still holds its completion, which a new start would drop.
-    return engine != nullptr && (engine->isThreadRunning() || engine->isCompletionPending());
+    return windowRuns != nullptr && windowRuns->measurementRunning();
 }

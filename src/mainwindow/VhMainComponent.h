@@ -33,7 +33,6 @@
 #include "mainwindow/VhMetricsStripView.h"
 #include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhOverviewPage.h"
-#include "mainwindow/VhProgressSmoothing.h"
 #include "mainwindow/VhShootoutPage.h"
 #include "mainwindow/VhSlotChangeTracker.h"
 #include "mainwindow/VhSlotRecords.h"
@@ -45,6 +44,7 @@
 #include "mainwindow/VhViewState.h"
 #include "mainwindow/VhWindowExports.h"
 #include "mainwindow/VhWindowTabContext.h"
+#include "mainwindow/VhWindowRuns.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -132,7 +132,6 @@ public:
 
     // Callbacks the constructor wires.
     void onSlotsChanged();
-    void onJobFinished (bool cancelled);
     /** Called on the idle pump's thread. */
     bool idlePumpMayRun() const;
 
@@ -191,39 +190,14 @@ public:
     // VhMainComponentPages.cpp
     /** The checkup of every loaded slot (pageJobs().startCheckup). */
     void startCheckup (bool quick);
-    // VhMainComponentRuns.cpp
-    void startParamSweep (int slot, int parameter);
     // VhMainComponentOverlays.cpp
     void closeExplanation();
     void showAudioSettings();
 
-    // -- Measurement runs and run glue
-    /** Prepares every loaded slot at the window's rate and 512-sample blocks before a job or live
-        analysis. A slot whose lock stays taken (a plug-in that has not returned from a block) is
-        not waited for: false, after a toast naming it when sayWhenBusy. */
-    bool prepareLoadedSlots (bool sayWhenBusy);
-    bool prepareSlot (VhPluginSlot& slot, bool sayWhenBusy);
-    /** The shown tab's precision measurement: refused with a toast when the tab cannot run, else
-        the plug-ins are prepared and the tab's job starts on the measurement engine. */
-    void startMeasurement();
-    /** startMeasurement when no job runs and a slot is loaded. */
-    void measureIfIdle();
-    /** MEASURE, ENTER and the measure command: cancels a running job, else measures the tab. */
-    void runPrimaryAction();
-    /** The progress the MEASURE button and the progress card show, 0..1: the smoothed progress
-        of the running job, 0 before its first step. */
-    float shownProgress() const;
-    /** A toast says why the tab cannot run now; true when it refused. */
-    bool refuseMeasurement();
-    /** Starts the shown tab's job; false when the engine
-        refused it. */
-    bool startTabJob (const VhRunContext& run);
-    /** The end of every completion: the progress timer stops, the chart follows, all repaints. */
-    void finishRun();
-
-    // -- Main timer, progress and tips
-    /** One step of the shown progress towards the engine's. */
-    void stepProgress();
+    // -- Measurement runs (VhWindowRuns)
+    void startMeasurement() { windowRuns->startMeasurement(); }
+    void measureIfIdle() { windowRuns->measureIfIdle(); }
+    void finishRun() { windowRuns->finishRun(); }
 
     // -- Main window services and screenshot hooks
 
@@ -328,8 +302,8 @@ public:
     VhLiveControl& liveControl() const noexcept { return *live; }
     VhListening& listening() const noexcept { return *listen; }
     VhHardwareInserts& hardwareInserts() const noexcept { return *hardware; }
-    /** The smoothing behind the shown progress. */
-    VhProgressSmoothing& progressSmoothing() noexcept { return progress; }
+    /** MEASURE, the runs of the tabs and the parameter sweep, and the progress they show. */
+    VhWindowRuns& runs() const noexcept { return *windowRuns; }
     /** The update check, its banner and the about box. */
     VhUpdateOffer& updateOffer() const noexcept { return *updateOffering; }
     /** STORE, its menu and the stored curves on the chart. */
@@ -338,7 +312,6 @@ public:
     const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
     const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
 
-    const juce::String& getRunTitle() const noexcept { return runTitle; }
 
     // Layout as the last resized() left it.
     const VhWindowLayout& getLayout() const noexcept { return layout; }
@@ -388,8 +361,7 @@ private:
     std::unique_ptr<VhChipStrip> chipStrip;
 
     // -- data: runs
-    juce::String runTitle;         // stage text of the running tab job
-    VhProgressSmoothing progress;
+    std::unique_ptr<VhWindowRuns> windowRuns;
 
     // -- data: painting
     std::unique_ptr<VhChartBadges> chartBadges; // LIVE and listening, over the chart page
@@ -418,7 +390,7 @@ private:
     /** Ends the worker threads before anything they touch goes; see the destructor. */
     void stopWorkerThreads();
     void wireChildren();
-    /** LIVE and the hardware insert, given what they need of the window. */
+    /** LIVE, the hardware insert and MEASURE's runs, given what they need of the window. */
     void wireLive();
     /** The metrics strip, the verdict box and the findings page, in the order a pose searches them. */
     std::array<VhReadoutSurface*, 3> readoutSurfaces() const;

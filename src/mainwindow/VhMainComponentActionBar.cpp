@@ -53,7 +53,7 @@ void paintLiveButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> bo
 
 void paintPrimaryButton (VhMainComponent& c, juce::Graphics& g, Rectangle<float> box, bool hovered)
 {
-    const auto progress = c.shownProgress();
+    const auto progress = c.runs().shownProgress();
     const auto loaded = c.tabContext().pluginSlots().loadedSlotCount();
 
     if (c.measurementRunning())
@@ -217,7 +217,7 @@ void VhMainComponent::wireActionBar()
               if (state->isOverviewShown() && ! measurementRunning())
                   startCheckup (false);
               else
-                  runPrimaryAction();
+                  runs().runPrimaryAction();
           } },
     };
 

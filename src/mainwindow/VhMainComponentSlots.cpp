@@ -57,16 +57,6 @@ void VhMainComponent::onSlotsChanged()
     contentChanged();
 }
 
-void VhMainComponent::onJobFinished (bool cancelled)
-{
-    slotRecords->jobFinished (cancelled);
-    live->resumeAfterMeasure (! cancelled);
-    // A completed run showed its results as it ended; a cancelled one leaves the page as it was.
-    if (cancelled)
-        contentChanged();
-    pageJobs().jobEnded();
-}
-
 bool VhMainComponent::idlePumpMayRun() const
 {
     return ! auditionEngine->isPlaying() && ! live->engine().isActive() && ! engine->isThreadRunning();

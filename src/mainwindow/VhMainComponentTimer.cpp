@@ -7,7 +7,7 @@ void VhMainComponent::timerCallback()
 
     if (measurementRunning())
     {
-        stepProgress();
+        windowRuns->stepProgress();
         if (whole)
         {
             contentChanged();
@@ -46,10 +46,4 @@ void VhMainComponent::timerCallback()
             repaint (verdictBox->getBounds());
         }
     }
-}
-
-void VhMainComponent::stepProgress()
-{
-    progress.advance (engine->runCount(), engine->stageStartProgress(), engine->stageEndProgress(),
-                      engine->stageProgress(), juce::Time::getMillisecondCounterHiRes());
 }

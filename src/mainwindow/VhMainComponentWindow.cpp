@@ -83,7 +83,7 @@ bool VhMainComponent::keyPressed (const juce::KeyPress& key)
             toggleShortcuts();
             return true;
         case VhShortcut::primary:
-            runPrimaryAction();
+            runs().runPrimaryAction();
             return true;
         case VhShortcut::deck:
             toggleParamDeck();

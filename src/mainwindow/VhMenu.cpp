@@ -89,7 +89,7 @@ void VhMenu::menuItemSelected (int menuItemID, int)
 
     switch (menuItemID)
     {
-        case measure:           main.runPrimaryAction(); break;
+        case measure:           main.runs().runPrimaryAction(); break;
         case runCheckup:        main.pageJobs().runOrCancelCheckup(); break;
         case runShootout:       main.pageJobs().shootoutIfIdle(); break;
         case parameterDeck:     main.toggleParamDeck(); break;

@@ -1,7 +1,9 @@
 #include "mainwindow/VhSettingsWatch.h"
 
-VhSettingsWatch::VhSettingsWatch (std::function<juce::String()> presentSettings, std::function<void()> changed)
-    : read (std::move (presentSettings)), onChange (std::move (changed)), last (read())
+VhSettingsWatch::VhSettingsWatch (std::function<bool()> paused, std::function<juce::String()> presentSettings,
+                                  std::function<void()> changed)
+    : isPaused (std::move (paused)), read (std::move (presentSettings)), onChange (std::move (changed)),
+      last (isPaused() ? juce::String() : read())
 {
     startTimer (250);
 }
@@ -11,8 +13,16 @@ VhSettingsWatch::~VhSettingsWatch()
     stopTimer();
 }
 
+void VhSettingsWatch::settle()
+{
+    if (! isPaused())
+        last = read();
+}
+
 void VhSettingsWatch::timerCallback()
 {
+    if (isPaused())
+        return;
     auto now = read();
     if (now == last)
         return;

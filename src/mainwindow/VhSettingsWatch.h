@@ -10,12 +10,18 @@
 class VhSettingsWatch : private juce::Timer
 {
 public:
-    VhSettingsWatch (std::function<juce::String()> presentSettings, std::function<void()> changed);
+    /** Nothing is read while paused answers true. */
+    VhSettingsWatch (std::function<bool()> paused, std::function<juce::String()> presentSettings,
+                     std::function<void()> changed);
     ~VhSettingsWatch() override;
+
+    /** Takes the present settings as seen, without a call: the window shows them already. */
+    void settle();
 
 private:
     void timerCallback() override;
 
+    std::function<bool()> isPaused;
     std::function<juce::String()> read;
     std::function<void()> onChange;
     juce::String last;

@@ -37,9 +37,8 @@ VhSlotRecords::VhSlotRecords (const VhSlotManager& slots, std::function<bool()> 
                               std::function<void()> settingsChanged)
     : slotManager (slots)
 {
-    settingsWatch = std::make_unique<VhSettingsWatch> (
-        [this, running = std::move (jobRunning)] { return running() ? juce::String() : presentSettingsOfMeasuredSlots(); },
-        std::move (settingsChanged));
+    settingsWatch = std::make_unique<VhSettingsWatch> (std::move (jobRunning), [this] { return presentSettingsOfMeasuredSlots(); },
+                                                       std::move (settingsChanged));
 }
 
 std::vector<int> VhSlotRecords::refreshKeys()
@@ -131,6 +130,8 @@ void VhSlotRecords::jobFinished (bool cancelled)
     if (cancelled && snapshotsBeforeJob.has_value())
         snapshots = std::move (*snapshotsBeforeJob);
     snapshotsBeforeJob.reset();
+    // The window shows the job's end with the settings as they are now.
+    settingsWatch->settle();
 }
 
 void VhSlotRecords::dropSettingsSnapshots()

@@ -69,7 +69,8 @@ public:
     /** Records, per slot, the first plug-in's settings under which the given tabs are measured;
         the records before are kept until the job ends. */
     void snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun);
-    /** A cancelled job replaced no result: its tabs go back to the settings of their results. */
+    /** A cancelled job replaced no result: its tabs go back to the settings of their results.
+        The settings as they now are count as seen: the window shows the job's end. */
     void jobFinished (bool cancelled);
     /** Forgets the settings each slot's tabs were measured under. */
     void dropSettingsSnapshots();

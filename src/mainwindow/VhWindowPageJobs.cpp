@@ -23,7 +23,7 @@ bool VhWindowPageJobs::readySlots()
     main.auditionEngine->stop();
     main.closeExplanation();
     main.overlays.shortcuts->hide();
-    return main.prepareLoadedSlots (true);
+    return main.runs().prepareLoadedSlots (true);
 }
 
 void VhWindowPageJobs::jobStarted()

@@ -111,7 +111,7 @@ bool VhUiShotRunner::begin()
     if (options.quick)
         steps.push_back ([this] { main->startCheckup (true); });
     if (options.measure)
-        steps.push_back ([this] { main->runPrimaryAction(); });
+        steps.push_back ([this] { main->runs().runPrimaryAction(); });
     if (options.listenSeconds >= 0.0)
         steps.push_back ([this] { main->listening().setPlayheadSeconds (options.listenSeconds); });
     if (options.zoom.isNotEmpty())
@@ -207,7 +207,7 @@ void VhUiShotRunner::runStep (const juce::String& step)
         nextWait = 40;
     }
     else if (step.equalsIgnoreCase ("measure"))
-        main->runPrimaryAction();
+        main->runs().runPrimaryAction();
     else if (hasPrefix (step, "shot:"))
         writeShotTo (argument);
     else if (hasPrefix (step, "live:"))

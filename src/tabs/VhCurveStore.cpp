@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace
 {
@@ -47,6 +48,8 @@ void VhCurveStore::addTo (VhChartModel& model)
             ownTraces.push_back (trace);
     ownXTitle = model.xAxis.title;
     ownYTitle = model.yAxis.title;
+    if (std::exchange (measuredPending, false) && mayStoreMeasured())
+        addSet (true);
 
     for (const auto& set : window.shownTab().storedCurves())
     {
@@ -80,6 +83,14 @@ VhChartTrace VhCurveStore::makeStoredTrace (const VhChartTrace& source, const ju
 
 bool VhCurveStore::storeTraces (bool measured)
 {
+    if (! addSet (measured))
+        return false;
+    window.redraw();
+    return true;
+}
+
+bool VhCurveStore::addSet (bool measured)
+{
     auto& tab = window.shownTab();
     auto& sets = tab.storedCurves();
 
@@ -97,7 +108,6 @@ bool VhCurveStore::storeTraces (bool measured)
         sets.erase (std::remove_if (sets.begin(), sets.end(), [] (const VhStoredCurveSet& s) { return s.measured; }),
                     sets.end());
     sets.push_back (std::move (set));
-    window.redraw();
     return true;
 }
 
@@ -109,10 +119,15 @@ void VhCurveStore::holdReference()
         storeTraces (false);
 }
 
-void VhCurveStore::storeMeasuredTraces()
+bool VhCurveStore::mayStoreMeasured() const
 {
     const auto& tab = window.shownTab();
-    if (window.chartShown() && tab.keepsMeasuredTraces() && tab.viewRunsLive() && tab.hasCurrentResult())
+    return window.chartShown() && tab.keepsMeasuredTraces() && tab.viewRunsLive() && tab.hasCurrentResult();
+}
+
+void VhCurveStore::storeMeasuredTraces()
+{
+    if (mayStoreMeasured())
         storeTraces (true);
 }
 

@@ -46,6 +46,9 @@ public:
     void holdReference();
     /** After a completed run whose view runs live, keeps the measured traces as "MEASURED". */
     void storeMeasuredTraces();
+    /** The same with the chart the window builds next, in that build (addTo), so that the
+        results and their measured copy show in one build. */
+    void storeMeasuredTracesOfNextBuild() noexcept { measuredPending = true; }
     /** STORE's menu of the shown tab's sets, opened at the button's box. */
     void showMenu (juce::Rectangle<int> storeButton);
     /** Runs a menu choice on a tab's sets; a set index that no longer exists is ignored. */
@@ -55,12 +58,16 @@ public:
 
 private:
     void askForName (VhTabView& tab, int set);
+    bool mayStoreMeasured() const;
+    /** Adds a set of the kept own traces to the shown tab; false when there are none. */
+    bool addSet (bool measured);
 
     Window window;
     const VhTabContext& context;
     // The shown tab's own chart as last built: its labelled traces and its axis titles.
     std::vector<VhChartTrace> ownTraces;
     juce::String ownXTitle, ownYTitle;
+    bool measuredPending = false; // the next addTo keeps its own traces as "MEASURED"
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VhCurveStore)
     JUCE_DECLARE_NON_COPYABLE (VhCurveStore)

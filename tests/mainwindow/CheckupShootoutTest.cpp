@@ -225,10 +225,10 @@ TEST_F (Checkup, CancelledCheckupKeepsPlansAndListsAndMeasureOnTheOverviewStarts
     // MEASURE on the overview page starts the full checkup; MEASURE again cancels it.
     main->slotRecordStore().setTestType (0, VhPluginType::EQ);
     main->showOverviewPage();
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     ASSERT_TRUE (main->measurementRunning());
     EXPECT_FALSE (main->pageJobs().wasLastCheckupQuick());
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     waitForTheJobToEnd();
 
     EXPECT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), curvesBefore);

@@ -7,10 +7,12 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "panels/VhMessage.h"
+#include "support/RepaintRecorder.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
 #include "support/WaitUntil.h"
 #include "support/WindowOverlays.h"
+#include "support/WindowPointer.h"
 
 #include <atomic>
 #include <cmath>
@@ -138,7 +140,7 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
             }
             stagesSeen = std::max (stagesSeen, status.stageIndex);
         }
-        const float shown = main->shownProgress();
+        const float shown = main->runs().shownProgress();
         EXPECT_GE (shown, lastShown);
         lastShown = shown;
         return ! main->measurementRunning();
@@ -206,7 +208,7 @@ TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
     main->startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
-    EXPECT_TRUE (main->getRunTitle().isEmpty());
+    EXPECT_TRUE (main->runs().title().isEmpty());
 }
 
 TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
@@ -268,7 +270,7 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
     EXPECT_EQ (status.stageText, "SOFTWARE");
     EXPECT_EQ (status.stageCount, 1);
 
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     waitForTheJobToEnd();
     ASSERT_EQ (main->tab<VhSoftwareTab>().softwareResults().size(), 1u);
     EXPECT_EQ (main->tab<VhSoftwareTab>().softwareResults().front().pluginName, "an earlier run");
@@ -306,7 +308,7 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
     EXPECT_FALSE (main->tabContext().liveAnalysisEngine().isActive());
 
     // Once the job has ended, live analysis starts on the waveform.
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     main->pageJobs().dropPendingCheckup();
     waitForTheJobToEnd();
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to start", [this] { return main->liveControl().isOn(); }));
@@ -324,7 +326,7 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
     main->tab<VhDistortionTab>().harmonicsParams().levelDb = -20.0;
     main->startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     waitForTheJobToEnd();
 
     ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
@@ -344,12 +346,40 @@ TEST_F (MainRuns, AMeasureAfterTheJobsThreadEndedButBeforeItsResultsArrivedLoses
     ASSERT_TRUE (testsupport::waitUntil ("the job's thread to end", [this] { return ! main->tabContext().measurementEngine().isThreadRunning(); },
                                          120000, testsupport::WhileWaiting::holdMessages));
     EXPECT_TRUE (main->measurementRunning());
-    main->runPrimaryAction();
+    main->runs().runPrimaryAction();
     waitForTheJobToEnd();
 
     ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
     EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().front().levelDb, -20.0);
     EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().front().error, "");
+}
+
+TEST_F (MainRuns, MeasureDrawsTheChartOnceAtTheRunsEndAndACancelledRunNotAtAll)
+{
+    // Every new model the chart is given repaints it whole: the count of its whole repaints is the
+    // count of chart builds the window made.
+    build();
+    load (0, testplugins::ours ("KeldaraTestEffect"));
+    measure (VhTab::distortion); // a result to show: the chart is on the page from here
+    main->setVisible (true);     // an invisible component asks for no repaints
+    auto* recorder = new testsupport::RepaintRecorder();
+    main->chart().setCachedComponentImage (recorder); // the chart owns it from here
+    recorder->clear();                                // taking it repainted the chart once
+    testsupport::WindowPointer pointer (*main);
+
+    pointer.click (pointer.buttonCentre ("measure"));
+    ASSERT_TRUE (main->measurementRunning());
+    EXPECT_EQ (recorder->wholeRepaints, 0) << "the start leaves the chart as it is";
+    waitForTheJobToEnd();
+    EXPECT_EQ (recorder->wholeRepaints, 1) << "the end shows the new result in one build";
+    EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
+
+    recorder->clear();
+    pointer.click (pointer.buttonCentre ("measure"));
+    ASSERT_TRUE (main->measurementRunning());
+    pointer.click (pointer.buttonCentre ("measure"));
+    waitForTheJobToEnd();
+    EXPECT_EQ (recorder->wholeRepaints, 0) << "a cancelled run leaves the chart as it was";
 }
 
 TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)

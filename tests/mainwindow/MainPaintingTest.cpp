@@ -220,8 +220,8 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
                                          [&] { return engine.getStatus().stageText == "SWEEPING"; }));
 
     // What the main timer's smoothing would show half way through.
-    component->progressSmoothing().jobSeen = engine.runCount();
-    component->progressSmoothing().smoothed = 0.5f;
+    component->runs().progressSmoothing().jobSeen = engine.runCount();
+    component->runs().progressSmoothing().smoothed = 0.5f;
 
     const auto card = testsupport::progressCard (*component).cardBounds();
     EXPECT_EQ (card, FRect (518, 441, 560, 92));

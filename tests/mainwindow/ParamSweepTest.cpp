@@ -44,7 +44,7 @@ TEST_F (ParamSweep, PeakGainAtFivePositionsReadsItsOwnGainAt1kHzAndTheKnobComesB
     const auto before = knob();
     main->selectTab (VhTab::compression);
 
-    main->startParamSweep (0, peakGain);
+    main->runs().startParamSweep (0, peakGain);
     ASSERT_TRUE (main->measurementRunning());
     ASSERT_TRUE (testsupport::waitUntil ("the sweep to end", [this] { return ! main->measurementRunning(); }, 180000));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
@@ -73,7 +73,7 @@ TEST_F (ParamSweep, AnIndexBeyondTheKnobListOrAMissingSlotChangesNothing)
     for (const auto& [slotIndex, parameter] : { std::pair { 0, count }, std::pair { 0, -1 }, std::pair { 2, peakGain },
                                                  std::pair { -1, peakGain }, std::pair { 1, peakGain } })
     {
-        main->startParamSweep (slotIndex, parameter);
+        main->runs().startParamSweep (slotIndex, parameter);
         EXPECT_FALSE (main->measurementRunning()) << slotIndex << " " << parameter;
     }
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
