@@ -77,7 +77,7 @@ VhMainComponent::VhMainComponent()
             return (size_t) slot < snapshots.size() ? snapshots[(size_t) slot] : std::vector<VhSettingsSnapshot>();
         },
         [this] (int slot, const juce::String& pluginName) { return slotRecords->isStaleResult (slot, pluginName); },
-        [this] { return buttonBox ("export"); },
+        [this] { return actionBar->buttonBox ("export"); },
         [this] (bool running) {
             if (running)
                 startTimer (33);
@@ -85,7 +85,6 @@ VhMainComponent::VhMainComponent()
                 stopTimer();
             contentChanged();
         } });
-    wireActionBar();
     wireNavigation();
 
     slotManager->onChange = [this] { onSlotsChanged(); };

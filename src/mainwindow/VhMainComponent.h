@@ -19,7 +19,7 @@
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
 #include "mainwindow/VhAudioChoosers.h"
-#include "mainwindow/VhBarButton.h"
+#include "mainwindow/VhActionBar.h"
 #include "mainwindow/VhChartBadges.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDisplayEventPump.h"
@@ -44,6 +44,7 @@
 #include "mainwindow/VhWindowPageJobs.h"
 #include "mainwindow/VhVerdictBoxView.h"
 #include "mainwindow/VhWindowExports.h"
+#include "mainwindow/VhWindowChips.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -171,8 +172,6 @@ public:
     void resized() override;
     /** Shows or hides the parameter deck and lays out again (does not save). */
     void toggleParamDeck();
-    /** The box of the window's button with that component ID, as laid out now. */
-    juce::Rectangle<float> buttonBox (const juce::String& buttonId) const;
 
     // -- Called by the parts above, built with their own areas (bodies in the area's file)
 
@@ -259,23 +258,24 @@ public:
 
     // -- Setting chips and pickers
 
-    using Chip = VhChip;
-    /** Every chip of the shown view, in order, with the rarely changed ones marked. */
-    std::vector<Chip> allChips();
+    // The tabs' chip toolkit is the window's chips object.
     void showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices, int currentIndex,
-                           std::function<void (int)> chosen) override;
+                           std::function<void (int)> chosen) override
+    {
+        chips->showChoicePicker (question, std::move (choices), currentIndex, std::move (chosen));
+    }
     void showPresetMenu (const juce::String& question, const juce::String& explanation, const double* presets, int count,
-                         double current, std::function<juce::String (double)> format, std::function<void (double)> set) override;
-    void addHeatRangeChip (std::vector<Chip>& chips) override;
-    /** Opens a filled picker at the open chip of the chip strip. */
-    void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen) override;
-    void afterChipChange (int followUps) override;
-
-    // The chips every tab shows, and those of the tabs that still build theirs here.
-    Chip rateChip();
-    Chip channelChip() override;
-    Chip chainsChip();
-    void showChannelPicker();
+                         double current, std::function<juce::String (double)> format, std::function<void (double)> set) override
+    {
+        chips->showPresetMenu (question, explanation, presets, count, current, std::move (format), std::move (set));
+    }
+    void addHeatRangeChip (std::vector<VhChip>& shownChips) override { chips->addHeatRangeChip (shownChips); }
+    void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen) override
+    {
+        chips->openChipPicker (std::move (picker), std::move (chosen));
+    }
+    void afterChipChange (int followUps) override { chips->afterChipChange (followUps); }
+    VhChip channelChip() override { return chips->channelChip(); }
 
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentContent.cpp, VhMainComponentPainting.cpp, VhMainComponentExplanation.cpp
@@ -284,10 +284,9 @@ public:
     /** Opens the explanation of the shown tab's readout with that label (any letter case), or
         says on standard output that there is none. */
     void showPoseReadout (const juce::String& label);
-    void wireActionBar();
-    /** The rail and tab strip, and the chip strip: built, wired and added beneath the other children. */
+    /** The rail and tab strip, the chip strip with the chips and the action bar: built, wired and
+        added beneath the other children. */
     void wireNavigation();
-    void layOutActionBar();
     /** The window's part of a click on any of its controls: a click that closed a popup ends
         there (false); the first click dismisses the welcome card. */
     bool clickGetsPastOverlays();
@@ -315,8 +314,6 @@ public:
     VhFindingsContent findingsContent() const;
 
     // -- Help and tips
-    /** The help of a setting chip, as the shown tab and view mean it. */
-    VhHelpEntry chipHelp (const juce::String& chip) const;
     // tooltips (VhMainComponentTips.cpp)
     /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
     void updateHoverHelp (juce::Point<float> pointer);
@@ -351,6 +348,8 @@ public:
     VhUpdateOffer& updateOffer() const noexcept { return *updateOffering; }
     /** STORE, its menu and the stored curves on the chart. */
     VhCurveStore& curveStore() const noexcept { return *referenceCurves; }
+    /** The shown view's setting chips and their help. */
+    VhWindowChips& windowChips() const noexcept { return *chips; }
     // Owned objects that exist only at times: null when absent.
     const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
     const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
@@ -438,6 +437,7 @@ private:
     std::unique_ptr<VhChartView> chartView;
     std::unique_ptr<VhNavigation> navigation; // the rail and the tab strip
     std::unique_ptr<VhChipStrip> chipStrip;
+    std::unique_ptr<VhWindowChips> chips; // the shown view's chips and the tabs' chip toolkit
 
     // -- data: runs
     juce::String runTitle;         // stage text of the running tab job
@@ -447,7 +447,7 @@ private:
     std::unique_ptr<VhChartBadges> chartBadges; // LIVE and listening, over the chart page
 
     // -- data: pointer
-    std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons
+    std::unique_ptr<VhActionBar> actionBar; // the action bar's and the header's buttons
 
     // -- data: pages
     // audio input, listening and drops

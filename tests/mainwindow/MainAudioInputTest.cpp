@@ -55,7 +55,7 @@ struct MainAudioInput : ::testing::Test
     const ZuPopup::Picker& click (const juce::String& label)
     {
         shown = {};
-        for (const auto& chip : component->allChips())
+        for (const auto& chip : component->windowChips().allChips())
             if (chip.label == label && chip.onClick)
                 chip.onClick();
         return shown;

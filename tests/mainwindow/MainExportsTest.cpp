@@ -310,7 +310,7 @@ TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
     ZuPopup::detail::closeFrom (0);
     ASSERT_TRUE (testsupport::waitUntil ("the menu to close", [&] { return ! ZuPopup::isOpen (exportMenu); }));
 
-    auto* exportButton = main->findChildWithID ("export");
+    auto* exportButton = testsupport::barButton (*main, "export");
     ASSERT_NE (exportButton, nullptr);
     testsupport::clickAt (*exportButton, exportButton->getLocalBounds().toFloat().getCentre());
     EXPECT_TRUE (ZuPopup::isOpen (exportMenu));

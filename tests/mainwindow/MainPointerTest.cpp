@@ -78,7 +78,7 @@ struct MainPointer : ::testing::Test
     /** The middle of the window's button with that component ID. */
     FPoint buttonCentre (const juce::String& id)
     {
-        EXPECT_NE (component->findChildWithID (id), nullptr) << "no button " << id;
+        EXPECT_NE (testsupport::barButton (*component, id), nullptr) << "no button " << id;
         return pointer->buttonCentre (id);
     }
 
@@ -467,7 +467,7 @@ TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
 
     // Pressed on MEASURE, let go on the checkup's element: neither acts. The press and the release
     // go to the button the press began on, as JUCE routes them.
-    auto* measure = component->findChildWithID ("measure");
+    juce::Component* measure = testsupport::barButton (*component, "measure");
     ASSERT_NE (measure, nullptr);
     const auto overMeasure = [&] (FPoint point) { return eventAt (point).getEventRelativeTo (measure); };
     measure->mouseDown (overMeasure (buttonCentre ("measure")));
