@@ -362,7 +362,6 @@ public:
     double getSampleRate() const noexcept override { return sampleRate; }
     int getChannelMode() const noexcept override { return channelMode; }
     double getHeatRangeDb() const noexcept override { return heatRangeDb; }
-    int getHeatSlot() const noexcept { return heatSlot; }
     int getSelectedSlot() const noexcept override { return selectedSlot; }
     bool isAxisSnapOn() const noexcept { return axisSnap; }
     bool isLiveOn() const noexcept override { return live->isOn(); }
@@ -396,7 +395,6 @@ private:
 
     // -- data: construction (in creation order where one depends on another)
     double heatRangeDb = 200.0;
-    int heatSlot = -1;
     std::unique_ptr<VhHardwareInserts> hardware; // outboard gear in a slot, and its loop latency
     VhSlotChangeTracker slotChanges;
     bool axisSnap = true;

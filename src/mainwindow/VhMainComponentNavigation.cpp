@@ -54,8 +54,6 @@ void VhMainComponent::wireNavigation()
     chipLinks.setChannelMode = [this] (int mode) { channelMode = mode; };
     chipLinks.heatRangeDb = [this] { return heatRangeDb; };
     chipLinks.setHeatRangeDb = [this] (double range) { heatRangeDb = range; };
-    chipLinks.heatSlot = [this] { return heatSlot; };
-    chipLinks.setHeatSlot = [this] (int slot) { heatSlot = slot; };
     chipLinks.snapAxes = [this] { axisSnap = true; };
     chipLinks.helpContext = [this] {
         return VhChipHelpContext { .tab = currentTab,

@@ -561,7 +561,7 @@ TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");
     EXPECT_EQ (currentEntries(), "A");
     pick ("MAP", "B");
-    EXPECT_EQ (component->getHeatSlot(), 1);
+    EXPECT_EQ (component->windowChips().heatMapSlot(), 1);
     EXPECT_EQ (chipOf ("MAP").value, "B");
 }
 
