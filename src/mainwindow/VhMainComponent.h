@@ -395,6 +395,7 @@ private:
 
     // -- data: construction (in creation order where one depends on another)
     double heatRangeDb = 200.0;
+    std::unique_ptr<VhWindowChips> chips; // the shown view's chips and the tabs' chip toolkit
     std::unique_ptr<VhHardwareInserts> hardware; // outboard gear in a slot, and its loop latency
     VhSlotChangeTracker slotChanges;
     bool axisSnap = true;
@@ -435,7 +436,6 @@ private:
     std::unique_ptr<VhChartView> chartView;
     std::unique_ptr<VhNavigation> navigation; // the rail and the tab strip
     std::unique_ptr<VhChipStrip> chipStrip;
-    std::unique_ptr<VhWindowChips> chips; // the shown view's chips and the tabs' chip toolkit
 
     // -- data: runs
     juce::String runTitle;         // stage text of the running tab job
