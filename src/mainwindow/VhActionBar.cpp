@@ -4,6 +4,7 @@
 #include "mainwindow/VhButtonTips.h"
 #include "mainwindow/VhTrackedText.h"
 #include "mainwindow/VhWindowExports.h"
+#include "tabs/VhTabView.h"
 #include "uikit/ZuColours.h"
 #include "uikit/ZuFonts.h"
 #include "uikit/ZuHouseTheme.h"

@@ -2,7 +2,6 @@
 
 #include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhTipOffer.h"
-#include "tabs/VhTabView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 class VhSlotManager;
+class VhTabView;
 class VhWindowExports;
 
 /** The window's own buttons: EXPORT, CHECKUP and the help button in the header, PARAMS, STORE,

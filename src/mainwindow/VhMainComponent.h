@@ -258,7 +258,7 @@ public:
 
     // -- Setting chips and pickers
 
-    // The tabs' chip toolkit is the window's chips object.
+    // The tabs' chip toolkit, as the chips object has it.
     void showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices, int currentIndex,
                            std::function<void (int)> chosen) override
     {

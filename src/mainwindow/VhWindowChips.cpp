@@ -7,9 +7,11 @@
 #include "mainwindow/VhChipPickers.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhHardwareInserts.h"
+#include "mainwindow/VhHelpTexts.h"
 #include "mainwindow/VhLiveControl.h"
 #include "mainwindow/VhSlotRecords.h"
 #include "signal/VhChannelMode.h"
+#include "tabs/VhTabView.h"
 
 VhWindowChips::VhWindowChips (VhChipStrip& chipStrip, VhSlotManager& slotManager, const VhSlotRecords& slotRecords,
                               VhHardwareInserts& hardwareInserts, VhLiveControl& liveControl, VhChartView& chartView,

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "mainwindow/VhHelpTexts.h"
 #include "tabs/VhChipKit.h"
 #include "tabs/VhTabHelpTexts.h"
-#include "tabs/VhTabView.h"
 
 #include <functional>
 #include <vector>
@@ -14,6 +12,7 @@ class VhHardwareInserts;
 class VhLiveControl;
 class VhSlotManager;
 class VhSlotRecords;
+class VhTabView;
 
 /** The setting chips of the shown view: the shown tab's own, then those every view shares (RATE,
     HW LATENCY, CHAINS, SPEED), and the toolkit the chips open their pickers with (anchored at the
