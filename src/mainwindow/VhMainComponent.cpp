@@ -52,7 +52,9 @@ VhMainComponent::VhMainComponent()
     wireChildren();
     // The tabs hold their context for their whole life: it answers with what was built above.
     tabHost = std::make_unique<VhWindowTabContext> (VhWindowTabContext::Parts {
-        *state, *settings, *slotManager, *slotRecords, *engine, *auditionEngine, *live, *listen, *chartView, *this });
+        *state, *settings, *slotManager, *slotRecords, *engine, *auditionEngine, *live, *listen, *chartView, *this,
+        [this] { return measurementRunning(); }, [this]() -> VhWindowRuns& { return *windowRuns; },
+        [this]() -> VhChipKit& { return *chips; } });
     tabViews = makeTabViews (*tabHost);
     pageJobHost = std::make_unique<VhWindowPageJobs> (*this);
     referenceCurves = std::make_unique<VhCurveStore> (
@@ -63,6 +65,7 @@ VhMainComponent::VhMainComponent()
                                    repaint();
                                } },
         *tabHost);
+    wireRuns();
     windowExports = std::make_unique<VhWindowExports> (VhWindowExportsLinks {
         *this, *tabHost, tabViews, *chartView, [this] { return state->currentTab(); },
         [this] { return ! state->isChartShown(); }, [this] { return hasAnyResult(); },
@@ -80,7 +83,7 @@ VhMainComponent::VhMainComponent()
             return (size_t) slot < snapshots.size() ? snapshots[(size_t) slot] : std::vector<VhSettingsSnapshot>();
         },
         [this] (int slot, const juce::String& pluginName) { return slotRecords->isStaleResult (slot, pluginName); },
-        [this] { return buttonBox ("export"); },
+        [this] { return actionBar->buttonBox ("export"); },
         [this] (bool running) {
             if (running)
                 startTimer (33);
@@ -88,7 +91,6 @@ VhMainComponent::VhMainComponent()
                 stopTimer();
             contentChanged();
         } });
-    wireActionBar();
     wireNavigation();
 
     slotManager->onChange = [this] { onSlotsChanged(); };
@@ -236,7 +238,10 @@ void VhMainComponent::wireLive()
     links.stopTicks = [this] { stopTimer(); };
     links.contentChanged = [this] { contentChanged(); };
     hardware = std::make_unique<VhHardwareInserts> (*slotManager, *auditionEngine, *engine, *live, *this, std::move (links));
+}
 
+void VhMainComponent::wireRuns()
+{
     VhWindowRuns::Window runLinks {
         .component = *this,
         .currentTab = [this] { return state->currentTab(); },

@@ -18,7 +18,7 @@
 #include "core/VhPluginScanner.h"
 #include "core/VhSettings.h"
 #include "core/VhSlotManager.h"
-#include "mainwindow/VhBarButton.h"
+#include "mainwindow/VhActionBar.h"
 #include "mainwindow/VhChartBadges.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDisplayEventPump.h"
@@ -43,8 +43,9 @@
 #include "mainwindow/VhVerdictBoxView.h"
 #include "mainwindow/VhViewState.h"
 #include "mainwindow/VhWindowExports.h"
-#include "mainwindow/VhWindowTabContext.h"
+#include "mainwindow/VhWindowChips.h"
 #include "mainwindow/VhWindowRuns.h"
+#include "mainwindow/VhWindowTabContext.h"
 #include "panels/VhAudioSettings.h"
 #include "panels/VhParamDeck.h"
 #include "panels/VhSlotStrip.h"
@@ -166,8 +167,6 @@ public:
     void resized() override;
     /** Shows or hides the parameter deck and lays out again (does not save). */
     void toggleParamDeck();
-    /** The box of the window's button with that component ID, as laid out now. */
-    juce::Rectangle<float> buttonBox (const juce::String& buttonId) const;
 
     // -- Called by the parts above, built with their own areas (bodies in the area's file)
 
@@ -194,10 +193,6 @@ public:
     void closeExplanation();
     void showAudioSettings();
 
-    // -- Measurement runs (VhWindowRuns)
-    void startMeasurement() { windowRuns->startMeasurement(); }
-    void measureIfIdle() { windowRuns->measureIfIdle(); }
-    void finishRun() { windowRuns->finishRun(); }
 
     // -- Main window services and screenshot hooks
 
@@ -220,26 +215,6 @@ public:
         shown slot, slot A first, or on A vs B one comparison verdict (slot -1). */
     std::vector<VhSlotVerdict>& collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const;
 
-    // -- Setting chips and pickers
-
-    using Chip = VhChip;
-    /** Every chip of the shown view, in order, with the rarely changed ones marked. */
-    std::vector<Chip> allChips();
-    void showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices, int currentIndex,
-                           std::function<void (int)> chosen);
-    void showPresetMenu (const juce::String& question, const juce::String& explanation, const double* presets, int count,
-                         double current, std::function<juce::String (double)> format, std::function<void (double)> set);
-    void addHeatRangeChip (std::vector<Chip>& chips);
-    /** Opens a filled picker at the open chip of the chip strip. */
-    void openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen);
-    void afterChipChange (int followUps);
-
-    // The chips every tab shows, and those of the tabs that still build theirs here.
-    Chip rateChip();
-    Chip channelChip();
-    Chip chainsChip();
-    void showChannelPicker();
-
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentContent.cpp, VhMainComponentPainting.cpp, VhMainComponentExplanation.cpp
     /** Opens the explanation card of a readout and rings its markers on the chart. */
@@ -247,10 +222,9 @@ public:
     /** Opens the explanation of the shown tab's readout with that label (any letter case), or
         says on standard output that there is none. */
     void showPoseReadout (const juce::String& label);
-    void wireActionBar();
-    /** The rail and tab strip, and the chip strip: built, wired and added beneath the other children. */
+    /** The rail and tab strip, the chip strip with the chips and the action bar: built, wired and
+        added beneath the other children. */
     void wireNavigation();
-    void layOutActionBar();
     /** The window's part of a click on any of its controls: a click that closed a popup ends
         there (false); the first click dismisses the welcome card. */
     bool clickGetsPastOverlays();
@@ -275,8 +249,6 @@ public:
     VhFindingsContent findingsContent() const;
 
     // -- Help and tips
-    /** The help of a setting chip, as the shown tab and view mean it. */
-    VhHelpEntry chipHelp (const juce::String& chip) const;
     // tooltips (VhMainComponentTips.cpp)
     /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
     void updateHoverHelp (juce::Point<float> pointer);
@@ -308,6 +280,8 @@ public:
     VhUpdateOffer& updateOffer() const noexcept { return *updateOffering; }
     /** STORE, its menu and the stored curves on the chart. */
     VhCurveStore& curveStore() const noexcept { return *referenceCurves; }
+    /** The shown view's setting chips and their help. */
+    VhWindowChips& windowChips() const noexcept { return *chips; }
     // Owned objects that exist only at times: null when absent.
     const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
     const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
@@ -329,6 +303,7 @@ private:
     // -- data: construction (in creation order where one depends on another)
     std::unique_ptr<VhViewState> state = std::make_unique<VhViewState>(); // what it shows and measures with
     std::unique_ptr<VhWindowTabContext> tabHost; // the window as its tabs see it
+    std::unique_ptr<VhWindowChips> chips; // the shown view's chips and the tabs' chip toolkit
     std::unique_ptr<VhHardwareInserts> hardware; // outboard gear in a slot, and its loop latency
     VhSlotChangeTracker slotChanges;
     std::unique_ptr<VhWindowPageJobs> pageJobHost; // the checkup, the shootout and their pages
@@ -367,7 +342,7 @@ private:
     std::unique_ptr<VhChartBadges> chartBadges; // LIVE and listening, over the chart page
 
     // -- data: pointer
-    std::vector<std::unique_ptr<VhBarButton>> barButtons; // the action bar's and the header's buttons
+    std::unique_ptr<VhActionBar> actionBar; // the action bar's and the header's buttons
 
     // -- data: pages
     // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
@@ -392,6 +367,8 @@ private:
     void wireChildren();
     /** LIVE, the hardware insert and MEASURE's runs, given what they need of the window. */
     void wireLive();
+    /** MEASURE's runs, given what they need of the window; after the tabs and the curve store. */
+    void wireRuns();
     /** The metrics strip, the verdict box and the findings page, in the order a pose searches them. */
     std::array<VhReadoutSurface*, 3> readoutSurfaces() const;
     void applyPose (const juce::String& pose);

@@ -77,7 +77,7 @@ void VhMainComponent::handOutContent()
     navigationShows.rows = buildTabRows (facts);
     navigation->setContent (std::move (navigationShows));
 
-    chipStrip->setChips (allChips());
+    chipStrip->setChips (chips->allChips());
     // The chips may need another row, the metrics band another height and the tab strip shows
     // on the tabs' pages only.
     resized();

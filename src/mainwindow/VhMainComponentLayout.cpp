@@ -71,7 +71,9 @@ void VhMainComponent::resized()
     chartBadges->setBounds (getLocalBounds());
     chartBadges->setPlaces (frame, verdictRow.getCentreY());
 
-    layOutActionBar();
+    actionBar->setChipPanel (chipStrip->getPanel());
+    actionBar->setBounds (getLocalBounds());
+    chipStrip->setTitleEnd (actionBar->buttonBox ("params").getX() - 12.0f);
     updateOffering->placeBanner (layout.chartFrame.getRight(), getHeight() - layout.chipBand.getHeight());
     for (auto* overlay : overlays.all())
         overlay->place (getLocalBounds(), frame);

@@ -66,6 +66,25 @@ void VhMainComponent::mouseUp (const juce::MouseEvent&)
         closeExplanation();
 }
 
+bool VhMainComponent::clickGetsPastOverlays()
+{
+    // A press that only closed a popup ends there, even over a button.
+    if (ZuPopup::isDismissingClick())
+        return false;
+    if (audioPanel == nullptr || ! audioPanel->isShowing())
+        grabKeyboardFocus();
+
+    // The first click of the program's life dismisses the welcome card and still acts.
+    if (! overlays.welcome->isSeen())
+    {
+        overlays.welcome->markSeen();
+        settings->file->setValue ("onboard.seen", true);
+        settings->saveNowIfNeeded();
+        contentChanged();
+    }
+    return true;
+}
+
 void VhMainComponent::runPageAction (int code)
 {
     const auto action = VhPageAction::fromCode (code);

@@ -14,7 +14,7 @@ void VhMainComponent::timerCallback()
         }
         else
         {
-            repaint (buttonBox ("measure").getSmallestIntegerContainer());
+            repaint (actionBar->buttonBox ("measure").getSmallestIntegerContainer());
             repaint (overlays.progress->cardBounds().toNearestInt());
         }
         if (! live->isOn())

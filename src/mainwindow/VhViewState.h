@@ -44,9 +44,6 @@ public:
     /** The span of the heat maps' colours, in dB. */
     double heatRangeDb() const noexcept { return heatRange; }
     void setHeatRangeDb (double range) noexcept { heatRange = range; }
-    /** The slot the heat map shows with both slots loaded: 1 for B, else A. */
-    int heatSlot() const noexcept { return heatMapSlot; }
-    void setHeatSlot (int slot) noexcept { heatMapSlot = slot; }
     /** The slot single-slot views show first, -1 for none. */
     int selectedSlot() const noexcept { return selected; }
     void setSelectedSlot (int slot) noexcept { selected = slot; }
@@ -71,7 +68,6 @@ private:
     double rate = defaultSampleRate;
     int channel = 0;
     double heatRange = 200.0;
-    int heatMapSlot = -1;
     int selected = -1;
     bool axisSnap = true;
 

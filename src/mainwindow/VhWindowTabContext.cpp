@@ -1,6 +1,12 @@
 #include "mainwindow/VhWindowTabContext.h"
 
-#include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhListening.h"
+#include "mainwindow/VhLiveControl.h"
+#include "mainwindow/VhSlotRecords.h"
+#include "mainwindow/VhViewState.h"
+#include "mainwindow/VhWindowRuns.h"
+#include "charts/VhChartView.h"
+#include "core/VhSlotManager.h"
 
 VhWindowTabContext::VhWindowTabContext (Parts parts) : objects (parts), choosers (parts.window)
 {
@@ -23,35 +29,35 @@ bool VhWindowTabContext::isSlotShown (int index) const
 
 void VhWindowTabContext::afterChipChange (int followUps)
 {
-    objects.window.afterChipChange (followUps);
+    objects.chips().afterChipChange (followUps);
 }
 
 void VhWindowTabContext::showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices,
                                            int currentIndex, std::function<void (int)> chosen)
 {
-    objects.window.showChoicePicker (question, std::move (choices), currentIndex, std::move (chosen));
+    objects.chips().showChoicePicker (question, std::move (choices), currentIndex, std::move (chosen));
 }
 
 void VhWindowTabContext::showPresetMenu (const juce::String& question, const juce::String& explanation,
                                          const double* presets, int count, double current,
                                          std::function<juce::String (double)> format, std::function<void (double)> set)
 {
-    objects.window.showPresetMenu (question, explanation, presets, count, current, std::move (format), std::move (set));
+    objects.chips().showPresetMenu (question, explanation, presets, count, current, std::move (format), std::move (set));
 }
 
 void VhWindowTabContext::openChipPicker (ZuPopup::Picker picker, std::function<void (int id)> chosen)
 {
-    objects.window.openChipPicker (std::move (picker), std::move (chosen));
+    objects.chips().openChipPicker (std::move (picker), std::move (chosen));
 }
 
 VhChip VhWindowTabContext::channelChip()
 {
-    return objects.window.channelChip();
+    return objects.chips().channelChip();
 }
 
 void VhWindowTabContext::addHeatRangeChip (std::vector<VhChip>& chips)
 {
-    objects.window.addHeatRangeChip (chips);
+    objects.chips().addHeatRangeChip (chips);
 }
 
 double VhWindowTabContext::getSampleRate() const
@@ -91,7 +97,7 @@ VhStickyRange& VhWindowTabContext::liveMagnitudeRangeHold()
 
 void VhWindowTabContext::finishRun()
 {
-    objects.window.finishRun();
+    objects.runs().finishRun();
 }
 
 void VhWindowTabContext::clearChartPointer()
@@ -127,17 +133,17 @@ bool VhWindowTabContext::isLiveOn() const
 
 bool VhWindowTabContext::measurementRunning() const
 {
-    return objects.window.measurementRunning();
+    return objects.measurementRunning();
 }
 
 void VhWindowTabContext::startMeasurement()
 {
-    objects.window.startMeasurement();
+    objects.runs().startMeasurement();
 }
 
 void VhWindowTabContext::measureIfIdle()
 {
-    objects.window.measureIfIdle();
+    objects.runs().measureIfIdle();
 }
 
 void VhWindowTabContext::inputChangedLive (bool liveView)

@@ -3,15 +3,17 @@
 #include "mainwindow/VhAudioChoosers.h"
 #include "tabs/VhTabContext.h"
 
+#include <functional>
+
 class VhChartView;
 class VhListening;
 class VhLiveControl;
-class VhMainComponent;
 class VhSlotRecords;
 class VhViewState;
+class VhWindowRuns;
 
 /** The window's objects as its tabs, its verdict lists and its chips see them: each question goes
-    to the object that answers it. Runs and the chips' pickers still answer in the window. */
+    to the object that answers it. */
 class VhWindowTabContext final : public VhTabContext
 {
 public:
@@ -27,7 +29,12 @@ public:
         VhLiveControl& live;
         VhListening& listening;
         VhChartView& chart;
-        VhMainComponent& window; // runs and the chips' pickers
+        /** The window, which the file choosers answer only while it lives. */
+        juce::Component& window;
+        // Made after the tabs that hold this context: asked for when a tab calls.
+        std::function<bool()> measurementRunning;
+        std::function<VhWindowRuns&()> runs;
+        std::function<VhChipKit&()> chips;
     };
 
     explicit VhWindowTabContext (Parts parts);

@@ -45,7 +45,7 @@ protected:
 
     juce::String chipValue (const juce::String& label)
     {
-        for (const auto& chip : main->allChips())
+        for (const auto& chip : main->windowChips().allChips())
             if (chip.label == label)
                 return chip.isLocked() ? chip.lockedText : chip.value;
         return "(no chip)";
@@ -122,7 +122,7 @@ TEST_F (HardwareInsertWindow, UnpatchedTheLoopIsNotFoundPatchedTheRoundTripIsWho
     for (auto& trip : trips)
     {
         // The chip's click probes again.
-        for (auto& chip : main->allChips())
+        for (auto& chip : main->windowChips().allChips())
             if (chip.label == "HW LATENCY")
                 chip.onClick();
         ASSERT_TRUE (main->measurementRunning());

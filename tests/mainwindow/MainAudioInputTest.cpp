@@ -55,7 +55,7 @@ struct MainAudioInput : ::testing::Test
     const ZuPopup::Picker& click (const juce::String& label)
     {
         shown = {};
-        for (const auto& chip : component->allChips())
+        for (const auto& chip : component->windowChips().allChips())
             if (chip.label == label && chip.onClick)
                 chip.onClick();
         return shown;
@@ -266,7 +266,7 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
     component->tab<VhYourAudioTab>().setFile (wav, false);
     component->selectTab (VhTab::yourAudio);
-    component->startMeasurement();
+    component->runs().startMeasurement();
     ASSERT_TRUE (testsupport::waitUntil ("the render to end", [this] { return ! component->measurementRunning(); }, 120000));
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     ASSERT_TRUE (component->tab<VhYourAudioTab>().hasKeyReading()) << (component->tab<VhYourAudioTab>().renderResults().empty() ? juce::String ("no render")

@@ -57,7 +57,7 @@ struct MainChips : ::testing::Test
 
     VhChip chipOf (const juce::String& label)
     {
-        for (const auto& c : component->allChips())
+        for (const auto& c : component->windowChips().allChips())
             if (c.label == label)
                 return c;
         ADD_FAILURE() << "no chip " << label;
@@ -216,14 +216,14 @@ TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
     component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::exponentialSweep;
     component->tab<VhDistortionTab>().essKernelView() = true;
     juce::StringArray rare;
-    for (const auto& c : component->allChips())
+    for (const auto& c : component->windowChips().allChips())
         if (c.rare)
             rare.add (c.label);
     EXPECT_EQ (rare.joinIntoString (","), "CHANNEL,SCALE,PRECISION,RATE,SPEED");
 
     showTab (VhTab::waveform);
     rare.clear();
-    for (const auto& c : component->allChips())
+    for (const auto& c : component->windowChips().allChips())
         if (c.rare)
             rare.add (c.label);
     EXPECT_EQ (rare.joinIntoString (","), "CHANNEL,DELAY,RATE,SPEED");
@@ -473,7 +473,7 @@ TEST_F (MainChips, TheHeatMapRangeChip)
     pick ("RANGE", "140 dB");
     EXPECT_EQ (component->viewState().heatRangeDb(), 140.0);
     EXPECT_EQ (chipOf ("RANGE").value, "140 dB");
-    for (const auto& c : component->allChips())
+    for (const auto& c : component->windowChips().allChips())
         EXPECT_NE (c.label, "MAP"); // one slot or none: no MAP
 }
 
@@ -561,7 +561,7 @@ TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");
     EXPECT_EQ (currentEntries(), "A");
     pick ("MAP", "B");
-    EXPECT_EQ (component->viewState().heatSlot(), 1);
+    EXPECT_EQ (component->windowChips().heatMapSlot(), 1);
     EXPECT_EQ (chipOf ("MAP").value, "B");
 }
 

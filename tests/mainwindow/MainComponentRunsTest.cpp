@@ -56,7 +56,7 @@ struct MainRuns : ::testing::Test
     void measure (VhTab tab)
     {
         main->selectTab (tab);
-        main->startMeasurement();
+        main->runs().startMeasurement();
         ASSERT_TRUE (main->measurementRunning());
         waitForTheJobToEnd();
     }
@@ -114,7 +114,7 @@ TEST_F (MainRuns, StereoDistortionOnTwoSlotsRunsFourStagesByQuartersWithARisingP
     load (1, testplugins::ours ("KeldaraTestEffect"));
     main->viewState().setChannelMode (4);
     main->selectTab (VhTab::distortion);
-    main->startMeasurement();
+    main->runs().startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
 
     const auto nameA = slot (0).getDisplayName(), nameB = slot (1).getDisplayName();
@@ -189,23 +189,23 @@ TEST_F (MainRuns, TabsThatCannotRunSayWhyAndLeaveEverythingAlone)
     load (0, testplugins::ours ("KeldaraTestEffect"));
 
     main->selectTab (VhTab::waveform);
-    main->startMeasurement();
+    main->runs().startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "");
 
     main->selectTab (VhTab::ab);
-    main->startMeasurement();
+    main->runs().startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "A vs B");
 
     load (1, testplugins::ours ("KeldaraTestInstrument"));
-    main->startMeasurement();
+    main->runs().startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
 
     slot (0).clear();
     main->selectTab (VhTab::frequency);
-    main->startMeasurement();
+    main->runs().startMeasurement();
     EXPECT_FALSE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "THIS TAB NEEDS AN AUDIO INPUT");
     EXPECT_TRUE (main->runs().title().isEmpty());
@@ -228,7 +228,7 @@ TEST_F (MainRuns, APluginStuckInABlockIsNotWaitedForByMeasureCheckupOrLive)
     ASSERT_TRUE (testsupport::waitUntil ("the slot to be held", [&] { return holding.load(); }));
 
     main->selectTab (VhTab::frequency);
-    main->startMeasurement();
+    main->runs().startMeasurement();
     const bool measured = main->measurementRunning();
     const auto measureToast = takeToast();
     main->startCheckup (true);
@@ -259,7 +259,7 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
     main->tab<VhSoftwareTab>().softwareResults().back().pluginName = "an earlier run";
 
     main->selectTab (VhTab::software);
-    main->startMeasurement();
+    main->runs().startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     EXPECT_EQ (takeToast(), "");
     ASSERT_TRUE (testsupport::waitUntil ("the instrument's stage", [this] {
@@ -298,7 +298,7 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
     load (0, testplugins::ours ("KeldaraTestEffect"));
     main->selectTab (VhTab::frequency);
     main->tab<VhFrequencyTab>().curveMulti() = true;
-    main->startMeasurement();
+    main->runs().startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     ASSERT_FALSE (main->liveControl().isOn());
 
@@ -324,7 +324,7 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
     const auto before = main->tab<VhDistortionTab>().harmonicsResults().front();
 
     main->tab<VhDistortionTab>().harmonicsParams().levelDb = -20.0;
-    main->startMeasurement();
+    main->runs().startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     main->runs().runPrimaryAction();
     waitForTheJobToEnd();
@@ -340,7 +340,7 @@ TEST_F (MainRuns, AMeasureAfterTheJobsThreadEndedButBeforeItsResultsArrivedLoses
     load (0, testplugins::ours ("KeldaraTestEffect"));
     main->selectTab (VhTab::distortion);
     main->tab<VhDistortionTab>().harmonicsParams().levelDb = -20.0;
-    main->startMeasurement();
+    main->runs().startMeasurement();
     // The thread ends with the results posted to the message thread, not yet taken: the run is
     // still on, and MEASURE now neither starts another run nor drops these results.
     ASSERT_TRUE (testsupport::waitUntil ("the job's thread to end", [this] { return ! main->tabContext().measurementEngine().isThreadRunning(); },
@@ -389,7 +389,7 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     set (0, "Mode", "Gain");
     set (0, "Gain", "-6");
     main->selectTab (VhTab::frequency);
-    main->startMeasurement();
+    main->runs().startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     main->pageJobs().dropPendingCheckup();
     waitForTheJobToEnd();
@@ -416,7 +416,7 @@ TEST_F (MainRuns, TheMeasuredCurvesStayAsMeasuredWhileLiveCurvesFollowAKnob)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     waitForTheJobToEnd();
     main->selectTab (VhTab::frequency);
-    main->startMeasurement();
+    main->runs().startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     waitForTheJobToEnd();
     ASSERT_FALSE (main->measurementRunning());

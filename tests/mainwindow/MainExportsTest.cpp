@@ -87,7 +87,7 @@ struct MainExports : ::testing::Test
     void measureFrequency()
     {
         main->selectTab (VhTab::frequency);
-        main->startMeasurement();
+        main->runs().startMeasurement();
         ASSERT_TRUE (main->measurementRunning());
         ASSERT_TRUE (testsupport::waitUntil ("the job to end", [this] { return ! main->measurementRunning(); }, 120000));
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
@@ -310,7 +310,7 @@ TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
     ZuPopup::detail::closeFrom (0);
     ASSERT_TRUE (testsupport::waitUntil ("the menu to close", [&] { return ! ZuPopup::isOpen (exportMenu); }));
 
-    auto* exportButton = main->findChildWithID ("export");
+    auto* exportButton = testsupport::barButton (*main, "export");
     ASSERT_NE (exportButton, nullptr);
     testsupport::clickAt (*exportButton, exportButton->getLocalBounds().toFloat().getCentre());
     EXPECT_TRUE (ZuPopup::isOpen (exportMenu));

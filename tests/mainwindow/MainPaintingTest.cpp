@@ -336,7 +336,7 @@ TEST_F (MainPainting, ExportShowsOneWordWhateverWasCopied)
 {
     loadOurEffect();
     const auto soon = juce::Time::getMillisecondCounter() + 60000;
-    const auto box = component->buttonBox ("export");
+    const auto box = testsupport::buttonBox (*component, "export");
     ASSERT_FALSE (box.isEmpty());
     const struct
     {

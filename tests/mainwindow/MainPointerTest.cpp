@@ -78,7 +78,7 @@ struct MainPointer : ::testing::Test
     /** The middle of the window's button with that component ID. */
     FPoint buttonCentre (const juce::String& id)
     {
-        EXPECT_NE (component->findChildWithID (id), nullptr) << "no button " << id;
+        EXPECT_NE (testsupport::barButton (*component, id), nullptr) << "no button " << id;
         return pointer->buttonCentre (id);
     }
 
@@ -382,6 +382,39 @@ TEST (MainPointerFirstRun, TheFirstClickDismissesTheWelcomeStoresItAndStillActs)
     EXPECT_TRUE (reopened.file->getBoolValue ("onboard.seen", false));
 }
 
+// JUCE's own routing, not the test pointer's: the action bar spans the window, yet only the boxes
+// of its buttons take the pointer; a button's glow margin, the gaps between the buttons, the chips
+// and the empty header belong to what lies beneath.
+TEST_F (MainPointer, OnlyTheButtonsBoxesOfTheActionBarTakeThePointer)
+{
+    component->setVisible (true);
+    const auto at = [this] (FPoint point) { return component->getComponentAt (point.toInt()); };
+    const auto button = [this] (const char* id) -> juce::Component* { return testsupport::barButton (*component, id); };
+
+    // The overview offers no CHECKUP button in the header: its place is the window's.
+    ASSERT_TRUE (component->viewState().isOverviewShown());
+    EXPECT_EQ (at (testsupport::buttonBox (*component, "checkup").getCentre()), component.get());
+
+    component->selectTab (VhTab::frequency);
+    for (const auto* id : { "export", "checkup", "help", "params", "store", "live", "measure" })
+    {
+        const auto box = testsupport::buttonBox (*component, id);
+        ASSERT_FALSE (box.isEmpty()) << id;
+        EXPECT_EQ (at (box.getCentre()), button (id)) << id;
+        EXPECT_EQ (at (box.getTopLeft()), button (id)) << id;
+        // Two pixels outside the box, inside the button's bounds.
+        EXPECT_NE (at (box.getCentre().withX (box.getX() - 2.0f)), button (id)) << id;
+        EXPECT_NE (at (box.getCentre().withY (box.getBottom() + 2.0f)), button (id)) << id;
+    }
+
+    const auto live = testsupport::buttonBox (*component, "live"), measure = testsupport::buttonBox (*component, "measure");
+    EXPECT_EQ (at ({ (live.getRight() + measure.getX()) / 2.0f, measure.getCentreY() }), component.get());
+    EXPECT_EQ (at ({ 700.0f, 20.0f }), component.get());
+    const auto chips = chipStrip().layOut (chipStrip().shownChips()).rects;
+    ASSERT_FALSE (chips.empty());
+    EXPECT_EQ (at (chips[0].getCentre()), &chipStrip());
+}
+
 TEST_F (MainPointer, ClicksAreTakenInOrderShortcutsFirstThenReadoutsThenTheWindow)
 {
     // While the shortcut card is up, a click on MEASURE only closes it.
@@ -467,7 +500,7 @@ TEST_F (MainPointer, APressDraggedOffItsControlAndLetGoElsewhereIsNoClick)
 
     // Pressed on MEASURE, let go on the checkup's element: neither acts. The press and the release
     // go to the button the press began on, as JUCE routes them.
-    auto* measure = component->findChildWithID ("measure");
+    juce::Component* measure = testsupport::barButton (*component, "measure");
     ASSERT_NE (measure, nullptr);
     const auto overMeasure = [&] (FPoint point) { return eventAt (point).getEventRelativeTo (measure); };
     measure->mouseDown (overMeasure (buttonCentre ("measure")));

@@ -147,7 +147,7 @@ TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
 {
     main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
     main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
-    main->startMeasurement();
+    main->runs().startMeasurement();
     ASSERT_TRUE (testsupport::waitUntil ("the sweep to end", [this] { return ! main->measurementRunning(); }, 120000));
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return frequencySets().size() == 1; }));
     ASSERT_EQ (frequencySets().front().label, "MEASURED");

@@ -76,7 +76,7 @@ TEST_F (MeasureContentWindow, TheRunsEndShowsItsResultBesideTheChart)
     juce::StringArray shownLabels, tabLabels;
     for (const auto& chip : testsupport::childWithId<VhChipStrip> (*main, "chips").shownChips())
         shownLabels.add (chip.label);
-    for (const auto& chip : main->allChips())
+    for (const auto& chip : main->windowChips().allChips())
         if (! chip.rare)
             tabLabels.add (chip.label);
     ASSERT_FALSE (tabLabels.isEmpty());

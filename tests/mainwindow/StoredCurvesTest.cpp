@@ -44,7 +44,7 @@ struct StoredCurves : ::testing::Test
     void startFrequencyRun()
     {
         main->selectTab (VhTab::frequency);
-        main->startMeasurement();
+        main->runs().startMeasurement();
         ASSERT_TRUE (main->measurementRunning());
         main->pageJobs().dropPendingCheckup();
     }

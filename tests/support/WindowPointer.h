@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/VhActionBar.h"
 #include "mainwindow/VhBarButton.h"
 #include "mainwindow/VhReadoutSurface.h"
 
@@ -22,11 +23,19 @@ Child& childWithId (const juce::Component& window, const juce::String& id)
     return *child;
 }
 
+/** The window's button with that component ID, on its action bar; null when there is none. */
+inline VhBarButton* barButton (const juce::Component& window, const juce::String& id)
+{
+    auto* bar = window.findChildWithID (VhActionBar::componentId);
+    return bar != nullptr ? dynamic_cast<VhBarButton*> (bar->findChildWithID (id)) : nullptr;
+}
+
 /** The box of the window's button with that component ID, in the window; empty when there is none. */
 inline juce::Rectangle<float> buttonBox (const juce::Component& window, const juce::String& id)
 {
-    const auto* button = dynamic_cast<const VhBarButton*> (window.findChildWithID (id));
-    return button != nullptr ? button->getBoxInParent() : juce::Rectangle<float>();
+    const auto* button = barButton (window, id);
+    return button != nullptr ? window.getLocalArea (button->getParentComponent(), button->getBoxInParent())
+                             : juce::Rectangle<float>();
 }
 
 /** The window's readout surface (metrics strip, verdict box, findings page) with that component ID. */
@@ -57,28 +66,20 @@ public:
                                  juce::MouseInputSource::defaultTiltY, &window, &window, now, point, now, 1, false);
     }
 
-    /** The window's child with a component ID under the point, or the window. */
+    /** The window's child with a component ID under the point (or such a child of a child that
+        passes the pointer on to its own, as the action bar does), or the window. */
     juce::Component& componentAt (juce::Point<float> point) const
     {
-        for (int i = window.getNumChildComponents(); --i >= 0;)
-        {
-            auto* child = window.getChildComponent (i);
-            if (child->getComponentID().isEmpty() || ! child->isVisible())
-                continue;
-            bool clicksOnIt = false, clicksOnChildren = false;
-            child->getInterceptsMouseClicks (clicksOnIt, clicksOnChildren);
-            const auto local = child->getLocalPoint (&window, point).toInt();
-            if (clicksOnIt && child->getLocalBounds().contains (local) && child->hitTest (local.x, local.y))
-                return *child;
-        }
-        return window;
+        auto* found = childAt (window, point);
+        return found != nullptr ? *found : window;
     }
 
     /** The middle of the window's button with that component ID; the origin when there is none. */
     juce::Point<float> buttonCentre (const juce::String& id) const
     {
-        const auto* button = window.findChildWithID (id);
-        return button != nullptr ? button->getBounds().toFloat().getCentre() : juce::Point<float>();
+        const auto* button = barButton (window, id);
+        return button != nullptr ? window.getLocalArea (button->getParentComponent(), button->getBounds().toFloat()).getCentre()
+                                 : juce::Point<float>();
     }
 
     void hover (juce::Point<float> point)
@@ -122,5 +123,26 @@ public:
 private:
     juce::Component& window;
     juce::Component* under = nullptr;
+
+    juce::Component* childAt (const juce::Component& parent, juce::Point<float> point) const
+    {
+        for (int i = parent.getNumChildComponents(); --i >= 0;)
+        {
+            auto* child = parent.getChildComponent (i);
+            if (child->getComponentID().isEmpty() || ! child->isVisible())
+                continue;
+            bool clicksOnIt = false, clicksOnChildren = false;
+            child->getInterceptsMouseClicks (clicksOnIt, clicksOnChildren);
+            const auto local = child->getLocalPoint (&window, point).toInt();
+            if (! child->getLocalBounds().contains (local))
+                continue;
+            if (clicksOnIt && child->hitTest (local.x, local.y))
+                return child;
+            if (! clicksOnIt && clicksOnChildren)
+                if (auto* inner = childAt (*child, point))
+                    return inner;
+        }
+        return nullptr;
+    }
 };
 } // namespace testsupport
