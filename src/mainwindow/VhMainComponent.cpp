@@ -63,14 +63,7 @@ VhMainComponent::VhMainComponent()
     windowExports = std::make_unique<VhWindowExports> (VhWindowExportsLinks {
         *this, *this, tabViews, *chartView, [this] { return currentTab; },
         [this] { return overviewShown || shootoutShown; }, [this] { return hasAnyResult(); },
-        [this] {
-            std::vector<VhMetricGroup> groups;
-            return collectMetrics (groups);
-        },
-        [this] {
-            std::vector<VhSlotVerdict> verdicts;
-            return collectVerdicts (verdicts);
-        },
+        [this] { return readouts().metrics(); }, [this] { return readouts().verdicts(); },
         [this] (int slot) { return slotRecords->planText (slot); },
         [this] (int slot) {
             const auto& snapshots = slotRecords->settingsSnapshots();
@@ -145,7 +138,9 @@ void VhMainComponent::wireChildren()
     metricsStrip = std::make_unique<VhMetricsStripView>();
     verdictBox = std::make_unique<VhVerdictBoxView>();
     findingsPage = std::make_unique<VhFindingsPage>();
-    for (auto* surface : readoutSurfaces())
+    // Added in the order a pose searches them.
+    const std::array<VhReadoutSurface*, 3> readoutSurfaces { metricsStrip.get(), verdictBox.get(), findingsPage.get() };
+    for (auto* surface : readoutSurfaces)
     {
         surface->onReadoutClicked = [this] (const VhExplainTarget& target)
         {
@@ -233,11 +228,6 @@ void VhMainComponent::wireLive()
     links.stopTicks = [this] { stopTimer(); };
     links.contentChanged = [this] { contentChanged(); };
     hardware = std::make_unique<VhHardwareInserts> (*slotManager, *auditionEngine, *engine, *live, *this, std::move (links));
-}
-
-std::array<VhReadoutSurface*, 3> VhMainComponent::readoutSurfaces() const
-{
-    return { metricsStrip.get(), verdictBox.get(), findingsPage.get() };
 }
 
 VhMainComponent::~VhMainComponent()

@@ -35,6 +35,7 @@
 #include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhOverviewPage.h"
 #include "mainwindow/VhProgressSmoothing.h"
+#include "mainwindow/VhReadoutContent.h"
 #include "mainwindow/VhShootoutPage.h"
 #include "mainwindow/VhSlotChangeTracker.h"
 #include "mainwindow/VhSlotRecords.h"
@@ -250,12 +251,8 @@ public:
 
     // -- Metrics and verdicts
 
-    /** Empties the list and fills it with the headline numbers of the shown tab: one group per
-        shown result record (per run of one slot's records on FREQUENCY), in list order. */
-    std::vector<VhMetricGroup>& collectMetrics (std::vector<VhMetricGroup>& groups) const;
-    /** Empties the list and fills it with the shown tab's verdicts: the most severe one of each
-        shown slot, slot A first, or on A vs B one comparison verdict (slot -1). */
-    std::vector<VhSlotVerdict>& collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const;
+    /** The shown tab's metric groups, verdicts and findings, as the readouts show them. */
+    VhReadoutContent readouts() const { return { shownTab(), currentTab, *slotRecords }; }
 
     // -- Setting chips and pickers
 
@@ -281,9 +278,6 @@ public:
     // VhMainComponentContent.cpp, VhMainComponentPainting.cpp, VhMainComponentExplanation.cpp
     /** Opens the explanation card of a readout and rings its markers on the chart. */
     void showExplanation (const VhExplainTarget& target);
-    /** Opens the explanation of the shown tab's readout with that label (any letter case), or
-        says on standard output that there is none. */
-    void showPoseReadout (const juce::String& label);
     void wireActionBar();
     /** The rail and tab strip, and the chip strip: built, wired and added beneath the other children. */
     void wireNavigation();
@@ -310,16 +304,10 @@ public:
     void toggleListening() override { listen->toggle(); }
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
-    // software and stress findings (VhMainComponentFindings.cpp)
-    /** The SOFTWARE or STRESS page of the shown tab: a card per shown slot's result. */
-    VhFindingsContent findingsContent() const;
 
     // -- Help and tips
     /** The help of a setting chip, as the shown tab and view mean it. */
     VhHelpEntry chipHelp (const juce::String& chip) const;
-    // tooltips (VhMainComponentTips.cpp)
-    /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
-    void updateHoverHelp (juce::Point<float> pointer);
 
     // -- Window state for the self-test runners and the tests: what they read, and the changes
     //    they make without going through the pointer or a menu
@@ -474,8 +462,6 @@ private:
     void wireChildren();
     /** LIVE and the hardware insert, given what they need of the window. */
     void wireLive();
-    /** The metrics strip, the verdict box and the findings page, in the order a pose searches them. */
-    std::array<VhReadoutSurface*, 3> readoutSurfaces() const;
     void applyPose (const juce::String& pose);
 
     friend class VhWindowPageJobs;

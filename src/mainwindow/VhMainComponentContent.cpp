@@ -27,8 +27,8 @@ void VhMainComponent::handOutContent()
     overviewPage->setVisible (page == Page::overview);
 
     // The strip above the chart has one 22 px row per metric group.
-    std::vector<VhMetricGroup> groups;
-    metricsStrip->setGroups (collectMetrics (groups));
+    const auto readout = readouts();
+    metricsStrip->setGroups (readout.metrics());
     switch (page)
     {
         case Page::chart:
@@ -36,7 +36,7 @@ void VhMainComponent::handOutContent()
             // The readouts take the pointer only while the tab holds a result.
             VhVerdictBoxContent box;
             box.measuring = measurementRunning();
-            collectVerdicts (box.verdicts);
+            box.verdicts = readout.verdicts();
             box.liveBadgeShown = live->isOn() && live->engine().isActive();
             box.liveGrades = live->isOn();
             verdictBox->setContent (std::move (box));
@@ -51,7 +51,7 @@ void VhMainComponent::handOutContent()
             shootoutPage->setContent (pageJobs().shootoutContent());
             break;
         case Page::resultView:
-            findingsPage->setContent (findingsContent());
+            findingsPage->setContent (readout.findings());
             break;
         case Page::empty:
             break;
