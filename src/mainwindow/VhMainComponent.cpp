@@ -180,21 +180,9 @@ void VhMainComponent::wireChildren()
 
     // Over every other child, in the order they cover each other: the last one on top.
     overlays.dropVeil = std::make_unique<VhDropVeil>();
-    overlays.progress = std::make_unique<VhProgressCard> ([this]() -> std::optional<VhProgressCardContent> {
-        if (! measurementRunning())
-            return std::nullopt;
-        const auto status = engine->getStatus();
-        if (status.stageText.isEmpty())
-            return std::nullopt;
-        const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine->startTime()) / 1000.0;
-        return VhProgressCardContent { status.stageText, status.detailText, status.stageIndex, status.stageCount,
-                                       shownProgress(), seconds };
-    });
-    overlays.welcome = std::make_unique<VhWelcomeCard> ([this] { return slotManager->loadedSlotCount() > 0; });
-    overlays.explanation = std::make_unique<VhExplanationCard> ([this] {
-        const auto& markers = chartView->getModel().markers;
-        return std::any_of (markers.begin(), markers.end(), [] (const VhChartMarker& m) { return m.ring; });
-    });
+    overlays.progress = std::make_unique<VhProgressCard>();
+    overlays.welcome = std::make_unique<VhWelcomeCard>();
+    overlays.explanation = std::make_unique<VhExplanationCard>();
     overlays.shortcuts = std::make_unique<VhShortcutCard>();
     overlays.tip = std::make_unique<VhTipCard> ([this] {
         return overlays.shortcuts->isShown() || overlays.explanation->isOpen() || audioPanel != nullptr

@@ -77,6 +77,13 @@ void VhMainComponent::handOutContent()
     navigationShows.rows = buildTabRows (facts);
     navigation->setContent (std::move (navigationShows));
 
+    // The cards over the chart: nothing of theirs is worked out while they paint.
+    overlays.progress->setContent (measurementRunning() ? progressCardContentOf (*engine, shownProgress()) : std::nullopt);
+    overlays.welcome->setPluginLoaded (slotManager->loadedSlotCount() > 0);
+    const auto& markers = chartView->getModel().markers;
+    overlays.explanation->setChartRingsAMarker (
+        std::any_of (markers.begin(), markers.end(), [] (const VhChartMarker& marker) { return marker.ring; }));
+
     chipStrip->setChips (allChips());
     // The chips may need another row, the metrics band another height and the tab strip shows
     // on the tabs' pages only.

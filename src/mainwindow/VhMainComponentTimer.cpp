@@ -22,6 +22,7 @@ void VhMainComponent::timerCallback()
     }
     else if (! live->isOn())
     {
+        overlays.progress->setContent (std::nullopt);
         stopTimer();
         repaint();
         return;
@@ -52,4 +53,5 @@ void VhMainComponent::stepProgress()
 {
     progress.advance (engine->runCount(), engine->stageStartProgress(), engine->stageEndProgress(),
                       engine->stageProgress(), juce::Time::getMillisecondCounterHiRes());
+    overlays.progress->setContent (progressCardContentOf (*engine, shownProgress()));
 }

@@ -228,6 +228,7 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
     // What the main timer's smoothing would show half way through.
     component->progressSmoothing().jobSeen = engine.runCount();
     component->progressSmoothing().smoothed = 0.5f;
+    component->contentChanged(); // the card is handed what it shows
 
     const auto card = testsupport::progressCard (*component).cardBounds();
     EXPECT_EQ (card, FRect (518, 441, 560, 92));
