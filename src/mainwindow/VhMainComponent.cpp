@@ -30,7 +30,6 @@ VhMainComponent::VhMainComponent()
     : selfTest (VhSelfTestFlag::isSet())
 {
     tabViews = makeTabViews (*this);
-    pageJobHost = std::make_unique<VhWindowPageJobs> (*this);
     referenceCurves = std::make_unique<VhCurveStore> (
         VhCurveStore::Window { *this, [this]() -> VhTabView& { return shownTab(); },
                                [this] { return ! overviewShown && ! shootoutShown; },
@@ -60,6 +59,15 @@ VhMainComponent::VhMainComponent()
     scanner->onScanFinished = postRepaint;
 
     wireChildren();
+    pageJobHost = std::make_unique<VhWindowPageJobs> (
+        *this, VhWindowPageJobsLinks { *this, tabViews, *slotRecords, *slotStrip, *live, *auditionEngine, *overlays.shortcuts, selfTest,
+                                       [this] { saveMainState(); }, [this] { closeExplanation(); },
+                                       [this] { return prepareLoadedSlots (true); }, [this] { startTimer (33); },
+                                       [this] (bool overview, bool shootout) {
+                                           overviewShown = overview;
+                                           shootoutShown = shootout;
+                                       },
+                                       [this] (VhTab tab) { selectTab (tab); }, [this] { contentChanged(); } });
     windowExports = std::make_unique<VhWindowExports> (VhWindowExportsLinks {
         *this, *this, tabViews, *chartView, [this] { return currentTab; },
         [this] { return overviewShown || shootoutShown; }, [this] { return hasAnyResult(); },

@@ -23,7 +23,6 @@
 #include "mainwindow/VhChartBadges.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDisplayEventPump.h"
-#include "mainwindow/VhEditorOpener.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "tabs/VhFindingRows.h"
 #include "mainwindow/VhFindingsPage.h"
@@ -341,7 +340,7 @@ public:
     VhCurveStore& curveStore() const noexcept { return *referenceCurves; }
     // Owned objects that exist only at times: null when absent.
     const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
-    const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
+    const VhEditorOpener* getEditorOpener() const noexcept { return pageJobHost->editorOpener(); }
 
     // View state.
     VhTab getCurrentTab() const noexcept { return currentTab; }
@@ -440,8 +439,6 @@ private:
     // -- data: pages
     // audio input, listening and drops
     VhAudioFileChoosers audioChoosers { *this };
-    // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
-    std::unique_ptr<VhEditorOpener> editorOpener;
     // The chart page's verdict box and metrics strip, the SOFTWARE and STRESS pages and the
     // shootout page: children the chart page shows and gives their content.
     std::unique_ptr<VhVerdictBoxView> verdictBox;
@@ -463,8 +460,6 @@ private:
     /** LIVE and the hardware insert, given what they need of the window. */
     void wireLive();
     void applyPose (const juce::String& pose);
-
-    friend class VhWindowPageJobs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VhMainComponent)
     JUCE_DECLARE_NON_COPYABLE (VhMainComponent)
