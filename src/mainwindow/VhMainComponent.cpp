@@ -111,6 +111,10 @@ VhMainComponent::VhMainComponent()
 
 void VhMainComponent::wireChildren()
 {
+    // Behind every other child, as the frame it fills is.
+    emptyPage = std::make_unique<VhEmptyPage>();
+    addChildComponent (*emptyPage);
+
     slotStrip = std::make_unique<VhSlotStrip> (*slotManager, *settings);
     slotStrip->setScanner (scanner.get());
     for (int i = 0; i < slotStrip->getNumCards(); ++i)

@@ -23,6 +23,7 @@
 #include "mainwindow/VhChartBadges.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDisplayEventPump.h"
+#include "mainwindow/VhEmptyPage.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "tabs/VhFindingRows.h"
 #include "mainwindow/VhFindingsPage.h"
@@ -439,6 +440,7 @@ private:
     // -- data: pages
     // audio input, listening and drops
     VhAudioFileChoosers audioChoosers { *this };
+    std::unique_ptr<VhEmptyPage> emptyPage; // what to do while the chart frame is empty
     // The chart page's verdict box and metrics strip, the SOFTWARE and STRESS pages and the
     // shootout page: children the chart page shows and gives their content.
     std::unique_ptr<VhVerdictBoxView> verdictBox;

@@ -1,5 +1,42 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhEmptyStateTexts.h"
+
+namespace
+{
+/** What the empty chart frame says, in the order the cases take precedence. */
+VhEmptyPageContent emptyPageContent (VhTab tab, const VhTabView& shown, const VhSlotRecords& records, int loadedSlots,
+                                     bool running, bool liveStarting)
+{
+    using Shows = VhEmptyPageContent::Shows;
+    VhEmptyPageContent content;
+    content.tab = tab;
+    if (loadedSlots == 0)
+        content.shows = Shows::dropAPlugin;
+    else if (running)
+        content.shows = Shows::measuring;
+    else if (liveStarting)
+        content.shows = Shows::liveStarting;
+    else if (shown.awaitsAudioFile())
+        content.shows = Shows::dropAnAudioFile;
+    else
+        content.shows = Shows::tabQuestion;
+
+    VhEmptyHintFacts facts;
+    const auto& entry = vhTabEntry (tab);
+    facts.slotsNeeded = entry.slotsNeeded;
+    facts.playsNotes = entry.playsNotes;
+    facts.liveOnly = ! shown.hasMeasurement();
+    facts.loadedSlots = loadedSlots;
+    facts.anySlotTakesAudio = records.anySlotTakesAudio();
+    facts.anySlotIsInstrument = records.anySlotIsInstrument();
+    facts.tabHasLiveView = shown.offersLive();
+    facts.renderedInput = shown.renderedInputName();
+    content.hint = emptyHint (facts);
+    return content;
+}
+} // namespace
+
 void VhMainComponent::contentChanged()
 {
     handOutContent();
@@ -25,6 +62,7 @@ void VhMainComponent::handOutContent()
     findingsPage->setVisible (page == Page::resultView);
     shootoutPage->setVisible (page == Page::shootout);
     overviewPage->setVisible (page == Page::overview);
+    emptyPage->setVisible (page == Page::empty);
 
     // The strip above the chart has one 22 px row per metric group.
     const auto readout = readouts();
@@ -54,6 +92,8 @@ void VhMainComponent::handOutContent()
             findingsPage->setContent (readout.findings());
             break;
         case Page::empty:
+            emptyPage->setContent (emptyPageContent (currentTab, shownTab(), *slotRecords, slotManager->loadedSlotCount(),
+                                                     measurementRunning(), live->isOn() && live->engine().isActive()));
             break;
     }
 
