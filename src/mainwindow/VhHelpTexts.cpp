@@ -298,6 +298,14 @@ VhHelpEntry chipHelpFor (const juce::String& chip, const VhChipHelpContext& view
     return lookUp (chipRows, chip);
 }
 
+VhHelpEntry chipHelpIn (const std::array<std::unique_ptr<VhTabView>, vhTabCount>& tabs, VhTab shownTab,
+                        const juce::String& chip)
+{
+    const auto& yourAudio = static_cast<const VhYourAudioTab&> (*tabs[(size_t) vhTabIndex (VhYourAudioTab::id)]);
+    const auto& distortion = static_cast<const VhDistortionTab&> (*tabs[(size_t) vhTabIndex (VhDistortionTab::id)]);
+    return chipHelpFor (chip, { .tab = shownTab, .materialView = yourAudio.materialView(), .distortionKind = distortion.kind() });
+}
+
 juce::String tabQuestion (VhTab tab)
 {
     return vhTabEntry (tab).question;

@@ -305,10 +305,6 @@ public:
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
 
-    // -- Help and tips
-    /** The help of a setting chip, as the shown tab and view mean it. */
-    VhHelpEntry chipHelp (const juce::String& chip) const;
-
     // -- Window state for the self-test runners and the tests: what they read, and the changes
     //    they make without going through the pointer or a menu
 

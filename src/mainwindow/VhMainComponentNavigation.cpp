@@ -41,7 +41,7 @@ void VhMainComponent::wireNavigation()
     };
 
     chipStrip = std::make_unique<VhChipStrip>();
-    chipStrip->chipHelp = [this] (const juce::String& label) { return chipHelp (label); };
+    chipStrip->chipHelp = [this] (const juce::String& label) { return chipHelpIn (tabViews, currentTab, label); };
     chipStrip->clickPassesOverlays = clickPassesOverlays;
     chipStrip->onHoverTip = offerTip;
 

@@ -1,6 +1,0 @@
-#include "mainwindow/VhMainComponent.h"
-
-VhHelpEntry VhMainComponent::chipHelp (const juce::String& chip) const
-{
-    return chipHelpFor (chip, { .tab = currentTab, .materialView = tab<VhYourAudioTab>().materialView(), .distortionKind = tab<VhDistortionTab>().kind() });
-}
