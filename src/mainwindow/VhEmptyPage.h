@@ -16,7 +16,7 @@ struct VhEmptyPageContent
         tabQuestion      // the tab's icon and question, and the hint under them
     };
     Shows shows = Shows::dropAPlugin;
-    VhTab tab = VhTab::frequency;
+    VhTab tab = vhTabTable().front().tab; // whose icon and question show
     juce::String hint; // what to do next to get a measurement
 };
 
