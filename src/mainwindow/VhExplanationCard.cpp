@@ -12,9 +12,14 @@
 using juce::Justification;
 using juce::Rectangle;
 
-VhExplanationCard::VhExplanationCard (std::function<bool()> chartRingsAMarkerToUse)
-    : VhOverlay ("overlay.explanation"), chartRingsAMarker (std::move (chartRingsAMarkerToUse))
+VhExplanationCard::VhExplanationCard() : VhOverlay ("overlay.explanation") {}
+
+void VhExplanationCard::setChartRingsAMarker (bool rings)
 {
+    if (rings == chartRingsAMarker)
+        return;
+    chartRingsAMarker = rings;
+    repaint();
 }
 
 void VhExplanationCard::open (const VhExplainTarget& targetToOpen)
@@ -49,7 +54,7 @@ void VhExplanationCard::paintReadoutCard (juce::Graphics& g)
 
     const auto help = helpFor (open.title);
     const auto heading = help.heading.isEmpty() ? open.title : help.heading;
-    const auto sentence = explanationSentence (open.title, chartRingsAMarker());
+    const auto sentence = explanationSentence (open.title, chartRingsAMarker);
 
     juce::AttributedString bodyText;
     bodyText.setLineSpacing (3.5f);

@@ -56,7 +56,12 @@ VhMainComponent::VhMainComponent()
         [this] { return measurementRunning(); }, [this]() -> VhWindowRuns& { return *windowRuns; },
         [this]() -> VhChipKit& { return *chips; } });
     tabViews = makeTabViews (*tabHost);
-    pageJobHost = std::make_unique<VhWindowPageJobs> (*this);
+    pageJobHost = std::make_unique<VhWindowPageJobs> (
+        *tabHost, VhWindowPageJobsLinks { *this, tabViews, *slotRecords, *slotStrip, *live, *auditionEngine, *overlays.shortcuts, selfTest,
+                                       [this] { saveMainState(); }, [this] { closeExplanation(); },
+                                       [this] { return windowRuns->prepareLoadedSlots (true); }, [this] { startTimer (33); },
+                                       [this] (bool overview, bool shootout) { state->showPages (overview, shootout); },
+                                       [this] (VhTab tab) { selectTab (tab); }, [this] { contentChanged(); } });
     referenceCurves = std::make_unique<VhCurveStore> (
         VhCurveStore::Window { *this, [this]() -> VhTabView& { return shownTab(); },
                                [this] { return state->isChartShown(); },
@@ -69,14 +74,7 @@ VhMainComponent::VhMainComponent()
     windowExports = std::make_unique<VhWindowExports> (VhWindowExportsLinks {
         *this, *tabHost, tabViews, *chartView, [this] { return state->currentTab(); },
         [this] { return ! state->isChartShown(); }, [this] { return hasAnyResult(); },
-        [this] {
-            std::vector<VhMetricGroup> groups;
-            return collectMetrics (groups);
-        },
-        [this] {
-            std::vector<VhSlotVerdict> verdicts;
-            return collectVerdicts (verdicts);
-        },
+        [this] { return readouts().metrics(); }, [this] { return readouts().verdicts(); },
         [this] (int slot) { return slotRecords->planText (slot); },
         [this] (int slot) {
             const auto& snapshots = slotRecords->settingsSnapshots();
@@ -115,6 +113,10 @@ VhMainComponent::VhMainComponent()
 
 void VhMainComponent::wireChildren()
 {
+    // Behind every other child, as the frame it fills is.
+    emptyPage = std::make_unique<VhEmptyPage>();
+    addChildComponent (*emptyPage);
+
     slotStrip = std::make_unique<VhSlotStrip> (*slotManager, *settings);
     slotStrip->setScanner (scanner.get());
     for (int i = 0; i < slotStrip->getNumCards(); ++i)
@@ -150,7 +152,9 @@ void VhMainComponent::wireChildren()
     metricsStrip = std::make_unique<VhMetricsStripView>();
     verdictBox = std::make_unique<VhVerdictBoxView>();
     findingsPage = std::make_unique<VhFindingsPage>();
-    for (auto* surface : readoutSurfaces())
+    // Added in the order a pose searches them.
+    const std::array<VhReadoutSurface*, 3> readoutSurfaces { metricsStrip.get(), verdictBox.get(), findingsPage.get() };
+    for (auto* surface : readoutSurfaces)
     {
         surface->onReadoutClicked = [this] (const VhExplainTarget& target)
         {
@@ -190,21 +194,9 @@ void VhMainComponent::wireChildren()
 
     // Over every other child, in the order they cover each other: the last one on top.
     overlays.dropVeil = std::make_unique<VhDropVeil>();
-    overlays.progress = std::make_unique<VhProgressCard> ([this]() -> std::optional<VhProgressCardContent> {
-        if (! measurementRunning())
-            return std::nullopt;
-        const auto status = engine->getStatus();
-        if (status.stageText.isEmpty())
-            return std::nullopt;
-        const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine->startTime()) / 1000.0;
-        return VhProgressCardContent { status.stageText, status.detailText, status.stageIndex, status.stageCount,
-                                       windowRuns->shownProgress(), seconds };
-    });
-    overlays.welcome = std::make_unique<VhWelcomeCard> ([this] { return slotManager->loadedSlotCount() > 0; });
-    overlays.explanation = std::make_unique<VhExplanationCard> ([this] {
-        const auto& markers = chartView->getModel().markers;
-        return std::any_of (markers.begin(), markers.end(), [] (const VhChartMarker& m) { return m.ring; });
-    });
+    overlays.progress = std::make_unique<VhProgressCard>();
+    overlays.welcome = std::make_unique<VhWelcomeCard>();
+    overlays.explanation = std::make_unique<VhExplanationCard>();
     overlays.shortcuts = std::make_unique<VhShortcutCard>();
     overlays.tip = std::make_unique<VhTipCard> ([this] {
         return overlays.shortcuts->isShown() || overlays.explanation->isOpen() || audioPanel != nullptr
@@ -271,11 +263,6 @@ void VhMainComponent::wireRuns()
     };
     windowRuns = std::make_unique<VhWindowRuns> (*engine, *slotManager, *slotRecords, *live, *auditionEngine, *referenceCurves,
                                                  tabViews, std::move (runLinks));
-}
-
-std::array<VhReadoutSurface*, 3> VhMainComponent::readoutSurfaces() const
-{
-    return { metricsStrip.get(), verdictBox.get(), findingsPage.get() };
 }
 
 VhMainComponent::~VhMainComponent()

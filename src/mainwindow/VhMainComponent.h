@@ -22,7 +22,7 @@
 #include "mainwindow/VhChartBadges.h"
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhDisplayEventPump.h"
-#include "mainwindow/VhEditorOpener.h"
+#include "mainwindow/VhEmptyPage.h"
 #include "mainwindow/VhExplainTarget.h"
 #include "tabs/VhFindingRows.h"
 #include "mainwindow/VhFindingsPage.h"
@@ -33,6 +33,7 @@
 #include "mainwindow/VhMetricsStripView.h"
 #include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhOverviewPage.h"
+#include "mainwindow/VhReadoutContent.h"
 #include "mainwindow/VhShootoutPage.h"
 #include "mainwindow/VhSlotChangeTracker.h"
 #include "mainwindow/VhSlotRecords.h"
@@ -208,20 +209,13 @@ public:
 
     // -- Metrics and verdicts
 
-    /** Empties the list and fills it with the headline numbers of the shown tab: one group per
-        shown result record (per run of one slot's records on FREQUENCY), in list order. */
-    std::vector<VhMetricGroup>& collectMetrics (std::vector<VhMetricGroup>& groups) const;
-    /** Empties the list and fills it with the shown tab's verdicts: the most severe one of each
-        shown slot, slot A first, or on A vs B one comparison verdict (slot -1). */
-    std::vector<VhSlotVerdict>& collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const;
+    /** The shown tab's metric groups, verdicts and findings, as the readouts show them. */
+    VhReadoutContent readouts() const { return { shownTab(), state->currentTab(), *slotRecords }; }
 
     // -- Painting, strip, verdict box and explanation
     // VhMainComponentContent.cpp, VhMainComponentPainting.cpp, VhMainComponentExplanation.cpp
     /** Opens the explanation card of a readout and rings its markers on the chart. */
     void showExplanation (const VhExplainTarget& target);
-    /** Opens the explanation of the shown tab's readout with that label (any letter case), or
-        says on standard output that there is none. */
-    void showPoseReadout (const juce::String& label);
     /** The rail and tab strip, the chip strip with the chips and the action bar: built, wired and
         added beneath the other children. */
     void wireNavigation();
@@ -244,14 +238,6 @@ public:
     // Listening, file drops (VhListening, VhMainComponentDrops.cpp).
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
-    // software and stress findings (VhMainComponentFindings.cpp)
-    /** The SOFTWARE or STRESS page of the shown tab: a card per shown slot's result. */
-    VhFindingsContent findingsContent() const;
-
-    // -- Help and tips
-    // tooltips (VhMainComponentTips.cpp)
-    /** Offers the tip of the element under the pointer, as the hover state last recorded it. */
-    void updateHoverHelp (juce::Point<float> pointer);
 
     // -- Window state for the self-test runners and the tests: what they read, and the changes
     //    they make without going through the pointer or a menu
@@ -284,7 +270,7 @@ public:
     VhWindowChips& windowChips() const noexcept { return *chips; }
     // Owned objects that exist only at times: null when absent.
     const VhAudioSettings* getAudioPanel() const noexcept { return audioPanel.get(); }
-    const VhEditorOpener* getEditorOpener() const noexcept { return editorOpener.get(); }
+    const VhEditorOpener* getEditorOpener() const noexcept { return pageJobHost->editorOpener(); }
 
 
     // Layout as the last resized() left it.
@@ -345,8 +331,7 @@ private:
     std::unique_ptr<VhActionBar> actionBar; // the action bar's and the header's buttons
 
     // -- data: pages
-    // Checkup and shootout: opens a plug-in's editor once a running render lets go of its slot.
-    std::unique_ptr<VhEditorOpener> editorOpener;
+    std::unique_ptr<VhEmptyPage> emptyPage; // what to do while the chart frame is empty
     // The chart page's verdict box and metrics strip, the SOFTWARE and STRESS pages and the
     // shootout page: children the chart page shows and gives their content.
     std::unique_ptr<VhVerdictBoxView> verdictBox;
@@ -369,11 +354,7 @@ private:
     void wireLive();
     /** MEASURE's runs, given what they need of the window; after the tabs and the curve store. */
     void wireRuns();
-    /** The metrics strip, the verdict box and the findings page, in the order a pose searches them. */
-    std::array<VhReadoutSurface*, 3> readoutSurfaces() const;
     void applyPose (const juce::String& pose);
-
-    friend class VhWindowPageJobs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VhMainComponent)
     JUCE_DECLARE_NON_COPYABLE (VhMainComponent)

@@ -1,5 +1,42 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhEmptyStateTexts.h"
+
+namespace
+{
+/** What the empty chart frame says, in the order the cases take precedence. */
+VhEmptyPageContent emptyPageContent (VhTab tab, const VhTabView& shown, const VhSlotRecords& records, int loadedSlots,
+                                     bool running, bool liveStarting)
+{
+    using Shows = VhEmptyPageContent::Shows;
+    VhEmptyPageContent content;
+    content.tab = tab;
+    if (loadedSlots == 0)
+        content.shows = Shows::dropAPlugin;
+    else if (running)
+        content.shows = Shows::measuring;
+    else if (liveStarting)
+        content.shows = Shows::liveStarting;
+    else if (shown.awaitsAudioFile())
+        content.shows = Shows::dropAnAudioFile;
+    else
+        content.shows = Shows::tabQuestion;
+
+    VhEmptyHintFacts facts;
+    const auto& entry = vhTabEntry (tab);
+    facts.slotsNeeded = entry.slotsNeeded;
+    facts.playsNotes = entry.playsNotes;
+    facts.liveOnly = ! shown.hasMeasurement();
+    facts.loadedSlots = loadedSlots;
+    facts.anySlotTakesAudio = records.anySlotTakesAudio();
+    facts.anySlotIsInstrument = records.anySlotIsInstrument();
+    facts.tabHasLiveView = shown.offersLive();
+    facts.renderedInput = shown.renderedInputName();
+    content.hint = emptyHint (facts);
+    return content;
+}
+} // namespace
+
 void VhMainComponent::contentChanged()
 {
     handOutContent();
@@ -25,10 +62,11 @@ void VhMainComponent::handOutContent()
     findingsPage->setVisible (page == Page::resultView);
     shootoutPage->setVisible (page == Page::shootout);
     overviewPage->setVisible (page == Page::overview);
+    emptyPage->setVisible (page == Page::empty);
 
     // The strip above the chart has one 22 px row per metric group.
-    std::vector<VhMetricGroup> groups;
-    metricsStrip->setGroups (collectMetrics (groups));
+    const auto readout = readouts();
+    metricsStrip->setGroups (readout.metrics());
     switch (page)
     {
         case Page::chart:
@@ -36,7 +74,7 @@ void VhMainComponent::handOutContent()
             // The readouts take the pointer only while the tab holds a result.
             VhVerdictBoxContent box;
             box.measuring = measurementRunning();
-            collectVerdicts (box.verdicts);
+            box.verdicts = readout.verdicts();
             box.liveBadgeShown = live->isOn() && live->engine().isActive();
             box.liveGrades = live->isOn();
             verdictBox->setContent (std::move (box));
@@ -51,9 +89,11 @@ void VhMainComponent::handOutContent()
             shootoutPage->setContent (pageJobs().shootoutContent());
             break;
         case Page::resultView:
-            findingsPage->setContent (findingsContent());
+            findingsPage->setContent (readout.findings());
             break;
         case Page::empty:
+            emptyPage->setContent (emptyPageContent (state->currentTab(), shownTab(), *slotRecords, slotManager->loadedSlotCount(),
+                                                     measurementRunning(), live->isOn() && live->engine().isActive()));
             break;
     }
 
@@ -76,6 +116,13 @@ void VhMainComponent::handOutContent()
     facts.materialView = tab<VhYourAudioTab>().materialView();
     navigationShows.rows = buildTabRows (facts);
     navigation->setContent (std::move (navigationShows));
+
+    // The cards over the chart: nothing of theirs is worked out while they paint.
+    overlays.progress->setContent (measurementRunning() ? progressCardContentOf (*engine, windowRuns->shownProgress()) : std::nullopt);
+    overlays.welcome->setPluginLoaded (slotManager->loadedSlotCount() > 0);
+    const auto& markers = chartView->getModel().markers;
+    overlays.explanation->setChartRingsAMarker (
+        std::any_of (markers.begin(), markers.end(), [] (const VhChartMarker& marker) { return marker.ring; }));
 
     chipStrip->setChips (chips->allChips());
     // The chips may need another row, the metrics band another height and the tab strip shows

@@ -64,6 +64,7 @@ void VhMainComponent::resized()
     const int room = ih - v - e;
     const int m = std::min (room, metricsStrip->wantedHeight());
     metricsStrip->setBand (juce::Rectangle<int> (contentX + 10, y + 8 + v + e, iw, m).toFloat());
+    emptyPage->place (getLocalBounds(), frame);
     findingsPage->setArea (frame);
     shootoutPage->setArea (frame);
     overviewPage->setArea (frame);

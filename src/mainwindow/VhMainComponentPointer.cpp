@@ -50,7 +50,7 @@ void VhMainComponent::filesDropped (const juce::StringArray& files, int, int)
 
 void VhMainComponent::mouseMove (const juce::MouseEvent& event)
 {
-    updateHoverHelp (event.position);
+    setHoverTip ({}, {}, {}, {}, event.position, false);
 }
 
 void VhMainComponent::mouseExit (const juce::MouseEvent&)

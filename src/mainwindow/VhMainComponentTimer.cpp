@@ -8,6 +8,7 @@ void VhMainComponent::timerCallback()
     if (measurementRunning())
     {
         windowRuns->stepProgress();
+        overlays.progress->setContent (progressCardContentOf (*engine, windowRuns->shownProgress()));
         if (whole)
         {
             contentChanged();
@@ -22,6 +23,7 @@ void VhMainComponent::timerCallback()
     }
     else if (! live->isOn())
     {
+        overlays.progress->setContent (std::nullopt);
         stopTimer();
         repaint();
         return;

@@ -8,7 +8,22 @@
 using juce::Justification;
 using juce::Rectangle;
 
-VhProgressCard::VhProgressCard (Source sourceToUse) : VhOverlay ("overlay.progress"), source (std::move (sourceToUse)) {}
+VhProgressCard::VhProgressCard() : VhOverlay ("overlay.progress") {}
+
+void VhProgressCard::setContent (std::optional<VhProgressCardContent> contentToShow)
+{
+    content = std::move (contentToShow);
+    repaint (cardBounds().getSmallestIntegerContainer());
+}
+
+std::optional<VhProgressCardContent> progressCardContentOf (const VhMeasurementEngine& engine, float shownProgress)
+{
+    const auto status = engine.getStatus();
+    if (status.stageText.isEmpty())
+        return std::nullopt;
+    const auto seconds = (double) (juce::Time::getMillisecondCounter() - engine.startTime()) / 1000.0;
+    return VhProgressCardContent { status.stageText, status.detailText, status.stageIndex, status.stageCount, shownProgress, seconds };
+}
 
 Rectangle<float> VhProgressCard::cardBounds() const
 {
@@ -19,7 +34,6 @@ Rectangle<float> VhProgressCard::cardBounds() const
 
 void VhProgressCard::paint (juce::Graphics& g)
 {
-    const auto content = source();
     if (! content.has_value())
         return;
 

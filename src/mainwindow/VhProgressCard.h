@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/VhMeasurementEngine.h"
 #include "mainwindow/VhOverlay.h"
 
-#include <functional>
 #include <optional>
 
 /** What the progress card shows of a running job. */
@@ -18,10 +18,10 @@ struct VhProgressCardContent
 class VhProgressCard final : public VhOverlay
 {
 public:
-    /** Asked at every paint; nothing while no job shows a stage. */
-    using Source = std::function<std::optional<VhProgressCardContent>()>;
+    VhProgressCard();
 
-    explicit VhProgressCard (Source source);
+    /** What the card shows from now on; nothing while no job shows a stage. */
+    void setContent (std::optional<VhProgressCardContent> contentToShow);
 
     /** The card's box in the parent: up to 560 x 92, centred in the chart frame. */
     juce::Rectangle<float> cardBounds() const;
@@ -29,5 +29,9 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    Source source;
+    std::optional<VhProgressCardContent> content;
 };
+
+/** What the card shows of the engine's running job, at the progress shown for it; nothing before
+    the job names its first stage. */
+std::optional<VhProgressCardContent> progressCardContentOf (const VhMeasurementEngine& engine, float shownProgress);

@@ -13,9 +13,14 @@ constexpr const char* welcomeSteps[] = {
 };
 } // namespace
 
-VhWelcomeCard::VhWelcomeCard (std::function<bool()> anyPluginLoadedToUse)
-    : VhOverlay ("overlay.welcome"), anyPluginLoaded (std::move (anyPluginLoadedToUse))
+VhWelcomeCard::VhWelcomeCard() : VhOverlay ("overlay.welcome") {}
+
+void VhWelcomeCard::setPluginLoaded (bool loaded)
 {
+    if (loaded == pluginLoaded)
+        return;
+    pluginLoaded = loaded;
+    repaint();
 }
 
 void VhWelcomeCard::markSeen()
@@ -26,7 +31,7 @@ void VhWelcomeCard::markSeen()
 
 bool VhWelcomeCard::isUp() const
 {
-    return ! seen && ! anyPluginLoaded();
+    return ! seen && ! pluginLoaded;
 }
 
 void VhWelcomeCard::paint (juce::Graphics& g)

@@ -2,15 +2,16 @@
 
 #include "mainwindow/VhOverlay.h"
 
-#include <functional>
-
 /** The first-run welcome card over the chart: three steps to a first verdict. It shows until it
     has been seen once, and never while a slot holds a plug-in. It takes no clicks: the window's
     first click marks it seen and still acts. */
 class VhWelcomeCard final : public VhOverlay
 {
 public:
-    explicit VhWelcomeCard (std::function<bool()> anyPluginLoaded);
+    VhWelcomeCard();
+
+    /** Whether a slot holds a plug-in now. */
+    void setPluginLoaded (bool loaded);
 
     /** True from the first click of the program's life on (or once the settings say so). */
     bool isSeen() const noexcept { return seen; }
@@ -21,6 +22,6 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    std::function<bool()> anyPluginLoaded;
+    bool pluginLoaded = false;
     bool seen = false;
 };

@@ -1,97 +1,96 @@
 #include "mainwindow/VhWindowPageJobs.h"
 
-#include "mainwindow/VhMainComponent.h"
-
-VhWindowPageJobs::VhWindowPageJobs (VhMainComponent& component) : main (component), pageJobs (component.tabContext(), *this)
+VhWindowPageJobs::VhWindowPageJobs (VhTabContext& context, VhWindowPageJobsLinks linksToUse)
+    : links (std::move (linksToUse)), pageJobs (context, *this)
 {
 }
 
 VhTabView& VhWindowPageJobs::tabView (VhTab tab) const
 {
-    return *main.tabViews[(size_t) vhTabIndex (tab)];
+    return *links.tabViews[(size_t) vhTabIndex (tab)];
 }
 
 juce::Component& VhWindowPageJobs::windowComponent()
 {
-    return main;
+    return links.window;
 }
 
 bool VhWindowPageJobs::readySlots()
 {
-    main.saveMainState();
-    main.live->restart (false);
-    main.auditionEngine->stop();
-    main.closeExplanation();
-    main.overlays.shortcuts->hide();
-    return main.runs().prepareLoadedSlots (true);
+    links.saveViewState();
+    links.live.restart (false);
+    links.audition.stop();
+    links.closeExplanation();
+    links.shortcuts.hide();
+    return links.prepareLoadedSlots();
 }
 
 void VhWindowPageJobs::jobStarted()
 {
-    main.startTimer (33);
-    main.contentChanged();
+    links.startTicks();
+    links.contentChanged();
 }
 
 void VhWindowPageJobs::showPages (bool overview, bool shootout)
 {
-    main.viewState().showPages (overview, shootout);
+    links.showPages (overview, shootout);
 }
 
 void VhWindowPageJobs::selectTab (VhTab tab)
 {
-    main.selectTab (tab);
+    links.selectTab (tab);
 }
 
 bool VhWindowPageJobs::anySlotIsInstrument() const
 {
-    return main.slotRecords->anySlotIsInstrument();
+    return links.slotRecords.anySlotIsInstrument();
 }
 
 void VhWindowPageJobs::snapshotSlotParameters (const juce::StringArray& tabTitlesOfRun)
 {
-    main.slotRecords->snapshotSlotParameters (tabTitlesOfRun);
+    links.slotRecords.snapshotSlotParameters (tabTitlesOfRun);
 }
 
 juce::String VhWindowPageJobs::settingsChangedSince (int slot, const juce::String& tabTitle) const
 {
-    return main.slotRecords->settingsChangedSince (slot, tabTitle);
+    return links.slotRecords.settingsChangedSince (slot, tabTitle);
 }
 
 void VhWindowPageJobs::chooseSlotType (int slot, int type)
 {
-    if (main.slotRecords->setTestType (slot, type))
-        main.contentChanged();
-    main.slotStrip->repaint();
+    if (links.slotRecords.setTestType (slot, type))
+        links.contentChanged();
+    links.slotStrip.repaint();
 }
 
 const std::array<bool, 2>& VhWindowPageJobs::slotTypeChosen() const
 {
-    return main.slotRecords->typesChosen();
+    return links.slotRecords.typesChosen();
 }
 
 const std::array<VhTypePlan, 2>& VhWindowPageJobs::typePlans() const
 {
-    return main.slotRecords->typePlans();
+    return links.slotRecords.typePlans();
 }
 
 void VhWindowPageJobs::promoteTypePlans (const std::array<VhTypePlan, 2>& plans)
 {
-    main.slotRecords->promoteTypePlans (plans);
+    links.slotRecords.promoteTypePlans (plans);
 }
 
 void VhWindowPageJobs::openEditor (VhPluginSlot& slot)
 {
-    if (main.editorOpener == nullptr)
-        main.editorOpener = std::make_unique<VhEditorOpener>();
-    main.editorOpener->open (slot);
+    if (opener == nullptr)
+        opener = std::make_unique<VhEditorOpener>();
+    opener->open (slot);
 }
 
 bool VhWindowPageJobs::isSelfTest() const
 {
-    return main.selfTest;
+    return links.selfTest;
 }
 
 void VhWindowPageJobs::restartLive (bool reprepare)
 {
-    main.live->restart (reprepare);
+    links.live.restart (reprepare);
 }

@@ -7,6 +7,7 @@
 #include "core/VhLineEnds.h"
 #include "core/VhTextFileReplace.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhPoseReadout.h"
 #include "mainwindow/VhSelfTestFlag.h"
 
 #include <cxxabi.h>
@@ -177,7 +178,7 @@ void VhUiShotRunner::runStep (const juce::String& step)
     if (hasPrefix (step, "why:"))
     {
         renderOnce();
-        main->showPoseReadout (argument);
+        openPoseReadout (*main, argument, [this] (const VhExplainTarget& target) { main->showExplanation (target); });
     }
     else if (hasPrefix (step, "hover:"))
         sendPointer (step, argument, false, false, true);

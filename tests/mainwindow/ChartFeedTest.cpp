@@ -55,8 +55,7 @@ struct ChartFeed : ::testing::Test
 
     int expectedStripHeight() const
     {
-        std::vector<VhMetricGroup> groups;
-        return std::max (1, (int) window->collectMetrics (groups).size()) * 22 + 4;
+        return std::max (1, (int) window->readouts().metrics().size()) * 22 + 4;
     }
 };
 } // namespace

@@ -630,8 +630,7 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIs
         EXPECT_EQ (chipOf ("RATE").value, c.rate) << tabTitle (c.tab) << " " << (int) c.kind;
         if (c.verdictLevel != nullptr)
         {
-            std::vector<VhSlotVerdict> verdicts;
-            component->collectVerdicts (verdicts);
+            const auto verdicts = component->readouts().verdicts();
             ASSERT_FALSE (verdicts.empty()) << tabTitle (c.tab);
             EXPECT_EQ (verdicts.front().conditions, c.verdictLevel) << tabTitle (c.tab);
         }

@@ -1,5 +1,5 @@
-// The main component's chip help reads the tab, the YOUR AUDIO view and the distortion kind
-// from its own view state.
+// The chip help the window gives its chip strip reads the tab, the YOUR AUDIO view and the
+// distortion kind from its own view state.
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
 
@@ -8,6 +8,15 @@
 #include "support/WindowPointer.h"
 
 #include <gtest/gtest.h>
+
+namespace
+{
+/** The help the window's chip strip offers for a chip. */
+VhHelpEntry chipHelp (const VhMainComponent& window, const juce::String& chip)
+{
+    return testsupport::childWithId<VhChipStrip> (window, "chips").chipHelp (chip);
+}
+} // namespace
 
 TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
 {
@@ -18,21 +27,21 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     component->viewState().setCurrentTab (VhTab::yourAudio);
     component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
     component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
-    EXPECT_EQ (component->windowChips().chipHelp ("LISTEN").heading, "Hear the renders");
+    EXPECT_EQ (chipHelp (*component, "LISTEN").heading, "Hear the renders");
     component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::beforeAfter;
-    EXPECT_EQ (component->windowChips().chipHelp ("LISTEN").heading, "Hear your file through it");
+    EXPECT_EQ (chipHelp (*component, "LISTEN").heading, "Hear your file through it");
 
     component->viewState().setCurrentTab (VhTab::distortion);
     component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
-    EXPECT_EQ (component->windowChips().chipHelp ("LISTEN").heading, "Audition the comparison");
-    EXPECT_EQ (component->windowChips().chipHelp ("MODE").heading, "Measurement type");
-    EXPECT_TRUE (component->windowChips().chipHelp ("VIEW").explanation.startsWith ("'Spectrum' overlays"));
+    EXPECT_EQ (chipHelp (*component, "LISTEN").heading, "Audition the comparison");
+    EXPECT_EQ (chipHelp (*component, "MODE").heading, "Measurement type");
+    EXPECT_TRUE (chipHelp (*component, "VIEW").explanation.startsWith ("'Spectrum' overlays"));
     component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::exponentialSweep;
-    EXPECT_TRUE (component->windowChips().chipHelp ("VIEW").explanation.startsWith ("One fast sweep"));
+    EXPECT_TRUE (chipHelp (*component, "VIEW").explanation.startsWith ("One fast sweep"));
 
     component->viewState().setCurrentTab (VhTab::frequency);
-    EXPECT_EQ (component->windowChips().chipHelp ("MODE").heading, "Sweep mode");
-    EXPECT_EQ (component->windowChips().chipHelp ("RATE").heading, "Sample rate");
+    EXPECT_EQ (chipHelp (*component, "MODE").heading, "Sweep mode");
+    EXPECT_EQ (chipHelp (*component, "RATE").heading, "Sample rate");
     component.reset();
 }
 
@@ -55,7 +64,7 @@ TEST (MainComponentHelp, WaveformsViewHelpExplainsEachViewItsChipShows)
         component->tab<VhWaveformTab>().waveView() = view;
         const auto value = viewChipValue();
         ASSERT_TRUE (value.isNotEmpty()) << (int) view;
-        const auto help = component->windowChips().chipHelp ("VIEW");
+        const auto help = chipHelp (*component, "VIEW");
         EXPECT_EQ (help.heading, "What the chart shows");
         // The help names the view the chip shows, as the help of the other tabs quotes theirs.
         EXPECT_TRUE (help.explanation.containsIgnoreCase ("'" + value + "'")) << value << ": " << help.explanation;

@@ -39,17 +39,9 @@ struct ComponentWithSlots : ::testing::Test
         component.reset();
     }
 
-    std::vector<VhMetricGroup> metrics() const
-    {
-        std::vector<VhMetricGroup> groups;
-        return component->collectMetrics (groups);
-    }
+    std::vector<VhMetricGroup> metrics() const { return component->readouts().metrics(); }
 
-    std::vector<VhSlotVerdict> verdicts() const
-    {
-        std::vector<VhSlotVerdict> list;
-        return component->collectVerdicts (list);
-    }
+    std::vector<VhSlotVerdict> verdicts() const { return component->readouts().verdicts(); }
 };
 
 template <typename Record>

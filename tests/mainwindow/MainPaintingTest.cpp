@@ -5,6 +5,7 @@
 
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
+#include "mainwindow/VhPoseReadout.h"
 #include "mainwindow/VhTrackedText.h"
 #include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
@@ -55,6 +56,11 @@ struct MainPainting : ::testing::Test
     VhVerdictBoxView& verdictBox() const
     {
         return dynamic_cast<VhVerdictBoxView&> (*testsupport::readoutSurface (*component, VhVerdictBoxView::componentId));
+    }
+
+    void showPoseReadout (const juce::String& label)
+    {
+        openPoseReadout (*component, label, [this] (const VhExplainTarget& target) { component->showExplanation (target); });
     }
 
     juce::Image render (const juce::String& name)
@@ -161,7 +167,7 @@ TEST_F (MainPainting, WithResultsTheChartShowsAndVerdictCellsRegisterTheirTarget
 
     {
         CaptureStdout out;
-        component->showPoseReadout ("measured");
+        showPoseReadout ("measured");
         EXPECT_EQ (out.text(), "");
     }
     ASSERT_TRUE (testsupport::explanationCard (*component).isOpen());
@@ -222,6 +228,7 @@ TEST_F (MainPainting, MidRunTheProgressCardStandsCentredInTheChartFrame)
     // What the main timer's smoothing would show half way through.
     component->runs().progressSmoothing().jobSeen = engine.runCount();
     component->runs().progressSmoothing().smoothed = 0.5f;
+    component->contentChanged(); // the card is handed what it shows
 
     const auto card = testsupport::progressCard (*component).cardBounds();
     EXPECT_EQ (card, FRect (518, 441, 560, 92));
@@ -257,7 +264,7 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
 
     {
         CaptureStdout out;
-        component->showPoseReadout ("thd DB");
+        showPoseReadout ("thd DB");
         EXPECT_EQ (out.text(), "");
     }
     EXPECT_TRUE (testsupport::explanationCard (*component).isOpen());
@@ -288,7 +295,7 @@ TEST_F (MainPainting, AReadoutOpensItsExplanationAndClosesAgain)
     CaptureStdout out;
     metricsStrip().setGroups ({ thdGroup, thdGroup });
     verdictBox().setContent ({});
-    component->showPoseReadout ("KNEE");
+    showPoseReadout ("KNEE");
     EXPECT_EQ (out.text(), "  (pose: no readout labelled 'KNEE' on this tab; available: THD dB)\n");
     EXPECT_FALSE (testsupport::explanationCard (*component).isOpen());
 }

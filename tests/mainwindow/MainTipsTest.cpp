@@ -79,7 +79,7 @@ TEST_F (MainTips, AChipShowsItsHelpAfterTheDwellAndPaintsItInsideTheWindow)
     const auto chips = chipStrip().shownChips();
     ASSERT_FALSE (chips.empty());
     const auto chip = chipStrip().chipBounds (0);
-    const auto help = component->windowChips().chipHelp (chips[0].label);
+    const auto help = chipStrip().chipHelp (chips[0].label);
     ASSERT_TRUE (help.explanation.isNotEmpty()) << chips[0].label;
 
     hover (chip.getCentre());
@@ -141,7 +141,7 @@ TEST_F (MainTips, JitterKeepsTheDwellAndTheNextChipIsQuick)
     EXPECT_FALSE (testsupport::tipCard (*component).isTipShown());
     restedFor (250.0);
     EXPECT_TRUE (testsupport::tipCard (*component).isTipShown());
-    EXPECT_EQ (testsupport::tipCard (*component).shownTip().heading, component->windowChips().chipHelp (chips[1].label).heading);
+    EXPECT_EQ (testsupport::tipCard (*component).shownTip().heading, chipStrip().chipHelp (chips[1].label).heading);
 }
 
 TEST_F (MainTips, PlacementBesideTheRailAboveTheBottomAndInsideTheRightEdge)

@@ -422,9 +422,8 @@ TEST_F (MainWindowControls, AVerdictTextHasOneGradeOnTheTabAndTheOverview)
         const auto* verdict = targetTitled (targets, "VERDICT");
         ASSERT_NE (verdict, nullptr) << paint;
         EXPECT_EQ (verdict->slot, 0);
-        std::vector<VhSlotVerdict> verdicts;
         bool found = false;
-        for (const auto& entry : main->collectVerdicts (verdicts))
+        for (const auto& entry : main->readouts().verdicts())
             if (verdict->value.startsWith (entry.verdict.headline))
             {
                 found = true;

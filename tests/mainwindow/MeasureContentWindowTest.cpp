@@ -59,9 +59,8 @@ TEST_F (MeasureContentWindow, TheRunsEndShowsItsResultBesideTheChart)
     // The chart page shows, its metrics strip holding the headline numbers of the new result and
     // its verdict box slot A's verdict.
     EXPECT_TRUE (main->chart().isVisible());
-    std::vector<VhMetricGroup> groups;
     juce::StringArray measured;
-    for (const auto& group : main->collectMetrics (groups))
+    for (const auto& group : main->readouts().metrics())
         for (const auto& metric : group.metrics)
             measured.add (metric.label);
     ASSERT_FALSE (measured.isEmpty());

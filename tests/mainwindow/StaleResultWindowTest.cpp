@@ -61,8 +61,7 @@ struct StaleResultWindow : testsupport::DesktopWindow
 
     VhSlotVerdict verdictOfA() const
     {
-        std::vector<VhSlotVerdict> verdicts;
-        for (const auto& entry : main->collectVerdicts (verdicts))
+        for (const auto& entry : main->readouts().verdicts())
             if (entry.slot == 0)
                 return entry;
         ADD_FAILURE() << "no verdict of slot A";
@@ -125,8 +124,7 @@ TEST_F (StaleResultWindow, AKnobMovedAfterMeasureMarksTheResultUntilItIsMeasured
 
     const auto mark = "measured at Peak Gain " + measuredAt.trim() + " - settings changed since";
     EXPECT_EQ (verdictOfA().settingsChanged, mark);
-    std::vector<VhMetricGroup> groups;
-    main->collectMetrics (groups);
+    const auto groups = main->readouts().metrics();
     ASSERT_FALSE (groups.empty());
     ASSERT_FALSE (groups.front().metrics.empty());
     EXPECT_EQ (groups.front().metrics.front().value, mark);

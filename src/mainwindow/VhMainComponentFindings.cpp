@@ -1,8 +1,0 @@
-#include "mainwindow/VhMainComponent.h"
-
-VhFindingsContent VhMainComponent::findingsContent() const
-{
-    VhFindingsContent content;
-    shownTab().fillFindingsPage (content, [this] (int slot) { return slotRecords->settingsChangedSince (slot, tabTitle (state->currentTab())); });
-    return content;
-}
