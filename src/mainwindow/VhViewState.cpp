@@ -18,6 +18,7 @@ std::vector<VhSavedKey> VhViewState::savedKeys (bool nineTabNumbering)
               const int index = (int) v;
               tab = vhTabNearest (nineTabNumbering && index >= 8 ? index + 1 : index);
           } },
+        // Written for the numbering above, read by restore before the table: nothing to restore.
         { "m.tabLayout", Kind::whole, tabNumbering, tabNumbering, [] { return (double) tabNumbering; }, [] (double) {} },
         { "m.overview", Kind::flag, 0, 1, [this] { return overview || shootout ? 1.0 : 0.0; },
           [this] (double v) { showPages (v != 0.0, false); }, 1.0 },
