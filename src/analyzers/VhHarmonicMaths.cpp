@@ -1032,9 +1032,49 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     return true;
 }
 
+/** peakOfPoints's sums for the four points q[0] .. q[3], anywhere, on 256-bit registers: each
+    point's eight phases in two registers, four points side by side so that eight chains of
+    additions overlap. Each product is rounded before its addition and each phase adds its taps in
+    order, as peakOfPoints does: the same sums to the bit. A NaN sum is passed over, as std::max
+    passes it over (the instruction returns its second operand when either is NaN). */
+__attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) double peakOfFourPoints (const double* x, const TruePeakPhaseTaps& taps,
+                                                                                         const int* q)
+{
+    constexpr int points = 4;
+    __m256d low[points], high[points];
+    const double* in[points];
+    for (int j = 0; j < points; ++j)
+    {
+        low[j] = high[j] = _mm256_setzero_pd();
+        in[j] = x + (q[j] - truePeakReach);
+    }
+    for (int t = 0; t < truePeakSpan; ++t)
+    {
+        const double* h = taps[(size_t) t].data();
+        const __m256d hLow = _mm256_loadu_pd (h), hHigh = _mm256_loadu_pd (h + 4);
+        for (int j = 0; j < points; ++j)
+        {
+            const __m256d v = _mm256_broadcast_sd (in[j] + t);
+            low[j] = _mm256_add_pd (low[j], _mm256_mul_pd (v, hLow));
+            high[j] = _mm256_add_pd (high[j], _mm256_mul_pd (v, hHigh));
+        }
+    }
+    const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
+    __m256d largest = _mm256_setzero_pd();
+    for (int j = 0; j < points; ++j)
+    {
+        largest = _mm256_max_pd (_mm256_and_pd (low[j], magnitude), largest);
+        largest = _mm256_max_pd (_mm256_and_pd (high[j], magnitude), largest);
+    }
+    double lanes[4];
+    _mm256_storeu_pd (lanes, largest);
+    return std::max ({ lanes[0], lanes[1], lanes[2], lanes[3] });
+}
+
 /** peakOfPoints's peak with most points left out, the same to the bit: the rough pass of
     narrowRoughCandidates picks the points that may hold it, which are then summed as
-    peakOfPoints sums every point, as are the last points that do not fill a register. */
+    peakOfPoints sums every point (four at a time), as are the last points that do not fill a
+    register. */
 double peakOfPointsNarrowPruned (std::span<const double> signal, const TruePeakPhaseTaps& taps, int first, int end)
 {
     const double* x = signal.data();
@@ -1043,8 +1083,14 @@ double peakOfPointsNarrowPruned (std::span<const double> signal, const TruePeakP
     if (count == 0 || ! narrowRoughCandidates (signal, taps, first, count, candidates))
         return peakOfPoints (x, taps, first, end);
     double peak = 0.0;
-    for (const int q : candidates)
-        peak = std::max (peak, peakOfPoints (x, taps, q, q + 1));
+    for (size_t c = 0; c < candidates.size(); c += 4)
+    {
+        // A group that the candidates do not fill repeats its last point, which changes no peak.
+        int points[4];
+        for (size_t j = 0; j < 4; ++j)
+            points[j] = candidates[std::min (c + j, candidates.size() - 1)];
+        peak = std::max (peak, peakOfFourPoints (x, taps, points));
+    }
     return std::max (peak, peakOfPoints (x, taps, first + count, end));
 }
 #endif
