@@ -948,6 +948,70 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
 
 constexpr int narrowLanes = 8; // points per register of the rough pass on 256-bit registers
 
+/** The rough peaks of narrowRoughCandidates for groups of eight neighbouring points, group g's
+    samples from in + 8 g on (point i's are in[i + 1 .. i + truePeakSpan - 1]), stored from
+    peaks on; returns largest with the peaks taken in. Point i's sums as in roughPeaksOfRows, tap u
+    and its mirror truePeakSpan - u taking one multiply-add per phase pair: first those of the taps'
+    sums (E and phase 4), then those of their differences (O), so that each weight, read once,
+    serves every group. Each sum adds its taps in order, as one group at a time would. */
+template <int groups>
+__attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 narrowRoughPeaks (const float* in, const float* weights,
+                                                                                    float* peaks, __m256 largest)
+{
+    constexpr int evenSums = 4; // E of pairs 1 .. 3 and phase 4: weights 0, 1, 2 and 6 of a tap
+    constexpr int oddSums = 3;  // O of pairs 1 .. 3: weights 3, 4 and 5
+    constexpr int evenWeight[(size_t) evenSums] = { 0, 1, 2, 6 };
+    __m256 even[(size_t) groups][(size_t) evenSums], odd[(size_t) groups][(size_t) oddSums];
+    for (int g = 0; g < groups; ++g)
+    {
+        for (auto& sum : even[g])
+            sum = _mm256_setzero_ps();
+        for (auto& sum : odd[g])
+            sum = _mm256_setzero_ps();
+    }
+    for (int u = 1; u <= mirroredTaps; ++u)
+    {
+        __m256 sum[(size_t) groups];
+        for (int g = 0; g < groups; ++g)
+            sum[g] = _mm256_add_ps (_mm256_loadu_ps (in + g * narrowLanes + u), _mm256_loadu_ps (in + g * narrowLanes + truePeakSpan - u));
+        const float* w = weights + (u - 1) * roughTapStride;
+        for (int k = 0; k < evenSums; ++k)
+        {
+            const __m256 h = _mm256_set1_ps (w[evenWeight[k]]);
+            for (int g = 0; g < groups; ++g)
+                even[g][k] = _mm256_fmadd_ps (sum[g], h, even[g][k]);
+        }
+    }
+    for (int u = 1; u <= mirroredTaps; ++u)
+    {
+        __m256 difference[(size_t) groups];
+        for (int g = 0; g < groups; ++g)
+            difference[g] = _mm256_sub_ps (_mm256_loadu_ps (in + g * narrowLanes + u), _mm256_loadu_ps (in + g * narrowLanes + truePeakSpan - u));
+        const float* w = weights + (u - 1) * roughTapStride;
+        for (int k = 0; k < oddSums; ++k)
+        {
+            const __m256 h = _mm256_set1_ps (w[3 + k]);
+            for (int g = 0; g < groups; ++g)
+                odd[g][k] = _mm256_fmadd_ps (difference[g], h, odd[g][k]);
+        }
+    }
+    // |v| as v with its sign bit cleared; phases p and 8 - p: the larger of |E + O| / 2 and
+    // |E - O| / 2 is (|E| + |O|) / 2.
+    const __m256 half = _mm256_set1_ps (0.5f), magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    for (int g = 0; g < groups; ++g)
+    {
+        __m256 peak = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (in + g * narrowLanes + truePeakReach), magnitude),
+                                     _mm256_and_ps (even[g][3], magnitude));
+        for (int p = 0; p < 3; ++p)
+            peak = _mm256_max_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_and_ps (even[g][p], magnitude), _mm256_and_ps (odd[g][p], magnitude)),
+                                                 half),
+                                  peak);
+        _mm256_storeu_ps (peaks + g * narrowLanes, peak);
+        largest = _mm256_max_ps (peak, largest);
+    }
+    return largest;
+}
+
 /** peakOfPointsPruned's rough pass on processors with 256-bit registers and fused multiply-adds:
     eight neighbouring points per register, whose samples are eight neighbouring floats, read
     unaligned. Puts in candidates the points first .. first + count - 1 (count a multiple of eight)
@@ -994,34 +1058,14 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     // and its mirror truePeakSpan - u taking one multiply-add per phase pair.
     static const std::vector<float> weights = mirroredRoughTaps (taps);
     peaks.resize ((size_t) count);
-    const __m256 half = _mm256_set1_ps (0.5f), floatMagnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
     __m256 largestPeaks = _mm256_setzero_ps();
-    for (int j = 0; j < count; j += narrowLanes)
-    {
-        const float* in = samples.data() + (first - truePeakReach + j);
-        constexpr int sums = 7; // E of pairs 1 .. 3, their O, and phase 4
-        __m256 y[sums];
-        for (auto& sum : y)
-            sum = _mm256_setzero_ps();
-        for (int u = 1; u <= mirroredTaps; ++u)
-        {
-            const __m256 near = _mm256_loadu_ps (in + u), far = _mm256_loadu_ps (in + truePeakSpan - u);
-            const __m256 sum = _mm256_add_ps (near, far), difference = _mm256_sub_ps (near, far);
-            const float* w = weights.data() + (u - 1) * roughTapStride;
-            for (int k = 0; k < sums; ++k)
-                y[k] = _mm256_fmadd_ps (k >= 3 && k < 6 ? difference : sum, _mm256_set1_ps (w[k]), y[k]);
-        }
-        // |v| as v with its sign bit cleared.
-        __m256 peak = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (in + truePeakReach), floatMagnitude),
-                                     _mm256_and_ps (y[6], floatMagnitude));
-        for (int p = 0; p < 3; ++p)
-            peak = _mm256_max_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_and_ps (y[p], floatMagnitude),
-                                                                _mm256_and_ps (y[p + 3], floatMagnitude)),
-                                                 half),
-                                  peak);
-        _mm256_storeu_ps (peaks.data() + j, peak);
-        largestPeaks = _mm256_max_ps (peak, largestPeaks);
-    }
+    int done = 0;
+    for (; done + 3 * narrowLanes <= count; done += 3 * narrowLanes)
+        largestPeaks = narrowRoughPeaks<3> (samples.data() + (first - truePeakReach + done), weights.data(), peaks.data() + done, largestPeaks);
+    for (; done + 2 * narrowLanes <= count; done += 2 * narrowLanes)
+        largestPeaks = narrowRoughPeaks<2> (samples.data() + (first - truePeakReach + done), weights.data(), peaks.data() + done, largestPeaks);
+    for (; done < count; done += narrowLanes)
+        largestPeaks = narrowRoughPeaks<1> (samples.data() + (first - truePeakReach + done), weights.data(), peaks.data() + done, largestPeaks);
     float peakLanes[narrowLanes];
     _mm256_storeu_ps (peakLanes, largestPeaks);
     const __m256 threshold = _mm256_set1_ps (roughThreshold (*std::max_element (peakLanes, peakLanes + narrowLanes), taps, largestSample));
