@@ -1027,6 +1027,9 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     // finite x, NaN for the rest, and a NaN stays in a sum).
     thread_local std::vector<float> samples, peaks;
     samples.resize (n);
+    // Through a plain pointer: the thread's vector, read anew at every step, cost the loop a
+    // look-up of the thread's storage and the registers saved around it.
+    float* const floats = samples.data();
     __m256d largestSamples = _mm256_setzero_pd(), notFiniteSum = _mm256_setzero_pd();
     const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
     size_t i = 0;
@@ -1035,7 +1038,7 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
         const __m256d v = _mm256_loadu_pd (x + i);
         largestSamples = _mm256_max_pd (_mm256_and_pd (v, magnitude), largestSamples);
         notFiniteSum = _mm256_add_pd (notFiniteSum, _mm256_sub_pd (v, v));
-        _mm_storeu_ps (samples.data() + i, _mm256_cvtpd_ps (v));
+        _mm_storeu_ps (floats + i, _mm256_cvtpd_ps (v));
     }
     double lanes[4], largestSample = 0.0, notFinite = 0.0;
     _mm256_storeu_pd (lanes, largestSamples);
@@ -1048,7 +1051,7 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     {
         largestSample = std::max (largestSample, std::abs (x[i]));
         notFinite += x[i] - x[i];
-        samples[i] = (float) x[i];
+        floats[i] = (float) x[i];
     }
     candidates.clear();
     if (notFinite != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
@@ -1058,19 +1061,20 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     // and its mirror truePeakSpan - u taking one multiply-add per phase pair.
     static const std::vector<float> weights = mirroredRoughTaps (taps);
     peaks.resize ((size_t) count);
+    float* const rough = peaks.data();
     __m256 largestPeaks = _mm256_setzero_ps();
     int done = 0;
     for (; done + 3 * narrowLanes <= count; done += 3 * narrowLanes)
-        largestPeaks = narrowRoughPeaks<3> (samples.data() + (first - truePeakReach + done), weights.data(), peaks.data() + done, largestPeaks);
+        largestPeaks = narrowRoughPeaks<3> (floats + (first - truePeakReach + done), weights.data(), rough + done, largestPeaks);
     for (; done + 2 * narrowLanes <= count; done += 2 * narrowLanes)
-        largestPeaks = narrowRoughPeaks<2> (samples.data() + (first - truePeakReach + done), weights.data(), peaks.data() + done, largestPeaks);
+        largestPeaks = narrowRoughPeaks<2> (floats + (first - truePeakReach + done), weights.data(), rough + done, largestPeaks);
     for (; done < count; done += narrowLanes)
-        largestPeaks = narrowRoughPeaks<1> (samples.data() + (first - truePeakReach + done), weights.data(), peaks.data() + done, largestPeaks);
+        largestPeaks = narrowRoughPeaks<1> (floats + (first - truePeakReach + done), weights.data(), rough + done, largestPeaks);
     float peakLanes[narrowLanes];
     _mm256_storeu_ps (peakLanes, largestPeaks);
     const __m256 threshold = _mm256_set1_ps (roughThreshold (*std::max_element (peakLanes, peakLanes + narrowLanes), taps, largestSample));
     for (int j = 0; j < count; j += narrowLanes)
-        for (auto mask = (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (_mm256_loadu_ps (peaks.data() + j), threshold, _CMP_GE_OQ));
+        for (auto mask = (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (_mm256_loadu_ps (rough + j), threshold, _CMP_GE_OQ));
              mask != 0; mask &= mask - 1)
             candidates.push_back (first + j + std::countr_zero (mask));
     return true;
