@@ -44,6 +44,7 @@ inline __attribute__ ((always_inline)) double largestLane (const Lanes& lanes)
 }
 
 // Loop::run<Lanes> (args...) with the widest lanes the processor has.
+#if defined(__x86_64__) && defined(__GNUC__)
 template <typename Loop, typename... Args>
 __attribute__ ((target ("avx512f"))) auto onEightLanes (Args... args)
 {
@@ -55,6 +56,7 @@ __attribute__ ((target ("avx2"))) auto onFourLanes (Args... args)
 {
     return Loop::template run<Quad> (args...);
 }
+#endif
 
 template <typename Loop, typename... Args>
 auto inWidestLanes (Args... args)
