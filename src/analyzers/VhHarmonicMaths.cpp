@@ -948,6 +948,70 @@ __attribute__ ((target ("avx512f,fma"))) double peakOfPointsPruned (std::span<co
 
 constexpr int narrowLanes = 8; // points per register of the rough pass on 256-bit registers
 
+/** The rough peaks of narrowRoughCandidates for groups of eight neighbouring points, group g's
+    samples from in + 8 g on (point i's are in[i + 1 .. i + truePeakSpan - 1]), stored from
+    peaks on; returns largest with the peaks taken in. Point i's sums as in roughPeaksOfRows, tap u
+    and its mirror truePeakSpan - u taking one multiply-add per phase pair: first those of the taps'
+    sums (E and phase 4), then those of their differences (O), so that each weight, read once,
+    serves every group. Each sum adds its taps in order, as one group at a time would. */
+template <int groups>
+__attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 narrowRoughPeaks (const float* in, const float* weights,
+                                                                                    float* peaks, __m256 largest)
+{
+    constexpr int evenSums = 4; // E of pairs 1 .. 3 and phase 4: weights 0, 1, 2 and 6 of a tap
+    constexpr int oddSums = 3;  // O of pairs 1 .. 3: weights 3, 4 and 5
+    constexpr int evenWeight[(size_t) evenSums] = { 0, 1, 2, 6 };
+    __m256 even[(size_t) groups][(size_t) evenSums], odd[(size_t) groups][(size_t) oddSums];
+    for (int g = 0; g < groups; ++g)
+    {
+        for (auto& sum : even[g])
+            sum = _mm256_setzero_ps();
+        for (auto& sum : odd[g])
+            sum = _mm256_setzero_ps();
+    }
+    for (int u = 1; u <= mirroredTaps; ++u)
+    {
+        __m256 sum[(size_t) groups];
+        for (int g = 0; g < groups; ++g)
+            sum[g] = _mm256_add_ps (_mm256_loadu_ps (in + g * narrowLanes + u), _mm256_loadu_ps (in + g * narrowLanes + truePeakSpan - u));
+        const float* w = weights + (u - 1) * roughTapStride;
+        for (int k = 0; k < evenSums; ++k)
+        {
+            const __m256 h = _mm256_set1_ps (w[evenWeight[k]]);
+            for (int g = 0; g < groups; ++g)
+                even[g][k] = _mm256_fmadd_ps (sum[g], h, even[g][k]);
+        }
+    }
+    for (int u = 1; u <= mirroredTaps; ++u)
+    {
+        __m256 difference[(size_t) groups];
+        for (int g = 0; g < groups; ++g)
+            difference[g] = _mm256_sub_ps (_mm256_loadu_ps (in + g * narrowLanes + u), _mm256_loadu_ps (in + g * narrowLanes + truePeakSpan - u));
+        const float* w = weights + (u - 1) * roughTapStride;
+        for (int k = 0; k < oddSums; ++k)
+        {
+            const __m256 h = _mm256_set1_ps (w[3 + k]);
+            for (int g = 0; g < groups; ++g)
+                odd[g][k] = _mm256_fmadd_ps (difference[g], h, odd[g][k]);
+        }
+    }
+    // |v| as v with its sign bit cleared; phases p and 8 - p: the larger of |E + O| / 2 and
+    // |E - O| / 2 is (|E| + |O|) / 2.
+    const __m256 half = _mm256_set1_ps (0.5f), magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    for (int g = 0; g < groups; ++g)
+    {
+        __m256 peak = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (in + g * narrowLanes + truePeakReach), magnitude),
+                                     _mm256_and_ps (even[g][3], magnitude));
+        for (int p = 0; p < 3; ++p)
+            peak = _mm256_max_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_and_ps (even[g][p], magnitude), _mm256_and_ps (odd[g][p], magnitude)),
+                                                 half),
+                                  peak);
+        _mm256_storeu_ps (peaks + g * narrowLanes, peak);
+        largest = _mm256_max_ps (peak, largest);
+    }
+    return largest;
+}
+
 /** peakOfPointsPruned's rough pass on processors with 256-bit registers and fused multiply-adds:
     eight neighbouring points per register, whose samples are eight neighbouring floats, read
     unaligned. Puts in candidates the points first .. first + count - 1 (count a multiple of eight)
@@ -963,6 +1027,9 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     // finite x, NaN for the rest, and a NaN stays in a sum).
     thread_local std::vector<float> samples, peaks;
     samples.resize (n);
+    // Through a plain pointer: the thread's vector, read anew at every step, cost the loop a
+    // look-up of the thread's storage and the registers saved around it.
+    float* const floats = samples.data();
     __m256d largestSamples = _mm256_setzero_pd(), notFiniteSum = _mm256_setzero_pd();
     const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
     size_t i = 0;
@@ -971,7 +1038,7 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
         const __m256d v = _mm256_loadu_pd (x + i);
         largestSamples = _mm256_max_pd (_mm256_and_pd (v, magnitude), largestSamples);
         notFiniteSum = _mm256_add_pd (notFiniteSum, _mm256_sub_pd (v, v));
-        _mm_storeu_ps (samples.data() + i, _mm256_cvtpd_ps (v));
+        _mm_storeu_ps (floats + i, _mm256_cvtpd_ps (v));
     }
     double lanes[4], largestSample = 0.0, notFinite = 0.0;
     _mm256_storeu_pd (lanes, largestSamples);
@@ -984,7 +1051,7 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     {
         largestSample = std::max (largestSample, std::abs (x[i]));
         notFinite += x[i] - x[i];
-        samples[i] = (float) x[i];
+        floats[i] = (float) x[i];
     }
     candidates.clear();
     if (notFinite != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
@@ -994,47 +1061,68 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     // and its mirror truePeakSpan - u taking one multiply-add per phase pair.
     static const std::vector<float> weights = mirroredRoughTaps (taps);
     peaks.resize ((size_t) count);
-    const __m256 half = _mm256_set1_ps (0.5f), floatMagnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    float* const rough = peaks.data();
     __m256 largestPeaks = _mm256_setzero_ps();
-    for (int j = 0; j < count; j += narrowLanes)
-    {
-        const float* in = samples.data() + (first - truePeakReach + j);
-        constexpr int sums = 7; // E of pairs 1 .. 3, their O, and phase 4
-        __m256 y[sums];
-        for (auto& sum : y)
-            sum = _mm256_setzero_ps();
-        for (int u = 1; u <= mirroredTaps; ++u)
-        {
-            const __m256 near = _mm256_loadu_ps (in + u), far = _mm256_loadu_ps (in + truePeakSpan - u);
-            const __m256 sum = _mm256_add_ps (near, far), difference = _mm256_sub_ps (near, far);
-            const float* w = weights.data() + (u - 1) * roughTapStride;
-            for (int k = 0; k < sums; ++k)
-                y[k] = _mm256_fmadd_ps (k >= 3 && k < 6 ? difference : sum, _mm256_set1_ps (w[k]), y[k]);
-        }
-        // |v| as v with its sign bit cleared.
-        __m256 peak = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (in + truePeakReach), floatMagnitude),
-                                     _mm256_and_ps (y[6], floatMagnitude));
-        for (int p = 0; p < 3; ++p)
-            peak = _mm256_max_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_and_ps (y[p], floatMagnitude),
-                                                                _mm256_and_ps (y[p + 3], floatMagnitude)),
-                                                 half),
-                                  peak);
-        _mm256_storeu_ps (peaks.data() + j, peak);
-        largestPeaks = _mm256_max_ps (peak, largestPeaks);
-    }
+    int done = 0;
+    for (; done + 3 * narrowLanes <= count; done += 3 * narrowLanes)
+        largestPeaks = narrowRoughPeaks<3> (floats + (first - truePeakReach + done), weights.data(), rough + done, largestPeaks);
+    for (; done + 2 * narrowLanes <= count; done += 2 * narrowLanes)
+        largestPeaks = narrowRoughPeaks<2> (floats + (first - truePeakReach + done), weights.data(), rough + done, largestPeaks);
+    for (; done < count; done += narrowLanes)
+        largestPeaks = narrowRoughPeaks<1> (floats + (first - truePeakReach + done), weights.data(), rough + done, largestPeaks);
     float peakLanes[narrowLanes];
     _mm256_storeu_ps (peakLanes, largestPeaks);
     const __m256 threshold = _mm256_set1_ps (roughThreshold (*std::max_element (peakLanes, peakLanes + narrowLanes), taps, largestSample));
     for (int j = 0; j < count; j += narrowLanes)
-        for (auto mask = (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (_mm256_loadu_ps (peaks.data() + j), threshold, _CMP_GE_OQ));
+        for (auto mask = (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (_mm256_loadu_ps (rough + j), threshold, _CMP_GE_OQ));
              mask != 0; mask &= mask - 1)
             candidates.push_back (first + j + std::countr_zero (mask));
     return true;
 }
 
+/** peakOfPoints's sums for the four points q[0] .. q[3], anywhere, on 256-bit registers: each
+    point's eight phases in two registers, four points side by side so that eight chains of
+    additions overlap. Each product is rounded before its addition and each phase adds its taps in
+    order, as peakOfPoints does: the same sums to the bit. A NaN sum is passed over, as std::max
+    passes it over (the instruction returns its second operand when either is NaN). */
+__attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) double peakOfFourPoints (const double* x, const TruePeakPhaseTaps& taps,
+                                                                                         const int* q)
+{
+    constexpr int points = 4;
+    __m256d low[points], high[points];
+    const double* in[points];
+    for (int j = 0; j < points; ++j)
+    {
+        low[j] = high[j] = _mm256_setzero_pd();
+        in[j] = x + (q[j] - truePeakReach);
+    }
+    for (int t = 0; t < truePeakSpan; ++t)
+    {
+        const double* h = taps[(size_t) t].data();
+        const __m256d hLow = _mm256_loadu_pd (h), hHigh = _mm256_loadu_pd (h + 4);
+        for (int j = 0; j < points; ++j)
+        {
+            const __m256d v = _mm256_broadcast_sd (in[j] + t);
+            low[j] = _mm256_add_pd (low[j], _mm256_mul_pd (v, hLow));
+            high[j] = _mm256_add_pd (high[j], _mm256_mul_pd (v, hHigh));
+        }
+    }
+    const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
+    __m256d largest = _mm256_setzero_pd();
+    for (int j = 0; j < points; ++j)
+    {
+        largest = _mm256_max_pd (_mm256_and_pd (low[j], magnitude), largest);
+        largest = _mm256_max_pd (_mm256_and_pd (high[j], magnitude), largest);
+    }
+    double lanes[4];
+    _mm256_storeu_pd (lanes, largest);
+    return std::max ({ lanes[0], lanes[1], lanes[2], lanes[3] });
+}
+
 /** peakOfPoints's peak with most points left out, the same to the bit: the rough pass of
     narrowRoughCandidates picks the points that may hold it, which are then summed as
-    peakOfPoints sums every point, as are the last points that do not fill a register. */
+    peakOfPoints sums every point (four at a time), as are the last points that do not fill a
+    register. */
 double peakOfPointsNarrowPruned (std::span<const double> signal, const TruePeakPhaseTaps& taps, int first, int end)
 {
     const double* x = signal.data();
@@ -1043,8 +1131,14 @@ double peakOfPointsNarrowPruned (std::span<const double> signal, const TruePeakP
     if (count == 0 || ! narrowRoughCandidates (signal, taps, first, count, candidates))
         return peakOfPoints (x, taps, first, end);
     double peak = 0.0;
-    for (const int q : candidates)
-        peak = std::max (peak, peakOfPoints (x, taps, q, q + 1));
+    for (size_t c = 0; c < candidates.size(); c += 4)
+    {
+        // A group that the candidates do not fill repeats its last point, which changes no peak.
+        int points[4];
+        for (size_t j = 0; j < 4; ++j)
+            points[j] = candidates[std::min (c + j, candidates.size() - 1)];
+        peak = std::max (peak, peakOfFourPoints (x, taps, points));
+    }
     return std::max (peak, peakOfPoints (x, taps, first + count, end));
 }
 #endif

@@ -10,6 +10,7 @@
 #include "signal/VhSlotRender.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -171,9 +172,13 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     thread_local std::vector<double> firstWindows[2];
     auto& x = firstWindows[full ? 0 : 1];
     toneSpectrum (output, 0, n, x);
+    // A later window that holds the first one's samples, as a plug-in that has settled plays a
+    // tone that repeats every window, has its spectrum.
+    const bool sameWindows = std::memcmp (output.data(), output.data() + hop, (size_t) n * sizeof (double)) == 0;
     thread_local std::vector<double> secondWindow;
-    toneSpectrum (output, hop, n, secondWindow);
-    auto change = windowChange (x, secondWindow, k);
+    if (! sameWindows)
+        toneSpectrum (output, hop, n, secondWindow);
+    auto change = windowChange (x, sameWindows ? x : secondWindow, k);
     if (! isSteady (change))
     {
         processor->reset();

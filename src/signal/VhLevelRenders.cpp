@@ -7,7 +7,9 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 // The per-sample loops of the renders take the widest registers the processor has: each value is
 // worked out by the same operations whatever the width, none fused into another (the widest
@@ -16,58 +18,114 @@
 
 namespace
 {
-// Eight values side by side: a largest value is the same whichever order finds it.
-using Lanes = double __attribute__ ((vector_size (8 * sizeof (double))));
-constexpr int laneCount = 8;
+// The loops that take the largest of many values, or test them all, work on as many side by side
+// as the processor's registers hold: a largest value is the same whichever order finds it. A vector
+// wider than the registers would go through memory at every step.
+using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
+using Quad = double __attribute__ ((vector_size (4 * sizeof (double))));
+using Octet = double __attribute__ ((vector_size (8 * sizeof (double))));
 
-// Taken by reference: a vector this wide is passed in registers only where the loop has them.
-inline void loadLanes (const double* values, Lanes& lanes)
+template <typename Lanes>
+constexpr int laneCount = (int) (sizeof (Lanes) / sizeof (double));
+
+template <typename Lanes>
+inline __attribute__ ((always_inline)) void loadLanes (const double* values, Lanes& lanes)
 {
     std::memcpy (&lanes, values, sizeof (Lanes));
 }
 
-inline double largestLane (const Lanes& lanes)
+template <typename Lanes>
+inline __attribute__ ((always_inline)) double largestLane (const Lanes& lanes)
 {
     double largest = lanes[0];
-    for (int lane = 1; lane < laneCount; ++lane)
+    for (int lane = 1; lane < laneCount<Lanes>; ++lane)
         largest = std::max (largest, lanes[lane]);
     return largest;
 }
 
-/** vhAllFinite eight samples at a time. */
-VH_SAMPLE_LOOP bool allFinite (const double* y, int count)
+// Loop::run<Lanes> (args...) with the widest lanes the processor has.
+#if defined(__x86_64__) && defined(__GNUC__)
+template <typename Loop, typename... Args>
+__attribute__ ((target ("avx512f"))) auto onEightLanes (Args... args)
 {
-    return vhfinite::allFinite<double, Lanes> (y, count);
+    return Loop::template run<Octet> (args...);
 }
 
-/** Adds count finite samples to the stats. The peaks are taken eight lanes at a time: a largest
-    value is the same whichever order finds it, as the peaks start from +0 and take only larger
-    values, so no -0 can win. The squares are summed in order. */
-VH_SAMPLE_LOOP void addStretch (VhStepStats& stats, const double* y, int count)
+template <typename Loop, typename... Args>
+__attribute__ ((target ("avx2"))) auto onFourLanes (Args... args)
 {
-    Lanes positive = Lanes {} + stats.maxPositive, negative = Lanes {} + stats.maxNegative;
-    int i = 0;
-    for (; i + laneCount <= count; i += laneCount)
+    return Loop::template run<Quad> (args...);
+}
+#endif
+
+template <typename Loop, typename... Args>
+auto inWidestLanes (Args... args)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const int width = __builtin_cpu_supports ("avx512f") ? 8 : __builtin_cpu_supports ("avx2") ? 4 : 2;
+    if (width == 8)
+        return onEightLanes<Loop> (args...);
+    if (width == 4)
+        return onFourLanes<Loop> (args...);
+#endif
+    return Loop::template run<Pair> (args...);
+}
+
+/** vhAllFinite, as many samples at a time as the lanes hold. */
+struct AllFinite
+{
+    template <typename Lanes>
+    static inline __attribute__ ((always_inline)) bool run (const double* y, int count)
     {
-        Lanes v;
-        loadLanes (y + i, v);
-        positive = positive < v ? v : positive;
-        negative = negative < -v ? -v : negative;
+        return vhfinite::allFinite<double, Lanes> (y, count);
     }
-    for (; i < count; ++i)
+};
+
+bool allFinite (const double* y, int count)
+{
+    return inWidestLanes<AllFinite> (y, count);
+}
+
+/** The largest sample and the largest negated sample of count finite samples, from the stats' own
+    on: they start from +0 and take only larger values, so no -0 can win. */
+struct LargestPeaks
+{
+    template <typename Lanes>
+    static inline __attribute__ ((always_inline)) std::pair<double, double> run (double positiveFrom, double negativeFrom,
+                                                                                 const double* y, int count)
     {
-        positive[0] = std::max (positive[0], y[i]);
-        negative[0] = std::max (negative[0], -y[i]);
+        Lanes positive = Lanes {} + positiveFrom, negative = Lanes {} + negativeFrom;
+        int i = 0;
+        for (; i + laneCount<Lanes> <= count; i += laneCount<Lanes>)
+        {
+            Lanes v;
+            loadLanes (y + i, v);
+            positive = positive < v ? v : positive;
+            negative = negative < -v ? -v : negative;
+        }
+        for (; i < count; ++i)
+        {
+            positive[0] = std::max (positive[0], y[i]);
+            negative[0] = std::max (negative[0], -y[i]);
+        }
+        return { largestLane (positive), largestLane (negative) };
     }
-    stats.maxPositive = largestLane (positive);
-    stats.maxNegative = largestLane (negative);
+};
+
+/** sum plus the squares of count samples, each rounded before it is added, added in order. */
+VH_SAMPLE_LOOP double sumOfSquares (double sum, const double* y, int count)
+{
+    for (int j = 0; j < count; ++j)
+        sum += y[j] * y[j];
+    return sum;
+}
+
+/** Adds count finite samples to the stats. */
+void addStretch (VhStepStats& stats, const double* y, int count)
+{
+    std::tie (stats.maxPositive, stats.maxNegative) = inWidestLanes<LargestPeaks> (stats.maxPositive, stats.maxNegative, y, count);
     if (stats.detector == 3)
-    {
-        double sum = stats.sumSquares;
-        for (int j = 0; j < count; ++j)
-            sum += y[j] * y[j];
-        stats.sumSquares = sum;
-    }
+        stats.sumSquares = sumOfSquares (stats.sumSquares, y, count);
     stats.count += count;
 }
 } // namespace
@@ -131,28 +189,37 @@ namespace
 {
 constexpr auto forever = std::numeric_limits<std::int64_t>::max();
 
-/** The larger of largest (+0 or more) and the largest finite |y[i]|, i below count, taken eight
-    lanes at a time: magnitudes are never -0 where they can win (a -0 sample's stays below +0), so
-    the same value wins in any order. */
-VH_SAMPLE_LOOP double largestFiniteMagnitude (double largest, const double* y, int count)
+/** The larger of largest (+0 or more) and the largest finite |y[i]|, i below count: magnitudes
+    are never -0 where they can win (a -0 sample's stays below +0), so the same value wins in any
+    order. */
+struct LargestFiniteMagnitude
 {
-    Lanes lanes = Lanes {} + largest;
-    const Lanes top = Lanes {} + std::numeric_limits<double>::max();
-    int i = 0;
-    for (; i + laneCount <= count; i += laneCount)
+    template <typename Lanes>
+    static inline __attribute__ ((always_inline)) double run (double largest, const double* y, int count)
     {
-        Lanes v;
-        loadLanes (y + i, v);
-        const Lanes magnitude = v < 0.0 ? -v : v;
-        const Lanes finite = magnitude <= top ? magnitude : Lanes {};
-        lanes = lanes < finite ? finite : lanes;
+        Lanes lanes = Lanes {} + largest;
+        const Lanes top = Lanes {} + std::numeric_limits<double>::max();
+        int i = 0;
+        for (; i + laneCount<Lanes> <= count; i += laneCount<Lanes>)
+        {
+            Lanes v;
+            loadLanes (y + i, v);
+            const Lanes magnitude = v < 0.0 ? -v : v;
+            const Lanes finite = magnitude <= top ? magnitude : Lanes {};
+            lanes = lanes < finite ? finite : lanes;
+        }
+        for (; i < count; ++i)
+        {
+            const double magnitude = std::abs (y[i]);
+            lanes[0] = std::max (lanes[0], magnitude <= std::numeric_limits<double>::max() ? magnitude : 0.0);
+        }
+        return largestLane (lanes);
     }
-    for (; i < count; ++i)
-    {
-        const double magnitude = std::abs (y[i]);
-        lanes[0] = std::max (lanes[0], magnitude <= std::numeric_limits<double>::max() ? magnitude : 0.0);
-    }
-    return largestLane (lanes);
+};
+
+double largestFiniteMagnitude (double largest, const double* y, int count)
+{
+    return inWidestLanes<LargestFiniteMagnitude> (largest, y, count);
 }
 
 /** out[i] = amplitude x s[i] narrowed to float, i below count: the product rounded in double,

@@ -166,7 +166,7 @@ bool valueInBracket (const BracketCounts& counts, std::size_t kept, std::size_t 
 
 /** The keys of values that lie strictly between low and high, packed into between (which has room
     for all the values and eight more), eight at a time; returns how many, and counts the others. */
-__attribute__ ((target ("avx512f,popcnt"))) std::size_t keysBetween (std::span<const double> values, std::uint64_t low,
+__attribute__ ((target ("avx512f,popcnt"))) std::size_t keysBetweenWide (std::span<const double> values, std::uint64_t low,
                                                                     std::uint64_t high, double* between,
                                                                     BracketCounts& counts)
 {
@@ -206,6 +206,85 @@ __attribute__ ((target ("avx512f,popcnt"))) std::size_t keysBetween (std::span<c
     counts.atLow = atLow;
     counts.atHigh = atHigh;
     return kept;
+}
+
+/** One bit for each 64-bit lane of a comparison's result that is set. */
+__attribute__ ((target ("avx2"), always_inline)) inline unsigned maskOf (__m256i lanes)
+{
+    return (unsigned) _mm256_movemask_pd (_mm256_castsi256_pd (lanes));
+}
+
+/** keysBetweenWide four at a time on processors with 256-bit registers, which compare signed
+    64-bit integers only: keys with their top bits flipped order as signed integers as the keys do
+    unsigned. The kept keys are moved to the front of the register by a permutation chosen by their
+    mask, and the register stored whole. */
+__attribute__ ((target ("avx2,popcnt"))) std::size_t keysBetweenNarrow (std::span<const double> values, std::uint64_t low,
+                                                                       std::uint64_t high, double* between,
+                                                                       BracketCounts& counts)
+{
+    // For each mask of kept lanes, the 32-bit halves that bring those lanes to the front in order.
+    static constexpr auto packings = []
+    {
+        std::array<std::array<int, 8>, 16> table {};
+        for (int mask = 0; mask < 16; ++mask)
+        {
+            int to = 0;
+            for (int lane = 0; lane < 4; ++lane)
+                if ((mask & (1 << lane)) != 0)
+                {
+                    table[(size_t) mask][(size_t) (2 * to)] = 2 * lane;
+                    table[(size_t) mask][(size_t) (2 * to + 1)] = 2 * lane + 1;
+                    ++to;
+                }
+        }
+        return table;
+    }();
+    const __m256i top = _mm256_set1_epi64x ((long long) 0x8000000000000000ULL);
+    const __m256i lows = _mm256_set1_epi64x ((long long) (low ^ 0x8000000000000000ULL));
+    const __m256i highs = _mm256_set1_epi64x ((long long) (high ^ 0x8000000000000000ULL));
+    __m256i largest = top; // the flipped 0
+    std::size_t kept = 0, below = 0, atLow = 0, atHigh = 0, i = 0;
+    for (; i + 4 <= values.size(); i += 4)
+    {
+        const __m256i raw = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (values.data() + i));
+        const __m256i keys = _mm256_xor_si256 (raw, top);
+        const __m256i aboveLow = _mm256_cmpgt_epi64 (keys, lows);
+        const __m256i belowHigh = _mm256_cmpgt_epi64 (highs, keys);
+        const __m256i isLow = _mm256_cmpeq_epi64 (keys, lows);
+        const unsigned isKept = maskOf (_mm256_and_si256 (aboveLow, belowHigh));
+        const __m256i packing = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (packings[isKept].data()));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (between + kept), _mm256_permutevar8x32_epi32 (raw, packing));
+        kept += (std::size_t) __builtin_popcount (isKept);
+        below += (std::size_t) __builtin_popcount (~maskOf (_mm256_or_si256 (aboveLow, isLow)) & 0xfu);
+        atLow += (std::size_t) __builtin_popcount (maskOf (isLow));
+        atHigh += (std::size_t) __builtin_popcount (maskOf (_mm256_cmpeq_epi64 (keys, highs)));
+        largest = _mm256_blendv_epi8 (largest, keys, _mm256_cmpgt_epi64 (keys, largest));
+    }
+    std::uint64_t lanes[4];
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (lanes), _mm256_xor_si256 (largest, top));
+    counts.highest = *std::max_element (lanes, lanes + 4);
+    for (; i < values.size(); ++i)
+    {
+        const auto key = std::bit_cast<std::uint64_t> (values[i]);
+        counts.highest = std::max (counts.highest, key);
+        below += key < low;
+        atLow += key == low;
+        atHigh += key == high;
+        if (key > low && key < high)
+            between[kept++] = values[i];
+    }
+    counts.below = below;
+    counts.atLow = atLow;
+    counts.atHigh = atHigh;
+    return kept;
+}
+
+/** keysBetweenWide or keysBetweenNarrow, as the processor allows: only where one of them can run. */
+std::size_t keysBetween (std::span<const double> values, std::uint64_t low, std::uint64_t high, double* between,
+                         BracketCounts& counts)
+{
+    static const bool wide = __builtin_cpu_supports ("avx512f");
+    return wide ? keysBetweenWide (values, low, high, between, counts) : keysBetweenNarrow (values, low, high, between, counts);
 }
 
 /** Most values rankAmongFew reads. */
@@ -285,7 +364,7 @@ double nthSmallest (std::span<double> values, std::size_t rank)
     // cleared and summed for each call cost more than a pass that keeps a tenth of them.
     constexpr std::size_t bracketedFrom = 8192;
     double value = 0.0;
-    if (values.size() >= bracketedFrom && __builtin_cpu_supports ("avx512f")
+    if (values.size() >= bracketedFrom && (__builtin_cpu_supports ("avx512f") || __builtin_cpu_supports ("avx2"))
         && nthSmallestBracketed (values, rank, value))
         return value;
 #endif

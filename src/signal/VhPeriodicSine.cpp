@@ -164,6 +164,43 @@ __attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) bool fillNear
     }
     return near;
 }
+// Four at a time where the processor has 256-bit registers and fused multiply-adds: the widest
+// loop's steps on half as many lanes, the same bits.
+__attribute__ ((target ("avx2,fma"), optimize ("fp-contract=off"))) bool fillNearWideFused (const NearSteps& v, double first,
+                                                                                           const double* s, const double* c,
+                                                                                           double* out, int count)
+{
+    const __m256d step = _mm256_set1_pd (v.step), turnCount = _mm256_set1_pd (v.turnCount);
+    const __m256d high = _mm256_set1_pd (v.high), low = _mm256_set1_pd (v.low);
+    const __m256d one = _mm256_set1_pd (1.0), half = _mm256_set1_pd (0.5), sixth = _mm256_set1_pd (1.0 / 6.0);
+    const __m256d limit = _mm256_set1_pd (largestRemainder), four = _mm256_set1_pd (4.0);
+    const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
+    __m256d n = _mm256_add_pd (_mm256_set1_pd (first), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0));
+    __m256d outside = _mm256_setzero_pd();
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        const __m256d x = _mm256_mul_pd (n, step);
+        const __m256d m = _mm256_mul_pd (n, turnCount);
+        const __m256d d = _mm256_sub_pd (_mm256_fnmadd_pd (m, high, x), _mm256_mul_pd (m, low));
+        const __m256d d2 = _mm256_mul_pd (d, d);
+        const __m256d sineShare = _mm256_mul_pd (_mm256_loadu_pd (s + k), _mm256_sub_pd (one, _mm256_mul_pd (half, d2)));
+        const __m256d cubic = _mm256_mul_pd (_mm256_mul_pd (d, d2), sixth);
+        const __m256d cosineShare = _mm256_mul_pd (_mm256_loadu_pd (c + k), _mm256_sub_pd (d, cubic));
+        _mm256_storeu_pd (out + k, _mm256_add_pd (sineShare, cosineShare));
+        // Too large, or not a number.
+        outside = _mm256_or_pd (outside, _mm256_cmp_pd (_mm256_and_pd (d, magnitude), limit, _CMP_NLE_UQ));
+        n = _mm256_add_pd (n, four);
+    }
+    bool near = _mm256_movemask_pd (outside) == 0;
+    for (; k < count; ++k)
+    {
+        double d;
+        nearValue (v, first + (double) k, s[k], c[k], out[k], d);
+        near = near && std::abs (d) <= largestRemainder;
+    }
+    return near;
+}
 #endif
 
 /** What the values next to zero crossings are worked out from: n = first + k x stride, whose
@@ -230,8 +267,11 @@ bool fillNear (const NearSteps& v, double first, const double* s, const double* 
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool widest = __builtin_cpu_supports ("avx512f");
     static const bool wide = __builtin_cpu_supports ("avx2");
+    static const bool fused = wide && __builtin_cpu_supports ("fma");
     if (widest)
         return fillNearWidest (v, first, s, c, out, count);
+    if (fused)
+        return fillNearWideFused (v, first, s, c, out, count);
     if (wide)
         return fillNearWide (v, first, s, c, out, count);
 #endif

@@ -195,6 +195,10 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
     shortStretches[48 + 2 * 7] = -2.5;
     longerStretches[48 + 5 * 9] = 2.4;
     longerStretches[48 + 5 * 12 - 1] = -2.5;
+    // On 256-bit registers the rough pass reads groups of eight neighbouring points, three groups
+    // at a time, then two, then one: the highest spike in the group left over after a three.
+    auto spikeInLastGroup = shortStretches;
+    spikeInLastGroup[48 + 24 + 5] = 2.7;
 
     struct Case { const char* name; std::vector<double> x; };
     const Case cases[] = { { "noise", noise },
@@ -209,6 +213,7 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
                            { "spike at the end", spikeAtEnd },
                            { "stretches of two points", shortStretches },
                            { "stretches of five points", longerStretches },
+                           { "spike in the last group of eight", spikeInLastGroup },
                            { "huge sine", cyclesSine (300, 1e25, 0.0213, 0.2) },
                            { "tiny sine", cyclesSine (300, 1e-25, 0.0213, 0.2) },
                            { "tone too small for float sums", cyclesSine (300, 1e-35, 0.0213, 0.2) } };
