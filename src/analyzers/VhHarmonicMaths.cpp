@@ -1225,26 +1225,22 @@ bool binSineInStreams (const double* sine, double* out, std::int64_t n, std::int
 }
 } // namespace
 
-VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
+namespace
+{
+/** out[i] = amplitude x sin(2 pi ((k i) mod n) / n) for i = 0 .. n - 1, from the table of n sines. */
+void fillBinSine (double amplitude, int toneBin, std::int64_t n, const double* sine, double* out)
 {
     const auto k = (std::int64_t) toneBin;
-    const auto n = (std::int64_t) std::max (1, fftSize);
-    const auto table = unitSineTable ((int) n);
-    auto period = periodStorage ((size_t) n);
-    // Through plain pointers: stores into the period through push_back made the compiler read the
-    // table's and the period's bounds from memory again for every sample.
-    const double* sine = table->data();
-    double* out = period->data();
     const auto step = k % n;
     if ((n & (n - 1)) == 0)
     {
         // A table of up to 128 KB stays in the caches, where the streams cost more than they save.
         if (n >= 32768 && step % 2 == 1 && binSineInStreams (sine, out, n, step, amplitude))
-            return { std::move (period) };
+            return;
         // (k i) mod n of a power of two by a mask: every sample's phase stands on its own.
         for (std::int64_t i = 0; i < n; ++i)
             out[i] = amplitude * sine[(step * i) & (n - 1)];
-        return { std::move (period) };
+        return;
     }
     // (k i) mod n, stepped by k mod n rather than divided out for every sample.
     std::int64_t phase = 0;
@@ -1254,5 +1250,33 @@ VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
         phase += step;
         phase = phase >= n ? phase - n : phase;
     }
+}
+} // namespace
+
+VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
+{
+    const auto n = (std::int64_t) std::max (1, fftSize);
+    const auto table = unitSineTable ((int) n);
+    auto period = periodStorage ((size_t) n);
+    // Through plain pointers: stores into the period through push_back made the compiler read the
+    // table's and the period's bounds from memory again for every sample.
+    fillBinSine (amplitude, toneBin, n, table->data(), period->data());
     return { std::move (period) };
+}
+
+VhPeriodicSamples makeTwoBinSines (double firstAmplitude, int firstBin, double secondAmplitude, int secondBin, int fftSize)
+{
+    const auto n = (std::int64_t) std::max (1, fftSize);
+    const auto table = unitSineTable ((int) n);
+    // The first tone's period takes the sum in place: no third period is written (a fresh process
+    // maps every new one page by page).
+    auto sum = periodStorage ((size_t) n);
+    fillBinSine (firstAmplitude, firstBin, n, table->data(), sum->data());
+    const auto second = periodStorage ((size_t) n);
+    fillBinSine (secondAmplitude, secondBin, n, table->data(), second->data());
+    double* out = sum->data();
+    const double* add = second->data();
+    for (std::int64_t i = 0; i < n; ++i)
+        out[i] += add[i];
+    return { std::move (sum) };
 }
