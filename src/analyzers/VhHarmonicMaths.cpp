@@ -1233,6 +1233,14 @@ std::shared_ptr<std::vector<double>> periodStorage (std::size_t size)
     return made;
 }
 
+/** The sample `value` into `to`: in place of what it held, or added to it (the sample held plus the
+    value, rounded once) when `adding`. */
+template <bool adding>
+inline void place (double& to, double value)
+{
+    to = adding ? to + value : value;
+}
+
 /** out[i] = amplitude x sine[(k i) mod n] for i = 0 .. n - 1, n a power of two and k odd, in an
     order that reads each line of the table about once instead of once per sample: in sample order,
     each sample reads another line, k entries on, of a table the render has pushed out of the
@@ -1243,7 +1251,8 @@ std::shared_ptr<std::vector<double>> periodStorage (std::size_t size)
     the largest part of the period. The values and the samples they go to are those of the plain
     order. Returns false, having written nothing, where no count lets the streams run together
     for half the period (k next to a small fraction of n, whose plain order reads the table
-    nearly in a row). */
+    nearly in a row). Each sample is placed as `adding` says. */
+template <bool adding>
 bool binSineInStreams (const double* sine, double* out, std::int64_t n, std::int64_t k, double amplitude)
 {
     constexpr int most = 64, fewest = 8; // streams
@@ -1312,41 +1321,62 @@ bool binSineInStreams (const double* sine, double* out, std::int64_t n, std::int
             double* samples = out + start;
             const std::int64_t to = std::min (length, next);
             for (std::int64_t s = from; s < to; ++s)
-                samples[s] = amplitude * sine[(entry + k * s) & mask];
+                place<adding> (samples[s], amplitude * sine[(entry + k * s) & mask]);
         }
     }
     return true;
 }
 } // namespace
 
-VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
+namespace
+{
+/** out[i] = amplitude x sin(2 pi ((k i) mod n) / n) for i = 0 .. n - 1, from the table of n sines,
+    placed as `adding` says. */
+template <bool adding>
+void fillBinSine (double amplitude, int toneBin, std::int64_t n, const double* sine, double* out)
 {
     const auto k = (std::int64_t) toneBin;
-    const auto n = (std::int64_t) std::max (1, fftSize);
-    const auto table = unitSineTable ((int) n);
-    auto period = periodStorage ((size_t) n);
-    // Through plain pointers: stores into the period through push_back made the compiler read the
-    // table's and the period's bounds from memory again for every sample.
-    const double* sine = table->data();
-    double* out = period->data();
     const auto step = k % n;
     if ((n & (n - 1)) == 0)
     {
         // A table of up to 128 KB stays in the caches, where the streams cost more than they save.
-        if (n >= 32768 && step % 2 == 1 && binSineInStreams (sine, out, n, step, amplitude))
-            return { std::move (period) };
+        if (n >= 32768 && step % 2 == 1 && binSineInStreams<adding> (sine, out, n, step, amplitude))
+            return;
         // (k i) mod n of a power of two by a mask: every sample's phase stands on its own.
         for (std::int64_t i = 0; i < n; ++i)
-            out[i] = amplitude * sine[(step * i) & (n - 1)];
-        return { std::move (period) };
+            place<adding> (out[i], amplitude * sine[(step * i) & (n - 1)]);
+        return;
     }
     // (k i) mod n, stepped by k mod n rather than divided out for every sample.
     std::int64_t phase = 0;
     for (std::int64_t i = 0; i < n; ++i)
     {
-        out[i] = amplitude * sine[phase];
+        place<adding> (out[i], amplitude * sine[phase]);
         phase += step;
         phase = phase >= n ? phase - n : phase;
     }
+}
+} // namespace
+
+VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
+{
+    const auto n = (std::int64_t) std::max (1, fftSize);
+    const auto table = unitSineTable ((int) n);
+    auto period = periodStorage ((size_t) n);
+    // Through plain pointers: stores into the period through push_back made the compiler read the
+    // table's and the period's bounds from memory again for every sample.
+    fillBinSine<false> (amplitude, toneBin, n, table->data(), period->data());
     return { std::move (period) };
+}
+
+VhPeriodicSamples makeTwoBinSines (double firstAmplitude, int firstBin, double secondAmplitude, int secondBin, int fftSize)
+{
+    const auto n = (std::int64_t) std::max (1, fftSize);
+    const auto table = unitSineTable ((int) n);
+    // The second tone is added to the first's samples where they lie: no other period is written
+    // (a fresh process maps every new one page by page).
+    auto sum = periodStorage ((size_t) n);
+    fillBinSine<false> (firstAmplitude, firstBin, n, table->data(), sum->data());
+    fillBinSine<true> (secondAmplitude, secondBin, n, table->data(), sum->data());
+    return { std::move (sum) };
 }

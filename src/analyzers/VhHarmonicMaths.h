@@ -214,3 +214,6 @@ double truePeakOversampled (std::span<const double> samples);
 /** The stimulus: sample n = amplitude x sin(2 pi ((k n) mod N) / N) in integer phase arithmetic,
     so the phase repeats exactly every N samples however long the render runs. */
 VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize);
+
+/** Two such tones of one period, added sample by sample (the first's sample plus the second's). */
+VhPeriodicSamples makeTwoBinSines (double firstAmplitude, int firstBin, double secondAmplitude, int secondBin, int fftSize);

@@ -63,14 +63,7 @@ VhPeriodicSamples twoTonePeriod (const VhImdTones& tones, int fftSize)
         return made;
 
     // Both tones repeat every fftSize samples, and so does their sum.
-    const auto first = makeBinSine (tones.a1, tones.k1, fftSize);
-    const auto second = makeBinSine (tones.a2, tones.k2, fftSize);
-    const auto& firstPeriod = *first.period;
-    const auto& secondPeriod = *second.period;
-    auto sum = std::make_shared<std::vector<double>> (firstPeriod.size());
-    for (size_t i = 0; i < sum->size(); ++i)
-        (*sum)[i] = firstPeriod[i] + secondPeriod[i];
-    made = { std::move (sum) };
+    made = makeTwoBinSines (tones.a1, tones.k1, tones.a2, tones.k2, fftSize);
     madeFor = key;
     return made;
 }

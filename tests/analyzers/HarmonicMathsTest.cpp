@@ -488,6 +488,38 @@ TEST (HarmonicMaths, BinSineSampleIsTheSineOfItsPhaseRemainder)
     }
 }
 
+TEST (HarmonicMaths, TwoBinSinesAreEachSampleOfTheFirstPlusTheSecond)
+{
+    // The sum of two tones is the first tone's sample plus the second's, to the bit, whichever way
+    // each tone is written (stream by stream, in sample order, not a power of two), for silent,
+    // tiny and huge amplitudes; a pair made while earlier pairs are still held keeps its own.
+    struct Case { double a1; int k1; double a2; int k2; int length; };
+    const Case cases[] { { 0.4, 82, 0.1, 9557, 65536 },   { 0.25, 1365, 0.25, 13653, 65536 }, { 0.7, 1, 0.3, 65535, 65536 },
+                         { 0.5, 7, 0.5, 1733, 1000 },     { 0.0, 33, 1.0, 101, 4096 },         { 1e-300, 5, 1e300, 9, 4096 },
+                         { 1.0, 2048, 1.0, 0, 4096 },     { 0.6, 65536 + 427, 0.2, 27, 65536 } };
+    std::vector<VhPeriodicSamples> held;
+    for (const auto& c : cases)
+    {
+        const auto sum = makeTwoBinSines (c.a1, c.k1, c.a2, c.k2, c.length);
+        const auto first = makeBinSine (c.a1, c.k1, c.length);
+        const auto second = makeBinSine (c.a2, c.k2, c.length);
+        ASSERT_EQ (sum.period->size(), (size_t) c.length);
+        for (std::int64_t i = 0; i < c.length; ++i)
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (sum (i)), std::bit_cast<std::uint64_t> (first (i) + second (i)))
+                << "bins " << c.k1 << " and " << c.k2 << " of " << c.length << ", sample " << i;
+        held.push_back (sum);
+    }
+    for (size_t c = 0; c < held.size(); ++c)
+    {
+        const auto& expected = cases[c];
+        const auto first = makeBinSine (expected.a1, expected.k1, expected.length);
+        const auto second = makeBinSine (expected.a2, expected.k2, expected.length);
+        for (std::int64_t i = 0; i < expected.length; ++i)
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (held[c] (i)), std::bit_cast<std::uint64_t> (first (i) + second (i)))
+                << "held pair " << c << ", sample " << i;
+    }
+}
+
 TEST (HarmonicMaths, AHarmonicCountsWhenItStandsTwelveDbAboveTheNoiseAroundIt)
 {
     // A flat noise of 1.0 in every bin and a tone on bin 101 of 4097: harmonics 2 .. 40 lie
