@@ -1,5 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhTabViews.h"
+
 void VhMainComponent::contentChanged()
 {
     handOutContent();
@@ -72,8 +74,9 @@ void VhMainComponent::handOutContent()
     facts.shootoutShown = shootoutShown;
     facts.loadedSlots = slotManager->loadedSlotCount();
     facts.anySlotIsInstrument = slotRecords->anySlotIsInstrument();
-    facts.materialSignal = tab<VhYourAudioTab>().materialSignal();
-    facts.materialView = tab<VhYourAudioTab>().materialView();
+    const auto modes = tabModes (tabViews);
+    facts.materialSignal = modes.audioSignal;
+    facts.materialView = modes.audioView;
     navigationShows.rows = buildTabRows (facts);
     navigation->setContent (std::move (navigationShows));
 

@@ -1,6 +1,9 @@
 #include "mainwindow/VhMainComponent.h"
 
+#include "mainwindow/VhTabViews.h"
+
 VhHelpEntry VhMainComponent::chipHelp (const juce::String& chip) const
 {
-    return chipHelpFor (chip, { .tab = currentTab, .materialView = tab<VhYourAudioTab>().materialView(), .distortionKind = tab<VhDistortionTab>().kind() });
+    const auto modes = tabModes (tabViews);
+    return chipHelpFor (chip, { .tab = currentTab, .materialView = modes.audioView, .distortionKind = modes.distortionKind });
 }

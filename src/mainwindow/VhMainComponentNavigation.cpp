@@ -17,7 +17,7 @@ void VhMainComponent::wireNavigation()
     navigation->clickPassesOverlays = clickPassesOverlays;
     navigation->onHoverTip = offerTip;
     navigation->onTabChosen = [this] (VhTab tab) { selectTab (tab); };
-    navigation->onViewChosen = [this] (VhYourAudioTab::View view) { tab<VhYourAudioTab>().setView (view); };
+    navigation->onViewChosen = [this] (VhAudioView view) { shownTab().chooseAudioView (view); };
     navigation->onOverviewChosen = [this] {
         overviewShown = true;
         shootoutShown = false;

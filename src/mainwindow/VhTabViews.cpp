@@ -34,3 +34,11 @@ std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViews (VhMainComponent
              std::make_unique<VhHonestyTab> (window), std::make_unique<VhStressTab> (window),
              std::make_unique<VhSoftwareTab> (window), std::make_unique<VhYourAudioTab> (window) };
 }
+
+VhTabModes tabModes (const std::array<std::unique_ptr<VhTabView>, vhTabCount>& tabs)
+{
+    VhTabModes modes;
+    for (const auto& tab : tabs)
+        tab->addModes (modes);
+    return modes;
+}

@@ -9,3 +9,6 @@ class VhMainComponent;
 
 /** One tab object of each kind for the window, in tab order. */
 std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViews (VhMainComponent& window);
+
+/** The modes every tab fills in, shown or not. */
+VhTabModes tabModes (const std::array<std::unique_ptr<VhTabView>, vhTabCount>& tabs);

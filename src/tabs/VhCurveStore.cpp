@@ -81,7 +81,7 @@ VhChartTrace VhCurveStore::makeStoredTrace (const VhChartTrace& source, const ju
 bool VhCurveStore::storeTraces (bool measured)
 {
     auto& tab = window.shownTab();
-    auto& sets = tab.storedCurves();
+    auto sets = tab.storedCurves();
 
     VhStoredCurveSet set;
     set.label = measured ? juce::String ("MEASURED") : "STORED " + juce::String (tab.nextStoredCurveNumber());
@@ -97,6 +97,7 @@ bool VhCurveStore::storeTraces (bool measured)
         sets.erase (std::remove_if (sets.begin(), sets.end(), [] (const VhStoredCurveSet& s) { return s.measured; }),
                     sets.end());
     sets.push_back (std::move (set));
+    tab.setStoredCurves (std::move (sets));
     window.redraw();
     return true;
 }
@@ -119,7 +120,7 @@ void VhCurveStore::storeMeasuredTraces()
 void VhCurveStore::showMenu (juce::Rectangle<int> storeButton)
 {
     auto& tab = window.shownTab();
-    const auto& sets = tab.storedCurves();
+    const auto sets = tab.storedCurves();
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("STORED CURVES - this tab");
@@ -164,7 +165,7 @@ void VhCurveStore::applyMenuChoice (VhTabView& tab, int id)
 {
     using Action = VhStoredCurveMenuId::Action;
     const auto choice = VhStoredCurveMenuId::fromCode (id);
-    auto& sets = tab.storedCurves();
+    auto sets = tab.storedCurves();
 
     if (choice.action == Action::none)
         return;
@@ -199,6 +200,7 @@ void VhCurveStore::applyMenuChoice (VhTabView& tab, int id)
         else
             return;
     }
+    tab.setStoredCurves (std::move (sets));
     window.redraw();
 }
 
@@ -226,9 +228,10 @@ void VhCurveStore::askForName (VhTabView& tab, int index)
 void VhCurveStore::renameSet (VhTabView& tab, int set, const juce::String& name)
 {
     const auto trimmed = name.trim();
-    auto& sets = tab.storedCurves();
+    auto sets = tab.storedCurves();
     if (trimmed.isEmpty() || set < 0 || set >= (int) sets.size())
         return;
     sets[(size_t) set].label = trimmed;
+    tab.setStoredCurves (std::move (sets));
     window.redraw();
 }

@@ -16,18 +16,18 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 
     component->setCurrentTab (VhTab::yourAudio);
-    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
+    component->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::pitch);
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::singleTone);
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear the renders");
-    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::beforeAfter;
+    component->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::beforeAfter);
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Hear your file through it");
 
     component->setCurrentTab (VhTab::distortion);
-    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
+    component->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::pitch);
     EXPECT_EQ (component->chipHelp ("LISTEN").heading, "Audition the comparison");
     EXPECT_EQ (component->chipHelp ("MODE").heading, "Measurement type");
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("'Spectrum' overlays"));
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::exponentialSweep;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::exponentialSweep);
     EXPECT_TRUE (component->chipHelp ("VIEW").explanation.startsWith ("One fast sweep"));
 
     component->setCurrentTab (VhTab::frequency);
@@ -52,7 +52,7 @@ TEST (MainComponentHelp, WaveformsViewHelpExplainsEachViewItsChipShows)
     };
     for (const auto view : { VhWaveformTab::View::time, VhWaveformTab::View::waveshaper })
     {
-        component->tab<VhWaveformTab>().waveView() = view;
+        component->tab<VhWaveformTab>().setWaveView (view);
         const auto value = viewChipValue();
         ASSERT_TRUE (value.isNotEmpty()) << (int) view;
         const auto help = component->chipHelp ("VIEW");

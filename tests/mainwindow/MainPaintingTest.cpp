@@ -6,6 +6,7 @@
 #include "mainwindow/VhChipStrip.h"
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhTrackedText.h"
+#include "support/Appended.h"
 #include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
 #include "support/CaptureStdout.h"
@@ -82,7 +83,7 @@ struct MainPainting : ::testing::Test
         VhCurveResult result;
         result.slot = 0;
         result.pluginName = "Keldara Test Effect";
-        component->tab<VhFrequencyTab>().curveResults().push_back (result);
+        component->tab<VhFrequencyTab>().takeMeasured (testsupport::appended (component->tab<VhFrequencyTab>().curveResults(), result));
         component->contentChanged();
     }
 };
