@@ -168,8 +168,9 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
 
     // A gain of g is 20 log10 g at every frequency and adds no harmonics: graded good.
     EXPECT_NEAR (gainAt1k (0), -6.0, 0.05);
+    const auto tones = main->tab<VhDistortionTab>().harmonicsResults();
     const VhHarmonicsResult* tone = nullptr;
-    for (const auto& r : main->tab<VhDistortionTab>().harmonicsResults())
+    for (const auto& r : tones)
         if (r.slot == 0)
             tone = &r;
     ASSERT_NE (tone, nullptr);
