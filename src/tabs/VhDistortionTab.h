@@ -85,7 +85,6 @@ public:
     void setHarmonicsParams (const VhHarmonicsAnalyzer::Params& params) { toneSettings = params; }
     /** The 2-D map's sweep. */
     const VhSweepParams sweepParams() const { return mapSettings; }
-    void setSweepParams (const VhSweepParams& params) { mapSettings = params; }
     /** "m.harm.mode". */
     Kind kind() const noexcept { return shownKind; }
     void setKind (Kind shown) noexcept { shownKind = shown; }
@@ -99,7 +98,6 @@ public:
     bool essKernelView() const noexcept { return sweepKernels; }
     void setEssKernelView (bool kernels) noexcept { sweepKernels = kernels; }
     bool essScaleAtLevel() const noexcept { return kernelsAtLevel; }
-    void setEssScaleAtLevel (bool atLevel) noexcept { kernelsAtLevel = atLevel; }
 
     /** The current single-tone results: the last measured ones, or live ones once they have arrived. */
     const std::vector<VhHarmonicsResult> harmonicsResults() const { return tones; }
