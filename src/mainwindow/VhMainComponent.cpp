@@ -280,7 +280,7 @@ VhMainComponent::~VhMainComponent()
 
     for (auto& view : tabViews)
     {
-        view->storedCurves().clear();
+        view->clearStoredCurves();
         view->clearResults();
     }
 

@@ -118,7 +118,7 @@ public:
     void selectTab (VhTab tab);
     /** The object of the shown tab (currentTab), which answers for its views. */
     VhTabView& shownTab() const { return *tabViews[(size_t) vhTabIndex (state->currentTab())]; }
-    /** The object of one tab, by its class: tab<VhFrequencyTab>(). */
+    /** The object of one tab, by its class. */
     template <typename Tab>
     Tab& tab() const
     {

@@ -1,6 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhEmptyStateTexts.h"
+#include "mainwindow/VhTabViews.h"
 
 namespace
 {
@@ -112,8 +113,9 @@ void VhMainComponent::handOutContent()
     facts.shootoutShown = state->isShootoutShown();
     facts.loadedSlots = slotManager->loadedSlotCount();
     facts.anySlotIsInstrument = slotRecords->anySlotIsInstrument();
-    facts.materialSignal = tab<VhYourAudioTab>().materialSignal();
-    facts.materialView = tab<VhYourAudioTab>().materialView();
+    const auto modes = tabModes (tabViews);
+    facts.materialSignal = modes.audioSignal;
+    facts.materialView = modes.audioView;
     navigationShows.rows = buildTabRows (facts);
     navigation->setContent (std::move (navigationShows));
 

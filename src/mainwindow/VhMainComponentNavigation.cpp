@@ -1,6 +1,7 @@
 #include "mainwindow/VhMainComponent.h"
 
 #include "mainwindow/VhExportMenuKey.h"
+#include "mainwindow/VhTabViews.h"
 #include "uikit/ZuPopup.h"
 
 void VhMainComponent::wireNavigation()
@@ -20,7 +21,7 @@ void VhMainComponent::wireNavigation()
     navigation->clickPassesOverlays = clickPassesOverlays;
     navigation->onHoverTip = offerTip;
     navigation->onTabChosen = [this] (VhTab tab) { selectTab (tab); };
-    navigation->onViewChosen = [this] (VhYourAudioTab::View view) { tab<VhYourAudioTab>().setView (view); };
+    navigation->onViewChosen = [this] (VhAudioView view) { shownTab().chooseAudioView (view); };
     navigation->onOverviewChosen = [this] {
         state->showPages (true, false);
         closeExplanation();
@@ -54,9 +55,8 @@ void VhMainComponent::wireNavigation()
     chipLinks.setHeatRangeDb = [this] (double range) { state->setHeatRangeDb (range); };
     chipLinks.snapAxes = [this] { state->setAxisSnap (true); };
     chipLinks.helpContext = [this] {
-        return VhChipHelpContext { .tab = state->currentTab(),
-                                   .materialView = tab<VhYourAudioTab>().materialView(),
-                                   .distortionKind = tab<VhDistortionTab>().kind() };
+        const auto modes = tabModes (tabViews);
+        return VhChipHelpContext { .tab = state->currentTab(), .materialView = modes.audioView, .distortionKind = modes.distortionKind };
     };
     chipLinks.rebuildChart = [this] { rebuildChart(); };
     chipLinks.handOutContent = [this] { handOutContent(); };

@@ -35,7 +35,7 @@ public:
     std::function<void (VhTab)> onTabChosen;
     /** The OVERVIEW entry, clicked while neither page is shown. */
     std::function<void()> onOverviewChosen;
-    std::function<void (VhYourAudioTab::View)> onViewChosen;
+    std::function<void (VhAudioView)> onViewChosen;
     /** The SHOOTOUT row, clicked while the shootout page is not shown. */
     std::function<void()> onShootoutChosen;
     /** The hovered row's tip; no tip id and no pointer when nothing is hovered any more. */

@@ -53,9 +53,9 @@ void addYourAudioRows (const VhTabRowFacts& facts, std::vector<VhTabRow>& rows)
     {
         const char* title;
         const char* hint;
-        VhYourAudioTab::View view;
+        VhAudioView view;
     };
-    using View = VhYourAudioTab::View;
+    using View = VhAudioView;
     static const ViewRow views[] = {
         { "BEFORE / AFTER", "your audio and the processed one, each in its own lane", View::beforeAfter },
         { "OVERLAID", "both on one axis - compare their height directly", View::overlaid },
@@ -70,7 +70,7 @@ void addYourAudioRows (const VhTabRowFacts& facts, std::vector<VhTabRow>& rows)
         row.title = entry.title;
         row.hint = entry.hint;
         row.view = entry.view;
-        if (facts.materialSignal != VhYourAudioTab::Signal::yourFile && entry.view != View::spectrum)
+        if (facts.materialSignal != VhAudioSignal::yourFile && entry.view != View::spectrum)
             row.disabledReason = "this view needs your own file - INPUT is " + sourceName ((int) facts.materialSignal);
         row.active = facts.materialView == entry.view && ! row.isDisabled();
         rows.push_back (row);

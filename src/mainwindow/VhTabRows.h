@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "charts/VhTabs.h"
-#include "tabs/VhYourAudioTab.h"
+#include "charts/VhTabModes.h"
 
 #include <array>
 #include <optional>
@@ -29,7 +29,7 @@ struct VhTabRow
     juce::String disabledReason; // empty when usable; else shown instead of the hint, and no click
     bool active = false;
     std::optional<VhTab> tab;    // the measuring tab it selects
-    std::optional<VhYourAudioTab::View> view; // the YOUR AUDIO view it shows
+    std::optional<VhAudioView> view; // the YOUR AUDIO view it shows
     bool shootout = false;
 
     bool isDisabled() const { return disabledReason.isNotEmpty(); }
@@ -43,8 +43,8 @@ struct VhTabRowFacts
     bool shootoutShown = false;
     int loadedSlots = 0;
     bool anySlotIsInstrument = false;
-    VhYourAudioTab::Signal materialSignal = VhYourAudioTab::Signal::yourFile;
-    VhYourAudioTab::View materialView = VhYourAudioTab::View::beforeAfter;
+    VhAudioSignal materialSignal = VhAudioSignal::yourFile;
+    VhAudioView materialView = VhAudioView::beforeAfter;
 };
 
 /** The rows of the tab strip for the shown group, left to right. */

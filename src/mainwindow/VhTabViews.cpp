@@ -33,3 +33,11 @@ std::array<std::unique_ptr<VhTabView>, vhTabCount> makeTabViews (VhTabContext& c
              std::make_unique<VhHonestyTab> (context), std::make_unique<VhStressTab> (context),
              std::make_unique<VhSoftwareTab> (context), std::make_unique<VhYourAudioTab> (context) };
 }
+
+VhTabModes tabModes (const std::array<std::unique_ptr<VhTabView>, vhTabCount>& tabs)
+{
+    VhTabModes modes;
+    for (const auto& tab : tabs)
+        tab->addModes (modes);
+    return modes;
+}

@@ -32,7 +32,7 @@ juce::String checkShotView (const juce::String& text)
 
 juce::String checkShotAudio (const juce::String& text)
 {
-    if (shotAudioSignal (text) != VhYourAudioTab::Signal::yourFile)
+    if (shotAudioSignal (text) != VhAudioSignal::yourFile)
         return {};
     return checkAudioFileOption (juce::File::getCurrentWorkingDirectory().getChildFile (text));
 }
@@ -129,9 +129,9 @@ bool resolveShotTab (const juce::String& text, const juce::StringArray& names, i
     return true;
 }
 
-std::optional<VhYourAudioTab::View> shotAudioView (const juce::String& text)
+std::optional<VhAudioView> shotAudioView (const juce::String& text)
 {
-    using View = VhYourAudioTab::View;
+    using View = VhAudioView;
     if (text.isEmpty())
         return std::nullopt;
     if (text.equalsIgnoreCase ("pitch"))
@@ -144,9 +144,9 @@ std::optional<VhYourAudioTab::View> shotAudioView (const juce::String& text)
     return static_cast<View> (juce::jmin (number, (int) View::spectrum));
 }
 
-VhYourAudioTab::Signal shotAudioSignal (const juce::String& text)
+VhAudioSignal shotAudioSignal (const juce::String& text)
 {
-    using Signal = VhYourAudioTab::Signal;
+    using Signal = VhAudioSignal;
     if (text.equalsIgnoreCase ("pink"))
         return Signal::pinkNoise;
     if (text.equalsIgnoreCase ("white"))

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "tabs/VhYourAudioTab.h"
+#include "charts/VhTabModes.h"
 
 #include <optional>
 
@@ -55,8 +55,8 @@ bool resolveShotTab (const juce::String& text, const juce::StringArray& names, i
 /** The YOUR AUDIO view a "--view" text names: none for an empty text or a negative number, the
     pitch view for "pitch", the spectrum view for a word beginning "reson" or "spec", else the view
     of the leading number (the saved "m.material.view" numbers), at most the spectrum view's 5. */
-std::optional<VhYourAudioTab::View> shotAudioView (const juce::String& text);
+std::optional<VhAudioView> shotAudioView (const juce::String& text);
 
 /** The test signal an "--audio" text names: pink noise for "pink", white noise for "white", the
     resonance test for "resonance" (any case); the user's file for anything else, which is a path. */
-VhYourAudioTab::Signal shotAudioSignal (const juce::String& text);
+VhAudioSignal shotAudioSignal (const juce::String& text);

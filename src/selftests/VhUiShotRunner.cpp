@@ -300,13 +300,13 @@ void VhUiShotRunner::applyAudio()
         main->selectTab (VhTab::yourAudio);
         main->tab<VhYourAudioTab>().setSignal (signal, false);
         if (view.has_value())
-            main->tab<VhYourAudioTab>().materialView() = *view;
+            main->tab<VhYourAudioTab>().setMaterialView (*view);
         main->rebuildChart();
         return;
     }
     auto& yourAudio = main->tab<VhYourAudioTab>();
     if (view.has_value())
-        yourAudio.materialView() = *view;
+        yourAudio.setMaterialView (*view);
     const auto path = juce::File::getCurrentWorkingDirectory().getChildFile (options.audio).getFullPathName();
     if (juce::File::isAbsolutePath (path))
         yourAudio.setFile (juce::File (path), false);

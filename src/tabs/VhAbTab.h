@@ -42,12 +42,11 @@ public:
     // -- The tab's state (message thread).
 
     /** The null test's settings; "m.null.file" is their file, which survives a reset. */
-    VhNullAnalyzer::Params& nullParams() noexcept { return nullSettings; }
-    const VhNullAnalyzer::Params& nullParams() const noexcept { return nullSettings; }
+    const VhNullAnalyzer::Params nullParams() const { return nullSettings; }
+    void setNullParams (const VhNullAnalyzer::Params& params) { nullSettings = params; }
 
     /** The current results: the last measured ones, or live ones once they have arrived. */
-    std::vector<VhNullResult>& nullResults() noexcept { return currentNulls; }
-    const std::vector<VhNullResult>& nullResults() const noexcept { return currentNulls; }
+    const std::vector<VhNullResult> nullResults() const { return currentNulls; }
 
     void restoreSettings (const juce::PropertiesFile& file) override;
     void saveSettings (juce::PropertiesFile& file) override;

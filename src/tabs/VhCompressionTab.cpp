@@ -81,8 +81,12 @@ void VhCompressionTab::syncLiveSettings()
 
 bool VhCompressionTab::pullLiveResults()
 {
-    return takeLive (host.liveAnalysisEngine().dynamicsResults(), currentDynamics, heldDynamics,
-                     dynamicsAreLive);
+    return takeLive (host.liveAnalysisEngine().dynamicsResults());
+}
+
+bool VhCompressionTab::takeLive (std::vector<VhDynamicsResult> records)
+{
+    return ::takeLive (std::move (records), currentDynamics, heldDynamics, dynamicsAreLive);
 }
 
 void VhCompressionTab::addChips (std::vector<VhChip>& chips)

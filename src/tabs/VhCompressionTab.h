@@ -44,6 +44,9 @@ public:
 
     /** Measured results take the place of the current ones, live ones included. */
     void takeMeasured (std::vector<VhDynamicsResult> records);
+    /** Live results take the place of the current ones; the measured ones are held aside the
+        first time. False when there were none. */
+    bool takeLive (std::vector<VhDynamicsResult> records);
     /** Writes the attack/release burst schedule of an A/R preset (1 classic, 2 fast, 3 slow, else auto). */
     void applyArPreset (int preset);
 
@@ -51,21 +54,19 @@ public:
 
     /** The transfer and attack and release settings; "m.dyn.settle", "m.dyn.autoBurst",
         "m.dyn.burst" and "m.dyn.sidechain" live in them. */
-    VhDynamicsAnalyzer::Params& dynamicsParams() noexcept { return testSettings; }
-    const VhDynamicsAnalyzer::Params& dynamicsParams() const noexcept { return testSettings; }
+    const VhDynamicsAnalyzer::Params dynamicsParams() const { return testSettings; }
+    void setDynamicsParams (const VhDynamicsAnalyzer::Params& params) { testSettings = params; }
     /** "m.dyn.scopeView". */
-    View& dynamicsView() noexcept { return view; }
     View dynamicsView() const noexcept { return view; }
+    /** Sets the view as it would be restored: no chip or live mode follows yet. */
+    void setDynamicsView (View shown) noexcept { view = shown; }
 
     /** The current results: the last measured ones, or live ones once they have arrived. */
-    std::vector<VhDynamicsResult>& dynamicsResults() noexcept { return currentDynamics; }
-    const std::vector<VhDynamicsResult>& dynamicsResults() const noexcept { return currentDynamics; }
+    const std::vector<VhDynamicsResult> dynamicsResults() const { return currentDynamics; }
     /** The current results are live ones. */
-    bool& dynamicsLive() noexcept { return dynamicsAreLive; }
     bool dynamicsLive() const noexcept { return dynamicsAreLive; }
     /** The measured results the live ones displaced. */
-    std::vector<VhDynamicsResult>& heldDynamicsResults() noexcept { return heldDynamics; }
-    const std::vector<VhDynamicsResult>& heldDynamicsResults() const noexcept { return heldDynamics; }
+    const std::vector<VhDynamicsResult> heldDynamicsResults() const { return heldDynamics; }
 
     void resetSettings() override;
     /** COMPRESSION opens on its transfer view. */

@@ -33,8 +33,7 @@ public:
     // -- The tab's state (message thread).
 
     /** The current results. */
-    std::vector<VhPerfResult>& perfResults() noexcept { return currentLoads; }
-    const std::vector<VhPerfResult>& perfResults() const noexcept { return currentLoads; }
+    const std::vector<VhPerfResult> perfResults() const { return currentLoads; }
 
 private:
     VhPerfAnalyzer::Params loadSettings;

@@ -92,7 +92,7 @@ bool VhCurveStore::storeTraces (bool measured)
 bool VhCurveStore::addSet (bool measured)
 {
     auto& tab = window.shownTab();
-    auto& sets = tab.storedCurves();
+    auto sets = tab.storedCurves();
 
     VhStoredCurveSet set;
     set.label = measured ? juce::String ("MEASURED") : "STORED " + juce::String (tab.nextStoredCurveNumber());
@@ -108,6 +108,7 @@ bool VhCurveStore::addSet (bool measured)
         sets.erase (std::remove_if (sets.begin(), sets.end(), [] (const VhStoredCurveSet& s) { return s.measured; }),
                     sets.end());
     sets.push_back (std::move (set));
+    tab.setStoredCurves (std::move (sets));
     return true;
 }
 
@@ -134,7 +135,7 @@ void VhCurveStore::storeMeasuredTraces()
 void VhCurveStore::showMenu (juce::Rectangle<int> storeButton)
 {
     auto& tab = window.shownTab();
-    const auto& sets = tab.storedCurves();
+    const auto sets = tab.storedCurves();
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("STORED CURVES - this tab");
@@ -179,7 +180,7 @@ void VhCurveStore::applyMenuChoice (VhTabView& tab, int id)
 {
     using Action = VhStoredCurveMenuId::Action;
     const auto choice = VhStoredCurveMenuId::fromCode (id);
-    auto& sets = tab.storedCurves();
+    auto sets = tab.storedCurves();
 
     if (choice.action == Action::none)
         return;
@@ -214,6 +215,7 @@ void VhCurveStore::applyMenuChoice (VhTabView& tab, int id)
         else
             return;
     }
+    tab.setStoredCurves (std::move (sets));
     window.redraw();
 }
 
@@ -241,9 +243,10 @@ void VhCurveStore::askForName (VhTabView& tab, int index)
 void VhCurveStore::renameSet (VhTabView& tab, int set, const juce::String& name)
 {
     const auto trimmed = name.trim();
-    auto& sets = tab.storedCurves();
+    auto sets = tab.storedCurves();
     if (trimmed.isEmpty() || set < 0 || set >= (int) sets.size())
         return;
     sets[(size_t) set].label = trimmed;
+    tab.setStoredCurves (std::move (sets));
     window.redraw();
 }

@@ -143,7 +143,7 @@ void nameOwnLevels (std::vector<VhSlotVerdict>& verdicts, const std::vector<Resu
 
 void VhDistortionTab::collectVerdicts (std::vector<VhSlotVerdict>& verdicts) const
 {
-    const auto chipLevel = harmonicsParams().levelDb;
+    const auto chipLevel = toneSettings.levelDb;
     if (shownKind == Kind::singleTone)
     {
         collectDistortionVerdicts (host, tones, verdicts);
@@ -216,7 +216,12 @@ void VhDistortionTab::syncLiveSettings()
 
 bool VhDistortionTab::pullLiveResults()
 {
-    return takeLive (host.liveAnalysisEngine().harmonicsResults(), tones, heldTones, tonesAreLive);
+    return takeLive (host.liveAnalysisEngine().harmonicsResults());
+}
+
+bool VhDistortionTab::takeLive (std::vector<VhHarmonicsResult> records)
+{
+    return ::takeLive (std::move (records), tones, heldTones, tonesAreLive);
 }
 
 void VhDistortionTab::addChips (std::vector<VhChip>& chips)

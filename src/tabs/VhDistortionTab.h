@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyzers/VhHarmonicsAnalyzer.h"
+#include "charts/VhTabModes.h"
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhImdResult.h"
 #include "signal/VhImpulseResult.h"
@@ -17,17 +18,7 @@ class VhDistortionTab final : public VhTabView
 public:
     static constexpr VhTab id = VhTab::distortion;
 
-    /** What the test plays; saved as "m.harm.mode", its number. */
-    enum class Kind
-    {
-        singleTone = 0,
-        thdAgainstFrequency = 1,
-        thdAgainstLevel = 2,
-        imdSmpte = 3,
-        imdCcif = 4,
-        exponentialSweep = 5,
-        map2d = 6
-    };
+    using Kind = VhDistortionKind;
 
     /** How the single tone's spectrum is drawn; saved as "m.harm.specView", its number. */
     enum class SpectrumView
@@ -66,6 +57,7 @@ public:
     void addMethodologyFacts (VhMethodologyInput& in) const override;
     bool offersLive() const override { return true; }
     const VhResultHead* shownSingleRun() const override;
+    void addModes (VhTabModes& modes) const override { modes.distortionKind = shownKind; }
 
     /** Measured results take the place of the current ones (the THD sweeps and intermodulation
         merge by kind, keeping the other kind's). */
@@ -74,6 +66,9 @@ public:
     void takeMeasured (std::vector<VhImdResult> records);
     void takeMeasured (std::vector<VhImpulseResult> records);
     void takeMeasured (std::vector<VhSweepResult> records);
+    /** Live results take the place of the current ones; the measured ones are held aside the
+        first time. False when there were none. */
+    bool takeLive (std::vector<VhHarmonicsResult> records);
 
     /** FREQ and LEVEL of the test tone, which WAVEFORM plays too; on DISTORTION they name the tone
         of the single-tone result on screen and are locked where the kind sweeps them. */
@@ -86,43 +81,34 @@ public:
     // -- The tab's state (message thread). The view fields are saved under "m.harm.*".
 
     /** The test tone, which WAVEFORM plays too; "m.harm.freq", "m.harm.level" and "m.harm.prec64". */
-    VhHarmonicsAnalyzer::Params& harmonicsParams() noexcept { return toneSettings; }
-    const VhHarmonicsAnalyzer::Params& harmonicsParams() const noexcept { return toneSettings; }
+    const VhHarmonicsAnalyzer::Params harmonicsParams() const { return toneSettings; }
+    void setHarmonicsParams (const VhHarmonicsAnalyzer::Params& params) { toneSettings = params; }
     /** The 2-D map's sweep. */
-    VhSweepParams& sweepParams() noexcept { return mapSettings; }
-    const VhSweepParams& sweepParams() const noexcept { return mapSettings; }
+    const VhSweepParams sweepParams() const { return mapSettings; }
     /** "m.harm.mode". */
-    Kind& kind() noexcept { return shownKind; }
     Kind kind() const noexcept { return shownKind; }
+    void setKind (Kind shown) noexcept { shownKind = shown; }
     /** "m.harm.specView". */
-    SpectrumView& spectrumView() noexcept { return spectrumDrawing; }
     SpectrumView spectrumView() const noexcept { return spectrumDrawing; }
+    void setSpectrumView (SpectrumView drawing) noexcept { spectrumDrawing = drawing; }
     /** "m.harm.thdView": the THD sweeps draw a line per harmonic. */
-    bool& harmThdView() noexcept { return harmonicLines; }
     bool harmThdView() const noexcept { return harmonicLines; }
+    void setHarmThdView (bool lines) noexcept { harmonicLines = lines; }
     /** The exponential sweep draws its kernels, scaled at the test level (neither saved). */
-    bool& essKernelView() noexcept { return sweepKernels; }
     bool essKernelView() const noexcept { return sweepKernels; }
-    bool& essScaleAtLevel() noexcept { return kernelsAtLevel; }
+    void setEssKernelView (bool kernels) noexcept { sweepKernels = kernels; }
     bool essScaleAtLevel() const noexcept { return kernelsAtLevel; }
 
     /** The current single-tone results: the last measured ones, or live ones once they have arrived. */
-    std::vector<VhHarmonicsResult>& harmonicsResults() noexcept { return tones; }
-    const std::vector<VhHarmonicsResult>& harmonicsResults() const noexcept { return tones; }
-    std::vector<VhThdSweepResult>& thdSweepResults() noexcept { return thdSweeps; }
-    const std::vector<VhThdSweepResult>& thdSweepResults() const noexcept { return thdSweeps; }
-    std::vector<VhImdResult>& imdResults() noexcept { return intermodulation; }
-    const std::vector<VhImdResult>& imdResults() const noexcept { return intermodulation; }
-    std::vector<VhImpulseResult>& essResults() noexcept { return sweeps; }
-    const std::vector<VhImpulseResult>& essResults() const noexcept { return sweeps; }
-    std::vector<VhSweepResult>& sweepResults() noexcept { return maps; }
-    const std::vector<VhSweepResult>& sweepResults() const noexcept { return maps; }
+    const std::vector<VhHarmonicsResult> harmonicsResults() const { return tones; }
+    const std::vector<VhThdSweepResult> thdSweepResults() const { return thdSweeps; }
+    const std::vector<VhImdResult> imdResults() const { return intermodulation; }
+    const std::vector<VhImpulseResult> essResults() const { return sweeps; }
+    const std::vector<VhSweepResult> sweepResults() const { return maps; }
     /** The current single-tone results are live ones. */
-    bool& harmonicsLive() noexcept { return tonesAreLive; }
     bool harmonicsLive() const noexcept { return tonesAreLive; }
     /** The measured single-tone results the live ones displaced. */
-    std::vector<VhHarmonicsResult>& heldHarmonicsResults() noexcept { return heldTones; }
-    const std::vector<VhHarmonicsResult>& heldHarmonicsResults() const noexcept { return heldTones; }
+    const std::vector<VhHarmonicsResult> heldHarmonicsResults() const { return heldTones; }
 
     void resetSettings() override;
 

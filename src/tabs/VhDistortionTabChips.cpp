@@ -41,7 +41,7 @@ void VhDistortionTab::addKindChips (std::vector<VhChip>& chips)
     const auto kind = shownKind;
     if (kind == Kind::singleTone)
     {
-        const auto shown = spectrumView();
+        const auto shown = spectrumDrawing;
         VhChip viewChip { "VIEW", shown == SpectrumView::spursOnly ? "spurs only" : shown == SpectrumView::mirrorAB ? "mirror A|B" : "spectrum" };
         viewChip.onClick = [this] {
             // The rows are the views in their saved order.
@@ -49,8 +49,8 @@ void VhDistortionTab::addKindChips (std::vector<VhChip>& chips)
                               { { 0, "SPECTRUM", "both slots overlaid, the cleaner floor on top" },
                                 { 0, "SPURS ONLY", "only the junk is left - a clean plugin shows an empty chart" },
                                 { 0, "MIRROR A|B", "A drawn up, B drawn down - they can never cover each other" } },
-                              (int) spectrumView(), [this] (int index) {
-                                  spectrumView() = static_cast<SpectrumView> (index);
+                              (int) spectrumDrawing, [this] (int index) {
+                                  spectrumDrawing = static_cast<SpectrumView> (index);
                                   host.afterChipChange (VhChipKit::followChart);
                               });
         };
@@ -58,12 +58,12 @@ void VhDistortionTab::addKindChips (std::vector<VhChip>& chips)
     }
     else if (VhDistortionTab::isThdSweep (kind))
     {
-        VhChip viewChip { "VIEW", harmThdView() ? "H2..H5" : "totals" };
+        VhChip viewChip { "VIEW", harmonicLines ? "H2..H5" : "totals" };
         viewChip.onClick = [this] {
             host.showChoicePicker ("WHAT THE DISTORTION LINE SHOWS",
                               { { 0, "TOTALS", "all the distortion as one line" }, { 0, "H2..H5", "each harmonic as its own line" } },
-                              harmThdView() ? 1 : 0, [this] (int index) {
-                                  harmThdView() = index == 1;
+                              harmonicLines ? 1 : 0, [this] (int index) {
+                                  harmonicLines = index == 1;
                                   host.afterChipChange (VhChipKit::followChart);
                               });
         };
@@ -71,36 +71,36 @@ void VhDistortionTab::addKindChips (std::vector<VhChip>& chips)
     }
     else if (kind == Kind::map2d)
     {
-        VhChip f1 { "F1", hertz (sweepParams().startHz) };
+        VhChip f1 { "F1", hertz (mapSettings.startHz) };
         f1.onClick = [this] {
             static constexpr double starts[] = { 10, 20, 50, 100, 1000 };
-            host.showPresetMenu ("WHERE THE SWEEP STARTS", "10 Hz covers the whole audible range", starts, 5, sweepParams().startHz,
+            host.showPresetMenu ("WHERE THE SWEEP STARTS", "10 Hz covers the whole audible range", starts, 5, mapSettings.startHz,
                             hertz, [this] (double v) {
-                                sweepParams().startHz = v;
+                                mapSettings.startHz = v;
                                 host.afterChipChange (0);
                             });
         };
         chips.push_back (std::move (f1));
 
         const auto endText = [] (double v) { return v <= 0.0 ? juce::String ("Nyquist") : hertz (v); };
-        VhChip f2 { "F2", endText (sweepParams().endHz) };
+        VhChip f2 { "F2", endText (mapSettings.endHz) };
         f2.onClick = [this, endText] {
             static constexpr double ends[] = { 0, 20000, 10000, 5000 };
-            host.showPresetMenu ("WHERE THE SWEEP ENDS", "Nyquist (half the sample rate) by default", ends, 4, sweepParams().endHz,
+            host.showPresetMenu ("WHERE THE SWEEP ENDS", "Nyquist (half the sample rate) by default", ends, 4, mapSettings.endHz,
                             endText, [this] (double v) {
-                                sweepParams().endHz = v;
+                                mapSettings.endHz = v;
                                 host.afterChipChange (0);
                             });
         };
         chips.push_back (std::move (f2));
 
-        VhChip sweep { "SWEEP", sweepParams().logarithmic ? "exp" : "lin" };
+        VhChip sweep { "SWEEP", mapSettings.logarithmic ? "exp" : "lin" };
         sweep.onClick = [this] {
             host.showChoicePicker ("HOW THE SWEEP MOVES",
                               { { 0, "EXP", "the same time for every octave" },
                                 { 0, "LIN", "the same time for every Hz - most of the run is up high" } },
-                              sweepParams().logarithmic ? 0 : 1, [this] (int index) {
-                                  sweepParams().logarithmic = index == 0;
+                              mapSettings.logarithmic ? 0 : 1, [this] (int index) {
+                                  mapSettings.logarithmic = index == 0;
                                   host.afterChipChange (0);
                               });
         };
@@ -110,27 +110,27 @@ void VhDistortionTab::addKindChips (std::vector<VhChip>& chips)
     }
     else if (kind == Kind::exponentialSweep)
     {
-        VhChip viewChip { "VIEW", essKernelView() ? "kernels G1..G5" : "harmonics" };
+        VhChip viewChip { "VIEW", sweepKernels ? "kernels G1..G5" : "harmonics" };
         viewChip.onClick = [this] {
             host.showChoicePicker ("WHAT THE SWEEP RESULT SHOWS",
                               { { 0, "HARMONICS", "each harmonic's level across the sweep" },
                                 { 0, "KERNELS G1..G5", "the filter behind each power of the input (Hammerstein model)" } },
-                              essKernelView() ? 1 : 0, [this] (int index) {
-                                  essKernelView() = index == 1;
+                              sweepKernels ? 1 : 0, [this] (int index) {
+                                  sweepKernels = index == 1;
                                   host.afterChipChange (VhChipKit::followPointer | VhChipKit::followChart);
                               });
         };
         chips.push_back (std::move (viewChip));
 
-        if (essKernelView())
+        if (sweepKernels)
         {
-            VhChip scale { "SCALE", essScaleAtLevel() ? "at level" : "absolute" };
+            VhChip scale { "SCALE", kernelsAtLevel ? "at level" : "absolute" };
             scale.onClick = [this] {
                 host.showChoicePicker ("HOW THE KERNELS ARE SCALED",
                                   { { 0, "ABSOLUTE", "each kernel on its own, whatever level was played" },
                                     { 0, "AT LEVEL", "what each power adds at the level that was played" } },
-                                  essScaleAtLevel() ? 1 : 0, [this] (int index) {
-                                      essScaleAtLevel() = index == 1;
+                                  kernelsAtLevel ? 1 : 0, [this] (int index) {
+                                      kernelsAtLevel = index == 1;
                                       host.afterChipChange (VhChipKit::followChart);
                                   });
             };
@@ -169,13 +169,13 @@ void VhDistortionTab::showKindPicker()
 
 VhChip VhDistortionTab::precisionChip()
 {
-    VhChip chip { "PRECISION", harmonicsParams().doublePrecision ? "64-bit" : "32-bit" };
+    VhChip chip { "PRECISION", toneSettings.doublePrecision ? "64-bit" : "32-bit" };
     chip.onClick = [this] {
         host.showChoicePicker ("WHICH AUDIO PATH MEASURE USES",
                           { { 0, "32-BIT", "the float path every host plays through - floor near -150 dB" },
                             { 0, "64-BIT", "the plugin's double path, if it has one - floor near -300 dB (LIVE stays 32-bit)" } },
-                          harmonicsParams().doublePrecision ? 1 : 0, [this] (int index) {
-                              harmonicsParams().doublePrecision = index == 1;
+                          toneSettings.doublePrecision ? 1 : 0, [this] (int index) {
+                              toneSettings.doublePrecision = index == 1;
                               host.afterChipChange (0);
                           });
     };
@@ -199,24 +199,24 @@ void VhDistortionTab::addToneChips (std::vector<VhChip>& chips, bool onThisTab)
     freq.onClick = [this] {
         static constexpr double frequencies[] = { 100, 500, 1000, 5000, 10000 };
         host.showPresetMenu ("WHICH PITCH THE TEST TONE HAS", "low tones show bass saturation, high ones show aliasing", frequencies, 5,
-                        harmonicsParams().frequency, [] (double v) { return ::toneFrequencyText (v); },
+                        toneSettings.frequency, [] (double v) { return ::toneFrequencyText (v); },
                         [this] (double v) {
-                            harmonicsParams().frequency = v;
+                            toneSettings.frequency = v;
                             host.afterChipChange (VhChipKit::followLive);
                         });
     };
     chips.push_back (std::move (freq));
 
     // The level the next MEASURE plays; a tone measured at another one names its own.
-    VhChip level { "LEVEL", formatDbfs (harmonicsParams().levelDb) };
+    VhChip level { "LEVEL", formatDbfs (toneSettings.levelDb) };
     if (onThisTab && kind == Kind::thdAgainstLevel)
         level.lockedText = "SWEPT";
     level.onClick = [this] {
         static constexpr double levels[] = { -24, -12, -6, 0 };
         host.showPresetMenu ("HOW LOUD THE TEST TONE PLAYS", "peak level going in - louder drives saturation harder", levels, 4,
-                        harmonicsParams().levelDb, [] (double v) { return formatDbfs (v); },
+                        toneSettings.levelDb, [] (double v) { return formatDbfs (v); },
                         [this] (double v) {
-                            harmonicsParams().levelDb = v;
+                            toneSettings.levelDb = v;
                             host.afterChipChange (VhChipKit::followLive);
                         });
     };

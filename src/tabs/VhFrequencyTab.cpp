@@ -141,7 +141,12 @@ void VhFrequencyTab::syncLiveSettings()
 
 bool VhFrequencyTab::pullLiveResults()
 {
-    return takeLive (host.liveAnalysisEngine().curveResults(), curves, heldCurves, curvesAreLive);
+    return takeLive (host.liveAnalysisEngine().curveResults());
+}
+
+bool VhFrequencyTab::takeLive (std::vector<VhCurveResult> records)
+{
+    return ::takeLive (std::move (records), curves, heldCurves, curvesAreLive);
 }
 
 bool VhFrequencyTab::startOverviewLive()

@@ -54,35 +54,34 @@ public:
     std::optional<double> paramSweepLevelDb() const override { return sweepSettings.levelDb; }
     void takeParamSweep (std::vector<VhCurveResult>&& records) override { takeMeasured (std::move (records)); }
     void takeMeasured (std::vector<VhDecayResult> records);
+    /** Live results take the place of the current ones; the measured ones are held aside the
+        first time. False when there were none. */
+    bool takeLive (std::vector<VhCurveResult> records);
 
     // -- The tab's state (message thread). The view fields are saved under "m.curve.*".
 
     /** The sweep settings; "m.curve.level" is their level. */
-    VhCurveAnalyzer::Params& curveParams() noexcept { return sweepSettings; }
-    const VhCurveAnalyzer::Params& curveParams() const noexcept { return sweepSettings; }
+    const VhCurveAnalyzer::Params curveParams() const { return sweepSettings; }
+    void setCurveParams (const VhCurveAnalyzer::Params& params) { sweepSettings = params; }
     /** "m.curve.view". */
-    View& curveView() noexcept { return view; }
     View curveView() const noexcept { return view; }
+    void setCurveView (View shown) noexcept { view = shown; }
     /** "m.curve.multi": the sweep runs at four levels. */
-    bool& curveMulti() noexcept { return multiLevel; }
     bool curveMulti() const noexcept { return multiLevel; }
+    void setCurveMulti (bool atFourLevels) noexcept { multiLevel = atFourLevels; }
     /** The decay view draws the waterfall (not saved). */
-    bool& decayWaterfall() noexcept { return waterfall; }
     bool decayWaterfall() const noexcept { return waterfall; }
+    void setDecayWaterfall (bool drawn) noexcept { waterfall = drawn; }
 
     /** The current curves: the last measured ones, or live ones once live curves have arrived. */
-    std::vector<VhCurveResult>& curveResults() noexcept { return curves; }
-    const std::vector<VhCurveResult>& curveResults() const noexcept { return curves; }
-    std::vector<VhDecayResult>& decayResults() noexcept { return decays; }
-    const std::vector<VhDecayResult>& decayResults() const noexcept { return decays; }
+    const std::vector<VhCurveResult> curveResults() const { return curves; }
+    const std::vector<VhDecayResult> decayResults() const { return decays; }
     /** The current curves are live ones. */
-    bool& curveLive() noexcept { return curvesAreLive; }
     bool curveLive() const noexcept { return curvesAreLive; }
     /** The measured curves the live ones displaced. */
-    std::vector<VhCurveResult>& heldCurveResults() noexcept { return heldCurves; }
-    const std::vector<VhCurveResult>& heldCurveResults() const noexcept { return heldCurves; }
+    const std::vector<VhCurveResult> heldCurveResults() const { return heldCurves; }
     /** The last measured curves, whether live ones are shown or not. */
-    const std::vector<VhCurveResult>& measuredCurveResults() const noexcept { return curvesAreLive ? heldCurves : curves; }
+    const std::vector<VhCurveResult> measuredCurveResults() const { return curvesAreLive ? heldCurves : curves; }
 
     void resetSettings() override;
 

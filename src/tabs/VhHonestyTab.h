@@ -33,11 +33,9 @@ public:
 
     // -- The tab's state (message thread).
 
-    VhChecksAnalyzer::Params& checksParams() noexcept { return checkSettings; }
-    const VhChecksAnalyzer::Params& checksParams() const noexcept { return checkSettings; }
+    const VhChecksAnalyzer::Params checksParams() const { return checkSettings; }
     /** The current results. */
-    std::vector<VhChecksResult>& checksResults() noexcept { return currentChecks; }
-    const std::vector<VhChecksResult>& checksResults() const noexcept { return currentChecks; }
+    const std::vector<VhChecksResult> checksResults() const { return currentChecks; }
 
 private:
     VhChecksAnalyzer::Params checkSettings;

@@ -2,11 +2,12 @@
 
 #include "analyzers/VhDistortionOnset.h"
 #include "core/VhPluginType.h"
+#include "signal/VhChecksResult.h"
+#include "signal/VhCurveResult.h"
+#include "signal/VhHarmonicsResult.h"
 #include "signal/VhNumberFormat.h"
 #include "signal/VhResultLists.h"
-#include "tabs/VhDistortionTab.h"
-#include "tabs/VhFrequencyTab.h"
-#include "tabs/VhHonestyTab.h"
+#include "signal/VhThdSweepResult.h"
 #include "tabs/VhYourAudioTab.h"
 #include "verdicts/VhCompressorVerdict.h"
 #include "verdicts/VhDecayVerdict.h"
@@ -60,11 +61,12 @@ std::vector<VhOverviewCard> VhPageJobs::overviewCards (int slot) const
     if (slot < 0 || slot > 1)
         return {};
     const auto& plan = window.typePlans()[(size_t) slot];
-    const auto* harmonics = findResultBySlot (tab<VhDistortionTab>().harmonicsResults(), slot);
-    const auto* curve = findResultBySlot (tab<VhFrequencyTab>().curveResults(), slot);
-    const auto* checks = findResultBySlot (tab<VhHonestyTab>().checksResults(), slot);
-    const auto* render = findResultBySlot (tab<VhYourAudioTab>().renderResults(), slot);
-    const auto& file = tab<VhYourAudioTab>().materialParams().file;
+    const auto lists = currentLists();
+    const auto* harmonics = findResultBySlot (*lists.harmonics, slot);
+    const auto* curve = findResultBySlot (*lists.curves, slot);
+    const auto* checks = findResultBySlot (*lists.checks, slot);
+    const auto* render = findResultBySlot (*lists.renders, slot);
+    const auto file = tab<VhYourAudioTab>().materialParams().file;
     const bool haveFile = file != juce::File() && file.existsAsFile();
     const bool yourFileIsInput = tab<VhYourAudioTab>().materialSignal() == VhYourAudioTab::Signal::yourFile;
 
@@ -119,7 +121,7 @@ std::vector<VhOverviewCard> VhPageJobs::overviewCards (int slot) const
                                                   : juce::String ("the distortion at that level"),
                                overviewCardCode (VhOverviewLink::singleTone), usable (harmonics) });
             bool swept = false;
-            for (const auto& sweep : tab<VhDistortionTab>().thdSweepResults())
+            for (const auto& sweep : *lists.thdSweeps)
                 swept = swept || (sweep.slot == slot && ! sweep.againstLevel);
             cards.push_back ({ "HIGH NOTES",
                                swept ? "swept - see where the junk starts" : "junk shows on high notes - sweep it", overviewCardCode (VhOverviewLink::thdAgainstFrequency),

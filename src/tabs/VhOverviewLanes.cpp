@@ -2,18 +2,18 @@
 
 #include "core/VhPluginType.h"
 #include "core/VhSlotManager.h"
+#include "signal/VhChecksResult.h"
+#include "signal/VhCurveResult.h"
+#include "signal/VhHarmonicsResult.h"
+#include "signal/VhMaterialResult.h"
+#include "signal/VhNullResult.h"
 #include "signal/VhResultLists.h"
-#include "tabs/VhAbTab.h"
-#include "tabs/VhDistortionTab.h"
-#include "tabs/VhFrequencyTab.h"
-#include "tabs/VhHonestyTab.h"
-#include "tabs/VhSoftwareTab.h"
-#include "tabs/VhStressTab.h"
+#include "signal/VhStressResult.h"
 #include "tabs/VhTestedAsSummary.h"
-#include "tabs/VhYourAudioTab.h"
 #include "verdicts/VhCheckupSummary.h"
 #include "verdicts/VhMeasuredAt.h"
 #include "verdicts/VhRenderVerdict.h"
+#include "verdicts/VhSoftwareResult.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +54,12 @@ VhOverviewLane VhPageJobs::overviewLane (int slotIndex) const
     lane.slot = slotIndex;
     lane.name = slot.getDisplayName();
 
-    const auto* harmonics = findResultBySlot (tab<VhDistortionTab>().harmonicsResults(), slotIndex);
-    const auto* curve = findResultBySlot (tab<VhFrequencyTab>().curveResults(), slotIndex);
-    const auto* checks = findResultBySlot (tab<VhHonestyTab>().checksResults(), slotIndex);
-    const auto* stress = findResultBySlot (tab<VhStressTab>().stressResults(), slotIndex);
-    const auto* software = findResultBySlot (tab<VhSoftwareTab>().softwareResults(), slotIndex);
+    const auto lists = currentLists();
+    const auto* harmonics = findResultBySlot (*lists.harmonics, slotIndex);
+    const auto* curve = findResultBySlot (*lists.curves, slotIndex);
+    const auto* checks = findResultBySlot (*lists.checks, slotIndex);
+    const auto* stress = findResultBySlot (*lists.stress, slotIndex);
+    const auto* software = findResultBySlot (*lists.software, slotIndex);
     const auto testType = context.slotTestType (slotIndex);
 
     if (harmonics == nullptr && curve == nullptr && checks == nullptr && stress == nullptr && software == nullptr
@@ -102,7 +103,7 @@ VhOverviewLane VhPageJobs::overviewLane (int slotIndex) const
             summary.sound = infoVerdict (notOnTones);
         if (summary.honesty.headline == notMeasured)
             summary.honesty = infoVerdict (notOnTones);
-        const auto* render = findResultBySlot (tab<VhYourAudioTab>().renderResults(), slotIndex);
+        const auto* render = findResultBySlot (*lists.renders, slotIndex);
         summary.overall = render != nullptr && render->error.isEmpty() && render->pitchRead
                               ? renderVerdict (*render)
                               : infoVerdict ("A tuner is judged on a voice - drop a vocal on the window");
@@ -196,7 +197,8 @@ VhOverviewContent VhPageJobs::overviewContent() const
     content.quickCheckup = lastCheckupQuick;
     if (slotHasPlugin (0) && slotHasPlugin (1) && ! window.anySlotIsInstrument())
     {
-        const auto* ab = tab<VhAbTab>().nullResults().empty() ? nullptr : &tab<VhAbTab>().nullResults().front();
+        const auto& nulls = *currentLists().nulls;
+        const auto* ab = nulls.empty() ? nullptr : &nulls.front();
         content.shootoutButton = true;
         content.shootoutReady = ab != nullptr && ab->error.isEmpty();
     }

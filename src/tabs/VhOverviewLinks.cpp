@@ -16,13 +16,13 @@ void VhPageJobs::openOverviewLink (VhOverviewLink link)
     switch (link)
     {
         case Link::singleTone:
-            tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
+            tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::singleTone);
             window.selectTab (VhTab::distortion);
             break;
         case Link::curve:
         case Link::curveAtLevels:
-            tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::magnitude;
-            tab<VhFrequencyTab>().curveMulti() = link == Link::curveAtLevels;
+            tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::magnitude);
+            tab<VhFrequencyTab>().setCurveMulti (link == Link::curveAtLevels);
             window.selectTab (VhTab::frequency);
             if (link == Link::curveAtLevels)
                 context.measureIfIdle();
@@ -36,10 +36,11 @@ void VhPageJobs::openOverviewLink (VhOverviewLink link)
                 break;
             }
             const bool spectrum = link == Link::spectrum;
-            tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
-            tab<VhYourAudioTab>().materialView() = spectrum ? AudioView::spectrum : AudioView::whatItAdded;
+            tab<VhYourAudioTab>().setMaterialSignal (VhYourAudioTab::Signal::yourFile);
+            tab<VhYourAudioTab>().setMaterialView (spectrum ? AudioView::spectrum : AudioView::whatItAdded);
             window.selectTab (VhTab::yourAudio);
-            const bool needsRender = tab<VhYourAudioTab>().renderResults().empty() || (spectrum && ! tab<VhYourAudioTab>().renderResults().front().hasSpectrum);
+            const auto& renders = *currentLists().renders;
+            const bool needsRender = renders.empty() || (spectrum && ! renders.front().hasSpectrum);
             if (needsRender)
                 context.measureIfIdle();
             else if (! window.isSelfTest()
@@ -50,45 +51,45 @@ void VhPageJobs::openOverviewLink (VhOverviewLink link)
             break;
         }
         case Link::yourAudio:
-            tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
-            tab<VhYourAudioTab>().materialView() = AudioView::beforeAfter;
+            tab<VhYourAudioTab>().setMaterialSignal (VhYourAudioTab::Signal::yourFile);
+            tab<VhYourAudioTab>().setMaterialView (AudioView::beforeAfter);
             window.selectTab (VhTab::yourAudio);
-            if (tab<VhYourAudioTab>().hasExistingFile() && tab<VhYourAudioTab>().renderResults().empty())
+            if (tab<VhYourAudioTab>().hasExistingFile() && currentLists().renders->empty())
                 context.measureIfIdle();
             break;
         case Link::decayWaterfall:
         case Link::decayTail:
-            tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
-            tab<VhFrequencyTab>().decayWaterfall() = link == Link::decayWaterfall;
+            tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::decay);
+            tab<VhFrequencyTab>().setDecayWaterfall (link == Link::decayWaterfall);
             window.selectTab (VhTab::frequency);
-            if (tab<VhFrequencyTab>().decayResults().empty())
+            if (currentLists().decays->empty())
                 context.measureIfIdle();
             break;
         case Link::thdAgainstFrequency:
         {
-            tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
+            tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::thdAgainstFrequency);
             window.selectTab (VhTab::distortion);
-            const bool haveSweep = std::any_of (tab<VhDistortionTab>().thdSweepResults().begin(), tab<VhDistortionTab>().thdSweepResults().end(),
-                                                [] (const VhThdSweepResult& r) { return ! r.againstLevel; });
+            const auto& sweeps = *currentLists().thdSweeps;
+            const bool haveSweep = std::any_of (sweeps.begin(), sweeps.end(), [] (const VhThdSweepResult& r) { return ! r.againstLevel; });
             if (! haveSweep)
                 context.measureIfIdle();
             break;
         }
         case Link::attackRelease:
         case Link::transferCurve:
-            tab<VhCompressionTab>().dynamicsView() = link == Link::attackRelease ? VhCompressionTab::View::attackRelease : VhCompressionTab::View::transfer;
+            tab<VhCompressionTab>().setDynamicsView (link == Link::attackRelease ? VhCompressionTab::View::attackRelease : VhCompressionTab::View::transfer);
             window.selectTab (VhTab::compression);
             break;
         case Link::phase:
-            tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::phase;
+            tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::phase);
             window.selectTab (VhTab::frequency);
             break;
         case Link::resonanceTest:
             window.selectTab (VhTab::yourAudio);
             break;
         case Link::pitch:
-            tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
-            tab<VhYourAudioTab>().materialView() = AudioView::pitch;
+            tab<VhYourAudioTab>().setMaterialSignal (VhYourAudioTab::Signal::yourFile);
+            tab<VhYourAudioTab>().setMaterialView (AudioView::pitch);
             window.selectTab (VhTab::yourAudio);
             break;
     }

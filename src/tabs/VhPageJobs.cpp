@@ -26,6 +26,14 @@ bool VhPageJobs::slotHasPlugin (int slot) const
     return s != nullptr && ! s->members().empty();
 }
 
+VhReportInput VhPageJobs::currentLists() const
+{
+    VhReportInput lists;
+    for (const auto& entry : vhTabTable())
+        window.tabView (entry.tab).addCurrentLists (lists);
+    return lists;
+}
+
 int VhPageJobs::checkupTypeOf (int slot) const
 {
     if (slot < 0 || slot > 1)
@@ -96,15 +104,9 @@ void VhPageJobs::finishCheckup (bool quick, VhJobRecords&& records)
             decays.push_back (plan.decay);
     }
     if (! dynamics.empty())
-    {
-        tab<VhCompressionTab>().dynamicsResults() = std::move (dynamics);
-        tab<VhCompressionTab>().dynamicsLive() = false;
-    }
+        tab<VhCompressionTab>().takeMeasured (std::move (dynamics));
     if (! decays.empty())
-        tab<VhFrequencyTab>().decayResults() = std::move (decays);
-
-    tab<VhFrequencyTab>().curveLive() = false;
-    tab<VhDistortionTab>().harmonicsLive() = false;
+        tab<VhFrequencyTab>().takeMeasured (std::move (decays));
     if (! quick)
         window.showPages (true, false);
     context.finishRun();

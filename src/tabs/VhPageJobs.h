@@ -7,6 +7,7 @@
 #include "tabs/VhShootoutContent.h"
 #include "tabs/VhTabContext.h"
 #include "tabs/VhTabView.h"
+#include "verdicts/VhReportRecords.h"
 
 #include <vector>
 
@@ -77,6 +78,9 @@ private:
     void finishShootout (VhJobRecords&& records);
     /** One loaded slot's lane: its verdict, its next step and its four questions. */
     VhOverviewLane overviewLane (int slot) const;
+    /** Every tab's current result lists, as the exports read them; each list stays the tab's own
+        until the tab changes it. */
+    VhReportInput currentLists() const;
 
     JUCE_DECLARE_NON_COPYABLE (VhPageJobs)
 };

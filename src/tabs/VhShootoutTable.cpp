@@ -2,13 +2,13 @@
 
 #include "core/VhSlotManager.h"
 #include "signal/VhAuditionEngine.h"
+#include "signal/VhChecksResult.h"
+#include "signal/VhCurveResult.h"
+#include "signal/VhHarmonicsResult.h"
 #include "signal/VhMeasurementFloors.h"
+#include "signal/VhNullResult.h"
 #include "signal/VhNumberFormat.h"
 #include "signal/VhResultLists.h"
-#include "tabs/VhAbTab.h"
-#include "tabs/VhDistortionTab.h"
-#include "tabs/VhFrequencyTab.h"
-#include "tabs/VhHonestyTab.h"
 #include "tabs/VhShootoutRows.h"
 
 #include <cmath>
@@ -88,7 +88,8 @@ std::vector<VhShootoutRow> shootoutRows (const std::vector<VhHarmonicsResult>& h
 
 bool VhPageJobs::hasShootoutResult() const
 {
-    return ! tab<VhAbTab>().nullResults().empty() && tab<VhAbTab>().nullResults().front().error.isEmpty();
+    const auto& nulls = *currentLists().nulls;
+    return ! nulls.empty() && nulls.front().error.isEmpty();
 }
 
 VhShootoutContent VhPageJobs::shootoutContent() const
@@ -99,9 +100,9 @@ VhShootoutContent VhPageJobs::shootoutContent() const
             content.names[(size_t) i] = context.pluginSlots().getSlot (i)->getDisplayName();
     content.jobRuns = context.measurementRunning();
     content.playing = context.auditionPlayer().isPlaying();
+    const auto lists = currentLists();
     if (hasShootoutResult())
-        content.ab = tab<VhAbTab>().nullResults().front();
-    content.rows = shootoutRows (tab<VhDistortionTab>().harmonicsResults(), tab<VhFrequencyTab>().curveResults(),
-                                 tab<VhHonestyTab>().checksResults(), content.names);
+        content.ab = lists.nulls->front();
+    content.rows = shootoutRows (*lists.harmonics, *lists.curves, *lists.checks, content.names);
     return content;
 }

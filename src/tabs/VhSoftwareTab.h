@@ -28,8 +28,7 @@ public:
     // -- The tab's state (message thread).
 
     /** The current results. */
-    std::vector<VhSoftwareResult>& softwareResults() noexcept { return currentTestRuns; }
-    const std::vector<VhSoftwareResult>& softwareResults() const noexcept { return currentTestRuns; }
+    const std::vector<VhSoftwareResult> softwareResults() const { return currentTestRuns; }
 
 private:
     std::vector<VhSoftwareResult> currentTestRuns;

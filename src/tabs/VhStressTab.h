@@ -30,11 +30,9 @@ public:
 
     // -- The tab's state (message thread).
 
-    VhStressAnalyzer::Params& stressParams() noexcept { return stressSettings; }
-    const VhStressAnalyzer::Params& stressParams() const noexcept { return stressSettings; }
+    const VhStressAnalyzer::Params stressParams() const { return stressSettings; }
     /** The current results. */
-    std::vector<VhStressResult>& stressResults() noexcept { return currentStressRuns; }
-    const std::vector<VhStressResult>& stressResults() const noexcept { return currentStressRuns; }
+    const std::vector<VhStressResult> stressResults() const { return currentStressRuns; }
 
 private:
     VhStressAnalyzer::Params stressSettings;

@@ -92,9 +92,9 @@ const TabHelpText* tabTextOf (VhTab tab)
 
 const HelpText& viewHelp (const VhChipHelpContext& view)
 {
-    if (view.tab == VhTab::distortion && view.distortionKind == VhDistortionTab::Kind::exponentialSweep)
+    if (view.tab == VhTab::distortion && view.distortionKind == VhDistortionKind::exponentialSweep)
         return viewExponentialSweep;
-    if (view.tab == VhTab::distortion && view.distortionKind == VhDistortionTab::Kind::singleTone)
+    if (view.tab == VhTab::distortion && view.distortionKind == VhDistortionKind::singleTone)
         return viewSingleTone;
     const auto* text = tabTextOf (view.tab);
     return text != nullptr && text->viewText != nullptr ? *text->viewText : viewDistortionTotals;
@@ -104,7 +104,7 @@ const HelpText& listenHelp (const VhChipHelpContext& view)
 {
     if (view.tab != VhTab::yourAudio)
         return listenComparison;
-    return view.materialView == VhYourAudioTab::View::pitch ? listenRenders : listenYourFile;
+    return view.materialView == VhAudioView::pitch ? listenRenders : listenYourFile;
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "charts/VhTabModes.h"
 #include "charts/VhTabs.h"
-#include "tabs/VhDistortionTab.h"
-#include "tabs/VhYourAudioTab.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,8 +19,8 @@ struct VhHelpEntry
 struct VhChipHelpContext
 {
     VhTab tab = VhTab::frequency;
-    VhYourAudioTab::View materialView = VhYourAudioTab::View::beforeAfter;
-    VhDistortionTab::Kind distortionKind = VhDistortionTab::Kind::singleTone;
+    VhAudioView materialView = VhAudioView::beforeAfter;
+    VhDistortionKind distortionKind = VhDistortionKind::singleTone;
 };
 
 /** The help of a chip whose meaning follows the tab and its view (LISTEN, MODE, VIEW); empty for

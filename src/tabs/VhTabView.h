@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/VhChartFeed.h"
+#include "charts/VhTabModes.h"
 #include "charts/VhTabs.h"
 #include "signal/VhPlaybackSet.h"
 #include "tabs/VhChip.h"
@@ -139,6 +140,10 @@ public:
     virtual std::optional<VhPlaybackSet> renderPlayback() const { return std::nullopt; }
     /** The length of the tab's longest render that holds audio, in seconds; 0 without any. */
     virtual double renderPlaybackSeconds() const { return 0.0; }
+    /** Fills in the tab's modes that the window reads while another tab may be shown. */
+    virtual void addModes (VhTabModes&) const {}
+    /** The tab strip's row of a YOUR AUDIO view was clicked while the tab is shown. */
+    virtual void chooseAudioView (VhAudioView) {}
 
     /** Reads the tab's saved settings ("m.*") from the settings file: the keys of savedKeys(). */
     virtual void restoreSettings (const juce::PropertiesFile& file) { restoreSavedKeys (savedKeys(), file); }
@@ -154,8 +159,9 @@ public:
     virtual bool takeDroppedAudioFile (const juce::File&) { return false; }
 
     /** The sets of traces the user stored on this tab's chart, in the order stored. */
-    std::vector<VhStoredCurveSet>& storedCurves() noexcept { return storedSets; }
-    const std::vector<VhStoredCurveSet>& storedCurves() const noexcept { return storedSets; }
+    const std::vector<VhStoredCurveSet> storedCurves() const { return storedSets; }
+    /** The stored sets change: the user stored, hid, recoloured, renamed or deleted some. */
+    void setStoredCurves (std::vector<VhStoredCurveSet> sets) { storedSets = std::move (sets); }
     /** Numbers a new "STORED n" set: one more than the last number given since the last clear. */
     int nextStoredCurveNumber() noexcept { return ++storedCurveCounter; }
     /** The last "STORED n" number given since the last clear, 0 for none. */

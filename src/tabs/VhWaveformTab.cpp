@@ -84,9 +84,10 @@ bool VhWaveformTab::pullLiveResults()
     const auto live = host.liveAnalysisEngine().scopeResults();
     if (live.empty())
         return false;
-    currentScopes.clear();
+    std::vector<VhWaveformResult> scopes;
     for (const auto& scope : live)
-        currentScopes.push_back (waveformOf (scope));
+        scopes.push_back (waveformOf (scope));
+    takeLive (std::move (scopes));
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
     bool startsLiveWhenChosen() const override { return true; }
     void syncLiveSettings() override;
     bool pullLiveResults() override;
+    /** The live scope's newest results take the place of the current ones. */
+    void takeLive (std::vector<VhWaveformResult> scopes) { currentScopes = std::move (scopes); }
     void addChips (std::vector<VhChip>& chips) override;
     bool hasSpeedChip() const override;
     bool hasMeasurement() const override { return false; }
@@ -56,19 +58,18 @@ public:
     // -- The tab's state (message thread); none of it is saved.
 
     /** The scope's test signal. */
-    Shape& waveShape() noexcept { return shape; }
     Shape waveShape() const noexcept { return shape; }
-    View& waveView() noexcept { return view; }
+    void setWaveShape (Shape played) noexcept { shape = played; }
     View waveView() const noexcept { return view; }
+    void setWaveView (View shown) noexcept { view = shown; }
     /** The wave the scope plays in the shown view. */
     Shape playedShape() const noexcept { return view == View::waveshaper ? Shape::sine : shape; }
     /** How far the scope shifts the output against the input, in samples. */
-    int& waveDelaySamples() noexcept { return delaySamples; }
     int waveDelaySamples() const noexcept { return delaySamples; }
+    void setWaveDelaySamples (int samples) noexcept { delaySamples = samples; }
 
     /** The results the live scope last gave. */
-    std::vector<VhWaveformResult>& waveformResults() noexcept { return currentScopes; }
-    const std::vector<VhWaveformResult>& waveformResults() const noexcept { return currentScopes; }
+    const std::vector<VhWaveformResult> waveformResults() const { return currentScopes; }
 
 private:
     /** WAVE, VIEW and DELAY. */

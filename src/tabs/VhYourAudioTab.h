@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyzers/VhMaterialRender.h"
+#include "charts/VhTabModes.h"
 #include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 #include "tabs/VhTabView.h"
@@ -14,26 +15,8 @@ class VhYourAudioTab final : public VhTabView
 public:
     static constexpr VhTab id = VhTab::yourAudio;
 
-    /** What the chart shows; saved as "m.material.view", its number. */
-    enum class View
-    {
-        beforeAfter = 0,
-        overlaid = 1,
-        whatItAdded = 2,
-        toneChange = 3,
-        pitch = 4,
-        spectrum = 5
-    };
-
-    /** What goes in: the user's file or a test input the program makes; saved as
-        "m.material.signal", its number, which is also the render's source number. */
-    enum class Signal
-    {
-        yourFile = 0,
-        pinkNoise = 1,
-        whiteNoise = 2,
-        resonances = 3
-    };
+    using View = VhAudioView;
+    using Signal = VhAudioSignal;
 
     /** The scale of the key the pitch view reads in; its number is the key's mode (VhKey). */
     enum class KeyScale
@@ -73,6 +56,9 @@ public:
     juce::String renderedInputName() const override;
     bool awaitsAudioFile() const override;
     void aboutToBeChosen() override;
+    void addModes (VhTabModes& modes) const override;
+    /** Switches the view, measuring when the new view needs what the renders lack. */
+    void chooseAudioView (VhAudioView shown) override;
 
     void restoreSettings (const juce::PropertiesFile& file) override;
     void saveSettings (juce::PropertiesFile& file) override;
@@ -95,8 +81,6 @@ public:
     void chooseFile();
     /** Where the chooser starts: "material.dir" when it is a folder, else the music folder. */
     juce::File chooserFolder() const;
-    /** Switches the view, measuring when the new view needs what the renders lack. */
-    void setView (View shown);
     /** Whether the input file is set and exists. */
     bool hasExistingFile() const;
 
@@ -121,21 +105,22 @@ public:
 
     /** The render settings: "m.material.length" is their length; the file and the tempo are the
         user's own and survive a reset. */
-    VhMaterialRender::Params& materialParams() noexcept { return renderSettings; }
-    const VhMaterialRender::Params& materialParams() const noexcept { return renderSettings; }
+    const VhMaterialRender::Params materialParams() const { return renderSettings; }
+    void setMaterialParams (const VhMaterialRender::Params& params) { renderSettings = params; }
     /** "m.material.view". */
-    View& materialView() noexcept { return view; }
     View materialView() const noexcept { return view; }
+    /** Sets the view as it would be restored: nothing is measured for it yet. */
+    void setMaterialView (View shown) noexcept { view = shown; }
     /** "m.material.signal". */
-    Signal& materialSignal() noexcept { return signal; }
     Signal materialSignal() const noexcept { return signal; }
+    /** Sets the input as it would be restored: nothing is measured for it yet. */
+    void setMaterialSignal (Signal source) noexcept { signal = source; }
     /** The key the user picked for the pitch view, whether or not it is read from the audio
         instead (readingKey, keyCode). */
     VhKey pickedKey() const noexcept { return { tonic, (int) scale, false }; }
 
     /** The current renders. */
-    std::vector<VhMaterialResult>& renderResults() noexcept { return currentRenders; }
-    const std::vector<VhMaterialResult>& renderResults() const noexcept { return currentRenders; }
+    const std::vector<VhMaterialResult> renderResults() const { return currentRenders; }
 
     /** A slot's name on the live spectrum: its letter and plug-in, empty for a slot not shown. */
     juce::String liveTraceLabel (int slot) const;

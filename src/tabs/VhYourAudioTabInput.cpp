@@ -108,7 +108,13 @@ bool VhYourAudioTab::hasExistingFile() const
     return isExistingFile (renderSettings.file);
 }
 
-void VhYourAudioTab::setView (View shown)
+void VhYourAudioTab::addModes (VhTabModes& modes) const
+{
+    modes.audioSignal = signal;
+    modes.audioView = view;
+}
+
+void VhYourAudioTab::chooseAudioView (View shown)
 {
     if (shown == view)
         return;
@@ -155,5 +161,5 @@ int VhYourAudioTab::keyCode() const
 
 bool VhYourAudioTab::awaitsAudioFile() const
 {
-    return materialSignal() == Signal::yourFile && ! materialParams().file.existsAsFile();
+    return signal == Signal::yourFile && ! renderSettings.file.existsAsFile();
 }

@@ -69,7 +69,7 @@ TEST_F (ChartFeed, TabsWithoutResultsShowTheirAxesOnly)
     EXPECT_DOUBLE_EQ (magnitude.yAxis.max, 18.0);
     EXPECT_DOUBLE_EQ (magnitude.xAxis.max, 24000.0) << "half of 96 kHz, capped at 24 kHz";
 
-    window->tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::groupDelay;
+    window->tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::groupDelay);
     const auto& delay = chartOf (VhTab::frequency);
     EXPECT_DOUBLE_EQ (delay.yAxis.min, -1.25);
     EXPECT_DOUBLE_EQ (delay.yAxis.max, 1.25);
@@ -97,7 +97,7 @@ TEST_F (ChartFeed, EveryDistortionKindGivesItsChart)
                                       "dB re fundamental", "dB re fundamental", "THD + H2..H5 (dB re fundamental)", "Hz" };
     for (int kind = 0; kind <= 6; ++kind)
     {
-        window->tab<VhDistortionTab>().kind() = static_cast<VhDistortionTab::Kind> (kind);
+        window->tab<VhDistortionTab>().setKind (static_cast<VhDistortionTab::Kind> (kind));
         const auto& model = chartOf (VhTab::distortion);
         EXPECT_EQ (model.yAxis.title, yTitles[kind]) << kind;
     }
@@ -114,8 +114,8 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
     auto& slot = loadPolynomialEffect();
     VhHarmonicsAnalyzer::Params params;
     params.checkAliasing = false;
-    window->tab<VhDistortionTab>().harmonicsResults() = { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
-    const auto& result = window->tab<VhDistortionTab>().harmonicsResults()[0];
+    window->tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) });
+    const auto result = window->tab<VhDistortionTab>().harmonicsResults()[0];
     ASSERT_TRUE (result.error.isEmpty()) << result.error;
     const auto amplitude = std::pow (10.0, params.levelDb / 20.0);
 
@@ -175,7 +175,7 @@ TEST_F (ChartFeed, PolynomialEffectOnDistortionMarksItsSecondHarmonic)
 
 TEST_F (ChartFeed, LiveSpectrumReadsLiveStartingUntilTheFirstResult)
 {
-    window->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::spectrum;
+    window->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::spectrum);
     window->liveControl().setOn (true);
     window->tabContext().liveAnalysisEngine().startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (window->tabContext().liveAnalysisEngine().isActive());
@@ -199,7 +199,7 @@ TEST_F (ChartFeed, LiveTraceLabelsNameOnlyDrawnSlots)
 TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
 {
     auto& slot = loadPolynomialEffect();
-    window->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::spectrum;
+    window->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::spectrum);
     window->liveControl().setOn (true);
     window->tabContext().liveAnalysisEngine().startMaterial (1, {}, 48000.0);
     ASSERT_TRUE (testsupport::waitUntil ("the live spectrum's first analysis",
@@ -213,7 +213,7 @@ TEST_F (ChartFeed, LiveSpectrumCarriesEachShownRendersMeasuredCutClamped)
     render.spectrumAfterDb = { -50, -20, -5 }; // a 30 dB cut, nothing, a 15 dB boost
     auto ofHiddenB = render;
     ofHiddenB.slot = 1; // slot B holds nothing, so it is not shown
-    window->tab<VhYourAudioTab>().renderResults() = { render, ofHiddenB };
+    window->tab<VhYourAudioTab>().takeMeasured (std::vector<VhMaterialResult> { render, ofHiddenB });
 
     const auto& model = chartOf (VhTab::yourAudio);
     EXPECT_NE (model.notice, "LIVE STARTING");

@@ -168,8 +168,9 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
 
     // A gain of g is 20 log10 g at every frequency and adds no harmonics: graded good.
     EXPECT_NEAR (gainAt1k (0), -6.0, 0.05);
+    const auto tones = main->tab<VhDistortionTab>().harmonicsResults();
     const VhHarmonicsResult* tone = nullptr;
-    for (const auto& r : main->tab<VhDistortionTab>().harmonicsResults())
+    for (const auto& r : tones)
         if (r.slot == 0)
             tone = &r;
     ASSERT_NE (tone, nullptr);
@@ -182,7 +183,7 @@ TEST_F (Checkup, QuickCheckupMeasuresACleanGainAndACompressorByTheirTypes)
     EXPECT_EQ (main->slotRecordStore().typePlans()[0].type, VhPluginType::General);
     EXPECT_EQ (main->slotRecordStore().typePlans()[1].type, VhPluginType::Compressor);
     ASSERT_EQ (main->tab<VhCompressionTab>().dynamicsResults().size(), 1u);
-    const auto& curve = main->tab<VhCompressionTab>().dynamicsResults().front();
+    const auto curve = main->tab<VhCompressionTab>().dynamicsResults().front();
     EXPECT_EQ (curve.slot, 1);
     EXPECT_NEAR (curve.thresholdDb, -20.0, 1.0);
     EXPECT_NEAR (curve.ratio, 4.0, 0.3);
@@ -294,7 +295,7 @@ TEST_F (Checkup, ShootoutOfTwoGainsMeasuresBothThenNullsThemOnItsPage)
     EXPECT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 2u);
     EXPECT_EQ (main->tab<VhHonestyTab>().checksResults().size(), 2u);
     ASSERT_EQ (main->tab<VhAbTab>().nullResults().size(), 1u);
-    const auto& null = main->tab<VhAbTab>().nullResults().front();
+    const auto null = main->tab<VhAbTab>().nullResults().front();
     ASSERT_EQ (null.error, "");
     // The null is level-matched: two clean gains differ by nothing but level.
     EXPECT_LT (null.nullDepthDb(), -60.0);

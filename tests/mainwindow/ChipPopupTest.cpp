@@ -20,7 +20,7 @@ TEST (ChipPopup, TheModePickerOpensAtTheChipAndItsChoiceReachesTheView)
     component->setVisible (true);
     component->selectTab (VhTab::frequency);
     component->viewState().setOverviewShown (false);
-    component->tab<VhFrequencyTab>().curveMulti() = false;
+    component->tab<VhFrequencyTab>().setCurveMulti (false);
     component->resized();
 
     // The chip clicked where it lies in the strip, as JUCE routes the press and the release.

@@ -6,6 +6,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhResultCards.h"
 #include "softwaretests/VhSoftwareHarness.h"
+#include "support/Appended.h"
 #include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
@@ -148,7 +149,7 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
     result.testFailure.set (5, "crashed (bad memory access) at 0-sample buffers");
     result.testFailure.set (4, "hung at a named step");
     result.instAudioDb = -42.3; // two copies disturb each other: a problem with its dB
-    component->tab<VhSoftwareTab>().softwareResults().push_back (result);
+    component->tab<VhSoftwareTab>().takeMeasured (testsupport::appended (component->tab<VhSoftwareTab>().softwareResults(), result));
     component->contentChanged();
     const auto image = render ("software-one-card");
 
@@ -206,10 +207,10 @@ TEST_F (FindingPages, OneSoftwareCardWithRowsVerdictAndGlossary)
 
 TEST_F (FindingPages, HoverBrightensARowAndTwoCardsLeaveNoGlossary)
 {
-    component->tab<VhSoftwareTab>().softwareResults().push_back (cleanSoftware (0, "Keldara Test Effect"));
+    component->tab<VhSoftwareTab>().takeMeasured (testsupport::appended (component->tab<VhSoftwareTab>().softwareResults(), cleanSoftware (0, "Keldara Test Effect")));
     auto failed = cleanSoftware (1, "Second Effect");
     failed.error = "the plugin crashes while loading";
-    component->tab<VhSoftwareTab>().softwareResults().push_back (failed);
+    component->tab<VhSoftwareTab>().takeMeasured (testsupport::appended (component->tab<VhSoftwareTab>().softwareResults(), failed));
     component->contentChanged();
     auto image = render ("software-two-cards");
 
@@ -234,7 +235,7 @@ TEST_F (FindingPages, ResultsOfHiddenSlotsLeaveThePageEmpty)
 {
     component->tabContext().pluginSlots().slots[1]->clear();
     component->onSlotsChanged();
-    component->tab<VhSoftwareTab>().softwareResults().push_back (cleanSoftware (1, "Gone"));
+    component->tab<VhSoftwareTab>().takeMeasured (testsupport::appended (component->tab<VhSoftwareTab>().softwareResults(), cleanSoftware (1, "Gone")));
     component->contentChanged();
     render ("software-hidden-slot");
     EXPECT_TRUE (readouts().empty());
@@ -244,8 +245,8 @@ TEST_F (FindingPages, StressCardsShowBitExactAndADifference)
 {
     component->viewState().setCurrentTab (VhTab::stress);
     component->resized();
-    component->tab<VhStressTab>().stressResults().push_back (stress (0, -250.0));
-    component->tab<VhStressTab>().stressResults().push_back (stress (1, -42.3));
+    component->tab<VhStressTab>().takeMeasured (testsupport::appended (component->tab<VhStressTab>().stressResults(), stress (0, -250.0)));
+    component->tab<VhStressTab>().takeMeasured (testsupport::appended (component->tab<VhStressTab>().stressResults(), stress (1, -42.3)));
     component->contentChanged();
     const auto image = render ("stress-two-cards");
 
@@ -266,7 +267,7 @@ TEST_F (FindingPages, StressGlossaryUnderASingleCard)
 {
     component->viewState().setCurrentTab (VhTab::stress);
     component->resized();
-    component->tab<VhStressTab>().stressResults().push_back (stress (0, -250.0));
+    component->tab<VhStressTab>().takeMeasured (testsupport::appended (component->tab<VhStressTab>().stressResults(), stress (0, -250.0)));
     component->contentChanged();
     const auto image = render ("stress-one-card");
     EXPECT_EQ (readouts().size(), 6u) << "the verdict and five rows";
@@ -301,7 +302,7 @@ TEST_P (FindingPagesRealRun, BigBuffersRowNamesTheFault)
     ASSERT_EQ (result.error, "");
     result.slot = 0;
     component->onSlotsChanged();
-    component->tab<VhSoftwareTab>().softwareResults() = { result };
+    component->tab<VhSoftwareTab>().takeMeasured (std::vector<VhSoftwareResult> { result });
     component->contentChanged();
     render (juce::String ("software-real-") + c.behaviour);
 

@@ -156,7 +156,7 @@ TEST_F (MainAudioInput, DropsLoadPluginsOrBecomeTheMaterial)
 TEST_F (MainAudioInput, KeyPickerWritesTheSavedKey)
 {
     component->selectTab (VhTab::yourAudio);
-    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
+    component->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::pitch);
     const auto& picker = click ("KEY");
     ASSERT_EQ (picker.choices.size(), 26u);
     EXPECT_EQ (picker.title, "WHAT KEY THE NOTES ARE READ IN");
@@ -206,7 +206,7 @@ TEST_F (MainAudioInput, ChooserStartsInTheMaterialFolderAndItsAnswerBecomesTheMa
 
     // Pink noise through the input picker switches to SPECTRUM; YOUR FILE returns to the file.
     component->selectTab (VhTab::yourAudio);
-    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::beforeAfter;
+    component->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::beforeAfter);
     const auto& picker = click ("INPUT");
     ASSERT_EQ (picker.choices.size(), 5u);
     EXPECT_EQ (picker.choices[0].explanation, "take.wav");
@@ -263,7 +263,7 @@ TEST_F (MainAudioInput, RenderPlaybackMovesThePlayHeadAndStopsAtTheEnd)
     ASSERT_TRUE (component->tabContext().pluginSlots().getSlot (0)->loadFromPath (effectPath(), error, -1)) << error;
     ASSERT_TRUE (testsupport::cancelAutomaticCheckup (*component));
 
-    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
+    component->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::pitch);
     component->tab<VhYourAudioTab>().setFile (wav, false);
     component->selectTab (VhTab::yourAudio);
     component->runs().startMeasurement();

@@ -116,12 +116,12 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
     const Case cases[] = {
         { "overview", [] (C& c) { c.viewState().setOverviewShown (true); }, "RATE=48 kHz" },
         { "FREQUENCY", [] (C&) {}, "MODE=single | LEVEL=-12 dBFS | VIEW=magnitude | SETUP=stereo, 48 kHz" },
-        { "FREQUENCY multi-level", [] (C& c) { c.tab<VhFrequencyTab>().curveMulti() = true; },
+        { "FREQUENCY multi-level", [] (C& c) { c.tab<VhFrequencyTab>().setCurveMulti (true); },
           "MODE=multi-level | LEVEL=[SET BY MODE] | VIEW=magnitude | SETUP=stereo, 48 kHz" },
         { "FREQUENCY decay waterfall",
           [] (C& c) {
-              c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
-              c.tab<VhFrequencyTab>().decayWaterfall() = true;
+              c.tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::decay);
+              c.tab<VhFrequencyTab>().setDecayWaterfall (true);
           },
           "MODE=single | LEVEL=-12 dBFS | VIEW=decay (reverb) | TAIL=6 s | DISPLAY=waterfall | RANGE=200 dB | SETUP=stereo, 48 kHz" },
         { "HONESTY", [] (C& c) { c.selectTab (VhTab::honesty); }, "CHANNEL=stereo | RATE=48 kHz" },
@@ -131,39 +131,39 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "DISTORTION THD vs freq",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
+              c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::thdAgainstFrequency);
           },
           "MODE=THD vs freq | VIEW=totals | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION THD vs level",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstLevel;
-              c.tab<VhDistortionTab>().harmThdView() = true;
+              c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::thdAgainstLevel);
+              c.tab<VhDistortionTab>().setHarmThdView (true);
           },
           "MODE=THD vs level | VIEW=H2..H5 | FREQ=1 kHz | LEVEL=[SWEPT] | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD SMPTE",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdSmpte;
+              c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::imdSmpte);
           },
           "MODE=IMD SMPTE | FREQ=[60 Hz + 7 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION IMD CCIF",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdCcif;
+              c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::imdCcif);
           },
           "MODE=IMD CCIF | FREQ=[19 + 20 kHz] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION ESS kernels",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::exponentialSweep;
-              c.tab<VhDistortionTab>().essKernelView() = true;
+              c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::exponentialSweep);
+              c.tab<VhDistortionTab>().setEssKernelView (true);
           },
           "MODE=ESS sweep | VIEW=kernels G1..G5 | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "DISTORTION 2D sweep",
           [] (C& c) {
               c.selectTab (VhTab::distortion);
-              c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
+              c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::map2d);
           },
           "MODE=2D sweep | F1=10 Hz | F2=Nyquist | SWEEP=exp | RANGE=200 dB | FREQ=[SWEPT] | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "WAVEFORM", [] (C& c) { c.selectTab (VhTab::waveform); },
@@ -171,8 +171,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "WAVEFORM waveshaper",
           [] (C& c) {
               c.selectTab (VhTab::waveform);
-              c.tab<VhWaveformTab>().waveShape() = VhWaveformTab::Shape::saw;
-              c.tab<VhWaveformTab>().waveView() = VhWaveformTab::View::waveshaper;
+              c.tab<VhWaveformTab>().setWaveShape (VhWaveformTab::Shape::saw);
+              c.tab<VhWaveformTab>().setWaveView (VhWaveformTab::View::waveshaper);
           },
           "WAVE=[SINE (VIEW)] | VIEW=waveshaper | FREQ=1 kHz | LEVEL=-6 dBFS | SETUP=stereo, 48 kHz" },
         { "COMPRESSION", [] (C& c) { c.selectTab (VhTab::compression); }, "VIEW=transfer | SIDECHAIN=off | SETUP=stereo, 48 kHz" },
@@ -180,7 +180,7 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         { "YOUR AUDIO with noise",
           [] (C& c) {
               c.selectTab (VhTab::yourAudio);
-              c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::pinkNoise;
+              c.tab<VhYourAudioTab>().setMaterialSignal (VhYourAudioTab::Signal::pinkNoise);
           },
           "INPUT=pink noise | TEMPO=120 BPM | RATE=48 kHz" },
         { "YOUR AUDIO without a file", [] (C& c) { c.selectTab (VhTab::yourAudio); },
@@ -193,17 +193,21 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
         auto& m = *component;
         m.viewState().setChannelMode (VhChannelMode::stereo);
         m.viewState().setSampleRate (48000.0);
-        m.tab<VhFrequencyTab>().curveMulti() = false;
-        m.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::magnitude;
-        m.tab<VhFrequencyTab>().decayWaterfall() = false;
-        m.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
-        m.tab<VhDistortionTab>().harmThdView() = false;
-        m.tab<VhDistortionTab>().essKernelView() = false;
-        m.tab<VhWaveformTab>().waveView() = VhWaveformTab::View::time;
-        m.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
-        m.tab<VhFrequencyTab>().curveParams().levelDb = -12.0;
-        m.tab<VhDistortionTab>().harmonicsParams().frequency = 1000.0;
-        m.tab<VhDistortionTab>().harmonicsParams().levelDb = -6.0;
+        m.tab<VhFrequencyTab>().setCurveMulti (false);
+        m.tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::magnitude);
+        m.tab<VhFrequencyTab>().setDecayWaterfall (false);
+        m.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::singleTone);
+        m.tab<VhDistortionTab>().setHarmThdView (false);
+        m.tab<VhDistortionTab>().setEssKernelView (false);
+        m.tab<VhWaveformTab>().setWaveView (VhWaveformTab::View::time);
+        m.tab<VhYourAudioTab>().setMaterialSignal (VhYourAudioTab::Signal::yourFile);
+        auto curveParams = m.tab<VhFrequencyTab>().curveParams();
+        curveParams.levelDb = -12.0;
+        m.tab<VhFrequencyTab>().setCurveParams (curveParams);
+        auto harmonicsParams = m.tab<VhDistortionTab>().harmonicsParams();
+        harmonicsParams.frequency = 1000.0;
+        harmonicsParams.levelDb = -6.0;
+        m.tab<VhDistortionTab>().setHarmonicsParams (harmonicsParams);
         c.setUp (m);
         m.contentChanged();
         EXPECT_EQ (drawn(), c.chips);
@@ -213,8 +217,8 @@ TEST_F (MainChips, EachTabAndModeShowsItsChipsInOrder)
 TEST_F (MainChips, TheFoldedChipsAreTheRareOnesAndWaveformHasNoPrecision)
 {
     showTab (VhTab::distortion);
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::exponentialSweep;
-    component->tab<VhDistortionTab>().essKernelView() = true;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::exponentialSweep);
+    component->tab<VhDistortionTab>().setEssKernelView (true);
     juce::StringArray rare;
     for (const auto& c : component->windowChips().allChips())
         if (c.rare)
@@ -239,16 +243,20 @@ TEST_F (MainChips, ValueTextsOfTheFormatters)
     };
     for (const auto& c : { Case { 999.9, "999 Hz" }, Case { 1000.0, "1 kHz" }, Case { 2500.0, "2.5 kHz" }, Case { 100.0, "100 Hz" } })
     {
-        component->tab<VhDistortionTab>().harmonicsParams().frequency = c.hz;
+        auto harmonicsParams = component->tab<VhDistortionTab>().harmonicsParams();
+        harmonicsParams.frequency = c.hz;
+        component->tab<VhDistortionTab>().setHarmonicsParams (harmonicsParams);
         EXPECT_EQ (component->tab<VhDistortionTab>().toneFrequencyText(), c.text);
     }
-    component->tab<VhDistortionTab>().harmonicsParams().levelDb = -6.5;
+    auto harmonicsParams = component->tab<VhDistortionTab>().harmonicsParams();
+    harmonicsParams.levelDb = -6.5;
+    component->tab<VhDistortionTab>().setHarmonicsParams (harmonicsParams);
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
 
     const char* const kinds[] = { "single tone", "THD vs freq", "THD vs level", "IMD SMPTE", "IMD CCIF", "ESS sweep", "2D sweep", "single tone" };
     for (int kind = 0; kind < 8; ++kind)
     {
-        component->tab<VhDistortionTab>().kind() = static_cast<VhDistortionTab::Kind> (kind);
+        component->tab<VhDistortionTab>().setKind (static_cast<VhDistortionTab::Kind> (kind));
         EXPECT_EQ (component->tab<VhDistortionTab>().kindName(), kinds[kind]);
     }
 }
@@ -283,11 +291,11 @@ TEST_F (MainChips, TheSetupPickerOpensTheChosenChipsPickerAtTheSetupChip)
 TEST_F (MainChips, ALockedChipCannotBeOpenedFromSetupOrByItsLabel)
 {
     showTab (VhTab::frequency);
-    component->tab<VhFrequencyTab>().curveMulti() = true;
+    component->tab<VhFrequencyTab>().setCurveMulti (true);
     component->contentChanged();
     chipStrip().openFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 0);
-    component->tab<VhFrequencyTab>().curveMulti() = false;
+    component->tab<VhFrequencyTab>().setCurveMulti (false);
     component->contentChanged();
     chipStrip().openFromSetup ("LEVEL");
     EXPECT_EQ (pickersShown, 1);
@@ -358,15 +366,23 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
     const Case cases[] = {
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveControl().setSpeed (7); }, "SPEED", "ultra", "ULTRA" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.liveControl().setSpeed (-3); }, "SPEED", "realtime", "REALTIME" },
-        { VhTab::frequency, [] (VhMainComponent& c) { c.tab<VhFrequencyTab>().curveView() = static_cast<VhFrequencyTab::View> (9); }, "VIEW", "magnitude", "MAGNITUDE" },
+        { VhTab::frequency, [] (VhMainComponent& c) { c.tab<VhFrequencyTab>().setCurveView (static_cast<VhFrequencyTab::View> (9)); }, "VIEW", "magnitude", "MAGNITUDE" },
         { VhTab::frequency, [] (VhMainComponent& c) { c.viewState().setSampleRate (50000.0); }, "RATE", "50 kHz", "" },
-        { VhTab::compression, [] (VhMainComponent& c) { c.tab<VhCompressionTab>().dynamicsParams().detector = 9; }, "DETECT", "RMS", "RMS" },
+        { VhTab::compression, [] (VhMainComponent& c) {
+              auto params = c.tab<VhCompressionTab>().dynamicsParams();
+              params.detector = 9;
+              c.tab<VhCompressionTab>().setDynamicsParams (params);
+          }, "DETECT", "RMS", "RMS" },
         { VhTab::compression, [] (VhMainComponent& c) { c.tab<VhCompressionTab>().applyArPreset (7); }, "A/R", "auto", "" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().waveShape() = static_cast<VhWaveformTab::Shape> (-2); }, "WAVE", "sine", "SINE" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().waveDelaySamples() = 1; }, "DELAY", "+1 smp", "+1 smp" },
-        { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().waveDelaySamples() = -5; }, "DELAY", "-5 smp", "" },
-        { VhTab::distortion, [] (VhMainComponent& c) { c.tab<VhDistortionTab>().spectrumView() = static_cast<VhDistortionTab::SpectrumView> (5); }, "VIEW", "spectrum", "" },
-        { VhTab::distortion, [] (VhMainComponent& c) { c.tab<VhDistortionTab>().harmonicsParams().frequency = 2000.0; }, "FREQ", "2 kHz", "" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().setWaveShape (static_cast<VhWaveformTab::Shape> (-2)); }, "WAVE", "sine", "SINE" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().setWaveDelaySamples (1); }, "DELAY", "+1 smp", "+1 smp" },
+        { VhTab::waveform, [] (VhMainComponent& c) { c.tab<VhWaveformTab>().setWaveDelaySamples (-5); }, "DELAY", "-5 smp", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) { c.tab<VhDistortionTab>().setSpectrumView (static_cast<VhDistortionTab::SpectrumView> (5)); }, "VIEW", "spectrum", "" },
+        { VhTab::distortion, [] (VhMainComponent& c) {
+              auto params = c.tab<VhDistortionTab>().harmonicsParams();
+              params.frequency = 2000.0;
+              c.tab<VhDistortionTab>().setHarmonicsParams (params);
+          }, "FREQ", "2 kHz", "" },
     };
     for (const auto& c : cases)
     {
@@ -394,7 +410,7 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
         labels.add (ch.label);
     EXPECT_EQ (labels.joinIntoString (","), "100 Hz,500 Hz,1 kHz,5 kHz,10 kHz");
 
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::map2d);
     click ("F2");
     EXPECT_EQ (shown.choices.front().label, "Nyquist");
     EXPECT_TRUE (shown.choices.front().current);
@@ -408,23 +424,23 @@ TEST_F (MainChips, PickersMarkOnlyValuesInsideTheirRanges)
 TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
 {
     showTab (VhTab::compression);
-    auto& p = component->tab<VhCompressionTab>().dynamicsParams();
+    const auto p = [this] { return component->tab<VhCompressionTab>().dynamicsParams(); };
 
     pick ("A/R", "CLASSIC");
     EXPECT_EQ (chipOf ("BURST").value, "0 dBFS");
-    EXPECT_EQ (p.burstLowDb, -20.0);
-    EXPECT_EQ (p.afterDb, -20.0);
+    EXPECT_EQ (p().burstLowDb, -20.0);
+    EXPECT_EQ (p().afterDb, -20.0);
     pick ("A/R", "AUTO");
-    EXPECT_TRUE (p.autoBurst);
-    EXPECT_EQ (p.baselineSeconds, 0.4);
-    EXPECT_EQ (p.burstSeconds, 2.0);
-    EXPECT_EQ (p.recoverySeconds, 2.5);
-    EXPECT_TRUE (std::isnan (p.afterDb));
-    EXPECT_EQ (p.burstLowDb, -20.0);
-    EXPECT_EQ (p.burstDb, 0.0);
+    EXPECT_TRUE (p().autoBurst);
+    EXPECT_EQ (p().baselineSeconds, 0.4);
+    EXPECT_EQ (p().burstSeconds, 2.0);
+    EXPECT_EQ (p().recoverySeconds, 2.5);
+    EXPECT_TRUE (std::isnan (p().afterDb));
+    EXPECT_EQ (p().burstLowDb, -20.0);
+    EXPECT_EQ (p().burstDb, 0.0);
 
     pick ("BURST", "6 dBFS");
-    EXPECT_FALSE (p.autoBurst);
+    EXPECT_FALSE (p().autoBurst);
     EXPECT_EQ (chipOf ("BURST").value, "6 dBFS");
     click ("BURST");
     EXPECT_EQ (currentEntries(), "6 dBFS");
@@ -435,7 +451,7 @@ TEST_F (MainChips, AttackReleasePresetsAndTheBurstChip)
     EXPECT_EQ (currentEntries(), "auto");
     click ("A/R");
     EXPECT_EQ (currentEntries(), "FAST");
-    EXPECT_EQ (p.burstSeconds, 0.5);
+    EXPECT_EQ (p().burstSeconds, 0.5);
 }
 
 TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
@@ -444,9 +460,8 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
     VhDynamicsResult live, measured;
     live.pluginName = "live";
     measured.pluginName = "measured";
-    component->tab<VhCompressionTab>().dynamicsResults() = { live };
-    component->tab<VhCompressionTab>().heldDynamicsResults() = { measured };
-    component->tab<VhCompressionTab>().dynamicsLive() = true;
+    component->tab<VhCompressionTab>().takeMeasured ({ measured });
+    component->tab<VhCompressionTab>().takeLive ({ live });
 
     pick ("VIEW", "TRANSFER"); // already shown: nothing at all
     EXPECT_TRUE (component->tab<VhCompressionTab>().dynamicsLive());
@@ -463,8 +478,8 @@ TEST_F (MainChips, AttackReleaseViewGivesTheHeldMeasuredResultsBack)
 TEST_F (MainChips, TheHeatMapRangeChip)
 {
     showTab (VhTab::frequency);
-    component->tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
-    component->tab<VhFrequencyTab>().decayWaterfall() = true;
+    component->tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::decay);
+    component->tab<VhFrequencyTab>().setDecayWaterfall (true);
     EXPECT_EQ (chipOf ("RANGE").value, "200 dB");
     click ("RANGE");
     EXPECT_EQ (shown.title, "HOW MANY dB THE COLOURS SPAN");
@@ -493,7 +508,7 @@ TEST_F (MainChips, TheStripIsLaidOutFromTheDrawnChips)
         for (const auto tab : { VhTab::frequency, VhTab::distortion, VhTab::compression })
         {
             showTab (tab);
-            component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
+            component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::map2d);
             component->contentChanged();
             const auto layout = chipStrip().layOut (chipStrip().shownChips());
             for (size_t i = 0; i < layout.rects.size(); ++i)
@@ -555,7 +570,7 @@ TEST_F (MainChipsWithTwoSlots, ChainsSwitchesTheDifferenceModeUnlessAMeasurement
 TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
 {
     showTab (VhTab::distortion);
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::map2d);
     EXPECT_EQ (chipOf ("MAP").value, "A");
     click ("MAP");
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");
@@ -620,7 +635,7 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIs
     };
     for (const auto& c : cases)
     {
-        component->tab<VhDistortionTab>().kind() = c.kind;
+        component->tab<VhDistortionTab>().setKind (c.kind);
         showTab (c.tab);
         EXPECT_EQ (chipOf ("LEVEL").value, c.level) << tabTitle (c.tab) << " " << (int) c.kind;
         if (c.freq != nullptr)
@@ -638,7 +653,7 @@ TEST_F (MainChipsWithTwoSlots, ChipsOfAShownResultNameItsToneAndRateWhileLevelIs
 
     // Without a result on screen the chips show the controls again.
     component->clearAllResults();
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::singleTone);
     showTab (VhTab::distortion);
     EXPECT_EQ (chipOf ("LEVEL").value, "-6 dBFS");
     EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
@@ -655,7 +670,7 @@ TEST_F (MainChipsWithTwoSlots, TheFreqChipAndTheVerdictNameThePlayedToneAlike)
     tone.frequency = coherentBin (1000.0, 65536, 48000.0) * 48000.0 / 65536.0;
     ASSERT_NEAR (tone.frequency, 999.76, 0.01);
     component->tab<VhDistortionTab>().takeMeasured ({ tone });
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::singleTone);
     showTab (VhTab::distortion);
     EXPECT_EQ (chipOf ("FREQ").value, "1 kHz");
     EXPECT_TRUE (distortionVerdict (tone).detail.contains ("tone at 1000 Hz")) << distortionVerdict (tone).detail;

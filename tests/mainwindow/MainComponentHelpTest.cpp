@@ -25,18 +25,18 @@ TEST (MainComponentHelp, ChipHelpFollowsTheShownView)
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
 
     component->viewState().setCurrentTab (VhTab::yourAudio);
-    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
+    component->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::pitch);
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::singleTone);
     EXPECT_EQ (chipHelp (*component, "LISTEN").heading, "Hear the renders");
-    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::beforeAfter;
+    component->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::beforeAfter);
     EXPECT_EQ (chipHelp (*component, "LISTEN").heading, "Hear your file through it");
 
     component->viewState().setCurrentTab (VhTab::distortion);
-    component->tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::pitch;
+    component->tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::pitch);
     EXPECT_EQ (chipHelp (*component, "LISTEN").heading, "Audition the comparison");
     EXPECT_EQ (chipHelp (*component, "MODE").heading, "Measurement type");
     EXPECT_TRUE (chipHelp (*component, "VIEW").explanation.startsWith ("'Spectrum' overlays"));
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::exponentialSweep;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::exponentialSweep);
     EXPECT_TRUE (chipHelp (*component, "VIEW").explanation.startsWith ("One fast sweep"));
 
     component->viewState().setCurrentTab (VhTab::frequency);
@@ -61,7 +61,7 @@ TEST (MainComponentHelp, WaveformsViewHelpExplainsEachViewItsChipShows)
     };
     for (const auto view : { VhWaveformTab::View::time, VhWaveformTab::View::waveshaper })
     {
-        component->tab<VhWaveformTab>().waveView() = view;
+        component->tab<VhWaveformTab>().setWaveView (view);
         const auto value = viewChipValue();
         ASSERT_TRUE (value.isNotEmpty()) << (int) view;
         const auto help = chipHelp (*component, "VIEW");

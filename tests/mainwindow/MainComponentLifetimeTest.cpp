@@ -84,10 +84,14 @@ TEST_F (Component, YourAudioWithoutAFileFeedsASuppressorWhiteNoise)
     EXPECT_EQ (c.tab<VhYourAudioTab>().materialView(), VhYourAudioTab::View::spectrum);
 
     // With a file to play, the choice is left alone.
-    c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
-    c.tab<VhYourAudioTab>().materialParams().source = 0;
-    c.tab<VhYourAudioTab>().materialView() = VhYourAudioTab::View::beforeAfter;
-    c.tab<VhYourAudioTab>().materialParams().file = home.home().getChildFile ("music.wav");
+    c.tab<VhYourAudioTab>().setMaterialSignal (VhYourAudioTab::Signal::yourFile);
+    auto materialParams = c.tab<VhYourAudioTab>().materialParams();
+    materialParams.source = 0;
+    c.tab<VhYourAudioTab>().setMaterialParams (materialParams);
+    c.tab<VhYourAudioTab>().setMaterialView (VhYourAudioTab::View::beforeAfter);
+    materialParams = c.tab<VhYourAudioTab>().materialParams();
+    materialParams.file = home.home().getChildFile ("music.wav");
+    c.tab<VhYourAudioTab>().setMaterialParams (materialParams);
     c.tab<VhYourAudioTab>().materialParams().file.replaceWithText ("x");
     c.selectTab (VhTab::yourAudio);
     EXPECT_EQ (c.tab<VhYourAudioTab>().materialSignal(), VhYourAudioTab::Signal::yourFile);

@@ -74,29 +74,29 @@ const VhMetric* metricLabelled (const VhMetricGroup& group, const juce::String& 
 TEST_F (ComponentWithSlots, TwoDimensionalSweepShowsNoOtherMeasurementsNumbersOrVerdicts)
 {
     component->viewState().setCurrentTab (VhTab::distortion);
-    component->tab<VhDistortionTab>().harmonicsResults() = { toneWithThd (0, -40.0) };
+    component->tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { toneWithThd (0, -40.0) });
     auto smpte = metricsRecord<VhImdResult> (0);
     smpte.standard = "SMPTE";
-    component->tab<VhDistortionTab>().imdResults() = { smpte };
+    component->tab<VhDistortionTab>().takeMeasured (std::vector<VhImdResult> { smpte });
 
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::map2d);
     EXPECT_TRUE (metrics().empty());
     EXPECT_TRUE (verdicts().empty());
 
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::singleTone);
     EXPECT_EQ (metrics().size(), 1u) << "the single tone still shows its own numbers";
     EXPECT_EQ (verdicts().size(), 1u);
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdSmpte;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::imdSmpte);
     EXPECT_EQ (metrics().size(), 1u);
     EXPECT_EQ (verdicts().size(), 1u);
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdCcif;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::imdCcif);
     EXPECT_TRUE (metrics().empty()) << "a SMPTE record is not shown as CCIF";
 }
 
 TEST_F (ComponentWithSlots, HiddenSlotGivesNoGroupAndNoVerdict)
 {
     component->viewState().setCurrentTab (VhTab::distortion);
-    component->tab<VhDistortionTab>().harmonicsResults() = { toneWithThd (0, -40.0), toneWithThd (1, -30.0) };
+    component->tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { toneWithThd (0, -40.0), toneWithThd (1, -30.0) });
     ASSERT_EQ (metrics().size(), 2u);
     ASSERT_EQ (verdicts().size(), 2u);
 
@@ -116,7 +116,7 @@ TEST_F (ComponentWithSlots, StereoRecordsCarryTheirChannelAndFailuresTheirError)
     failed.error = "plugin produced non-finite output (NaN/inf)";
     auto right = toneWithThd (0, -46.0);
     right.channel = "right";
-    component->tab<VhDistortionTab>().harmonicsResults() = { toneWithThd (0, -40.0), right, failed };
+    component->tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { toneWithThd (0, -40.0), right, failed });
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 3u) << "a stereo pass gives two groups per slot";
     EXPECT_EQ (groups[0].metrics[0].value, "L");
@@ -134,7 +134,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
     auto a2 = a, a3 = a;
     a2.levelDb = -24.0;
     a3.levelDb = -36.0;
-    component->tab<VhFrequencyTab>().curveResults() = { a, a2, a3, b };
+    component->tab<VhFrequencyTab>().takeMeasured (std::vector<VhCurveResult> { a, a2, a3, b });
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 2u);
     EXPECT_EQ (groups[0].slot, 0);
@@ -142,7 +142,7 @@ TEST_F (ComponentWithSlots, ThreeLevelsOfOneSlotMakeOneGroup)
     EXPECT_EQ (metricLabelled (groups[0], "LEVELS")->value, "3");
     EXPECT_EQ (metricLabelled (groups[1], "LEVELS"), nullptr);
 
-    component->tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
+    component->tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::decay);
     EXPECT_TRUE (metrics().empty()) << "the decay view reads the decay list";
 }
 
@@ -161,7 +161,7 @@ TEST_F (ComponentWithSlots, EachSlotKeepsItsFirstMostSevereVerdict)
     ASSERT_EQ (distortionVerdict (junk).grade, vhgrade::bad);
     ASSERT_NE (distortionVerdict (highNotes).headline, distortionVerdict (junk).headline);
 
-    component->tab<VhDistortionTab>().harmonicsResults() = { colours, highNotes, junk, toneWithThd (1, -120.0) };
+    component->tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { colours, highNotes, junk, toneWithThd (1, -120.0) });
     const auto list = verdicts();
     ASSERT_EQ (list.size(), 2u);
     EXPECT_EQ (list[0].slot, 0);
@@ -178,7 +178,7 @@ TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
     VhNullResult usable;
     usable.fullBandNullDb = -48.0;
     usable.channel = "right";
-    component->tab<VhAbTab>().nullResults() = { failed, usable };
+    component->tab<VhAbTab>().takeMeasured (std::vector<VhNullResult> { failed, usable });
     const auto list = verdicts();
     ASSERT_EQ (list.size(), 1u);
     EXPECT_EQ (list[0].slot, -1);
@@ -192,14 +192,14 @@ TEST_F (ComponentWithSlots, ComparisonTakesTheFirstUsableNullTest)
     EXPECT_EQ (groups[1].metrics[0].label, "CH");
     EXPECT_EQ (groups[1].metrics[0].value, "R");
 
-    component->tab<VhAbTab>().nullResults() = { failed };
+    component->tab<VhAbTab>().takeMeasured (std::vector<VhNullResult> { failed });
     EXPECT_TRUE (verdicts().empty());
 }
 
 TEST_F (ComponentWithSlots, StressAndSoftwareHaveNoHeadlineNumbers)
 {
-    component->tab<VhDistortionTab>().harmonicsResults() = { toneWithThd (0, -40.0) };
-    component->tab<VhFrequencyTab>().curveResults() = { metricsRecord<VhCurveResult> (0) };
+    component->tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { toneWithThd (0, -40.0) });
+    component->tab<VhFrequencyTab>().takeMeasured (std::vector<VhCurveResult> { metricsRecord<VhCurveResult> (0) });
     for (const auto tab : { VhTab::stress, VhTab::software })
     {
         component->viewState().setCurrentTab (tab);
@@ -223,8 +223,8 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     ASSERT_EQ (measured.error, "");
 
     component->viewState().setCurrentTab (VhTab::distortion);
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::singleTone;
-    component->tab<VhDistortionTab>().harmonicsResults() = { measured };
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::singleTone);
+    component->tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { measured });
     const auto groups = metrics();
     ASSERT_EQ (groups.size(), 1u);
     ASSERT_NE (metricLabelled (groups[0], "THD dB"), nullptr);
@@ -244,7 +244,7 @@ TEST_F (ComponentWithSlots, MeasuredPolynomialReadsItsThdInTheGroupAndTheStrip)
     EXPECT_TRUE (strip.getArea().expanded (1.0f).contains (ink.toFloat())) << "the strip draws only in its band";
     kitprobes::savePng (image.getClippedImage (strip.getArea().toNearestInt().expanded (4)), "metrics-strip-component");
 
-    component->tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::map2d;
+    component->tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::map2d);
     strip.setGroups (metrics());
     testsupport::paintChildAlone (image, strip);
     EXPECT_TRUE (strip.readouts().empty()) << "nothing to click under the 2D map";

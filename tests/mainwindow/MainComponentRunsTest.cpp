@@ -7,6 +7,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "panels/VhMessage.h"
+#include "support/Appended.h"
 #include "support/RepaintRecorder.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
@@ -35,8 +36,10 @@ struct MainRuns : ::testing::Test
         VhSelfTestFlag::set (false);
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
         // Short sweeps: the truths below do not depend on their length.
-        main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
-        main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
+        auto curveParams = main->tab<VhFrequencyTab>().curveParams();
+        curveParams.sweepSeconds = 1.0;
+        curveParams.tailSeconds = 0.5;
+        main->tab<VhFrequencyTab>().setCurveParams (curveParams);
     }
 
     VhPluginSlot& slot (int i) { return *main->tabContext().pluginSlots().getSlot (i); }
@@ -100,7 +103,7 @@ TEST_F (MainRuns, FrequencyReadsTheGainOfOurEffectAt1kHz)
     measure (VhTab::frequency);
 
     ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
-    const auto& r = main->tab<VhFrequencyTab>().curveResults().front();
+    const auto r = main->tab<VhFrequencyTab>().curveResults().front();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.slot, 0);
     // 20 log10 of the gain the plug-in applies: +6.00 dB.
@@ -165,7 +168,7 @@ TEST_F (MainRuns, MultiLevelStereoFrequencyMeasuresEightCurvesPerSlotAndSkipsThe
     load (0, testplugins::ours ("KeldaraTestEffect"));
     load (1, testplugins::ours ("KeldaraTestInstrument"));
     main->viewState().setChannelMode (4);
-    main->tab<VhFrequencyTab>().curveMulti() = true;
+    main->tab<VhFrequencyTab>().setCurveMulti (true);
     measure (VhTab::frequency);
 
     ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 8u);
@@ -255,8 +258,9 @@ TEST_F (MainRuns, SoftwareRunsTheInstrumentAndACancelledRunChangesNoCurrentList)
 {
     build();
     load (0, testplugins::ours ("KeldaraTestInstrument"));
-    main->tab<VhSoftwareTab>().softwareResults().push_back ({});
-    main->tab<VhSoftwareTab>().softwareResults().back().pluginName = "an earlier run";
+    VhSoftwareResult earlier;
+    earlier.pluginName = "an earlier run";
+    main->tab<VhSoftwareTab>().takeMeasured (testsupport::appended (main->tab<VhSoftwareTab>().softwareResults(), earlier));
 
     main->selectTab (VhTab::software);
     main->runs().startMeasurement();
@@ -286,7 +290,7 @@ TEST_F (MainRuns, ZamLimiterLatencyReadsAsReported)
     measure (VhTab::frequency);
 
     ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 1u);
-    const auto& r = main->tab<VhFrequencyTab>().curveResults().front();
+    const auto r = main->tab<VhFrequencyTab>().curveResults().front();
     ASSERT_EQ (r.error, "");
     EXPECT_EQ (r.reportedLatency, 480);
     EXPECT_NEAR (r.measuredLatency, 480.0, 0.5);
@@ -297,7 +301,7 @@ TEST_F (MainRuns, WaveformChosenDuringARunWaitsForTheRunBeforeLiveStarts)
     build (false);
     load (0, testplugins::ours ("KeldaraTestEffect"));
     main->selectTab (VhTab::frequency);
-    main->tab<VhFrequencyTab>().curveMulti() = true;
+    main->tab<VhFrequencyTab>().setCurveMulti (true);
     main->runs().startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     ASSERT_FALSE (main->liveControl().isOn());
@@ -323,7 +327,9 @@ TEST_F (MainRuns, ACancelledDistortionRunKeepsTheResultsOfTheLastFinishedOne)
     ASSERT_EQ (main->tab<VhDistortionTab>().harmonicsResults().size(), 1u);
     const auto before = main->tab<VhDistortionTab>().harmonicsResults().front();
 
-    main->tab<VhDistortionTab>().harmonicsParams().levelDb = -20.0;
+    auto harmonicsParams = main->tab<VhDistortionTab>().harmonicsParams();
+    harmonicsParams.levelDb = -20.0;
+    main->tab<VhDistortionTab>().setHarmonicsParams (harmonicsParams);
     main->runs().startMeasurement();
     ASSERT_TRUE (main->measurementRunning());
     main->runs().runPrimaryAction();
@@ -339,7 +345,9 @@ TEST_F (MainRuns, AMeasureAfterTheJobsThreadEndedButBeforeItsResultsArrivedLoses
     build();
     load (0, testplugins::ours ("KeldaraTestEffect"));
     main->selectTab (VhTab::distortion);
-    main->tab<VhDistortionTab>().harmonicsParams().levelDb = -20.0;
+    auto harmonicsParams = main->tab<VhDistortionTab>().harmonicsParams();
+    harmonicsParams.levelDb = -20.0;
+    main->tab<VhDistortionTab>().setHarmonicsParams (harmonicsParams);
     main->runs().startMeasurement();
     // The thread ends with the results posted to the message thread, not yet taken: the run is
     // still on, and MEASURE now neither starts another run nor drops these results.
@@ -402,7 +410,7 @@ TEST_F (MainRuns, LiveCurvesTakeThePlaceOfTheMeasuredOnesWhichAreKeptAside)
     ASSERT_EQ (main->tab<VhFrequencyTab>().heldCurveResults().size(), 1u);
     EXPECT_EQ (main->tab<VhFrequencyTab>().heldCurveResults().front().levelDb, measuredLevel);
     ASSERT_FALSE (main->tab<VhFrequencyTab>().curveResults().empty());
-    const auto& live = main->tab<VhFrequencyTab>().curveResults().front();
+    const auto live = main->tab<VhFrequencyTab>().curveResults().front();
     EXPECT_NEAR (live.judgedResponse()[live.nearestPointTo (1000.0)], -6.0, 0.1);
 }
 
@@ -440,7 +448,7 @@ TEST_F (MainRuns, TheMeasuredCurvesStayAsMeasuredWhileLiveCurvesFollowAKnob)
 
     // The measured record is still the one the run made, value for value.
     ASSERT_EQ (frequency.measuredCurveResults().size(), 1u);
-    const auto& kept = frequency.measuredCurveResults().front();
+    const auto kept = frequency.measuredCurveResults().front();
     EXPECT_EQ (kept.hz, measured.hz);
     EXPECT_EQ (kept.db, measured.db);
     EXPECT_EQ (kept.deg, measured.deg);

@@ -7,6 +7,7 @@
 #include "mainwindow/VhMenu.h"
 #include "mainwindow/VhSelfTestFlag.h"
 #include "panels/VhMessage.h"
+#include "support/Appended.h"
 #include "support/ClipboardReader.h"
 #include "support/DisplayPresent.h"
 #include "support/ModifierKeys.h"
@@ -69,8 +70,10 @@ struct MainExports : ::testing::Test
             started.add (args.joinIntoString (" "));
             return true;
         });
-        main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
-        main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
+        auto curveParams = main->tab<VhFrequencyTab>().curveParams();
+        curveParams.sweepSeconds = 1.0;
+        curveParams.tailSeconds = 0.5;
+        main->tab<VhFrequencyTab>().setCurveParams (curveParams);
     }
 
     ~MainExports() override { main.reset(); }
@@ -138,7 +141,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
 {
     VhStressResult stress;
     stress.pluginName = "Fabricated";
-    main->tab<VhStressTab>().stressResults().push_back (stress);
+    main->tab<VhStressTab>().takeMeasured (testsupport::appended (main->tab<VhStressTab>().stressResults(), stress));
     main->selectTab (VhTab::stress);
     main->viewState().setOverviewShown (false);
 
@@ -159,7 +162,7 @@ TEST_F (MainExports, ItemsFollowWhereTheResultIsAndWhatThePageShows)
     // A failed null test leaves its residual out.
     VhNullResult failed;
     failed.error = "could not align";
-    main->tab<VhAbTab>().nullResults().push_back (failed);
+    main->tab<VhAbTab>().takeMeasured (testsupport::appended (main->tab<VhAbTab>().nullResults(), failed));
     main->selectTab (VhTab::ab);
     main->viewState().setOverviewShown (false);
     EXPECT_TRUE (entryLines (buildExportMenu (main->exports())).contains ("7 (off)"));
@@ -283,9 +286,8 @@ TEST_F (MainExports, WhileLiveFillsTheCurvesTheReportDescribesTheHeldPrecisionCu
     auto swappedOut = measured;
     swappedOut.pluginName = "Swapped Out";
     swappedOut.gainAt1kDb = 3.0;
-    main->tab<VhFrequencyTab>().curveResults() = { live };
-    main->tab<VhFrequencyTab>().curveLive() = true;
-    main->tab<VhFrequencyTab>().heldCurveResults() = { swappedOut, measured };
+    main->tab<VhFrequencyTab>().takeMeasured (std::vector<VhCurveResult> { swappedOut, measured });
+    main->tab<VhFrequencyTab>().takeLive ({ live });
 
     const auto report = main->exports().buildAiReport();
     EXPECT_NEAR (reportlines::numberAfter (report, "- Gain at 1 kHz "), 6.0, 0.05) << report;
@@ -300,7 +302,7 @@ TEST_F (MainExports, TheEKeyAndTheExportButtonOpenTheMenuAtTheButton)
     main->setVisible (true);
     VhStressResult stress;
     stress.pluginName = "Fabricated";
-    main->tab<VhStressTab>().stressResults().push_back (stress);
+    main->tab<VhStressTab>().takeMeasured (testsupport::appended (main->tab<VhStressTab>().stressResults(), stress));
     main->selectTab (VhTab::stress);
     const ZuPopup::Opener exportMenu { main.get(), 900 };
 
@@ -321,7 +323,7 @@ TEST_F (MainExports, TheWindowMayGoBeforeTheCopiedFlashEnds)
 {
     if (! testsupport::haveDisplay())
         GTEST_SKIP() << "the clipboard needs a display (the suite runs under xvfb-run)";
-    main->tab<VhStressTab>().stressResults().push_back ({});
+    main->tab<VhStressTab>().takeMeasured (testsupport::appended (main->tab<VhStressTab>().stressResults(), {}));
     main->exports().copyAiReport();
     const auto flashEnds = main->exports().reportCopiedUntil();
     EXPECT_GE (flashEnds, juce::Time::getMillisecondCounter() + 1500);

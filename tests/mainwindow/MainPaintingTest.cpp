@@ -7,6 +7,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhPoseReadout.h"
 #include "mainwindow/VhTrackedText.h"
+#include "support/Appended.h"
 #include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
 #include "support/CaptureStdout.h"
@@ -88,7 +89,7 @@ struct MainPainting : ::testing::Test
         VhCurveResult result;
         result.slot = 0;
         result.pluginName = "Keldara Test Effect";
-        component->tab<VhFrequencyTab>().curveResults().push_back (result);
+        component->tab<VhFrequencyTab>().takeMeasured (testsupport::appended (component->tab<VhFrequencyTab>().curveResults(), result));
         component->contentChanged();
     }
 };

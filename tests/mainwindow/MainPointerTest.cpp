@@ -8,6 +8,7 @@
 #include "mainwindow/VhMainComponent.h"
 #include "mainwindow/VhNavigation.h"
 #include "mainwindow/VhOverviewPage.h"
+#include "support/Appended.h"
 #include "support/CardPictures.h"
 #include "support/AutomaticCheckup.h"
 #include "support/RepaintRecorder.h"
@@ -170,9 +171,11 @@ void showYourAudio (VhMainComponent& window, VhYourAudioTab::Signal source, VhYo
 {
     window.selectTab (VhTab::yourAudio);
     auto& yourAudio = window.tab<VhYourAudioTab>();
-    yourAudio.materialSignal() = source;
-    yourAudio.materialParams().source = (int) source;
-    yourAudio.materialView() = view;
+    yourAudio.setMaterialSignal (source);
+    auto materialParams = yourAudio.materialParams();
+    materialParams.source = (int) source;
+    yourAudio.setMaterialParams (materialParams);
+    yourAudio.setMaterialView (view);
     window.rebuildChart();
 }
 } // namespace
@@ -446,7 +449,7 @@ TEST_F (MainPointer, PageElementsFirstRegisteredTakesTheClickLastTheHover)
     loadOurEffect (0);
     VhCurveResult curve;
     curve.slot = 0;
-    component->tab<VhFrequencyTab>().curveResults().push_back (curve);
+    component->tab<VhFrequencyTab>().takeMeasured (testsupport::appended (component->tab<VhFrequencyTab>().curveResults(), curve));
     component->slotRecordStore().setTypeChosen (0, true);
     auto plans = component->slotRecordStore().typePlans();
     plans[0].type = VhPluginType::Compressor;

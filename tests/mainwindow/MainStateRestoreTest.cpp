@@ -138,7 +138,7 @@ void pickKey (VhMainComponent& window, const juce::String& label)
 {
     auto& yourAudio = window.tab<VhYourAudioTab>();
     const auto view = yourAudio.materialView();
-    yourAudio.materialView() = VhYourAudioTab::View::pitch;
+    yourAudio.setMaterialView (VhYourAudioTab::View::pitch);
     ZuPopup::Picker shown;
     std::function<void (int)> choose;
     testsupport::childWithId<VhChipStrip> (window, "chips").setPickerSeam ([&] (const ZuPopup::Picker& picker, std::function<void (int)> chosen) {
@@ -154,7 +154,7 @@ void pickKey (VhMainComponent& window, const juce::String& label)
         if (choice.label == label && choose)
             choose (choice.id);
     testsupport::childWithId<VhChipStrip> (window, "chips").setPickerSeam (nullptr);
-    yourAudio.materialView() = view;
+    yourAudio.setMaterialView (view);
 }
 } // namespace
 
@@ -207,7 +207,9 @@ TEST (MainStateRestore, SaveWritesTheNewNumberingAndTheShootoutAsTheOverview)
     r->viewState().setOverviewShown (false);
     r->viewState().setShootoutShown (true);
     pickKey (*r, "G MAJOR");
-    r->tab<VhDistortionTab>().harmonicsParams().frequency = 3150.0;
+    auto harmonicsParams = r->tab<VhDistortionTab>().harmonicsParams();
+    harmonicsParams.frequency = 3150.0;
+    r->tab<VhDistortionTab>().setHarmonicsParams (harmonicsParams);
     r->saveMainState();
 
     VhSettings reread;
@@ -259,7 +261,7 @@ TEST (MainStateReset, RestoresEveryMeasurementSettingButFilesAndIsRefusedWhileAJ
     Restored r ({ { "m.harm.mode", 3 }, { "m.channel", 4 }, { "m.sampleRate", 96000.0 }, { "m.live.speed", 0 },
                   { "m.material.key", 14 }, { "m.curve.level", -20.0 }, { "m.null.file", present.getFullPathName() },
                   { "material.file", present.getFullPathName() }, { "material.bpm", 90.0 }, { "m.tab", 6 }, { "m.tabLayout", 2 } });
-    r->tab<VhWaveformTab>().waveDelaySamples() = 12;
+    r->tab<VhWaveformTab>().setWaveDelaySamples (12);
     r->viewState().setHeatRangeDb (80.0);
 
     // A job that runs until the test lets it go.

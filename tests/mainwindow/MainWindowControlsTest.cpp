@@ -87,7 +87,7 @@ struct MainWindowControls : testsupport::DesktopWindow
         testsupport::xdotool (args);
     }
 
-    const std::vector<VhStoredCurveSet>& frequencySets() const
+    std::vector<VhStoredCurveSet> frequencySets() const
     {
         return main->tab<VhFrequencyTab>().storedCurves();
     }
@@ -145,8 +145,10 @@ TEST_F (MainWindowControls, LiveSwitchesOffAndOnAtOnceByItsButtonAndByItsKey)
 
 TEST_F (MainWindowControls, StoreKeepsTheCurvesAndItsMenuRenamesAndDeletesThem)
 {
-    main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
-    main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
+    auto curveParams = main->tab<VhFrequencyTab>().curveParams();
+    curveParams.sweepSeconds = 1.0;
+    curveParams.tailSeconds = 0.5;
+    main->tab<VhFrequencyTab>().setCurveParams (curveParams);
     main->runs().startMeasurement();
     ASSERT_TRUE (testsupport::waitUntil ("the sweep to end", [this] { return ! main->measurementRunning(); }, 120000));
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return frequencySets().size() == 1; }));
@@ -290,8 +292,10 @@ TEST_F (MainWindowControls, TheShootoutRowRunsTheShootoutWhenThereIsNoResultYet)
 TEST_F (MainWindowControls, YourAudioWithoutAFileShowsWhereToDropOne)
 {
     main->selectTab (VhTab::yourAudio);
-    main->tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
-    main->tab<VhYourAudioTab>().materialParams().file = home.home().getChildFile ("gone.wav");
+    main->tab<VhYourAudioTab>().setMaterialSignal (VhYourAudioTab::Signal::yourFile);
+    auto materialParams = main->tab<VhYourAudioTab>().materialParams();
+    materialParams.file = home.home().getChildFile ("gone.wav");
+    main->tab<VhYourAudioTab>().setMaterialParams (materialParams);
     ASSERT_TRUE (testsupport::deliverQueuedMessages());
     ASSERT_FALSE (main->hasCurrentResult());
 
@@ -365,7 +369,7 @@ TEST_F (MainWindowControls, ASilentAIsNotComparedInAvsBNorInTheShootout)
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("the null test's result", [this] {
         return ! main->measurementRunning() && ! main->tab<VhAbTab>().nullResults().empty();
     })) << focusState();
-    const auto& nulls = main->tab<VhAbTab>().nullResults();
+    const auto nulls = main->tab<VhAbTab>().nullResults();
     ASSERT_EQ (nulls.size(), 1u);
     ASSERT_EQ (nulls.front().error, "");
 
@@ -406,7 +410,8 @@ TEST_F (MainWindowControls, AVerdictTextHasOneGradeOnTheTabAndTheOverview)
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("the tone test's result", [this] {
         return ! main->measurementRunning() && findResultBySlot (main->tab<VhDistortionTab>().harmonicsResults(), 0) != nullptr;
     })) << focusState();
-    const auto* measured = findResultBySlot (main->tab<VhDistortionTab>().harmonicsResults(), 0);
+    const auto tones = main->tab<VhDistortionTab>().harmonicsResults();
+    const auto* measured = findResultBySlot (tones, 0);
     ASSERT_NE (measured, nullptr);
     ASSERT_EQ (measured->error, "");
 

@@ -29,7 +29,7 @@ struct Navigation : ::testing::Test
         navigation.clickPassesOverlays = [this] { return overlaysLetThrough; };
         navigation.onTabChosen = [this] (VhTab tab) { chosen.push_back ("tab " + tabTitle (tab)); };
         navigation.onOverviewChosen = [this] { chosen.push_back ("overview"); };
-        navigation.onViewChosen = [this] (VhYourAudioTab::View view) { chosen.push_back ("view " + juce::String ((int) view)); };
+        navigation.onViewChosen = [this] (VhAudioView view) { chosen.push_back ("view " + juce::String ((int) view)); };
         navigation.onShootoutChosen = [this] { chosen.push_back ("shootout"); };
     }
 
@@ -158,15 +158,15 @@ TEST_F (Navigation, RefusedRowsTakeNoClickAndTheShootoutRowOpensItsPageOnce)
 
     // YOUR AUDIO's rows choose a view; a view that needs the user's file is refused without one.
     showTab (VhTab::yourAudio);
-    EXPECT_EQ (press (rowCentre ("PITCH")), Heard { "view " + juce::String ((int) VhYourAudioTab::View::pitch) });
+    EXPECT_EQ (press (rowCentre ("PITCH")), Heard { "view " + juce::String ((int) VhAudioView::pitch) });
     shown.rows = [] {
         VhTabRowFacts facts;
         facts.group = 3;
         facts.currentTab = VhTab::yourAudio;
-        facts.materialSignal = VhYourAudioTab::Signal::pinkNoise;
+        facts.materialSignal = VhAudioSignal::pinkNoise;
         return buildTabRows (facts);
     }();
     navigation.setContent (shown);
     EXPECT_EQ (press (rowCentre ("PITCH")), Heard {});
-    EXPECT_EQ (press (rowCentre ("SPECTRUM")), Heard { "view " + juce::String ((int) VhYourAudioTab::View::spectrum) });
+    EXPECT_EQ (press (rowCentre ("SPECTRUM")), Heard { "view " + juce::String ((int) VhAudioView::spectrum) });
 }

@@ -12,6 +12,7 @@
 #include "mainwindow/VhOverviewPage.h"
 #include "mainwindow/VhShootoutPage.h"
 #include "tabs/VhShootoutRows.h"
+#include "support/Appended.h"
 #include "support/AutomaticCheckup.h"
 #include "support/RenderSettings.h"
 #include "support/TemporaryHome.h"
@@ -122,7 +123,7 @@ struct OverviewPages : ::testing::Test
         curve.slot = s;
         curve.pluginName = component->tabContext().pluginSlots().getSlot (s)->getDisplayName();
         curve.gainAt1kDb = gainAt1kDb;
-        component->tab<VhFrequencyTab>().curveResults().push_back (curve);
+        component->tab<VhFrequencyTab>().takeMeasured (testsupport::appended (component->tab<VhFrequencyTab>().curveResults(), curve));
         VhHarmonicsResult harmonics;
         harmonics.slot = s;
         harmonics.pluginName = curve.pluginName;
@@ -130,7 +131,7 @@ struct OverviewPages : ::testing::Test
         harmonics.aliasSpurDb = -130.0;
         harmonics.floorDb = -150.0;
         harmonics.cpuNsPerSample = 2000.0;
-        component->tab<VhDistortionTab>().harmonicsResults().push_back (harmonics);
+        component->tab<VhDistortionTab>().takeMeasured (testsupport::appended (component->tab<VhDistortionTab>().harmonicsResults(), harmonics));
     }
 };
 
@@ -175,7 +176,7 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     checks.slot = 0;
     checks.mixTested = true;
     checks.mixNotches = 3;
-    c.tab<VhHonestyTab>().checksResults().push_back (checks);
+    c.tab<VhHonestyTab>().takeMeasured (testsupport::appended (c.tab<VhHonestyTab>().checksResults(), checks));
     cards = c.pageJobs().overviewCards (0);
     ASSERT_EQ (cards.size(), 4u);
     EXPECT_EQ (cards[1].text, "attack 12.3 ms, release 151 ms");
@@ -188,19 +189,23 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     // of pink noise does not count as a measurement on the user's audio.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x.wav");
     folder.createDirectory();
-    c.tab<VhYourAudioTab>().materialParams().file = folder;
+    auto materialParams = c.tab<VhYourAudioTab>().materialParams();
+    materialParams.file = folder;
+    c.tab<VhYourAudioTab>().setMaterialParams (materialParams);
     EXPECT_EQ (cardTitled (c.pageJobs().overviewCards (0), "ON YOUR AUDIO").text, "drop a loop or a mix on the window");
     const auto loop = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("my.loop.wav");
     loop.replaceWithText ("not audio");
-    c.tab<VhYourAudioTab>().materialParams().file = loop;
+    materialParams = c.tab<VhYourAudioTab>().materialParams();
+    materialParams.file = loop;
+    c.tab<VhYourAudioTab>().setMaterialParams (materialParams);
     VhMaterialResult render;
     render.slot = 0;
-    c.tab<VhYourAudioTab>().renderResults().push_back (render);
-    c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::pinkNoise;
+    c.tab<VhYourAudioTab>().takeMeasured (testsupport::appended (c.tab<VhYourAudioTab>().renderResults(), render));
+    c.tab<VhYourAudioTab>().setMaterialSignal (VhYourAudioTab::Signal::pinkNoise);
     auto yours = cardTitled (c.pageJobs().overviewCards (0), "ON YOUR AUDIO");
     EXPECT_EQ (yours.text, "play my.loop through it");
     EXPECT_FALSE (yours.measured);
-    c.tab<VhYourAudioTab>().materialSignal() = VhYourAudioTab::Signal::yourFile;
+    c.tab<VhYourAudioTab>().setMaterialSignal (VhYourAudioTab::Signal::yourFile);
     EXPECT_TRUE (cardTitled (c.pageJobs().overviewCards (0), "ON YOUR AUDIO").measured);
     folder.deleteRecursively();
     loop.deleteFile();
@@ -232,8 +237,10 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
         plans[0].type = testCase.type;
         plans[0].decay.error = "no tail";
         c.slotRecordStore().promoteTypePlans (plans);
-        c.tab<VhYourAudioTab>().renderResults().front().resonanceScored = true;
-        c.tab<VhYourAudioTab>().renderResults().front().resonance.plantedTogetherDb = testCase.planted;
+        auto renders = c.tab<VhYourAudioTab>().renderResults();
+        renders.front().resonanceScored = true;
+        renders.front().resonance.plantedTogetherDb = testCase.planted;
+        c.tab<VhYourAudioTab>().takeMeasured (renders);
         const auto card = cardTitled (c.pageJobs().overviewCards (0), testCase.title);
         EXPECT_EQ (card.text, testCase.text);
         EXPECT_EQ (card.action, testCase.action);
@@ -247,11 +254,13 @@ TEST_F (OverviewPages, CardsFollowTheTypePlanAndTheResults)
     EXPECT_EQ (cardTitled (c.pageJobs().overviewCards (0), "LEVEL + CEILING").action, vhTabIndex (VhTab::honesty));
     plans[0].type = VhPluginType::EQ;
     c.slotRecordStore().promoteTypePlans (plans);
-    auto& eqChecks = c.tab<VhHonestyTab>().checksResults().front();
+    auto checkRuns = c.tab<VhHonestyTab>().checksResults();
+    auto& eqChecks = checkRuns.front();
     eqChecks.linearPhaseTested = true;
     eqChecks.linearPhaseControl = "Linear";
     eqChecks.isLinear = true;
     eqChecks.linearOnLatency = 1023.6;
+    c.tab<VhHonestyTab>().takeMeasured (checkRuns);
     const auto phase = cardTitled (c.pageJobs().overviewCards (0), "PHASE");
     EXPECT_EQ (phase.text, "its Linear is linear phase, 1024 samples late");
     EXPECT_TRUE (phase.measured);
@@ -408,7 +417,7 @@ TEST_F (OverviewPages, ShootoutButtonAndPage)
         ab.spectrumHz.push_back (20.0f * std::pow (1000.0f, (float) i / 63.0f));
         ab.spectrumResidualDb.push_back (-60.0f - (float) i * 0.5f);
     }
-    component->tab<VhAbTab>().nullResults().push_back (ab);
+    component->tab<VhAbTab>().takeMeasured (testsupport::appended (component->tab<VhAbTab>().nullResults(), ab));
     render ("overview-shootout-ready");
     EXPECT_TRUE (hasAction (-11));
 
@@ -469,7 +478,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
             ASSERT_EQ (curve.error, "");
             curve.slot = s;
             curve.pluginName = slot.getDisplayName();
-            component->tab<VhFrequencyTab>().curveResults().push_back (curve);
+            component->tab<VhFrequencyTab>().takeMeasured (testsupport::appended (component->tab<VhFrequencyTab>().curveResults(), curve));
             curves[(size_t) s] = curve;
             checks[(size_t) s] = VhChecksAnalyzer::run (slot, {}, nullptr, {});
             ASSERT_EQ (checks[(size_t) s].error, "");
@@ -477,7 +486,7 @@ TEST_F (OverviewPages, ShootoutSaysWhatWasNotCompared)
         const auto stereo = stereoPathsRow (checks[0], checks[1]);
         const auto ab = VhNullAnalyzer::run (*slots.getSlot (0), *slots.getSlot (1), {}, nullptr, {});
         ASSERT_EQ (ab.error, "");
-        component->tab<VhAbTab>().nullResults().push_back (ab);
+        component->tab<VhAbTab>().takeMeasured (testsupport::appended (component->tab<VhAbTab>().nullResults(), ab));
 
         const auto metrics = nullMetrics (ab, false);
         const auto metric = [&metrics] (const juce::String& label)

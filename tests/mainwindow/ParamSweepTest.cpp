@@ -57,7 +57,7 @@ TEST_F (ParamSweep, PeakGainAtFivePositionsReadsItsOwnGainAt1kHzAndTheKnobComesB
     ASSERT_EQ (main->tab<VhFrequencyTab>().curveResults().size(), 5u);
     for (size_t i = 0; i < 5; ++i)
     {
-        const auto& r = main->tab<VhFrequencyTab>().curveResults()[i];
+        const auto r = main->tab<VhFrequencyTab>().curveResults()[i];
         ASSERT_EQ (r.error, "");
         EXPECT_EQ (r.settingName, "Peak Gain");
         EXPECT_TRUE (r.settingValue.startsWith (juce::String (juce::roundToInt (expected[i])))) << r.settingValue;
@@ -67,8 +67,10 @@ TEST_F (ParamSweep, PeakGainAtFivePositionsReadsItsOwnGainAt1kHzAndTheKnobComesB
 
 TEST_F (ParamSweep, AnIndexBeyondTheKnobListOrAMissingSlotChangesNothing)
 {
-    main->tab<VhFrequencyTab>().curveResults().resize (1);
-    main->tab<VhFrequencyTab>().curveResults().front().error = "kept";
+    auto curves = main->tab<VhFrequencyTab>().curveResults();
+    curves.resize (1);
+    curves.front().error = "kept";
+    main->tab<VhFrequencyTab>().takeMeasured (curves);
     const auto count = slot().firstPlugin()->getParameters().size();
     for (const auto& [slotIndex, parameter] : { std::pair { 0, count }, std::pair { 0, -1 }, std::pair { 2, peakGain },
                                                  std::pair { -1, peakGain }, std::pair { 1, peakGain } })

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/VhMainComponent.h"
+#include "support/Appended.h"
 #include "support/AutomaticCheckup.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlugins.h"
@@ -64,16 +65,16 @@ struct LoadedStore : ::testing::Test
         for (int s = 0; s < 2; ++s)
             for (const auto* channel : { "left", "right" })
             {
-                c.tab<VhDistortionTab>().harmonicsResults().push_back (storedRecord<VhHarmonicsResult> (s, name (s), channel));
-                c.tab<VhFrequencyTab>().curveResults().push_back (storedRecord<VhCurveResult> (s, name (s), channel));
-                c.tab<VhDistortionTab>().essResults().push_back (storedRecord<VhImpulseResult> (s, name (s), channel));
-                c.tab<VhFrequencyTab>().decayResults().push_back (storedRecord<VhDecayResult> (s, name (s), channel));
-                c.tab<VhDistortionTab>().sweepResults().push_back (storedRecord<VhSweepResult> (s, name (s), channel));
+                c.tab<VhDistortionTab>().takeMeasured (testsupport::appended (c.tab<VhDistortionTab>().harmonicsResults(), storedRecord<VhHarmonicsResult> (s, name (s), channel)));
+                c.tab<VhFrequencyTab>().takeMeasured (testsupport::appended (c.tab<VhFrequencyTab>().curveResults(), storedRecord<VhCurveResult> (s, name (s), channel)));
+                c.tab<VhDistortionTab>().takeMeasured (testsupport::appended (c.tab<VhDistortionTab>().essResults(), storedRecord<VhImpulseResult> (s, name (s), channel)));
+                c.tab<VhFrequencyTab>().takeMeasured (testsupport::appended (c.tab<VhFrequencyTab>().decayResults(), storedRecord<VhDecayResult> (s, name (s), channel)));
+                c.tab<VhDistortionTab>().takeMeasured (testsupport::appended (c.tab<VhDistortionTab>().sweepResults(), storedRecord<VhSweepResult> (s, name (s), channel)));
             }
         VhNullResult null;
         null.nameA = name (0);
         null.nameB = name (1);
-        c.tab<VhAbTab>().nullResults().push_back (null);
+        c.tab<VhAbTab>().takeMeasured (testsupport::appended (c.tab<VhAbTab>().nullResults(), null));
         auto plans = c.slotRecordStore().typePlans();
         plans[1].type = VhPluginType::Limiter;
         c.slotRecordStore().promoteTypePlans (plans);
@@ -90,7 +91,7 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
         r.againstLevel = againstLevel;
         return r;
     };
-    c.tab<VhDistortionTab>().thdSweepResults() = { sweep (false, "old by frequency"), sweep (true, "old by level") };
+    c.tab<VhDistortionTab>().takeMeasured (std::vector<VhThdSweepResult> { sweep (false, "old by frequency"), sweep (true, "old by level") });
     c.tab<VhDistortionTab>().takeMeasured (std::vector<VhThdSweepResult> { sweep (false, "new by frequency") });
     ASSERT_EQ (c.tab<VhDistortionTab>().thdSweepResults().size(), 2u);
     EXPECT_EQ (c.tab<VhDistortionTab>().thdSweepResults()[0].pluginName, "old by level");
@@ -102,7 +103,7 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
         r.pluginName = name;
         return r;
     };
-    c.tab<VhDistortionTab>().imdResults() = { imd ("SMPTE", "old smpte"), imd ("CCIF", "old ccif") };
+    c.tab<VhDistortionTab>().takeMeasured (std::vector<VhImdResult> { imd ("SMPTE", "old smpte"), imd ("CCIF", "old ccif") });
     c.tab<VhDistortionTab>().takeMeasured (std::vector<VhImdResult> { imd ("CCIF", "new ccif"), imd ("CCIF", "new ccif B") });
     ASSERT_EQ (c.tab<VhDistortionTab>().imdResults().size(), 3u);
     EXPECT_EQ (c.tab<VhDistortionTab>().imdResults()[0].pluginName, "old smpte");
@@ -110,9 +111,8 @@ TEST (ResultsStorePromotion, ThdSweepsMergeByKindAndImdByStandard)
     EXPECT_EQ (c.tab<VhDistortionTab>().imdResults()[2].pluginName, "new ccif B");
 
     // A whole-list kind replaces its list and ends its live display.
-    c.tab<VhDistortionTab>().harmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "live") };
-    c.tab<VhDistortionTab>().harmonicsLive() = true;
-    c.tab<VhDistortionTab>().heldHarmonicsResults() = { storedRecord<VhHarmonicsResult> (0, "held") };
+    c.tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { storedRecord<VhHarmonicsResult> (0, "held") });
+    c.tab<VhDistortionTab>().takeLive ({ storedRecord<VhHarmonicsResult> (0, "live") });
     c.tab<VhDistortionTab>().takeMeasured (std::vector<VhHarmonicsResult> { storedRecord<VhHarmonicsResult> (1, "measured") });
     ASSERT_EQ (c.tab<VhDistortionTab>().harmonicsResults().size(), 1u);
     EXPECT_EQ (c.tab<VhDistortionTab>().harmonicsResults()[0].pluginName, "measured");
@@ -171,9 +171,8 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
 {
     fillResults();
     c.selectTab (VhTab::honesty);
-    c.tab<VhFrequencyTab>().curveLive() = true;
-    c.tab<VhFrequencyTab>().heldCurveResults() = c.tab<VhFrequencyTab>().curveResults();
-    c.tab<VhFrequencyTab>().storedCurves().push_back ({});
+    c.tab<VhFrequencyTab>().takeLive (c.tab<VhFrequencyTab>().curveResults());
+    c.tab<VhFrequencyTab>().setStoredCurves ({ VhStoredCurveSet {} });
     for (int stored = 0; stored < 3; ++stored)
         c.tab<VhFrequencyTab>().nextStoredCurveNumber();
     c.hardwareInserts().setLatency ({ 120, 130 });
@@ -196,8 +195,8 @@ TEST_F (LoadedStore, UnloadingTheLastPluginEmptiesEveryListAndShowsTheOverview)
 
 TEST_F (LoadedStore, ResultsOfNoSlotAreAlwaysShownAndAlwaysStale)
 {
-    c.tab<VhFrequencyTab>().curveResults() = { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
-                       storedRecord<VhCurveResult> (2, name (0)) };
+    c.tab<VhFrequencyTab>().takeMeasured (std::vector<VhCurveResult> { storedRecord<VhCurveResult> (-1, "A - B"), storedRecord<VhCurveResult> (0, name (0)),
+                       storedRecord<VhCurveResult> (2, name (0)) });
     EXPECT_TRUE (c.tabContext().isSlotShown (-1));
     EXPECT_TRUE (c.tabContext().isSlotShown (2));
     // The report takes the loaded plug-ins' results only, and leaves the list alone.
@@ -217,18 +216,18 @@ TEST_F (LoadedStore, ShownResultFollowsThePickedSlotAndSkipsFailuresAndBInsideAM
 {
     auto failedA = storedRecord<VhDecayResult> (0, name (0));
     failedA.error = "aborted";
-    c.tab<VhFrequencyTab>().decayResults() = { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
+    const std::vector<VhDecayResult> decays { failedA, storedRecord<VhDecayResult> (0, name (0)), storedRecord<VhDecayResult> (1, name (1)) };
 
     c.viewState().setSelectedSlot (-1);
-    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c.tabContext()), &c.tab<VhFrequencyTab>().decayResults()[1]);
+    EXPECT_EQ (findShownResult (decays, c.tabContext()), &decays[1]);
     c.viewState().setSelectedSlot (1);
-    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c.tabContext()), &c.tab<VhFrequencyTab>().decayResults()[2]);
+    EXPECT_EQ (findShownResult (decays, c.tabContext()), &decays[2]);
 
     c.tabContext().pluginSlots().differenceMode = true;
     c.tabContext().pluginSlots().rebuildDifference();
     ASSERT_TRUE (slot (0).hasOverride());
     EXPECT_FALSE (c.tabContext().isSlotShown (1));
-    EXPECT_EQ (findShownResult (c.tab<VhFrequencyTab>().decayResults(), c.tabContext()), &c.tab<VhFrequencyTab>().decayResults()[1]);
+    EXPECT_EQ (findShownResult (decays, c.tabContext()), &decays[1]);
 
     // With no slot picked, a result of A minus B itself is taken at once.
     c.viewState().setSelectedSlot (-1);

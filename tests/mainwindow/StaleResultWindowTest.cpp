@@ -98,8 +98,10 @@ TEST_F (StaleResultWindow, AKnobMovedAfterMeasureMarksTheResultUntilItIsMeasured
     ASSERT_TRUE (testsupport::waitUntil ("live analysis to start on FREQUENCY", [this] { return main->liveControl().isOn(); }));
     click ("live");
     ASSERT_TRUE (testsupport::waitNudgingThePointer ("a click on LIVE to switch it off", [this] { return ! main->liveControl().isOn(); }));
-    main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
-    main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
+    auto curveParams = main->tab<VhFrequencyTab>().curveParams();
+    curveParams.sweepSeconds = 1.0;
+    curveParams.tailSeconds = 0.5;
+    main->tab<VhFrequencyTab>().setCurveParams (curveParams);
     ASSERT_TRUE (measure());
     EXPECT_TRUE (verdictOfA().settingsChanged.isEmpty()) << verdictOfA().settingsChanged;
     const auto measuredAt = peakGain->getCurrentValueAsText() + " " + peakGain->getLabel();
@@ -146,7 +148,9 @@ TEST_F (StaleResultWindow, ACheckupAndATabMeasureAtAnotherLevelEachNameTheirLeve
 {
     // The checkup a loaded plug-in gets by itself plays its tone at the DISTORTION tab's level and
     // drives the trust checks' music at 0 dB: peaks at -1 dBFS.
-    main->tab<VhDistortionTab>().harmonicsParams().levelDb = -6.0;
+    auto harmonicsParams = main->tab<VhDistortionTab>().harmonicsParams();
+    harmonicsParams.levelDb = -6.0;
+    main->tab<VhDistortionTab>().setHarmonicsParams (harmonicsParams);
     load ("KeldaraTestEffect");
     ASSERT_TRUE (testsupport::waitUntil ("the automatic checkup to start", [this] { return main->measurementRunning(); }));
     ASSERT_TRUE (testsupport::waitForAutomaticCheckups (*main));
@@ -155,7 +159,9 @@ TEST_F (StaleResultWindow, ACheckupAndATabMeasureAtAnotherLevelEachNameTheirLeve
     // The user picks -12 dBFS on the LEVEL chip: it shows what the next MEASURE plays, and the
     // checkup's verdict beside it names its own level.
     main->selectTab (VhTab::distortion);
-    main->tab<VhDistortionTab>().harmonicsParams().levelDb = -12.0;
+    harmonicsParams = main->tab<VhDistortionTab>().harmonicsParams();
+    harmonicsParams.levelDb = -12.0;
+    main->tab<VhDistortionTab>().setHarmonicsParams (harmonicsParams);
     main->contentChanged();
     const auto levelChip = [this] {
         for (const auto& chip : testsupport::childWithId<VhChipStrip> (*main, "chips").shownChips())

@@ -27,8 +27,10 @@ struct StoredCurves : ::testing::Test
         main = std::make_unique<VhMainComponent>();
         VhSelfTestFlag::set (false);
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
-        main->tab<VhFrequencyTab>().curveParams().sweepSeconds = 1.0;
-        main->tab<VhFrequencyTab>().curveParams().tailSeconds = 0.5;
+        auto curveParams = main->tab<VhFrequencyTab>().curveParams();
+        curveParams.sweepSeconds = 1.0;
+        curveParams.tailSeconds = 0.5;
+        main->tab<VhFrequencyTab>().setCurveParams (curveParams);
     }
 
     void loadGainEffect (const juce::String& gainDb)
@@ -55,7 +57,7 @@ struct StoredCurves : ::testing::Test
         ASSERT_TRUE (testsupport::deliverQueuedMessages());
     }
 
-    const std::vector<VhStoredCurveSet>& frequencySets() const
+    std::vector<VhStoredCurveSet> frequencySets() const
     {
         return main->tab<VhFrequencyTab>().storedCurves();
     }
@@ -94,7 +96,7 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
     ASSERT_TRUE (testsupport::waitUntil ("the measured set", [this] { return ! frequencySets().empty(); }));
     ASSERT_EQ (frequencySets().size(), 1u);
     EXPECT_EQ (frequencySets()[0].label, "MEASURED");
-    main->tab<VhFrequencyTab>().storedCurves().clear();
+    main->tab<VhFrequencyTab>().setStoredCurves ({});
     main->rebuildChart();
 
     // A page shows no chart, so there is nothing to hold there.
@@ -109,7 +111,7 @@ TEST_F (StoredCurves, AStoredMeasurementStaysOnTheChartAndCanBeRenamedRecoloured
 
     main->curveStore().holdReference();
     ASSERT_EQ (frequencySets().size(), 1u);
-    const auto& set = frequencySets().front();
+    const auto set = frequencySets().front();
     EXPECT_EQ (set.label, "STORED 1");
     EXPECT_FALSE (set.measured);
     EXPECT_EQ (set.xTitle, "Hz");

@@ -111,7 +111,7 @@ TEST (TabRows, TheShootoutRowSaysWhyItCannotRun)
 TEST (TabRows, YourAudioViewsNeedTheUsersOwnFileExceptTheSpectrum)
 {
     auto file = factsFor (3);
-    using View = VhYourAudioTab::View;
+    using View = VhAudioView;
     file.materialView = View::spectrum;
     const auto rows = buildTabRows (file);
     const std::vector<juce::String> titles { "BEFORE / AFTER", "OVERLAID", "WHAT IT ADDED", "TONE CHANGE", "SPECTRUM", "PITCH" };
@@ -126,7 +126,7 @@ TEST (TabRows, YourAudioViewsNeedTheUsersOwnFileExceptTheSpectrum)
         EXPECT_EQ (rows[i].active, views[i] == View::spectrum) << i;
     }
 
-    using Signal = VhYourAudioTab::Signal;
+    using Signal = VhAudioSignal;
     const std::pair<Signal, const char*> signals[] = { { Signal::pinkNoise, "pink noise" }, { Signal::whiteNoise, "white noise" },
                                                        { Signal::resonances, "resonances" } };
     for (const auto& [signal, name] : signals)

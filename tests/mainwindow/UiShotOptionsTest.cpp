@@ -105,14 +105,14 @@ TEST (UiShotOptions, TabTextsResolveByNumberPrefixOrBlanklessNameAndTheLastMatch
 
 TEST (UiShotOptions, AudioTextsNameATestSignalOrAFileAndViewTextsAView)
 {
-    using Signal = VhYourAudioTab::Signal;
+    using Signal = VhAudioSignal;
     const std::pair<const char*, Signal> signals[] = { { "pink", Signal::pinkNoise },  { "WHITE", Signal::whiteNoise },
                                                        { "Resonance", Signal::resonances }, { "reson", Signal::yourFile },
                                                        { "pink.wav", Signal::yourFile }, { "/tmp/white", Signal::yourFile } };
     for (const auto& [text, signal] : signals)
         EXPECT_EQ (shotAudioSignal (text), signal) << text;
 
-    using View = VhYourAudioTab::View;
+    using View = VhAudioView;
     const std::pair<const char*, std::optional<View>> views[] = {
         { "", std::nullopt },        { "PITCH", View::pitch },  { "pitches", View::beforeAfter }, { "resonances", View::spectrum },
         { "Spectrum", View::spectrum }, { "spec", View::spectrum }, { "3", View::toneChange },     { "9", View::spectrum },

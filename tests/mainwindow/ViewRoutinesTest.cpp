@@ -8,6 +8,7 @@
 #include "tabs/VhTestedAsSummary.h"
 #include "signal/VhResultLists.h"
 #include "mainwindow/VhSettingsSnapshot.h"
+#include "support/Appended.h"
 #include "support/TemporaryHome.h"
 
 #include <cmath>
@@ -261,13 +262,13 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
 {
     testsupport::TemporaryHome home;
     VhMainComponent c;
-    c.tab<VhFrequencyTab>().decayResults().push_back ({});
-    c.tab<VhDistortionTab>().essResults().push_back ({});
-    c.tab<VhDistortionTab>().sweepResults().push_back ({});
-    c.tab<VhWaveformTab>().waveformResults().push_back ({});
+    c.tab<VhFrequencyTab>().takeMeasured (testsupport::appended (c.tab<VhFrequencyTab>().decayResults(), {}));
+    c.tab<VhDistortionTab>().takeMeasured (testsupport::appended (c.tab<VhDistortionTab>().essResults(), {}));
+    c.tab<VhDistortionTab>().takeMeasured (testsupport::appended (c.tab<VhDistortionTab>().sweepResults(), {}));
+    c.tab<VhWaveformTab>().takeLive (testsupport::appended (c.tab<VhWaveformTab>().waveformResults(), {}));
     EXPECT_FALSE (c.hasAnyResult());
     EXPECT_FALSE (c.exports().exportEnabled());
-    c.tab<VhAbTab>().nullResults().push_back ({});
+    c.tab<VhAbTab>().takeMeasured (testsupport::appended (c.tab<VhAbTab>().nullResults(), {}));
     EXPECT_TRUE (c.hasAnyResult());
     EXPECT_TRUE (c.exports().exportEnabled());
 
@@ -283,7 +284,7 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
                            Case { 9, View::spectrum, true } })
     {
         c.viewState().setCurrentTab (*vhTabAt (k.tab));
-        c.tab<VhYourAudioTab>().materialView() = k.materialView;
+        c.tab<VhYourAudioTab>().setMaterialView (k.materialView);
         EXPECT_EQ (c.shownTab().offersLive(), k.liveView) << "tab " << k.tab;
         // The pitch view is the one whose chips ask for the key.
         std::vector<VhChip> chips;
@@ -293,26 +294,26 @@ TEST (ViewQueries, ResultsThatCountAndViewsThatRunLive)
     }
 
     c.viewState().setCurrentTab (VhTab::distortion);
-    c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstLevel;
+    c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::thdAgainstLevel);
     VhThdSweepResult byFrequency;
-    c.tab<VhDistortionTab>().thdSweepResults() = { byFrequency };
+    c.tab<VhDistortionTab>().takeMeasured (std::vector<VhThdSweepResult> { byFrequency });
     EXPECT_FALSE (c.hasCurrentResult());
-    c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::thdAgainstFrequency;
+    c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::thdAgainstFrequency);
     EXPECT_TRUE (c.hasCurrentResult());
     EXPECT_FALSE (c.shownTab().viewRunsLive());
-    c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdCcif;
+    c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::imdCcif);
     VhImdResult smpte;
     smpte.standard = "SMPTE";
-    c.tab<VhDistortionTab>().imdResults() = { smpte };
+    c.tab<VhDistortionTab>().takeMeasured (std::vector<VhImdResult> { smpte });
     EXPECT_FALSE (c.hasCurrentResult());
-    c.tab<VhDistortionTab>().kind() = VhDistortionTab::Kind::imdSmpte;
+    c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::imdSmpte);
     EXPECT_TRUE (c.hasCurrentResult());
 
     c.viewState().setCurrentTab (VhTab::frequency);
-    c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::decay;
+    c.tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::decay);
     EXPECT_TRUE (c.hasCurrentResult()); // the decay view
     EXPECT_FALSE (c.shownTab().viewRunsLive());
-    c.tab<VhFrequencyTab>().curveView() = VhFrequencyTab::View::magnitude;
+    c.tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::magnitude);
     EXPECT_FALSE (c.hasCurrentResult());
     EXPECT_TRUE (c.shownTab().viewRunsLive());
 }

@@ -86,7 +86,9 @@ TEST (InputTabs, ListeningPlaysWhatEachTabMakesOfItsInput)
     VhYourAudioTab yourAudio (window);
     ChosenFiles files;
     const auto loop = files.make ("loop.wav");
-    ab.nullParams().file = loop;
+    auto nullParams = ab.nullParams();
+    nullParams.file = loop;
+    ab.setNullParams (nullParams);
 
     // A vs B monitors its signal with B matched to A by the last null test that worked.
     VhNullResult matched;
@@ -113,7 +115,9 @@ TEST (InputTabs, ListeningPlaysWhatEachTabMakesOfItsInput)
 
     // YOUR AUDIO monitors its file unmatched, plays its renders on the pitch view once one kept
     // its audio, and has nothing to play with a test input.
-    yourAudio.materialParams().file = loop;
+    auto materialParams = yourAudio.materialParams();
+    materialParams.file = loop;
+    yourAudio.setMaterialParams (materialParams);
     VhMaterialResult render;
     render.dryLeft = { 0.1f };
     render.wetLeft = { 0.1f };
@@ -134,8 +138,8 @@ TEST (InputTabs, ListeningPlaysWhatEachTabMakesOfItsInput)
                            Row { Signal::yourFile, View::pitch, {}, false, false },
                            Row { Signal::pinkNoise, View::spectrum, {}, true, false } })
     {
-        yourAudio.materialSignal() = r.signal;
-        yourAudio.materialView() = r.view;
+        yourAudio.setMaterialSignal (r.signal);
+        yourAudio.setMaterialView (r.view);
         yourAudio.takeMeasured (r.renders);
         const auto plan = yourAudio.listenPlan();
         ASSERT_TRUE (plan.has_value());
@@ -160,10 +164,10 @@ TEST (InputTabs, YourAudioAsksForAFileBeforeMeasuringAndTakesTheChoosersAnswer)
     EXPECT_EQ (yourAudio.chooserFolder(), juce::File::getSpecialLocation (juce::File::userMusicDirectory));
 
     // A test input needs no file; the user's file does, and MEASURE asks for it first.
-    yourAudio.materialSignal() = VhYourAudioTab::Signal::pinkNoise;
+    yourAudio.setMaterialSignal (VhYourAudioTab::Signal::pinkNoise);
     EXPECT_FALSE (yourAudio.askForMissingInput());
     EXPECT_FALSE (window.chooserKind.has_value());
-    yourAudio.materialSignal() = VhYourAudioTab::Signal::yourFile;
+    yourAudio.setMaterialSignal (VhYourAudioTab::Signal::yourFile);
     EXPECT_TRUE (yourAudio.askForMissingInput());
     ASSERT_TRUE (window.chooserKind.has_value());
     EXPECT_EQ (*window.chooserKind, VhAudioFileKind::renderAudio);
@@ -232,9 +236,11 @@ TEST (InputTabs, YourAudioTestInputsShowTheSpectrumAndASuppressorGetsWhiteNoise)
                            Case { 0, false, Signal::yourFile } })
     {
         window.testTypeOfSlots = c.testType;
-        yourAudio.materialSignal() = Signal::yourFile;
-        yourAudio.materialView() = View::beforeAfter;
-        yourAudio.materialParams().file = c.withFile ? file.getFile() : juce::File();
+        yourAudio.setMaterialSignal (Signal::yourFile);
+        yourAudio.setMaterialView (View::beforeAfter);
+        auto materialParams = yourAudio.materialParams();
+        materialParams.file = c.withFile ? file.getFile() : juce::File();
+        yourAudio.setMaterialParams (materialParams);
         yourAudio.aboutToBeChosen();
         EXPECT_EQ (yourAudio.materialSignal(), c.signal) << c.testType << " " << c.withFile;
         EXPECT_EQ (yourAudio.materialView(), c.signal == Signal::whiteNoise ? View::spectrum : View::beforeAfter);

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 struct AllTabs
@@ -55,17 +57,45 @@ std::vector<const void*> listsOf (const VhReportInput& in)
     return { in.harmonics, in.thdSweeps, in.imd, in.essSweeps, in.decays, in.curves, in.dynamics,
              in.perf, in.checks, in.stress, in.software, in.renders, in.nulls };
 }
+
+/** One list of the report and the tab that holds it. */
+struct ListOfTab
+{
+    std::function<VhTabView* (AllTabs&)> tab;
+    /** The tab takes a measured list of one record with that error text: a marker. */
+    std::function<void (AllTabs&, const juce::String&)> measure;
+    /** The error text of the first record the report's list holds; empty for none. */
+    std::function<juce::String (const VhReportInput&)> firstError;
+};
+
+template <typename Record, typename Tab>
+ListOfTab listOfTab (const std::vector<Record>* VhReportInput::*list, Tab AllTabs::*holder)
+{
+    return { [holder] (AllTabs& tabs) -> VhTabView* { return &(tabs.*holder); },
+             [holder] (AllTabs& tabs, const juce::String& name) {
+                 Record record;
+                 record.error = name;
+                 (tabs.*holder).takeMeasured (std::vector<Record> { record });
+             },
+             [list] (const VhReportInput& in) {
+                 const auto* records = in.*list;
+                 return records == nullptr || records->empty() ? juce::String() : records->front().error;
+             } };
+}
 } // namespace
 
 TEST (ReportLists, EveryListOfTheReportIsTheCurrentListOfTheOneTabThatHoldsIt)
 {
     AllTabs tabs;
-    const std::vector<const void*> expected {
-        &tabs.distortion.harmonicsResults(), &tabs.distortion.thdSweepResults(), &tabs.distortion.imdResults(),
-        &tabs.distortion.essResults(), &tabs.frequency.decayResults(), &tabs.frequency.curveResults(),
-        &tabs.compression.dynamicsResults(), &tabs.cpu.perfResults(), &tabs.honesty.checksResults(),
-        &tabs.stress.stressResults(), &tabs.software.softwareResults(), &tabs.yourAudio.renderResults(),
-        &tabs.ab.nullResults()
+    // In the record's order.
+    const std::vector<ListOfTab> lists {
+        listOfTab (&VhReportInput::harmonics, &AllTabs::distortion),  listOfTab (&VhReportInput::thdSweeps, &AllTabs::distortion),
+        listOfTab (&VhReportInput::imd, &AllTabs::distortion),        listOfTab (&VhReportInput::essSweeps, &AllTabs::distortion),
+        listOfTab (&VhReportInput::decays, &AllTabs::frequency),      listOfTab (&VhReportInput::curves, &AllTabs::frequency),
+        listOfTab (&VhReportInput::dynamics, &AllTabs::compression),  listOfTab (&VhReportInput::perf, &AllTabs::cpu),
+        listOfTab (&VhReportInput::checks, &AllTabs::honesty),        listOfTab (&VhReportInput::stress, &AllTabs::stress),
+        listOfTab (&VhReportInput::software, &AllTabs::software),     listOfTab (&VhReportInput::renders, &AllTabs::yourAudio),
+        listOfTab (&VhReportInput::nulls, &AllTabs::ab)
     };
 
     VhReportInput together;
@@ -75,12 +105,23 @@ TEST (ReportLists, EveryListOfTheReportIsTheCurrentListOfTheOneTabThatHoldsIt)
         VhReportInput alone;
         tab->addCurrentLists (alone);
         const auto set = listsOf (alone);
+        ASSERT_EQ (set.size(), lists.size());
         for (size_t i = 0; i < set.size(); ++i)
-            EXPECT_TRUE (set[i] == nullptr || set[i] == expected[i]) << "list " << i;
+            EXPECT_TRUE (set[i] == nullptr || lists[i].tab (tabs) == tab) << "list " << i;
         tab->addCurrentLists (together);
     }
-    EXPECT_EQ (listsOf (together), expected);
+    for (const auto* list : listsOf (together))
+        EXPECT_NE (list, nullptr);
     EXPECT_EQ (together.key, nullptr) << "the key is worked out for the report only";
+
+    // The record points at the tab's own current list, not at a copy: what the tab measures
+    // later shows there.
+    for (size_t i = 0; i < lists.size(); ++i)
+    {
+        const auto name = "list " + juce::String ((int) i);
+        lists[i].measure (tabs, name);
+        EXPECT_EQ (lists[i].firstError (together), name);
+    }
 }
 
 TEST (ReportLists, HeldPrecisionResultsOfLoadedPlugInsStandInForLiveOnesAsCopies)
@@ -103,9 +144,11 @@ TEST (ReportLists, HeldPrecisionResultsOfLoadedPlugInsStandInForLiveOnesAsCopies
     };
     for (const auto& c : { Case { "measured", false, { -20.0 } }, Case { "live", true, { 6.0 } } })
     {
-        tabs.frequency.curveResults() = { curve ("Loaded", -20.0) };
-        tabs.frequency.curveLive() = c.live;
-        tabs.frequency.heldCurveResults() = { curve ("Swapped Out", 3.0), curve ("Loaded", 6.0) };
+        // The precision curves are held aside by a live one; a measured one then takes its place.
+        tabs.frequency.takeMeasured (std::vector<VhCurveResult> { curve ("Swapped Out", 3.0), curve ("Loaded", 6.0) });
+        tabs.frequency.takeLive ({ curve ("Loaded", -20.0) });
+        if (! c.live)
+            tabs.frequency.takeMeasured (std::vector<VhCurveResult> { curve ("Loaded", -20.0) });
 
         VhReportInput input;
         VhReportCopies copies;
@@ -119,7 +162,9 @@ TEST (ReportLists, HeldPrecisionResultsOfLoadedPlugInsStandInForLiveOnesAsCopies
         for (const auto& result : *input.curves)
             gains.push_back (result.gainAt1kDb);
         EXPECT_EQ (gains, c.reportedGains) << c.name;
-        EXPECT_EQ (input.curves == &tabs.frequency.curveResults(), ! c.live) << c.name;
+        VhReportInput current;
+        tabs.frequency.addCurrentLists (current);
+        EXPECT_EQ (input.curves == current.curves, ! c.live) << c.name;
         EXPECT_EQ (tabs.frequency.heldCurveResults().size(), 2u) << c.name << ": the tab's held list stays whole";
         EXPECT_NE (input.key, nullptr) << c.name;
     }

@@ -21,14 +21,14 @@ TEST (TabChips, DistortionModeNamesEachKindAndItsPickerWritesTheChosenOne)
     };
     for (const auto& [kind, name] : names)
     {
-        distortion.kind() = kind;
+        distortion.setKind (kind);
         const auto chips = chipsOf (distortion);
         ASSERT_NE (chipNamed (chips, "MODE"), nullptr) << name;
         EXPECT_EQ (chipNamed (chips, "MODE")->value, name);
     }
 
     // The picker's rows are the kinds in their saved order; a choice's id is its row plus one.
-    distortion.kind() = Kind::singleTone;
+    distortion.setKind (Kind::singleTone);
     chipNamed (chipsOf (distortion), "MODE")->onClick();
     ASSERT_EQ (window.shownChoices.size(), std::size (names));
     EXPECT_TRUE (window.shownChoices[0].current);
@@ -66,7 +66,7 @@ TEST (TabChips, TheToneChipsAreLockedWhereTheDistortionKindSweepsThemButNeverOnW
     };
     for (const auto& c : cases)
     {
-        distortion.kind() = c.kind;
+        distortion.setKind (c.kind);
         const auto onDistortion = chipsOf (distortion);
         ASSERT_NE (chipNamed (onDistortion, "FREQ"), nullptr);
         ASSERT_NE (chipNamed (onDistortion, "LEVEL"), nullptr);
@@ -102,7 +102,7 @@ TEST (TabChips, FrequencyViewForgetsTheLiveRangeAndTheDecayViewAddsItsOwnChips)
     EXPECT_EQ (frequency.curveView(), VhFrequencyTab::View::groupDelay);
     EXPECT_EQ (window.followUpsAsked.back(), VhChipKit::followLive | VhChipKit::followFreshRange | VhChipKit::followChart);
 
-    frequency.curveView() = VhFrequencyTab::View::decay;
+    frequency.setCurveView (VhFrequencyTab::View::decay);
     const auto decay = chipsOf (frequency);
     ASSERT_NE (chipNamed (decay, "TAIL"), nullptr);
     ASSERT_NE (chipNamed (decay, "DISPLAY"), nullptr);

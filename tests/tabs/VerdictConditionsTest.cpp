@@ -91,10 +91,12 @@ TEST (VerdictConditions, YourAudioNamesTheInputTempoAndLengthItsRenderWentInWith
     {
         FakeTabContext window;
         VhYourAudioTab tab (window);
-        tab.materialSignal() = c.shown;
-        tab.materialParams().file = c.shownFile;
-        tab.materialParams().bpm = c.shownBpm;
-        tab.materialParams().maxSeconds = c.shownLength;
+        tab.setMaterialSignal (c.shown);
+        auto materialParams = tab.materialParams();
+        materialParams.file = c.shownFile;
+        materialParams.bpm = c.shownBpm;
+        materialParams.maxSeconds = c.shownLength;
+        tab.setMaterialParams (materialParams);
         tab.takeMeasured ({ render (c.rendered) });
         EXPECT_EQ (conditionsOfSlot (tab, 0), c.note) << c.what;
     }
@@ -102,8 +104,10 @@ TEST (VerdictConditions, YourAudioNamesTheInputTempoAndLengthItsRenderWentInWith
     // A file shorter than both lengths is read whole either way: the length is no condition then.
     FakeTabContext window;
     VhYourAudioTab tab (window);
-    tab.materialParams().file = song;
-    tab.materialParams().maxSeconds = 60.0;
+    auto materialParams = tab.materialParams();
+    materialParams.file = song;
+    materialParams.maxSeconds = 60.0;
+    tab.setMaterialParams (materialParams);
     auto whole = render (Signal::yourFile);
     whole.fileSeconds = whole.readSeconds = 8.0;
     tab.takeMeasured ({ whole });
@@ -129,13 +133,17 @@ TEST_F (VerdictConditionsOfARender, PinkNoiseThroughTheTestEffectIsNamedUnderAno
 
     FakeTabContext window;
     VhYourAudioTab tab (window);
-    tab.materialParams().bpm = 100.0;
-    tab.materialSignal() = VhYourAudioTab::Signal::pinkNoise;
+    auto materialParams = tab.materialParams();
+    materialParams.bpm = 100.0;
+    tab.setMaterialParams (materialParams);
+    tab.setMaterialSignal (VhYourAudioTab::Signal::pinkNoise);
     tab.takeMeasured ({ render });
     EXPECT_EQ (conditionsOfSlot (tab, 0), "");
-    tab.materialSignal() = VhYourAudioTab::Signal::whiteNoise;
+    tab.setMaterialSignal (VhYourAudioTab::Signal::whiteNoise);
     EXPECT_EQ (conditionsOfSlot (tab, 0), "measured on pink noise");
-    tab.materialParams().bpm = 140.0;
+    materialParams = tab.materialParams();
+    materialParams.bpm = 140.0;
+    tab.setMaterialParams (materialParams);
     EXPECT_EQ (conditionsOfSlot (tab, 0), "measured on pink noise at 100 BPM");
 }
 
@@ -167,7 +175,9 @@ TEST (VerdictConditions, ANullMeasuredOnAnotherSignalThanSignalShowsNamesIt)
     {
         FakeTabContext window;
         VhAbTab tab (window);
-        tab.nullParams().file = c.shown;
+        auto nullParams = tab.nullParams();
+        nullParams.file = c.shown;
+        tab.setNullParams (nullParams);
         tab.takeMeasured ({ c.measured });
         EXPECT_EQ (conditionsOfSlot (tab, -1), c.note) << c.what;
     }
@@ -185,8 +195,10 @@ TEST (VerdictConditions, TheSweepAndDecayViewsNameTheLevelTheirSweepPlayedAt)
     {
         FakeTabContext window;
         VhDistortionTab distortion (window);
-        distortion.kind() = VhDistortionTab::Kind::exponentialSweep;
-        distortion.harmonicsParams().levelDb = c.shown;
+        distortion.setKind (VhDistortionTab::Kind::exponentialSweep);
+        auto harmonicsParams = distortion.harmonicsParams();
+        harmonicsParams.levelDb = c.shown;
+        distortion.setHarmonicsParams (harmonicsParams);
         VhImpulseResult sweep;
         sweep.slot = 1;
         sweep.levelDbfs = c.played;
@@ -194,8 +206,10 @@ TEST (VerdictConditions, TheSweepAndDecayViewsNameTheLevelTheirSweepPlayedAt)
         EXPECT_EQ (conditionsOfSlot (distortion, 1), c.note) << "ESS at " << c.played << " under " << c.shown;
 
         VhFrequencyTab frequency (window);
-        frequency.curveView() = VhFrequencyTab::View::decay;
-        frequency.curveParams().levelDb = c.shown;
+        frequency.setCurveView (VhFrequencyTab::View::decay);
+        auto curveParams = frequency.curveParams();
+        curveParams.levelDb = c.shown;
+        frequency.setCurveParams (curveParams);
         VhDecayResult decay;
         decay.slot = 1;
         decay.levelDbfs = c.played;
