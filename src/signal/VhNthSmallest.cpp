@@ -164,6 +164,25 @@ bool valueInBracket (const BracketCounts& counts, std::size_t kept, std::size_t 
     return false;
 }
 
+/** The keys from i on, one at a time, after a vector loop that split the ones before: adds them to
+    the counts so far and writes the counts out; returns how many keys were kept in all. */
+inline std::size_t keysBetweenTail (std::span<const double> values, std::size_t i, std::uint64_t low, std::uint64_t high,
+                                    double* between, std::size_t kept, BracketCounts so, BracketCounts& counts)
+{
+    for (; i < values.size(); ++i)
+    {
+        const auto key = std::bit_cast<std::uint64_t> (values[i]);
+        so.highest = std::max (so.highest, key);
+        so.below += key < low;
+        so.atLow += key == low;
+        so.atHigh += key == high;
+        if (key > low && key < high)
+            between[kept++] = values[i];
+    }
+    counts = so;
+    return kept;
+}
+
 /** The keys of values that lie strictly between low and high, packed into between (which has room
     for all the values and eight more), eight at a time; returns how many, and counts the others. */
 __attribute__ ((target ("avx512f,popcnt"))) std::size_t keysBetweenWide (std::span<const double> values, std::uint64_t low,
@@ -192,20 +211,7 @@ __attribute__ ((target ("avx512f,popcnt"))) std::size_t keysBetweenWide (std::sp
     std::uint64_t lanes[8];
     _mm512_storeu_si512 (lanes, largest);
     counts.highest = *std::max_element (lanes, lanes + 8);
-    for (; i < values.size(); ++i)
-    {
-        const auto key = std::bit_cast<std::uint64_t> (values[i]);
-        counts.highest = std::max (counts.highest, key);
-        below += key < low;
-        atLow += key == low;
-        atHigh += key == high;
-        if (key > low && key < high)
-            between[kept++] = values[i];
-    }
-    counts.below = below;
-    counts.atLow = atLow;
-    counts.atHigh = atHigh;
-    return kept;
+    return keysBetweenTail (values, i, low, high, between, kept, { below, atLow, atHigh, counts.highest }, counts);
 }
 
 /** One bit for each 64-bit lane of a comparison's result that is set. */
@@ -263,20 +269,7 @@ __attribute__ ((target ("avx2,popcnt"))) std::size_t keysBetweenNarrow (std::spa
     std::uint64_t lanes[4];
     _mm256_storeu_si256 (reinterpret_cast<__m256i*> (lanes), _mm256_xor_si256 (largest, top));
     counts.highest = *std::max_element (lanes, lanes + 4);
-    for (; i < values.size(); ++i)
-    {
-        const auto key = std::bit_cast<std::uint64_t> (values[i]);
-        counts.highest = std::max (counts.highest, key);
-        below += key < low;
-        atLow += key == low;
-        atHigh += key == high;
-        if (key > low && key < high)
-            between[kept++] = values[i];
-    }
-    counts.below = below;
-    counts.atLow = atLow;
-    counts.atHigh = atHigh;
-    return kept;
+    return keysBetweenTail (values, i, low, high, between, kept, { below, atLow, atHigh, counts.highest }, counts);
 }
 
 /** keysBetweenWide or keysBetweenNarrow, as the processor allows: only where one of them can run. */

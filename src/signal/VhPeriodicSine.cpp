@@ -77,6 +77,20 @@ inline __attribute__ ((always_inline)) void nearValue (const NearSteps& v, const
     value = s * (1.0 - 0.5 * d2) + c * (d - d * d2 * (1.0 / 6.0));
 }
 
+/** The values from k on, one at a time, after a vector loop: near stays true while every
+    remainder fits the short series. */
+inline __attribute__ ((always_inline)) bool fillNearTail (const NearSteps& v, double first, const double* s, const double* c,
+                                                           double* out, int k, int count, bool near)
+{
+    for (; k < count; ++k)
+    {
+        double d;
+        nearValue (v, first + (double) k, s[k], c[k], out[k], d);
+        near = near && std::abs (d) <= largestRemainder;
+    }
+    return near;
+}
+
 using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
 using Quad = double __attribute__ ((vector_size (4 * sizeof (double))));
 using Octet = double __attribute__ ((vector_size (8 * sizeof (double))));
@@ -108,13 +122,7 @@ inline __attribute__ ((always_inline)) bool fillNearBy (const NearSteps& v, doub
     bool near = true;
     for (int lane = 0; lane < lanes; ++lane)
         near = near && outside[lane] == 0.0;
-    for (; k < count; ++k)
-    {
-        double d;
-        nearValue (v, first + (double) k, s[k], c[k], out[k], d);
-        near = near && std::abs (d) <= largestRemainder;
-    }
-    return near;
+    return fillNearTail (v, first, s, c, out, k, count, near);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -156,13 +164,7 @@ __attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) bool fillNear
         n = _mm512_add_pd (n, eight);
     }
     bool near = outside == 0;
-    for (; k < count; ++k)
-    {
-        double d;
-        nearValue (v, first + (double) k, s[k], c[k], out[k], d);
-        near = near && std::abs (d) <= largestRemainder;
-    }
-    return near;
+    return fillNearTail (v, first, s, c, out, k, count, near);
 }
 // Four at a time where the processor has 256-bit registers and fused multiply-adds: the widest
 // loop's steps on half as many lanes, the same bits.
@@ -193,13 +195,7 @@ __attribute__ ((target ("avx2,fma"), optimize ("fp-contract=off"))) bool fillNea
         n = _mm256_add_pd (n, four);
     }
     bool near = _mm256_movemask_pd (outside) == 0;
-    for (; k < count; ++k)
-    {
-        double d;
-        nearValue (v, first + (double) k, s[k], c[k], out[k], d);
-        near = near && std::abs (d) <= largestRemainder;
-    }
-    return near;
+    return fillNearTail (v, first, s, c, out, k, count, near);
 }
 #endif
 
