@@ -212,7 +212,9 @@ TEST (LiveBenchMode, WithoutAUsableHomeTheComparisonIsNotWritten)
     const ScratchFolder scratch;
     const auto plainFile = juce::File (scratch.path ("plain-file"));
     ASSERT_TRUE (plainFile.replaceWithText ("not a folder"));
-    const std::string homes[] = { scratch.path ("plain-file"), scratch.path ("missing") };
+    // The missing home lies below the plain file, where no process on the machine can make it
+    // while the runs look for it.
+    const std::string homes[] = { scratch.path ("plain-file"), scratch.path ("plain-file") + "/missing" };
 
     std::vector<std::unique_ptr<appprocess::Running>> runs;
     for (const auto& home : homes)
