@@ -43,7 +43,7 @@ void distortionChartOfTwoSpectra (benchmark::State& state)
     for (auto _ : state)
     {
         auto model = freshChartModel (48000.0);
-        addDistortionChart (model, { .kind = 0, .tones = &twoSpectra() }, context);
+        addDistortionChart (model, { .kind = VhDistortionKind::singleTone, .tones = &twoSpectra() }, context);
         benchmark::DoNotOptimize (model);
     }
 }

@@ -28,7 +28,7 @@ struct AbOptions
     juce::String output;
     VhHarmonicsAnalyzer::Params params;
     float scale = 2.0f;
-    int spectrumView = 0; // 0 the spectrum, 1 spurs only, 2 A up / B down
+    VhToneSpectrumView spectrumView = VhToneSpectrumView::spectrum;
     juce::String slotText[2], name[2];
     juce::StringArray paramArgs[2];
     VhOptionTexts texts;
@@ -141,9 +141,11 @@ bool resolvePluginPath (VhPluginSlot& slot, juce::AudioPluginFormatManager& form
 
 namespace
 {
-int spectrumViewFromWord (const juce::String& word)
+VhToneSpectrumView spectrumViewFromWord (const juce::String& word)
 {
-    return word == "spurs" || word == "spursonly" || word == "spurs-only" ? 1 : word == "mirror" ? 2 : 0;
+    if (word == "spurs" || word == "spursonly" || word == "spurs-only")
+        return VhToneSpectrumView::spursOnly;
+    return word == "mirror" ? VhToneSpectrumView::mirrorAB : VhToneSpectrumView::spectrum;
 }
 
 template <int slot>

@@ -22,7 +22,7 @@ struct CardAudioOptions
 {
     juce::String pluginPath, output;
     VhMaterialRender::Params params;
-    int view = 0;
+    VhAudioView view = VhAudioView::beforeAfter;
     float scale = 2.0f;
     VhReportCard::Shape shape = VhReportCard::Shape::wide;
     juce::StringArray assignments;
@@ -33,9 +33,13 @@ struct CardAudioOptions
     }
 };
 
-int viewFromWord (const juce::String& word)
+VhAudioView viewFromWord (const juce::String& word)
 {
-    return word == "overlay" ? 1 : word == "delta" ? 2 : word == "tone" ? 3 : 0;
+    if (word == "overlay")
+        return VhAudioView::overlaid;
+    if (word == "delta")
+        return VhAudioView::whatItAdded;
+    return word == "tone" ? VhAudioView::toneChange : VhAudioView::beforeAfter;
 }
 
 juce::String checkCardAudioOptions (const CardAudioOptions& o)

@@ -47,7 +47,7 @@ int measureAndWrite (const VhBenchSlots& slots, const CardOptions& o)
         return benchError (result.error);
 
     VhMeasurementCardContent card;
-    card.chart = distortionCardChart ({ result }, 0);
+    card.chart = distortionCardChart ({ result }, VhToneSpectrumView::spectrum);
     card.metricGroups.push_back ({ .slot = 0, .name = result.pluginName, .metrics = formatBenchValue (result), .error = {} });
     card.verdicts.push_back ({ 0, distortionVerdict (result) });
     card.header = { "DISTORTION", result.pluginName, distortionSubtitle (result, o.params.frequency, o.params.levelDb),

@@ -19,11 +19,11 @@ juce::String fixed (double value, int decimals)
 }
 } // namespace
 
-VhChartModel distortionCardChart (const std::vector<VhHarmonicsResult>& results, int spectrumView)
+VhChartModel distortionCardChart (const std::vector<VhHarmonicsResult>& results, VhToneSpectrumView spectrumView)
 {
     const auto rate = results.empty() ? 48000.0 : results.front().sampleRate;
     auto chart = freshChartModel (rate);
-    addDistortionChart (chart, { .kind = 0, .spectrumView = spectrumView, .tones = &results },
+    addDistortionChart (chart, { .kind = VhDistortionKind::singleTone, .spectrumView = spectrumView, .tones = &results },
                         { .sampleRate = rate, .isSlotShown = [] (int) { return true; } });
 
     // A card shows its slots in their own colours where the window uses the distortion tab's
@@ -40,7 +40,7 @@ VhChartModel distortionCardChart (const std::vector<VhHarmonicsResult>& results,
                 if (marker.colour == from)
                     marker.colour = to;
         }
-    if (spectrumView == 0)
+    if (spectrumView == VhToneSpectrumView::spectrum)
         chart.yAxis.min = -160.0, chart.yAxis.max = 6.0;
     return chart;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/VhTabModes.h"
 #include "charts/cards/VhMeasurementCard.h"
 #include "signal/VhHarmonicsResult.h"
 
@@ -11,10 +12,9 @@ struct VhMaterialResult;
 // The pieces the card bench modes build their cards from: a harmonics result's chart, numbers and
 // subtitle, and the rule that writes a card as PNG or as the reveal video.
 
-/** The one-tone DISTORTION chart of the results as the window draws it (addDistortionChart):
-    spectrumView 0 the whole spectrum, 1 only what is not harmonic, 2 A above and B hanging below
-    the -160 line. */
-VhChartModel distortionCardChart (const std::vector<VhHarmonicsResult>& results, int spectrumView);
+/** The one-tone DISTORTION chart of the results as the window draws it (addDistortionChart): the
+    whole spectrum, only what is not harmonic, or A above and B hanging below the -160 line. */
+VhChartModel distortionCardChart (const std::vector<VhHarmonicsResult>& results, VhToneSpectrumView spectrumView);
 
 /** THD, ALIAS, TP, LAT and CPU of a harmonics result, ungraded. */
 std::vector<VhMetric> formatBenchValue (const VhHarmonicsResult& result);

@@ -97,9 +97,9 @@ void addToneChart (VhChartModel& model, const VhDistortionChartInput& input, con
         if (isDrawnResult (tone, context) && ! tone.spectrumDb.empty())
             tones.push_back (&tone);
 
-    const bool spursOnly = input.spectrumView == 1;
+    const bool spursOnly = input.spectrumView == VhToneSpectrumView::spursOnly;
     ToneLevels levels;
-    levels.mirror = input.spectrumView == 2 && tones.size() >= 2;
+    levels.mirror = input.spectrumView == VhToneSpectrumView::mirrorAB && tones.size() >= 2;
     for (const auto* tone : tones)
         levels.upSlot = tone == tones.front() ? tone->slot : std::min (levels.upSlot, tone->slot);
 
@@ -199,7 +199,7 @@ void addWorstSweepThdMarker (VhChartModel& model, const VhThdSweepResult& sweep,
 
 void addThdSweepChart (VhChartModel& model, const VhDistortionChartInput& input, const VhChartFeedContext& context)
 {
-    const bool againstLevel = input.kind == 2;
+    const bool againstLevel = input.kind == VhDistortionKind::thdAgainstLevel;
     if (againstLevel)
         model.xAxis = { .log = false, .min = -60.0, .max = 0.0, .title = "in (dBFS)" };
     else
@@ -274,7 +274,7 @@ void addIntermodulationChart (VhChartModel& model, const VhDistortionChartInput&
     if (input.intermodulation == nullptr)
         return;
     const auto& all = *input.intermodulation;
-    const bool ccif = input.kind == 4;
+    const bool ccif = input.kind == VhDistortionKind::imdCcif;
 
     DistortionMarkerNames names;
     for (const auto& result : all)
@@ -401,12 +401,13 @@ void addDistortionChart (VhChartModel& model, const VhDistortionChartInput& inpu
 {
     switch (input.kind)
     {
-        case 1:
-        case 2: addThdSweepChart (model, input, context); break;
-        case 3:
-        case 4: addIntermodulationChart (model, input, context); break;
-        case 5: addOneSweepChart (model, input, context); break;
-        case 6: addMapChart (model, input, context); break;
+        case VhDistortionKind::thdAgainstFrequency:
+        case VhDistortionKind::thdAgainstLevel: addThdSweepChart (model, input, context); break;
+        case VhDistortionKind::imdSmpte:
+        case VhDistortionKind::imdCcif: addIntermodulationChart (model, input, context); break;
+        case VhDistortionKind::exponentialSweep: addOneSweepChart (model, input, context); break;
+        case VhDistortionKind::map2d: addMapChart (model, input, context); break;
+        case VhDistortionKind::singleTone:
         default: addToneChart (model, input, context); break;
     }
 }

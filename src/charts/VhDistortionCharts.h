@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/VhChartFeed.h"
+#include "charts/VhTabModes.h"
 #include "signal/VhHarmonicsResult.h"
 #include "signal/VhImdResult.h"
 #include "signal/VhImpulseResult.h"
@@ -15,8 +16,8 @@ inline constexpr int distortionScheme = 4;
 /** The DISTORTION tab's settings and results, as its chart reads them. */
 struct VhDistortionChartInput
 {
-    int kind = 0;              // 0 one tone, 1 THD vs frequency, 2 THD vs level, 3 SMPTE, 4 CCIF, 5 one sweep, 6 2D map
-    int spectrumView = 0;      // one tone: 0 spectrum, 1 spurs only, 2 A up / B down
+    VhDistortionKind kind = VhDistortionKind::singleTone;
+    VhToneSpectrumView spectrumView = VhToneSpectrumView::spectrum; // how the single tone is drawn
     bool harmonicLines = false; // THD sweeps: H2..H5 instead of the totals
     bool sweepKernels = false; // one sweep: kernels G1..G5 instead of the harmonics
     bool kernelsAtLevel = false; // kernels scaled to the test level instead of full scale
@@ -30,6 +31,6 @@ struct VhDistortionChartInput
     const VhSweepResult* shownMap = nullptr; // the 2D sweep shown, or none
 };
 
-/** Builds the DISTORTION chart of the kind into a fresh model (freshChartModel). A kind outside
-    1..6 draws the one-tone chart. */
+/** Builds the DISTORTION chart of the kind into a fresh model (freshChartModel). A kind out of
+    the enum's range draws the single tone chart. */
 void addDistortionChart (VhChartModel& model, const VhDistortionChartInput& input, const VhChartFeedContext& context);

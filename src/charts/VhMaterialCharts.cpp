@@ -47,9 +47,9 @@ juce::String laneScaleText (double g)
     return juce::String (g, g < 1.0 ? 2 : 1);
 }
 
-VhChartModel buildWaveformChart (const std::vector<VhMaterialResult>& renders, int mode)
+VhChartModel buildWaveformChart (const std::vector<VhMaterialResult>& renders, VhAudioView view)
 {
-    const bool added = mode == 2;
+    const bool added = view == VhAudioView::whatItAdded;
     VhChartModel model;
     std::vector<const VhMaterialResult*> withData;
     double xMax = 1.0;
@@ -69,7 +69,7 @@ VhChartModel buildWaveformChart (const std::vector<VhMaterialResult>& renders, i
     model.xAxis = { .log = false, .min = 0.0, .max = xMax, .title = "seconds" };
     model.yAxis.title = added ? "difference" : "amplitude";
 
-    if (mode == 0 && ! withData.empty())
+    if (view == VhAudioView::beforeAfter && ! withData.empty())
     {
         const auto lanes = withData.size() + 1;
         model.yAxis.min = -t * (double) lanes;
@@ -319,16 +319,17 @@ VhChartModel buildPitchChart (const std::vector<VhMaterialResult>& renders, cons
     return model;
 }
 
-VhChartModel buildSpectrumChart (const std::vector<VhMaterialResult>& renders, int mode, double sampleRate,
+VhChartModel buildSpectrumChart (const std::vector<VhMaterialResult>& renders, VhAudioView view, double sampleRate,
                                  const std::optional<VhKey>& key)
 {
-    switch (mode)
+    switch (view)
     {
-        case 1:
-        case 2: return buildWaveformChart (renders, mode);
-        case 3: return buildToneChart (renders, sampleRate);
-        case 4: return buildPitchChart (renders, key);
-        case 5: return buildSpectrumModeChart (renders, sampleRate);
-        default: return buildWaveformChart (renders, 0);
+        case VhAudioView::overlaid:
+        case VhAudioView::whatItAdded: return buildWaveformChart (renders, view);
+        case VhAudioView::toneChange: return buildToneChart (renders, sampleRate);
+        case VhAudioView::pitch: return buildPitchChart (renders, key);
+        case VhAudioView::spectrum: return buildSpectrumModeChart (renders, sampleRate);
+        case VhAudioView::beforeAfter:
+        default: return buildWaveformChart (renders, VhAudioView::beforeAfter);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/VhChartModel.h"
+#include "charts/VhTabModes.h"
 #include "signal/VhKey.h"
 #include "signal/VhMaterialResult.h"
 
@@ -12,10 +13,9 @@
 // list order). A render's trace is labelled with its slot letter, two blanks and the plug-in's
 // name, so the legend puts A before B and the other traces after them.
 
-/** The chart of a view (0 before / after, 1 overlaid, 2 what it added, 3 tone change, 4 pitch,
-    5 spectrum; any other value reads as 0). The key marks the pitch chart's notes; none marks
-    every note as in key. */
-VhChartModel buildSpectrumChart (const std::vector<VhMaterialResult>& renders, int mode, double sampleRate,
+/** The chart of a view; a view out of the enum's range reads as before / after. The key marks
+    the pitch chart's notes; none marks every note as in key. */
+VhChartModel buildSpectrumChart (const std::vector<VhMaterialResult>& renders, VhAudioView view, double sampleRate,
                                  const std::optional<VhKey>& key);
 
 /** The pitch chart: the singer's pitch and each render's against note numbers. */

@@ -1,14 +1,15 @@
 #include "charts/VhMaterialViewNames.h"
 
-juce::String viewModeName (int mode)
+juce::String viewModeName (VhAudioView view)
 {
-    switch (mode)
+    switch (view)
     {
-        case 1: return "overlaid";
-        case 2: return "what it added";
-        case 3: return "tone change";
-        case 4: return "pitch";
-        case 5: return "spectrum";
+        case VhAudioView::overlaid: return "overlaid";
+        case VhAudioView::whatItAdded: return "what it added";
+        case VhAudioView::toneChange: return "tone change";
+        case VhAudioView::pitch: return "pitch";
+        case VhAudioView::spectrum: return "spectrum";
+        case VhAudioView::beforeAfter:
         default: return "before / after";
     }
 }

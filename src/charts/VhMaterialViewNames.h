@@ -1,7 +1,9 @@
 #pragma once
 
+#include "charts/VhTabModes.h"
+
 #include <juce_core/juce_core.h>
 
-/** The name of a YOUR AUDIO view: 0 (and any value not listed) "before / after", 1 "overlaid",
-    2 "what it added", 3 "tone change", 4 "pitch", 5 "spectrum". */
-juce::String viewModeName (int mode);
+/** The name of a YOUR AUDIO view: "before / after" (also for a view out of the enum's range),
+    "overlaid", "what it added", "tone change", "pitch", "spectrum". */
+juce::String viewModeName (VhAudioView view);

@@ -96,7 +96,7 @@ juce::String curveLabel (const VhCurveResult& curve, const juce::String& tag, in
 }
 } // namespace
 
-void addResponseChart (VhChartModel& model, const std::vector<VhCurveResult>& curves, int view,
+void addResponseChart (VhChartModel& model, const std::vector<VhCurveResult>& curves, VhFrequencyView view,
                        const VhChartFeedContext& context, bool live, VhStickyRange& range)
 {
     std::map<int, int> countOfSlot;
@@ -104,7 +104,7 @@ void addResponseChart (VhChartModel& model, const std::vector<VhCurveResult>& cu
         if (isDrawnResult (curve, context))
             ++countOfSlot[curve.slot];
 
-    const int scheme = view == 1 ? 1 : view == 2 ? 2 : 0;
+    const int scheme = view == VhFrequencyView::phase ? 1 : view == VhFrequencyView::groupDelay ? 2 : 0;
     double lowest = 1e9, highest = -1e9;
     std::map<int, int> indexInSlot;
 
@@ -124,12 +124,12 @@ void addResponseChart (VhChartModel& model, const std::vector<VhCurveResult>& cu
                          .withMultipliedBrightness (0.55f + 0.45f * static_cast<float> (i) / static_cast<float> (n - 1));
 
         auto trace = styledTrace (curveLabel (curve, slotTag (curve.slot, tag), n), colour, 2.0f, true);
-        if (view == 0 && hasCellExtremes (curve))
+        if (view == VhFrequencyView::magnitude && hasCellExtremes (curve))
             trace.points = cellExtremePoints (curve);
         else
         {
-            const auto values = view == 1 ? wrappedPhase (curve.deg)
-                              : view == 2 ? excessGroupDelayMs (curve.hz, curve.deg)
+            const auto values = view == VhFrequencyView::phase ? wrappedPhase (curve.deg)
+                              : view == VhFrequencyView::groupDelay ? excessGroupDelayMs (curve.hz, curve.deg)
                                           : curve.judgedResponse();
             const auto count = std::min (curve.hz.size(), values.size());
             for (size_t k = 0; k < count; ++k)
@@ -137,7 +137,8 @@ void addResponseChart (VhChartModel& model, const std::vector<VhCurveResult>& cu
         }
 
         // Near Nyquist a magnitude curve may fall away steeply; it is drawn but does not set the range.
-        const auto rangeLimit = view == 0 ? 0.85 * curve.sampleRate * 0.5 : std::numeric_limits<double>::infinity();
+        const auto rangeLimit = view == VhFrequencyView::magnitude ? 0.85 * curve.sampleRate * 0.5
+                                                                   : std::numeric_limits<double>::infinity();
         for (const auto& [x, y] : trace.points)
             if (x <= rangeLimit && std::isfinite (y))
             {
@@ -148,13 +149,13 @@ void addResponseChart (VhChartModel& model, const std::vector<VhCurveResult>& cu
     }
 
     const bool none = lowest > highest;
-    if (view == 1)
+    if (view == VhFrequencyView::phase)
     {
         model.yAxis.title = "phase (deg, wrapped)";
         model.yAxis.min = -195.0;
         model.yAxis.max = 195.0;
     }
-    else if (view == 2)
+    else if (view == VhFrequencyView::groupDelay)
     {
         if (none)
             lowest = -1.0, highest = 1.0;

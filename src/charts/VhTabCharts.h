@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/VhChartFeed.h"
+#include "charts/VhTabModes.h"
 #include "signal/VhChecksResult.h"
 #include "signal/VhCurveResult.h"
 #include "signal/VhDecayResult.h"
@@ -27,9 +28,10 @@ struct VhStickyRange
     void forget() { valid = false; }
 };
 
-/** FREQUENCY magnitude (view 0), phase (1) or excess group delay (2). `live` says the results
-    come from live analysis, whose magnitude range is kept in `range`. */
-void addResponseChart (VhChartModel& model, const std::vector<VhCurveResult>& curves, int view,
+/** FREQUENCY magnitude, phase or excess group delay; any other view draws the plain magnitude
+    curve, its range taken over every point. `live` says the results come from live analysis, whose magnitude range is
+    kept in `range`. */
+void addResponseChart (VhChartModel& model, const std::vector<VhCurveResult>& curves, VhFrequencyView view,
                        const VhChartFeedContext& context, bool live, VhStickyRange& range);
 
 /** FREQUENCY decay lines: energy and decay curve of every drawn decay result. */

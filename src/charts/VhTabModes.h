@@ -1,5 +1,31 @@
 #pragma once
 
+/** What FREQUENCY's chart shows; saved as "m.curve.view", its number. */
+enum class VhFrequencyView
+{
+    magnitude = 0,
+    phase = 1,
+    groupDelay = 2,
+    decay = 3
+};
+
+/** How DISTORTION's single tone spectrum is drawn; saved as "m.harm.specView", its number. */
+enum class VhToneSpectrumView
+{
+    spectrum = 0,
+    spursOnly = 1,
+    mirrorAB = 2
+};
+
+/** The wave WAVEFORM's scope plays; its number is the live engine's scope shape. */
+enum class VhScopeShape
+{
+    sine = 0,
+    square = 1,
+    saw = 2,
+    triangle = 3
+};
+
 /** What YOUR AUDIO's chart shows; saved as "m.material.view", its number. */
 enum class VhAudioView
 {

@@ -96,7 +96,7 @@ bool VhDistortionTab::startTabJob (const VhRunContext& run)
 void VhDistortionTab::addChart (VhChartModel& model)
 {
     addDistortionChart (model,
-                        { .kind = (int) shownKind, .spectrumView = (int) spectrumDrawing, .harmonicLines = harmonicLines,
+                        { .kind = shownKind, .spectrumView = spectrumDrawing, .harmonicLines = harmonicLines,
                           .sweepKernels = sweepKernels, .kernelsAtLevel = kernelsAtLevel,
                           .mapSeconds = mapSettings.seconds, .heatRangeDb = host.getHeatRangeDb(),
                           .tones = &tones, .thdSweeps = &thdSweeps, .intermodulation = &intermodulation,
@@ -383,9 +383,9 @@ void VhDistortionTab::addMethodologySettings (VhMethodologySettings& settings) c
 {
     settings.toneHz = toneSettings.frequency;
     settings.toneLevelDb = toneSettings.levelDb;
-    settings.distortionKind = (int) shownKind;
+    settings.distortionKind = shownKind;
     settings.toneFftSize = toneSettings.fftSize;
-    settings.spectrumView = (int) spectrumDrawing;
+    settings.spectrumView = spectrumDrawing;
     settings.request64Bit = toneSettings.doublePrecision;
     settings.essKernelView = sweepKernels;
     settings.essScaleAtLevel = kernelsAtLevel;

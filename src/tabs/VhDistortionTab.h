@@ -20,13 +20,7 @@ public:
 
     using Kind = VhDistortionKind;
 
-    /** How the single tone's spectrum is drawn; saved as "m.harm.specView", its number. */
-    enum class SpectrumView
-    {
-        spectrum = 0,
-        spursOnly = 1,
-        mirrorAB = 2
-    };
+    using SpectrumView = VhToneSpectrumView;
 
     /** The kinds that sweep THD, against frequency or against level. */
     static constexpr bool isThdSweep (Kind k) noexcept { return k == Kind::thdAgainstFrequency || k == Kind::thdAgainstLevel; }

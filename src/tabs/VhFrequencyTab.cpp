@@ -82,7 +82,7 @@ void VhFrequencyTab::addChart (VhChartModel& model)
     else if (view == View::decay)
         addDecayLinesChart (model, decays, chartFeed());
     else
-        addResponseChart (model, curves, (int) view, chartFeed(), curvesAreLive, host.liveMagnitudeRangeHold());
+        addResponseChart (model, curves, view, chartFeed(), curvesAreLive, host.liveMagnitudeRangeHold());
 }
 
 void VhFrequencyTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
@@ -239,7 +239,7 @@ void VhFrequencyTab::addMethodologySettings (VhMethodologySettings& settings) co
 {
     settings.curveLevelDb = sweepSettings.levelDb;
     settings.curveMultiLevel = multiLevel;
-    settings.curveView = (int) view;
+    settings.curveView = view;
     settings.sweepSeconds = sweepSettings.sweepSeconds;
     settings.decayTailSeconds = decaySettings.tailSeconds;
 }

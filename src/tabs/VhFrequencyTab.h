@@ -14,14 +14,7 @@ class VhFrequencyTab final : public VhTabView
 public:
     static constexpr VhTab id = VhTab::frequency;
 
-    /** What the chart shows; saved as "m.curve.view", its number. */
-    enum class View
-    {
-        magnitude = 0,
-        phase = 1,
-        groupDelay = 2,
-        decay = 3
-    };
+    using View = VhFrequencyView;
 
     using VhTabView::VhTabView;
 

@@ -167,6 +167,6 @@ void VhWaveformTab::dropStaleResults (const VhStaleTest& isStale)
 
 void VhWaveformTab::addMethodologySettings (VhMethodologySettings& settings) const
 {
-    settings.waveSignal = (int) shape;
+    settings.waveSignal = shape;
     settings.waveshaperView = view == View::waveshaper;
 }

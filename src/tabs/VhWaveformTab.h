@@ -13,14 +13,7 @@ class VhWaveformTab final : public VhTabView
 public:
     static constexpr VhTab id = VhTab::waveform;
 
-    /** The wave the scope plays; its number is the live engine's scope shape. */
-    enum class Shape
-    {
-        sine = 0,
-        square = 1,
-        saw = 2,
-        triangle = 3
-    };
+    using Shape = VhScopeShape;
 
     /** How the scope draws: against time, or output against input (which always plays a sine). */
     enum class View

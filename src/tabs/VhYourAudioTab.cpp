@@ -68,7 +68,7 @@ void VhYourAudioTab::addChart (VhChartModel& model)
     for (const auto& render : currentRenders)
         if (isDrawnResult (render, chartFeed()))
             renders.push_back (render);
-    model = buildSpectrumChart (renders, (int) view, host.getSampleRate(), std::nullopt);
+    model = buildSpectrumChart (renders, view, host.getSampleRate(), std::nullopt);
 }
 
 void VhYourAudioTab::collectMetrics (std::vector<VhMetricGroup>& groups) const
@@ -295,7 +295,7 @@ void VhYourAudioTab::dropStaleResults (const VhStaleTest& isStale)
 
 void VhYourAudioTab::addMethodologySettings (VhMethodologySettings& settings) const
 {
-    settings.materialView = (int) view;
+    settings.materialView = view;
     settings.materialFile = renderSettings.file.getFullPathName();
     settings.materialBpm = renderSettings.bpm;
 }

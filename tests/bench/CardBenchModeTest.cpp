@@ -122,7 +122,7 @@ VhHarmonicsResult handFilled()
 TEST (CardPieces, DistortionChartOfAHandFilledResult)
 {
     const auto r = handFilled();
-    const auto chart = distortionCardChart ({ r }, 0);
+    const auto chart = distortionCardChart ({ r }, VhToneSpectrumView::spectrum);
     ASSERT_EQ (chart.traces.size(), 1u);
     const auto& trace = chart.traces[0];
     EXPECT_EQ (trace.label, "A  Hand");
@@ -150,7 +150,7 @@ TEST (CardPieces, DistortionChartOfAHandFilledResult)
     // Mirror: B hangs below -160, levels clamped to -158 .. 0 first; only A's harmonics are named.
     auto b = r;
     b.slot = 1;
-    const auto mirror = distortionCardChart ({ r, b }, 2);
+    const auto mirror = distortionCardChart ({ r, b }, VhToneSpectrumView::mirrorAB);
     ASSERT_EQ (mirror.traces.size(), 2u);
     for (const auto& p : mirror.traces[1].points)
         ASSERT_TRUE (p.second >= -320.0 && p.second <= -162.0) << p.second;
@@ -162,7 +162,7 @@ TEST (CardPieces, DistortionChartOfAHandFilledResult)
     EXPECT_EQ (bH2->label, "");
 
     // Spurs: harmonic bins left out, no harmonic markers, the axis fitted to the levels left.
-    const auto spurs = distortionCardChart ({ r }, 1);
+    const auto spurs = distortionCardChart ({ r }, VhToneSpectrumView::spursOnly);
     EXPECT_EQ (spurs.traces[0].label, "A  Hand spurs");
     for (const auto& p : spurs.traces[0].points)
     {
@@ -206,7 +206,7 @@ TEST (CardPieces, CardsDrawTheSlotsInTheirOwnColoursOverTheFullSpectrumRange)
     b.pluginName = "Other";
     for (const int view : { 0, 1, 2 })
     {
-        const auto chart = distortionCardChart ({ a, b }, view);
+        const auto chart = distortionCardChart ({ a, b }, static_cast<VhToneSpectrumView> (view));
         ASSERT_EQ (chart.traces.size(), 2u) << view;
         for (const auto& trace : chart.traces)
             EXPECT_EQ (trace.colour, slotColour (trace.label.startsWith ("A") ? 0 : 1).getARGB()) << view << " " << trace.label;
@@ -215,7 +215,7 @@ TEST (CardPieces, CardsDrawTheSlotsInTheirOwnColoursOverTheFullSpectrumRange)
                 << view << " " << marker.label;
     }
     // The spectrum from -160 to +6 dB, whatever the noise floor beneath it.
-    const auto spectrum = distortionCardChart ({ a }, 0);
+    const auto spectrum = distortionCardChart ({ a }, VhToneSpectrumView::spectrum);
     EXPECT_EQ (spectrum.yAxis.min, -160.0);
     EXPECT_EQ (spectrum.yAxis.max, 6.0);
     EXPECT_EQ (spectrum.traces[0].colour, 0xffe0ad48u);

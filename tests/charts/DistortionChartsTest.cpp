@@ -58,32 +58,32 @@ TEST (DistortionCharts, EveryKindHasItsOwnAxes)
     const std::vector<VhImpulseResult> sweeps;
     struct Case
     {
-        int kind;
+        VhDistortionKind kind;
         juce::String xTitle, yTitle;
         double xMin, xMax, yMin, yMax;
     };
     const Case cases[] = {
-        { 0, "Hz", "dB re fundamental", 20, 24000, -160, 6 },
-        { 1, "Hz", "THD (dB re fundamental)", 20, 20000, -160, 0 }, // 0.45 x 48 kHz is above 20 kHz
-        { 2, "in (dBFS)", "THD (dB re fundamental)", -60, 0, -160, 0 },
-        { 3, "Hz", "dB re fundamental", 20, 24000, -160, 6 },
-        { 4, "Hz", "dB re fundamental", 20, 24000, -160, 6 },
-        { 5, "Hz", "THD + H2..H5 (dB re fundamental)", 20, 12000, -160, 0 },
-        { 6, "s into the sweep", "Hz", 0, 5, 0, 24000 },
-        { 9, "Hz", "dB re fundamental", 20, 24000, -160, 6 }, // out of range: the steady tone
+        { VhDistortionKind::singleTone, "Hz", "dB re fundamental", 20, 24000, -160, 6 },
+        { VhDistortionKind::thdAgainstFrequency, "Hz", "THD (dB re fundamental)", 20, 20000, -160, 0 }, // 0.45 x 48 kHz is above 20 kHz
+        { VhDistortionKind::thdAgainstLevel, "in (dBFS)", "THD (dB re fundamental)", -60, 0, -160, 0 },
+        { VhDistortionKind::imdSmpte, "Hz", "dB re fundamental", 20, 24000, -160, 6 },
+        { VhDistortionKind::imdCcif, "Hz", "dB re fundamental", 20, 24000, -160, 6 },
+        { VhDistortionKind::exponentialSweep, "Hz", "THD + H2..H5 (dB re fundamental)", 20, 12000, -160, 0 },
+        { VhDistortionKind::map2d, "s into the sweep", "Hz", 0, 5, 0, 24000 },
+        { static_cast<VhDistortionKind> (9), "Hz", "dB re fundamental", 20, 24000, -160, 6 }, // out of range: the steady tone
     };
     for (const auto& c : cases)
     {
         const auto model = distortionChart ({ .kind = c.kind, .tones = &tones, .thdSweeps = &thd,
                                               .intermodulation = &imd, .sweeps = &sweeps });
-        SCOPED_TRACE (c.kind);
+        SCOPED_TRACE (static_cast<int> (c.kind));
         EXPECT_EQ (model.xAxis.title, c.xTitle);
         EXPECT_EQ (model.yAxis.title, c.yTitle);
         EXPECT_DOUBLE_EQ (model.xAxis.min, c.xMin);
         EXPECT_DOUBLE_EQ (model.xAxis.max, c.xMax);
         EXPECT_DOUBLE_EQ (model.yAxis.min, c.yMin);
         EXPECT_DOUBLE_EQ (model.yAxis.max, c.yMax);
-        EXPECT_EQ (model.xAxis.log, c.kind != 2 && c.kind != 6);
+        EXPECT_EQ (model.xAxis.log, c.kind != VhDistortionKind::thdAgainstLevel && c.kind != VhDistortionKind::map2d);
         EXPECT_TRUE (model.traces.empty());
         EXPECT_FALSE (isValidGrid (model.grid));
     }
@@ -100,7 +100,7 @@ TEST (DistortionCharts, TheSweepMapIsAHeatGridOnKiloTicks)
     map.lowHz = 10.0;
     map.highHz = 24000.0;
 
-    const auto model = distortionChart ({ .kind = 6, .mapSeconds = 5.0, .heatRangeDb = 100.0, .shownMap = &map });
+    const auto model = distortionChart ({ .kind = VhDistortionKind::map2d, .mapSeconds = 5.0, .heatRangeDb = 100.0, .shownMap = &map });
     ASSERT_TRUE (isValidGrid (model.grid));
     EXPECT_EQ (model.grid.cells, map.db);
     EXPECT_FLOAT_EQ (model.grid.ceiling, 0.0f) << "the loudest cell rounded up to a multiple of 10";
@@ -118,7 +118,7 @@ TEST (DistortionCharts, TheSweepMapIsAHeatGridOnKiloTicks)
 TEST (DistortionCharts, MirrorClampsAndTurnsTheLowerSlotUpsideDown)
 {
     const std::vector<VhHarmonicsResult> tones { harmonicsWithFloor (0, -170.0f), harmonicsWithFloor (1, -170.0f) };
-    const auto model = distortionChart ({ .kind = 0, .spectrumView = 2, .tones = &tones });
+    const auto model = distortionChart ({ .kind = VhDistortionKind::singleTone, .spectrumView = VhToneSpectrumView::mirrorAB, .tones = &tones });
 
     EXPECT_EQ (model.yAxis.title, "dB re fundamental (A up / B down)");
     EXPECT_DOUBLE_EQ (model.yAxis.min, -320.0);
@@ -141,7 +141,7 @@ TEST (DistortionCharts, MirrorClampsAndTurnsTheLowerSlotUpsideDown)
 TEST (DistortionCharts, MirrorOfOneSpectrumIsTheNormalView)
 {
     const std::vector<VhHarmonicsResult> tones { harmonicsWithFloor (0, -130.0f) };
-    const auto model = distortionChart ({ .kind = 0, .spectrumView = 2, .tones = &tones });
+    const auto model = distortionChart ({ .kind = VhDistortionKind::singleTone, .spectrumView = VhToneSpectrumView::mirrorAB, .tones = &tones });
     EXPECT_EQ (model.yAxis.title, "dB re fundamental");
     ASSERT_EQ (model.traces.size(), 1u);
     EXPECT_TRUE (model.traces[0].fillUnder) << "one spectrum alone is shaded";
@@ -150,14 +150,14 @@ TEST (DistortionCharts, MirrorOfOneSpectrumIsTheNormalView)
 TEST (DistortionCharts, TwoSpectraShadeTheSpaceBetweenThemThreeDoNot)
 {
     const std::vector<VhHarmonicsResult> two { harmonicsWithFloor (0, -130.0f), harmonicsWithFloor (1, -120.0f) };
-    const auto pair = distortionChart ({ .kind = 0, .tones = &two });
+    const auto pair = distortionChart ({ .kind = VhDistortionKind::singleTone, .tones = &two });
     ASSERT_EQ (pair.traces.size(), 2u);
     EXPECT_EQ (pair.traces[0].label, "B  Beta") << "the noisier spectrum first, the cleanest on top";
     EXPECT_EQ (pair.traces[0].fillTo, 1);
     EXPECT_FALSE (pair.traces[0].fillUnder);
 
     const std::vector<VhHarmonicsResult> three { harmonicsWithFloor (0, -170.0f, "left"), harmonicsWithFloor (0, -125.0f, "right"), harmonicsWithFloor (1, -120.0f) };
-    const auto trio = distortionChart ({ .kind = 0, .tones = &three });
+    const auto trio = distortionChart ({ .kind = VhDistortionKind::singleTone, .tones = &three });
     ASSERT_EQ (trio.traces.size(), 3u);
     for (const auto& trace : trio.traces)
     {
@@ -180,7 +180,7 @@ TEST (DistortionCharts, SpursOnlyLeavesOutTheHarmonicsAndTheirSkirts)
     t.spectrumDb[2500] = -95.0f;                           // a spur between the harmonics
     const std::vector<VhHarmonicsResult> tones { t };
 
-    const auto model = distortionChart ({ .kind = 0, .spectrumView = 1, .tones = &tones });
+    const auto model = distortionChart ({ .kind = VhDistortionKind::singleTone, .spectrumView = VhToneSpectrumView::spursOnly, .tones = &tones });
     EXPECT_EQ (model.yAxis.title, "spurs only (dB re fundamental)");
     ASSERT_EQ (model.traces.size(), 1u);
     EXPECT_EQ (model.traces[0].label, "A  Alpha spurs");
@@ -213,7 +213,7 @@ TEST (DistortionCharts, HarmonicMarkersStopAtTheSpectrumsEndAndSkipQuietOnes)
     second.spectrumDb[2000] = -50.0f;
     const std::vector<VhHarmonicsResult> tones { t, second };
 
-    const auto model = distortionChart ({ .kind = 0, .tones = &tones });
+    const auto model = distortionChart ({ .kind = VhDistortionKind::singleTone, .tones = &tones });
     juce::StringArray labels;
     for (const auto& m : model.markers)
         if (std::abs (m.x - 2000.0) < 1 || m.label.isNotEmpty())
@@ -226,7 +226,7 @@ TEST (DistortionCharts, HarmonicMarkersStopAtTheSpectrumsEndAndSkipQuietOnes)
     noisy.harmonicLineDb = { -100.0, -100.0, -60.0, -100.0 };
     const std::vector<VhHarmonicsResult> noisyTones { noisy };
     juce::StringArray noisyLabels;
-    for (const auto& m : distortionChart ({ .kind = 0, .tones = &noisyTones }).markers)
+    for (const auto& m : distortionChart ({ .kind = VhDistortionKind::singleTone, .tones = &noisyTones }).markers)
         noisyLabels.add (m.label);
     EXPECT_EQ (noisyLabels.joinIntoString (" "), "H2 H5");
 
@@ -242,7 +242,7 @@ TEST (DistortionCharts, HarmonicMarkersStopAtTheSpectrumsEndAndSkipQuietOnes)
     for (const auto& order : orders)
     {
         juce::StringArray marks;
-        for (const auto& m : distortionChart ({ .kind = 0, .tones = &order.tones }).markers)
+        for (const auto& m : distortionChart ({ .kind = VhDistortionKind::singleTone, .tones = &order.tones }).markers)
             marks.add (m.label + "@" + juce::String (juce::roundToInt (m.x)));
         EXPECT_EQ (marks.joinIntoString (" "), order.marks) << order.what;
     }
@@ -256,7 +256,7 @@ TEST (DistortionCharts, ARealSpurIsMarkedInRed)
     t.worstSpurDb = -100.0;
     t.spurAboveLocalFloorDb = 50.0;
     const std::vector<VhHarmonicsResult> tones { t };
-    const auto model = distortionChart ({ .kind = 0, .tones = &tones });
+    const auto model = distortionChart ({ .kind = VhDistortionKind::singleTone, .tones = &tones });
     const auto spur = std::find_if (model.markers.begin(), model.markers.end(), [] (const auto& m) { return m.label == "SPUR B"; });
     ASSERT_NE (spur, model.markers.end());
     EXPECT_TRUE (spur->alert);
@@ -268,7 +268,7 @@ TEST (DistortionCharts, AHiddenSlotHasNoTrace)
 {
     const std::vector<VhHarmonicsResult> tones { harmonicsWithFloor (0, -130.0f), harmonicsWithFloor (1, -120.0f) };
     const VhChartFeedContext onlyA { .sampleRate = 48000.0, .isSlotShown = [] (int slot) { return slot == 0; } };
-    const auto model = distortionChart ({ .kind = 0, .tones = &tones }, onlyA);
+    const auto model = distortionChart ({ .kind = VhDistortionKind::singleTone, .tones = &tones }, onlyA);
     ASSERT_EQ (model.traces.size(), 1u);
     EXPECT_EQ (model.traces[0].label, "A  Alpha");
 }
@@ -286,14 +286,14 @@ TEST (DistortionCharts, ThdSweepsOfTheOtherKindAreLeftOut)
     byLevel.againstLevel = true;
     const std::vector<VhThdSweepResult> sweeps { byLevel, byFrequency };
 
-    const auto totals = distortionChart ({ .kind = 1, .thdSweeps = &sweeps });
+    const auto totals = distortionChart ({ .kind = VhDistortionKind::thdAgainstFrequency, .thdSweeps = &sweeps });
     ASSERT_EQ (totals.traces.size(), 3u);
     EXPECT_EQ (totals.traces[0].label, "A THD+N");
     EXPECT_EQ (totals.traces[1].label, "A ALIAS");
     EXPECT_EQ (totals.traces[2].label, "A  Alpha");
     EXPECT_EQ (totals.traces[2].points.size(), 2u) << "the point without a reading is left out";
 
-    const auto harmonics = distortionChart ({ .kind = 2, .harmonicLines = true, .thdSweeps = &sweeps });
+    const auto harmonics = distortionChart ({ .kind = VhDistortionKind::thdAgainstLevel, .harmonicLines = true, .thdSweeps = &sweeps });
     ASSERT_EQ (harmonics.traces.size(), 3u) << "H4 has no list of its own";
     EXPECT_EQ (harmonics.traces[0].label, "A H2");
     EXPECT_EQ (harmonics.traces[2].label, "A H5");
@@ -332,7 +332,7 @@ TEST (DistortionCharts, TheSweepsWorstPointsAreTheMarkersTheirReadoutsRing)
     for (const auto& c : cases)
     {
         const std::vector<VhThdSweepResult> sweeps { c.sweep };
-        auto model = distortionChart ({ .kind = 1, .harmonicLines = c.harmonicLines, .thdSweeps = &sweeps });
+        auto model = distortionChart ({ .kind = VhDistortionKind::thdAgainstFrequency, .harmonicLines = c.harmonicLines, .thdSweeps = &sweeps });
         ringMarkersFor (model, c.readout);
         juce::StringArray ringed;
         for (const auto& m : model.markers)
@@ -359,7 +359,7 @@ TEST (DistortionCharts, CcifMarksTheTonesAndTheirProducts)
     r.products = { { 1000, -158.0 }, { 18000, -158.0 }, { 21000, -158.0 } };
     const std::vector<VhImdResult> results { r, r };
 
-    const auto model = distortionChart ({ .kind = 4, .intermodulation = &results });
+    const auto model = distortionChart ({ .kind = VhDistortionKind::imdCcif, .intermodulation = &results });
     ASSERT_EQ (model.traces.size(), 2u);
     EXPECT_FALSE (model.traces[0].fillUnder) << "two results: no shading";
     juce::StringArray marks;
@@ -369,7 +369,7 @@ TEST (DistortionCharts, CcifMarksTheTonesAndTheirProducts)
                "F1@19000=0 F2@20000=0 D2!@1000=-80 D3!@18000=-90 D3!@21000=-95 "
                "@19000=0 @20000=0 !@1000=-80 !@18000=-90 !@21000=-95");
 
-    const auto smpte = distortionChart ({ .kind = 3, .intermodulation = &results });
+    const auto smpte = distortionChart ({ .kind = VhDistortionKind::imdSmpte, .intermodulation = &results });
     EXPECT_TRUE (smpte.traces.empty()) << "CCIF results are not drawn on the SMPTE chart";
 
     // A product in the noise around it, or one under the tones' floor of -140 dB, is no product
@@ -379,7 +379,7 @@ TEST (DistortionCharts, CcifMarksTheTonesAndTheirProducts)
     noisy.spectrumDb[18000] = -141.0f;
     const std::vector<VhImdResult> inNoise { noisy };
     marks.clear();
-    for (const auto& m : distortionChart ({ .kind = 4, .intermodulation = &inNoise }).markers)
+    for (const auto& m : distortionChart ({ .kind = VhDistortionKind::imdCcif, .intermodulation = &inNoise }).markers)
         marks.add (m.label + "@" + juce::String (juce::roundToInt (m.x)));
     EXPECT_EQ (marks.joinIntoString (" "), "F1@19000 F2@20000");
 
@@ -397,7 +397,7 @@ TEST (DistortionCharts, CcifMarksTheTonesAndTheirProducts)
     for (const auto& order : orders)
     {
         marks.clear();
-        for (const auto& m : distortionChart ({ .kind = 4, .intermodulation = &order.results }).markers)
+        for (const auto& m : distortionChart ({ .kind = VhDistortionKind::imdCcif, .intermodulation = &order.results }).markers)
             marks.add (m.label + "@" + juce::String (juce::roundToInt (m.x)));
         EXPECT_EQ (marks.joinIntoString (" "), order.marks) << order.what;
     }
@@ -413,7 +413,7 @@ TEST (DistortionCharts, OneSweepKernelsShiftByTheTestLevel)
         branch = { 0.0f, 0.0f };
     const std::vector<VhImpulseResult> sweeps { r };
 
-    const auto atLevel = distortionChart ({ .kind = 5, .sweepKernels = true, .kernelsAtLevel = true, .sweeps = &sweeps });
+    const auto atLevel = distortionChart ({ .kind = VhDistortionKind::exponentialSweep, .sweepKernels = true, .kernelsAtLevel = true, .sweeps = &sweeps });
     EXPECT_EQ (atLevel.yAxis.title, "|G1..G5| at test level (dB)");
     ASSERT_EQ (atLevel.traces.size(), 5u);
     for (size_t l = 0; l < 5; ++l)
@@ -422,7 +422,7 @@ TEST (DistortionCharts, OneSweepKernelsShiftByTheTestLevel)
         EXPECT_DOUBLE_EQ (atLevel.traces[l].points[0].second, -10.0 * (double) l);
         EXPECT_EQ (atLevel.traces[l].glow, l == 0);
     }
-    const auto absolute = distortionChart ({ .kind = 5, .sweepKernels = true, .sweeps = &sweeps });
+    const auto absolute = distortionChart ({ .kind = VhDistortionKind::exponentialSweep, .sweepKernels = true, .sweeps = &sweeps });
     EXPECT_EQ (absolute.yAxis.title, "|G1..G5| (dB, x in full scale)");
     EXPECT_DOUBLE_EQ (absolute.traces[4].points[0].second, 0.0);
     EXPECT_DOUBLE_EQ (absolute.xAxis.max, 20000.0);
@@ -451,7 +451,7 @@ TEST (DistortionCharts, MeasuredHarmonicsAreMarkedOnlyWhereTheyStandClear)
         const std::vector<VhHarmonicsResult> tones { VhHarmonicsAnalyzer::run (slot, params, nullptr, {}) };
         ASSERT_TRUE (tones[0].error.isEmpty()) << tones[0].error;
 
-        const auto model = distortionChart ({ .kind = 0, .tones = &tones });
+        const auto model = distortionChart ({ .kind = VhDistortionKind::singleTone, .tones = &tones });
         juce::StringArray marked;
         for (const auto& m : model.markers)
             marked.add (m.label);

@@ -46,7 +46,7 @@ VhPitchTrack trackOf (const std::vector<double>& notes, float confidence = 0.99f
 
 TEST (MaterialCharts, BeforeAfterLanesWithOneRender)
 {
-    const auto m = buildSpectrumChart ({ waveRender (0, 0.04f) }, 0, 48000.0, std::nullopt);
+    const auto m = buildSpectrumChart ({ waveRender (0, 0.04f) }, VhAudioView::beforeAfter, 48000.0, std::nullopt);
     const double g = 0.05, t = 1.08 * g;
     EXPECT_EQ (m.xAxis.max, 2.5);
     EXPECT_EQ (m.xAxis.title, "seconds");
@@ -76,7 +76,7 @@ TEST (MaterialCharts, BeforeAfterLanesWithOneRender)
 
 TEST (MaterialCharts, FullScaleRendersGetClipGuidesInEveryLane)
 {
-    const auto m = buildSpectrumChart ({ waveRender (0, 1.0f), waveRender (1, 0.5f) }, 0, 48000.0, std::nullopt);
+    const auto m = buildSpectrumChart ({ waveRender (0, 1.0f), waveRender (1, 0.5f) }, VhAudioView::beforeAfter, 48000.0, std::nullopt);
     const double t = 1.08;
     EXPECT_DOUBLE_EQ (m.yAxis.max, 3.0 * t);
     EXPECT_EQ (m.yAxis.ticks[0].label, "1.0") << "g of 1 prints with one decimal";
@@ -95,19 +95,19 @@ TEST (MaterialCharts, FullScaleRendersGetClipGuidesInEveryLane)
 
 TEST (MaterialCharts, OverlaidAndAddedViews)
 {
-    const auto overlaid = buildSpectrumChart ({ waveRender (0, 0.3f) }, 1, 48000.0, std::nullopt);
+    const auto overlaid = buildSpectrumChart ({ waveRender (0, 0.3f) }, VhAudioView::overlaid, 48000.0, std::nullopt);
     EXPECT_NEAR (overlaid.yAxis.max, 1.08 * 0.3, 1e-6);
     EXPECT_TRUE (overlaid.yAxis.ticks.empty());
     ASSERT_EQ (overlaid.traces.size(), 2u);
     EXPECT_EQ (overlaid.traces[0].colour, 0xbf6a7285u) << "the darkened muted colour at alpha 0.75";
 
-    const auto added = buildSpectrumChart ({ waveRender (1, 0.3f) }, 2, 48000.0, std::nullopt);
+    const auto added = buildSpectrumChart ({ waveRender (1, 0.3f) }, VhAudioView::whatItAdded, 48000.0, std::nullopt);
     EXPECT_EQ (added.yAxis.title, "difference");
     EXPECT_NEAR (added.yAxis.max, 1.08 * 0.02, 1e-9) << "quiet residuals keep the 0.02 scale";
     ASSERT_EQ (added.traces.size(), 1u);
     EXPECT_EQ (added.traces[0].label, "B  Beta  (added)");
 
-    const auto nothing = buildSpectrumChart ({}, 0, 48000.0, std::nullopt);
+    const auto nothing = buildSpectrumChart ({}, VhAudioView::beforeAfter, 48000.0, std::nullopt);
     EXPECT_EQ (nothing.xAxis.max, 1.0);
     EXPECT_NEAR (nothing.yAxis.max, 0.054, 1e-12);
 }
@@ -118,7 +118,7 @@ TEST (MaterialCharts, ToneChangeRange)
     r.pluginName = "EQ";
     r.toneHz = { 100.0f, 1000.0f, 10000.0f };
     r.toneDb = { -1.0f, 0.5f, 2.0f };
-    const auto m = buildSpectrumChart ({ r }, 3, 44100.0, std::nullopt);
+    const auto m = buildSpectrumChart ({ r }, VhAudioView::toneChange, 44100.0, std::nullopt);
     EXPECT_TRUE (m.xAxis.log);
     EXPECT_DOUBLE_EQ (m.xAxis.max, 0.45 * 44100.0);
     EXPECT_EQ (m.yAxis.title, "out - in (dB)");
@@ -129,7 +129,7 @@ TEST (MaterialCharts, ToneChangeRange)
     EXPECT_EQ (m.traces[0].colour, 0xffe0ad48u);
     EXPECT_EQ (m.traces[0].points.size(), 3u);
 
-    const auto none = buildSpectrumChart ({}, 3, 96000.0, std::nullopt);
+    const auto none = buildSpectrumChart ({}, VhAudioView::toneChange, 96000.0, std::nullopt);
     EXPECT_EQ (none.xAxis.max, 22000.0);
     EXPECT_EQ (none.yAxis.min, -9.0);
     EXPECT_EQ (none.yAxis.max, 9.0);
@@ -193,7 +193,7 @@ TEST (MaterialCharts, PitchTraceKeepsRunsOfFourAndBreaksAtJumps)
 
 TEST (MaterialCharts, SpectrumViewWithAndWithoutSpectra)
 {
-    const auto none = buildSpectrumChart ({ VhMaterialResult {} }, 5, 48000.0, std::nullopt);
+    const auto none = buildSpectrumChart ({ VhMaterialResult {} }, VhAudioView::spectrum, 48000.0, std::nullopt);
     EXPECT_EQ (none.notice, "MEASURE TO READ THE SPECTRUM");
     ASSERT_EQ (none.traces.size(), 2u);
     EXPECT_EQ (none.traces[1].label, "in");
@@ -208,7 +208,7 @@ TEST (MaterialCharts, SpectrumViewWithAndWithoutSpectra)
     r.spectrumHz = { 300.0f, 1300.0f, 2500.0f, 6000.0f };
     r.spectrumBeforeDb = { -20.0f, -20.0f, -20.0f, -20.0f };
     r.spectrumAfterDb = { -20.0f, -26.0f, -20.0f, -50.0f };
-    const auto m = buildSpectrumChart ({ r }, 5, 48000.0, std::nullopt);
+    const auto m = buildSpectrumChart ({ r }, VhAudioView::spectrum, 48000.0, std::nullopt);
     EXPECT_TRUE (m.notice.isEmpty());
     EXPECT_EQ (m.markers.size(), 4u);
     const VhChartTrace* cut = nullptr;
@@ -226,7 +226,7 @@ TEST (MaterialCharts, ViewNames)
 {
     const juce::StringArray names { "before / after", "overlaid", "what it added", "tone change", "pitch", "spectrum" };
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (viewModeName (i), names[i]);
-    EXPECT_EQ (viewModeName (9), "before / after");
-    EXPECT_EQ (viewModeName (-1), "before / after");
+        EXPECT_EQ (viewModeName (static_cast<VhAudioView> (i)), names[i]);
+    EXPECT_EQ (viewModeName (static_cast<VhAudioView> (9)), "before / after");
+    EXPECT_EQ (viewModeName (static_cast<VhAudioView> (-1)), "before / after");
 }

@@ -38,19 +38,19 @@ TEST (TabCharts, EmptyResponseViewsShowTheirFallbackRanges)
     const std::vector<VhCurveResult> none;
     VhStickyRange range;
     auto magnitude = freshChartModel (48000.0);
-    addResponseChart (magnitude, none, 0, shownSlots (true, true), false, range);
+    addResponseChart (magnitude, none, VhFrequencyView::magnitude, shownSlots (true, true), false, range);
     EXPECT_EQ (magnitude.yAxis.title, "dB");
     EXPECT_DOUBLE_EQ (magnitude.yAxis.min, -18.0) << "-12 .. 12 spread by 0.65 x 24 and put on the 3 dB grid";
     EXPECT_DOUBLE_EQ (magnitude.yAxis.max, 18.0);
 
     auto delay = freshChartModel (48000.0);
-    addResponseChart (delay, none, 2, shownSlots (true, true), false, range);
+    addResponseChart (delay, none, VhFrequencyView::groupDelay, shownSlots (true, true), false, range);
     EXPECT_EQ (delay.yAxis.title, "excess group delay (ms)");
     EXPECT_DOUBLE_EQ (delay.yAxis.min, -1.25);
     EXPECT_NEAR (delay.yAxis.max, 1.25, 1e-5) << "1.25 x the largest delay";
 
     auto phase = freshChartModel (48000.0);
-    addResponseChart (phase, none, 1, shownSlots (true, true), false, range);
+    addResponseChart (phase, none, VhFrequencyView::phase, shownSlots (true, true), false, range);
     EXPECT_DOUBLE_EQ (phase.yAxis.min, -195.0);
     EXPECT_DOUBLE_EQ (phase.xAxis.max, 24000.0);
     EXPECT_EQ (phase.xAxis.title, "Hz");
@@ -61,7 +61,7 @@ TEST (TabCharts, LevelsOfOneSlotAreNamedByLevelAndBrightenInOrder)
     const std::vector<VhCurveResult> curves { flatCurve (0, -20.0, -1.0f), flatCurve (0, -6.5, 0.0f), flatCurve (1, -6.0, 2.0f) };
     VhStickyRange range;
     auto model = freshChartModel (48000.0);
-    addResponseChart (model, curves, 0, shownSlots (true, true), false, range);
+    addResponseChart (model, curves, VhFrequencyView::magnitude, shownSlots (true, true), false, range);
 
     EXPECT_EQ (traceLabelsOf (model).joinIntoString ("|"), "A -20 dB|A -6 dB|B  Alpha");
     const auto base = traceColourPair (0, 0);
@@ -87,12 +87,12 @@ TEST (TabCharts, PhaseWrapsAndGroupDelayFollowsTheSlope)
     const std::vector<VhCurveResult> curves { r };
     VhStickyRange range;
     auto phase = freshChartModel (48000.0);
-    addResponseChart (phase, curves, 1, shownSlots (true, true), false, range);
+    addResponseChart (phase, curves, VhFrequencyView::phase, shownSlots (true, true), false, range);
     for (const auto& [hz, deg] : phase.traces[0].points)
         EXPECT_LE (std::abs (deg), 180.0) << hz;
 
     auto delay = freshChartModel (48000.0);
-    addResponseChart (delay, curves, 2, shownSlots (true, true), false, range);
+    addResponseChart (delay, curves, VhFrequencyView::groupDelay, shownSlots (true, true), false, range);
     for (const auto& [hz, ms] : delay.traces[0].points)
         EXPECT_NEAR (ms, 1.0, 1e-3) << hz;
     EXPECT_NEAR (delay.yAxis.max, 1.25, 1e-5) << "1.25 x the largest delay";

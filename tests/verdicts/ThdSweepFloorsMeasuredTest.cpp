@@ -48,7 +48,7 @@ VhChartModel levelSweepChart (const std::vector<VhThdSweepResult>& sweeps)
 {
     const VhChartFeedContext context { .sampleRate = 48000.0, .isSlotShown = [] (int) { return true; } };
     auto model = freshChartModel (context.sampleRate);
-    addDistortionChart (model, { .kind = 2, .thdSweeps = &sweeps }, context);
+    addDistortionChart (model, { .kind = VhDistortionKind::thdAgainstLevel, .thdSweeps = &sweeps }, context);
     return model;
 }
 

@@ -40,7 +40,7 @@ juce::String channelText (const VhMethodologyInput& input)
 
 juce::String precisionNote (const VhMethodologyInput& input)
 {
-    if (input.settings.distortionKind == 0 && input.liveShown)
+    if (input.settings.distortionKind == VhDistortionKind::singleTone && input.liveShown)
         return {};
     if (input.facts.largestBits == 64)
         return " - 64-bit";
@@ -53,7 +53,7 @@ juce::String frequencyDescription (const VhMethodologyInput& input)
 {
     const auto& s = input.settings;
     const auto level = formatDbfs (s.curveLevelDb);
-    if (s.curveView == 3)
+    if (s.curveView == VhFrequencyView::decay)
         return " - ESS 4 s + " + whole (s.decayTailSeconds) + " s tail @ " + level
                + " - ungated IR - Schroeder decay, noise-compensated, truncated at the noise"
                + " - T30 = -5..-35 dB, T20 = -5..-25 dB, EDT = 0..-10 dB (x60 dB)";
@@ -73,27 +73,27 @@ juce::String distortionDescription (const VhMethodologyInput& input)
     const auto tone = toneFrequencyText (s.toneHz);
     switch (s.distortionKind)
     {
-        case 0:
+        case VhDistortionKind::singleTone:
         {
             juce::String text = " - sine " + tone + " @ " + level + " - N " + juce::String (f.toneFftSize.value_or (s.toneFftSize));
-            if (s.spectrumView == 1)
+            if (s.spectrumView == VhToneSpectrumView::spursOnly)
                 text << " - spurs-only view (tone + harmonics masked)";
-            else if (s.spectrumView == 2)
+            else if (s.spectrumView == VhToneSpectrumView::mirrorAB)
                 text << " - mirror view (A up / B down)";
             if (input.liveShown)
                 text << " - LIVE";
             return text;
         }
-        case 1:
-        case 2:
+        case VhDistortionKind::thdAgainstFrequency:
+        case VhDistortionKind::thdAgainstLevel:
         {
             const auto points = juce::String (f.sweepPoints.value_or (31));
             const auto fft = juce::String (f.sweepFftSize.value_or (16384));
-            if (s.distortionKind == 1)
+            if (s.distortionKind == VhDistortionKind::thdAgainstFrequency)
                 return " - THD sweep 20 Hz..20 kHz @ " + level + " - " + points + " pts - N " + fft;
             return " - THD sweep -60..0 dBFS @ " + tone + " - " + points + " pts - N " + fft;
         }
-        case 5:
+        case VhDistortionKind::exponentialSweep:
         {
             const auto harmonics = juce::String (f.essHarmonics.value_or (7));
             juce::String text = " - synchronized ESS ";
@@ -109,10 +109,13 @@ juce::String distortionDescription (const VhMethodologyInput& input)
             }
             return text;
         }
+        case VhDistortionKind::imdSmpte:
+        case VhDistortionKind::imdCcif:
+        case VhDistortionKind::map2d:
         default:
             // The two-dimensional sweep has no description of its own and reads as the IMD row.
-            return (s.distortionKind == 4 ? juce::String (" - IMD CCIF 19 + 20 kHz (1:1)")
-                                          : juce::String (" - IMD SMPTE 60 Hz + 7 kHz (4:1)"))
+            return (s.distortionKind == VhDistortionKind::imdCcif ? juce::String (" - IMD CCIF 19 + 20 kHz (1:1)")
+                                                                  : juce::String (" - IMD SMPTE 60 Hz + 7 kHz (4:1)"))
                    + " @ " + level + " peak - N " + juce::String (f.imdFftSize.value_or (65536));
     }
 }
@@ -137,7 +140,7 @@ juce::String waveformDescription (const VhMethodologyInput& input)
 {
     const auto& s = input.settings;
     static const juce::StringArray signals { "sine", "square", "saw", "triangle" };
-    const auto signal = s.waveshaperView ? juce::String ("sine") : signals[std::clamp (s.waveSignal, 0, 3)];
+    const auto signal = s.waveshaperView ? juce::String ("sine") : signals[std::clamp (static_cast<int> (s.waveSignal), 0, 3)];
     return " - " + signal + " " + toneFrequencyText (s.toneHz) + " @ " + formatDbfs (s.toneLevelDb)
            + (s.waveshaperView ? " - waveshaper (in vs out)" : " - oscilloscope") + " - LIVE";
 }
@@ -152,9 +155,9 @@ juce::String yourAudioDescription (const VhMethodologyInput& input)
     if (rendered && f.renderedSeconds > 0.0)
         text << " (" << formatFixed (f.renderedSeconds, 1) << " s)";
     text << " - transport " << roundedWhole (rendered ? f.renderedBpm : s.materialBpm) << " BPM 4/4 - true stereo";
-    if (s.materialView == 2)
+    if (s.materialView == VhAudioView::whatItAdded)
         text << " - residual view (loudness-matched)";
-    else if (s.materialView == 3)
+    else if (s.materialView == VhAudioView::toneChange)
         text << " - program tone change";
     else
         text << " - " << viewModeName (s.materialView);

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "charts/VhTabModes.h"
 #include "charts/VhTabs.h"
 
 #include <optional>
@@ -13,18 +14,18 @@ struct VhMethodologySettings
     int channel = 0;                 // "m.channel": 0 left, 1 right, 2 mid, 3 side, 4 stereo
     double curveLevelDb = -18.0;     // "m.curve.level"
     bool curveMultiLevel = false;    // "m.curve.multi"
-    int curveView = 0;               // "m.curve.view"; 3 is the reverb decay
+    VhFrequencyView curveView = VhFrequencyView::magnitude; // "m.curve.view"
     double sweepSeconds = 5.0;       // response sweep length
     double decayTailSeconds = 3.0;
     double toneHz = 1000.0;          // "m.harm.freq"
     double toneLevelDb = -6.0;       // "m.harm.level"
-    int distortionKind = 0;          // "m.harm.mode": 0 tone, 1 THD vs frequency, 2 THD vs level, 3 SMPTE, 4 CCIF, 5 ESS, 6 2-D
+    VhDistortionKind distortionKind = VhDistortionKind::singleTone; // "m.harm.mode"
     int toneFftSize = 65536;         // FFT size of the single-tone measurement
-    int spectrumView = 0;            // "m.harm.specView": 1 spurs only, 2 mirror
+    VhToneSpectrumView spectrumView = VhToneSpectrumView::spectrum; // "m.harm.specView"
     bool request64Bit = false;       // "m.harm.prec64"
     bool essKernelView = false;      // ESS VIEW is "kernels G1..G5"
     bool essScaleAtLevel = false;    // ESS SCALE is "at level"
-    int waveSignal = 0;              // 0 sine, 1 square, 2 saw, 3 triangle
+    VhScopeShape waveSignal = VhScopeShape::sine;
     bool waveshaperView = false;
     double settleSeconds = 1.0;      // "m.dyn.settle"
     double burstStartDb = -30.0;
@@ -33,7 +34,7 @@ struct VhMethodologySettings
     double rampStartDb = -60.0;
     double rampEndDb = 0.0;
     double cpuLevelDb = -12.0;
-    int materialView = 0;            // "m.material.view"
+    VhAudioView materialView = VhAudioView::beforeAfter; // "m.material.view"
     juce::String materialFile;       // "material.file", a path
     double materialBpm = 120.0;      // "material.bpm"
 };
