@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace
@@ -105,12 +106,39 @@ struct UnpoweredBin
     std::complex<double> quotient;
 };
 
-// Everything but the correlation, from the half spectra of stimulus (x) and response (y). The
-// cross spectrum and then the excess phase are worked out in cross, written whole: y's own
-// storage when the caller gives it up. spentStimulus, when given, is x's own storage, freed once
-// x is read for the last time.
-VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhComplexSpectrum& y, VhComplexSpectrum& cross,
-                                       VhComplexSpectrum* spentStimulus, int n, int maxLag, double sampleRate,
+// Takes the half spectra of stimulus (x) and response (y) again, as they were given, into the two
+// spectra passed.
+using RemadeSpectra = std::function<void (VhComplexSpectrum& x, VhComplexSpectrum& y)>;
+
+// |Y conj(X)| of bins 0 and n/2, then twice that of each bin 1 .. n/2 - 1 in turn, added in that
+// order: the cross spectrum's magnitudes over all n bins, which tell an inverted impulse from a
+// ringing one. Only a negative impulse peak asks for them, after the cross spectrum has been
+// transformed in its own storage: the spectra are taken again and the cross spectrum worked out
+// over the response's, bin for bin as the estimate worked it out.
+double crossMagnitudeSum (const RemadeSpectra& remakeSpectra, double eps, int n)
+{
+    const size_t half = (size_t) n / 2, bins = half + 1;
+    VhComplexSpectrum x, y;
+    remakeSpectra (x, y);
+    deconvolveBins (x.data(), y.data(), eps, x.data(), y.data(), 0, bins);
+    const auto& cross = y;
+    double sum = std::abs (cross[0]) + std::abs (cross[half]);
+    if (half > 1)
+    {
+        std::vector<double> magnitudes;
+        binMagnitudes (std::span (cross).subspan (1, half - 1), magnitudes);
+        for (const double magnitude : magnitudes)
+            sum += 2.0 * magnitude;
+    }
+    return sum;
+}
+
+// Everything but the correlation, from the half spectra of stimulus (x) and response (y), which
+// remakeSpectra takes again when the polarity needs them. The cross spectrum and then the excess
+// phase are worked out in cross, written whole: y's own storage when the caller gives it up.
+// spentStimulus, when given, is x's own storage, freed once x is read for the last time.
+VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhComplexSpectrum& y, const RemadeSpectra& remakeSpectra,
+                                       VhComplexSpectrum& cross, VhComplexSpectrum* spentStimulus, int n, int maxLag, double sampleRate,
                                        std::vector<double>* transferAngles = nullptr,
                                        std::vector<double>* transferMagnitudes = nullptr,
                                        VhComplexSpectrum* transferWanted = nullptr, double* stimulusPeak = nullptr)
@@ -124,10 +152,8 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
         *stimulusPeak = peakX;
     const double eps = (1e-4 * peakX) * (1e-4 * peakX);
 
-    // One pass over the spectra writes every bin of the cross spectrum and of the transfer, and
-    // sums the cross spectrum's magnitudes for the polarity, which its transform does not keep:
-    // a stretch of bins at a time, whose magnitudes are taken several at a time while the
-    // stretch is in the cache and summed in the order of the bins.
+    // One pass over the spectra writes every bin of the cross spectrum and of the transfer, a
+    // stretch of bins at a time.
     // A wanted transfer that holds nothing yet is written over the stimulus's bins when the caller
     // gives their storage up: each bin is read before its transfer takes its place, and no
     // spectrum is cleared only to be overwritten.
@@ -138,7 +164,6 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
         transfer.resize (bins);
     std::vector<UnpoweredBin> unpowered;
     constexpr size_t stretch = 1024;
-    double magnitudeSum = std::abs (y[0] * std::conj (x[0])) + std::abs (y[half] * std::conj (x[half]));
     cross.resize (bins);
     // The transfer's magnitudes, which the excess phase reads, are taken in the same pass, with the
     // largest of those at bins 1 .. half - 1: appended a stretch at a time, so that no storage is
@@ -151,9 +176,8 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     {
         auto* crossBins = cross.data();
         auto* transferBins = overStimulus ? spentStimulus->data() : transfer.data();
-        thread_local std::vector<double> magnitudes, crossMagnitudeStorage;
+        thread_local std::vector<double> magnitudes;
         magnitudes.resize (stretch);
-        crossMagnitudeStorage.resize (stretch);
         std::vector<size_t> unpoweredBins;
         for (size_t from = 0; from < bins; from += stretch)
         {
@@ -166,23 +190,9 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
                 transferBins[k] = 0.0;
             }
             unpoweredBins.clear();
-            // Bins 1 .. half - 1 of the stretch count twice: the bins above half mirror them.
             const size_t first = std::max<size_t> (from, 1), end = std::max (first, std::min (to, half));
-            const auto crossMagnitudes = std::span (crossMagnitudeStorage).first (end - first);
-            binMagnitudes (std::span<const std::complex<double>> (crossBins + first, end - first), crossMagnitudes);
-            // The cross spectrum's magnitudes are summed in order, each addition waiting on the one
-            // before: the transfer's magnitudes are taken a few bins at a time between the stretches
-            // of the sum, so that the two go on at once.
             const auto stretchMagnitudes = std::span (magnitudes).first (to - from);
-            constexpr size_t step = 64;
-            size_t summed = 0;
-            for (size_t at = from; at < to; at += step)
-            {
-                const size_t atEnd = std::min (to, at + step);
-                binMagnitudes (std::span<const std::complex<double>> (transferBins + at, atEnd - at), stretchMagnitudes.subspan (at - from));
-                for (const size_t sumEnd = std::min (crossMagnitudes.size(), summed + step); summed < sumEnd; ++summed)
-                    magnitudeSum += 2.0 * crossMagnitudes[summed];
-            }
+            binMagnitudes (std::span<const std::complex<double>> (transferBins + from, to - from), stretchMagnitudes);
             transferMagnitude.insert (transferMagnitude.end(), stretchMagnitudes.begin(), stretchMagnitudes.end());
             if (first < end)
                 largestInside = largestOf (stretchMagnitudes.subspan (first - from, end - first), largestInside);
@@ -196,7 +206,8 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
     if (spentStimulus != nullptr)
         *spentStimulus = VhComplexSpectrum();
 
-    e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted, magnitudeSum);
+    e.correlationDelay = impulsePeakInPlace (cross, n, searchLength, &e.inverted,
+                                             [&] { return crossMagnitudeSum (remakeSpectra, eps, n); });
     // The cross spectrum's storage, scratch now, holds the excess phase: every bin written there.
     auto& excess = cross;
     // The delay line's points are gathered while the excess phase is worked out.
@@ -226,9 +237,14 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
 VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const std::vector<double>& response,
                                    int n, int maxLag, double sampleRate)
 {
-    auto x = zeroPaddedHalfSpectrum (stimulus, n);
-    auto y = zeroPaddedHalfSpectrum (response, n);
-    auto e = estimateFromSpectra (x, y, y, &x, n, maxLag, sampleRate);
+    const auto remakeSpectra = [&] (VhComplexSpectrum& x, VhComplexSpectrum& y)
+    {
+        x = zeroPaddedHalfSpectrum (stimulus, n);
+        y = zeroPaddedHalfSpectrum (response, n);
+    };
+    VhComplexSpectrum x, y;
+    remakeSpectra (x, y);
+    auto e = estimateFromSpectra (x, y, remakeSpectra, y, &x, n, maxLag, sampleRate);
     measureCorrelation (e, stimulus, response, n);
     return e;
 }
@@ -236,7 +252,12 @@ VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const st
 VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int maxLag, double sampleRate)
 {
     VhComplexSpectrum ownCross;
-    auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum,
+    const auto remakeSpectra = [&] (VhComplexSpectrum& x, VhComplexSpectrum& y)
+    {
+        realHalfSpectrumInPlace (signals.stimulus.data(), signals.stimulus.size(), n, x);
+        realHalfSpectrumInPlace (signals.response.data(), signals.response.size(), n, y);
+    };
+    auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum, remakeSpectra,
                                   signals.spentResponse != nullptr ? *signals.spentResponse : ownCross, signals.spentStimulus,
                                   n, maxLag, sampleRate, signals.transferAngles, signals.transferMagnitudes, signals.transfer,
                                   signals.stimulusPeak);

@@ -28,8 +28,9 @@ struct VhLatencyEstimate
 VhLatencyEstimate estimateLatency (const std::vector<double>& stimulus, const std::vector<double>& response,
                                    int n, int maxLag, double sampleRate);
 
-/** Stimulus and response with their half spectra at the transform size (zeroPaddedHalfSpectrum),
-    for callers that hold the spectra already. */
+/** Stimulus and response with their half spectra at the transform size as realHalfSpectrumInPlace
+    takes them, for callers that hold the spectra already. The estimate takes them again that way
+    for an impulse that looks inverted. */
 struct VhLatencySignals
 {
     const std::vector<float>& stimulus;

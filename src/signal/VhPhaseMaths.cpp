@@ -477,10 +477,11 @@ double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength,
                                   binsAsGiven ? inverted : nullptr);
 }
 
-double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted, double magnitudeSum)
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted,
+                           const std::function<double()>& magnitudeSum)
 {
     const auto impulse = unscaledInverseHalfSpectrumInPlace (n, spectrum);
-    return peakOfUnscaledImpulse (impulse, [&] { return magnitudeSum; }, n, searchLength, inverted);
+    return peakOfUnscaledImpulse (impulse, magnitudeSum, n, searchLength, inverted);
 }
 
 double excessPhaseDelay (const VhComplexSpectrum& excessPhase, int n, int searchLength)

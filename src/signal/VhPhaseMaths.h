@@ -63,10 +63,11 @@ using VhSpectrumBins = std::function<std::complex<double> (int k)>;
 double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted = nullptr,
                            const VhSpectrumBins& binsAsGiven = {});
 
-/** The same, the polarity told from magnitudeSum, taken by a caller before the transform: |X| of
-    the spectrum's bins 0 and n/2, then 2 |X| of each bin 1 .. n/2 - 1 in turn, added in that
-    order. */
-double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted, double magnitudeSum);
+/** The same, the polarity told from magnitudeSum, which gives what the spectrum held before the
+    transform (asked for only when the peak is negative): |X| of its bins 0 and n/2, then 2 |X| of
+    each bin 1 .. n/2 - 1 in turn, added in that order. */
+double impulsePeakInPlace (VhComplexSpectrum& spectrum, int n, int searchLength, bool* inverted,
+                           const std::function<double()>& magnitudeSum);
 
 /** Delay in samples read from an excess-phase spectrum: the impulse peak, refined by the slope
     of the phase when the usable band is wide and the phase lies on a straight line. The impulse

@@ -224,14 +224,23 @@ TEST (ImpulsePeak, FindsThePeakWithParabolicRefinementAndItsPolarity)
         EXPECT_EQ (impulsePeakInPlace (given, n, c.search, &inverted, [&] (int k) { return spectrum[(size_t) k]; }),
                    impulsePeak (spectrum, n, c.search));
         EXPECT_EQ (inverted, c.inverted);
-        // The same from the bins' magnitude sum taken before the transform: |X| of all n bins.
+        // The same from the bins' magnitude sum, |X| of all n bins, asked for only by a negative
+        // peak.
         double magnitudeSum = std::abs (spectrum[0]) + std::abs (spectrum[(size_t) n / 2]);
         for (int k = 1; k < n / 2; ++k)
             magnitudeSum += 2.0 * std::abs (spectrum[(size_t) k]);
         given = spectrum;
         inverted = ! c.inverted;
-        EXPECT_EQ (impulsePeakInPlace (given, n, c.search, &inverted, magnitudeSum), impulsePeak (spectrum, n, c.search));
+        int asked = 0;
+        const auto sumAsked = [&]
+        {
+            ++asked;
+            return magnitudeSum;
+        };
+        EXPECT_EQ (impulsePeakInPlace (given, n, c.search, &inverted, sumAsked), impulsePeak (spectrum, n, c.search));
         EXPECT_EQ (inverted, c.inverted);
+        const auto peak = std::max_element (x.begin(), x.begin() + c.search, [] (double a, double b) { return std::abs (a) < std::abs (b); });
+        EXPECT_EQ (asked, *peak < 0.0 ? 1 : 0);
     }
 }
 
