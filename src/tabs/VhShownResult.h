@@ -28,8 +28,9 @@ template <typename Record>
 const Record* findHeatMapResult (const std::vector<Record>& list, const VhTabContext& context)
 {
     const int named = context.getHeatMapSlot() == 1 ? 1 : 0;
-    for (const auto& record : list)
-        if (record.slot == named && record.error.isEmpty() && context.isSlotShown (named))
-            return &record;
+    if (context.isSlotShown (named))
+        for (const auto& record : list)
+            if (record.slot == named && record.error.isEmpty())
+                return &record;
     return findShownResult (list, context);
 }
