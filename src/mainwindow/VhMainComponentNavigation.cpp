@@ -53,6 +53,8 @@ void VhMainComponent::wireNavigation()
     chipLinks.setChannelMode = [this] (int mode) { state->setChannelMode (mode); };
     chipLinks.heatRangeDb = [this] { return state->heatRangeDb(); };
     chipLinks.setHeatRangeDb = [this] (double range) { state->setHeatRangeDb (range); };
+    chipLinks.heatMapSlot = [this] { return state->heatMapSlot(); };
+    chipLinks.setHeatMapSlot = [this] (int slot) { state->setHeatMapSlot (slot); };
     chipLinks.snapAxes = [this] { state->setAxisSnap (true); };
     chipLinks.helpContext = [this] {
         const auto modes = tabModes (tabViews);

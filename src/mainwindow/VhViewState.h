@@ -44,6 +44,10 @@ public:
     /** The span of the heat maps' colours, in dB. */
     double heatRangeDb() const noexcept { return heatRange; }
     void setHeatRangeDb (double range) noexcept { heatRange = range; }
+    /** The slot whose heat map is drawn when both slots hold one: 1 is B, any other value A;
+        -1 before the user chose. */
+    int heatMapSlot() const noexcept { return heatSlot; }
+    void setHeatMapSlot (int slot) noexcept { heatSlot = slot; }
     /** The slot single-slot views show first, -1 for none. */
     int selectedSlot() const noexcept { return selected; }
     void setSelectedSlot (int slot) noexcept { selected = slot; }
@@ -68,6 +72,7 @@ private:
     double rate = defaultSampleRate;
     int channel = 0;
     double heatRange = 200.0;
+    int heatSlot = -1;
     int selected = -1;
     bool axisSnap = true;
 

@@ -91,12 +91,12 @@ void VhWindowChips::addHeatRangeChip (std::vector<VhChip>& chips)
 
     if (! (records.slotHasPlugin (0) && records.slotHasPlugin (1)))
         return;
-    VhChip map { "MAP", heatSlot == 1 ? "B" : "A" };
+    VhChip map { "MAP", window.heatMapSlot() == 1 ? "B" : "A" };
     map.onClick = [this] {
         showChoicePicker ("WHICH SLOT'S MAP IS DRAWN",
                           { { 0, "A", "the map of the plugin in slot A" }, { 0, "B", "the map of the plugin in slot B" } },
-                          heatSlot == 1 ? 1 : 0, [this] (int index) {
-                              heatSlot = index;
+                          window.heatMapSlot() == 1 ? 1 : 0, [this] (int index) {
+                              window.setHeatMapSlot (index);
                               afterChipChange (followChart);
                           });
     };

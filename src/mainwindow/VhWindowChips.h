@@ -34,6 +34,8 @@ public:
         std::function<void (int)> setChannelMode;
         std::function<double()> heatRangeDb;
         std::function<void (double)> setHeatRangeDb;
+        std::function<int()> heatMapSlot;
+        std::function<void (int)> setHeatMapSlot;
         /** The next chart takes a fresh y range. */
         std::function<void()> snapAxes;
         /** The parts of the view state the help of some chips follows. */
@@ -51,8 +53,6 @@ public:
     std::vector<VhChip> allChips();
     /** The help of a setting chip, as the shown tab and view mean it. */
     VhHelpEntry chipHelp (const juce::String& chip) const;
-    /** The slot chosen on the MAP chip (0 A, 1 B); -1 before any choice, when the chip names A. */
-    int heatMapSlot() const noexcept { return heatSlot; }
 
     void afterChipChange (int followUps) override;
     void showChoicePicker (const juce::String& question, std::vector<ZuPopup::Choice> choices, int currentIndex,
@@ -72,7 +72,6 @@ private:
     VhLiveControl& live;
     VhChartView& chart;
     const Window window;
-    int heatSlot = -1;
 
     VhChip rateChip();
     VhChip chainsChip();

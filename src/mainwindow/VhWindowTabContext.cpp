@@ -85,6 +85,11 @@ double VhWindowTabContext::getHeatRangeDb() const
     return objects.view.heatRangeDb();
 }
 
+int VhWindowTabContext::getHeatMapSlot() const
+{
+    return objects.view.heatMapSlot();
+}
+
 VhLiveEngine& VhWindowTabContext::liveAnalysisEngine() const
 {
     return objects.live.engine();

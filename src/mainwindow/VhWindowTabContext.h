@@ -59,6 +59,7 @@ public:
     int slotTestType (int slot) const override;
     int getSelectedSlot() const override;
     double getHeatRangeDb() const override;
+    int getHeatMapSlot() const override;
 
     VhMeasurementEngine& measurementEngine() const override { return objects.engine; }
     VhLiveEngine& liveAnalysisEngine() const override;

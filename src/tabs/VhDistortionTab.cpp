@@ -100,7 +100,7 @@ void VhDistortionTab::addChart (VhChartModel& model)
                           .sweepKernels = sweepKernels, .kernelsAtLevel = kernelsAtLevel,
                           .mapSeconds = mapSettings.seconds, .heatRangeDb = host.getHeatRangeDb(),
                           .tones = &tones, .thdSweeps = &thdSweeps, .intermodulation = &intermodulation,
-                          .sweeps = &sweeps, .shownMap = findShownResult (maps, host) },
+                          .sweeps = &sweeps, .shownMap = findHeatMapResult (maps, host) },
                         chartFeed());
 }
 

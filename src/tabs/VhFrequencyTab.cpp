@@ -78,7 +78,7 @@ bool VhFrequencyTab::startTabJob (const VhRunContext& run)
 void VhFrequencyTab::addChart (VhChartModel& model)
 {
     if (view == View::decay && waterfall)
-        addDecayWaterfallChart (model, findShownResult (decays, host), host.getHeatRangeDb(), host.getSampleRate());
+        addDecayWaterfallChart (model, findHeatMapResult (decays, host), host.getHeatRangeDb(), host.getSampleRate());
     else if (view == View::decay)
         addDecayLinesChart (model, decays, chartFeed());
     else

@@ -21,3 +21,16 @@ const Record* findShownResult (const std::vector<Record>& list, const VhTabConte
     }
     return first;
 }
+
+/** The record a heat map draws: the first successful record of the slot the MAP chip names, when
+    that slot is shown and has one, else the record a single-result view shows. */
+template <typename Record>
+const Record* findHeatMapResult (const std::vector<Record>& list, const VhTabContext& context)
+{
+    const int named = context.getHeatMapSlot() == 1 ? 1 : 0;
+    if (context.isSlotShown (named))
+        for (const auto& record : list)
+            if (record.slot == named && record.error.isEmpty())
+                return &record;
+    return findShownResult (list, context);
+}

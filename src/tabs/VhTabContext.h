@@ -36,6 +36,8 @@ public:
     virtual int getSelectedSlot() const = 0;
     /** The span of the heat maps' colours, in dB. */
     virtual double getHeatRangeDb() const = 0;
+    /** The slot whose heat map is drawn when both slots hold one: 1 is B, any other value A. */
+    virtual int getHeatMapSlot() const = 0;
 
     virtual VhMeasurementEngine& measurementEngine() const = 0;
     virtual VhLiveEngine& liveAnalysisEngine() const = 0;

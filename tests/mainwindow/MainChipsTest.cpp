@@ -576,8 +576,105 @@ TEST_F (MainChipsWithTwoSlots, TheHeatMapShowsAMapChipForTheSlotItDraws)
     EXPECT_EQ (shown.title, "WHICH SLOT'S MAP IS DRAWN");
     EXPECT_EQ (currentEntries(), "A");
     pick ("MAP", "B");
-    EXPECT_EQ (component->windowChips().heatMapSlot(), 1);
+    EXPECT_EQ (component->viewState().heatMapSlot(), 1);
     EXPECT_EQ (chipOf ("MAP").value, "B");
+}
+
+namespace
+{
+/** A 2 x 2 map per slot whose cells tell the slots apart. */
+std::vector<float> plantedCells (int slot)
+{
+    return slot == 0 ? std::vector<float> { -3.0f, -20.0f, -40.0f, -60.0f } : std::vector<float> { -50.0f, -9.0f, -80.0f, -30.0f };
+}
+
+VhSweepResult plantedSweepMap (int slot)
+{
+    VhSweepResult map;
+    map.slot = slot;
+    map.pluginName = "KeldaraTestEffect";
+    map.frames = 2;
+    map.rows = 2;
+    map.db = plantedCells (slot);
+    map.maxDb = *std::max_element (map.db.begin(), map.db.end());
+    return map;
+}
+
+VhDecayResult plantedDecayMap (int slot)
+{
+    VhDecayResult decay;
+    decay.slot = slot;
+    decay.pluginName = "KeldaraTestEffect";
+    decay.gridFrames = 2;
+    decay.gridRows = 2;
+    decay.gridSeconds = 0.5;
+    decay.gridDb = plantedCells (slot);
+    decay.gridMaxDb = *std::max_element (decay.gridDb.begin(), decay.gridDb.end());
+    return decay;
+}
+} // namespace
+
+TEST_F (MainChipsWithTwoSlots, TheHeatMapDrawsTheGridOfTheSlotTheMapChipNames)
+{
+    using C = VhMainComponent;
+    using Slots = std::vector<int>;
+    struct Case
+    {
+        const char* name;
+        VhTab tab;
+        std::function<void (C&)> showMap;
+        std::function<void (C&, const Slots&)> plantMaps; // one planted map per slot listed, in that order
+    };
+    const Case cases[] = {
+        { "DISTORTION 2D sweep", VhTab::distortion,
+          [] (C& c) { c.tab<VhDistortionTab>().setKind (VhDistortionTab::Kind::map2d); },
+          [] (C& c, const Slots& slots) {
+              std::vector<VhSweepResult> maps;
+              for (auto slot : slots)
+                  maps.push_back (plantedSweepMap (slot));
+              c.tab<VhDistortionTab>().takeMeasured (std::move (maps));
+          } },
+        { "FREQUENCY waterfall", VhTab::frequency,
+          [] (C& c) {
+              c.tab<VhFrequencyTab>().setCurveView (VhFrequencyTab::View::decay);
+              c.tab<VhFrequencyTab>().setDecayWaterfall (true);
+          },
+          [] (C& c, const Slots& slots) {
+              std::vector<VhDecayResult> decays;
+              for (auto slot : slots)
+                  decays.push_back (plantedDecayMap (slot));
+              c.tab<VhFrequencyTab>().takeMeasured (std::move (decays));
+          } },
+    };
+    const auto drawnCells = [this] { return component->chart().getModel().grid.cells; };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        component->viewState().setHeatMapSlot (-1);
+        component->viewState().setSelectedSlot (-1);
+        showTab (c.tab);
+        c.showMap (*component);
+        c.plantMaps (*component, { 0, 1 });
+        component->rebuildChart();
+        EXPECT_EQ (chipOf ("MAP").value, "A");
+        EXPECT_EQ (drawnCells(), plantedCells (0)) << "before any choice the chip names A";
+
+        pick ("MAP", "B");
+        EXPECT_EQ (chipOf ("MAP").value, "B");
+        EXPECT_EQ (drawnCells(), plantedCells (1));
+
+        // The slot the single-result views show first does not decide the map.
+        component->viewState().setSelectedSlot (1);
+        pick ("MAP", "A");
+        EXPECT_EQ (chipOf ("MAP").value, "A");
+        EXPECT_EQ (drawnCells(), plantedCells (0));
+
+        // With one slot's map only, that map is drawn whatever the chip names.
+        c.plantMaps (*component, { 1 });
+        component->rebuildChart();
+        EXPECT_EQ (drawnCells(), plantedCells (1));
+    }
 }
 
 TEST_F (MainChipsWithTwoSlots, TheAttackReleaseViewStopsLiveAnalysisAndTransferStartsItAgain)

@@ -88,6 +88,7 @@ TEST (ViewState, ASaveReadsBackAsItWasWithAShownPageSavedAsTheOverview)
     state.setDeckShown (true);
     state.setSampleRate (96000.0);
     state.setChannelMode (3);
+    state.setHeatMapSlot (1);
     {
         auto file = settings.open();
         state.save (*file);
@@ -105,6 +106,7 @@ TEST (ViewState, ASaveReadsBackAsItWasWithAShownPageSavedAsTheOverview)
     EXPECT_TRUE (again.isDeckShown());
     EXPECT_EQ (again.sampleRate(), 96000.0);
     EXPECT_EQ (again.channelMode(), 3);
+    EXPECT_EQ (again.heatMapSlot(), -1) << "the heat map's slot lasts as long as the window";
 
     // The chart page is saved as such.
     state.showPages (false, false);
@@ -125,11 +127,13 @@ TEST (ViewState, AResetTakesBackTheChannelAndTheRateUnlessTheRateIsKept)
         state.setSampleRate (44100.0);
         state.setChannelMode (4);
         state.setHeatRangeDb (60.0);
+        state.setHeatMapSlot (1);
         state.resetMeasurementSettings (keepRate);
         EXPECT_EQ (state.channelMode(), 0);
         EXPECT_EQ (state.sampleRate(), keepRate ? 44100.0 : 48000.0);
-        // The tab and the heat map's span are no measurement settings.
+        // The tab and the heat map's span and slot are no measurement settings.
         EXPECT_EQ (state.currentTab(), VhTab::honesty);
         EXPECT_EQ (state.heatRangeDb(), 60.0);
+        EXPECT_EQ (state.heatMapSlot(), 1);
     }
 }

@@ -24,6 +24,7 @@ public:
     int slotTestType (int) const override { return testTypeOfSlots; }
     int getSelectedSlot() const override { return -1; }
     double getHeatRangeDb() const override { return 100.0; }
+    int getHeatMapSlot() const override { return heatMapSlot; }
     VhMeasurementEngine& measurementEngine() const override { return engine; }
     VhLiveEngine& liveAnalysisEngine() const override { return live; }
     VhStickyRange& liveMagnitudeRangeHold() override { return range; }
@@ -72,6 +73,7 @@ public:
     void viewChangedLive() override {}
 
     int testTypeOfSlots = 0; // what slotTestType answers for every slot
+    int heatMapSlot = -1;     // what getHeatMapSlot answers
     std::vector<int> followUpsAsked;
     int listenToggles = 0;
     int measurementsStarted = 0;
