@@ -176,6 +176,20 @@ TEST (UiShotRuns, AudioShowsYourAudioWithTheViewLit)
     EXPECT_GT (rowFill (340), rowFill (172) + 0.02f);
 }
 
+// MEASURE on YOUR AUDIO without a file asks for one; drawn without a display there is nowhere to
+// show the chooser, so the choice ends as a cancel and the picture is written.
+TEST (UiShotRuns, MeasureOnYourAudioWithoutADisplayEndsTheFileChoiceAsACancel)
+{
+    testsupport::TemporaryHome home;
+    const auto png = home.home().getChildFile ("ask.png");
+    const auto result = appprocess::run ({ "--ui-shot", png.getFullPathName().toStdString(), "--scale", "1", "--a",
+                                           shotEffectPath(), "--tab", "9", "--measure" },
+                                         runsShotLimitMs, { "DISPLAY=" });
+    ASSERT_TRUE (result.ending.exited) << result.output;
+    EXPECT_EQ (result.ending.exitCode, 0) << result.output;
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (png).isValid());
+}
+
 TEST (UiShotRuns, ListenPutsThePlayHeadAtItsSecondOnTheAudioFile)
 {
     if (! testsupport::haveDisplay())
