@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -49,13 +47,14 @@ class DelayLine
 public:
     void prepare (int maximumDelay)
     {
-        const auto size = (size_t) juce::nextPowerOfTwo (maximumDelay + 1);
+        // Exactly the history the longest delay reads: every entry of the ring is written in turn,
+        // and a ring rounded up to a power of two would write up to twice the memory.
+        const auto size = (size_t) maximumDelay + 1;
         if (samples.size() != size)
         {
             samples.clear();
             samples.resize (size);
         }
-        mask = size - 1;
         writeIndex = 0;
         written = 0;
     }
@@ -64,19 +63,21 @@ public:
 
     void push (double sample) noexcept
     {
-        writeIndex = (writeIndex + 1) & mask;
+        writeIndex = writeIndex + 1 == samples.size() ? 0 : writeIndex + 1;
         samples[writeIndex] = sample;
         written = std::min (written + 1, samples.size());
     }
 
     double read (int delay) const noexcept
     {
-        return (size_t) delay < written ? samples[(writeIndex - (size_t) delay) & mask] : 0.0;
+        if ((size_t) delay >= written)
+            return 0.0;
+        const auto back = (size_t) delay;
+        return samples[writeIndex >= back ? writeIndex - back : writeIndex + samples.size() - back];
     }
 
 private:
     std::vector<double, UnsetValuesAllocator<double>> samples;
-    size_t mask = 0;
     size_t writeIndex = 0;
     size_t written = 0; // pushes since the last clear, at most the line's size
 };
