@@ -55,6 +55,7 @@ public:
             samples.clear();
             samples.resize (size);
         }
+        length = size;
         writeIndex = 0;
         written = 0;
     }
@@ -63,21 +64,22 @@ public:
 
     void push (double sample) noexcept
     {
-        writeIndex = writeIndex + 1 == samples.size() ? 0 : writeIndex + 1;
+        const size_t next = writeIndex + 1;
+        writeIndex = next == length ? 0 : next;
         samples[writeIndex] = sample;
-        written = std::min (written + 1, samples.size());
+        written = std::min (written + 1, length);
     }
 
     double read (int delay) const noexcept
     {
-        if ((size_t) delay >= written)
-            return 0.0;
         const auto back = (size_t) delay;
-        return samples[writeIndex >= back ? writeIndex - back : writeIndex + samples.size() - back];
+        const size_t at = writeIndex >= back ? writeIndex - back : writeIndex - back + length;
+        return back < written ? samples[at] : 0.0;
     }
 
 private:
     std::vector<double, UnsetValuesAllocator<double>> samples;
+    size_t length = 0; // the ring's entries: the longest delay's history
     size_t writeIndex = 0;
     size_t written = 0; // pushes since the last clear, at most the line's size
 };
