@@ -64,6 +64,20 @@ target_link_libraries(keldara_core
         juce::juce_recommended_config_flags)
 target_include_directories(keldara_core PUBLIC "${CMAKE_SOURCE_DIR}/src")
 
+# The tones' unit sine table of the usual analysis length is made when the program is built, by
+# the expression the program uses at run time (analyzers/VhUnitSine.h), rather than at every start.
+add_executable(keldara_make_unit_sines tools/MakeUnitSineTable.cpp)
+keldara_warn_target(keldara_make_unit_sines)
+target_include_directories(keldara_make_unit_sines PRIVATE "${CMAKE_SOURCE_DIR}/src")
+set(KELDARA_UNIT_SINES_SOURCE "${CMAKE_BINARY_DIR}/generated/VhBuiltInUnitSines.cpp")
+add_custom_command(OUTPUT "${KELDARA_UNIT_SINES_SOURCE}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated"
+    COMMAND keldara_make_unit_sines "${KELDARA_UNIT_SINES_SOURCE}"
+    DEPENDS keldara_make_unit_sines
+    COMMENT "Making the built-in unit sine table")
+target_sources(keldara_core PRIVATE "${KELDARA_UNIT_SINES_SOURCE}")
+set_source_files_properties("${KELDARA_UNIT_SINES_SOURCE}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 # The Fourier transforms run on FFTW (double precision).
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 target_link_libraries(keldara_core PUBLIC PkgConfig::FFTW3)

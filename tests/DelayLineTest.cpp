@@ -7,8 +7,8 @@
 
 TEST (DelayLine, ClearLeavesOnlySilenceAfterAnyNumberOfPushes)
 {
-    constexpr int maximumDelay = 100; // a line of 128 samples
-    constexpr int size = 128;
+    constexpr int maximumDelay = 100;
+    constexpr int size = maximumDelay + 1; // the line's history
     for (const int pushes : { 0, 1, 3, size - 1, size, size + 5, 3 * size + 2 })
     {
         SCOPED_TRACE (pushes);
@@ -36,5 +36,27 @@ TEST (DelayLine, ClearLeavesOnlySilenceAfterAnyNumberOfPushes)
             line.push (0.0);
         EXPECT_EQ (line.read (10), 7.0);
         EXPECT_EQ (line.read (maximumDelay), 0.0);
+    }
+}
+
+TEST (DelayLine, EveryDelayUpToTheLongestReadsItsPushAcrossWraps)
+{
+    // Lines of every kind of length (one sample, a power of two, one either side of it), read at
+    // every delay after pushes that wrapped around them several times: each read gives the
+    // sample pushed exactly that many pushes before the last, and a delay beyond the longest
+    // reads silence.
+    for (const int maximumDelay : { 0, 1, 100, 127, 128 })
+    {
+        SCOPED_TRACE (maximumDelay);
+        DelayLine line;
+        line.prepare (maximumDelay);
+        const int pushes = 3 * (maximumDelay + 1) + 7;
+        for (int n = 1; n <= pushes; ++n)
+        {
+            line.push ((double) n);
+            for (int delay = 0; delay <= maximumDelay; ++delay)
+                ASSERT_EQ (line.read (delay), delay < n ? (double) (n - delay) : 0.0) << "push " << n << ", delay " << delay;
+        }
+        EXPECT_EQ (line.read (maximumDelay + 1), 0.0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "analyzers/VhHarmonicGaps.h"
 #include "analyzers/VhNoiseAlongHarmonics.h"
+#include "analyzers/VhUnitSine.h"
 
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhFft.h"
@@ -1189,21 +1190,23 @@ double truePeakOversampled (std::span<const double> x)
 namespace
 {
 // sin(2 pi i / N) for i = 0 .. N - 1, made once per length N and shared by every tone of it: a
-// run reads many tones of one length, and the sines cost more than the rest of the stimulus.
-std::shared_ptr<const std::vector<double>> unitSineTable (int fftSize)
+// run reads many tones of one length, and the sines cost more than the rest of the stimulus. The
+// usual length's table was made when the program was built.
+const double* unitSineTable (int fftSize)
 {
+    if (fftSize == vhBuiltInSineLength)
+        return vhBuiltInUnitSines;
     static std::mutex lock;
-    static std::map<int, std::shared_ptr<const std::vector<double>>> tables;
+    static std::map<int, std::vector<double>> tables; // never shrinks: the tables stay where they are
     const std::lock_guard<std::mutex> guard (lock);
     auto& table = tables[fftSize];
-    if (table == nullptr)
+    if (table.empty())
     {
-        auto made = std::make_shared<std::vector<double>> ((size_t) fftSize);
+        table.resize ((size_t) fftSize);
         for (int i = 0; i < fftSize; ++i)
-            (*made)[(size_t) i] = std::sin (2.0 * std::numbers::pi * i / fftSize);
-        table = std::move (made);
+            table[(size_t) i] = vhUnitSine (i, fftSize);
     }
-    return table;
+    return table.data();
 }
 
 /** Storage for a period of `size` samples, whatever it held before. A run plays a few tones of
@@ -1361,22 +1364,22 @@ void fillBinSine (double amplitude, int toneBin, std::int64_t n, const double* s
 VhPeriodicSamples makeBinSine (double amplitude, int toneBin, int fftSize)
 {
     const auto n = (std::int64_t) std::max (1, fftSize);
-    const auto table = unitSineTable ((int) n);
+    const double* table = unitSineTable ((int) n);
     auto period = periodStorage ((size_t) n);
     // Through plain pointers: stores into the period through push_back made the compiler read the
     // table's and the period's bounds from memory again for every sample.
-    fillBinSine<false> (amplitude, toneBin, n, table->data(), period->data());
+    fillBinSine<false> (amplitude, toneBin, n, table, period->data());
     return { std::move (period) };
 }
 
 VhPeriodicSamples makeTwoBinSines (double firstAmplitude, int firstBin, double secondAmplitude, int secondBin, int fftSize)
 {
     const auto n = (std::int64_t) std::max (1, fftSize);
-    const auto table = unitSineTable ((int) n);
+    const double* table = unitSineTable ((int) n);
     // The second tone is added to the first's samples where they lie: no other period is written
     // (a fresh process maps every new one page by page).
     auto sum = periodStorage ((size_t) n);
-    fillBinSine<false> (firstAmplitude, firstBin, n, table->data(), sum->data());
-    fillBinSine<true> (secondAmplitude, secondBin, n, table->data(), sum->data());
+    fillBinSine<false> (firstAmplitude, firstBin, n, table, sum->data());
+    fillBinSine<true> (secondAmplitude, secondBin, n, table, sum->data());
     return { std::move (sum) };
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -49,13 +47,15 @@ class DelayLine
 public:
     void prepare (int maximumDelay)
     {
-        const auto size = (size_t) juce::nextPowerOfTwo (maximumDelay + 1);
+        // Exactly the history the longest delay reads: every entry of the ring is written in turn,
+        // and a ring rounded up to a power of two would write up to twice the memory.
+        const auto size = (size_t) maximumDelay + 1;
         if (samples.size() != size)
         {
             samples.clear();
             samples.resize (size);
         }
-        mask = size - 1;
+        length = size;
         writeIndex = 0;
         written = 0;
     }
@@ -64,19 +64,22 @@ public:
 
     void push (double sample) noexcept
     {
-        writeIndex = (writeIndex + 1) & mask;
+        const size_t next = writeIndex + 1;
+        writeIndex = next == length ? 0 : next;
         samples[writeIndex] = sample;
-        written = std::min (written + 1, samples.size());
+        written = std::min (written + 1, length);
     }
 
     double read (int delay) const noexcept
     {
-        return (size_t) delay < written ? samples[(writeIndex - (size_t) delay) & mask] : 0.0;
+        const auto back = (size_t) delay;
+        const size_t at = writeIndex >= back ? writeIndex - back : writeIndex - back + length;
+        return back < written ? samples[at] : 0.0;
     }
 
 private:
     std::vector<double, UnsetValuesAllocator<double>> samples;
-    size_t mask = 0;
+    size_t length = 0; // the ring's entries: the longest delay's history
     size_t writeIndex = 0;
     size_t written = 0; // pushes since the last clear, at most the line's size
 };

@@ -149,12 +149,13 @@ juce::AudioProcessorParameter* TestEffectProcessor::getBypassParameter() const
 void TestEffectProcessor::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-    for (int channel = 0; channel < maximumChannels; ++channel)
-    {
-        wetLines[(size_t) channel].prepare (TestEffectParameters::maximumDelaySamples);
-        dryLines[(size_t) channel].prepare (TestEffectParameters::maximumDelaySamples);
-        echoLines[(size_t) channel].prepare (TestEffectParameters::maximumEchoDelaySamples);
-    }
+    // The lines every block writes first, side by side, and the echo's (written only in its mode)
+    // after them: the memory a block touches then lies in as few pages as it can.
+    for (auto* lines : { &wetLines, &dryLines })
+        for (auto& line : *lines)
+            line.prepare (TestEffectParameters::maximumDelaySamples);
+    for (auto& line : echoLines)
+        line.prepare (TestEffectParameters::maximumEchoDelaySamples);
     synth.prepare (sampleRate);
     restart();
     reportLatency (parameters.read().latencySamples);
