@@ -287,7 +287,21 @@ Spurs spursOneByOne (const double* magnitude, int n, long long k, long long t, d
 
 #if defined(__x86_64__) && defined(__GNUC__)
  #define VH_WIDE_SPURS 1
-// The same on processors with 512-bit registers, eight bins at a time: each lane keeps the first
+/** Takes the lanes' largest values (each with the first of the lane's bins that holds it) into
+    found: the first bin that holds the largest of all is the lowest any of them names for it. */
+void takeLargestOfLanes (Spurs& found, const double* values, const std::int64_t* bins, int count)
+{
+    for (int j = 0; j < count; ++j)
+    {
+        if (values[j] > found.worstSpur || (values[j] == found.worstSpur && bins[j] < found.worstSpurBin))
+        {
+            found.worstSpur = values[j];
+            found.worstSpurBin = (int) bins[j];
+        }
+    }
+}
+
+// spursOneByOne on processors with 512-bit registers, eight bins at a time: each lane keeps the first
 // bin of the largest it has seen, as the plain search does, by a comparison that passes NaN over
 // as it does. The largest of all is the largest of the lanes and of the bins left over at the end
 // of each gap, and the first bin that holds it is the lowest bin any of them names for it: each
@@ -324,14 +338,43 @@ __attribute__ ((target ("avx512f"))) Spurs spursWide (const double* magnitude, i
     std::int64_t bins[8];
     _mm512_storeu_pd (values, largest);
     _mm512_storeu_si512 (bins, where);
-    for (int j = 0; j < 8; ++j)
+    takeLargestOfLanes (found, values, bins, 8);
+    return found;
+}
+
+// The same four bins at a time on processors with 256-bit registers.
+__attribute__ ((target ("avx2"))) Spurs spursNarrow (const double* magnitude, int n, long long k, long long t, double* kept)
+{
+    __m256d largest = _mm256_setzero_pd();
+    __m256i where = _mm256_setzero_si256(); // bins, as 64-bit integers
+    const __m256i lanes = _mm256_set_epi64x (3, 2, 1, 0);
+    Spurs found;
+    forEachGapBetweenHarmonics (1, n, k, t, [&] (int from, int end) __attribute__ ((target ("avx2")))
     {
-        if (values[j] > found.worstSpur || (values[j] == found.worstSpur && bins[j] < found.worstSpurBin))
+        __m256d gapLargest = largest;
+        __m256i gapWhere = where;
+        const std::ptrdiff_t keptAt = found.kept - from;
+        int i = from;
+        for (; i + 4 <= end; i += 4)
         {
-            found.worstSpur = values[j];
-            found.worstSpurBin = (int) bins[j];
+            const __m256d m = _mm256_loadu_pd (magnitude + i);
+            const __m256d larger = _mm256_cmp_pd (m, gapLargest, _CMP_GT_OQ);
+            gapLargest = _mm256_blendv_pd (gapLargest, m, larger);
+            gapWhere = _mm256_blendv_epi8 (gapWhere, _mm256_add_epi64 (_mm256_set1_epi64x (i), lanes), _mm256_castpd_si256 (larger));
+            if (kept != nullptr)
+                _mm256_storeu_pd (kept + (keptAt + i), m);
         }
-    }
+        largest = gapLargest;
+        where = gapWhere;
+        if (kept != nullptr)
+            found.kept += i - from;
+        takeSpursOneByOne (found, magnitude, i, end, kept);
+    });
+    double values[4];
+    std::int64_t bins[4];
+    _mm256_storeu_pd (values, largest);
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (bins), where);
+    takeLargestOfLanes (found, values, bins, 4);
     return found;
 }
 #endif
@@ -339,8 +382,12 @@ __attribute__ ((target ("avx512f"))) Spurs spursWide (const double* magnitude, i
 Spurs spurs (const double* magnitude, int n, long long k, long long t, double* kept)
 {
 #if VH_WIDE_SPURS
-    if (__builtin_cpu_supports ("avx512f"))
+    static const bool wide = __builtin_cpu_supports ("avx512f");
+    static const bool narrow = __builtin_cpu_supports ("avx2");
+    if (wide)
         return spursWide (magnitude, n, k, t, kept);
+    if (narrow)
+        return spursNarrow (magnitude, n, k, t, kept);
 #endif
     return spursOneByOne (magnitude, n, k, t, kept);
 }

@@ -309,6 +309,35 @@ __attribute__ ((target ("avx512f,popcnt"))) double rankAmongFew (double* values,
     return values[0]; // not reached: some value holds every rank below count
 }
 
+/** rankAmongFew on processors with 256-bit registers, four values to a row and only the rows the
+    values fill: a comparison's lanes are all ones where it holds, -1 as an integer, so subtracting
+    them counts. */
+__attribute__ ((target ("avx2"))) double rankAmongFewNarrow (double* values, std::size_t count, std::size_t rank)
+{
+    const std::size_t rows = (count + 3) / 4;
+    for (std::size_t i = count; i < 4 * rows; ++i)
+        values[i] = std::numeric_limits<double>::infinity(); // above every value, so never counted
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const __m256d v = _mm256_set1_pd (values[i]);
+        __m256i below = _mm256_setzero_si256(), atOrBelow = _mm256_setzero_si256();
+        for (std::size_t r = 0; r < rows; ++r)
+        {
+            const __m256d row = _mm256_loadu_pd (values + 4 * r);
+            below = _mm256_sub_epi64 (below, _mm256_castpd_si256 (_mm256_cmp_pd (row, v, _CMP_LT_OQ)));
+            atOrBelow = _mm256_sub_epi64 (atOrBelow, _mm256_castpd_si256 (_mm256_cmp_pd (row, v, _CMP_LE_OQ)));
+        }
+        std::uint64_t counts[2][4];
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (counts[0]), below);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (counts[1]), atOrBelow);
+        const auto belowAll = counts[0][0] + counts[0][1] + counts[0][2] + counts[0][3];
+        const auto atOrBelowAll = counts[1][0] + counts[1][1] + counts[1][2] + counts[1][3];
+        if (belowAll <= rank && rank < atOrBelowAll)
+            return values[i];
+    }
+    return values[0]; // not reached: some value holds every rank below count
+}
+
 /** The rank's value found from a bracket: a thousand values spread over all, put in order, name two
     keys on either side of the rank's place among them, wide enough that the rank's value lies
     between them but for rare spreads of values. One pass counts the keys below the bracket and at
@@ -498,7 +527,8 @@ double VhNearbySelection::nthSmallest (std::span<double> values, std::size_t ran
     double value = 0.0;
     bool bracketed = false;
 #if VH_WIDE_KEY_RANGE
-    if (lag < known && values.size() <= mostNearby && __builtin_cpu_supports ("avx512f"))
+    static const bool vectors = __builtin_cpu_supports ("avx512f") || __builtin_cpu_supports ("avx2");
+    if (lag < known && values.size() <= mostNearby && vectors)
     {
         bracketed = bracketFits (values, rank, found[lag], value);
         if (! bracketed)
@@ -536,8 +566,9 @@ bool VhNearbySelection::bracketFits (std::span<double> values, std::size_t rank,
     return valueInBracket (counts, kept, rank, low, high, [&] (std::size_t above) {
         if (kept > crowded)
             reach = std::max (narrowest, reach / 2);
+        static const bool wide = __builtin_cpu_supports ("avx512f");
         if (kept <= fewForRanks)
-            return rankAmongFew (between.data(), kept, above);
+            return wide ? rankAmongFew (between.data(), kept, above) : rankAmongFewNarrow (between.data(), kept, above);
         const auto at = between.begin() + (std::ptrdiff_t) above;
         std::nth_element (between.begin(), at, between.begin() + (std::ptrdiff_t) kept);
         return *at;
