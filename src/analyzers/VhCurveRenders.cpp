@@ -8,30 +8,26 @@
 
 namespace
 {
-// A block's output samples from .. to - 1 as a channel mode known while compiling keeps them:
-// the stretch reads only the channels that mode reads, without a choice per sample.
-template <int mode>
-void writeKeptAs (const VhBlockRunner<float>& block, int from, int to, float* out)
-{
-    for (int i = from; i < to; ++i)
-        *out++ = block.keptBy (mode, i);
-}
-
-// Appends a block's output samples from .. to - 1 as the channel mode keeps them, written in
-// place after one resize instead of appended one by one, the mode read once for the stretch.
+// Appends a block's output samples from .. to - 1 as the channel mode keeps them. A channel kept
+// as it is goes in as one range; a mid or side sum is written once, with no zeros written first.
 void appendKept (const VhBlockRunner<float>& block, int from, int to, std::vector<float>& dest)
 {
     if (to <= from)
         return;
-    const auto at = dest.size();
-    dest.resize (at + (size_t) (to - from));
-    float* out = dest.data() + at;
+    const float* l = block.channelSamples (0);
+    const float* r = block.channelSamples (1);
     switch (block.channelMode())
     {
-        case VhChannelMode::right: return writeKeptAs<VhChannelMode::right> (block, from, to, out);
-        case VhChannelMode::mid: return writeKeptAs<VhChannelMode::mid> (block, from, to, out);
-        case VhChannelMode::side: return writeKeptAs<VhChannelMode::side> (block, from, to, out);
-        default: return writeKeptAs<VhChannelMode::left> (block, from, to, out);
+        case VhChannelMode::right: dest.insert (dest.end(), r + from, r + to); return;
+        case VhChannelMode::mid:
+            for (int i = from; i < to; ++i)
+                dest.push_back ((l[i] + r[i]) * 0.5f);
+            return;
+        case VhChannelMode::side:
+            for (int i = from; i < to; ++i)
+                dest.push_back ((l[i] - r[i]) * 0.5f);
+            return;
+        default: dest.insert (dest.end(), l + from, l + to); return;
     }
 }
 
@@ -40,11 +36,8 @@ void appendChannel (const VhBlockRunner<float>& block, int channel, int from, in
 {
     if (to <= from)
         return;
-    const auto at = dest.size();
-    dest.resize (at + (size_t) (to - from));
-    float* out = dest.data() + at;
-    for (int i = from; i < to; ++i)
-        *out++ = block.channel (channel, i);
+    const float* samples = block.channelSamples (channel);
+    dest.insert (dest.end(), samples + from, samples + to);
 }
 } // namespace
 

@@ -216,6 +216,9 @@ public:
     /** Output sample i of one output channel. */
     Sample channel (int c, int i) const { return buffer.getSample (c, i); }
 
+    /** One output channel's samples of the block, for a reader that goes through many of them. */
+    const Sample* channelSamples (int c) const { return buffer.getReadPointer (c); }
+
     /** Appends output samples start .. start + count - 1 as `mode` keeps them; returns where
         they begin in dest. */
     size_t keep (int start, int count, int mode, std::vector<double>& dest) const
