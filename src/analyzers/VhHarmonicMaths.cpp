@@ -1029,11 +1029,10 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     const auto n = signal.size();
     // The samples as floats, their largest magnitude and whether all are finite (x - x is 0 for a
     // finite x, NaN for the rest, and a NaN stays in a sum).
-    thread_local std::vector<float> samples;
-    samples.resize (n);
-    // Through a plain pointer: the thread's vector, read anew at every step, cost the loop a
-    // look-up of the thread's storage and the registers saved around it.
-    float* const floats = samples.data();
+    // Storage of this call's own, written before it is read and let go at the end, so that what
+    // the caller allocates next may take its place instead of the heap's top.
+    const auto samples = std::make_unique_for_overwrite<float[]> (n);
+    float* const floats = samples.get();
     __m256d largestSamples = _mm256_setzero_pd(), notFiniteSum = _mm256_setzero_pd();
     const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
     size_t i = 0;
@@ -1132,7 +1131,8 @@ double peakOfPointsNarrowPruned (std::span<const double> signal, const TruePeakP
 {
     const double* x = signal.data();
     const int count = (end - first) / narrowLanes * narrowLanes;
-    thread_local std::vector<int> candidates;
+    // Let go at the end, with the rough pass's samples, for the caller's next storage.
+    std::vector<int> candidates;
     if (count == 0 || ! narrowRoughCandidates (signal, taps, first, count, candidates))
         return peakOfPoints (x, taps, first, end);
     double peak = 0.0;
