@@ -492,7 +492,8 @@ VhOtherChannelThd otherChannelThd (const std::vector<double>& other, int k, int 
     // Both channels often leave a plug-in the same: the same samples give the same bins, and the
     // same bins the same noise limit.
     const bool sameSamples = main != nullptr && main->samples.size() == (size_t) fftSize
-                             && std::memcmp (main->samples.data(), other.data(), (size_t) fftSize * sizeof (double)) == 0;
+                             && (main->samples.data() == other.data()
+                                 || std::memcmp (main->samples.data(), other.data(), (size_t) fftSize * sizeof (double)) == 0);
     // Read and let go: in storage the thread keeps.
     thread_local std::vector<double> own;
     if (! sameSamples)
@@ -998,7 +999,9 @@ constexpr int narrowLanes = 8; // points per register of the rough pass on 256-b
 
 /** The rough peaks of narrowRoughCandidates for groups of eight neighbouring points, group g's
     samples from in + 8 g on (point i's are in[i + 1 .. i + truePeakSpan - 1]), stored from
-    peaks on; returns largest with the peaks taken in. Point i's sums as in roughPeaksOfRows, tap u
+    peaks on; returns largest with the peaks taken in. Only points before i read in[i], and a
+    group's peaks are stored once its sums are done, so peaks may be in itself: point i's peak then
+    takes the place of in[i]. Point i's sums as in roughPeaksOfRows, tap u
     and its mirror truePeakSpan - u taking one multiply-add per phase pair: first those of the taps'
     sums (E and phase 4), then those of their differences (O), so that each weight, read once,
     serves every group. Each sum adds its taps in order, as one group at a time would. */
@@ -1073,11 +1076,10 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     const auto n = signal.size();
     // The samples as floats, their largest magnitude and whether all are finite (x - x is 0 for a
     // finite x, NaN for the rest, and a NaN stays in a sum).
-    thread_local std::vector<float> samples, peaks;
-    samples.resize (n);
-    // Through a plain pointer: the thread's vector, read anew at every step, cost the loop a
-    // look-up of the thread's storage and the registers saved around it.
-    float* const floats = samples.data();
+    // Storage of this call's own, written before it is read and let go at the end, so that what
+    // the caller allocates next may take its place instead of the heap's top.
+    const auto samples = std::make_unique_for_overwrite<float[]> (n);
+    float* const floats = samples.get();
     __m256d largestSamples = _mm256_setzero_pd(), notFiniteSum = _mm256_setzero_pd();
     const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
     size_t i = 0;
@@ -1108,8 +1110,9 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     // Point q's samples: in[t] = x[q - truePeakReach + t]. Its sums as in roughPeaksOfRows, tap u
     // and its mirror truePeakSpan - u taking one multiply-add per phase pair.
     static const std::vector<float> weights = mirroredRoughTaps (taps);
-    peaks.resize ((size_t) count);
-    float* const rough = peaks.data();
+    // Point first + j's rough peak takes the place of its sample, floats[first - truePeakReach + j]:
+    // once a group's peaks are stored, no later group reads the samples they replace.
+    float* const rough = floats + (first - truePeakReach);
     __m256 largestPeaks = _mm256_setzero_ps();
     int done = 0;
     for (; done + 3 * narrowLanes <= count; done += 3 * narrowLanes)
@@ -1175,7 +1178,8 @@ double peakOfPointsNarrowPruned (std::span<const double> signal, const TruePeakP
 {
     const double* x = signal.data();
     const int count = (end - first) / narrowLanes * narrowLanes;
-    thread_local std::vector<int> candidates;
+    // Let go at the end, with the rough pass's samples, for the caller's next storage.
+    std::vector<int> candidates;
     if (count == 0 || ! narrowRoughCandidates (signal, taps, first, count, candidates))
         return peakOfPoints (x, taps, first, end);
     double peak = 0.0;

@@ -166,11 +166,11 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
 
     // The first window's spectrum and its change against the window a hop later, replaced when a
     // later stretch replaces the two windows.
-    // The spectra go to storage the thread keeps, which is written whole: the first window's, one
-    // for a full reading and one for the alias probes that run at its end; the later window's
-    // is read once.
-    thread_local std::vector<double> firstWindows[2];
-    auto& x = firstWindows[full ? 0 : 1];
+    // The spectra go to storage the thread keeps, which is written whole: the first window's, which
+    // the alias probes take over at the end of a full reading, once it has read all it needs of it;
+    // the later window's is read once.
+    thread_local std::vector<double> firstWindow;
+    auto& x = firstWindow;
     toneSpectrum (output, 0, n, x);
     // A later window that holds the first one's samples, as a plug-in that has settled plays a
     // tone that repeats every window, has its spectrum.
@@ -214,13 +214,20 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         return r;
     }
 
+    // Both channels often leave a plug-in the same: the other channel's copy then goes before the
+    // readings below take storage, and the main channel's samples stand in for it.
+    const bool otherAsMain = secondChannel && other.size() >= (size_t) n && output.size() >= (size_t) n
+                             && std::memcmp (output.data(), other.data(), (size_t) n * sizeof (double)) == 0;
+    if (otherAsMain)
+        std::vector<double>().swap (other);
+
     const auto s = harmonicSummary (x, k, VhSpurFloor::median, full ? VhOtherPower::summed : VhOtherPower::skipped);
     const bool thdRead = full && s.harmonicCount >= 1;
     const auto noiseLimit = thdRead ? thdNoiseLimitDb (x, k, f) : std::nullopt;
     if (secondChannel)
     {
         const VhMainChannelReading main { x, noiseLimit, { output.data(), std::min (output.size(), (size_t) n) } };
-        const auto o = otherChannelThd (other, k, n, f, &main);
+        const auto o = otherChannelThd (otherAsMain ? output : other, k, n, f, &main);
         r.otherChannelThdDb = o.thdDb;
         r.otherChannelThdNoiseLimitDb = o.noiseLimitDb;
         r.otherChannelLevelDiffDb = o.levelDiffDb;
