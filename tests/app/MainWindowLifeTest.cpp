@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <map>
+#include <string>
 #include <sys/wait.h>
 
 namespace
@@ -104,6 +105,18 @@ bool hasEnded (pid_t pid)
     return ::waitid (P_PID, (id_t) pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
+/** Asks the display to give the window a size, again until the window has it. */
+::testing::AssertionResult takesSize (const std::string& window, int width, int height)
+{
+    const auto what = "the window to take " + std::to_string (width) + " x " + std::to_string (height);
+    return testsupport::waitUntil (what, [&] {
+        if (testsupport::windowSize (window) == juce::Point<int> (width, height))
+            return true;
+        testsupport::xdotool ({ "windowsize", juce::String (window), juce::String (width), juce::String (height) });
+        return false;
+    });
+}
+
 juce::int64 crashLogSize()
 {
     return juce::File (appprocess::appPath()).getParentDirectory().getChildFile (VhCrashLog::fileName).getSize();
@@ -127,10 +140,10 @@ TEST (MainWindowLife, KeepsItsMinimumSizeAndOpensAgainWithItsLastBounds)
         EXPECT_EQ (first.x, 1440);
         EXPECT_GE (first.y, 900); // the content's 900 and the menu bar above it
 
-        testsupport::xdotool ({ "windowsize", juce::String (window), "1300", "850" });
-        ASSERT_TRUE (testsupport::waitUntil ("the window to take 1300 x 850", [&] {
-            return testsupport::windowSize (window) == juce::Point<int> (1300, 850);
-        }));
+        // On a loaded machine a first request has been seen to leave the window at its opening size
+        // for good (the window still settling the bounds it opens with), so each size is asked again
+        // until it holds.
+        ASSERT_TRUE (takesSize (window, 1300, 850));
         // Below the minimum: the window comes back to at least 1100 x 800. A move after the request
         // shows when the display has handled it; the pointer then rests over the window. On a busy
         // machine the window may answer the size after the move and put back the position it
@@ -146,10 +159,7 @@ TEST (MainWindowLife, KeepsItsMinimumSizeAndOpensAgainWithItsLastBounds)
             return size.x >= 1100 && size.y >= 800;
         }));
 
-        testsupport::xdotool ({ "windowsize", juce::String (window), "1200", "850" });
-        ASSERT_TRUE (testsupport::waitUntil ("the window to take 1200 x 850", [&] {
-            return testsupport::windowSize (window) == juce::Point<int> (1200, 850);
-        }));
+        ASSERT_TRUE (takesSize (window, 1200, 850));
 
         // Closed from the display rather than by a signal: the request reaches the program behind
         // the resize, so the bounds it stores are the last ones however busy the machine is.
