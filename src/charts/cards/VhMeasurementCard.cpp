@@ -141,10 +141,7 @@ void drawNumberLines (juce::Graphics& g, const std::vector<VhMetricGroup>& group
         }
     }
 }
-} // namespace
 
-namespace
-{
 /** Where a card's parts lie below its header. */
 struct CardPlaces
 {
@@ -218,8 +215,8 @@ VhRevealCards::VhRevealCards (const VhMeasurementCardContent& content, VhReportC
 
 juce::Image VhRevealCards::render (const VhMeasurementCardContent& content) const
 {
-    // The backdrop's pixels copied are the pixels drawing it again would give, and the front is
-    // drawn from the same fresh state of a new canvas, so the card is the one drawn whole.
+    // The front sets every colour, font and clip it draws with, so over a copy of the backdrop's
+    // pixels it draws the very card drawMeasurementCard draws whole.
     auto image = backdrop->image.createCopy();
     juce::Graphics g (image);
     drawCardFront (g, content, backdrop->places, scale);
