@@ -32,18 +32,21 @@ void wideVideo (benchmark::State& state)
     videoFile().deleteFile();
 }
 
-/** Only the cards the video draws: one per reveal step, the held card once. */
+/** Only the cards the video draws, as it draws them: one per reveal step, the held card once. */
 void cardsOnly (benchmark::State& state)
 {
     ZuFonts::load();
     auto card = fullCard();
     const VhVideoSettings settings;
     for (auto _ : state)
+    {
+        const VhRevealCards cards (card, settings.shape, settings.cardScale());
         for (int k = 0; k <= settings.revealFrames(); ++k)
         {
             card.chart.reveal = revealAt (k, settings.revealFrames());
-            benchmark::DoNotOptimize (renderMeasurementCard (card, settings.shape, settings.cardScale()));
+            benchmark::DoNotOptimize (cards.render (card));
         }
+    }
 }
 } // namespace
 

@@ -48,22 +48,27 @@ juce::String VhH264Picture::fill (const juce::Image& image)
         if (auto error = prepare(); error.isNotEmpty())
             return error;
 
-    std::vector<uint8_t> bgra (static_cast<size_t> (frameWidth) * static_cast<size_t> (frameHeight) * 4, 0);
+    // A JUCE ARGB pixel lies in memory as blue, green, red, alpha: the BGRA the scaler reads. An
+    // image that covers the frame is read in place; a smaller one is first laid on black.
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const uint8_t* source[1] = { pixels.data };
+    int sourceStride[1] = { pixels.lineStride };
+    std::vector<uint8_t> padded;
+    if (pixels.width < frameWidth || pixels.height < frameHeight)
     {
-        // A JUCE ARGB pixel lies in memory as blue, green, red, alpha: the BGRA the scaler reads.
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        padded.assign (static_cast<size_t> (frameWidth) * static_cast<size_t> (frameHeight) * 4, 0);
         const auto rows = juce::jmin (frameHeight, pixels.height);
         const auto rowBytes = static_cast<size_t> (juce::jmin (frameWidth, pixels.width)) * 4;
         for (int r = 0; r < rows; ++r)
-            std::memcpy (bgra.data() + static_cast<size_t> (r) * static_cast<size_t> (frameWidth) * 4, pixels.getLinePointer (r), rowBytes);
+            std::memcpy (padded.data() + static_cast<size_t> (r) * static_cast<size_t> (frameWidth) * 4, pixels.getLinePointer (r), rowBytes);
+        source[0] = padded.data();
+        sourceStride[0] = frameWidth * 4;
     }
 
     const auto& ff = codecLibraries();
     const auto result = ff.av_frame_make_writable (converted);
     if (result < 0)
         return codecErrorText ("could not lock frame buffer", result);
-    const uint8_t* source[1] = { bgra.data() };
-    const int sourceStride[1] = { frameWidth * 4 };
     ff.sws_scale (scaler, source, sourceStride, 0, frameHeight, converted->data, converted->linesize);
     return {};
 }

@@ -141,33 +141,50 @@ void drawNumberLines (juce::Graphics& g, const std::vector<VhMetricGroup>& group
         }
     }
 }
-} // namespace
 
-void drawMeasurementCard (juce::Graphics& g, const VhMeasurementCardContent& content, VhReportCard::Shape shape, float s)
+/** Where a card's parts lie below its header. */
+struct CardPlaces
+{
+    juce::Rectangle<float> well, verdicts, numbers;
+};
+
+/** What does not change with the chart's reveal: the frame and the chart's recessed panel. */
+CardPlaces drawCardBackdrop (juce::Graphics& g, const VhMeasurementCardContent& content, VhReportCard::Shape shape, float s)
 {
     const auto canvas = VhReportCard::canvasSize (shape, s);
     const auto title = content.header.title.toUpperCase() + " MEASUREMENT";
     auto body = VhReportCard::drawFrame (g, juce::Rectangle<int> (0, 0, canvas.x, canvas.y).toFloat(), content.header, title, 8.0f, s);
 
+    CardPlaces places;
     const auto groupCount = static_cast<float> (std::max<size_t> (1, content.metricGroups.size()));
-    const auto numbers = body.removeFromBottom (juce::jmin (body.getHeight(), (22.0f * groupCount + 8.0f) * s));
-    juce::Rectangle<float> verdictBlock;
+    places.numbers = body.removeFromBottom (juce::jmin (body.getHeight(), (22.0f * groupCount + 8.0f) * s));
     if (! content.verdicts.empty())
-        verdictBlock = body.removeFromBottom (
+        places.verdicts = body.removeFromBottom (
             juce::jmin (body.getHeight(), (22.0f * static_cast<float> (content.verdicts.size()) + 4.0f) * s));
 
-    const auto well = body.reduced (0.0f, 2.0f * s);
-    ZuHouseTheme::drawWell (g, well, 8.0f * s);
-    renderChart (g, content.chart, well.reduced (6.0f * s), s);
+    places.well = body.reduced (0.0f, 2.0f * s);
+    ZuHouseTheme::drawWell (g, places.well, 8.0f * s);
+    return places;
+}
 
+/** The chart, then the verdict and number lines over it. */
+void drawCardFront (juce::Graphics& g, const VhMeasurementCardContent& content, const CardPlaces& places, float s)
+{
+    renderChart (g, content.chart, places.well.reduced (6.0f * s), s);
     {
         juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (verdictBlock.toNearestInt());
-        drawVerdictLines (g, content.verdicts, verdictBlock, s);
+        g.reduceClipRegion (places.verdicts.toNearestInt());
+        drawVerdictLines (g, content.verdicts, places.verdicts, s);
     }
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (numbers.toNearestInt());
-    drawNumberLines (g, content.metricGroups, numbers, s);
+    g.reduceClipRegion (places.numbers.toNearestInt());
+    drawNumberLines (g, content.metricGroups, places.numbers, s);
+}
+} // namespace
+
+void drawMeasurementCard (juce::Graphics& g, const VhMeasurementCardContent& content, VhReportCard::Shape shape, float s)
+{
+    drawCardFront (g, content, drawCardBackdrop (g, content, shape, s), s);
 }
 
 juce::Image renderMeasurementCard (const VhMeasurementCardContent& content, VhReportCard::Shape shape, float s)
@@ -175,6 +192,34 @@ juce::Image renderMeasurementCard (const VhMeasurementCardContent& content, VhRe
     auto image = VhReportCard::newCanvas (shape, s);
     juce::Graphics g (image);
     drawMeasurementCard (g, content, shape, s);
+    return image;
+}
+
+struct VhRevealCards::Backdrop
+{
+    juce::Image image;
+    CardPlaces places;
+};
+
+VhRevealCards::VhRevealCards (const VhMeasurementCardContent& content, VhReportCard::Shape shape, float s)
+    : scale (s)
+{
+    auto drawn = std::make_shared<Backdrop>();
+    drawn->image = VhReportCard::newCanvas (shape, s);
+    {
+        juce::Graphics g (drawn->image);
+        drawn->places = drawCardBackdrop (g, content, shape, s);
+    }
+    backdrop = std::move (drawn);
+}
+
+juce::Image VhRevealCards::render (const VhMeasurementCardContent& content) const
+{
+    // The front sets every colour, font and clip it draws with, so over a copy of the backdrop's
+    // pixels it draws the very card drawMeasurementCard draws whole.
+    auto image = backdrop->image.createCopy();
+    juce::Graphics g (image);
+    drawCardFront (g, content, backdrop->places, scale);
     return image;
 }
 

@@ -5,7 +5,7 @@
 
 VhRevealPictures::VhRevealPictures (const VhMeasurementCardContent& cardContent, VhReportCard::Shape cardShape, float cardScale,
                                     juce::Point<int> frameSize, const std::vector<float>& reveals, int workers)
-    : content (cardContent), shape (cardShape), scale (cardScale)
+    : content (cardContent), cards (cardContent, cardShape, cardScale)
 {
     for (const auto reveal : reveals)
     {
@@ -60,7 +60,7 @@ int VhRevealPictures::workersFor (unsigned hardwareThreads) noexcept
 void VhRevealPictures::drawCard (int card, Slot& slot, VhMeasurementCardContent& scratch) const
 {
     scratch.chart.reveal = cardReveals[static_cast<size_t> (card)];
-    slot.error = slot.picture->fill (renderMeasurementCard (scratch, shape, scale));
+    slot.error = slot.picture->fill (cards.render (scratch));
 }
 
 void VhRevealPictures::work()

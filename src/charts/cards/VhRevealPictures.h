@@ -48,8 +48,7 @@ private:
     Slot& slotOf (int card) { return slots[static_cast<size_t> (card) % slots.size()]; }
 
     const VhMeasurementCardContent& content;
-    const VhReportCard::Shape shape;
-    const float scale;
+    const VhRevealCards cards;
     std::vector<float> cardReveals; // one per distinct card, in order
     std::vector<int> cardOfFrame;
 
