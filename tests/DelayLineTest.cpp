@@ -1,18 +1,22 @@
 // The test plug-ins' delay line: a clear leaves nothing of what was pushed before it, however far
-// the pushes wrapped around the line, and reads stay sample-exact afterwards.
+// the pushes wrapped around the line, and reads stay sample-exact afterwards. Both placements of
+// its storage (the heap, pages of its own) behave alike.
 
 #include <gtest/gtest.h>
 
 #include "plugins/common/DelayLine.h"
 
-TEST (DelayLine, ClearLeavesOnlySilenceAfterAnyNumberOfPushes)
+namespace
+{
+template <typename Line>
+void clearLeavesOnlySilenceAfterAnyNumberOfPushes()
 {
     constexpr int maximumDelay = 100;
     constexpr int size = maximumDelay + 1; // the line's history
     for (const int pushes : { 0, 1, 3, size - 1, size, size + 5, 3 * size + 2 })
     {
         SCOPED_TRACE (pushes);
-        DelayLine line;
+        Line line;
         line.prepare (maximumDelay);
         for (int i = 0; i < 2; ++i) // the second round starts from a line that was cleared
         {
@@ -36,10 +40,19 @@ TEST (DelayLine, ClearLeavesOnlySilenceAfterAnyNumberOfPushes)
             line.push (0.0);
         EXPECT_EQ (line.read (10), 7.0);
         EXPECT_EQ (line.read (maximumDelay), 0.0);
+
+        // After a clear, pushes that wrap around the line again read back at every delay.
+        line.clear();
+        const int again = 2 * size + 3;
+        for (int n = 1; n <= again; ++n)
+            line.push (100.0 + n);
+        for (int delay = 0; delay < size; ++delay)
+            ASSERT_EQ (line.read (delay), 100.0 + again - delay) << "delay " << delay;
     }
 }
 
-TEST (DelayLine, EveryDelayUpToTheLongestReadsItsPushAcrossWraps)
+template <typename Line>
+void everyDelayUpToTheLongestReadsItsPushAcrossWraps()
 {
     // Lines of every kind of length (one sample, a power of two, one either side of it), read at
     // every delay after pushes that wrapped around them several times: each read gives the
@@ -48,7 +61,7 @@ TEST (DelayLine, EveryDelayUpToTheLongestReadsItsPushAcrossWraps)
     for (const int maximumDelay : { 0, 1, 100, 127, 128 })
     {
         SCOPED_TRACE (maximumDelay);
-        DelayLine line;
+        Line line;
         line.prepare (maximumDelay);
         const int pushes = 3 * (maximumDelay + 1) + 7;
         for (int n = 1; n <= pushes; ++n)
@@ -59,4 +72,17 @@ TEST (DelayLine, EveryDelayUpToTheLongestReadsItsPushAcrossWraps)
         }
         EXPECT_EQ (line.read (maximumDelay + 1), 0.0);
     }
+}
+} // namespace
+
+TEST (DelayLine, ClearLeavesOnlySilenceAfterAnyNumberOfPushes)
+{
+    clearLeavesOnlySilenceAfterAnyNumberOfPushes<DelayLine>();
+    clearLeavesOnlySilenceAfterAnyNumberOfPushes<SeldomWrittenDelayLine>();
+}
+
+TEST (DelayLine, EveryDelayUpToTheLongestReadsItsPushAcrossWraps)
+{
+    everyDelayUpToTheLongestReadsItsPushAcrossWraps<DelayLine>();
+    everyDelayUpToTheLongestReadsItsPushAcrossWraps<SeldomWrittenDelayLine>();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
@@ -35,14 +37,46 @@ struct UnsetValuesAllocator : std::allocator<T>
     }
 };
 
+/** UnsetValuesAllocator, but straight from the system: each block is a mapping of its own, left
+    untouched, whose pages are faulted in only when first written. For storage a plug-in holds ready
+    but seldom writes: it costs no memory until used, and it does not lie in the host's heap between
+    the host's own buffers. */
+template <typename T>
+struct FreshPagesAllocator : UnsetValuesAllocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = FreshPagesAllocator<U>;
+    };
+
+    FreshPagesAllocator() = default;
+    template <typename U>
+    FreshPagesAllocator (const FreshPagesAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate (std::size_t n)
+    {
+        void* pages = mmap (nullptr, n * sizeof (T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<T*> (pages);
+    }
+    void deallocate (T* values, std::size_t n) noexcept { munmap (values, n * sizeof (T)); }
+};
+
 /** A sample-exact delay line: push one sample, then read the sample pushed `delay` pushes ago
     (0 reads the sample just pushed). Holds up to maximumDelay samples of history.
 
     Clearing writes nothing: a read reaching back beyond the pushes since the last clear returns
     silence instead. A host resets a plug-in before every measurement, and a line sized for seconds
     of delay would otherwise cost megabytes of writes each time however little of it was used.
-    For the same reason preparing leaves the line's storage unwritten: only pushed samples are read. */
-class DelayLine
+    For the same reason preparing leaves the line's storage unwritten: only pushed samples are read.
+    The allocator places the storage: DelayLine in the heap, SeldomWrittenDelayLine in pages of
+    its own. */
+template <typename Allocator>
+class BasicDelayLine
 {
 public:
     void prepare (int maximumDelay)
@@ -56,11 +90,16 @@ public:
             samples.resize (size);
         }
         length = size;
+        clear();
+    }
+
+    // The ring starts again at its start: measurements after resets write the same pages of a
+    // long line, not the next stretch of it each time.
+    void clear() noexcept
+    {
         writeIndex = 0;
         written = 0;
     }
-
-    void clear() noexcept { written = 0; }
 
     void push (double sample) noexcept
     {
@@ -78,8 +117,11 @@ public:
     }
 
 private:
-    std::vector<double, UnsetValuesAllocator<double>> samples;
+    std::vector<double, Allocator> samples;
     size_t length = 0; // the ring's entries: the longest delay's history
     size_t writeIndex = 0;
     size_t written = 0; // pushes since the last clear, at most the line's size
 };
+
+using DelayLine = BasicDelayLine<UnsetValuesAllocator<double>>;
+using SeldomWrittenDelayLine = BasicDelayLine<FreshPagesAllocator<double>>;

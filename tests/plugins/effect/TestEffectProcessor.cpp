@@ -149,8 +149,8 @@ juce::AudioProcessorParameter* TestEffectProcessor::getBypassParameter() const
 void TestEffectProcessor::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-    // The lines every block writes first, side by side, and the echo's (written only in its mode)
-    // after them: the memory a block touches then lies in as few pages as it can.
+    // The lines every block writes side by side; the echo's, written only in its mode, lie apart in
+    // pages of their own, touched only when written.
     for (auto* lines : { &wetLines, &dryLines })
         for (auto& line : *lines)
             line.prepare (TestEffectParameters::maximumDelaySamples);
@@ -168,9 +168,11 @@ void TestEffectProcessor::reset()
 
 void TestEffectProcessor::restart()
 {
-    for (auto* lines : { &wetLines, &dryLines, &echoLines })
+    for (auto* lines : { &wetLines, &dryLines })
         for (auto& line : *lines)
             line.clear();
+    for (auto& line : echoLines)
+        line.clear();
 
     for (int channel = 0; channel < maximumChannels; ++channel)
     {

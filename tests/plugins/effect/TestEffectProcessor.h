@@ -74,7 +74,8 @@ private:
     TestEffectParameters parameters { *this };
     TestSynth synth;
 
-    std::array<DelayLine, maximumChannels> wetLines, dryLines, echoLines;
+    std::array<DelayLine, maximumChannels> wetLines, dryLines;
+    std::array<SeldomWrittenDelayLine, maximumChannels> echoLines; // written only in the echo mode
     std::array<WhiteNoise, maximumChannels> seededNoise, randomNoise;
     // Made once: making one opens the system's entropy source, and a host resets before every
     // measurement.
