@@ -10,7 +10,7 @@
 
 namespace
 {
-/** One slot, one thin trace and no markers, verdicts or notice. */
+/** One slot, one thin trace and a notice; no markers and no verdicts. */
 VhMeasurementCardContent oneSlotCard()
 {
     VhMeasurementCardContent card;
@@ -57,8 +57,8 @@ TEST (RevealCards, EveryRevealStepIsTheCardDrawnWhole)
         { "one slot, wide", oneSlotCard(), VhReportCard::Shape::wide },
         { "one slot, portrait", oneSlotCard(), VhReportCard::Shape::portrait },
     };
-    // The first frames, the text fading in from a reveal of 0.55, and the held card.
-    constexpr int revealFrames = 288;
+    // The first frames, the text fading in from a reveal of 0.55 (frame 70 of 288), and the held card.
+    const int revealFrames = VhVideoSettings().revealFrames();
     const int steps[] = { 0, 1, 30, 70, 90, 140, 200, revealFrames };
     for (const auto& c : cases)
     {
