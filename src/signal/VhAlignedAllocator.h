@@ -39,9 +39,10 @@ struct VhAlignedAllocator
 
     T* allocate (std::size_t n)
     {
+        // No object may exceed PTRDIFF_MAX bytes, the bound std::allocator keeps too.
+        if (n > (PTRDIFF_MAX - Alignment - sizeof (void*)) / sizeof (T))
+            throw std::bad_array_new_length();
         const auto bytes = n * sizeof (T);
-        if (n > (SIZE_MAX - Alignment - sizeof (void*)) / sizeof (T))
-            throw std::bad_alloc();
         void* const block = std::malloc (bytes + Alignment + sizeof (void*));
         if (block == nullptr)
             throw std::bad_alloc();

@@ -52,7 +52,7 @@ std::string offBy (const char* name, double value, double truth, double toleranc
 {
     if (std::abs (value - truth) <= tolerance)
         return {};
-    return " " + std::string (name) + " is " + std::to_string (value) + ", not within " + std::to_string (tolerance)
+    return std::string (" ").append (name) + " is " + std::to_string (value) + ", not within " + std::to_string (tolerance)
            + " of " + std::to_string (truth) + ";";
 }
 

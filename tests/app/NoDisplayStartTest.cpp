@@ -13,7 +13,7 @@ std::string unreachableDisplay()
     int number = 4711;
     while (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
         ++number;
-    return ":" + std::to_string (number);
+    return std::string (":").append (std::to_string (number));
 }
 } // namespace
 

@@ -1,12 +1,15 @@
 #include "core/VhMeasurementHeap.h"
+#include "signal/VhAlignedAllocator.h"
 #include "signal/VhFft.h"
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 TEST (AlignedAllocatorTest, EverySpectrumStartsOnA64ByteBoundaryAndHoldsItsValues)
@@ -18,6 +21,17 @@ TEST (AlignedAllocatorTest, EverySpectrumStartsOnA64ByteBoundaryAndHoldsItsValue
         EXPECT_EQ (spectrum.front(), std::complex<double> (1.5, -2.0)) << length;
         EXPECT_EQ (spectrum.back(), std::complex<double> (1.5, -2.0)) << length;
     }
+}
+
+TEST (AlignedAllocatorTest, RefusesACountNoObjectCanHoldInsteadOfWrappingItsSize)
+{
+    // Counts whose byte size, with the block's alignment room, passes what an object may span;
+    // the last wraps to a few bytes if multiplied unchecked.
+    VhAlignedAllocator<std::complex<double>, 64> allocator;
+    constexpr auto valueBytes = sizeof (std::complex<double>);
+    for (const std::size_t count : { (std::size_t) PTRDIFF_MAX / valueBytes, (std::size_t) PTRDIFF_MAX / valueBytes + 1,
+                                     SIZE_MAX / valueBytes, SIZE_MAX / valueBytes + 1 })
+        EXPECT_THROW (allocator.allocate (count), std::bad_alloc) << count;
 }
 
 namespace

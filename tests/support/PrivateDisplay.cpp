@@ -41,7 +41,7 @@ std::string startXvfb (int number, const std::string& screen, pid_t& serverPid)
     if (::pipe (fds) != 0)
         return {};
 
-    const auto displayText = ":" + std::to_string (number);
+    const auto displayText = std::string (":").append (std::to_string (number));
     const auto fdText = std::to_string (fds[1]);
     serverPid = ::fork();
     if (serverPid == 0)
