@@ -260,12 +260,12 @@ private:
         sweep = makeSweep (params, amp, fade, latency <= 64);
         const auto preRoll = makePreRoll (rate, amp, latency, fade);
 
-        // The repeat is played once the first sweep has been read: its capture then takes storage
-        // the reading has given back instead of adding to the buffers alive while the transfer is
-        // worked out. Nothing reaches the plug-in in between, so it plays on as it would at once.
+        // The repeat is played once the first sweep has been read, and captured in the first's
+        // storage: it adds nothing to the buffers alive while the transfer is worked out. Nothing
+        // reaches the plug-in in between, so it plays on as it would at once.
         processor->reset();
         VhBlockRunner<float> runner (*processor, blockSpec());
-        VhSweepCapture played, playedAgain;
+        VhSweepCapture played;
         if (! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.0f, params.repeat ? 0.5f : 1.0f },
                            played, result.error))
             return false;
@@ -275,7 +275,7 @@ private:
         const auto playRepeat = [&]
         {
             if (params.repeat
-                && ! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.5f, 1.0f }, playedAgain, result.error))
+                && ! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.5f, 1.0f }, played, result.error))
                 return false;
             result.reportedLatency = vhReportedLatency (*processor);
             return true;
@@ -358,7 +358,7 @@ private:
             x = VhComplexSpectrum();
 
         const bool repeated = playRepeat();
-        if (! repeated || ! playedAgain.finite)
+        if (! repeated || ! played.finite)
         {
             unread.error = repeated ? VhRenderText::nonFinite : result.error;
             unread.reportedLatency = result.reportedLatency;
@@ -367,7 +367,7 @@ private:
         }
         if (repeats)
         {
-            const auto& second = playedAgain.samples;
+            const auto& second = played.samples;
             if (gated)
                 realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
             auto again = std::move (y);
