@@ -260,34 +260,42 @@ private:
         sweep = makeSweep (params, amp, fade, latency <= 64);
         const auto preRoll = makePreRoll (rate, amp, latency, fade);
 
-        VhSweepCapture played, playedAgain;
+        // The repeat is played once the first sweep has been read, and captured in the first's
+        // storage: it adds nothing to the buffers alive while the transfer is worked out. Nothing
+        // reaches the plug-in in between, so it plays on as it would at once.
+        processor->reset();
+        VhBlockRunner<float> runner (*processor, blockSpec());
+        VhSweepCapture played;
+        if (! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.0f, params.repeat ? 0.5f : 1.0f },
+                           played, result.error))
+            return false;
+        result.cpuNsPerSample = medianBlockNanoseconds (played.blockTimes.ticks()) / params.blockSize;
+        result.cpuNote = played.blockTimes.note ("blocks of " + juce::String (params.blockSize) + " samples");
+        // False when the repeat is cancelled; the latency the plug-in reports is read after the last sweep.
+        const auto playRepeat = [&]
         {
-            processor->reset();
-            VhBlockRunner<float> runner (*processor, blockSpec());
-            const VhSweepRender render { preRoll, sweep, captureLength, cancel, progress, 0.0f, params.repeat ? 0.5f : 1.0f };
-            if (! renderSweep (runner, render, played, result.error))
-                return false;
-            result.cpuNsPerSample = medianBlockNanoseconds (played.blockTimes.ticks()) / params.blockSize;
-            result.cpuNote = played.blockTimes.note ("blocks of " + juce::String (params.blockSize) + " samples");
             if (params.repeat
-                && ! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.5f, 1.0f }, playedAgain, result.error))
+                && ! renderSweep (runner, { preRoll, sweep, captureLength, cancel, progress, 0.5f, 1.0f }, played, result.error))
                 return false;
             result.reportedLatency = vhReportedLatency (*processor);
-        }
-        const auto& first = played.samples;
-        const auto& second = playedAgain.samples;
-
-        if (! played.finite || ! playedAgain.finite)
+            return true;
+        };
+        if (! played.finite)
         {
-            result.error = VhRenderText::nonFinite;
+            if (playRepeat())
+                result.error = VhRenderText::nonFinite;
             return false;
         }
+        // What a run that ends at the repeat tells: nothing read from the first sweep.
+        auto unread = result;
+        const bool repeats = params.repeat && captureLength > 0; // a repeat that captures samples
+        const auto& first = played.samples;
 
         // The repeat's ungated transfer is read at the grid's bins alone: the sweep's spectrum is
         // kept there, with its largest magnitude, which sets the division's regularisation, instead
         // of being transformed again. The grid's small buffers are taken before the spectra.
         sweepCurve = sweepGrid (sweepSize, params);
-        const bool repeatOnGrid = params.repeat && ! second.empty() && ! gated;
+        const bool repeatOnGrid = repeats && ! gated;
         VhComplexSpectrum sweepOnGrid (repeatOnGrid ? sweepCurve.bins.size() : 0);
         double sweepPeak = 0.0;
 
@@ -319,7 +327,7 @@ private:
                                                            repeatOnGrid ? &sweepPeak : nullptr },
                                         sweepSize, searchLength, rate);
         }
-        if (! params.repeat || second.empty())
+        if (! repeats)
             y = VhComplexSpectrum(); // no repeat takes its storage
         result.measuredLatency = estimate.delaySamples;
         result.groupDelaySpread = estimate.extraLowDelay;
@@ -349,8 +357,17 @@ private:
         if (! gated)
             x = VhComplexSpectrum();
 
-        if (params.repeat && ! second.empty())
+        const bool repeated = playRepeat();
+        if (! repeated || ! played.finite)
         {
+            unread.error = repeated ? VhRenderText::nonFinite : result.error;
+            unread.reportedLatency = result.reportedLatency;
+            result = std::move (unread);
+            return false;
+        }
+        if (repeats)
+        {
+            const auto& second = played.samples;
             if (gated)
                 realHalfSpectrumInPlace (sweep.data(), sweep.size(), sweepSize, x);
             auto again = std::move (y);

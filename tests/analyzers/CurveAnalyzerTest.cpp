@@ -261,14 +261,24 @@ TEST_F (CurveFixture, EmptySlotAndCancel)
     EXPECT_EQ (empty.error, "no plugin loaded");
     EXPECT_TRUE (empty.hz.empty());
 
+    // Cancelled in either sweep, the run tells nothing it read: not even the delay of the first
+    // sweep when the cancel comes in the repeat (block 600 of 2 x 516).
     load (testplugins::ours ("KeldaraTestEffect"));
+    ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Mode", "Delay"));
+    ASSERT_TRUE (testplugins::setByText (*slot.firstPlugin(), "Delay", "100"));
+    settle();
     VhCurveAnalyzer::Params p;
     p.repeat = true;
     int calls = 0;
-    const auto aborted = VhCurveAnalyzer::run (slot, p, nullptr, [&] { return ++calls > 10; });
-    EXPECT_EQ (aborted.error, "aborted");
-    EXPECT_TRUE (aborted.hz.empty());
-    EXPECT_EQ (aborted.repeatabilityDb, -1.0);
+    for (const int cancelAfter : { 10, 600 })
+    {
+        calls = 0;
+        const auto aborted = VhCurveAnalyzer::run (slot, p, nullptr, [&] { return ++calls > cancelAfter; });
+        EXPECT_EQ (aborted.error, "aborted") << "cancelled after " << cancelAfter << " blocks";
+        EXPECT_TRUE (aborted.hz.empty());
+        EXPECT_EQ (aborted.repeatabilityDb, -1.0);
+        EXPECT_EQ (aborted.measuredLatency, 0.0) << "cancelled after " << cancelAfter << " blocks";
+    }
 
     // Cancelled in the periodic stage, the run keeps what the sweep measured and says nothing failed.
     // One sweep of the defaults takes (4 + 1.5) s x 48000 / 512 = 516 blocks.
