@@ -357,10 +357,17 @@ void compareSpectra (const VhCrossSpectra& ab, double g, double sampleRate, VhNu
 void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float>& residual, double sampleRate,
                          VhNullResult& result)
 {
-    // Only the bins the grid reads are turned into decibels.
+    // Only the bins the grid reads are turned into decibels. A residual of zeros alone (a null that
+    // is bit-exact) has every bin of every segment zero: its segments are counted, not transformed.
     std::vector<double> powerR;
     int segmentsR = 0;
-    segmentPass<1> ({ &residual }, {}, { { 0, &powerR, &segmentsR } });
+    if (std::all_of (residual.begin(), residual.end(), [] (float x) { return x == 0.0f; }))
+    {
+        powerR.assign (segmentBins, 0.0);
+        segmentsR = residual.size() >= (size_t) fftSize ? (int) ((residual.size() - fftSize) / hop + 1) : 0;
+    }
+    else
+        segmentPass<1> ({ &residual }, {}, { { 0, &powerR, &segmentsR } });
 
     constexpr int points = 1024;
     const double lo = std::log10 (20.0);

@@ -176,6 +176,36 @@ TEST (NullSpectra, DisplaySpectraReadSineLevelsOnALogGrid)
     EXPECT_EQ (r.spectrumResidualDb[at], -200.0f);
 }
 
+TEST (NullSpectra, OnlyAResidualOfZerosReadsTheFloorEverywhere)
+{
+    // A bit-exact null leaves zeros, of either sign, and its display reads the floor at every
+    // point; one sample of difference shows wherever a segment holds it, the last one included
+    // (48000 samples hold segments starting every 4096 up to 36864).
+    const auto a = seededWhiteNoise (48000, 21, 0.3);
+    const auto outputs = outputSpectra (a, a);
+    struct Case
+    {
+        const char* what;
+        float fill;
+        size_t at;
+        float value;
+        bool floor;
+    };
+    for (const auto& c : { Case { "zeros", 0.0f, 0, 0.0f, true }, Case { "negative zeros", -0.0f, 0, -0.0f, true },
+                           Case { "one sample in the first segment", 0.0f, 4096, 1.0e-3f, false },
+                           Case { "one sample in the last segment only", -0.0f, 44000, 1.0e-3f, false } })
+    {
+        std::vector<float> residual (a.size(), c.fill);
+        residual[c.at] = c.value;
+        VhNullResult r;
+        fillDisplaySpectra (outputs, residual, 48000, r);
+        ASSERT_EQ (r.spectrumResidualDb.size(), 1024u) << c.what;
+        const bool floor = std::all_of (r.spectrumResidualDb.begin(), r.spectrumResidualDb.end(),
+                                        [] (float db) { return db == -200.0f; });
+        EXPECT_EQ (floor, c.floor) << c.what;
+    }
+}
+
 TEST (NullSpectra, OnePassOverTheSegmentsReadsWhatSeparatePassesRead)
 {
     // Uneven lengths: the input ends first and B last, so the pairs and the displays stop after
