@@ -1,6 +1,6 @@
 // The test plug-ins' delay line: a clear leaves nothing of what was pushed before it, however far
 // the pushes wrapped around the line, and reads stay sample-exact afterwards. Both placements of
-// its storage (the heap, pages of its own) behave alike.
+// its storage (the heap, pages of its own) and its float form behave alike.
 
 #include <gtest/gtest.h>
 
@@ -78,11 +78,13 @@ void everyDelayUpToTheLongestReadsItsPushAcrossWraps()
 TEST (DelayLine, ClearLeavesOnlySilenceAfterAnyNumberOfPushes)
 {
     clearLeavesOnlySilenceAfterAnyNumberOfPushes<DelayLine>();
+    clearLeavesOnlySilenceAfterAnyNumberOfPushes<FloatDelayLine>();
     clearLeavesOnlySilenceAfterAnyNumberOfPushes<SeldomWrittenDelayLine>();
 }
 
 TEST (DelayLine, EveryDelayUpToTheLongestReadsItsPushAcrossWraps)
 {
     everyDelayUpToTheLongestReadsItsPushAcrossWraps<DelayLine>();
+    everyDelayUpToTheLongestReadsItsPushAcrossWraps<FloatDelayLine>();
     everyDelayUpToTheLongestReadsItsPushAcrossWraps<SeldomWrittenDelayLine>();
 }

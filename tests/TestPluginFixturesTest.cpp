@@ -295,6 +295,62 @@ TEST (TestPluginFixtures, DelayAndReportedLatencyAreIndependent)
     }
 }
 
+TEST (TestPluginFixtures, ADelayRaisedMidRunReadsTheHistoryInEitherPrecision)
+{
+    // One instance prepared in turn for floats, doubles and floats again, each time played with no
+    // delay, then with the delay raised: from the next block on, every output sample is the gained
+    // input of exactly that many samples before, or silence before the first sample played since
+    // the preparation. Played for longer than the longest delay's history, the line has wrapped;
+    // played for less, the raised delay reaches back past the preparation. The input is a ramp
+    // whose every sample differs (exact in either precision), so a read one sample off or one
+    // left from an earlier preparation shows.
+    constexpr int longestDelay = 131072;
+    const int after = 4 * testsupport::blockSize;
+    struct Case { int played; int delay; };
+    const Case cases[] = { { longestDelay + 3 * testsupport::blockSize, 1000 },
+                           { longestDelay + 3 * testsupport::blockSize, longestDelay },
+                           { longestDelay - 2 * testsupport::blockSize, longestDelay } };
+    Signal ramp (2, std::vector<double> ((size_t) (longestDelay + 3 * testsupport::blockSize + after)));
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < ramp[c].size(); ++n)
+            ramp[c][n] = (double) (n + 1 + 1000 * c) / 262144.0;
+    const auto part = [&] (int from, int length)
+    {
+        Signal samples (2);
+        for (size_t c = 0; c < 2; ++c)
+            samples[c].assign (ramp[c].begin() + from, ramp[c].begin() + from + length);
+        return samples;
+    };
+
+    auto plugin = loadPlugin ("KeldaraTestEffect");
+    ASSERT_NE (plugin, nullptr);
+    for (const auto precision : { Precision::single, Precision::twice, Precision::single })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (precision == Precision::twice ? "double" : "float") + ", played "
+                          + juce::String (c.played) + ", delay " + juce::String (c.delay));
+            plugin->releaseResources();
+            plugin->setProcessingPrecision (precision == Precision::twice ? juce::AudioProcessor::doublePrecision
+                                                                          : juce::AudioProcessor::singlePrecision);
+            plugin->prepareToPlay (testsupport::sampleRate, testsupport::blockSize);
+            applySettings (*plugin, { { "Mode", "Gain" }, { "Gain", "-6" }, { "Delay", "0" } });
+            renderIn (precision, *plugin, part (0, c.played), c.played);
+            applySettings (*plugin, { { "Delay", juce::String (c.delay) } });
+            const auto output = renderIn (precision, *plugin, part (c.played, after), after);
+
+            const double tolerance = precision == Precision::twice ? 1.0e-12 : 2.0e-7;
+            for (size_t channel = 0; channel < 2; ++channel)
+                for (int n = 0; n < after; ++n)
+                {
+                    const int from = c.played + n - c.delay;
+                    const double expected = from < 0 ? 0.0 : ramp[channel][(size_t) from] * dbToGain (-6.0);
+                    ASSERT_NEAR (output[channel][(size_t) n], expected, tolerance) << "channel " << channel << ", sample " << n;
+                }
+        }
+    }
+}
+
 TEST (TestPluginFixtures, LatencyChangesAfterTheFirstBlock)
 {
     auto plugin = loadPlugin ("KeldaraTestEffect");

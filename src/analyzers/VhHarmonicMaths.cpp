@@ -1068,18 +1068,19 @@ __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 narrowRoughPe
     unaligned. Puts in candidates the points first .. first + count - 1 (count a multiple of eight)
     whose exact peak may be the largest, in order; false, with no candidates, where the signal
     must be summed exactly at every point (as peakOfPointsPruned: not finite, or beyond the
-    floats' range). */
+    floats' range).
+    The points are taken a stretch at a time, in storage of a few kilobytes that stays in the
+    nearest cache, where the whole signal as floats would take as much again as the signal's
+    samples: each stretch keeps the points at or above the threshold of the largest rough peak so
+    far. The threshold only rises as stretches go by, so the points kept hold every one at or above
+    the last, to which they are narrowed at the end: the same points as one pass over all. */
 __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<const double> signal, const TruePeakPhaseTaps& taps,
                                                                   int first, int count, std::vector<int>& candidates)
 {
     const double* x = signal.data();
     const auto n = signal.size();
-    // The samples as floats, their largest magnitude and whether all are finite (x - x is 0 for a
-    // finite x, NaN for the rest, and a NaN stays in a sum).
-    // Storage of this call's own, written before it is read and let go at the end, so that what
-    // the caller allocates next may take its place instead of the heap's top.
-    const auto samples = std::make_unique_for_overwrite<float[]> (n);
-    float* const floats = samples.get();
+    // The largest magnitude among the samples and whether all are finite (x - x is 0 for a finite
+    // x, NaN for the rest, and a NaN stays in a sum).
     __m256d largestSamples = _mm256_setzero_pd(), notFiniteSum = _mm256_setzero_pd();
     const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
     size_t i = 0;
@@ -1088,7 +1089,6 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
         const __m256d v = _mm256_loadu_pd (x + i);
         largestSamples = _mm256_max_pd (_mm256_and_pd (v, magnitude), largestSamples);
         notFiniteSum = _mm256_add_pd (notFiniteSum, _mm256_sub_pd (v, v));
-        _mm_storeu_ps (floats + i, _mm256_cvtpd_ps (v));
     }
     double lanes[4], largestSample = 0.0, notFinite = 0.0;
     _mm256_storeu_pd (lanes, largestSamples);
@@ -1101,7 +1101,6 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     {
         largestSample = std::max (largestSample, std::abs (x[i]));
         notFinite += x[i] - x[i];
-        floats[i] = (float) x[i];
     }
     candidates.clear();
     if (notFinite != 0.0 || ! (largestSample >= 1e-30 && largestSample <= 1e30))
@@ -1110,24 +1109,58 @@ __attribute__ ((target ("avx2,fma"))) bool narrowRoughCandidates (std::span<cons
     // Point q's samples: in[t] = x[q - truePeakReach + t]. Its sums as in roughPeaksOfRows, tap u
     // and its mirror truePeakSpan - u taking one multiply-add per phase pair.
     static const std::vector<float> weights = mirroredRoughTaps (taps);
-    // Point first + j's rough peak takes the place of its sample, floats[first - truePeakReach + j]:
-    // once a group's peaks are stored, no later group reads the samples they replace.
-    float* const rough = floats + (first - truePeakReach);
+    constexpr int stretch = 3 * narrowLanes * 128; // points, a whole number of three groups
+    std::array<float, (size_t) (stretch + truePeakSpan - 1)> floats;
+    struct Kept
+    {
+        int point;
+        float peak;
+    };
+    std::vector<Kept> kept;
     __m256 largestPeaks = _mm256_setzero_ps();
-    int done = 0;
-    for (; done + 3 * narrowLanes <= count; done += 3 * narrowLanes)
-        largestPeaks = narrowRoughPeaks<3> (floats + (first - truePeakReach + done), weights.data(), rough + done, largestPeaks);
-    for (; done + 2 * narrowLanes <= count; done += 2 * narrowLanes)
-        largestPeaks = narrowRoughPeaks<2> (floats + (first - truePeakReach + done), weights.data(), rough + done, largestPeaks);
-    for (; done < count; done += narrowLanes)
-        largestPeaks = narrowRoughPeaks<1> (floats + (first - truePeakReach + done), weights.data(), rough + done, largestPeaks);
-    float peakLanes[narrowLanes];
-    _mm256_storeu_ps (peakLanes, largestPeaks);
-    const __m256 threshold = _mm256_set1_ps (roughThreshold (*std::max_element (peakLanes, peakLanes + narrowLanes), taps, largestSample));
-    for (int j = 0; j < count; j += narrowLanes)
-        for (auto mask = (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (_mm256_loadu_ps (rough + j), threshold, _CMP_GE_OQ));
-             mask != 0; mask &= mask - 1)
-            candidates.push_back (first + j + std::countr_zero (mask));
+    float largestSoFar = -1.0f, threshold = 0.0f;
+    for (int from = 0; from < count; from += stretch)
+    {
+        const int points = std::min (stretch, count - from);
+        // The stretch's samples as floats: point first + from + j reads floats[j .. j + truePeakSpan - 1].
+        const double* in = x + (first + from - truePeakReach);
+        const int samples = points + truePeakSpan - 1;
+        int s = 0;
+        for (; s + 4 <= samples; s += 4)
+            _mm_storeu_ps (floats.data() + s, _mm256_cvtpd_ps (_mm256_loadu_pd (in + s)));
+        for (; s < samples; ++s)
+            floats[(size_t) s] = (float) in[s];
+
+        // Point j's rough peak takes the place of its sample, floats[j]: once a group's peaks are
+        // stored, no later group reads the samples they replace.
+        float* const rough = floats.data();
+        int done = 0;
+        for (; done + 3 * narrowLanes <= points; done += 3 * narrowLanes)
+            largestPeaks = narrowRoughPeaks<3> (rough + done, weights.data(), rough + done, largestPeaks);
+        for (; done + 2 * narrowLanes <= points; done += 2 * narrowLanes)
+            largestPeaks = narrowRoughPeaks<2> (rough + done, weights.data(), rough + done, largestPeaks);
+        for (; done < points; done += narrowLanes)
+            largestPeaks = narrowRoughPeaks<1> (rough + done, weights.data(), rough + done, largestPeaks);
+
+        float peakLanes[narrowLanes];
+        _mm256_storeu_ps (peakLanes, largestPeaks);
+        if (const float largest = *std::max_element (peakLanes, peakLanes + narrowLanes); largest != largestSoFar)
+        {
+            largestSoFar = largest;
+            threshold = roughThreshold (largest, taps, largestSample);
+        }
+        const __m256 atLeast = _mm256_set1_ps (threshold);
+        for (int j = 0; j < points; j += narrowLanes)
+            for (auto mask = (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (_mm256_loadu_ps (rough + j), atLeast, _CMP_GE_OQ));
+                 mask != 0; mask &= mask - 1)
+            {
+                const int at = j + std::countr_zero (mask);
+                kept.push_back ({ first + from + at, rough[at] });
+            }
+    }
+    for (const auto& k : kept)
+        if (k.peak >= threshold)
+            candidates.push_back (k.point);
     return true;
 }
 
@@ -1178,7 +1211,7 @@ double peakOfPointsNarrowPruned (std::span<const double> signal, const TruePeakP
 {
     const double* x = signal.data();
     const int count = (end - first) / narrowLanes * narrowLanes;
-    // Let go at the end, with the rough pass's samples, for the caller's next storage.
+    // Let go at the end, for the caller's next storage.
     std::vector<int> candidates;
     if (count == 0 || ! narrowRoughCandidates (signal, taps, first, count, candidates))
         return peakOfPoints (x, taps, first, end);

@@ -156,6 +156,17 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     VhBlockTimes blockTimes;
     if (! renderTone (hop + n, output, other, n, r.error, progress, full ? &blockTimes : nullptr))
         return r;
+    // Both channels often leave a plug-in the same: the other channel's copy then goes before the
+    // readings below take storage, and the main channel's samples stand in for it.
+    const auto otherGoesIfSame = [&]
+    {
+        const bool same = secondChannel && other.size() >= (size_t) n && output.size() >= (size_t) n
+                          && std::memcmp (output.data(), other.data(), (size_t) n * sizeof (double)) == 0;
+        if (same)
+            std::vector<double>().swap (other);
+        return same;
+    };
+    bool otherAsMain = otherGoesIfSame();
     if (const auto& ticks = blockTimes.ticks(); ! ticks.empty())
     {
         const auto sum = std::accumulate (ticks.begin(), ticks.end(), (std::int64_t) 0);
@@ -191,6 +202,7 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
                 const int i = stretch.window;
                 output = slice (longOutput, (size_t) i * (size_t) hop, (size_t) n);
                 other = slice (longOther, (size_t) i * (size_t) hop, (size_t) n);
+                otherAsMain = otherGoesIfSame();
                 r.settleSeconds = ((double) i * hop + skip - latency) / params.sampleRate;
                 x = std::move (stretch.spectrum);
                 change = stretch.change;
@@ -213,13 +225,6 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
         r.error = benchSilentOutputText;
         return r;
     }
-
-    // Both channels often leave a plug-in the same: the other channel's copy then goes before the
-    // readings below take storage, and the main channel's samples stand in for it.
-    const bool otherAsMain = secondChannel && other.size() >= (size_t) n && output.size() >= (size_t) n
-                             && std::memcmp (output.data(), other.data(), (size_t) n * sizeof (double)) == 0;
-    if (otherAsMain)
-        std::vector<double>().swap (other);
 
     const auto s = harmonicSummary (x, k, VhSpurFloor::median, full ? VhOtherPower::summed : VhOtherPower::skipped);
     const bool thdRead = full && s.harmonicCount >= 1;

@@ -8,6 +8,7 @@
  #include <immintrin.h>
 #endif
 #include <limits>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -369,12 +370,21 @@ bool nthSmallestBracketed (std::span<const double> values, std::size_t rank, dou
     if (high > infinityBits)
         return false;
 
-    thread_local std::vector<double> between;
-    between.resize (count + 8);
+    // Room for every value, which the thread keeps for its next selections and replaces only past
+    // a power of two: the selections of a run, over spectra of one length whose counts differ by a
+    // few bins, take the same storage, where growing to each slightly larger count would take a
+    // new block of twice the size. Only the values kept are written.
+    thread_local std::unique_ptr<double[]> between;
+    thread_local std::size_t room = 0;
+    if (room < count + 8)
+    {
+        room = std::bit_ceil (count + 8);
+        between = std::make_unique_for_overwrite<double[]> (room);
+    }
     BracketCounts counts;
-    const std::size_t kept = keysBetween (values, low, high, between.data(), counts);
+    const std::size_t kept = keysBetween (values, low, high, between.get(), counts);
     return valueInBracket (counts, kept, rank, low, high,
-                           [&] (std::size_t above) { return nthSmallestByDigits ({ between.data(), kept }, above); }, value);
+                           [&] (std::size_t above) { return nthSmallestByDigits ({ between.get(), kept }, above); }, value);
 }
 #endif
 } // namespace

@@ -199,6 +199,13 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
     // at a time, then two, then one: the highest spike in the group left over after a three.
     auto spikeInLastGroup = shortStretches;
     spikeInLastGroup[48 + 24 + 5] = 2.7;
+    // On 256-bit registers the rough pass also takes the points some three thousand at a time, each
+    // stretch keeping its points against the largest peak so far: the highest spike in the second
+    // stretch, after a first whose loudest points are kept.
+    std::vector<double> spikeInLaterStretch (3300);
+    for (auto& v : spikeInLaterStretch)
+        v = dist (rng);
+    spikeInLaterStretch[3200] = -2.6;
 
     struct Case { const char* name; std::vector<double> x; };
     const Case cases[] = { { "noise", noise },
@@ -214,6 +221,7 @@ TEST (HarmonicMaths, TruePeakEqualsTheDirectInterpolation)
                            { "stretches of two points", shortStretches },
                            { "stretches of five points", longerStretches },
                            { "spike in the last group of eight", spikeInLastGroup },
+                           { "spike in a later stretch", spikeInLaterStretch },
                            { "huge sine", cyclesSine (300, 1e25, 0.0213, 0.2) },
                            { "tiny sine", cyclesSine (300, 1e-25, 0.0213, 0.2) },
                            { "tone too small for float sums", cyclesSine (300, 1e-35, 0.0213, 0.2) } };

@@ -74,10 +74,13 @@ struct FreshPagesAllocator : UnsetValuesAllocator<T>
     of delay would otherwise cost megabytes of writes each time however little of it was used.
     For the same reason preparing leaves the line's storage unwritten: only pushed samples are read.
     The allocator places the storage: DelayLine in the heap, SeldomWrittenDelayLine in pages of
-    its own. */
+    its own. The allocator's values are what the line holds: a pushed sample is rounded to them
+    once, and a read gives it back as a double. */
 template <typename Allocator>
 class BasicDelayLine
 {
+    using Value = typename Allocator::value_type;
+
 public:
     void prepare (int maximumDelay)
     {
@@ -105,7 +108,7 @@ public:
     {
         const size_t next = writeIndex + 1;
         writeIndex = next == length ? 0 : next;
-        samples[writeIndex] = sample;
+        samples[writeIndex] = (Value) sample;
         written = std::min (written + 1, length);
     }
 
@@ -113,15 +116,25 @@ public:
     {
         const auto back = (size_t) delay;
         const size_t at = writeIndex >= back ? writeIndex - back : writeIndex - back + length;
-        return back < written ? samples[at] : 0.0;
+        return back < written ? (double) samples[at] : 0.0;
+    }
+
+    /** Lets the storage go; the line holds nothing until prepared again. */
+    void release()
+    {
+        std::vector<Value, Allocator>().swap (samples);
+        length = 0;
+        clear();
     }
 
 private:
-    std::vector<double, Allocator> samples;
+    std::vector<Value, Allocator> samples;
     size_t length = 0; // the ring's entries: the longest delay's history
     size_t writeIndex = 0;
     size_t written = 0; // pushes since the last clear, at most the line's size
 };
 
 using DelayLine = BasicDelayLine<UnsetValuesAllocator<double>>;
+/** For samples that are floats to begin with: the same values in half the memory. */
+using FloatDelayLine = BasicDelayLine<UnsetValuesAllocator<float>>;
 using SeldomWrittenDelayLine = BasicDelayLine<FreshPagesAllocator<double>>;

@@ -146,14 +146,45 @@ juce::AudioProcessorParameter* TestEffectProcessor::getBypassParameter() const
     return parameters.bypassParameter();
 }
 
+template <typename Line>
+void TestEffectProcessor::ChannelLines<Line>::prepare()
+{
+    for (auto* lines : { &wet, &dry })
+        for (auto& line : *lines)
+            line.prepare (TestEffectParameters::maximumDelaySamples);
+}
+
+template <typename Line>
+void TestEffectProcessor::ChannelLines<Line>::release()
+{
+    for (auto* lines : { &wet, &dry })
+        for (auto& line : *lines)
+            line.release();
+}
+
+template <typename Line>
+void TestEffectProcessor::ChannelLines<Line>::clear() noexcept
+{
+    for (auto* lines : { &wet, &dry })
+        for (auto& line : *lines)
+            line.clear();
+}
+
 void TestEffectProcessor::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-    // The lines every block writes side by side; the echo's, written only in its mode, lie apart in
-    // pages of their own, touched only when written.
-    for (auto* lines : { &wetLines, &dryLines })
-        for (auto& line : *lines)
-            line.prepare (TestEffectParameters::maximumDelaySamples);
+    // The lines every block writes side by side, in the precision prepared; the echo's, written
+    // only in its mode, lie apart in pages of their own, touched only when written.
+    if (isUsingDoublePrecision())
+    {
+        floatLines.release();
+        doubleLines.prepare();
+    }
+    else
+    {
+        doubleLines.release();
+        floatLines.prepare();
+    }
     for (auto& line : echoLines)
         line.prepare (TestEffectParameters::maximumEchoDelaySamples);
     synth.prepare (sampleRate);
@@ -168,9 +199,8 @@ void TestEffectProcessor::reset()
 
 void TestEffectProcessor::restart()
 {
-    for (auto* lines : { &wetLines, &dryLines })
-        for (auto& line : *lines)
-            line.clear();
+    floatLines.clear();
+    doubleLines.clear();
     for (auto& line : echoLines)
         line.clear();
 
@@ -227,11 +257,12 @@ void TestEffectProcessor::renderBlock (juce::AudioBuffer<Sample>& buffer, juce::
 
     const bool nanOutput = settings.mode == TestEffectMode::nanOutput && blocksDone >= settings.triggerBlock;
 
+    auto& lines = linesFor<Sample>();
     for (int channel = 0; channel < channels; ++channel)
     {
         auto* data = buffer.getWritePointer (channel);
-        auto& wet = wetLines[(size_t) channel];
-        auto& dry = dryLines[(size_t) channel];
+        auto& wet = lines.wet[(size_t) channel];
+        auto& dry = lines.dry[(size_t) channel];
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -242,7 +273,7 @@ void TestEffectProcessor::renderBlock (juce::AudioBuffer<Sample>& buffer, juce::
 
             double output = wet.read (settings.delaySamples);
             if (settings.bypass)
-                output = bypassedSample (settings, channel);
+                output = bypassedSample (settings, dry);
             else if (nanOutput)
                 output = std::numeric_limits<double>::quiet_NaN();
 
@@ -348,9 +379,9 @@ double TestEffectProcessor::processSample (const TestEffectSettings& settings, c
     return x;
 }
 
-double TestEffectProcessor::bypassedSample (const TestEffectSettings& settings, int channel) const
+template <typename Line>
+double TestEffectProcessor::bypassedSample (const TestEffectSettings& settings, const Line& dry) const
 {
-    const auto& dry = dryLines[(size_t) channel];
     switch (settings.bypassMode)
     {
         case TestBypassMode::uncompensated: return dry.read (0);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <random>
+#include <type_traits>
 
 /** The test effect and its flavours (mono, instrument, 2 in / 4 out, single precision only),
     chosen at compile time. Every behaviour is exact and stateless unless it says otherwise; the
@@ -63,7 +64,8 @@ private:
 
     double processSample (const TestEffectSettings& settings, const BlockConstants& constants,
                           int channel, double input, double seconds);
-    double bypassedSample (const TestEffectSettings& settings, int channel) const;
+    template <typename Line>
+    double bypassedSample (const TestEffectSettings& settings, const Line& dry) const;
     void reportLatency (int samples);
 
     // A new "Latency" is reported at once, as a plug-in with a look-ahead setting would.
@@ -74,7 +76,30 @@ private:
     TestEffectParameters parameters { *this };
     TestSynth synth;
 
-    std::array<DelayLine, maximumChannels> wetLines, dryLines;
+    /** The lines every block writes, one of each per channel, in the precision the blocks come
+        in: a float block's samples, and the float it makes of its output, read back the same
+        from floats. Only the precision prepared holds storage. */
+    template <typename Line>
+    struct ChannelLines
+    {
+        std::array<Line, maximumChannels> wet, dry;
+
+        void prepare();
+        void release();
+        void clear() noexcept;
+    };
+    ChannelLines<FloatDelayLine> floatLines;
+    ChannelLines<DelayLine> doubleLines;
+
+    template <typename Sample>
+    auto& linesFor() noexcept
+    {
+        if constexpr (std::is_same_v<Sample, float>)
+            return floatLines;
+        else
+            return doubleLines;
+    }
+
     std::array<SeldomWrittenDelayLine, maximumChannels> echoLines; // written only in the echo mode
     std::array<WhiteNoise, maximumChannels> seededNoise, randomNoise;
     // Made once: making one opens the system's entropy source, and a host resets before every
