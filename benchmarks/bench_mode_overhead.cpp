@@ -20,8 +20,8 @@
 // used is fresh memory, and on some machines (virtual ones above all) the first write to each page
 // costs more than the analysis itself. A bench mode on the command line starts with none of it.
 // The floor leaves out what the plug-in spends clearing and preparing its state: a run resets the
-// plug-in before each reading, and a plug-in with long delay lines (the wire effect clears some
-// 10 MB each time) spends there what its blocks do not. That time is shown beside the ratio, as
+// plug-in before each reading, and a plug-in that clears long delay lines there spends what its
+// blocks do not. That time is shown beside the ratio, as
 // the CPU time of the run's calls to the plug-in's reset, prepareToPlay and releaseResources.
 // Goal: run / floor at most 1.5 for every mode with the wire effect (nearly free, so the ratio is
 // mostly the analysis's own work) and at most 1.15 with a real plug-in (ZaMaximX2). Each mode runs
