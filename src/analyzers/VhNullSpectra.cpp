@@ -358,15 +358,11 @@ void fillDisplaySpectra (const VhOutputSpectra& outputs, const std::vector<float
                          VhNullResult& result)
 {
     // Only the bins the grid reads are turned into decibels. A residual of zeros alone (a null that
-    // is bit-exact) has every bin of every segment zero: its segments are counted, not transformed.
+    // is bit-exact) has no power in any bin of any segment: it is not transformed, and its display
+    // reads the floor, as a display of no segments does.
     std::vector<double> powerR;
     int segmentsR = 0;
-    if (std::all_of (residual.begin(), residual.end(), [] (float x) { return x == 0.0f; }))
-    {
-        powerR.assign (segmentBins, 0.0);
-        segmentsR = residual.size() >= (size_t) fftSize ? (int) ((residual.size() - fftSize) / hop + 1) : 0;
-    }
-    else
+    if (! std::all_of (residual.begin(), residual.end(), [] (float x) { return x == 0.0f; }))
         segmentPass<1> ({ &residual }, {}, { { 0, &powerR, &segmentsR } });
 
     constexpr int points = 1024;
