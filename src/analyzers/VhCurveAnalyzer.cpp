@@ -16,6 +16,7 @@
 #include "signal/VhResponseGrid.h"
 #include "signal/VhSlotRender.h"
 #include "signal/VhTwoPi.h"
+#include "signal/VhWideLoops.h"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +35,7 @@ int sweepLength (const VhCurveAnalyzer::Params& p)
 
 // Exponential sweep from 10 Hz to Nyquist at amp, with raised-cosine fades of V samples (at the
 // start only when no pre-roll leads into it), then tailSeconds of silence.
-std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int fade, bool fadeIn)
+VH_WIDE_LOOPS std::vector<float> makeSweep (const VhCurveAnalyzer::Params& p, double amp, int fade, bool fadeIn)
 {
     const double rate = p.sampleRate;
     const int length = (int) (rate * p.sweepSeconds);
@@ -422,11 +423,11 @@ private:
         curves.rawSpectrum = VhComplexSpectrum();
         curves.windowedSpectrum = VhComplexSpectrum();
 
-        std::optional<VhPeriodicTransfer> otherTransfer;
+        std::optional<VhComplexSpectrum> otherTransfer;
         if (curves.clearImpulse && (int) steady.other.size() == period)
         {
-            otherTransfer = transferFunction (noise, steady.other, period, latency);
-            result.leftRightDb = bandDifferenceDb (periodic.h, otherTransfer->h, period, rate);
+            otherTransfer = transferAgainst (periodic.x, steady.other, period);
+            result.leftRightDb = bandDifferenceDb (periodic.h, *otherTransfer, period, rate);
         }
         const auto periodicShown = smoothPowerDb (result.shown, sweepSmoothingWidth (params.points, rate));
         result.adaptivityDb = largestDifference (result.hz, sweepCurve.shown, periodicShown, latency > 64 ? 300.0 : 50.0, rate);
@@ -478,7 +479,7 @@ private:
         result.floorDb = magnitudeDb (*rank) + 3.0;
     }
 
-    void levelCheck (const std::optional<VhPeriodicTransfer>& otherTransfer, int otherChannel)
+    void levelCheck (const std::optional<VhComplexSpectrum>& otherTransfer, int otherChannel)
     {
         const double level2 = params.levelDb < -6.0 ? 0.0 : params.levelDb - 12.0;
         const auto stimulus = makePeriodicNoise (period, std::pow (10.0, level2 / 20.0));
@@ -486,13 +487,14 @@ private:
         renderPeriodicLocked (stimulus, otherTransfer ? otherChannel : -1, louderCapture);
         if ((int) louderCapture.first.size() != period)
             return;
-        const auto louder = transferFunction (stimulus, louderCapture.first, period, latency);
-        double dependence = bandDifferenceDb (periodic.h, louder.h, period, rate);
+        const auto x = stimulusSpectrum (stimulus, period, latency);
+        const auto louder = transferAgainst (x, louderCapture.first, period);
+        double dependence = bandDifferenceDb (periodic.h, louder, period, rate);
         if (otherTransfer && (int) louderCapture.other.size() == period)
         {
-            const auto louderOther = transferFunction (stimulus, louderCapture.other, period, latency);
-            dependence = std::max (dependence, bandDifferenceDb (otherTransfer->h, louderOther.h, period, rate));
-            result.leftRightDb = std::max (result.leftRightDb, bandDifferenceDb (louder.h, louderOther.h, period, rate));
+            const auto louderOther = transferAgainst (x, louderCapture.other, period);
+            dependence = std::max (dependence, bandDifferenceDb (*otherTransfer, louderOther, period, rate));
+            result.leftRightDb = std::max (result.leftRightDb, bandDifferenceDb (louder, louderOther, period, rate));
         }
         result.levelCheckDb = level2;
         result.levelDependenceDb = dependence;
@@ -505,14 +507,15 @@ private:
         renderPeriodicLocked (stimulus, -1, musicCapture);
         if ((int) musicCapture.first.size() != period)
             return;
-        const auto music = transferFunction (stimulus, musicCapture.first, period, latency);
+        const auto x = stimulusSpectrum (stimulus, period, latency);
+        const auto music = transferAgainst (x, musicCapture.first, period);
         const auto [from, to] = residualBins (rate, period);
         double num = 0.0, den = 0.0;
         for (int k = from; k <= to; ++k)
         {
             const auto i = (size_t) k;
-            const double weight = std::norm (music.x[i]);
-            num += std::norm (music.h[i] - periodic.h[i]) * weight;
+            const double weight = std::norm (x[i]);
+            num += std::norm (music[i] - periodic.h[i]) * weight;
             den += std::norm (periodic.h[i]) * weight;
         }
         if (den > 0.0)
@@ -533,8 +536,9 @@ private:
             renderPeriodicLocked (noise, -1, offlineCapture);
         if (processor != nullptr && (int) offlineCapture.first.size() == period)
         {
-            const auto offline = transferFunction (noise, offlineCapture.first, period, latency);
-            result.offlineLevelDb = bandDifferenceDb (periodic.h, offline.h, period, rate);
+            // The same noise as the periodic transfer's: its spectrum is that transfer's.
+            const auto offline = transferAgainst (periodic.x, offlineCapture.first, period);
+            result.offlineLevelDb = bandDifferenceDb (periodic.h, offline, period, rate);
             result.offlineLatency = vhReportedLatency (*processor);
             const auto [from, to] = residualBins (rate, period);
             const int shift = result.offlineLatency - result.reportedLatency;
@@ -543,7 +547,7 @@ private:
             for (int k = from; k <= to; ++k)
             {
                 const auto i = (size_t) k;
-                num += std::norm (offline.h[i] * unitPhasor (perPeriod.of (vhTwoPi * k * shift)) - periodic.h[i]);
+                num += std::norm (offline[i] * unitPhasor (perPeriod.of (vhTwoPi * k * shift)) - periodic.h[i]);
                 den += std::norm (periodic.h[i]);
             }
             if (den > 0.0)

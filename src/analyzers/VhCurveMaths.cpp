@@ -25,15 +25,28 @@ int nextPowerOfTwo (int n)
     return p;
 }
 
+VhComplexSpectrum stimulusSpectrum (const std::vector<float>& stimulus, int period, int latency)
+{
+    const int d = std::max (0, latency) % period;
+    auto x = zeroPaddedHalfSpectrum (stimulus, period);
+    const VhExactDivisor perPeriod (period);
+    for (int k = 0; k <= period / 2; ++k)
+        x[(size_t) k] *= unitPhasor (perPeriod.of (vhTwoPi * k * d));
+    return x;
+}
+
+VhComplexSpectrum transferAgainst (const VhComplexSpectrum& x, const std::vector<float>& capture, int period)
+{
+    auto h = zeroPaddedHalfSpectrum (capture, period);
+    deconvolveInPlace (x, h);
+    return h;
+}
+
 VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const std::vector<float>& capture,
                                      int period, int latency)
 {
-    const int d = std::max (0, latency) % period;
     VhPeriodicTransfer t;
-    t.x = zeroPaddedHalfSpectrum (stimulus, period);
-    const VhExactDivisor perPeriod (period);
-    for (int k = 0; k <= period / 2; ++k)
-        t.x[(size_t) k] *= unitPhasor (perPeriod.of (vhTwoPi * k * d));
+    t.x = stimulusSpectrum (stimulus, period, latency);
     t.y = zeroPaddedHalfSpectrum (capture, period);
     t.h = deconvolve (t.x, t.y);
     return t;

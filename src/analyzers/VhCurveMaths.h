@@ -23,6 +23,14 @@ struct VhPeriodicTransfer
 VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const std::vector<float>& capture,
                                      int period, int latency);
 
+/** The stimulus's spectrum as transferFunction takes it (its x): a caller that reads several
+    captures of one stimulus takes it once. */
+VhComplexSpectrum stimulusSpectrum (const std::vector<float>& stimulus, int period, int latency);
+
+/** transferFunction's h of a capture against a stimulus whose spectrum x is known, worked out in
+    the capture spectrum's own storage. */
+VhComplexSpectrum transferAgainst (const VhComplexSpectrum& x, const std::vector<float>& capture, int period);
+
 /** Largest third-octave level difference (dB) between two half spectra, bands 63 Hz up to
     0.4 x the rate; 0 when no band has energy in both. */
 double bandDifferenceDb (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int period, double sampleRate);

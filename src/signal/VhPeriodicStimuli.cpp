@@ -6,6 +6,7 @@
 #include "signal/VhLcg48.h"
 #include "signal/VhManyValues.h"
 #include "signal/VhTwoPi.h"
+#include "signal/VhWideLoops.h"
 
 #include <algorithm>
 #include <array>
@@ -58,7 +59,7 @@ const PeriodicNoise& periodicNoise (int length)
     return kept;
 }
 
-std::vector<float> scaledTo (const std::vector<double>& samples, double peak, double divisor)
+VH_WIDE_LOOPS std::vector<float> scaledTo (const std::vector<double>& samples, double peak, double divisor)
 {
     std::vector<float> out (samples.size());
     std::transform (samples.begin(), samples.end(), out.begin(), [&] (double s) { return (float) (peak * s / divisor); });
@@ -72,7 +73,7 @@ std::vector<float> makePeriodicNoise (int length, double peak)
     return scaledTo (noise.samples, peak, std::max (1e-12, noise.peak));
 }
 
-std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate)
+VH_WIDE_LOOPS std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate)
 {
     // Pink tilt: -3 dB per octave above 30 Hz, flat below, unity at 1 kHz.
     const auto noise = makePeriodicNoise (length, 1.0);
@@ -117,9 +118,16 @@ std::vector<float> makeCurveStimulus (int length, double peak, double sampleRate
             for (int i = 0; i < count; ++i)
                 mix[i] += partials[p].weight * sines[(size_t) i];
         }
+        // The envelope's time within its segment, in runs that end where a segment does.
         auto& envelopes = sines;
-        for (int i = 0; i < count; ++i)
-            envelopes[(size_t) i] = -((from + i) % segmentLength) / (0.25 * sampleRate);
+        for (int i = 0; i < count;)
+        {
+            const int within = (from + i) % segmentLength;
+            const int run = std::min (count - i, segmentLength - within);
+            for (int j = 0; j < run; ++j)
+                envelopes[(size_t) (i + j)] = -(within + j) / (0.25 * sampleRate);
+            i += run;
+        }
         exponentialsOf (envelopes, envelopes);
         for (int i = 0; i < count; ++i)
             mix[i] = 0.4 * tilted[(size_t) (from + i)] / tiltedPeak + 0.6 * envelopes[(size_t) i] * mix[i];

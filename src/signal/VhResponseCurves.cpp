@@ -3,7 +3,9 @@
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhExactDivisor.h"
 #include "signal/VhFft.h"
+#include "signal/VhNthSmallest.h"
 #include "signal/VhPhaseWrap.h"
+#include "signal/VhWideLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +17,20 @@ namespace
 constexpr int stretch = 512; // samples per energy stretch
 constexpr int taper = 256;   // raised-cosine edge of the time window
 
-std::vector<double> slidingEnergies (const std::vector<double>& h)
+// The energy of each stretch of the response, from each sample on (wrapping around), with the
+// first quietest stretch and the quietest and loudest energies, noted as the energies are made.
+struct SlidingEnergies
+{
+    std::vector<double> energies;
+    int quietest = 0;
+    double quietEnergy = 0.0, loudEnergy = 0.0;
+};
+
+SlidingEnergies slidingEnergies (const std::vector<double>& h)
 {
     const int n = (int) h.size();
-    std::vector<double> energies ((size_t) n);
+    SlidingEnergies e;
+    e.energies.resize ((size_t) n);
     double sum = 0.0;
     for (int m = 0; m < stretch; ++m)
         sum += h[(size_t) (m % n)] * h[(size_t) (m % n)];
@@ -28,25 +40,51 @@ std::vector<double> slidingEnergies (const std::vector<double>& h)
         const int at = i + stretch;
         return h[(size_t) (n > stretch ? (at < n ? at : at - n) : at % n)];
     };
+    // Every energy is a number (at least 1e-300): the first smallest and the largest are found by
+    // plain comparisons.
+    e.quietEnergy = e.loudEnergy = std::max (1e-300, sum);
     for (int i = 0; i < n; ++i)
     {
-        energies[(size_t) i] = std::max (1e-300, sum);
+        const double energy = std::max (1e-300, sum);
+        e.energies[(size_t) i] = energy;
+        if (energy < e.quietEnergy)
+        {
+            e.quietEnergy = energy;
+            e.quietest = i;
+        }
+        e.loudEnergy = std::max (e.loudEnergy, energy);
         const double entering = enteringAt (i);
         const double leaving = h[(size_t) i];
         sum = std::max (0.0, sum + entering * entering - leaving * leaving);
     }
-    return energies;
+    return e;
 }
 
-/** The values at two ranks, lower <= upper, of one copy of the values: the upper one selected
-    first, then the lower one among the values it leaves below it. */
+/** The values at two ranks, lower <= upper, of one copy of the values. */
 std::pair<double, double> valuesAtRanks (std::vector<double> values, int lower, int upper)
 {
-    const auto at = [&] (int rank) { return values.begin() + rank; };
-    std::nth_element (values.begin(), at (upper), values.end());
-    if (lower < upper)
-        std::nth_element (values.begin(), at (lower), at (upper));
-    return { values[(size_t) lower], values[(size_t) upper] };
+    const double atUpper = nthSmallest (values, (size_t) upper);
+    return { lower < upper ? nthSmallest (values, (size_t) lower) : atUpper, atUpper };
+}
+
+// a - b, bin by bin.
+VH_WIDE_LOOPS void differences (const std::complex<double>* a, const std::complex<double>* b, std::complex<double>* out,
+                                size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = a[i] - b[i];
+}
+
+// Each windowed bin taken back towards the plain one by how far the window moved it (moved),
+// beyond the expected noise.
+VH_WIDE_LOOPS void blend (std::complex<double>* windowed, const std::complex<double>* plain, const double* moved, size_t count,
+                          double expectedNoise)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double a = std::clamp ((moved[i] - expectedNoise) / (expectedNoise + 1e-30), 0.0, 1.0);
+        windowed[i] += a * (plain[i] - windowed[i]);
+    }
 }
 
 double windowAt (int b, int u, int v)
@@ -89,11 +127,7 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     aligned[(size_t) half] = { aligned[(size_t) half - 1].real(), 0.0 };
     const auto h2 = inverseHalfSpectrum (n, aligned);
 
-    const auto energies = slidingEnergies (h2);
-    const auto [minIt, maxIt] = std::minmax_element (energies.begin(), energies.end());
-    const int quietest = (int) (minIt - energies.begin());
-    const double quietEnergy = *minIt;
-    const double loudEnergy = *maxIt;
+    const auto [energies, quietest, quietEnergy, loudEnergy] = slidingEnergies (h2);
     curves.noiseRms = std::sqrt (quietEnergy / stretch);
 
     const auto [q10, median] = valuesAtRanks (energies, n / 10, n / 2);
@@ -151,15 +185,9 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     for (size_t from = 0; from < windowed.size(); from += bins)
     {
         const size_t count = std::min (bins, windowed.size() - from);
-        for (size_t i = 0; i < count; ++i)
-            moves[i] = windowed[from + i] - plain[from + i];
+        differences (windowed.data() + from, plain.data() + from, moves.data(), count);
         binMagnitudes (std::span (moves).first (count), moved);
-        for (size_t i = 0; i < count; ++i)
-        {
-            const size_t k = from + i;
-            const double a = std::clamp ((moved[i] - expectedNoise) / (expectedNoise + 1e-30), 0.0, 1.0);
-            windowed[k] += a * (plain[k] - windowed[k]);
-        }
+        blend (windowed.data() + from, plain.data() + from, moved.data(), count, expectedNoise);
     }
     curves.rawSpectrum = std::move (plain);
     curves.windowedSpectrum = std::move (windowed);

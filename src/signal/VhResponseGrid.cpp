@@ -26,6 +26,45 @@ struct CellExtreme
 // extremes are its grid point's, not whichever bin's rounding fell lowest or highest.
 constexpr double sameLevelWithinDb = 1e-7;
 
+// Far more than the few units in the last place by which the logarithm of a larger magnitude may
+// come out below that of a smaller one, and far less than the same level's width.
+constexpr double levelMargin = 1e-9;
+
+// The smallest and largest of some magnitudes, and whether all of them are numbers.
+struct MagnitudeRange
+{
+    double smallest = 0.0, largest = 0.0;
+    bool numbers = false;
+};
+
+// Four running extremes, so that a long cell's pass does not wait on each comparison before the
+// next; a value that is not a number is noted apart.
+MagnitudeRange magnitudeRange (std::span<const double> magnitudes)
+{
+    std::array<double, 4> smallest, largest;
+    smallest.fill (magnitudes[0]);
+    largest.fill (magnitudes[0]);
+    bool numbers = ! std::isnan (magnitudes[0]);
+    std::size_t i = 0;
+    for (; i + 4 <= magnitudes.size(); i += 4)
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            const double m = magnitudes[i + j];
+            smallest[j] = m < smallest[j] ? m : smallest[j];
+            largest[j] = m > largest[j] ? m : largest[j];
+            numbers = numbers && m == m;
+        }
+    for (; i < magnitudes.size(); ++i)
+    {
+        const double m = magnitudes[i];
+        smallest[0] = m < smallest[0] ? m : smallest[0];
+        largest[0] = m > largest[0] ? m : largest[0];
+        numbers = numbers && m == m;
+    }
+    return { std::min (std::min (smallest[0], smallest[1]), std::min (smallest[2], smallest[3])),
+             std::max (std::max (largest[0], largest[1]), std::max (largest[2], largest[3])), numbers };
+}
+
 // The dB of magnitudes seen lately, for bins whose magnitudes recur to the bit, as most of a flat
 // response's do: the value worked out before for the same magnitude instead of another logarithm.
 class RecentDb
@@ -115,8 +154,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         anglesOf (stretchBins, std::span (windowedAngles).subspan (from, count));
     }
     RecentDb recentDb;
-    const auto windowedBinDb = [&] (int k)
-    { return recentDb.of (windowedMagnitudes[(size_t) k], [&] (double magnitude) { return floorRaised (magnitudeDb (magnitude)); }); };
+    const auto levelOf = [&] (double magnitude)
+    { return recentDb.of (magnitude, [&] (double value) { return floorRaised (magnitudeDb (value)); }); };
+    const auto windowedBinDb = [&] (int k) { return levelOf (windowedMagnitudes[(size_t) k]); };
 
     const double turns = std::round ((delaySamples - curves.peakIndex) / n);
     // The phase is read at the two bins around each grid point's frequency alone: every bin is
@@ -174,7 +214,15 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         CellExtreme low { shown, f }, high { shown, f };
         const int firstBin = std::max (1, (int) std::ceil (cellLowHz / binHz));
         const int lastBin = std::min ((int) std::floor (cellHighHz / binHz), m / 2);
-        for (int k = firstBin; k <= lastBin; ++k)
+        // A cell whose bins all lie within the same level as the grid point moves neither extreme:
+        // its bins' levels are not taken one by one.
+        const auto range = firstBin <= lastBin ? magnitudeRange (std::span (windowedMagnitudes).subspan (
+                                                     (size_t) firstBin, (size_t) (lastBin - firstBin + 1)))
+                                               : MagnitudeRange {};
+        const bool extremesMove = ! range.numbers
+                                  || ! (levelOf (range.smallest) > shown - sameLevelWithinDb + levelMargin
+                                        && levelOf (range.largest) < shown + sameLevelWithinDb - levelMargin);
+        for (int k = firstBin; extremesMove && k <= lastBin; ++k)
         {
             const double value = windowedBinDb (k);
             if (value < low.value - sameLevelWithinDb)
