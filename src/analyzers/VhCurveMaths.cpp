@@ -1,11 +1,9 @@
 #include "analyzers/VhCurveMaths.h"
 
-#include "signal/VhExactDivisor.h"
+#include "signal/VhBinTurns.h"
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhImpulseDeconvolution.h"
 #include "signal/VhPhaseMaths.h"
-#include "signal/VhPhaseWrap.h"
-#include "signal/VhTwoPi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +25,8 @@ int nextPowerOfTwo (int n)
 
 VhComplexSpectrum stimulusSpectrum (const std::vector<float>& stimulus, int period, int latency)
 {
-    const int d = std::max (0, latency) % period;
     auto x = zeroPaddedHalfSpectrum (stimulus, period);
-    const VhExactDivisor perPeriod (period);
-    for (int k = 0; k <= period / 2; ++k)
-        x[(size_t) k] *= unitPhasor (perPeriod.of (vhTwoPi * k * d));
+    turnBinsByDelay (x.data(), 0, period / 2 + 1, period, std::max (0, latency) % period);
     return x;
 }
 

@@ -2,6 +2,7 @@
 
 #include "signal/VhFft.h"
 #include "signal/VhPhaseWrap.h"
+#include "signal/VhWideLoops.h"
 
 #include <algorithm>
 #include <array>
@@ -213,6 +214,25 @@ bool movesNoOffset (std::span<const double> phases, const double* magnitudes, do
     return true;
 }
 
+/** phases[k - from] = angles[k] + 2 pi k delaySamples / fftSize for bins from .. to - 1, a
+    power-of-two size dividing as a multiplication by its exact reciprocal does, to the bit. */
+VH_WIDE_LOOPS void delayedPhases (const double* angles, double* phases, int from, int to, double delaySamples, int fftSize)
+{
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+    // The size's test is made once for the stretch, so that the loop can go several bins at a time.
+    if (fftSize > 0 && (fftSize & (fftSize - 1)) == 0)
+    {
+        const double reciprocal = 1.0 / fftSize;
+        for (int k = from; k < to; ++k)
+            phases[k - from] = angles[k] + twoPi * k * delaySamples * reciprocal;
+    }
+    else
+    {
+        for (int k = from; k < to; ++k)
+            phases[k - from] = angles[k] + twoPi * k * delaySamples / fftSize;
+    }
+}
+
 // The unwrapped phase of bins 0 .. fftSize/2 handed to take (k, phase) bin by bin, in order; a
 // stretch of bins from .. to - 1 that moves the unwrapping's offset nowhere is handed whole to
 // takeStretch (from, to, phases, offset) instead, bin k's unwrapped phase being
@@ -267,16 +287,7 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
         const double* widePhase = nullptr; // of bin k at k - from
         if (anglesKnown)
         {
-            // The size's test is made once for the stretch, so that the plain loop can go several
-            // bins at a time.
-            const double* angle = knownAngles->data();
-            double* phase = phases.data();
-            if (powerOfTwo)
-                for (int k = from; k < to; ++k)
-                    phase[k - from] = angle[k] + twoPi * k * delaySamples * reciprocal;
-            else
-                for (int k = from; k < to; ++k)
-                    phase[k - from] = angle[k] + twoPi * k * delaySamples / fftSize;
+            delayedPhases (knownAngles->data(), phases.data(), from, to, delaySamples, fftSize);
             wrapEachToPi (std::span (phases).first ((size_t) (to - from)));
             widePhase = phases.data();
             if (movesNoOffset (std::span (phases).first ((size_t) (to - from)), magnitudes.data() + from, 1e-5 * ref,

@@ -1,10 +1,9 @@
 #include "signal/VhResponseCurves.h"
 
 #include "signal/VhBinMagnitudes.h"
-#include "signal/VhExactDivisor.h"
+#include "signal/VhBinTurns.h"
 #include "signal/VhFft.h"
 #include "signal/VhNthSmallest.h"
-#include "signal/VhPhaseWrap.h"
 #include "signal/VhWideLoops.h"
 
 #include <algorithm>
@@ -120,9 +119,7 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     curves.peakIndex = peak;
 
     // Advance the response so that its peak sits at sample 0.
-    const VhExactDivisor perPeriod (n);
-    for (int k = 1; k < half; ++k)
-        aligned[(size_t) k] *= unitPhasor (perPeriod.of (2.0 * std::numbers::pi * k * (double) peak));
+    turnBinsByDelay (aligned.data(), 1, half, n, peak);
     aligned[0] = { aligned[1].real(), 0.0 };
     aligned[(size_t) half] = { aligned[(size_t) half - 1].real(), 0.0 };
     const auto h2 = inverseHalfSpectrum (n, aligned);
