@@ -74,6 +74,21 @@ VH_WIDE_LOOPS void differences (const std::complex<double>* a, const std::comple
         out[i] = a[i] - b[i];
 }
 
+// For each bin, 0 where its square magnitude, as its two rounded squares and their rounded sum
+// give it, lies below quietSquare (one that is not a number does not), else -1; returns how many
+// are -1.
+VH_WIDE_LOOPS size_t markLoud (const std::complex<double>* bins, double* marks, size_t count, double quietSquare)
+{
+    size_t loud = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const bool quiet = bins[i].real() * bins[i].real() + bins[i].imag() * bins[i].imag() < quietSquare;
+        marks[i] = quiet ? 0.0 : -1.0;
+        loud += quiet ? 0 : 1;
+    }
+    return loud;
+}
+
 // Each windowed bin taken back towards the plain one by how far the window moved it (moved),
 // beyond the expected noise.
 VH_WIDE_LOOPS void blend (std::complex<double>* windowed, const std::complex<double>* plain, const double* moved, size_t count,
@@ -175,15 +190,40 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     const double expectedNoise = 3.0 * std::sqrt (q10 / stretch) * std::sqrt ((double) n);
     // How far the window moves each bin, the magnitudes taken several bins at a time, a stretch
     // of bins at a time in storage the thread keeps, and blended while the stretch is in the cache.
+    // A bin whose move squares to less than quietSquare moved less than the expected noise by a
+    // magnitude within a unit in the last place of the exact one, and is blended as one that did
+    // not move (a 0 there): only the other bins' magnitudes are taken, gathered. (Where squares
+    // would lose digits to underflow or overflow, every bin's magnitude is taken.)
     constexpr size_t bins = 1024;
-    thread_local VhComplexSpectrum moves;
-    thread_local std::vector<double> moved;
+    thread_local VhComplexSpectrum moves, loudMoves;
+    thread_local std::vector<double> moved, loudMoved;
+    thread_local std::vector<size_t> loudAt;
     moves.resize (bins);
+    moved.resize (bins);
+    const double quietSquare = expectedNoise * expectedNoise * (1.0 - 1e-12);
+    const bool squaresTell = quietSquare >= 1e-280 && quietSquare <= 1e280;
     for (size_t from = 0; from < windowed.size(); from += bins)
     {
         const size_t count = std::min (bins, windowed.size() - from);
         differences (windowed.data() + from, plain.data() + from, moves.data(), count);
-        binMagnitudes (std::span (moves).first (count), moved);
+        if (! squaresTell)
+        {
+            binMagnitudes (std::span (moves).first (count), std::span (moved).first (count));
+        }
+        else if (const size_t loud = markLoud (moves.data(), moved.data(), count, quietSquare); loud > 0)
+        {
+            loudMoves.clear();
+            loudAt.clear();
+            for (size_t i = 0; i < count; ++i)
+                if (moved[i] < 0.0)
+                {
+                    loudMoves.push_back (moves[i]);
+                    loudAt.push_back (i);
+                }
+            binMagnitudes (loudMoves, loudMoved);
+            for (size_t j = 0; j < loudAt.size(); ++j)
+                moved[loudAt[j]] = loudMoved[j];
+        }
         blend (windowed.data() + from, plain.data() + from, moved.data(), count, expectedNoise);
     }
     curves.rawSpectrum = std::move (plain);
