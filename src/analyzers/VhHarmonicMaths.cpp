@@ -474,7 +474,8 @@ VhWindowChange windowChange (const std::vector<double>& a, const std::vector<dou
         return Reading { f, 10.0 * std::log10 (std::max (1e-24, otherBinsPower (x, k)) / (f * f)) };
     };
     const auto first = read (a);
-    const auto second = read (b);
+    // A window compared with itself (a settled tone's repeat) is read once.
+    const auto second = &b == &a ? first : read (b);
     return { std::abs (20.0 * std::log10 (second.fundamental / first.fundamental)),
              std::abs (second.thdnDb - first.thdnDb) };
 }

@@ -145,16 +145,22 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     // The other channel is read in one window, the first of the stretch the reading takes: the
     // first render keeps it for that window alone.
     const auto renderTone = [&] (int length, std::vector<double>& out, std::vector<double>& second, int secondLength,
-                                 juce::String& error, std::atomic<float>* progressValue, VhBlockTimes* blockTimes)
+                                 juce::String& error, std::atomic<float>* progressValue, VhBlockTimes* blockTimes,
+                                 VhRepeatCheck* repeatCheck)
     {
         return render.renderTimed (params.blockSize, params.channelMode, skip, length, source, out, error,
                                    progressValue, 0.0f, 1.0f, abort, blockTimes,
-                                   secondChannel ? &second : nullptr, secondLength);
+                                   secondChannel ? &second : nullptr, secondLength, repeatCheck);
     };
 
+    // The first window is kept, and the one a hop later only where it differs from it: a plug-in
+    // that has settled plays a tone that repeats every window.
     std::vector<double> output, other;
     VhBlockTimes blockTimes;
-    if (! renderTone (hop + n, output, other, n, r.error, progress, full ? &blockTimes : nullptr))
+    VhRepeatCheck later;
+    later.window = n;
+    later.hop = hop;
+    if (! renderTone (hop + n, output, other, n, r.error, progress, full ? &blockTimes : nullptr, &later))
         return r;
     // Both channels often leave a plug-in the same: the other channel's copy then goes before the
     // readings below take storage, and the main channel's samples stand in for it.
@@ -183,19 +189,18 @@ VhHarmonicsResult measureTone (VhSlotRender& render, const VhHarmonicsAnalyzer::
     thread_local std::vector<double> firstWindow;
     auto& x = firstWindow;
     toneSpectrum (output, 0, n, x);
-    // A later window that holds the first one's samples, as a plug-in that has settled plays a
-    // tone that repeats every window, has its spectrum.
-    const bool sameWindows = std::memcmp (output.data(), output.data() + hop, (size_t) n * sizeof (double)) == 0;
+    // A later window that holds the first one's samples has its spectrum.
+    const bool sameWindows = later.repeated;
     thread_local std::vector<double> secondWindow;
     if (! sameWindows)
-        toneSpectrum (output, hop, n, secondWindow);
+        toneSpectrum (later.differing, 0, n, secondWindow);
     auto change = windowChange (x, sameWindows ? x : secondWindow, k);
     if (! isSteady (change))
     {
         processor->reset();
         std::vector<double> longOutput, longOther;
         juce::String longError;
-        if (renderTone ((steadinessWindows + 2) * hop + n, longOutput, longOther, -1, longError, nullptr, nullptr))
+        if (renderTone ((steadinessWindows + 2) * hop + n, longOutput, longOther, -1, longError, nullptr, nullptr, nullptr))
         {
             if (auto stretch = firstSteadyStretch (longOutput, n, hop, k); stretch.window > 0)
             {

@@ -30,11 +30,12 @@ VhSlotRender::VhSlotRender (VhPluginSlot& slot, bool wantDoublePrecision, double
 bool VhSlotRender::renderTimed (int blockSize, int channelMode, int skip, int n, const VhSampleSource& source,
                                 std::vector<double>& output, juce::String& error, std::atomic<float>* progress,
                                 float progressFrom, float progressTo, const VhAbortTest& abort,
-                                VhBlockTimes* blockTimes, std::vector<double>* secondOutput, int secondLength)
+                                VhBlockTimes* blockTimes, std::vector<double>* secondOutput, int secondLength,
+                                VhRepeatCheck* repeatCheck)
 {
     const auto render = doublePrecision ? ::renderTimed : ::renderTimedFloat;
     return render (plugin, blockSize, channelMode, skip, n, source, output, error, progress, progressFrom,
-                   progressTo, abort, blockTimes, secondOutput, secondLength);
+                   progressTo, abort, blockTimes, secondOutput, secondLength, repeatCheck);
 }
 
 bool VhSlotRender::renderVector (const std::vector<double>& input, int n, int blockSize, int channelMode,

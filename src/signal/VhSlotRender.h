@@ -46,7 +46,7 @@ public:
                       std::vector<double>& output, juce::String& error, std::atomic<float>* progress,
                       float progressFrom, float progressTo, const VhAbortTest& abort,
                       VhBlockTimes* blockTimes = nullptr, std::vector<double>* secondOutput = nullptr,
-                      int secondLength = -1);
+                      int secondLength = -1, VhRepeatCheck* repeatCheck = nullptr);
 
     /** The vector render in the precision chosen above (see renderThroughPlugin). */
     bool renderVector (const std::vector<double>& input, int n, int blockSize, int channelMode,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <thread>
 
@@ -364,4 +365,83 @@ TEST_F (RenderFixture, ZeroLengthRendersSucceedEmpty)
     EXPECT_TRUE (out.empty());
     EXPECT_EQ (sourceCalls, 0);
     EXPECT_TRUE (error.isEmpty());
+}
+
+TEST_F (RenderFixture, RepeatCheckKeepsTheLaterWindowOnlyWhereItDiffers)
+{
+    // Windows of 600 samples 1500 apart, after a skip of 100: a wire gives back what it was fed,
+    // so a stimulus that repeats every 1500 samples repeats in the output, and one changed sample
+    // anywhere in the later window makes it differ. The render without the check is the reference.
+    load();
+    set ({ { "Mode", "Wire" } });
+    constexpr int skip = 100, window = 600, hop = 1500;
+    const auto repeating = [] (std::int64_t i) { return stimulus (i % hop); };
+    const auto changedAt = [&] (std::int64_t at) { return [=] (std::int64_t i) { return repeating (i) + (i == at ? 0.01 : 0.0); }; };
+    struct Case
+    {
+        const char* name;
+        VhSampleSource source;
+        bool repeats;
+    };
+    const Case cases[] = {
+        { "repeating", repeating, true },
+        { "changed between the windows", changedAt (skip + window + 10), true },
+        { "changed at the later window's first sample", changedAt (skip + hop), false },
+        { "changed at its last sample", changedAt (skip + hop + window - 1), false },
+        { "changed in a block that starts in it", changedAt (skip + hop + 480), false },
+        { "not repeating", stimulus, false },
+    };
+    for (const auto& c : cases)
+        for (const int mode : { VhChannelMode::left, VhChannelMode::side })
+            for (const bool useDouble : { false, true })
+            {
+                const auto what = std::string (c.name) + ", " + channelModeName (mode).toStdString() + (useDouble ? ", double" : ", single");
+                VhSlotRender render (slot, useDouble, testsupport::sampleRate, testsupport::blockSize);
+                std::vector<double> whole, out;
+                juce::String error;
+                ASSERT_TRUE (render.renderTimed (testsupport::blockSize, mode, skip, hop + window, c.source, whole, error, nullptr, 0.0f, 1.0f, {}))
+                    << error;
+                VhRepeatCheck check;
+                check.window = window;
+                check.hop = hop;
+                ASSERT_TRUE (render.renderTimed (testsupport::blockSize, mode, skip, hop + window, c.source, out, error, nullptr, 0.0f, 1.0f,
+                                                 {}, nullptr, nullptr, -1, &check))
+                    << error;
+                EXPECT_TRUE (std::equal (out.begin(), out.end(), whole.begin(), whole.begin() + window) && out.size() == (size_t) window) << what;
+                EXPECT_EQ (check.repeated, c.repeats) << what;
+                const std::vector<double> later (whole.begin() + hop, whole.end());
+                EXPECT_EQ (check.differing, c.repeats ? std::vector<double>() : later) << what;
+            }
+}
+
+TEST_F (RenderFixture, RepeatCheckTestsEverySampleItDoesNotKeep)
+{
+    // A bad sample between the windows or in a later window that repeats the first but for it
+    // fails the render as it fails without the check.
+    load();
+    set ({ { "Mode", "Gain" }, { "Gain", "24" } }); // x 15.85: 7 comes out at about 111
+    constexpr int window = 600, hop = 1500;
+    struct Case
+    {
+        std::int64_t at;
+        double value;
+        const char* error;
+    };
+    for (const auto c : { Case { 1000, 7.0, "plugin produced implausible output (> +40 dBFS)" },
+                          Case { 1000, std::numeric_limits<double>::quiet_NaN(), "plugin produced non-finite output (NaN/inf)" },
+                          Case { 1800, 7.0, "plugin produced implausible output (> +40 dBFS)" },
+                          Case { 1800, std::numeric_limits<double>::infinity(), "plugin produced non-finite output (NaN/inf)" } })
+        for (const bool useDouble : { false, true })
+        {
+            const auto source = [c] (std::int64_t i) { return i == c.at ? c.value : 0.01 * stimulus (i % hop); };
+            VhSlotRender render (slot, useDouble, testsupport::sampleRate, testsupport::blockSize);
+            std::vector<double> out;
+            juce::String error;
+            VhRepeatCheck check;
+            check.window = window;
+            check.hop = hop;
+            EXPECT_FALSE (render.renderTimed (testsupport::blockSize, VhChannelMode::left, 0, hop + window, source, out, error, nullptr, 0.0f,
+                                              1.0f, {}, nullptr, nullptr, -1, &check));
+            EXPECT_EQ (error, c.error) << "sample " << c.at << (useDouble ? ", double" : ", single");
+        }
 }
