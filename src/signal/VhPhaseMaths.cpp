@@ -120,7 +120,41 @@ __attribute__ ((target ("avx2"))) std::size_t excessPhasorsWide (std::complex<do
     }
     return i;
 }
+
+/** Whether every one of bins first .. first + count - 1 but the last few is a usable bin of an
+    excess phase (isUsableBin), four at a time; the bins it did are left in done (a multiple of
+    four). Each square is rounded on its own before their sum, as std::norm takes it. */
+__attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) bool
+    everyBinUsableWide (const std::complex<double>* bins, std::size_t count, std::size_t& done)
+{
+    const auto* parts = reinterpret_cast<const double*> (bins);
+    const __m256d quarter = _mm256_set1_pd (0.25);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m256d low = _mm256_loadu_pd (parts + 2 * i), high = _mm256_loadu_pd (parts + 2 * i + 4);
+        const __m256d norms = _mm256_hadd_pd (_mm256_mul_pd (low, low), _mm256_mul_pd (high, high));
+        if (_mm256_movemask_pd (_mm256_cmp_pd (norms, quarter, _CMP_GE_OQ)) != 0xf)
+            return false;
+    }
+    done = i;
+    return true;
+}
 #endif
+
+/** Whether every one of bins first .. first + count - 1 is a usable bin of an excess phase. */
+bool everyBinUsable (const VhComplexSpectrum& excessPhase, std::size_t first, std::size_t count)
+{
+    std::size_t i = 0;
+#if VH_WIDE_PASSES
+    if (haveWidePasses() && ! everyBinUsableWide (excessPhase.data() + first, count, i))
+        return false;
+#endif
+    for (; i < count; ++i)
+        if (! isUsableBin (excessPhase, (int) (first + i)))
+            return false;
+    return true;
+}
 
 /** Room for the points among bins 1 .. candidates, none added yet. */
 VhExcessPhasePoints pointsFor (std::size_t candidates)
@@ -169,6 +203,31 @@ __attribute__ ((noinline)) void addedPoints (const VhComplexSpectrum& excessPhas
     points.sumCC = (double) sumCC;
 }
 
+/** The sum of the squares of bins 1 .. m. */
+std::uint64_t squaresUpTo (std::uint64_t m)
+{
+    return m * (m + 1) * (2 * m + 1) / 6;
+}
+
+/** addedPoints of bins first .. first + binAngle.size() - 1 of an excess phase, every one of them
+    usable, their squares summed as whole numbers (squaresSumExactly): the bins' bits set a word at a
+    time, their angles copied whole and the squares' sum taken in closed form, which is the sum
+    added bin by bin, exactly. */
+void addedConsecutivePoints (std::span<const double> binAngle, std::size_t first, VhExcessPhasePoints& points)
+{
+    const auto end = first + binAngle.size();
+    for (std::size_t c = first; c < end;)
+    {
+        const auto bit = c % 64, run = std::min<std::size_t> (64 - bit, end - c);
+        points.binWords[c / 64] |= (run == 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << run) - 1) << bit;
+        c += run;
+    }
+    std::copy (binAngle.begin(), binAngle.end(), points.angles.get() + points.count);
+    points.count += binAngle.size();
+    if (first < end)
+        points.sumCC = (double) ((std::uint64_t) points.sumCC + squaresUpTo (end - 1) - squaresUpTo (first - 1));
+}
+
 /** Whether the squares of bins 1 .. candidates sum to no more than 2^53 (with a margin for the
     rounding of the test): every square of those bins and every sum of some of them is then a whole
     number that a double holds exactly, so that adding them as doubles in order of the bins gives
@@ -186,7 +245,9 @@ void gatherPoints (const VhComplexSpectrum& excessPhase, std::size_t from, std::
 {
     const auto binAngle = std::span (buffer).first (count); // of bin from + 1 + i at i
     anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
-    if (squaresSumExactly (points.candidates))
+    if (squaresSumExactly (points.candidates) && everyBinUsable (excessPhase, from + 1, count))
+        addedConsecutivePoints (binAngle, from + 1, points);
+    else if (squaresSumExactly (points.candidates))
         addedPoints<std::uint64_t> (excessPhase, binAngle, from + 1, points);
     else
         addedPoints<double> (excessPhase, binAngle, from + 1, points);
