@@ -166,11 +166,12 @@ SweepCurve sweepGrid (int n, const VhCurveAnalyzer::Params& p)
 
 // The curve on its grid (sweepGrid) read from the transfer h.
 void readSweepCurve (SweepCurve& c, const VhComplexSpectrum& h, int n, const VhCurveAnalyzer::Params& p, double latency,
-                     const std::vector<double>* knownAngles, const std::vector<double>* knownMagnitudes)
+                     const std::vector<double>* knownAngles, const std::vector<double>* knownMagnitudes,
+                     const double* knownLargest)
 {
     const int points = (int) c.hz.size();
     // The grid rises in frequency, so its bins rise too: the phase is kept at those alone.
-    for (const double phase : unwrappedPhaseAt (h, n, latency, c.bins, knownAngles, knownMagnitudes))
+    for (const double phase : unwrappedPhaseAt (h, n, latency, c.bins, knownAngles, knownMagnitudes, knownLargest))
         c.deg.push_back ((float) (phase * 180.0 / std::numbers::pi));
     c.db = decibelsOf (binsOf (h, c.bins));
     c.shown = smoothPowerDb (c.db, sweepSmoothingWidth (points, p.sampleRate));
@@ -311,6 +312,7 @@ private:
         // A gated transfer's curve reads no angles of the ungated transfer, nor its magnitudes: the
         // estimate then keeps none.
         std::vector<double> transferAngles, transferMagnitudes; // of the ungated transfer, which the estimate reads too
+        double transferLargest = 0.0; // of those magnitudes, at bins 1 .. sweepSize / 2 - 1
         // The capture's spectrum; its storage is kept for the repeat's, which would otherwise need
         // a free stretch of the heap that large just when the curve's small buffers may split one.
         VhComplexSpectrum y;
@@ -325,7 +327,7 @@ private:
             // the sweep's holds the transfer (a gated repeat transforms the sweep again).
             estimate = estimateLatency (VhLatencySignals { sweep, first, x, y, gated ? nullptr : &transferAngles,
                                                            gated ? nullptr : &transferMagnitudes, &sweepTransfer, &y, &x,
-                                                           repeatOnGrid ? &sweepPeak : nullptr },
+                                                           repeatOnGrid ? &sweepPeak : nullptr, &transferLargest },
                                         sweepSize, searchLength, rate);
         }
         if (! repeats)
@@ -350,7 +352,7 @@ private:
         }
 
         readSweepCurve (sweepCurve, sweepTransfer, sweepSize, params, result.measuredLatency,
-                        gated ? nullptr : &transferAngles, &sweepMagnitudes);
+                        gated ? nullptr : &transferAngles, &sweepMagnitudes, gated ? nullptr : &transferLargest);
         transferAngles = std::vector<double>();
         // The transfer is read no more: its storage takes the sweep's spectrum again for a gated
         // repeat (or is given back before the second capture's transform or the periodic stage).

@@ -239,7 +239,7 @@ VH_WIDE_LOOPS void delayedPhases (const double* angles, double* phases, int from
 // phases[k - from] + offset.
 template <typename Take, typename TakeStretch>
 void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples, const std::vector<double>* knownAngles,
-                  const std::vector<double>* knownMagnitudes, Take&& take, TakeStretch&& takeStretch)
+                  const std::vector<double>* knownMagnitudes, const double* knownLargest, Take&& take, TakeStretch&& takeStretch)
 {
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const int last = fftSize / 2;
@@ -255,7 +255,10 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
             ownMagnitudes[(size_t) k] = std::abs (half[(size_t) k]);
     }
     const auto& magnitudes = known ? *knownMagnitudes : ownMagnitudes;
-    const double ref = last > 1 ? largestOf (std::span (magnitudes).subspan (1, (size_t) last - 1), 1e-12) : 1e-12;
+    // A largest known already, of the same bins from 0 up, gives the same reference from 1e-12 up.
+    const double ref = known && knownLargest != nullptr ? std::max (*knownLargest, 1e-12)
+                       : last > 1                      ? largestOf (std::span (magnitudes).subspan (1, (size_t) last - 1), 1e-12)
+                                                       : 1e-12;
 
     // A power-of-two size divides as a multiplication by its exact reciprocal does, to the bit.
     const bool powerOfTwo = fftSize > 0 && (fftSize & (fftSize - 1)) == 0;
@@ -327,13 +330,13 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
 
 std::vector<double> unwrappedPhaseAt (const VhComplexSpectrum& half, int fftSize, double delaySamples,
                                       std::span<const size_t> bins, const std::vector<double>* knownAngles,
-                                      const std::vector<double>* knownMagnitudes)
+                                      const std::vector<double>* knownMagnitudes, const double* knownLargest)
 {
     std::vector<double> at (bins.size());
     size_t next = 0;
     // A smooth stretch's kept bins are read from its phases alone, not bin by bin.
     unwrapPhase (
-        half, fftSize, delaySamples, knownAngles, knownMagnitudes,
+        half, fftSize, delaySamples, knownAngles, knownMagnitudes, knownLargest,
         [&] (int k, double phase)
         {
             for (; next < bins.size() && bins[next] == (size_t) k; ++next)

@@ -29,8 +29,10 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
     so a reader of a few bins of a long spectrum keeps no vector of its length. Bins more than
     100 dB below the strongest repeat the previous phase. knownAngles, when given, holds the angles
     of bins already taken (NaN at the others), which are then not taken again; knownMagnitudes,
-    when given, holds |half| at bins 0 .. fftSize/2, not taken again either. The bins are in
-    ascending order (a bin may repeat), each at most fftSize/2. */
+    when given, holds |half| at bins 0 .. fftSize/2, not taken again either, and knownLargest, when
+    given with them, the largest of those at bins 1 .. fftSize/2 - 1 (largestOf them, least 0),
+    which is then not looked for again. The bins are in ascending order (a bin may repeat), each at
+    most fftSize/2. */
 std::vector<double> unwrappedPhaseAt (const VhComplexSpectrum& half, int fftSize, double delaySamples,
                                       std::span<const size_t> bins, const std::vector<double>* knownAngles,
-                                      const std::vector<double>* knownMagnitudes);
+                                      const std::vector<double>* knownMagnitudes, const double* knownLargest = nullptr);

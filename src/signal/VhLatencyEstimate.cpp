@@ -141,7 +141,8 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
                                        VhComplexSpectrum& cross, VhComplexSpectrum* spentStimulus, int n, int maxLag, double sampleRate,
                                        std::vector<double>* transferAngles = nullptr,
                                        std::vector<double>* transferMagnitudes = nullptr,
-                                       VhComplexSpectrum* transferWanted = nullptr, double* stimulusPeak = nullptr)
+                                       VhComplexSpectrum* transferWanted = nullptr, double* stimulusPeak = nullptr,
+                                       double* transferLargest = nullptr)
 {
     VhLatencyEstimate e;
     const int searchLength = std::min (n, maxLag);
@@ -230,6 +231,10 @@ VhLatencyEstimate estimateFromSpectra (const VhComplexSpectrum& x, const VhCompl
             if (transferMagnitudes != nullptr)
                 (*transferMagnitudes)[bin.k] = std::abs (bin.quotient);
         }
+    if (transferLargest != nullptr && transferMagnitudes != nullptr)
+        *transferLargest = unpowered.empty() || transferWanted == nullptr || half < 2
+                               ? largestInside
+                               : largestOf (std::span (*transferMagnitudes).subspan (1, half - 1), 0.0);
     return e;
 }
 } // namespace
@@ -259,8 +264,8 @@ VhLatencyEstimate estimateLatency (const VhLatencySignals& signals, int n, int m
     };
     auto e = estimateFromSpectra (signals.stimulusSpectrum, signals.responseSpectrum, remakeSpectra,
                                   signals.spentResponse != nullptr ? *signals.spentResponse : ownCross, signals.spentStimulus,
-                                  n, maxLag, sampleRate, signals.transferAngles, signals.transferMagnitudes, signals.transfer,
-                                  signals.stimulusPeak);
+                                  n, maxLag, sampleRate, signals.transferAngles, signals.transferMagnitudes,
+                                  signals.transfer, signals.stimulusPeak, signals.transferLargest);
     measureCorrelation (e, signals.stimulus, signals.response, n);
     return e;
 }

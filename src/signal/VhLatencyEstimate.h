@@ -57,6 +57,9 @@ struct VhLatencySignals
     /** When given, receives the largest |X[k]| over bins 0 .. n/2, from which the transfer's
         regularisation is taken, for a caller that divides another response by the same stimulus. */
     double* stimulusPeak = nullptr;
+    /** When given with transferMagnitudes, receives the largest of those at bins 1 .. n/2 - 1
+        (largestOf them, least 0). */
+    double* transferLargest = nullptr;
 };
 
 /** The same comparison from spectra already taken. */

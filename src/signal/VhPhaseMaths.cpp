@@ -15,6 +15,11 @@
 #include <span>
 #include <utility>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+ #include <immintrin.h>
+ #define VH_WIDE_PASSES 1
+#endif
+
 namespace
 {
 using std::numbers::pi;
@@ -64,6 +69,93 @@ void minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double rel
 
 namespace
 {
+#if VH_WIDE_PASSES
+/** Whether the processor runs the passes below that take four values at a time. */
+bool haveWidePasses()
+{
+    static const bool avx2 = __builtin_cpu_supports ("avx2");
+    return avx2;
+}
+
+/** For i = 0 .. count - 1 but the last few, four at a time: where magnitude[i] is not below
+    usableFrom, handed[i] = angle[i] and angle[i] less the imaginary value of phase[i]; elsewhere
+    handed[i] = noAngle and angle[i] = 0. Returns how many it did (a multiple of four). */
+__attribute__ ((target ("avx2"))) std::size_t excessAnglesWide (double* angle, double* handed, const double* magnitude,
+                                                               const std::complex<double>* phase, double usableFrom,
+                                                               double noAngle, std::size_t count)
+{
+    const __m256d from = _mm256_set1_pd (usableFrom), none = _mm256_set1_pd (noAngle), zero = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto* parts = reinterpret_cast<const double*> (phase + i);
+        // The imaginary values of phases i, i + 2, i + 1, i + 3, put in order.
+        const __m256d imag = _mm256_permute4x64_pd (_mm256_unpackhi_pd (_mm256_loadu_pd (parts), _mm256_loadu_pd (parts + 4)), 0xd8);
+        const __m256d unusable = _mm256_cmp_pd (_mm256_loadu_pd (magnitude + i), from, _CMP_LT_OQ);
+        const __m256d a = _mm256_loadu_pd (angle + i);
+        _mm256_storeu_pd (handed + i, _mm256_blendv_pd (a, none, unusable));
+        _mm256_storeu_pd (angle + i, _mm256_blendv_pd (_mm256_sub_pd (a, imag), zero, unusable));
+    }
+    return i;
+}
+
+/** For i = 0 .. count - 1 but the last few, four at a time: phasors[i] = (cosines[i], sines[i])
+    where magnitude[i] is not below usableFrom, 0 elsewhere. Returns how many it did (a multiple of
+    four). */
+__attribute__ ((target ("avx2"))) std::size_t excessPhasorsWide (std::complex<double>* phasors, const double* cosines,
+                                                                const double* sines, const double* magnitude,
+                                                                double usableFrom, std::size_t count)
+{
+    const __m256d from = _mm256_set1_pd (usableFrom);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m256d unusable = _mm256_cmp_pd (_mm256_loadu_pd (magnitude + i), from, _CMP_LT_OQ);
+        const __m256d c = _mm256_andnot_pd (unusable, _mm256_loadu_pd (cosines + i));
+        const __m256d s = _mm256_andnot_pd (unusable, _mm256_loadu_pd (sines + i));
+        const __m256d evenPairs = _mm256_unpacklo_pd (c, s), oddPairs = _mm256_unpackhi_pd (c, s); // of i, i + 2 and i + 1, i + 3
+        auto* out = reinterpret_cast<double*> (phasors + i);
+        _mm256_storeu_pd (out, _mm256_permute2f128_pd (evenPairs, oddPairs, 0x20));
+        _mm256_storeu_pd (out + 4, _mm256_permute2f128_pd (evenPairs, oddPairs, 0x31));
+    }
+    return i;
+}
+
+/** Whether every one of bins first .. first + count - 1 but the last few is a usable bin of an
+    excess phase (isUsableBin), four at a time; the bins it did are left in done (a multiple of
+    four). Each square is rounded on its own before their sum, as std::norm takes it. */
+__attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) bool
+    everyBinUsableWide (const std::complex<double>* bins, std::size_t count, std::size_t& done)
+{
+    const auto* parts = reinterpret_cast<const double*> (bins);
+    const __m256d quarter = _mm256_set1_pd (0.25);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m256d low = _mm256_loadu_pd (parts + 2 * i), high = _mm256_loadu_pd (parts + 2 * i + 4);
+        const __m256d norms = _mm256_hadd_pd (_mm256_mul_pd (low, low), _mm256_mul_pd (high, high));
+        if (_mm256_movemask_pd (_mm256_cmp_pd (norms, quarter, _CMP_GE_OQ)) != 0xf)
+            return false;
+    }
+    done = i;
+    return true;
+}
+#endif
+
+/** Whether every one of bins first .. first + count - 1 is a usable bin of an excess phase. */
+bool everyBinUsable (const VhComplexSpectrum& excessPhase, std::size_t first, std::size_t count)
+{
+    std::size_t i = 0;
+#if VH_WIDE_PASSES
+    if (haveWidePasses() && ! everyBinUsableWide (excessPhase.data() + first, count, i))
+        return false;
+#endif
+    for (; i < count; ++i)
+        if (! isUsableBin (excessPhase, (int) (first + i)))
+            return false;
+    return true;
+}
+
 /** Room for the points among bins 1 .. candidates, none added yet. */
 VhExcessPhasePoints pointsFor (std::size_t candidates)
 {
@@ -111,6 +203,31 @@ __attribute__ ((noinline)) void addedPoints (const VhComplexSpectrum& excessPhas
     points.sumCC = (double) sumCC;
 }
 
+/** The sum of the squares of bins 1 .. m. */
+std::uint64_t squaresUpTo (std::uint64_t m)
+{
+    return m * (m + 1) * (2 * m + 1) / 6;
+}
+
+/** addedPoints of bins first .. first + binAngle.size() - 1 of an excess phase, every one of them
+    usable, their squares summed as whole numbers (squaresSumExactly): the bins' bits set a word at a
+    time, their angles copied whole and the squares' sum taken in closed form, which is the sum
+    added bin by bin, exactly. */
+void addedConsecutivePoints (std::span<const double> binAngle, std::size_t first, VhExcessPhasePoints& points)
+{
+    const auto end = first + binAngle.size();
+    for (std::size_t c = first; c < end;)
+    {
+        const auto bit = c % 64, run = std::min<std::size_t> (64 - bit, end - c);
+        points.binWords[c / 64] |= (run == 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << run) - 1) << bit;
+        c += run;
+    }
+    std::copy (binAngle.begin(), binAngle.end(), points.angles.get() + points.count);
+    points.count += binAngle.size();
+    if (first < end)
+        points.sumCC = (double) ((std::uint64_t) points.sumCC + squaresUpTo (end - 1) - squaresUpTo (first - 1));
+}
+
 /** Whether the squares of bins 1 .. candidates sum to no more than 2^53 (with a margin for the
     rounding of the test): every square of those bins and every sum of some of them is then a whole
     number that a double holds exactly, so that adding them as doubles in order of the bins gives
@@ -128,7 +245,9 @@ void gatherPoints (const VhComplexSpectrum& excessPhase, std::size_t from, std::
 {
     const auto binAngle = std::span (buffer).first (count); // of bin from + 1 + i at i
     anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
-    if (squaresSumExactly (points.candidates))
+    if (squaresSumExactly (points.candidates) && everyBinUsable (excessPhase, from + 1, count))
+        addedConsecutivePoints (binAngle, from + 1, points);
+    else if (squaresSumExactly (points.candidates))
         addedPoints<std::uint64_t> (excessPhase, binAngle, from + 1, points);
     else
         addedPoints<double> (excessPhase, binAngle, from + 1, points);
@@ -246,7 +365,13 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::v
         anglesOf (std::span (spectrum).subspan (from + 1, count), excessAngle);
         // Where the angles go back to the caller: the caller's storage, or a stretch appended to it.
         double* const handedAngle = handedBack != nullptr ? handedBack + from + 1 : handed.data(); // of bin from + 1 + i at i
-        for (std::size_t i = 0; i < count; ++i)
+        std::size_t i = 0;
+#if VH_WIDE_PASSES
+        if (haveWidePasses())
+            i = excessAnglesWide (excessAngle.data(), handedAngle, magnitudeOf + from + 1, minPhaseOf + from + 1, usableFrom,
+                                  noAngle, count);
+#endif
+        for (; i < count; ++i)
         {
             const int k = (int) (from + 1 + i);
             const double angle = excessAngle[i];
@@ -258,7 +383,12 @@ void excessPhaseSpectrum (const VhComplexSpectrum& spectrum, int n, const std::v
             angles->insert (angles->end(), handed.begin(), handed.begin() + (std::ptrdiff_t) count);
         cosinesOf (excessAngle, std::span (cosines).first (count));
         sinesOf (excessAngle, std::span (sines).first (count));
-        for (std::size_t i = 0; i < count; ++i)
+        i = 0;
+#if VH_WIDE_PASSES
+        if (haveWidePasses())
+            i = excessPhasorsWide (excessBins + from + 1, cosines.data(), sines.data(), magnitudeOf + from + 1, usableFrom, count);
+#endif
+        for (; i < count; ++i)
         {
             const auto k = from + 1 + i;
             excessBins[k] = usable ((int) k) ? std::complex<double> (cosines[i], sines[i]) : std::complex<double>();
@@ -284,6 +414,52 @@ double mirroredMagnitudeSum (const VhSpectrumBins& binAt, int n)
     return sum;
 }
 
+/** value, or value / n * n where |value| lies below roundedBelow: a sample of an unscaled impulse
+    as its search reads it (see peakOfUnscaledImpulse). */
+double unscaledSample (double value, double roundedBelow, int n)
+{
+    return std::abs (value) < roundedBelow ? value / n * n : value;
+}
+
+#if VH_WIDE_PASSES
+/** The first of samples 0 .. count - 1 of impulse whose unscaledSample has the largest magnitude
+    (a value that is not a number never wins), and that magnitude, as the one-by-one search finds
+    them, or none (-1) where every value is not a number; the values taken four at a time, a
+    multiple of four of them: returns how many. */
+__attribute__ ((target ("avx2"))) std::size_t
+    largestUnscaledWide (const double* impulse, std::size_t count, double roundedBelow, int n, int& best, double& bestMagnitude)
+{
+    const __m256d below = _mm256_set1_pd (roundedBelow), size = _mm256_set1_pd ((double) n);
+    const auto magnitudesAt = [&] (std::size_t i) __attribute__ ((target ("avx2")))
+    {
+        const __m256d magnitudeBits = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
+        const __m256d value = _mm256_loadu_pd (impulse + i);
+        const __m256d rounded = _mm256_mul_pd (_mm256_div_pd (value, size), size);
+        const __m256d tiny = _mm256_cmp_pd (_mm256_and_pd (value, magnitudeBits), below, _CMP_LT_OQ);
+        return _mm256_and_pd (_mm256_blendv_pd (value, rounded, tiny), magnitudeBits);
+    };
+    const std::size_t wide = count / 4 * 4;
+    __m256d largest = _mm256_set1_pd (-1.0);
+    for (std::size_t i = 0; i < wide; i += 4)
+        largest = _mm256_max_pd (magnitudesAt (i), largest); // the second where the first is not a number
+    alignas (32) double lanes[4];
+    _mm256_store_pd (lanes, largest);
+    const double found = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    best = 0;
+    bestMagnitude = found;
+    if (found < 0.0)
+        return wide;
+    const __m256d wanted = _mm256_set1_pd (found);
+    for (std::size_t i = 0; i < wide; i += 4)
+        if (const int lanesEqual = _mm256_movemask_pd (_mm256_cmp_pd (magnitudesAt (i), wanted, _CMP_EQ_OQ)); lanesEqual != 0)
+        {
+            best = (int) i + __builtin_ctz ((unsigned) lanesEqual);
+            break;
+        }
+    return wide;
+}
+#endif
+
 /** impulsePeak read from impulse, the unscaled inverse transform of a spectrum (n times the
     impulse response); magnitudeSum gives the spectrum's mirroredMagnitudeSum, asked for only for
     the polarity, when inverted is given. */
@@ -295,16 +471,17 @@ double peakOfUnscaledImpulse (std::span<const double> impulse, const std::functi
     // exactly, except where the division sank below the normal numbers and rounded: those keep
     // that rounding.
     const double roundedBelow = std::numeric_limits<double>::min() * n;
-    const auto unscaled = [&] (int i)
-    {
-        const double value = impulse[(size_t) i];
-        return std::abs (value) < roundedBelow ? value / n * n : value;
-    };
+    const auto unscaled = [&] (int i) { return unscaledSample (impulse[(size_t) i], roundedBelow, n); };
 
     const int limit = std::clamp (searchLength, 1, n);
     int best = 0;
     double bestMagnitude = -1.0;
-    for (int i = 0; i < limit; ++i)
+    int i = 0;
+#if VH_WIDE_PASSES
+    if (haveWidePasses())
+        i = (int) largestUnscaledWide (impulse.data(), (std::size_t) limit, roundedBelow, n, best, bestMagnitude);
+#endif
+    for (; i < limit; ++i)
     {
         const double m = std::abs (unscaled (i));
         if (m > bestMagnitude)

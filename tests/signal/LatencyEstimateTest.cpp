@@ -94,9 +94,10 @@ TEST (LatencyEstimate, WithoutLowBandEnergyPolarityComesFromTheCorrelationPeak)
     EXPECT_NEAR (e.correlationDelay, 64.0, 0.01);
 }
 
-// A caller that needs the deconvolved response (and its magnitudes) as well takes it from the
-// estimate instead of a second pass: it must be the deconvolution to the last bit, also where the stimulus has no power
-// at all (there the division by zero power gives what it gives, not the estimate's own zero).
+// A caller that needs the deconvolved response (and its magnitudes, and the largest of those) as
+// well takes it from the estimate instead of a second pass: it must be the deconvolution to the last
+// bit, also where the stimulus has no power at all (there the division by zero power gives what it
+// gives, not the estimate's own zero).
 TEST (LatencyEstimate, HandsOutTheDeconvolutionBitForBit)
 {
     const int n = 16384;
@@ -118,10 +119,17 @@ TEST (LatencyEstimate, HandsOutTheDeconvolutionBitForBit)
         const auto y = zeroPaddedHalfSpectrum (c.response, n);
         VhComplexSpectrum handedOut;
         std::vector<double> magnitudes;
-        estimateLatency (VhLatencySignals { c.stimulus, c.response, x, y, nullptr, &magnitudes, &handedOut }, n, 4096, testsupport::sampleRate);
+        double largest = -1.0;
+        estimateLatency (VhLatencySignals { c.stimulus, c.response, x, y, nullptr, &magnitudes, &handedOut, nullptr, nullptr, nullptr, &largest },
+                         n, 4096, testsupport::sampleRate);
 
         auto expected = y;
         deconvolveInPlace (x, expected);
+        double expectedLargest = 0.0; // of bins 1 .. n/2 - 1, a value that is not a number left out
+        for (size_t k = 1; k < (size_t) n / 2; ++k)
+            if (std::abs (expected[k]) > expectedLargest)
+                expectedLargest = std::abs (expected[k]);
+        EXPECT_EQ (largest, expectedLargest) << c.name;
         ASSERT_EQ (handedOut.size(), expected.size()) << c.name;
         ASSERT_EQ (magnitudes.size(), expected.size()) << c.name;
         for (size_t k = 0; k < expected.size(); ++k)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -140,7 +141,8 @@ TEST (ResponseMaths, UnwrappedPhaseAtBinsIsTheWholePhaseThereToTheBit)
 {
     // Delays long and short, bins too quiet to count, and the bins read:
     // the first and the last, a run of one bin asked for three times, neighbours and gaps, with and
-    // without the angles and magnitudes known, at sizes that are and are not powers of two.
+    // without the angles and magnitudes known (and the largest of those), at sizes that are and are
+    // not powers of two.
     std::mt19937_64 random (5);
     std::uniform_real_distribution<double> unit (-std::numbers::pi, std::numbers::pi);
     for (int n : { 4096, 1000 })
@@ -156,17 +158,18 @@ TEST (ResponseMaths, UnwrappedPhaseAtBinsIsTheWholePhaseThereToTheBit)
             magnitudes[(size_t) k] = std::abs (bin);
         }
         const std::vector<size_t> bins { 0, 1, 2, 3, 3, 3, 40, 41, 255, (size_t) last - 1, (size_t) last };
+        const double largest = *std::max_element (magnitudes.begin() + 1, magnitudes.begin() + last);
         for (double delay : { 0.0, 37.25, 0.5 * n, -1234.5 })
-            for (const bool known : { false, true })
+            for (const int known : { 0, 1, 2 }) // nothing, the angles and magnitudes, those and their largest
             {
-                const auto* knownAngles = known ? &angles : nullptr;
-                const auto* knownMagnitudes = known ? &magnitudes : nullptr;
+                const auto* knownAngles = known > 0 ? &angles : nullptr;
+                const auto* knownMagnitudes = known > 0 ? &magnitudes : nullptr;
                 const auto whole = testsupport::everyBinPhase (spectrum, n, delay, knownAngles, knownMagnitudes);
-                const auto at = unwrappedPhaseAt (spectrum, n, delay, bins, knownAngles, knownMagnitudes);
+                const auto at = unwrappedPhaseAt (spectrum, n, delay, bins, knownAngles, knownMagnitudes, known == 2 ? &largest : nullptr);
                 ASSERT_EQ (at.size(), bins.size());
                 for (size_t i = 0; i < bins.size(); ++i)
                     ASSERT_EQ (std::bit_cast<std::uint64_t> (at[i]), std::bit_cast<std::uint64_t> (whole[bins[i]]))
-                        << "size " << n << ", delay " << delay << (known ? ", known" : "") << ", bin " << bins[i];
+                        << "size " << n << ", delay " << delay << ", known " << known << ", bin " << bins[i];
             }
     }
 }
