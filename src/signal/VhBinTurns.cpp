@@ -1,26 +1,15 @@
 #include "signal/VhBinTurns.h"
 
 #include "signal/VhExactDivisor.h"
+#include "signal/VhFiniteSamples.h"
 #include "signal/VhPhaseWrap.h"
 #include "signal/VhTwoPi.h"
 #include "signal/VhWideLoops.h"
 
-#include <cmath>
 #include <cstddef>
 
 namespace
 {
-// Whether every part of the bins is finite: then no product of a turn by (1, +0) is not a number,
-// and the complex product takes no other way.
-VH_WIDE_LOOPS bool allFinite (const std::complex<double>* bins, std::size_t count)
-{
-    const double* parts = reinterpret_cast<const double*> (bins);
-    int outside = 0;
-    for (std::size_t i = 0; i < 2 * count; ++i)
-        outside |= ! (std::abs (parts[i]) <= 1.7976931348623157e308);
-    return outside == 0;
-}
-
 // Each bin times (1, +0) as the complex product takes it: (a 1 - b 0, a 0 + b 1).
 VH_WIDE_LOOPS void turnByNothing (std::complex<double>* bins, std::size_t count)
 {
@@ -37,7 +26,9 @@ void turnBinsByDelay (std::complex<double>* bins, int first, int end, int n, int
     if (end <= first)
         return;
     const auto count = (std::size_t) (end - first);
-    if (delay == 0 && allFinite (bins + first, count))
+    // With every part of the bins finite, no product of a turn by (1, +0) is not a number, and the
+    // complex product takes no other way.
+    if (delay == 0 && vhAllFinite (reinterpret_cast<const double*> (bins + first), 2 * (int) count))
     {
         turnByNothing (bins + first, count);
         return;

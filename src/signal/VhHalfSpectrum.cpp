@@ -255,7 +255,8 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
             ownMagnitudes[(size_t) k] = std::abs (half[(size_t) k]);
     }
     const auto& magnitudes = known ? *knownMagnitudes : ownMagnitudes;
-    // A largest known already, of the same bins from 0 up, gives the same reference from 1e-12 up.
+    // The largest of bins 1 .. last - 1 known already (taken from 0 up) gives the same reference as
+    // taking it from 1e-12 up.
     const double ref = known && knownLargest != nullptr ? std::max (*knownLargest, 1e-12)
                        : last > 1                      ? largestOf (std::span (magnitudes).subspan (1, (size_t) last - 1), 1e-12)
                                                        : 1e-12;

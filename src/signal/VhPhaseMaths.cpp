@@ -245,12 +245,12 @@ void gatherPoints (const VhComplexSpectrum& excessPhase, std::size_t from, std::
 {
     const auto binAngle = std::span (buffer).first (count); // of bin from + 1 + i at i
     anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
-    if (squaresSumExactly (points.candidates) && everyBinUsable (excessPhase, from + 1, count))
-        addedConsecutivePoints (binAngle, from + 1, points);
-    else if (squaresSumExactly (points.candidates))
-        addedPoints<std::uint64_t> (excessPhase, binAngle, from + 1, points);
-    else
+    if (! squaresSumExactly (points.candidates))
         addedPoints<double> (excessPhase, binAngle, from + 1, points);
+    else if (everyBinUsable (excessPhase, from + 1, count))
+        addedConsecutivePoints (binAngle, from + 1, points);
+    else
+        addedPoints<std::uint64_t> (excessPhase, binAngle, from + 1, points);
 }
 
 /** Whether excessPhaseDelayInPlace reads the excess phase's delay line where its highest usable bin
