@@ -4,15 +4,18 @@
 #include "signal/VhHalfSpectrum.h"
 #include "signal/VhManyValues.h"
 #include "signal/VhPhaseWrap.h"
+#include "signal/VhWideLoops.h"
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -24,6 +27,50 @@ namespace
 {
 using std::numbers::pi;
 
+/** floored[i] = the larger of floor and magnitudes[i] (floor where a magnitude is not a number). */
+VH_WIDE_LOOPS void flooredMagnitudes (const double* magnitudes, double* floored, std::size_t count, double floor)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        floored[i] = std::max (floor, magnitudes[i]);
+}
+
+/** to[-i] = from[i] for i = 0 .. count - 1: values mirrored into the storage before to. */
+VH_WIDE_LOOPS void mirroredInto (const double* __restrict from, double* __restrict to, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        *(to - i) = from[i];
+}
+
+#if VH_WIDE_PASSES
+/** Whether the processor runs the passes below that take four values at a time. */
+bool haveWidePasses()
+{
+    static const bool avx2 = __builtin_cpu_supports ("avx2");
+    return avx2;
+}
+
+/** The real values of bins first .. first + count - 1 times scale, each written over double j of
+    the bins' storage for bin j, four at a time but the last few; returns how many it did. Each
+    group of four reads its bins before it writes, and later groups read only beyond what earlier
+    ones wrote (bin j lies at doubles 2j and 2j + 1), for any first of 1 or more. */
+__attribute__ ((target ("avx2"))) std::size_t foldedRealsWide (std::complex<double>* bins, std::size_t first, std::size_t count,
+                                                              double scale)
+{
+    auto* const doubles = reinterpret_cast<double*> (bins);
+    const __m256d factor = _mm256_set1_pd (scale);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto j = first + i;
+        const __m256d low = _mm256_loadu_pd (doubles + 2 * j), high = _mm256_loadu_pd (doubles + 2 * j + 4);
+        // The real values of bins j, j + 2, j + 1, j + 3, put in order.
+        const __m256d reals = _mm256_permute4x64_pd (_mm256_unpacklo_pd (low, high), 0xd8);
+        _mm256_storeu_pd (doubles + j, _mm256_mul_pd (reals, factor));
+    }
+    return i;
+}
+#endif
+
 // minimumPhaseFromMagnitude for a caller that knows the largest of the magnitudes at bins 0 .. N/2
 // (largestOf them, least 0): the phase of bin k is the imaginary value of bin k of c, read where
 // it lies.
@@ -31,8 +78,6 @@ void minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double rel
 {
     const int half = n / 2;
     const double floor = std::max (1e-12, largest) * relativeFloor;
-
-    auto magnitudeAt = [&] (int k) { return k < (int) magnitudes.size() ? magnitudes[(size_t) k] : 0.0; };
 
     // The log magnitude, its cepstrum, the folded cepstrum and its transform all live in c's
     // storage, each written whole before it is read.
@@ -44,12 +89,15 @@ void minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double rel
     for (int from = 0; from <= half; from += stretch)
     {
         const int to = std::min (from + stretch, half + 1);
-        for (int k = from; k < to; ++k)
-            logMagnitude[(size_t) k] = std::max (floor, magnitudeAt (k));
+        const int given = std::clamp ((int) std::min (magnitudes.size(), (size_t) INT_MAX), from, to);
+        flooredMagnitudes (magnitudes.data() + from, logMagnitude.data() + from, (size_t) (given - from), floor);
+        for (int k = given; k < to; ++k)
+            logMagnitude[(size_t) k] = std::max (floor, 0.0);
         const auto part = logMagnitude.subspan ((size_t) from, (size_t) (to - from));
         logarithmsOf (part, part);
-        for (int k = std::max (from, 1); k < std::min (to, half); ++k)
-            logMagnitude[(size_t) (n - k)] = logMagnitude[(size_t) k];
+        const int mirrorFrom = std::max (from, 1), mirrorTo = std::min (to, half);
+        if (mirrorFrom < mirrorTo)
+            mirroredInto (logMagnitude.data() + mirrorFrom, logMagnitude.data() + (n - mirrorFrom), (size_t) (mirrorTo - mirrorFrom));
     }
     toHalfSpectrumInPlace (c, n);
 
@@ -60,8 +108,16 @@ void minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double rel
     // before; bin j itself lies further on. n is a power of two, so 1 / n and 2 / n are exact.
     const auto folded = halfSpectrumSamples (c, n);
     const double once = 1.0 / n, twice = 2.0 / n;
-    for (int j = 0; j <= half; ++j)
-        folded[(size_t) j] = c[(size_t) j].real() * (j == 0 || j == half ? once : twice);
+    folded[0] = c[0].real() * once;
+    int j = 1;
+#if VH_WIDE_PASSES
+    if (haveWidePasses() && half > 1)
+        j += (int) foldedRealsWide (c.data(), 1, (std::size_t) half - 1, twice);
+#endif
+    for (; j < half; ++j)
+        folded[(size_t) j] = c[(size_t) j].real() * twice;
+    if (half > 0)
+        folded[(size_t) half] = c[(size_t) half].real() * once;
     std::fill (folded.begin() + half + 1, folded.end(), 0.0);
     toHalfSpectrumInPlace (c, n);
 }
@@ -70,13 +126,6 @@ void minimumPhaseBelow (const std::vector<double>& magnitudes, int n, double rel
 namespace
 {
 #if VH_WIDE_PASSES
-/** Whether the processor runs the passes below that take four values at a time. */
-bool haveWidePasses()
-{
-    static const bool avx2 = __builtin_cpu_supports ("avx2");
-    return avx2;
-}
-
 /** For i = 0 .. count - 1 but the last few, four at a time: where magnitude[i] is not below
     usableFrom, handed[i] = angle[i] and angle[i] less the imaginary value of phase[i]; elsewhere
     handed[i] = noAngle and angle[i] = 0. Returns how many it did (a multiple of four). */
@@ -209,21 +258,21 @@ std::uint64_t squaresUpTo (std::uint64_t m)
     return m * (m + 1) * (2 * m + 1) / 6;
 }
 
-/** addedPoints of bins first .. first + binAngle.size() - 1 of an excess phase, every one of them
-    usable, their squares summed as whole numbers (squaresSumExactly): the bins' bits set a word at a
-    time, their angles copied whole and the squares' sum taken in closed form, which is the sum
-    added bin by bin, exactly. */
-void addedConsecutivePoints (std::span<const double> binAngle, std::size_t first, VhExcessPhasePoints& points)
+/** addedPoints of bins first .. first + count - 1 of an excess phase, every one of them usable,
+    their squares summed as whole numbers (squaresSumExactly): the bins' bits set a word at a time,
+    their angles taken straight into the points' storage and the squares' sum taken in closed form,
+    which is the sum added bin by bin, exactly. */
+void addedConsecutivePoints (const VhComplexSpectrum& excessPhase, std::size_t first, std::size_t count, VhExcessPhasePoints& points)
 {
-    const auto end = first + binAngle.size();
+    const auto end = first + count;
     for (std::size_t c = first; c < end;)
     {
         const auto bit = c % 64, run = std::min<std::size_t> (64 - bit, end - c);
         points.binWords[c / 64] |= (run == 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << run) - 1) << bit;
         c += run;
     }
-    std::copy (binAngle.begin(), binAngle.end(), points.angles.get() + points.count);
-    points.count += binAngle.size();
+    anglesOf (std::span (excessPhase).subspan (first, count), std::span (points.angles.get() + points.count, count));
+    points.count += count;
     if (first < end)
         points.sumCC = (double) ((std::uint64_t) points.sumCC + squaresUpTo (end - 1) - squaresUpTo (first - 1));
 }
@@ -239,18 +288,19 @@ bool squaresSumExactly (std::size_t candidates)
 }
 
 /** The points among bins from + 1 .. from + count of an excess phase added to points: their angles
-    taken several at a time into buffer (room for count of them). */
+    taken several at a time, into buffer (room for count of them) unless every bin is a point. */
 void gatherPoints (const VhComplexSpectrum& excessPhase, std::size_t from, std::size_t count, std::vector<double>& buffer,
                    VhExcessPhasePoints& points)
 {
+    const bool exactly = squaresSumExactly (points.candidates);
+    if (exactly && everyBinUsable (excessPhase, from + 1, count))
+        return addedConsecutivePoints (excessPhase, from + 1, count, points);
     const auto binAngle = std::span (buffer).first (count); // of bin from + 1 + i at i
     anglesOf (std::span (excessPhase).subspan (from + 1, count), binAngle);
-    if (! squaresSumExactly (points.candidates))
-        addedPoints<double> (excessPhase, binAngle, from + 1, points);
-    else if (everyBinUsable (excessPhase, from + 1, count))
-        addedConsecutivePoints (binAngle, from + 1, points);
-    else
+    if (exactly)
         addedPoints<std::uint64_t> (excessPhase, binAngle, from + 1, points);
+    else
+        addedPoints<double> (excessPhase, binAngle, from + 1, points);
 }
 
 /** Whether excessPhaseDelayInPlace reads the excess phase's delay line where its highest usable bin
@@ -541,6 +591,36 @@ private:
     std::size_t bin = 0;
 };
 
+/** Each of angles turned by the coarse delay's phase at its bin: angle + 2 pi c coarse / n, the
+    division a multiplication by perBin = 1 / n where n is a power of two. Both round the same
+    product, the reciprocal being exact, so they give the same values to the bit without the
+    division's cost. */
+struct DelayTurn
+{
+    DelayTurn (double coarseDelay, int n)
+        : coarse (coarseDelay), size (n), perBin (1.0 / n), exactReciprocal (n > 0 && std::has_single_bit ((unsigned) n))
+    {
+    }
+
+    double turned (double angle, int c) const
+    {
+        const double phase = 2.0 * pi * c * coarse;
+        return angle + (exactReciprocal ? phase * perBin : phase / size);
+    }
+
+    double coarse;
+    int size;
+    double perBin;
+    bool exactReciprocal;
+};
+
+/** The angles of bins firstBin, firstBin + 1 ... turned by DelayTurn, for a power of two n. */
+VH_WIDE_LOOPS void turnedAtConsecutiveBins (double* angles, std::size_t count, int firstBin, double coarse, double perBin)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        angles[i] = angles[i] + 2.0 * pi * (firstBin + (int) i) * coarse * perBin;
+}
+
 // The running sums of the delay line's passes are taken in functions of their own, not inlined: a
 // sum that lives across the calls between a pass's stretches is otherwise kept in memory, written
 // and read back at every step, which costs several times the addition.
@@ -577,16 +657,17 @@ std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& 
     // cosines, which are summed in order: the real part of the sum of the points' unit phasors.
     double real = 0.0;
     {
+        const DelayTurn turn (coarse, n);
         auto bin = bins;
         for (std::size_t from = 0; from < points; from += stretch)
         {
             const auto count = std::min (stretch, points - from);
             const auto part = pointAngles.subspan (from, count);
-            for (auto& angle : part)
-            {
-                const int c = (int) bin.next();
-                angle = angle + 2.0 * pi * c * coarse / n;
-            }
+            if (std::is_same_v<Bins, ConsecutiveBins> && turn.exactReciprocal)
+                turnedAtConsecutiveBins (part.data(), count, (int) from + 1, coarse, turn.perBin);
+            else
+                for (auto& angle : part)
+                    angle = turn.turned (angle, (int) bin.next());
             const auto cosines = std::span (values).first (count);
             cosinesOf (part, cosines);
             real = summed (real, cosines);
