@@ -18,6 +18,69 @@
 
 namespace
 {
+/** The bins whose squared magnitudes may be the largest's, gathered as the squares are taken: each
+    square at least the bound below the largest so far is kept with its bin, and those that a new
+    largest square leaves below its bound are dropped. A bin whose square is within the bound of the
+    largest of all squares was within it of the largest seen before it, so it is among those kept at
+    the end. Room for a few bins, and for a few hundred offers: beyond that (many bins of one
+    magnitude, or magnitudes that rise bin after bin) it takes no more, and the caller looks at every
+    bin again. */
+class LargestSquareCandidates
+{
+public:
+    /** The least square that offer() takes, rounded as the caller's bound takes it. */
+    double least() const { return overflowed ? std::numeric_limits<double>::infinity() : bound; }
+
+    /** Takes bin with its square, which is at least least(). */
+    void offer (std::size_t bin, double square)
+    {
+        if (overflowed || ++offers > maxOffers)
+        {
+            overflowed = true;
+            return;
+        }
+        if (square > largestSeen)
+        {
+            largestSeen = square;
+            bound = largestSeen * (1.0 - 1e-12);
+            held = (std::size_t) (std::remove_if (kept.begin(), kept.begin() + (std::ptrdiff_t) held,
+                                                  [this] (const Kept& k) { return k.square < bound; })
+                                  - kept.begin());
+        }
+        if (held == kept.size())
+            overflowed = true;
+        else
+            kept[held++] = { bin, square };
+    }
+
+    /** Whether every bin whose square reaches the bound of the largest square is held. */
+    bool complete() const { return ! overflowed; }
+
+    /** The largest std::abs of the bins held whose squares are at least candidate. */
+    double largestAbove (std::span<const std::complex<double>> bins, double candidate) const
+    {
+        double largest = 0.0;
+        for (std::size_t i = 0; i < held; ++i)
+            if (kept[i].square >= candidate)
+                largest = std::max (largest, std::abs (bins[kept[i].bin]));
+        return largest;
+    }
+
+private:
+    struct Kept
+    {
+        std::size_t bin;
+        double square;
+    };
+    static constexpr int maxOffers = 256;
+    std::array<Kept, 16> kept {};
+    std::size_t held = 0;
+    int offers = 0;
+    double largestSeen = -1.0;
+    double bound = -1.0; // below every square until one is seen
+    bool overflowed = false;
+};
+
 #if VH_WIDE_PASSES
 /** Whether the processor runs the passes below that take four bins at a time. */
 bool haveWidePasses()
@@ -28,13 +91,17 @@ bool haveWidePasses()
 
 /** The largest squared magnitude (std::norm) of bins 0 .. count - 1 four at a time, as the
     comparisons in largestMagnitude take it (a square that is not a number never wins), into
-    largestSquare, and whether their sum is finite into finite; returns how many bins it did (a
-    multiple of four). Each square's products are rounded on their own before their sum. */
+    largestSquare, and whether their sum is finite into finite, the squares near the largest
+    offered to candidates; returns how many bins it did (a multiple of four). Each square's
+    products are rounded on their own before their sum. */
 __attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) std::size_t
-    largestSquareWide (const std::complex<double>* bins, std::size_t count, double& largestSquare, bool& finite)
+    largestSquareWide (const std::complex<double>* bins, std::size_t count, double& largestSquare, bool& finite,
+                       LargestSquareCandidates& candidates)
 {
     const double* interleaved = reinterpret_cast<const double*> (bins); // each bin's real value, then its imaginary one
-    __m256d largest = _mm256_setzero_pd(), sums = _mm256_setzero_pd();
+    // The lanes of a group hold bins i, i + 2, i + 1 and i + 3.
+    constexpr std::size_t binOfLane[4] = { 0, 2, 1, 3 };
+    __m256d largest = _mm256_setzero_pd(), sums = _mm256_setzero_pd(), least = _mm256_set1_pd (candidates.least());
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
@@ -42,6 +109,15 @@ __attribute__ ((target ("avx2"), optimize ("fp-contract=off"))) std::size_t
         const __m256d squares = _mm256_hadd_pd (_mm256_mul_pd (low, low), _mm256_mul_pd (high, high));
         largest = _mm256_max_pd (squares, largest); // the second where either is not a number
         sums = _mm256_add_pd (sums, squares);
+        if (const auto lanes = (unsigned) _mm256_movemask_pd (_mm256_cmp_pd (squares, least, _CMP_GE_OQ)); lanes != 0)
+        {
+            alignas (32) double laneSquares[4];
+            _mm256_store_pd (laneSquares, squares);
+            for (unsigned lane = 0; lane < 4; ++lane)
+                if ((lanes >> lane & 1) != 0 && laneSquares[lane] >= candidates.least())
+                    candidates.offer (i + binOfLane[lane], laneSquares[lane]);
+            least = _mm256_set1_pd (candidates.least());
+        }
     }
     alignas (32) double lanes[4], laneSums[4];
     _mm256_store_pd (lanes, largest);
@@ -98,24 +174,33 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
     // The squares are kept and summed four bins apart, so that a long pass does not wait on each
     // sum before the next: only whether the sum is finite is read (a square that is infinite or
     // not a number makes every order's sum so), and the largest square is the same in any order.
+    // The bins that may hold the largest magnitude are gathered in the same pass, so that the
+    // bins are read once, unless too many of them share it.
     double largestSquare = 0.0;
     bool finite = true;
+    LargestSquareCandidates candidates;
     std::size_t i = 0;
 #if VH_WIDE_PASSES
     if (haveWidePasses())
-        i = largestSquareWide (bins.data(), bins.size(), largestSquare, finite);
+        i = largestSquareWide (bins.data(), bins.size(), largestSquare, finite, candidates);
 #endif
     std::array<double, 4> largestSquares {}, sums {};
+    const auto offered = [&] (std::size_t k, double square)
+    {
+        if (square >= candidates.least())
+            candidates.offer (k, square);
+        return square;
+    };
     for (; i + 4 <= bins.size(); i += 4)
         for (std::size_t j = 0; j < 4; ++j)
         {
-            const double square = std::norm (bins[i + j]);
+            const double square = offered (i + j, std::norm (bins[i + j]));
             largestSquares[j] = std::max (largestSquares[j], square);
             sums[j] += square;
         }
     for (; i < bins.size(); ++i)
     {
-        const double square = std::norm (bins[i]);
+        const double square = offered (i, std::norm (bins[i]));
         largestSquares[0] = std::max (largestSquares[0], square);
         sums[0] += square;
     }
@@ -131,6 +216,8 @@ double largestMagnitude (std::span<const std::complex<double>> bins)
         return largest;
     }
     const double candidate = largestSquare * (1.0 - 1e-12);
+    if (candidates.complete())
+        return candidates.largestAbove (bins, candidate);
     std::size_t done = 0;
 #if VH_WIDE_PASSES
     if (haveWidePasses())

@@ -66,6 +66,32 @@ TEST (LargestMagnitude, EqualsTheLargestOfEveryBinsMagnitude)
     ASSERT_LT (std::norm (misranked[0]), std::norm (misranked[1]));
     EXPECT_EQ (largestMagnitude (misranked), 1.0);
     expectSameAsEveryBin (misranked, "misranked squares");
+
+    // The same two far apart, the one with the smaller square first, among quieter bins (odd
+    // counts, so that some bins lie beyond the last group of four): the later square must not
+    // drop the earlier bin from those that may be largest.
+    for (const std::size_t gap : { 1u, 5u, 1000u, 40001u })
+    {
+        VhComplexSpectrum apart = scaledSpectrum (noise, 0.01);
+        apart.resize (gap + 7);
+        apart[3] = misranked[0];
+        apart[gap + 5] = misranked[1];
+        expectSameAsEveryBin (apart, "misranked squares far apart");
+    }
+
+    // Magnitudes as a sweep's spectrum falls, largest first; rising bin after bin, each a new
+    // largest; many bins of one magnitude, then a larger one late.
+    VhComplexSpectrum falling (262145), rising (100003), tiesThenLarger (70001);
+    for (std::size_t k = 0; k < falling.size(); ++k)
+        falling[k] = std::polar (1.0 / std::sqrt (1.0 + (double) k), angle (generator));
+    for (std::size_t k = 0; k < rising.size(); ++k)
+        rising[k] = std::polar (1.0 + 1e-3 * (double) k, angle (generator));
+    for (std::size_t k = 0; k < tiesThenLarger.size(); ++k)
+        tiesThenLarger[k] = k % 1000 == 0 ? std::complex<double> (0.6, 0.8) : std::complex<double> (0.1, 0.0);
+    tiesThenLarger[69998] = std::polar (1.5, 0.3);
+    expectSameAsEveryBin (falling, "falling magnitudes");
+    expectSameAsEveryBin (rising, "rising magnitudes");
+    expectSameAsEveryBin (tiesThenLarger, "ties, then a larger bin");
 }
 
 TEST (LargestMagnitude, EmptySilentAndNonFiniteBins)
