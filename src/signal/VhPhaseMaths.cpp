@@ -642,23 +642,45 @@ __attribute__ ((noinline)) double summed (double sum, std::span<const double> va
     return sum;
 }
 
+/** summed into sum over values and summedAgainstBins into sumAgainstBins over binned (as many
+    values, their bins read from bin), in one loop: each sum waits on its own additions alone. */
+template <typename Bins>
+__attribute__ ((noinline)) void summedBoth (double& sum, std::span<const double> values, double& sumAgainstBins,
+                                            std::span<const double> binned, Bins& bin)
+{
+    double plain = sum, weighted = sumAgainstBins;
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        plain += values[i];
+        weighted += (double) bin.next() * binned[i];
+    }
+    sum = plain;
+    sumAgainstBins = weighted;
+}
+
 /** The excess phase's delay line through the points (their angles, in order of their bins, which
     bins reads from the first): the angles turned by the coarse delay, their mean's half turn taken
     out and wrapped, then the slope of the least-squares line through 0 and its RMS deviation.
-    sumCC holds the sum of the bins' squares in that order. The angles are left as they were
-    fitted. */
+    sumCC holds the sum of the bins' squares in that order; scratch has room for as many values
+    as there are points. The angles are used up: they are left turned, or fitted where a half turn
+    was taken out. */
 template <typename Bins>
-std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& bins, double coarse, int n, double sumCC)
+std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& bins, double coarse, int n, double sumCC,
+                                     std::span<double> scratch)
 {
     constexpr std::size_t stretch = 1024;
     const std::size_t points = pointAngles.size();
     std::vector<double> values (stretch);
     // The coarse delay's phase is taken out of a stretch of points at a time, just before their
     // cosines, which are summed in order: the real part of the sum of the points' unit phasors.
-    double real = 0.0;
+    // The same pass wraps the turned angles less no offset into scratch and sums them against
+    // their bins, as the fit below takes them where the mean phasor needs no half turn (nearly
+    // always): both sums then share one loop. The turned angles stay as they are for the sines.
+    double real = 0.0, sumCA = 0.0;
+    const auto lessNothing = scratch.first (points); // the fitted angles where no half turn is taken out
     {
         const DelayTurn turn (coarse, n);
-        auto bin = bins;
+        auto bin = bins, fitBin = bins;
         for (std::size_t from = 0; from < points; from += stretch)
         {
             const auto count = std::min (stretch, points - from);
@@ -670,7 +692,11 @@ std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& 
                     angle = turn.turned (angle, (int) bin.next());
             const auto cosines = std::span (values).first (count);
             cosinesOf (part, cosines);
-            real = summed (real, cosines);
+            const auto fitted = lessNothing.subspan (from, count);
+            for (std::size_t i = 0; i < count; ++i)
+                fitted[i] = part[i] - 0.0;
+            wrapEachToPi (fitted);
+            summedBoth (real, cosines, sumCA, fitted, fitBin);
         }
     }
     // The mean phasor's angle lies more than a quarter turn from 0 only where the real part of the
@@ -689,10 +715,11 @@ std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& 
         }
         offset = std::abs (std::atan2 (imag, real)) > pi / 2.0 ? pi : 0.0;
     }
-    // The points' angles less the offset, wrapped many at a time, a stretch at a time, and summed
-    // against their bins while the stretch is in the cache.
-    double sumCA = 0.0;
+    // With a half turn, the points' angles less it, wrapped many at a time, a stretch at a time,
+    // and summed against their bins while the stretch is in the cache.
+    if (offset != 0.0)
     {
+        sumCA = 0.0;
         auto bin = bins;
         for (std::size_t from = 0; from < points; from += stretch)
         {
@@ -708,7 +735,7 @@ std::pair<double, double> phaseLine (std::span<double> pointAngles, const Bins& 
     double squares = 0.0;
     {
         auto bin = bins;
-        for (const double angle : pointAngles)
+        for (const double angle : offset != 0.0 ? pointAngles : lessNothing)
         {
             const double c = (double) bin.next();
             squares += (angle - slope * c) * (angle - slope * c);
@@ -788,9 +815,15 @@ double excessPhaseDelayInPlace (VhComplexSpectrum& excessPhase, int n, int searc
     const std::span<double> pointAngles (points.angles.get(), points.count);
 
     const double coarse = std::round (impulsePeakInPlace (excessPhase, n, searchLength));
-    // Where every candidate is a point, as for most responses, their bins are counted instead of read.
-    const auto [slope, rms] = points.count == candidates ? phaseLine (pointAngles, ConsecutiveBins(), coarse, n, points.sumCC)
-                                                         : phaseLine (pointAngles, PointBinReader (points.binWords), coarse, n, points.sumCC);
+    // The impulse is read: the spectrum's storage holds the fit's scratch (more doubles than there are
+    // candidates). Where every candidate is a point, as for most responses, their bins are counted
+    // instead of read.
+    const std::span<double> scratch (reinterpret_cast<double*> (excessPhase.data()), 2 * excessPhase.size());
+    std::vector<double> ownScratch (scratch.size() < points.count ? points.count : 0);
+    const auto fitScratch = ownScratch.empty() ? scratch : std::span (ownScratch);
+    const auto [slope, rms] = points.count == candidates
+                                  ? phaseLine (pointAngles, ConsecutiveBins(), coarse, n, points.sumCC, fitScratch)
+                                  : phaseLine (pointAngles, PointBinReader (points.binWords), coarse, n, points.sumCC, fitScratch);
 
     if (points.count > 0 && rms < 0.08726646259971647)
         return coarse - n * slope / (2.0 * pi);
