@@ -177,8 +177,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     phaseBins.erase (std::unique (phaseBins.begin(), phaseBins.end()), phaseBins.end());
     const auto phaseAtBins = unwrappedPhaseAt (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, phaseBins,
                                                &windowedAngles, &windowedMagnitudes);
-    const auto phaseAt = [&] (size_t k)
-    { return phaseAtBins[(size_t) (std::lower_bound (phaseBins.begin(), phaseBins.end(), k) - phaseBins.begin())]; };
+    // The grid points rise, and so do the bins below them: the place of a point's bin among the
+    // kept ones moves on from the last point's. The bin above it is kept next.
+    size_t belowAt = 0;
 
     result.floorClampCount = 0;
     for (auto* curve : { &result.hz, &result.db, &result.deg, &result.cellMin, &result.cellMax, &result.cellMinHz,
@@ -207,7 +208,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         const double bin = std::clamp (f / binHz, 0.0, (double) (m / 2 - 1));
         const auto below = binBelow (f);
         const double frac = bin - (double) below;
-        const double radians = phaseAt (below) + frac * (phaseAt (below + 1) - phaseAt (below));
+        while (phaseBins[belowAt] < below)
+            ++belowAt;
+        const double radians = phaseAtBins[belowAt] + frac * (phaseAtBins[belowAt + 1] - phaseAtBins[belowAt]);
 
         // Extremes inside the grid cell, refined by a parabola through the neighbouring bins.
         const double cellHighHz = responseGridFrequency (i + 0.5, rate);
