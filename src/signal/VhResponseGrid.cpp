@@ -65,26 +65,27 @@ MagnitudeRange magnitudeRange (std::span<const double> magnitudes)
              std::max (std::max (largest[0], largest[1]), std::max (largest[2], largest[3])), numbers };
 }
 
-// The dB of magnitudes seen lately, for bins whose magnitudes recur to the bit, as most of a flat
-// response's do: the value worked out before for the same magnitude instead of another logarithm.
-class RecentDb
+// A function's results for the values seen lately, for values that recur to the bit, as most of a
+// flat response's magnitudes and levels do: the result worked out before for the same value
+// instead of another logarithm or power.
+class RecentResults
 {
 public:
-    template <typename Db>
-    double of (double magnitude, Db&& db)
+    template <typename Function>
+    double of (double value, Function&& function)
     {
-        const auto bits = std::bit_cast<std::uint64_t> (magnitude);
+        const auto bits = std::bit_cast<std::uint64_t> (value);
         auto& slot = slots[(bits ^ (bits >> 29)) % slots.size()];
         if (! slot.set || slot.bits != bits)
-            slot = { bits, db (magnitude), true };
-        return slot.db;
+            slot = { bits, function (value), true };
+        return slot.result;
     }
 
 private:
     struct Slot
     {
         std::uint64_t bits = 0;
-        double db = 0.0;
+        double result = 0.0;
         bool set = false;
     };
     std::array<Slot, 64> slots {};
@@ -108,9 +109,11 @@ std::vector<float> smoothPowerDb (const std::vector<float>& curveDb, int halfWid
 {
     const int n = (int) curveDb.size();
     // Each point's power once, summed in every window that holds it in the same order as before.
+    // A flat curve's levels, and so its windows' mean powers, recur: each is converted once.
+    RecentResults powerOfDb, dbOfPower;
     std::vector<double> powers ((size_t) n);
     for (int j = 0; j < n; ++j)
-        powers[(size_t) j] = std::pow (10.0, curveDb[(size_t) j] / 10.0);
+        powers[(size_t) j] = powerOfDb.of (curveDb[(size_t) j], [] (double db) { return std::pow (10.0, db / 10.0); });
     std::vector<float> out ((size_t) n);
     for (int i = 0; i < n; ++i)
     {
@@ -119,7 +122,8 @@ std::vector<float> smoothPowerDb (const std::vector<float>& curveDb, int halfWid
         double power = 0.0;
         for (int j = from; j <= to; ++j)
             power += powers[(size_t) j];
-        out[(size_t) i] = (float) (10.0 * std::log10 (std::max (1e-30, power / (to - from + 1))));
+        out[(size_t) i] = (float) dbOfPower.of (power / (to - from + 1),
+                                                [] (double mean) { return 10.0 * std::log10 (std::max (1e-30, mean)); });
     }
     return out;
 }
@@ -153,7 +157,7 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         binMagnitudes (stretchBins, std::span (windowedMagnitudes).subspan (from, count));
         anglesOf (stretchBins, std::span (windowedAngles).subspan (from, count));
     }
-    RecentDb recentDb;
+    RecentResults recentDb;
     const auto levelOf = [&] (double magnitude)
     { return recentDb.of (magnitude, [&] (double value) { return floorRaised (magnitudeDb (value)); }); };
     const auto windowedBinDb = [&] (int k) { return levelOf (windowedMagnitudes[(size_t) k]); };
