@@ -3,6 +3,7 @@
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhBinTurns.h"
 #include "signal/VhFft.h"
+#include "signal/VhManyValues.h"
 #include "signal/VhNthSmallest.h"
 #include "signal/VhWideLoops.h"
 
@@ -74,28 +75,6 @@ VH_WIDE_LOOPS void differences (const std::complex<double>* a, const std::comple
         out[i] = a[i] - b[i];
 }
 
-// The largest magnitude among the samples, four running at a time; one that is not a number is
-// never taken (at least is the first sample's, a number).
-VH_WIDE_LOOPS double largestMagnitudeOf (const double* samples, size_t count, double atLeast)
-{
-    double largest[4] = { atLeast, atLeast, atLeast, atLeast };
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-        for (size_t j = 0; j < 4; ++j)
-        {
-            const double m = std::fabs (samples[i + j]);
-            largest[j] = m > largest[j] ? m : largest[j];
-        }
-    for (; i < count; ++i)
-    {
-        const double m = std::fabs (samples[i]);
-        largest[0] = m > largest[0] ? m : largest[0];
-    }
-    const double a = largest[1] > largest[0] ? largest[1] : largest[0];
-    const double b = largest[3] > largest[2] ? largest[3] : largest[2];
-    return b > a ? b : a;
-}
-
 // The first sample whose magnitude is the largest, as a search from sample 0 that moves on only to
 // a strictly larger magnitude finds it: it never moves from a first sample that is not a number,
 // nor to one.
@@ -103,7 +82,7 @@ int firstLoudest (const double* samples, int count)
 {
     if (count <= 0 || std::isnan (samples[0]))
         return 0;
-    const double largest = largestMagnitudeOf (samples, (size_t) count, std::fabs (samples[0]));
+    const double largest = largestMagnitudeOf (std::span (samples, (size_t) count), std::fabs (samples[0]));
     int i = 0;
     while (std::fabs (samples[i]) != largest)
         ++i;
