@@ -193,6 +193,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     result.res.assign (points, 0.0f);
     result.unresolvedCount = 0;
 
+    // A flat response's points recur in their magnitudes as its bins do: their levels and
+    // resolutions are worked out once per magnitude.
+    RecentResults rawLevels, noiseResolutions;
     // A cell's upper edge is the next cell's lower edge: each edge is worked out once.
     double cellLowHz = responseGridFrequency (-0.5, rate);
     for (int i = 0; i < responseGridPoints; ++i)
@@ -201,13 +204,14 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         const auto raw = interpolateSpectrum (curves.rawSpectrum, m, f, rate);
         const auto win = interpolateSpectrum (curves.windowedSpectrum, m, f, rate);
 
-        double db = magnitudeDb (std::abs (raw));
+        const double rawMagnitude = std::abs (raw);
+        double db = rawLevels.of (rawMagnitude, magnitudeDb);
         if (floorMeasured && result.floorDb > db)
         {
             db = result.floorDb;
             ++result.floorClampCount;
         }
-        const double shown = floorRaised (magnitudeDb (std::abs (win)));
+        const double shown = levelOf (std::abs (win));
 
         const double bin = std::clamp (f / binHz, 0.0, (double) (m / 2 - 1));
         const auto below = binBelow (f);
@@ -255,7 +259,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         if (curves.diffuse)
             resolution = 0.5 * std::abs (rawDbAt (f + rate / n) - rawDbAt (std::max (0.0, f - rate / n)));
         else
-            resolution = 20.0 * std::log10 (1.0 + std::sqrt ((double) n) * curves.noiseRms / std::max (1e-9, std::abs (raw)));
+            resolution = noiseResolutions.of (rawMagnitude, [&] (double magnitude) {
+                return 20.0 * std::log10 (1.0 + std::sqrt ((double) n) * curves.noiseRms / std::max (1e-9, magnitude));
+            });
         resolution = std::max (std::abs (shown - db), resolution);
         if (resolution > 1.0)
             ++result.unresolvedCount;
