@@ -168,21 +168,22 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     const auto points = (size_t) responseGridPoints;
     const auto binBelow = [&] (double f) { return (size_t) std::floor (std::clamp (f / binHz, 0.0, (double) (m / 2 - 1))); };
     std::vector<double> gridHz (points);
+    // The grid points rise, and so do the bins below them: each point adds those of its two bins
+    // not kept already, and the kept bins rise with no repeats.
     std::vector<size_t> phaseBins;
     phaseBins.reserve (2 * points);
     for (size_t i = 0; i < points; ++i)
     {
         gridHz[i] = responseGridFrequency ((double) i, rate);
         const auto below = binBelow (gridHz[i]);
-        phaseBins.push_back (below);
-        phaseBins.push_back (below + 1);
+        for (const auto bin : { below, below + 1 })
+            if (phaseBins.empty() || bin > phaseBins.back())
+                phaseBins.push_back (bin);
     }
-    std::sort (phaseBins.begin(), phaseBins.end());
-    phaseBins.erase (std::unique (phaseBins.begin(), phaseBins.end()), phaseBins.end());
     const auto phaseAtBins = unwrappedPhaseAt (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, phaseBins,
                                                &windowedAngles, &windowedMagnitudes);
-    // The grid points rise, and so do the bins below them: the place of a point's bin among the
-    // kept ones moves on from the last point's. The bin above it is kept next.
+    // The place of a point's bin among the kept ones moves on from the last point's; the bin
+    // above it is kept next.
     size_t belowAt = 0;
 
     result.floorClampCount = 0;
@@ -200,6 +201,17 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     double cellLowHz = responseGridFrequency (-0.5, rate);
     for (int i = 0; i < responseGridPoints; ++i)
     {
+        // At high frequencies the points' bins lie too far apart for the processor to fetch them
+        // ahead by itself: the four around the point after next are asked for now.
+        if (i + 2 < responseGridPoints)
+        {
+            const auto ahead = std::max<size_t> (binBelow (gridHz[(size_t) i + 2]), 1) - 1;
+            for (const auto* spectrum : { &curves.rawSpectrum, &curves.windowedSpectrum })
+            {
+                __builtin_prefetch (spectrum->data() + ahead);
+                __builtin_prefetch (spectrum->data() + ahead + 3);
+            }
+        }
         const double f = gridHz[(size_t) i];
         const auto raw = interpolateSpectrum (curves.rawSpectrum, m, f, rate);
         const auto win = interpolateSpectrum (curves.windowedSpectrum, m, f, rate);
