@@ -4,7 +4,6 @@
 #include "signal/VhFiniteSamples.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace
 {
@@ -96,10 +95,21 @@ bool renderPeriodic (VhBlockRunner<float>& runner, const VhPeriodicRender& rende
     capture.other.clear();
     const VhBlockLoop loop { firstKept + 2 * p, render.cancel };
 
-    // Each block is copied from the period in stretches that end where it wraps, through doubles
-    // that hold every float exactly.
-    const VhPeriodicSamples samples { std::make_shared<const std::vector<double>> (render.period.begin(), render.period.end()) };
-    const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start) { block.feedPeriodic (samples, start); };
+    // A block that lies wholly within one pass of the period is read straight from it.
+    const float* const period = render.period.data();
+    const auto feed = [&] (VhBlockRunner<float>& block, std::int64_t start)
+    {
+        const auto at = start % p;
+        if (at + block.blockSize() <= p)
+        {
+            const float* const from = period + at;
+            block.feed ([from] (int i) { return from[i]; });
+        }
+        else
+        {
+            block.feed ([&] (int i) { return period[(at + i) % p]; });
+        }
+    };
     capture.first.reserve ((size_t) p);
     capture.second.reserve ((size_t) p);
     if (render.otherChannel >= 0)

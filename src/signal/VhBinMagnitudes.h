@@ -15,3 +15,10 @@ void binMagnitudes (std::span<const std::complex<double>> bins, std::vector<doub
 
 /** The same into magnitudes' own storage, for as many bins as both hold. */
 void binMagnitudes (std::span<const std::complex<double>> bins, std::span<double> magnitudes);
+
+/** For each group of four bins (0 .. 3, 4 .. 7, ...; the last may be shorter) that holds a bin whose
+    square magnitude, as its two rounded squares and their rounded sum give it, is not below
+    quietSquare (or is not a number), the magnitudes of its bins, as binMagnitudes takes them; 0 for
+    the bins of the other groups. A caller that only needs to know which bins reach a level skips
+    the magnitudes of long quiet stretches. */
+void loudGroupMagnitudes (std::span<const std::complex<double>> bins, std::span<double> magnitudes, double quietSquare);

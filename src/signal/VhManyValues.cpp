@@ -1,5 +1,7 @@
 #include "signal/VhManyValues.h"
 
+#include "signal/VhWideLoops.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -116,4 +118,26 @@ void exponentialsOf (std::span<const double> values, std::span<double> exponenti
 void anglesOf (std::span<const std::complex<double>> bins, std::span<double> angles)
 {
     valuesOf (bins, angles, VH_WIDE_ANGLES, [] (std::complex<double> bin) { return std::arg (bin); });
+}
+
+VH_WIDE_LOOPS double largestMagnitudeOf (std::span<const double> values, double atLeast)
+{
+    double largest[4] = { atLeast, atLeast, atLeast, atLeast };
+    const double* const v = values.data();
+    const std::size_t count = values.size();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            const double m = std::fabs (v[i + j]);
+            largest[j] = m > largest[j] ? m : largest[j];
+        }
+    for (; i < count; ++i)
+    {
+        const double m = std::fabs (v[i]);
+        largest[0] = m > largest[0] ? m : largest[0];
+    }
+    const double a = largest[1] > largest[0] ? largest[1] : largest[0];
+    const double b = largest[3] > largest[2] ? largest[3] : largest[2];
+    return b > a ? b : a;
 }

@@ -26,3 +26,9 @@ void exponentialsOf (std::span<const double> values, std::span<double> exponenti
     std::arg's, not always on it. A long spectrum's phases cost several times less this way than
     one library call per bin. */
 void anglesOf (std::span<const std::complex<double>> bins, std::span<double> angles);
+
+/** The largest magnitude among the values, or atLeast (a number, not negative) when none is larger:
+    what a pass from atLeast through the magnitudes in turn that moves only to a larger one finds,
+    passing over a value that is not a number. Four running at a time, so that a long pass does not
+    wait on each comparison before the next. */
+double largestMagnitudeOf (std::span<const double> values, double atLeast);

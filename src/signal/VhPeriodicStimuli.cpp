@@ -16,20 +16,6 @@
 
 namespace
 {
-// Not inlined: inlined among the calls of its callers, its running largest is kept in memory,
-// written and read back at every sample, which costs several times the comparison.
-__attribute__ ((noinline)) double largestSampleMagnitude (const std::vector<double>& samples)
-{
-    // As std::max from 0 through the magnitudes in turn takes it.
-    double peak = 0.0;
-    for (const double s : samples)
-    {
-        const double magnitude = std::abs (s);
-        peak = peak < magnitude ? magnitude : peak;
-    }
-    return peak;
-}
-
 // One period of the noise and its largest sample magnitude.
 struct PeriodicNoise
 {
@@ -54,7 +40,7 @@ const PeriodicNoise& periodicNoise (int length)
         bins[(size_t) k] = { std::cos (angle), std::sin (angle) };
     }
     kept.samples = inverseHalfSpectrum (length, std::move (bins));
-    kept.peak = largestSampleMagnitude (kept.samples);
+    kept.peak = largestMagnitudeOf (kept.samples, 0.0);
     kept.length = length;
     return kept;
 }
@@ -85,7 +71,7 @@ VH_WIDE_LOOPS std::vector<float> makeCurveStimulus (int length, double peak, dou
         spectrum[(size_t) k] *= std::sqrt (1000.0 / std::max (f, 30.0));
     }
     const auto tilted = inverseHalfSpectrum (length, std::move (spectrum));
-    const double tiltedPeak = std::max (1e-30, largestSampleMagnitude (tilted));
+    const double tiltedPeak = std::max (1e-30, largestMagnitudeOf (tilted, 0.0));
 
     struct Partial { double hz, weight, phase; };
     constexpr std::array<Partial, 4> partials { { { 180.0, 0.35, 0.0 }, { 820.0, 0.5, 1.0 },
@@ -132,5 +118,5 @@ VH_WIDE_LOOPS std::vector<float> makeCurveStimulus (int length, double peak, dou
         for (int i = 0; i < count; ++i)
             mix[i] = 0.4 * tilted[(size_t) (from + i)] / tiltedPeak + 0.6 * envelopes[(size_t) i] * mix[i];
     }
-    return scaledTo (mixed, peak, std::max (1e-30, largestSampleMagnitude (mixed)));
+    return scaledTo (mixed, peak, std::max (1e-30, largestMagnitudeOf (mixed, 0.0)));
 }

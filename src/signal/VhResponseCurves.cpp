@@ -3,6 +3,7 @@
 #include "signal/VhBinMagnitudes.h"
 #include "signal/VhBinTurns.h"
 #include "signal/VhFft.h"
+#include "signal/VhManyValues.h"
 #include "signal/VhNthSmallest.h"
 #include "signal/VhWideLoops.h"
 
@@ -74,19 +75,18 @@ VH_WIDE_LOOPS void differences (const std::complex<double>* a, const std::comple
         out[i] = a[i] - b[i];
 }
 
-// For each bin, 0 where its square magnitude, as its two rounded squares and their rounded sum
-// give it, lies below quietSquare (one that is not a number does not), else -1; returns how many
-// are -1.
-VH_WIDE_LOOPS size_t markLoud (const std::complex<double>* bins, double* marks, size_t count, double quietSquare)
+// The first sample whose magnitude is the largest, as a search from sample 0 that moves on only to
+// a strictly larger magnitude finds it: it never moves from a first sample that is not a number,
+// nor to one.
+int firstLoudest (const double* samples, int count)
 {
-    size_t loud = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const bool quiet = bins[i].real() * bins[i].real() + bins[i].imag() * bins[i].imag() < quietSquare;
-        marks[i] = quiet ? 0.0 : -1.0;
-        loud += quiet ? 0 : 1;
-    }
-    return loud;
+    if (count <= 0 || std::isnan (samples[0]))
+        return 0;
+    const double largest = largestMagnitudeOf (std::span (samples, (size_t) count), std::fabs (samples[0]));
+    int i = 0;
+    while (std::fabs (samples[i]) != largest)
+        ++i;
+    return i;
 }
 
 // Each windowed bin taken back towards the plain one by how far the window moved it (moved),
@@ -127,10 +127,7 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     aligned[(size_t) half] = 0.0;
     const auto h = inverseHalfSpectrum (n, aligned);
 
-    int peak = 0;
-    for (int i = 1; i < n; ++i)
-        if (std::abs (h[(size_t) i]) > std::abs (h[(size_t) peak]))
-            peak = i;
+    const int peak = firstLoudest (h.data(), n);
     curves.peakIndex = peak;
 
     // Advance the response so that its peak sits at sample 0.
@@ -192,12 +189,12 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     // of bins at a time in storage the thread keeps, and blended while the stretch is in the cache.
     // A bin whose move squares to less than quietSquare moved less than the expected noise by a
     // magnitude within a unit in the last place of the exact one, and is blended as one that did
-    // not move (a 0 there): only the other bins' magnitudes are taken, gathered. (Where squares
-    // would lose digits to underflow or overflow, every bin's magnitude is taken.)
+    // not move, whether its magnitude is taken or 0 stands for it: only the groups of bins with a
+    // larger move have their magnitudes taken. (Where squares would lose digits to underflow or
+    // overflow, every bin's magnitude is taken.)
     constexpr size_t bins = 1024;
-    thread_local VhComplexSpectrum moves, loudMoves;
-    thread_local std::vector<double> moved, loudMoved;
-    thread_local std::vector<size_t> loudAt;
+    thread_local VhComplexSpectrum moves;
+    thread_local std::vector<double> moved;
     moves.resize (bins);
     moved.resize (bins);
     const double quietSquare = expectedNoise * expectedNoise * (1.0 - 1e-12);
@@ -206,24 +203,11 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
     {
         const size_t count = std::min (bins, windowed.size() - from);
         differences (windowed.data() + from, plain.data() + from, moves.data(), count);
-        if (! squaresTell)
-        {
-            binMagnitudes (std::span (moves).first (count), std::span (moved).first (count));
-        }
-        else if (const size_t loud = markLoud (moves.data(), moved.data(), count, quietSquare); loud > 0)
-        {
-            loudMoves.clear();
-            loudAt.clear();
-            for (size_t i = 0; i < count; ++i)
-                if (moved[i] < 0.0)
-                {
-                    loudMoves.push_back (moves[i]);
-                    loudAt.push_back (i);
-                }
-            binMagnitudes (loudMoves, loudMoved);
-            for (size_t j = 0; j < loudAt.size(); ++j)
-                moved[loudAt[j]] = loudMoved[j];
-        }
+        const auto stretchMoves = std::span (moves).first (count);
+        if (squaresTell)
+            loudGroupMagnitudes (stretchMoves, std::span (moved).first (count), quietSquare);
+        else
+            binMagnitudes (stretchMoves, std::span (moved).first (count));
         blend (windowed.data() + from, plain.data() + from, moved.data(), count, expectedNoise);
     }
     curves.rawSpectrum = std::move (plain);

@@ -65,26 +65,27 @@ MagnitudeRange magnitudeRange (std::span<const double> magnitudes)
              std::max (std::max (largest[0], largest[1]), std::max (largest[2], largest[3])), numbers };
 }
 
-// The dB of magnitudes seen lately, for bins whose magnitudes recur to the bit, as most of a flat
-// response's do: the value worked out before for the same magnitude instead of another logarithm.
-class RecentDb
+// A function's results for the values seen lately, for values that recur to the bit, as most of a
+// flat response's magnitudes and levels do: the result worked out before for the same value
+// instead of another logarithm or power.
+class RecentResults
 {
 public:
-    template <typename Db>
-    double of (double magnitude, Db&& db)
+    template <typename Function>
+    double of (double value, Function&& function)
     {
-        const auto bits = std::bit_cast<std::uint64_t> (magnitude);
+        const auto bits = std::bit_cast<std::uint64_t> (value);
         auto& slot = slots[(bits ^ (bits >> 29)) % slots.size()];
         if (! slot.set || slot.bits != bits)
-            slot = { bits, db (magnitude), true };
-        return slot.db;
+            slot = { bits, function (value), true };
+        return slot.result;
     }
 
 private:
     struct Slot
     {
         std::uint64_t bits = 0;
-        double db = 0.0;
+        double result = 0.0;
         bool set = false;
     };
     std::array<Slot, 64> slots {};
@@ -108,9 +109,11 @@ std::vector<float> smoothPowerDb (const std::vector<float>& curveDb, int halfWid
 {
     const int n = (int) curveDb.size();
     // Each point's power once, summed in every window that holds it in the same order as before.
+    // A flat curve's levels, and so its windows' mean powers, recur: each is converted once.
+    RecentResults powerOfDb, dbOfPower;
     std::vector<double> powers ((size_t) n);
     for (int j = 0; j < n; ++j)
-        powers[(size_t) j] = std::pow (10.0, curveDb[(size_t) j] / 10.0);
+        powers[(size_t) j] = powerOfDb.of (curveDb[(size_t) j], [] (double db) { return std::pow (10.0, db / 10.0); });
     std::vector<float> out ((size_t) n);
     for (int i = 0; i < n; ++i)
     {
@@ -119,7 +122,8 @@ std::vector<float> smoothPowerDb (const std::vector<float>& curveDb, int halfWid
         double power = 0.0;
         for (int j = from; j <= to; ++j)
             power += powers[(size_t) j];
-        out[(size_t) i] = (float) (10.0 * std::log10 (std::max (1e-30, power / (to - from + 1))));
+        out[(size_t) i] = (float) dbOfPower.of (power / (to - from + 1),
+                                                [] (double mean) { return 10.0 * std::log10 (std::max (1e-30, mean)); });
     }
     return out;
 }
@@ -153,7 +157,7 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         binMagnitudes (stretchBins, std::span (windowedMagnitudes).subspan (from, count));
         anglesOf (stretchBins, std::span (windowedAngles).subspan (from, count));
     }
-    RecentDb recentDb;
+    RecentResults recentDb;
     const auto levelOf = [&] (double magnitude)
     { return recentDb.of (magnitude, [&] (double value) { return floorRaised (magnitudeDb (value)); }); };
     const auto windowedBinDb = [&] (int k) { return levelOf (windowedMagnitudes[(size_t) k]); };
@@ -164,21 +168,23 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     const auto points = (size_t) responseGridPoints;
     const auto binBelow = [&] (double f) { return (size_t) std::floor (std::clamp (f / binHz, 0.0, (double) (m / 2 - 1))); };
     std::vector<double> gridHz (points);
+    // The grid points rise, and so do the bins below them: each point adds those of its two bins
+    // not kept already, and the kept bins rise with no repeats.
     std::vector<size_t> phaseBins;
     phaseBins.reserve (2 * points);
     for (size_t i = 0; i < points; ++i)
     {
         gridHz[i] = responseGridFrequency ((double) i, rate);
         const auto below = binBelow (gridHz[i]);
-        phaseBins.push_back (below);
-        phaseBins.push_back (below + 1);
+        for (const auto bin : { below, below + 1 })
+            if (phaseBins.empty() || bin > phaseBins.back())
+                phaseBins.push_back (bin);
     }
-    std::sort (phaseBins.begin(), phaseBins.end());
-    phaseBins.erase (std::unique (phaseBins.begin(), phaseBins.end()), phaseBins.end());
     const auto phaseAtBins = unwrappedPhaseAt (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, phaseBins,
                                                &windowedAngles, &windowedMagnitudes);
-    const auto phaseAt = [&] (size_t k)
-    { return phaseAtBins[(size_t) (std::lower_bound (phaseBins.begin(), phaseBins.end(), k) - phaseBins.begin())]; };
+    // The place of a point's bin among the kept ones moves on from the last point's; the bin
+    // above it is kept next.
+    size_t belowAt = 0;
 
     result.floorClampCount = 0;
     for (auto* curve : { &result.hz, &result.db, &result.deg, &result.cellMin, &result.cellMax, &result.cellMinHz,
@@ -188,26 +194,43 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
     result.res.assign (points, 0.0f);
     result.unresolvedCount = 0;
 
+    // A flat response's points recur in their magnitudes as its bins do: their levels and
+    // resolutions are worked out once per magnitude.
+    RecentResults rawLevels, noiseResolutions;
     // A cell's upper edge is the next cell's lower edge: each edge is worked out once.
     double cellLowHz = responseGridFrequency (-0.5, rate);
     for (int i = 0; i < responseGridPoints; ++i)
     {
+        // At high frequencies the points' bins lie too far apart for the processor to fetch them
+        // ahead by itself: the four around the point after next are asked for now.
+        if (i + 2 < responseGridPoints)
+        {
+            const auto ahead = std::max<size_t> (binBelow (gridHz[(size_t) i + 2]), 1) - 1;
+            for (const auto* spectrum : { &curves.rawSpectrum, &curves.windowedSpectrum })
+            {
+                __builtin_prefetch (spectrum->data() + ahead);
+                __builtin_prefetch (spectrum->data() + ahead + 3);
+            }
+        }
         const double f = gridHz[(size_t) i];
         const auto raw = interpolateSpectrum (curves.rawSpectrum, m, f, rate);
         const auto win = interpolateSpectrum (curves.windowedSpectrum, m, f, rate);
 
-        double db = magnitudeDb (std::abs (raw));
+        const double rawMagnitude = std::abs (raw);
+        double db = rawLevels.of (rawMagnitude, magnitudeDb);
         if (floorMeasured && result.floorDb > db)
         {
             db = result.floorDb;
             ++result.floorClampCount;
         }
-        const double shown = floorRaised (magnitudeDb (std::abs (win)));
+        const double shown = levelOf (std::abs (win));
 
         const double bin = std::clamp (f / binHz, 0.0, (double) (m / 2 - 1));
         const auto below = binBelow (f);
         const double frac = bin - (double) below;
-        const double radians = phaseAt (below) + frac * (phaseAt (below + 1) - phaseAt (below));
+        while (phaseBins[belowAt] < below)
+            ++belowAt;
+        const double radians = phaseAtBins[belowAt] + frac * (phaseAtBins[belowAt + 1] - phaseAtBins[belowAt]);
 
         // Extremes inside the grid cell, refined by a parabola through the neighbouring bins.
         const double cellHighHz = responseGridFrequency (i + 0.5, rate);
@@ -248,7 +271,9 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         if (curves.diffuse)
             resolution = 0.5 * std::abs (rawDbAt (f + rate / n) - rawDbAt (std::max (0.0, f - rate / n)));
         else
-            resolution = 20.0 * std::log10 (1.0 + std::sqrt ((double) n) * curves.noiseRms / std::max (1e-9, std::abs (raw)));
+            resolution = noiseResolutions.of (rawMagnitude, [&] (double magnitude) {
+                return 20.0 * std::log10 (1.0 + std::sqrt ((double) n) * curves.noiseRms / std::max (1e-9, magnitude));
+            });
         resolution = std::max (std::abs (shown - db), resolution);
         if (resolution > 1.0)
             ++result.unresolvedCount;

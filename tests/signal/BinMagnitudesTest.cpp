@@ -3,6 +3,7 @@
 #include "signal/VhBinMagnitudes.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -77,4 +78,48 @@ TEST (BinMagnitudes, EveryBinWithinAnUlpOfItsExactMagnitude)
             }
         }
     }
+}
+
+TEST (BinMagnitudes, LoudGroupsTakeTheirMagnitudesAndQuietGroupsZero)
+{
+    // Quiet and loud bins mixed at random, in runs, and the awkward bins (which are loud: their
+    // squares are large or not numbers, or lie beside loud ones) at the start, the middle and the
+    // end; counts that are no multiple of four leave a short last group.
+    std::mt19937_64 random (9);
+    for (const std::size_t count : { (std::size_t) 3, (std::size_t) 4, (std::size_t) 1023, (std::size_t) 4099 })
+        for (const double quietSquare : { 1e-24, 1.0, 1e280 })
+        {
+            auto bins = randomBins (count, (unsigned) count);
+            for (std::size_t i = 0; i < count; ++i)
+                if ((i / 16) % 3 == 0 || random() % 5 == 0)
+                    bins[i] *= 1e-30; // quiet at every level tried but the lowest
+            const auto awkward = awkwardBins();
+            if (count > 2 * awkward.size())
+                for (const std::size_t at : { (std::size_t) 0, count / 2, count - awkward.size() })
+                    std::copy (awkward.begin(), awkward.end(), bins.begin() + (std::ptrdiff_t) at);
+
+            std::vector<double> every, loud (count, -1.0);
+            binMagnitudes (bins, every);
+            loudGroupMagnitudes (bins, loud, quietSquare);
+            std::size_t loudGroups = 0, quietGroups = 0;
+            for (std::size_t from = 0; from < count; from += 4)
+            {
+                const auto end = std::min (from + 4, count);
+                bool groupLoud = false;
+                for (std::size_t i = from; i < end; ++i)
+                    groupLoud = groupLoud || ! (bins[i].real() * bins[i].real() + bins[i].imag() * bins[i].imag() < quietSquare);
+                (groupLoud ? loudGroups : quietGroups) += 1;
+                for (std::size_t i = from; i < end; ++i)
+                {
+                    const double expected = groupLoud ? every[i] : 0.0;
+                    // Bit for bit, NaN included: the same magnitude as binMagnitudes takes.
+                    EXPECT_EQ (std::memcmp (&loud[i], &expected, sizeof (double)), 0)
+                        << "bin " << i << " of " << count << " at " << quietSquare << ": " << loud[i] << " for " << expected;
+                }
+            }
+            if (count > 4 && quietSquare == 1.0)
+            {
+                EXPECT_TRUE (loudGroups > 0 && quietGroups > 0) << count; // both kinds of group were tried
+            }
+        }
 }

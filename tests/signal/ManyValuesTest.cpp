@@ -2,6 +2,7 @@
 
 #include "signal/VhManyValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -110,6 +111,43 @@ TEST (ManyValues, EveryValueWithinTwelveDigitsOfTheLibrarysOwn)
             else
                 EXPECT_LE (std::abs (values[i] - expected), 1e-12 * std::abs (expected)) << f.name << " " << inputs[i];
             EXPECT_EQ (inPlace[i], values[i]) << f.name << " " << inputs[i];
+        }
+    }
+}
+
+TEST (ManyValues, LargestMagnitudeAsAPassInTurnFindsIt)
+{
+    // The largest magnitude in each of the four running places, in the short tail, and nowhere
+    // (the least given wins); values that are not numbers, before and after the largest, are
+    // passed over; negative zero and infinities are magnitudes like any other.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        std::vector<double> values;
+        double atLeast, largest;
+    };
+    const Case cases[] {
+        { {}, 0.5, 0.5 },
+        { { -0.0 }, 0.0, 0.0 },
+        { { 1.0, -7.0, 3.0, 2.0, 0.5 }, 0.0, 7.0 },
+        { { 1.0, 2.0, 3.0, -9.0, 0.5, 4.0, 4.0, 4.0 }, 0.0, 9.0 },
+        { { 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, -10.0 }, 0.0, 10.0 },
+        { { 1.0, -2.0, 3.0 }, 5.0, 5.0 },
+        { { nan, 1.0, nan, -3.0, nan, 2.0, nan }, 0.0, 3.0 },
+        { { nan, nan, nan, nan, nan }, 0.25, 0.25 },
+        { { 1.0, -inf, nan, 2.0, 1e308 }, 0.0, inf },
+        { { 1e-310, -4e-320, 0.0, -0.0 }, 0.0, 1e-310 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (largestMagnitudeOf (c.values, c.atLeast), c.largest) << c.values.size() << " values";
+        // A long run with the case's values in it: the same largest wherever they sit.
+        for (const std::size_t at : { (std::size_t) 0, (std::size_t) 1, (std::size_t) 1003 })
+        {
+            std::vector<double> run (1010, 0.001);
+            std::copy (c.values.begin(), c.values.end(), run.begin() + (std::ptrdiff_t) std::min (at, run.size() - c.values.size()));
+            EXPECT_EQ (largestMagnitudeOf (run, c.atLeast), std::max (c.largest, 0.001)) << at;
         }
     }
 }
