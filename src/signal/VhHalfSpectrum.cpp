@@ -1,6 +1,7 @@
 #include "signal/VhHalfSpectrum.h"
 
 #include "signal/VhFft.h"
+#include "signal/VhManyValues.h"
 #include "signal/VhPhaseWrap.h"
 #include "signal/VhWideLoops.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
@@ -320,13 +322,114 @@ VH_WIDE_LOOPS void delayedPhases (const double* angles, double* phases, int from
     }
 }
 
+/** Whether every one of count values lies less than a quarter turn (by a margin far beyond any
+    rounding) from 0 and every magnitude is at least threshold; a value that is not a number does
+    not. */
+VH_WIDE_LOOPS bool withinQuarterTurns (const double* angles, const double* magnitudes, std::size_t count, double threshold)
+{
+    constexpr double limit = 0.5 * std::numbers::pi - 1e-6;
+    bool outside = false;
+    for (std::size_t i = 0; i < count; ++i)
+        outside |= ! (std::abs (angles[i]) < limit) | ! (magnitudes[i] >= threshold);
+    return ! outside;
+}
+
+/** Whether every one of count bins has an angle less than a quarter turn (by the margin of
+    withinQuarterTurns) from 0, its real value positive and far larger than its imaginary one, and a
+    magnitude of at least threshold; a bin that holds a value that is not a number does not. */
+VH_WIDE_LOOPS bool binsWithinQuarterTurns (const std::complex<double>* bins, const double* magnitudes, std::size_t count,
+                                           double threshold)
+{
+    bool outside = false;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double re = bins[i].real(), im = bins[i].imag();
+        outside |= ! (re > 0.0) | ! (std::abs (im) < re * 1e6) | ! (magnitudes[i] >= threshold);
+    }
+    return ! outside;
+}
+
+/** The angles of a half spectrum's bins as anglesOf takes them over stretches of `stretch` bins
+    from bin 0 (several at a time, the last few of the last stretch one at a time), taken only where
+    they are read: a whole stretch into room, or a few bins on their own, each the same value to the
+    bit (the several-at-a-time arc tangent gives each bin the same value in whatever company). */
+class AnglesWhereRead
+{
+public:
+    static constexpr std::size_t stretch = 1024;
+
+    AnglesWhereRead (const VhComplexSpectrum& spectrum, std::vector<double>& storage) : half (spectrum), room (storage)
+    {
+        room.resize (half.size());
+        taken.assign ((half.size() + stretch - 1) / stretch, false);
+        const auto lastFrom = half.empty() ? 0 : (half.size() - 1) / stretch * stretch;
+        singleFrom = lastFrom + (half.size() - lastFrom) / 4 * 4;
+    }
+
+    /** room, holding the angles of bins from .. to - 1. */
+    const std::vector<double>& over (std::size_t from, std::size_t to)
+    {
+        for (auto s = from / stretch; s * stretch < to; ++s)
+            if (! taken[s])
+            {
+                const auto first = s * stretch, count = std::min (stretch, half.size() - first);
+                anglesOf (std::span (half).subspan (first, count), std::span (room).subspan (first, count));
+                taken[s] = true;
+            }
+        return room;
+    }
+
+    /** The angle of each of the given bins into room: the ones several at a time where the whole
+        stretch would take them so, gathered four at a time. */
+    const std::vector<double>& at (std::span<const std::size_t> bins)
+    {
+        gathered.clear();
+        gatheredAt.clear();
+        for (const auto k : bins)
+        {
+            if (taken[k / stretch])
+                continue;
+            if (k >= singleFrom)
+            {
+                room[k] = std::arg (half[k]);
+                continue;
+            }
+            gathered.push_back (half[k]);
+            gatheredAt.push_back (k);
+        }
+        if (gathered.empty())
+            return room;
+        // Four at a time throughout: the last group is filled up with its first bin again.
+        while (gathered.size() % 4 != 0)
+            gathered.push_back (gathered[gathered.size() / 4 * 4]);
+        angles.resize (gathered.size());
+        anglesOf (gathered, angles);
+        for (std::size_t i = 0; i < gatheredAt.size(); ++i)
+            room[gatheredAt[i]] = angles[i];
+        return room;
+    }
+
+private:
+    const VhComplexSpectrum& half;
+    std::vector<double>& room;
+    std::vector<bool> taken;
+    std::size_t singleFrom = 0; // bins from here on are taken one at a time by anglesOf
+    VhComplexSpectrum gathered;
+    std::vector<std::size_t> gatheredAt;
+    std::vector<double> angles;
+};
+
 // The unwrapped phase of bins 0 .. fftSize/2 handed to take (k, phase) bin by bin, in order; a
 // stretch of bins from .. to - 1 that moves the unwrapping's offset nowhere is handed whole to
 // takeStretch (from, to, phases, offset) instead, bin k's unwrapped phase being
-// phases[k - from] + offset.
+// phases[k - from] + offset, read only at the wanted bins among them (ascending).
+// The angles are knownAngles, or with angleRoom, the spectrum's angles as anglesOf takes them over
+// stretches of 1024 bins from bin 0, taken into angleRoom where they are read; or else each bin's
+// own std::atan2.
 template <typename Take, typename TakeStretch>
 void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySamples, const std::vector<double>* knownAngles,
-                  const std::vector<double>* knownMagnitudes, const double* knownLargest, Take&& take, TakeStretch&& takeStretch)
+                  const std::vector<double>* knownMagnitudes, const double* knownLargest, std::vector<double>* angleRoom,
+                  std::span<const size_t> wanted, Take&& take, TakeStretch&& takeStretch)
 {
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const int last = fftSize / 2;
@@ -347,12 +450,19 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
     const double ref = known && knownLargest != nullptr ? std::max (*knownLargest, 1e-12)
                        : last > 1                      ? largestOf (std::span (magnitudes).subspan (1, (size_t) last - 1), 1e-12)
                                                        : 1e-12;
+    const double threshold = 1e-5 * ref;
 
     // A power-of-two size divides as a multiplication by its exact reciprocal does, to the bit.
     const bool powerOfTwo = fftSize > 0 && (fftSize & (fftSize - 1)) == 0;
     const double reciprocal = 1.0 / fftSize;
     const auto perSize = [&] (double x) { return powerOfTwo ? x * reciprocal : x / fftSize; };
 
+    std::optional<AnglesWhereRead> anglesWhereRead;
+    if (knownAngles == nullptr && angleRoom != nullptr && (int) half.size() > last && last > 1)
+    {
+        anglesWhereRead.emplace (half, *angleRoom);
+        knownAngles = angleRoom;
+    }
     const auto phaseOf = [&] (int k)
     {
         const auto& x = half[(size_t) k];
@@ -366,23 +476,50 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
     // are in the cache; a bin whose angle is not known (NaN there) takes the one-by-one way below.
     constexpr int stretch = 1024;
     thread_local std::vector<double> phases;
+    thread_local std::vector<size_t> readHere;
     const bool anglesKnown = knownAngles != nullptr && (int) knownAngles->size() >= last && last > 1;
     if (anglesKnown)
         phases.resize ((size_t) stretch);
+    // Without a delay every bin's phase is its angle, wrapped: where all of a stretch's angles lie
+    // within a quarter turn of 0, no step between them reaches half a turn, and the phases are
+    // worked out only at the bins read (the wanted ones and the stretch's last).
+    const bool undelayed = delaySamples == 0.0;
+    const auto nearQuarter = 0.5 * std::numbers::pi - 1e-6;
 
     double offset = 0.0, previous = 0.0, unwrapped = 0.0;
     bool counted = false;
+    size_t nextWanted = 0;
     for (int from = 1; from < last; from += stretch)
     {
         const int to = std::min (from + stretch, last);
+        for (; nextWanted < wanted.size() && wanted[nextWanted] < (size_t) from; ++nextWanted) {}
         const double* widePhase = nullptr; // of bin k at k - from
         if (anglesKnown)
         {
-            delayedPhases (knownAngles->data(), phases.data(), from, to, delaySamples, fftSize);
-            wrapEachToPi (std::span (phases).first ((size_t) (to - from)));
+            const auto count = (size_t) (to - from);
+            const bool smooth = undelayed && (! counted || std::abs (previous) < nearQuarter)
+                                && (anglesWhereRead ? binsWithinQuarterTurns (half.data() + from, magnitudes.data() + from, count, threshold)
+                                                    : withinQuarterTurns (knownAngles->data() + from, magnitudes.data() + from, count, threshold));
+            if (smooth)
+            {
+                readHere.clear();
+                for (auto i = nextWanted; i < wanted.size() && wanted[i] < (size_t) to; ++i)
+                    readHere.push_back (wanted[i]);
+                readHere.push_back ((size_t) to - 1);
+                const auto& angles = anglesWhereRead ? anglesWhereRead->at (readHere) : *knownAngles;
+                for (const auto k : readHere)
+                    phases[k - (size_t) from] = wrapToPi (angles[k] + perSize (twoPi * (double) k * delaySamples));
+                takeStretch (from, to, phases.data(), offset);
+                previous = phases[count - 1];
+                unwrapped = previous + offset;
+                counted = true;
+                continue;
+            }
+            const auto& angles = anglesWhereRead ? anglesWhereRead->over ((size_t) from, (size_t) to) : *knownAngles;
+            delayedPhases (angles.data(), phases.data(), from, to, delaySamples, fftSize);
+            wrapEachToPi (std::span (phases).first (count));
             widePhase = phases.data();
-            if (movesNoOffset (std::span (phases).first ((size_t) (to - from)), magnitudes.data() + from, 1e-5 * ref,
-                               counted ? &previous : nullptr))
+            if (movesNoOffset (std::span (phases).first (count), magnitudes.data() + from, threshold, counted ? &previous : nullptr))
             {
                 takeStretch (from, to, widePhase, offset);
                 previous = widePhase[to - 1 - from];
@@ -393,7 +530,7 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
         }
         for (int k = from; k < to; ++k)
         {
-            if (magnitudes[(size_t) k] >= 1e-5 * ref)
+            if (magnitudes[(size_t) k] >= threshold)
             {
                 double phi = widePhase != nullptr ? widePhase[k - from] : std::numeric_limits<double>::quiet_NaN();
                 if (std::isnan (phi))
@@ -418,13 +555,14 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
 
 std::vector<double> unwrappedPhaseAt (const VhComplexSpectrum& half, int fftSize, double delaySamples,
                                       std::span<const size_t> bins, const std::vector<double>* knownAngles,
-                                      const std::vector<double>* knownMagnitudes, const double* knownLargest)
+                                      const std::vector<double>* knownMagnitudes, const double* knownLargest,
+                                      std::vector<double>* angleRoom)
 {
     std::vector<double> at (bins.size());
     size_t next = 0;
     // A smooth stretch's kept bins are read from its phases alone, not bin by bin.
     unwrapPhase (
-        half, fftSize, delaySamples, knownAngles, knownMagnitudes, knownLargest,
+        half, fftSize, delaySamples, knownAngles, knownMagnitudes, knownLargest, angleRoom, bins,
         [&] (int k, double phase)
         {
             for (; next < bins.size() && bins[next] == (size_t) k; ++next)

@@ -31,8 +31,11 @@ std::complex<double> interpolateSpectrum (const VhComplexSpectrum& half, int fft
     of bins already taken (NaN at the others), which are then not taken again; knownMagnitudes,
     when given, holds |half| at bins 0 .. fftSize/2, not taken again either, and knownLargest, when
     given with them, the largest of those at bins 1 .. fftSize/2 - 1 (largestOf them, least 0),
-    which is then not looked for again. The bins are in ascending order (a bin may repeat), each at
-    most fftSize/2. */
+    which is then not looked for again. Without knownAngles, angleRoom, when given, is storage for
+    the bins' angles as anglesOf takes them over stretches of 1024 bins from bin 0, which are then
+    taken only where the unwrapping reads them (without it, each bin's own std::atan2). The bins
+    are in ascending order (a bin may repeat), each at most fftSize/2. */
 std::vector<double> unwrappedPhaseAt (const VhComplexSpectrum& half, int fftSize, double delaySamples,
                                       std::span<const size_t> bins, const std::vector<double>* knownAngles,
-                                      const std::vector<double>* knownMagnitudes, const double* knownLargest = nullptr);
+                                      const std::vector<double>* knownMagnitudes, const double* knownLargest = nullptr,
+                                      std::vector<double>* angleRoom = nullptr);

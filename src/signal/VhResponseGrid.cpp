@@ -1,7 +1,6 @@
 #include "signal/VhResponseGrid.h"
 
 #include "signal/VhBinMagnitudes.h"
-#include "signal/VhManyValues.h"
 
 #include <algorithm>
 #include <array>
@@ -141,21 +140,17 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
         return floorRaised (magnitudeDb (std::abs (interpolateSpectrum (curves.rawSpectrum, m, hz, rate))));
     };
     // Each windowed bin's magnitude is taken once: the unwrapped phase's threshold and the cells'
-    // extremes both read it. The bins' angles are taken several at a time for the unwrapped phase.
-    // Both go a stretch of bins at a time, the angles' pass reading the bins while they are in the
-    // cache, and are written whole every call, into storage this thread keeps instead of fresh
-    // arrays cleared first.
+    // extremes both read it. It goes a stretch of bins at a time, written whole every call, into
+    // storage this thread keeps instead of a fresh array cleared first. The bins' angles are taken
+    // by the unwrapping, where it reads them, into storage this thread keeps too.
     thread_local std::vector<double> windowedMagnitudes, windowedAngles;
     const auto bins = curves.windowedSpectrum.size();
     windowedMagnitudes.resize (bins);
-    windowedAngles.resize (bins);
     constexpr size_t stretch = 1024;
     for (size_t from = 0; from < bins; from += stretch)
     {
         const auto count = std::min (stretch, bins - from);
-        const auto stretchBins = std::span (curves.windowedSpectrum).subspan (from, count);
-        binMagnitudes (stretchBins, std::span (windowedMagnitudes).subspan (from, count));
-        anglesOf (stretchBins, std::span (windowedAngles).subspan (from, count));
+        binMagnitudes (std::span (curves.windowedSpectrum).subspan (from, count), std::span (windowedMagnitudes).subspan (from, count));
     }
     RecentResults recentDb;
     const auto levelOf = [&] (double magnitude)
@@ -181,7 +176,7 @@ void analyseResponse (VhCurveResult& result, const VhResponseCurves& curves, int
                 phaseBins.push_back (bin);
     }
     const auto phaseAtBins = unwrappedPhaseAt (curves.windowedSpectrum, m, delaySamples - curves.peakIndex - turns * n, phaseBins,
-                                               &windowedAngles, &windowedMagnitudes);
+                                               nullptr, &windowedMagnitudes, nullptr, &windowedAngles);
     // The place of a point's bin among the kept ones moves on from the last point's; the bin
     // above it is kept next.
     size_t belowAt = 0;

@@ -1,5 +1,7 @@
 #include "signal/VhHalfSpectrum.h"
+#include "signal/VhManyValues.h"
 #include "signal/VhPeriodicStimuli.h"
+#include "signal/VhPhaseWrap.h"
 #include "signal/VhResponseGrid.h"
 #include "support/CookbookPeak.h"
 #include "support/Decibels.h"
@@ -171,6 +173,118 @@ TEST (ResponseMaths, UnwrappedPhaseAtBinsIsTheWholePhaseThereToTheBit)
                     ASSERT_EQ (std::bit_cast<std::uint64_t> (at[i]), std::bit_cast<std::uint64_t> (whole[bins[i]]))
                         << "size " << n << ", delay " << delay << ", known " << known << ", bin " << bins[i];
             }
+    }
+}
+
+namespace
+{
+/** The unwrapped phase at every bin worked out plainly, bin after bin: bin k's angle (angles[k], or
+    its own std::atan2 where that is not a number) turned by the delay and wrapped, a bin too quiet
+    to count repeating the last phase that counted, steps beyond half a turn taken out. */
+std::vector<double> plainlyUnwrapped (const VhComplexSpectrum& half, int n, double delay, const std::vector<double>& angles)
+{
+    const int last = n / 2;
+    double largest = 1e-12;
+    for (int k = 1; k < last; ++k)
+        largest = std::abs (half[(size_t) k]) > largest ? std::abs (half[(size_t) k]) : largest;
+    const double twoPi = 2.0 * std::numbers::pi;
+    const bool powerOfTwo = (n & (n - 1)) == 0;
+    std::vector<double> unwrapped ((size_t) last + 1, 0.0);
+    double offset = 0.0, previous = 0.0;
+    bool counted = false;
+    for (int k = 1; k < last; ++k)
+    {
+        if (std::abs (half[(size_t) k]) >= 1e-5 * largest)
+        {
+            const auto bin = half[(size_t) k];
+            const double angle = std::isnan (angles[(size_t) k]) ? std::atan2 (bin.imag(), bin.real()) : angles[(size_t) k];
+            const double phi = wrapToPi (angle + (powerOfTwo ? twoPi * k * delay * (1.0 / n) : twoPi * k * delay / n));
+            if (counted)
+            {
+                double delta = phi - previous;
+                while (delta > std::numbers::pi) { delta -= twoPi; offset -= twoPi; }
+                while (delta < -std::numbers::pi) { delta += twoPi; offset += twoPi; }
+            }
+            counted = true;
+            previous = phi;
+        }
+        unwrapped[(size_t) k] = previous + offset;
+    }
+    unwrapped[(size_t) last] = previous + offset;
+    return unwrapped;
+}
+} // namespace
+
+TEST (ResponseMaths, UnwrappedPhaseTakesOnlyTheAnglesItReadsToTheBit)
+{
+    // Responses whose phase stays near 0 over whole stretches of bins (read from a few angles alone
+    // when there is no delay) and responses that leave it: one bin beyond a quarter turn, a bin
+    // whose real value is negative or 0, quiet bins, a bin that is not a number, a phase that
+    // drifts over many turns. Each is read with the angles taken by the unwrapping, and with the
+    // angles known (the spectrum's own, some of them not numbers), against the phase worked out
+    // plainly bin by bin from the same angles, at bins sparse and dense, at stretch edges and at
+    // the top.
+    const auto anglesInStretches = [] (const VhComplexSpectrum& half)
+    {
+        std::vector<double> angles (half.size());
+        for (size_t from = 0; from < half.size(); from += 1024)
+        {
+            const auto count = std::min<size_t> (1024, half.size() - from);
+            anglesOf (std::span (half).subspan (from, count), std::span (angles).subspan (from, count));
+        }
+        return angles;
+    };
+    std::mt19937_64 random (11);
+    std::uniform_real_distribution<double> small (-0.3, 0.3);
+    for (const int n : { 8192, 6002 })
+    {
+        const int last = n / 2;
+        std::vector<size_t> bins { 0, 1, 2, 7, 1023, 1024, 1025, 1026, 2047, 2048, 2049, 2500, (size_t) last - 2, (size_t) last - 1,
+                                   (size_t) last };
+        for (size_t k = 3000; k < (size_t) last - 2; k += 37)
+            bins.push_back (k);
+        std::sort (bins.begin(), bins.end());
+        for (int shape = 0; shape < 7; ++shape)
+        {
+            VhComplexSpectrum half ((size_t) last + 1);
+            for (int k = 0; k <= last; ++k)
+                half[(size_t) k] = std::polar (1.0 + 0.001 * (k % 50), shape == 6 ? 0.003 * k : small (random));
+            if (shape == 1)
+                half[1500] = std::polar (1.0, 2.5);
+            if (shape == 2)
+                half[1100] = { -1e-3, 0.5 }, half[2600] = { 0.0, 1.0 };
+            if (shape == 3)
+                for (int k = 1024; k < 1100; ++k)
+                    half[(size_t) k] *= 1e-9;
+            if (shape == 4)
+                half[1700] = { std::numeric_limits<double>::quiet_NaN(), 0.0 };
+            if (shape == 5)
+                half[1030] = std::polar (1.0, 0.5 * std::numbers::pi - 1e-9);
+            const auto angles = anglesInStretches (half);
+            auto knownAngles = angles;
+            std::vector<double> magnitudes (half.size());
+            for (size_t k = 0; k < half.size(); ++k)
+            {
+                magnitudes[k] = std::abs (half[k]);
+                if (magnitudes[k] < 1e-6)
+                    knownAngles[k] = std::numeric_limits<double>::quiet_NaN();
+            }
+            for (const double delay : { 0.0, -0.0, 3.25 })
+            {
+                std::vector<double> room;
+                const auto taken = unwrappedPhaseAt (half, n, delay, bins, nullptr, &magnitudes, nullptr, &room);
+                const auto known = unwrappedPhaseAt (half, n, delay, bins, &knownAngles, &magnitudes);
+                const auto plainTaken = plainlyUnwrapped (half, n, delay, angles);
+                const auto plainKnown = plainlyUnwrapped (half, n, delay, knownAngles);
+                for (size_t i = 0; i < bins.size(); ++i)
+                {
+                    ASSERT_EQ (std::bit_cast<std::uint64_t> (taken[i]), std::bit_cast<std::uint64_t> (plainTaken[bins[i]]))
+                        << "size " << n << ", shape " << shape << ", delay " << delay << ", bin " << bins[i] << ", angles taken";
+                    ASSERT_EQ (std::bit_cast<std::uint64_t> (known[i]), std::bit_cast<std::uint64_t> (plainKnown[bins[i]]))
+                        << "size " << n << ", shape " << shape << ", delay " << delay << ", bin " << bins[i] << ", angles known";
+                }
+            }
+        }
     }
 }
 
