@@ -322,29 +322,39 @@ VH_WIDE_LOOPS void delayedPhases (const double* angles, double* phases, int from
     }
 }
 
-/** Whether every one of count values lies less than a quarter turn (by a margin far beyond any
-    rounding) from 0 and every magnitude is at least threshold; a value that is not a number does
-    not. */
-VH_WIDE_LOOPS bool withinQuarterTurns (const double* angles, const double* magnitudes, std::size_t count, double threshold)
+/** Whether every one of bins from .. to - 1 has a phase (its angle turned by the delay, as
+    delayedPhases works it out) less than a quarter turn from 0, by a margin far beyond any
+    rounding, and a magnitude of at least threshold; a phase that is not a number does not. */
+VH_WIDE_LOOPS bool phasesNearZero (const double* angles, const double* magnitudes, int from, int to, double delaySamples,
+                                   int fftSize, double threshold)
 {
+    constexpr double twoPi = 2.0 * std::numbers::pi;
     constexpr double limit = 0.5 * std::numbers::pi - 1e-6;
     bool outside = false;
-    for (std::size_t i = 0; i < count; ++i)
-        outside |= ! (std::abs (angles[i]) < limit) | ! (magnitudes[i] >= threshold);
+    if (fftSize > 0 && (fftSize & (fftSize - 1)) == 0)
+    {
+        const double reciprocal = 1.0 / fftSize;
+        for (int k = from; k < to; ++k)
+            outside |= ! (std::abs (angles[k] + twoPi * k * delaySamples * reciprocal) < limit) | ! (magnitudes[k] >= threshold);
+    }
+    else
+    {
+        for (int k = from; k < to; ++k)
+            outside |= ! (std::abs (angles[k] + twoPi * k * delaySamples / fftSize) < limit) | ! (magnitudes[k] >= threshold);
+    }
     return ! outside;
 }
 
-/** Whether every one of count bins has an angle less than a quarter turn (by the margin of
-    withinQuarterTurns) from 0, its real value positive and far larger than its imaginary one, and a
-    magnitude of at least threshold; a bin that holds a value that is not a number does not. */
-VH_WIDE_LOOPS bool binsWithinQuarterTurns (const std::complex<double>* bins, const double* magnitudes, std::size_t count,
-                                           double threshold)
+/** Whether every one of count bins has an angle well within a quarter turn of 0 (its real value
+    positive and over a thousand times its imaginary one: the angle lies more than 1e-3 inside)
+    and a magnitude of at least threshold; a bin that holds a value that is not a number does not. */
+VH_WIDE_LOOPS bool binsNearZero (const std::complex<double>* bins, const double* magnitudes, std::size_t count, double threshold)
 {
     bool outside = false;
     for (std::size_t i = 0; i < count; ++i)
     {
         const double re = bins[i].real(), im = bins[i].imag();
-        outside |= ! (re > 0.0) | ! (std::abs (im) < re * 1e6) | ! (magnitudes[i] >= threshold);
+        outside |= ! (re > 0.0) | ! (std::abs (im) < re * 1e3) | ! (magnitudes[i] >= threshold);
     }
     return ! outside;
 }
@@ -480,12 +490,11 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
     const bool anglesKnown = knownAngles != nullptr && (int) knownAngles->size() >= last && last > 1;
     if (anglesKnown)
         phases.resize ((size_t) stretch);
-    // Without a delay every bin's phase is its angle, wrapped: where all of a stretch's angles lie
-    // within a quarter turn of 0, no step between them reaches half a turn, and the phases are
-    // worked out only at the bins read (the wanted ones and the stretch's last).
-    const bool undelayed = delaySamples == 0.0;
+    // Where every phase of a stretch lies within a quarter turn of 0, no step between them reaches
+    // half a turn: the phases are worked out only at the bins read (the wanted ones and the
+    // stretch's last). With the angles taken here, a bin whose angle lies well within a quarter
+    // turn does, under a delay that turns no bin of the stretch by more than half that margin.
     const auto nearQuarter = 0.5 * std::numbers::pi - 1e-6;
-
     double offset = 0.0, previous = 0.0, unwrapped = 0.0;
     bool counted = false;
     size_t nextWanted = 0;
@@ -497,9 +506,11 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
         if (anglesKnown)
         {
             const auto count = (size_t) (to - from);
-            const bool smooth = undelayed && (! counted || std::abs (previous) < nearQuarter)
-                                && (anglesWhereRead ? binsWithinQuarterTurns (half.data() + from, magnitudes.data() + from, count, threshold)
-                                                    : withinQuarterTurns (knownAngles->data() + from, magnitudes.data() + from, count, threshold));
+            const bool smooth = (! counted || std::abs (previous) < nearQuarter)
+                                && (anglesWhereRead ? std::abs (perSize (twoPi * (to - 1) * delaySamples)) < 5e-4
+                                                          && binsNearZero (half.data() + from, magnitudes.data() + from, count, threshold)
+                                                    : phasesNearZero (knownAngles->data(), magnitudes.data(), from, to, delaySamples,
+                                                                      fftSize, threshold));
             if (smooth)
             {
                 readHere.clear();

@@ -269,7 +269,7 @@ TEST (ResponseMaths, UnwrappedPhaseTakesOnlyTheAnglesItReadsToTheBit)
                 if (magnitudes[k] < 1e-6)
                     knownAngles[k] = std::numeric_limits<double>::quiet_NaN();
             }
-            for (const double delay : { 0.0, -0.0, 3.25 })
+            for (const double delay : { 0.0, -0.0, -7e-6, 2e-4, 3.25 })
             {
                 std::vector<double> room;
                 const auto taken = unwrappedPhaseAt (half, n, delay, bins, nullptr, &magnitudes, nullptr, &room);
