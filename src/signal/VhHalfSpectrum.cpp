@@ -322,41 +322,95 @@ VH_WIDE_LOOPS void delayedPhases (const double* angles, double* phases, int from
     }
 }
 
-/** Whether every one of bins from .. to - 1 has a phase (its angle turned by the delay, as
-    delayedPhases works it out) less than a quarter turn from 0, by a margin far beyond any
-    rounding, and a magnitude of at least threshold; a phase that is not a number does not. */
-VH_WIDE_LOOPS bool phasesNearZero (const double* angles, const double* magnitudes, int from, int to, double delaySamples,
-                                   int fftSize, double threshold)
+constexpr double nearZeroLimit = 0.5 * std::numbers::pi - 1e-6; // a phase within it is less than a quarter turn from 0
+constexpr double nearZeroRatio = 1e3; // a bin's real value over its imaginary one beyond it: 1e-3 inside a quarter turn
+
+#if VH_WIDE_PASSES
+/** phasesNearZero's tests of bins from .. to - 1 four at a time; returns the bin it got to (from
+    and a multiple of four on), and whether any of them failed into far. */
+__attribute__ ((target ("avx2"))) int phasesNearZeroWide (const double* angles, const double* magnitudes, int from, int to,
+                                                          double turnPerBin, double threshold, bool& far)
 {
-    constexpr double twoPi = 2.0 * std::numbers::pi;
-    constexpr double limit = 0.5 * std::numbers::pi - 1e-6;
-    bool outside = false;
-    if (fftSize > 0 && (fftSize & (fftSize - 1)) == 0)
+    const __m256d perBin = _mm256_set1_pd (turnPerBin), limit = _mm256_set1_pd (nearZeroLimit), least = _mm256_set1_pd (threshold);
+    const __m256d signBit = _mm256_set1_pd (-0.0), four = _mm256_set1_pd (4.0);
+    __m256d bins = _mm256_set_pd (from + 3.0, from + 2.0, from + 1.0, from);
+    __m256d failed = _mm256_setzero_pd();
+    int k = from;
+    for (; k + 4 <= to; k += 4)
     {
-        const double reciprocal = 1.0 / fftSize;
-        for (int k = from; k < to; ++k)
-            outside |= ! (std::abs (angles[k] + twoPi * k * delaySamples * reciprocal) < limit) | ! (magnitudes[k] >= threshold);
+        const __m256d phase = _mm256_add_pd (_mm256_loadu_pd (angles + k), _mm256_mul_pd (bins, perBin));
+        failed = _mm256_or_pd (failed, _mm256_cmp_pd (_mm256_andnot_pd (signBit, phase), limit, _CMP_NLT_UQ));
+        failed = _mm256_or_pd (failed, _mm256_cmp_pd (_mm256_loadu_pd (magnitudes + k), least, _CMP_NGE_UQ));
+        bins = _mm256_add_pd (bins, four);
     }
-    else
+    far = _mm256_movemask_pd (failed) != 0;
+    return k;
+}
+
+/** binsNearZero's tests of the first count bins four at a time; returns how many it did (a
+    multiple of four), and whether any of them failed into far. */
+__attribute__ ((target ("avx2"))) std::size_t binsNearZeroWide (const std::complex<double>* bins, const double* magnitudes,
+                                                                std::size_t count, double threshold, bool& far)
+{
+    const __m256d ratio = _mm256_set1_pd (nearZeroRatio), least = _mm256_set1_pd (threshold);
+    const __m256d signBit = _mm256_set1_pd (-0.0);
+    __m256d failed = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
     {
-        for (int k = from; k < to; ++k)
-            outside |= ! (std::abs (angles[k] + twoPi * k * delaySamples / fftSize) < limit) | ! (magnitudes[k] >= threshold);
+        const auto* parts = reinterpret_cast<const double*> (bins + i);
+        const __m256d low = _mm256_loadu_pd (parts), high = _mm256_loadu_pd (parts + 4);
+        // Real and imaginary values of bins i, i + 2, i + 1, i + 3: each bin's pair in one lane.
+        const __m256d re = _mm256_unpacklo_pd (low, high), im = _mm256_unpackhi_pd (low, high);
+        failed = _mm256_or_pd (failed, _mm256_cmp_pd (_mm256_andnot_pd (signBit, im), _mm256_mul_pd (re, ratio), _CMP_NLT_UQ));
+        failed = _mm256_or_pd (failed, _mm256_cmp_pd (_mm256_loadu_pd (magnitudes + i), least, _CMP_NGE_UQ));
     }
-    return ! outside;
+    far = _mm256_movemask_pd (failed) != 0;
+    return i;
+}
+#endif
+
+/** Whether every one of bins from .. to - 1 has a phase (its angle turned by turnPerBin a bin)
+    less than a quarter turn from 0, by a margin far beyond any rounding, and a magnitude of at
+    least threshold; a phase that is not a number does not. */
+bool phasesNearZero (const double* angles, const double* magnitudes, int from, int to, double turnPerBin, double threshold)
+{
+    int k = from;
+#if VH_WIDE_PASSES
+    if (haveWidePasses())
+    {
+        bool far = false;
+        k = phasesNearZeroWide (angles, magnitudes, from, to, turnPerBin, threshold, far);
+        if (far)
+            return false;
+    }
+#endif
+    for (; k < to; ++k)
+        if (! (std::abs (angles[k] + k * turnPerBin) < nearZeroLimit) || ! (magnitudes[k] >= threshold))
+            return false;
+    return true;
 }
 
 /** Whether every one of count bins has an angle well within a quarter turn of 0 (its real value
-    positive and over a thousand times its imaginary one: the angle lies more than 1e-3 inside)
-    and a magnitude of at least threshold; a bin that holds a value that is not a number does not. */
-VH_WIDE_LOOPS bool binsNearZero (const std::complex<double>* bins, const double* magnitudes, std::size_t count, double threshold)
+    over nearZeroRatio times its imaginary one, and so positive: the angle lies more than 1e-3
+    inside) and a magnitude of at least threshold; a bin that holds a value that is not a number
+    does not. */
+bool binsNearZero (const std::complex<double>* bins, const double* magnitudes, std::size_t count, double threshold)
 {
-    bool outside = false;
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+#if VH_WIDE_PASSES
+    if (haveWidePasses())
     {
-        const double re = bins[i].real(), im = bins[i].imag();
-        outside |= ! (re > 0.0) | ! (std::abs (im) < re * 1e3) | ! (magnitudes[i] >= threshold);
+        bool far = false;
+        i = binsNearZeroWide (bins, magnitudes, count, threshold, far);
+        if (far)
+            return false;
     }
-    return ! outside;
+#endif
+    for (; i < count; ++i)
+        if (! (std::abs (bins[i].imag()) < bins[i].real() * nearZeroRatio) || ! (magnitudes[i] >= threshold))
+            return false;
+    return true;
 }
 
 /** The angles of a half spectrum's bins as anglesOf takes them over stretches of `stretch` bins
@@ -494,7 +548,9 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
     // half a turn: the phases are worked out only at the bins read (the wanted ones and the
     // stretch's last). With the angles taken here, a bin whose angle lies well within a quarter
     // turn does, under a delay that turns no bin of the stretch by more than half that margin.
-    const auto nearQuarter = 0.5 * std::numbers::pi - 1e-6;
+    // The turn of a bin by the delay, near enough for the tests of nearness (whose margins are far
+    // beyond its rounding): the phases read are worked out as delayedPhases works them out.
+    const double turnPerBin = perSize (twoPi * delaySamples);
     double offset = 0.0, previous = 0.0, unwrapped = 0.0;
     bool counted = false;
     size_t nextWanted = 0;
@@ -506,11 +562,11 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
         if (anglesKnown)
         {
             const auto count = (size_t) (to - from);
-            const bool smooth = (! counted || std::abs (previous) < nearQuarter)
-                                && (anglesWhereRead ? std::abs (perSize (twoPi * (to - 1) * delaySamples)) < 5e-4
+            const bool smooth = (! counted || std::abs (previous) < nearZeroLimit)
+                                && (anglesWhereRead ? std::abs ((to - 1) * turnPerBin) < 5e-4
                                                           && binsNearZero (half.data() + from, magnitudes.data() + from, count, threshold)
-                                                    : phasesNearZero (knownAngles->data(), magnitudes.data(), from, to, delaySamples,
-                                                                      fftSize, threshold));
+                                                    : phasesNearZero (knownAngles->data(), magnitudes.data(), from, to, turnPerBin,
+                                                                      threshold));
             if (smooth)
             {
                 readHere.clear();
