@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <numbers>
 #include <utility>
 
@@ -123,41 +122,6 @@ VH_WIDE_LOOPS void blend (std::complex<double>* windowed, const std::complex<dou
         blendOne (i);
 }
 
-// Complex values made of consecutive pairs of samples (sample 2k the real part of value k, 2k + 1
-// its imaginary part), taken from a function of the sample's index: a range a spectrum's storage
-// is made from, each value written once.
-template <typename SampleAt>
-class SamplePairs
-{
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::complex<double>;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const value_type*;
-    using reference = value_type;
-
-    SamplePairs() = default;
-    SamplePairs (const SampleAt& sampleAtIn, std::ptrdiff_t valueIn) : sampleAt (&sampleAtIn), value (valueIn) {}
-
-    value_type operator*() const { return { (*sampleAt) (2 * value), (*sampleAt) (2 * value + 1) }; }
-    SamplePairs& operator++()
-    {
-        ++value;
-        return *this;
-    }
-    SamplePairs operator++ (int)
-    {
-        auto before = *this;
-        ++value;
-        return before;
-    }
-    bool operator== (const SamplePairs& other) const { return value == other.value; }
-
-private:
-    const SampleAt* sampleAt = nullptr;
-    std::ptrdiff_t value = 0;
-};
-
 double windowAt (int b, int u, int v)
 {
     if (b < u - taper || b > v + taper)
@@ -225,23 +189,17 @@ VhResponseCurves buildResponseCurves (const VhComplexSpectrum& transfer, int per
         return curves;
     }
 
-    // The padded responses are made where their spectra go, each value written once, and
-    // transformed there: sample j is the response at time j, the times before the peak at the end
-    // of the padded length, zeros between and in the two values past it.
-    const auto paddedResponse = [&] (bool windowing)
+    // The padded responses are written where their spectra go, on zeros, and transformed there.
+    VhComplexSpectrum plain, windowed;
+    const auto plainResponse = halfSpectrumSamples (plain, padded), windowedResponse = halfSpectrumSamples (windowed, padded);
+    for (int m = 0; m < n; ++m)
     {
-        const auto sampleAt = [&, windowing] (std::ptrdiff_t j)
-        {
-            const auto time = j < split ? j : j - padded;
-            if (j >= padded || time < split - n)
-                return 0.0;
-            const double w = windowing && curves.clearImpulse ? windowAt ((int) time, u, v) : 1.0;
-            const double sample = h2[(size_t) (time < 0 ? time + n : time)];
-            return windowing ? w * sample : sample;
-        };
-        return VhComplexSpectrum (SamplePairs (sampleAt, 0), SamplePairs (sampleAt, padded / 2 + 1));
-    };
-    auto plain = paddedResponse (false), windowed = paddedResponse (true);
+        const int b = signedTime (m);
+        const int index = b < 0 ? b + padded : b;
+        const double w = curves.clearImpulse ? windowAt (b, u, v) : 1.0;
+        plainResponse[(size_t) index] = h2[(size_t) m];
+        windowedResponse[(size_t) index] = w * h2[(size_t) m];
+    }
     toHalfSpectrumInPlace (plain, padded);
     toHalfSpectrumInPlace (windowed, padded);
 
