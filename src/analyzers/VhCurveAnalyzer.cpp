@@ -425,18 +425,21 @@ private:
         curves.rawSpectrum = VhComplexSpectrum();
         curves.windowedSpectrum = VhComplexSpectrum();
 
-        std::optional<VhComplexSpectrum> otherTransfer;
+        // The transfer's band energies, which every check below compares with.
+        if (curves.clearImpulse)
+            periodicBands = bandEnergies (periodic.h, period, rate);
+        std::optional<std::vector<double>> otherBands;
         if (curves.clearImpulse && (int) steady.other.size() == period)
         {
-            otherTransfer = transferAgainst (periodic.x, steady.other, period);
-            result.leftRightDb = bandDifferenceDb (periodic.h, *otherTransfer, period, rate);
+            otherBands = bandEnergies (transferAgainst (periodic.x, steady.other, period), period, rate);
+            result.leftRightDb = bandDifferenceDb (periodicBands, *otherBands);
         }
         const auto periodicShown = smoothPowerDb (result.shown, sweepSmoothingWidth (params.points, rate));
         result.adaptivityDb = largestDifference (result.hz, sweepCurve.shown, periodicShown, latency > 64 ? 300.0 : 50.0, rate);
 
         if (curves.clearImpulse)
         {
-            levelCheck (otherTransfer, otherChannel);
+            levelCheck (otherBands, otherChannel);
             musicCheck();
             offlineCheck();
         }
@@ -481,22 +484,22 @@ private:
         result.floorDb = magnitudeDb (*rank) + 3.0;
     }
 
-    void levelCheck (const std::optional<VhComplexSpectrum>& otherTransfer, int otherChannel)
+    void levelCheck (const std::optional<std::vector<double>>& otherBands, int otherChannel)
     {
         const double level2 = params.levelDb < -6.0 ? 0.0 : params.levelDb - 12.0;
         const auto stimulus = makePeriodicNoise (period, std::pow (10.0, level2 / 20.0));
         VhPeriodicCapture louderCapture;
-        renderPeriodicLocked (stimulus, otherTransfer ? otherChannel : -1, louderCapture);
+        renderPeriodicLocked (stimulus, otherBands ? otherChannel : -1, louderCapture);
         if ((int) louderCapture.first.size() != period)
             return;
         const auto x = stimulusSpectrum (stimulus, period, latency);
-        const auto louder = transferAgainst (x, louderCapture.first, period);
-        double dependence = bandDifferenceDb (periodic.h, louder, period, rate);
-        if (otherTransfer && (int) louderCapture.other.size() == period)
+        const auto louder = bandEnergies (transferAgainst (x, louderCapture.first, period), period, rate);
+        double dependence = bandDifferenceDb (periodicBands, louder);
+        if (otherBands && (int) louderCapture.other.size() == period)
         {
-            const auto louderOther = transferAgainst (x, louderCapture.other, period);
-            dependence = std::max (dependence, bandDifferenceDb (*otherTransfer, louderOther, period, rate));
-            result.leftRightDb = std::max (result.leftRightDb, bandDifferenceDb (louder, louderOther, period, rate));
+            const auto louderOther = bandEnergies (transferAgainst (x, louderCapture.other, period), period, rate);
+            dependence = std::max (dependence, bandDifferenceDb (*otherBands, louderOther));
+            result.leftRightDb = std::max (result.leftRightDb, bandDifferenceDb (louder, louderOther));
         }
         result.levelCheckDb = level2;
         result.levelDependenceDb = dependence;
@@ -540,16 +543,19 @@ private:
         {
             // The same noise as the periodic transfer's: its spectrum is that transfer's.
             const auto offline = transferAgainst (periodic.x, offlineCapture.first, period);
-            result.offlineLevelDb = bandDifferenceDb (periodic.h, offline, period, rate);
+            result.offlineLevelDb = bandDifferenceDb (periodicBands, bandEnergies (offline, period, rate));
             result.offlineLatency = vhReportedLatency (*processor);
             const auto [from, to] = residualBins (rate, period);
             const int shift = result.offlineLatency - result.reportedLatency;
             const VhExactDivisor perPeriod (period);
             double num = 0.0, den = 0.0;
+            // No shift turns every bin by an angle of +0, whose phasor is (1, +0).
+            const auto turnOf = [&] (int k)
+            { return shift == 0 ? std::complex<double> (1.0, 0.0) : unitPhasor (perPeriod.of (vhTwoPi * k * shift)); };
             for (int k = from; k <= to; ++k)
             {
                 const auto i = (size_t) k;
-                num += std::norm (offline[i] * unitPhasor (perPeriod.of (vhTwoPi * k * shift)) - periodic.h[i]);
+                num += std::norm (offline[i] * turnOf (k) - periodic.h[i]);
                 den += std::norm (periodic.h[i]);
             }
             if (den > 0.0)
@@ -579,6 +585,7 @@ private:
 
     int period = 0;
     VhPeriodicTransfer periodic;
+    std::vector<double> periodicBands; // periodic.h's band energies, once its impulse is clear
 };
 } // namespace
 

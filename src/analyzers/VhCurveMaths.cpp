@@ -47,11 +47,11 @@ VhPeriodicTransfer transferFunction (const std::vector<float>& stimulus, const s
     return t;
 }
 
-double bandDifferenceDb (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int period, double sampleRate)
+std::vector<double> bandEnergies (const VhComplexSpectrum& spectrum, int period, double sampleRate)
 {
     const double binHz = sampleRate / period;
     const double sixthOctave = std::pow (2.0, 1.0 / 6.0);
-    double largest = 0.0;
+    std::vector<double> energies;
     for (int band = 0;; ++band)
     {
         const double centre = 63.0 * std::pow (2.0, band / 3.0);
@@ -59,15 +59,20 @@ double bandDifferenceDb (const VhComplexSpectrum& a, const VhComplexSpectrum& b,
             break;
         const int from = std::max (1, (int) std::lround (centre / sixthOctave / binHz));
         const int to = std::min ((int) std::lround (centre * sixthOctave / binHz), period / 2 - 1);
-        double energyA = 0.0, energyB = 0.0;
+        double energy = 0.0;
         for (int k = from; k <= to; ++k)
-        {
-            energyA += std::norm (a[(size_t) k]);
-            energyB += std::norm (b[(size_t) k]);
-        }
-        if (from <= to && energyA > 1e-12 && energyB > 1e-12)
-            largest = std::max (largest, std::abs (10.0 * std::log10 (energyB / energyA)));
+            energy += std::norm (spectrum[(size_t) k]);
+        energies.push_back (energy);
     }
+    return energies;
+}
+
+double bandDifferenceDb (const std::vector<double>& a, const std::vector<double>& b)
+{
+    double largest = 0.0;
+    for (size_t band = 0; band < std::min (a.size(), b.size()); ++band)
+        if (a[band] > 1e-12 && b[band] > 1e-12)
+            largest = std::max (largest, std::abs (10.0 * std::log10 (b[band] / a[band])));
     return largest;
 }
 

@@ -31,9 +31,13 @@ VhComplexSpectrum stimulusSpectrum (const std::vector<float>& stimulus, int peri
     the capture spectrum's own storage. */
 VhComplexSpectrum transferAgainst (const VhComplexSpectrum& x, const std::vector<float>& capture, int period);
 
-/** Largest third-octave level difference (dB) between two half spectra, bands 63 Hz up to
-    0.4 x the rate; 0 when no band has energy in both. */
-double bandDifferenceDb (const VhComplexSpectrum& a, const VhComplexSpectrum& b, int period, double sampleRate);
+/** The energy of a half spectrum in each third-octave band, 63 Hz up to 0.4 x the rate (0 for a
+    band of no bins): a caller that compares one spectrum with several takes its energies once. */
+std::vector<double> bandEnergies (const VhComplexSpectrum& spectrum, int period, double sampleRate);
+
+/** Largest third-octave level difference (dB) between two half spectra, from their bandEnergies
+    (of one period and rate); 0 when no band has energy in both. */
+double bandDifferenceDb (const std::vector<double>& a, const std::vector<double>& b);
 
 /** Largest |y - fitted line| of a least-squares line through (x, y); 0 for fewer than 3 points. */
 double lineFitMaxDeviation (const std::vector<double>& x, const std::vector<double>& y);

@@ -40,6 +40,9 @@ __attribute__ ((target ("avx2"))) std::size_t wideValues (const double* in, doub
 }
  #define VH_WIDE_RUN(function) &wideValues<function>
 
+/** The square roots of four values, which the processor rounds as std::sqrt does. */
+__attribute__ ((target ("avx2"))) __m256d squareRoots (__m256d values) { return _mm256_sqrt_pd (values); }
+
 /** The angles of the first count bins but the last few, eight at a time; returns how many it did
     (a multiple of eight). The library's arc tangent of eight values gives each the same value as
     that of four, bit for bit, in about two thirds of the time. */
@@ -113,6 +116,11 @@ void logarithmsOf (std::span<const double> values, std::span<double> logarithms)
 void exponentialsOf (std::span<const double> values, std::span<double> exponentials)
 {
     valuesOf (values, exponentials, VH_WIDE_RUN (_ZGVdN4v_exp), [] (double v) { return std::exp (v); });
+}
+
+void squareRootsOf (std::span<const double> values, std::span<double> roots)
+{
+    valuesOf (values, roots, VH_WIDE_RUN (squareRoots), [] (double v) { return std::sqrt (v); });
 }
 
 void anglesOf (std::span<const std::complex<double>> bins, std::span<double> angles)

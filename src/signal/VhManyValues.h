@@ -20,6 +20,11 @@ void logarithmsOf (std::span<const double> values, std::span<double> logarithms)
     std::exp's. */
 void exponentialsOf (std::span<const double> values, std::span<double> exponentials);
 
+/** The same for std::sqrt, four values at a time where the processor has 256-bit registers: every
+    root is std::sqrt's, to the bit (both round the exact root). A long run of roots takes a
+    fraction of the time of one library call each. */
+void squareRootsOf (std::span<const double> values, std::span<double> roots);
+
 /** std::arg of every bin into angles; as many values as both hold. Four bins at a time through the
     C library's vector arc tangent where the processor has 256-bit registers (eight, to the same
     values, where it has 512-bit ones): each angle then lies within two units in the last place of

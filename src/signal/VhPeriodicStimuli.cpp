@@ -65,10 +65,18 @@ VH_WIDE_LOOPS std::vector<float> makeCurveStimulus (int length, double peak, dou
     const auto noise = makePeriodicNoise (length, 1.0);
     auto spectrum = zeroPaddedHalfSpectrum (noise, length);
     const VhExactDivisor perLength (length);
-    for (int k = 1; k < length / 2; ++k)
+    constexpr int stretch = 1024;
+    std::array<double, stretch> values;
+    // A stretch of bins at a time: their gains' squares, then the roots several at a time.
+    for (int from = 1; from < length / 2; from += stretch)
     {
-        const double f = perLength.of (k * sampleRate);
-        spectrum[(size_t) k] *= std::sqrt (1000.0 / std::max (f, 30.0));
+        const int count = std::min (stretch, length / 2 - from);
+        const std::span<double> gains (values.data(), (size_t) count);
+        for (int i = 0; i < count; ++i)
+            gains[(size_t) i] = 1000.0 / std::max (perLength.of ((from + i) * sampleRate), 30.0);
+        squareRootsOf (gains, gains);
+        for (int i = 0; i < count; ++i)
+            spectrum[(size_t) (from + i)] *= gains[(size_t) i];
     }
     const auto tilted = inverseHalfSpectrum (length, std::move (spectrum));
     const double tiltedPeak = std::max (1e-30, largestMagnitudeOf (tilted, 0.0));
@@ -88,8 +96,6 @@ VH_WIDE_LOOPS std::vector<float> makeCurveStimulus (int length, double peak, dou
     // sines several at a time, then the envelope's exponentials several at a time and the mix.
     // Stretches of a multiple of four values take the same vector steps as the whole period in one
     // go, to the bit.
-    constexpr int stretch = 1024;
-    std::array<double, stretch> values;
     std::vector<double> mixed ((size_t) length, 0.0);
     for (int from = 0; from < length; from += stretch)
     {

@@ -94,11 +94,32 @@ int firstLoudest (const double* samples, int count)
 VH_WIDE_LOOPS void blend (std::complex<double>* windowed, const std::complex<double>* plain, const double* moved, size_t count,
                           double expectedNoise)
 {
-    for (size_t i = 0; i < count; ++i)
+    const auto blendOne = [&] (size_t i)
     {
         const double a = std::clamp ((moved[i] - expectedNoise) / (expectedNoise + 1e-30), 0.0, 1.0);
         windowed[i] += a * (plain[i] - windowed[i]);
+    };
+    // Where the expected noise e is a finite number >= 0, a bin that moved by no more than e has a
+    // weight of exactly +0: a numerator below 0 is at least the spacing of doubles near e, or the
+    // least subnormal, in size, and over e + 1e-30 that never rounds to -0. A group of four such
+    // bins skips the division and adds +0 times its difference, as the weight would.
+    size_t i = 0;
+    if (std::isfinite (expectedNoise) && expectedNoise >= 0.0)
+    {
+        for (; i + 4 <= count; i += 4)
+        {
+            const bool still = (moved[i] <= expectedNoise) & (moved[i + 1] <= expectedNoise)
+                               & (moved[i + 2] <= expectedNoise) & (moved[i + 3] <= expectedNoise);
+            if (still)
+                for (size_t j = i; j < i + 4; ++j)
+                    windowed[j] += 0.0 * (plain[j] - windowed[j]);
+            else
+                for (size_t j = i; j < i + 4; ++j)
+                    blendOne (j);
+        }
     }
+    for (; i < count; ++i)
+        blendOne (i);
 }
 
 double windowAt (int b, int u, int v)

@@ -3,7 +3,9 @@
 #include "signal/VhManyValues.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -112,6 +114,31 @@ TEST (ManyValues, EveryValueWithinTwelveDigitsOfTheLibrarysOwn)
                 EXPECT_LE (std::abs (values[i] - expected), 1e-12 * std::abs (expected)) << f.name << " " << inputs[i];
             EXPECT_EQ (inPlace[i], values[i]) << f.name << " " << inputs[i];
         }
+    }
+}
+
+TEST (ManyValues, SquareRootsAreTheLibrarysToTheBit)
+{
+    // Every kind of double: zeros of either sign, subnormals, the awkward positives (with a
+    // negative value and values that are not finite), the largest double. The count is no
+    // multiple of the four taken at a time, and the roots are taken apart and in place.
+    auto inputs = awkwardPositives();
+    for (double v : { 5e-324, -5e-324, 1e-310, 2.2250738585072009e-308, 3.0, 1.7976931348623157e308 })
+        inputs.push_back (v);
+    std::vector<double> roots (inputs.size(), 5.0);
+    squareRootsOf (inputs, roots);
+    auto inPlace = inputs;
+    squareRootsOf (inPlace, inPlace);
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        const double expected = std::sqrt (inputs[i]);
+        if (std::isnan (expected))
+        {
+            EXPECT_TRUE (std::isnan (roots[i]) && std::isnan (inPlace[i])) << inputs[i];
+            continue;
+        }
+        EXPECT_EQ (std::bit_cast<std::uint64_t> (roots[i]), std::bit_cast<std::uint64_t> (expected)) << inputs[i];
+        EXPECT_EQ (std::bit_cast<std::uint64_t> (inPlace[i]), std::bit_cast<std::uint64_t> (expected)) << inputs[i];
     }
 }
 
