@@ -547,10 +547,11 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
     // Where every phase of a stretch lies within a quarter turn of 0, no step between them reaches
     // half a turn: the phases are worked out only at the bins read (the wanted ones and the
     // stretch's last). With the angles taken here, a bin whose angle lies well within a quarter
-    // turn does, under a delay that turns no bin of the stretch by more than half that margin.
-    // The turn of a bin by the delay, near enough for the tests of nearness (whose margins are far
-    // beyond its rounding): the phases read are worked out as delayedPhases works them out.
+    // turn (binsNearZero) does, under a delay that turns no bin of the stretch by more than half
+    // that margin. turnPerBin is the delay's turn of one bin, near enough for these tests (whose
+    // margins are far beyond its rounding); the phases read are worked out as delayedPhases does.
     const double turnPerBin = perSize (twoPi * delaySamples);
+    constexpr double largestTurnNearZero = 0.5 / nearZeroRatio;
     double offset = 0.0, previous = 0.0, unwrapped = 0.0;
     bool counted = false;
     size_t nextWanted = 0;
@@ -563,7 +564,7 @@ void unwrapPhase (const VhComplexSpectrum& half, int fftSize, double delaySample
         {
             const auto count = (size_t) (to - from);
             const bool smooth = (! counted || std::abs (previous) < nearZeroLimit)
-                                && (anglesWhereRead ? std::abs ((to - 1) * turnPerBin) < 5e-4
+                                && (anglesWhereRead ? std::abs ((to - 1) * turnPerBin) < largestTurnNearZero
                                                           && binsNearZero (half.data() + from, magnitudes.data() + from, count, threshold)
                                                     : phasesNearZero (knownAngles->data(), magnitudes.data(), from, to, turnPerBin,
                                                                       threshold));
